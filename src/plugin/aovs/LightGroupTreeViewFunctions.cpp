@@ -12,6 +12,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr Int32 kGroupDragType = 400007003;
 constexpr Int32 kDragAllowed = 1;
 constexpr Int32 kDragRefused = 2;
 // A skydome-like light that lights the default group only (its aov_indirect switch).
-constexpr Int32 kDefaultGroupOnlyFlag = 1027836509;
 constexpr Int32 kLightEntryId = 101;
 
 LightManagerItem* Row(void* obj) { return static_cast<LightManagerItem*>(obj); }
@@ -42,12 +42,12 @@ bool HasDefaultGroupOnlyFlag(BaseObject* light) {
   switch (GetLightKind(light)) {
     case LightKind::Host: {
       BaseTag* tag = light->GetTag(kOstrelObjectTagId);
-      return tag && tag->GetDataInstance()->GetBool(kDefaultGroupOnlyFlag);
+      return tag && tag->GetDataInstance()->GetBool(ParamIds::kSkydomeLightAovIndirect);
     }
     case LightKind::Renderer:
       return light->GetDataInstance()->GetInt32(kLightEntryId) == kSkydome &&
-             light->GetDataInstance()->GetBool(kDefaultGroupOnlyFlag);
-    case LightKind::Sky: return light->GetDataInstance()->GetBool(kDefaultGroupOnlyFlag);
+             light->GetDataInstance()->GetBool(ParamIds::kSkydomeLightAovIndirect);
+    case LightKind::Sky: return light->GetDataInstance()->GetBool(ParamIds::kSkydomeLightAovIndirect);
     default: return false;
   }
 }

@@ -1,11 +1,9 @@
 #include "plugin/aovs/OstrelAddDriverDialog.h"
 
 #include "plugin/registry/C4DOxDrivers.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
-
-// The driver the dialog offers first.
-constexpr Int32 kExrDriverId = 9504161;
 
 bool EnterIsDown(GeDialog& dialog) {
   BaseContainer state;
@@ -31,7 +29,7 @@ Bool OstrelAddDriverDialog::CreateLayout() {
 }
 
 Bool OstrelAddDriverDialog::InitValues() {
-  SetInt32(kType, kExrDriverId);
+  SetInt32(kType, EntryIds::kDriverExr);
   SetString(kName, String());
   return true;
 }

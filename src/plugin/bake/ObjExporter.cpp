@@ -32,7 +32,7 @@ void ObjExporter::Reset() {
 Int32 ObjExporter::Start(BaseDocument* document) {
   RenderContext* context = GetContext();
   context->SetStopped(false);
-  if (!document) return kRenderError;
+  if (!document) return OX_ERROR;
   const Float64 startTime = GeGetMilliSeconds();
   context->Clear();
   context->SetDocument(document);
@@ -89,7 +89,7 @@ void ObjExporter::exportScene() {
 
 Int32 ObjExporter::doRender() {
   // An empty path began no session: nothing can be written, which is a failure.
-  if (_outputPath.empty() || !GetContext()->GetUniverse()) return kRenderError;
+  if (_outputPath.empty() || !GetContext()->GetUniverse()) return OX_ERROR;
   SetStatusText("Writing OBJ file: %s", _outputPath.c_str());
   RendererLogDebug("Write OBJ file: %s", _outputPath.c_str());
   if (OtRenderSession* session = GetContext()->GetRenderSession())

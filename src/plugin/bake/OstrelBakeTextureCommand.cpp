@@ -43,7 +43,7 @@ Bool OstrelBakeTextureCommand::Execute(BaseDocument* doc, GeDialog*) {
     documentSettings->RemoveData(kBakeTextureCommandId);
   }
   settings.outputFolder = options.GetFilename(kBakeOutputFolder);
-  settings.format = options.GetInt32(kBakeFormat, kBakeDriverExr);
+  settings.format = options.GetInt32(kBakeFormat, EntryIds::kDriverExr);
   settings.width = settings.height = options.GetInt32(kBakeResolution, 512);
 
   const BaseContainer objects = AsContainer(options, kBakeObjects);

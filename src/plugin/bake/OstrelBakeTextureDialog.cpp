@@ -21,6 +21,7 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -31,10 +32,6 @@ constexpr Float kFloatRange = 1e18;
 // What the user may type into the number fields of the Baking section.
 constexpr Int32 kTypedMin = -10;
 constexpr Int32 kTypedMax = 100;
-constexpr Int32 kDriverDeepExr = 1058716317;
-constexpr Int32 kDriverJpeg = 313466666;
-constexpr Int32 kDriverPng = 9492523;
-constexpr Int32 kTiffFormatParameter = 1495967600;  // "driver_tiff.format"
 constexpr Int32 kTiffFloatFormat = 2;
 constexpr const char* kBakeDriverName = "bake_driver";
 constexpr const char* kDisabledMark = "&d&";
@@ -58,8 +55,8 @@ struct FormatRow {
   const char* label;  // null: not offered
 };
 constexpr FormatRow kFormatRows[] = {
-    {kBakeDriverExr, "EXR"}, {kDriverJpeg, "JPEG"}, {kDriverPng, "PNG"}, {kBakeDriverTiff, "TIFF"},
-    {kDriverDeepExr, nullptr}, {kBakeDriverDisplay, nullptr},
+    {EntryIds::kDriverExr, "EXR"}, {EntryIds::kDriverJpeg, "JPEG"}, {EntryIds::kDriverPng, "PNG"}, {EntryIds::kDriverTiff, "TIFF"},
+    {EntryIds::kDriverDeepexr, nullptr}, {kBakeDriverDisplay, nullptr},
 };
 
 // Driver data shown in the driver view whatever the driver.
@@ -344,7 +341,7 @@ void OstrelBakeTextureDialog::LoadSettings() {
     folder->SetData(GeData(settings.GetFilename(kBtdOutputFolder)));
   SetInt32(kBtdResolution, settings.GetInt32(kBtdResolution, 512));
   SetInt32(kBtdCameraSamples, settings.GetInt32(kBtdCameraSamples, 3), 1, 10, 1, false, kTypedMin, kTypedMax);
-  SetInt32(kBtdFormat, settings.GetInt32(kBtdFormat, kBakeDriverExr));
+  SetInt32(kBtdFormat, settings.GetInt32(kBtdFormat, EntryIds::kDriverExr));
   UpdateBakeDriver();
   for (const Int32 id : {kBtdUOffset, kBtdVOffset, kBtdUScale, kBtdVScale, kBtdSurfaceOffset}) {
     const Float preset = id == kBtdUScale || id == kBtdVScale ? 1.0 : id == kBtdSurfaceOffset ? 0.001 : 0.0;
@@ -474,9 +471,9 @@ bool OstrelBakeTextureDialog::IsDriverParameterShown(Int32 id) const {
 
 bool OstrelBakeTextureDialog::IsFloatFormat() {
   const Int32 format = GetInt(kBtdFormat);
-  if (format == kBakeDriverExr) return true;
-  return format == kBakeDriverTiff && _bakeDriver &&
-         _bakeDriver->GetDataInstance()->GetInt32(kTiffFormatParameter) == kTiffFloatFormat;
+  if (format == EntryIds::kDriverExr) return true;
+  return format == EntryIds::kDriverTiff && _bakeDriver &&
+         _bakeDriver->GetDataInstance()->GetInt32(ParamIds::kDriverTiffFormat) == kTiffFloatFormat;
 }
 
 void OstrelBakeTextureDialog::UpdateExtendEdges() {

@@ -9,10 +9,9 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
-
-constexpr Int32 kGaussianWidthId = 2112157165;  // "gaussian_filter.width"
 
 // A base-10 int32 after optional white space, trailing text ignored; false without digits
 // or beyond the range.
@@ -29,7 +28,7 @@ bool ParseLeadingInt(const std::string& text, Int32& value) {
 }  // namespace
 
 TextureBakeSettings::TextureBakeSettings() : filterType(kGaussianFilterId) {
-  filterParameters.SetFloat(kGaussianWidthId, 2.0);
+  filterParameters.SetFloat(ParamIds::kGaussianFilterWidth, 2.0);
 }
 
 void TextureBakeSettings::ParseUdimList(const String& text) {

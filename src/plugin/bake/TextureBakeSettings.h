@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "plugin/util/values/RendererIds.h"
 
 // Results of a bake besides the render codes 0, 6 and 9.
 enum : Int32 {
@@ -19,8 +20,6 @@ enum : Int32 {
 
 // Driver entries by their name hashes.
 enum : Int32 {
-  kBakeDriverExr = 9504161,
-  kBakeDriverTiff = 313114887,
   kBakeDriverDisplay = 1927516736,
 };
 
@@ -46,7 +45,7 @@ struct TextureBakeSettings {
   bool driverOption105 = false;
   Filename outputFolder;
   bool useFormatDriver = true;  // false: display drivers instead of `format`
-  Int32 format = kBakeDriverExr;
+  Int32 format = EntryIds::kDriverExr;
   BaseContainer driverParameters;  // merged into every bake driver
   Int32 width = 512;
   Int32 height = 512;

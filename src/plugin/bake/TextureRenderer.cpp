@@ -18,14 +18,13 @@
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 constexpr uint32_t kBakeLogMask = 0x406;  // console errors and warnings
 constexpr Int32 kCloneFlags = 0x400;
 constexpr Int32 kTextureTagRestriction = 1006;
-constexpr Int32 kExrTiledId = 1109730913;   // "driver_exr.tiled"
-constexpr Int32 kTiffFormatId = 1495967600;  // "driver_tiff.format"
 constexpr Int32 kTiffFloatFormat = 2;
 
 std::string NameOf(const BaseList2D* element, std::size_t limit) {
@@ -57,10 +56,10 @@ Int32 TextureRenderer::Start(const TextureBakeSettings& settings, TextureRendere
   if (_settings.startFrame > _settings.endFrame || _settings.frameStep <= 0) return kBakeInvalidFrameRange;
   _startTime = GeGetMilliSeconds();
   _activeDocument = GetActiveDocument();
-  if (!_activeDocument) return kRenderError;
+  if (!_activeDocument) return OX_ERROR;
   FreeClone();
   _clone = static_cast<BaseDocument*>(_activeDocument->GetClone(kCloneFlags));
-  if (!_clone) return kRenderError;
+  if (!_clone) return OX_ERROR;
   for (TextureBakeItem& item : _settings.items) {
     const std::string objectName = NameOf(item.object, 255);
     item.object = static_cast<BaseObject*>(FindCorrespondingNode(_clone, item.object));
@@ -99,7 +98,7 @@ void TextureRenderer::ShowResult(Int32 result) {
                   result == kBakeDoneWithWarnings ? " with warnings" : "",
                   FormatDuration(true, false, GeGetMilliSeconds() - _startTime).c_str());
     SetStatusText("%s", text);
-  } else if (result == kRenderInterrupted) {
+  } else if (result == OX_INTERRUPT) {
     SetStatusText("%s", "");
   } else {
     SetStatusText("Bake texture failed");
@@ -146,8 +145,8 @@ BaseObject* TextureRenderer::MakeBakeDriver(const TextureBakeItem& item) {
   data->SetInt32(DRIVER_TYPE, _settings.useFormatDriver ? _settings.format : kBakeDriverDisplay);
   data->SetBool(DRIVER_ENABLED, true);
   data->SetBool(DRIVER_DENOISE, _settings.driverOption105);
-  if (_settings.extendEdges && _settings.format == kBakeDriverExr) data->SetBool(kExrTiledId, false);
-  if (_settings.extendEdges && _settings.format == kBakeDriverTiff) data->SetInt32(kTiffFormatId, kTiffFloatFormat);
+  if (_settings.extendEdges && _settings.format == EntryIds::kDriverExr) data->SetBool(ParamIds::kDriverExrTiled, false);
+  if (_settings.extendEdges && _settings.format == EntryIds::kDriverTiff) data->SetInt32(ParamIds::kDriverTiffFormat, kTiffFloatFormat);
   data->SetBool(DRIVER_USE_RENDER_FILTER, false);
   OstrelFilterData filter;
   filter.type = _settings.filterType;
@@ -167,7 +166,7 @@ BaseObject* TextureRenderer::MakeBakeDriver(const TextureBakeItem& item) {
 
 Int32 TextureRenderer::Bake() {
   _drivers.clear();
-  if (!_clone) return kRenderError;
+  if (!_clone) return OX_ERROR;
   _progress.frameCount = (_settings.endFrame - _settings.startFrame) / _settings.frameStep + 1;
   for (const TextureBakeItem& item : _settings.items) {
     // An object without a counterpart in the clone was named in Start; nothing to prepare.
@@ -194,7 +193,7 @@ Int32 TextureRenderer::Bake() {
     _progress.frame = frame;
     if (context->IsInterrupted()) {
       SetStatusText("Bake texture interrupted");
-      return kRenderInterrupted;
+      return OX_INTERRUPT;
     }
     // The frame is set before the set-up, whose path resolver numbers the files by it.
     EvaluateAt(_clone, frame);
@@ -208,7 +207,7 @@ Int32 TextureRenderer::Bake() {
     if (log->warningSeen) _warningSeen = true;
     // An error the renderer reported (a driver that could not write its image, which the
     // console names with the reason) fails the frame, however the render itself ended.
-    if (result == 0 && log->errorSeen) result = kRenderError;
+    if (result == 0 && log->errorSeen) result = OX_ERROR;
     if (result != 0) break;
     _progress.framesDone = _progress.framesDone + 1;
   }

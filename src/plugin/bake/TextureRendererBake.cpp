@@ -82,8 +82,8 @@ unsigned RenderImage(void* data) {
     GeSleep(5);
     status = OxRenderGetStatus(record->session);
   }
-  if (status == kFailed) record->result = kRenderError;
-  if (status == kPaused || record->context->IsInterrupted()) record->result = kRenderInterrupted;
+  if (status == kFailed) record->result = OX_ERROR;
+  if (status == kPaused || record->context->IsInterrupted()) record->result = OX_INTERRUPT;
   OxRenderEnd(record->session);
   return 0;
 }
@@ -174,7 +174,7 @@ Int32 TextureRenderer::BakeObject(BaseObject* object, AbstractTranslator* transl
     const OtArray* uvlist = OxNodeGetArray(node, "uvlist");
     if (!uvlist) {
       LogError("Bake Texture: can not find uv list of mesh '%s'", OxNodeGetName(node).c_str());
-      return kRenderError;
+      return OX_ERROR;
     }
     for (uint32_t i = 0; i < OxArrayGetNumElements(uvlist); ++i) {
       const OtVector2 uv = OxArrayGetVec2(uvlist, i);
@@ -271,7 +271,7 @@ Int32 TextureRenderer::BakeTile(BaseObject* object, AbstractTranslator* translat
     OxThreadWait(thread);
     OxThreadClose(thread);
   } else {
-    record.result = kRenderError;
+    record.result = OX_ERROR;
   }
   if (record.result == 0 && !context->GetSessionSettings()->errorSeen) NameWrittenImages(universe, began);
   OxNodeSetFlt(uvCamera, "u_offset", uOffset);

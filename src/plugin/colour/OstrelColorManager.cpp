@@ -138,7 +138,7 @@ void CollectSpaces(const OtNode* node, OtString family, std::set<std::string>& a
 void PrepareEntryRecords(BaseVideoPost* videoPost) {
   const BaseContainer* settings = videoPost ? videoPost->GetDataInstance() : nullptr;
   if (!settings) return;
-  const Int32 kind = settings->GetInt32(kColorManagerKindId, kColorManagerDefault);
+  const Int32 kind = settings->GetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault);
   if (IsDefaultColorManagerKind(kind)) return;
   const std::string entry = IsBuiltinColorManagerKind(kind) || IsHostColorManagerKind(kind)
                                 ? std::string("color_manager_ocio")
@@ -213,7 +213,7 @@ void OstrelColorManager::Update() {
   const BaseContainer* settings = videoPost ? videoPost->GetDataInstance() : nullptr;
   const BaseDocument* doc = videoPost ? videoPost->GetDocument() : nullptr;
 
-  const Int32 kind = settings ? settings->GetInt32(kColorManagerKindId, kColorManagerDefault) : kColorManagerDefault;
+  const Int32 kind = settings ? settings->GetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault) : EntryIds::kColorManagerDefault;
   kind_ = kind;
   const Int32 hostMode = IsHostColorManagerKind(kind) && doc ? GetDocumentColorMode(doc) : -1;
   if (IsBuiltinColorManagerKind(kind) || hostMode == 0) {
@@ -247,7 +247,7 @@ void OstrelColorManager::CreateCoreColorManager(OtUniverse*& universe, OtNode*& 
   node = nullptr;
   BaseVideoPost* videoPost = GetRenderSettings();
   const BaseContainer* settings = videoPost ? videoPost->GetDataInstance() : nullptr;
-  if (settings && !IsDefaultColorManagerKind(settings->GetInt32(kColorManagerKindId, kColorManagerDefault))) {
+  if (settings && !IsDefaultColorManagerKind(settings->GetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault))) {
     if (colorManagerNodeMaker) node = colorManagerNodeMaker(videoPost, GetDocument(), universe);
   }
   OxNodeSetPtr(OxUniverseGetOptions(universe), "color_manager", node);
@@ -342,10 +342,10 @@ std::string GetActiveDisplayView(OstrelColorManager& manager) {
   return manager.IsDisplayViewEnabled() ? std::string(manager.GetDisplayView()) : std::string();
 }
 
-bool IsBuiltinColorManagerKind(Int32 kind) { return kind == kColorManagerBuiltin; }
-bool IsDefaultColorManagerKind(Int32 kind) { return kind == kColorManagerDefault; }
-bool IsOcioColorManagerKind(Int32 kind) { return kind == kColorManagerOcio; }
-bool IsHostColorManagerKind(Int32 kind) { return kind == kColorManagerHost; }
+bool IsBuiltinColorManagerKind(Int32 kind) { return kind == EntryIds::kColorManagerBuiltin; }
+bool IsDefaultColorManagerKind(Int32 kind) { return kind == EntryIds::kColorManagerDefault; }
+bool IsOcioColorManagerKind(Int32 kind) { return kind == EntryIds::kColorManagerOcio; }
+bool IsHostColorManagerKind(Int32 kind) { return kind == EntryIds::kColorManagerC4d; }
 
 bool UsesHostBasicColorManagement(Int32 kind, const BaseDocument* doc) {
   return doc && IsHostColorManagerKind(kind) && GetDocumentColorMode(doc) == 0;

@@ -26,6 +26,7 @@
 
 #include "c4d.h"
 #include "ox/types.h"
+#include "plugin/util/values/RendererIds.h"
 
 class BaseDocument;
 class BaseVideoPost;
@@ -45,21 +46,15 @@ struct ColorConfigState {
   std::string alternateView;
 };
 
-// Colour-manager kinds: the name hashes of the core's colour-manager entries.
-inline constexpr Int32 kColorManagerBuiltin = 42539276;     // "color_manager_builtin"
-inline constexpr Int32 kColorManagerDefault = 1910278498;   // "color_manager_default"
-inline constexpr Int32 kColorManagerOcio = 1535425401;      // "color_manager_ocio"
-inline constexpr Int32 kColorManagerHost = 1905715192;      // "color_manager_c4d"
-
 // Colour-management settings of the render-settings video post.
 enum ColorManagerSettingId : Int32 {
   kColorManagerKindId = 1107,
   kDisplayViewId = 1109,
   kApplyDisplayViewId = 1150,
   kAlternateViewId = 1154,
-  kOcioConfigId = 1129994507,          // "color_manager_ocio.config"
-  kOcioNarrowSpaceId = 2052376201,     // "color_manager_ocio.color_space_narrow"
-  kOcioLinearSpaceId = 2121317991,     // "color_manager_ocio.color_space_linear"
+  kOcioConfigId = ParamIds::kColorManagerOcioConfig,          // "color_manager_ocio.config"
+  kOcioNarrowSpaceId = ParamIds::kColorManagerOcioColorSpaceNarrow,     // "color_manager_ocio.color_space_narrow"
+  kOcioLinearSpaceId = ParamIds::kColorManagerOcioColorSpaceLinear,     // "color_manager_ocio.color_space_linear"
   kOcioRenderingSpaceId = 568507578,   // "color_manager_ocio.color_space_linear_srgb"
 };
 
@@ -155,7 +150,7 @@ private:
   std::mutex tableMutex_;  // serialises rebuilds
   std::atomic<bool> valid_{false};
   std::atomic<BaseVideoPost*> settingsVideoPost_{nullptr};
-  std::atomic<Int32> kind_{kColorManagerDefault};
+  std::atomic<Int32> kind_{EntryIds::kColorManagerDefault};
   // Published tables, the current one last; guarded by publishMutex_.
   std::vector<std::shared_ptr<const ColorConfigState>> tables_;
   std::atomic<const ColorConfigState*> current_{nullptr};

@@ -12,7 +12,7 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/conversion/OstrelMaterialConverter.h"
-#include "plugin/shader/conversion/ShaderTypeIds.h"
+#include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/MaterialReplacement.h"
 #include "plugin/util/values/PluginIds.h"
@@ -96,7 +96,7 @@ void OstrelMaterialConvertLegacyToNodeCommand::RelinkReferenceNodes(LegacyConver
     OstrelShaderNetwork::GetShaders(made, listed);
     for (OstrelShaderNode* shader : listed) {
       const std::unique_ptr<OstrelShaderNode> node(shader);
-      if (node->GetTypeId() != kReferenceTypeId) continue;
+      if (node->GetTypeId() != EntryIds::kReference) continue;
       const OstrelShaderParam ref(kReferenceLink, "ref");
       BaseMaterial* replacement = ConversionOf(context, node->GetLink(ref));
       if (!replacement || replacement == node->GetLink(ref)) continue;

@@ -6,6 +6,7 @@
 #include "c4d_menus.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/values/ContainerSearch.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 
@@ -21,13 +22,13 @@ constexpr const char* kPluginList = "IDM_PLUGINS";
 constexpr Int32 kMainMenuEntries[] = {
     1038645,  // camera (sub-menu)
     1035984,  // light (sub-menu)
-    1034624,  // sky object
-    1032509,  // procedural object
-    1033693,  // volume object
-    1055097,  // scatter object
+    kOstrelSkyObjectId,  // sky object
+    kOstrelProceduralObjectId,  // procedural object
+    kOstrelVolumeObjectId,  // volume object
+    kOstrelScatterObjectId,  // scatter object
     1040909,  // driver (sub-menu)
-    1030371,  // Thinking Particles object
-    1040497,  // operator object
+    kOstrelTPObjectId,  // Thinking Particles object
+    kOstrelOperatorObjectId,  // operator object
     1032195,  // IPR window
     1032533,  // scene export dialog
     1034460,  // texture manager

@@ -5,7 +5,7 @@
 #include "c4d_graphview.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/conversion/LegacyShaderUpgrades.h"
-#include "plugin/shader/conversion/ShaderTypeIds.h"
+#include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/PluginIds.h"
 
 namespace {
@@ -16,10 +16,10 @@ struct UpgradeRow {
 };
 
 const UpgradeRow kUpgrades[] = {
-    {kVolumeCollectorTypeId, UpgradeStandardVolumeShader},
-    {kStandardTypeId, UpgradeStandardSurfaceShader},
-    {kHairTypeId, UpgradeStandardHairShader},
-    {kSkinTypeId, UpgradeSkinShader},
+    {EntryIds::kVolumeCollector, UpgradeStandardVolumeShader},
+    {EntryIds::kStandard, UpgradeStandardSurfaceShader},
+    {EntryIds::kHair, UpgradeStandardHairShader},
+    {EntryIds::kSkin, UpgradeSkinShader},
 };
 
 void (*UpgradeOf(GvNode* node))(GvNode*) {

@@ -3,13 +3,14 @@
 // orthographic type also switches the camera to parallel projection).
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
+#include "plugin/util/values/RendererIds.h"
 
 inline constexpr Int32 kCameraCommandId = 1038645;
 
 class OstrelCameraCommand : public OstrelCommand {
 public:
   // Camera types of the sub-menu with a meaning of their own (ids of the entry names).
-  enum : Int32 { kOrthoCamera = 204996153, kPerspCamera = 1559999735 };
+  enum : Int32 { kOrthoCamera = EntryIds::kOrthoCamera, kPerspCamera = EntryIds::kPerspCamera };
   // Settings of the object tag: the renderer camera type and whether it is set.
   enum : Int32 { kTagCameraType = 101001, kTagUseCameraType = 101002 };
 

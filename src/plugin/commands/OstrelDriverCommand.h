@@ -2,12 +2,13 @@
 // lists the renderer's driver types and the driver for the denoiser.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
+#include "plugin/util/values/RendererIds.h"
 
 inline constexpr Int32 kDriverCommandId = 1040909;
 
 class OstrelDriverCommand : public OstrelCommand {
 public:
-  enum : Int32 { kExrDriver = 9504161, kDenoiserDriver = 100 };
+  enum : Int32 { kExrDriver = EntryIds::kDriverExr, kDenoiserDriver = 100 };
 
   Bool Execute(BaseDocument* doc, GeDialog* parentManager) override;
   Bool ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog* parentManager) override;

@@ -2,12 +2,13 @@
 // light types and opens the light manager.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
+#include "plugin/util/values/RendererIds.h"
 
 inline constexpr Int32 kLightCommandId = 1035984;
 
 class OstrelLightCommand : public OstrelCommand {
 public:
-  enum : Int32 { kPointLight = 381492518, kLightManager = 1039255 };
+  enum : Int32 { kPointLight = EntryIds::kPointLight, kLightManager = 1039255 };
 
   Bool Execute(BaseDocument* doc, GeDialog* parentManager) override;
   Bool ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog* parentManager) override;

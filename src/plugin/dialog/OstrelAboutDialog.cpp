@@ -22,9 +22,6 @@ enum : Int32 {
 };
 
 constexpr Int32 kLogoAreaFlags = 4;
-constexpr const char* kTamrikBuild = "b4c517da";
-constexpr const char* kCoreVersion = "7.3.4.1";
-constexpr const char* kCoreBuild = "0bcd9b62";
 constexpr const char* kReleasesPage = "https://www.quandrel.com/ostrel/downloads";
 
 const Vector kCheckingColor(0.8, 0.8, 0.05);
@@ -57,12 +54,12 @@ Bool OstrelAboutDialog::InitValues() {
   if (!AbstractDialog::InitValues()) return false;
   const char* active = OxGetVersion();
   const std::string warning =
-      active && std::strcmp(active, kCoreVersion) == 0
+      active && std::strcmp(active, kOstrelVersion) == 0
           ? std::string()
           : Format<128>("WARNING: Active Ostrel version (%s) does not match the build version (%s) \n",
-                        active ? active : "", kCoreVersion);
+                        active ? active : "", kOstrelVersion);
   std::string text = Format<512>("Cinema 4D to Ostrel (Tamrik)\n\nTamrik %s [%s]\nOstrel core %s [%s]\n%s",
-                                 kTamrikVersion, kTamrikBuild, kCoreVersion, kCoreBuild, warning.c_str());
+                                 kTamrikVersion, kTamrikRevision, kOstrelVersion, kOstrelRevision, warning.c_str());
   const char* notices = OxGetCopyrightNotices(1);
   if (notices && *notices) text += std::string("\n--------------------------------------------\n\n") + notices;
   SetString(kVersions, String(text));

@@ -16,6 +16,7 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
 #include "plugin/util/values/KeyboardShortcutText.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ constexpr Int32 kHelpDialogId = 1036154;
 // The surface shader's root port; AlignNodes centres the layout on its source.
 constexpr Int32 kSurfaceRootPort = 537905099;
 // Closure ports carry this data type; nothing else may take a closure.
-constexpr Int32 kClosureDataType = 1038804;
 // The host's "data changed" flag of a node update.
 constexpr Int32 kDataChangedFlag = 32;
 // Keyboard channels of Page Up and Page Down; the Shift qualifier.
@@ -590,9 +590,9 @@ void OstrelNodeEditor::HandleDocumentChange() {
     GvPortDescription source, destination;
     if (connection.source && connection.destination &&
         connection.source->GetPortDescription(GV_PORT_OUTPUT, connection.sourcePortId, &source) &&
-        source.data_id == kClosureDataType &&
+        source.data_id == kClosureDataTypeId &&
         !(connection.destination->GetPortDescription(GV_PORT_INPUT, connection.destinationPortId, &destination) &&
-          destination.data_id == kClosureDataType))
+          destination.data_id == kClosureDataTypeId))
       OstrelShaderNetwork::RemoveGvInputPort(connection);
     OnConnectionAdded(connection);
   }

@@ -74,7 +74,7 @@ void MaterialxExporter::SetMaterialOptions(const MaterialExportOptions& options,
 Int32 MaterialxExporter::Start(BaseDocument* document) {
   RenderContext* context = GetContext();
   context->SetStopped(false);
-  if (!document) return kRenderError;
+  if (!document) return OX_ERROR;
   const Float64 startTime = GeGetMilliSeconds();
   context->Clear();
   context->SetDocument(document);

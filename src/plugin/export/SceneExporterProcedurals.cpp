@@ -13,11 +13,11 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 // The "filename" parameter of the "usd" procedural entry, by its hashed id.
-constexpr Int32 kUsdFilenameParameter = 617912960;
 constexpr Int32 kNoAnchorDepth = 1000000;
 
 bool BelongsTo(BaseDocument* document, BaseObject* object) {
@@ -67,7 +67,7 @@ void WriteProceduralParameters(BaseObject* procedural, const SceneExportObjectRe
     procedural->SetParameter(DescID(PROCEDURAL_FILENAME), file, DESCFLAGS_SET_NONE);
   } else if (record.formatId == UsdSceneFormatId()) {
     procedural->SetParameter(DescID(PROCEDURAL_TYPE), GeData(ParamIdHash("usd")), DESCFLAGS_SET_NONE);
-    procedural->SetParameter(DescID(kUsdFilenameParameter), file, DESCFLAGS_SET_NONE);
+    procedural->SetParameter(DescID(ParamIds::kUsdFilename), file, DESCFLAGS_SET_NONE);
   }
 }
 

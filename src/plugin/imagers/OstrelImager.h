@@ -14,6 +14,7 @@
 
 #include "c4d.h"
 #include "plugin/imagers/TonemapLut.h"
+#include "plugin/util/values/PluginIds.h"
 
 class C4DOxImagerInfo;
 
@@ -37,7 +38,7 @@ enum : Int32 {
   OSTREL_REQUEST_LUT_CHOICES = 1095,     // container answer 1: the LUT choice list
 };
 enum : Int32 {
-  kImagerEventId = 1055723,
+  kImagerEventId = kOstrelImagerShaderId,
   kImagerOutputsChanged = 1090,
   kImagerSelectionChanged = 1024,
   kImagerIprEventId = 1032195,

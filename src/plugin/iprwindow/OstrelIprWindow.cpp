@@ -25,6 +25,7 @@
 #include "plugin/render/TestRenderer.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/textures/TxJobManager.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 
@@ -49,11 +50,8 @@ constexpr Int32 kSettingsVersionKey = 1;
 constexpr Int32 kSidebarPositionKey = 1223;
 constexpr Int32 kPostWeightsKey = 1147;
 constexpr Int32 kStoredCameraKey = 1022;
-constexpr Int32 kRendererVideoPost = 1029988;
 constexpr Int32 kSceneHookId = 1032309;
-constexpr Int32 kAovObjectId = 1030369;
 constexpr Int32 kLightManagerId = 1039255;
-constexpr Int32 kImagerObjectId = 1055723;
 constexpr Int32 kTitleChangeMessage = 0x67706368;  // 'gpch'
 constexpr Int32 kStatusBarMessage = 0x73746174;    // 'stat'
 constexpr Int32 kDocumentChangeMessage = 604;
@@ -110,7 +108,7 @@ BaseDocument* IprDocument(IPRenderer* ipr) {
 void QueueRendererVideoPost(IPRenderer* ipr) {
   BaseDocument* doc = IprDocument(ipr);
   if (!doc) doc = GetActiveDocument();
-  if (BaseVideoPost* post = FindVideoPost(kRendererVideoPost, doc)) ipr->QueueObjectUpdate(post, kAllUpdateFlags);
+  if (BaseVideoPost* post = FindVideoPost(kRendererVideoPostId, doc)) ipr->QueueObjectUpdate(post, kAllUpdateFlags);
 }
 
 namespace {
@@ -343,7 +341,6 @@ Bool OstrelIprWindow::InitValues() {
   SetInt32(kStoredCameraKey, cameraValue);
   RefreshCameraList();
 
-
   // The persisted flags, the toolbar items' visibility and the IPR's switches.
   RestoreSettings();
   SetBool(kPixelInfoCheckbox, showPixelInfo);
@@ -458,14 +455,14 @@ Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
     } else if (value == 1020) {
       RefreshAovSelector(0);
     }
-  } else if (id == kAovObjectId && value == 1068) {
+  } else if (id == kOstrelAovObjectId && value == 1068) {
     Int32 shown = 0;
     GetInt32(kAovSelector, shown);
     const Int32* ids = static_cast<const Int32*>(pointer);
     RefreshAovSelector(ids && ids[0] == shown ? ids[1] : 0);
   } else if (id == kLightManagerId && value == 1067) {
     RefreshAovSelector(0);
-  } else if (id == kImagerObjectId && (value == 1090 || value == 1024)) {
+  } else if (id == kOstrelImagerShaderId && (value == 1090 || value == 1024)) {
     // An imager that changes what it applies to changes the AOV list and the Post page's rows.
     if (value == 1090) RefreshAovSelector(0);
     if (sidebarShown && IsPostTabShown()) RebuildImagerList();

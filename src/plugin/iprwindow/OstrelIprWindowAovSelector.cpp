@@ -27,14 +27,13 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 
 constexpr Int32 kInactiveMenu = 10000;
 constexpr Int32 kSetupEntry = 1161;
 constexpr Int32 kRenderAllEntry = 1033;
-constexpr Int32 kCustomAovTag = 1036856;
-constexpr Int32 kObjectMaskTag = 1034693;
 constexpr Int32 kAovTagUpdateFlags = 16392;
 constexpr Int32 kAllUpdateFlags = 16777215;
 
@@ -47,7 +46,7 @@ bool AovNameLess(const std::string& a, const std::string& b) {
 
 bool CarriesAovTags(BaseObject* object) {
   for (BaseObject* o = object; o; o = o->GetUp())
-    if (o->GetTag(kCustomAovTag) || o->GetTag(kObjectMaskTag)) return true;
+    if (o->GetTag(kOstrelCustomAovTagId) || o->GetTag(kOstrelObjectMaskTagId)) return true;
   return false;
 }
 

@@ -27,11 +27,11 @@
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
-constexpr Int32 kImagerVideoPost = 1055310;
-constexpr Int32 kFrontImagerType = 1284065973;
 constexpr Int32 kFirstImagerEntry = 100000;
 constexpr Int32 kLastImagerEntry = 109999;
 constexpr Int32 kAddMenu = 99000;
@@ -136,7 +136,7 @@ void OstrelIprWindow::AddImager(Int32 type, UInt32 insertionId) {
   RenderData* renderData = doc->GetActiveRenderData();
   if (!renderData) return;
   doc->StartUndo();
-  BaseVideoPost* post = BaseVideoPost::Alloc(kImagerVideoPost);
+  BaseVideoPost* post = BaseVideoPost::Alloc(kOstrelImagerVideoPostId);
   if (!post) {
     doc->EndUndo();
     return;
@@ -149,7 +149,7 @@ void OstrelIprWindow::AddImager(Int32 type, UInt32 insertionId) {
   }
 
   const std::vector<BaseVideoPost*> chain = IprImagerChain(doc);
-  if (type == kFrontImagerType) {
+  if (type == EntryIds::kImagerLightMixer) {
     if (!chain.empty()) insertionId = GetNodeUniqueId(chain.front());
   } else if (const UInt32 next = IdAfterSelection(imagerRoot.get()); next != 0) {
     insertionId = next;

@@ -30,6 +30,7 @@
 #include "plugin/util/values/KeyboardShortcutText.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 
@@ -49,7 +50,6 @@ constexpr Int32 kCenterImageCommand = 1061504;
 // Owner id of the image copied to the clipboard.
 constexpr Int32 kClipboardOwner = 200000244;
 // The shader-network material and the command that opens its editor.
-constexpr Int32 kShaderNetworkMaterialType = 1033991;
 constexpr Int32 kOpenNetworkEditorCommand = 1036012;
 // Texture tag projection: UVW mapping.
 constexpr Int32 kTextureProjection = 1004;
@@ -117,7 +117,7 @@ void OstrelIprWindow::CreateMaterialForPickedObject(Int32 x, Int32 y) {
   }
   doc->EndUndo();
   if (!material) return;
-  if (material->GetType() == kShaderNetworkMaterialType) CallCommand(kOpenNetworkEditorCommand);
+  if (material->GetType() == kOstrelShaderNetworkMaterialId) CallCommand(kOpenNetworkEditorCommand);
   else if (IsNodeMaterial(material)) OpenNodeEditor();
 }
 

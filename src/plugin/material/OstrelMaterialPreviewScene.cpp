@@ -30,6 +30,7 @@
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -54,19 +55,11 @@ enum : Int32 {
 constexpr Int32 kEnabledSwitch = 906;
 constexpr Int32 kLightFilterList = 100103;
 constexpr Int32 kOstrelLightType = 101;  // Int32: the light's renderer node type id
-constexpr Int32 kAtmosphereLink = 1995550711;
-constexpr Int32 kBackgroundLink = 1265565151;
-constexpr Int32 kSkyIntensity = 310602835;
-constexpr Int32 kContourFilter = 1874919788;
-constexpr Int32 kLambert = 1736543404;
-constexpr Int32 kSubdivType = 363257074;
-constexpr Int32 kSubdivIterations = 1150993202;
 constexpr Int32 kVolumeShape = 2000;
-constexpr Int32 kVolumeSphere = 474333612;
 constexpr Int32 kVolumeStepScale = 3000;
 
 // Renderer settings the preview takes from the active document, copied as they are.
-constexpr Int32 kCopiedRendererSettings[] = {905641682, 2111, 1107, 1109, 1154};
+constexpr Int32 kCopiedRendererSettings[] = {ParamIds::kOptionsTextureSearchpath, 2111, 1107, 1109, 1154};
 constexpr Int32 kTextureTxMode = 1128;
 // The spaces the preview scene's materials are converted between for an OCIO document.
 constexpr const char* kPreviewInputSpace = "sRGB";
@@ -185,7 +178,7 @@ void ScaleLightIntensities(BaseObject* object, Float scale) {
       }
       break;
     }
-    case kOstrelSkyObjectId: data->SetFloat(kSkyIntensity, data->GetFloat(kSkyIntensity) * factor); break;
+    case kOstrelSkyObjectId: data->SetFloat(ParamIds::kSkydomeLightIntensity, data->GetFloat(ParamIds::kSkydomeLightIntensity) * factor); break;
     default: break;
   }
   for (BaseObject* child = object->GetDown(); child; child = child->GetNext()) ScaleLightIntensities(child, scale);
@@ -242,7 +235,7 @@ void SetUpLightFilter(BaseMaterial* material, BaseDocument* preview) {
 }
 
 void SetUpAtmosphere(BaseMaterial* material, BaseDocument* preview) {
-  if (BaseContainer* settings = RendererSettings(preview, true)) settings->SetLink(kAtmosphereLink, material);
+  if (BaseContainer* settings = RendererSettings(preview, true)) settings->SetLink(ParamIds::kOptionsAtmosphere, material);
   if (BaseObject* background = preview->SearchObject(String("Background"))) background->SetRenderMode(MODE_OFF);
   BaseObject* light = preview->SearchObject(String("Atmosphere Light"));
   if (!light) return;
@@ -286,7 +279,7 @@ void SetUpVolume(BaseMaterial* material, BaseDocument* preview) {
     scaled.v2 = scaled.v2 * 2.2;
     scaled.v3 = scaled.v3 * 2.2;
     volume->SetMg(scaled);
-    volume->GetDataInstance()->SetInt32(kVolumeShape, kVolumeSphere);
+    volume->GetDataInstance()->SetInt32(kVolumeShape, EntryIds::kSphere);
     volume->GetDataInstance()->SetFloat(kVolumeStepScale, 10.0);
     if (object) {
       BaseTag* last = nullptr;
@@ -304,7 +297,7 @@ void SetUpVolume(BaseMaterial* material, BaseDocument* preview) {
 }
 
 void SetUpEnvironment(BaseMaterial* material, BaseDocument* preview) {
-  if (BaseContainer* settings = RendererSettings(preview, true)) settings->SetLink(kBackgroundLink, material);
+  if (BaseContainer* settings = RendererSettings(preview, true)) settings->SetLink(ParamIds::kOptionsBackground, material);
   if (BaseObject* background = preview->SearchObject(String("Background"))) background->SetRenderMode(MODE_OFF);
 }
 
@@ -313,7 +306,7 @@ BaseMaterial* ReplacementMaterial(BaseDocument* preview) {
   BaseMaterial* lambert = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);
   if (!lambert) return nullptr;
   GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(OstrelShaderNetwork::GetNodeMaster(lambert),
-                                                         kOstrelShaderNodeId, kLambert, 250, 200, nullptr);
+                                                         kOstrelShaderNodeId, EntryIds::kLambert, 250, 200, nullptr);
   OstrelShaderNetwork::ConnectToGvRoot(node, 0, OSTREL_ROOT_PORT_SHADER);
   preview->InsertMaterial(lambert);
   return lambert;
@@ -326,8 +319,8 @@ void SubdivideForDisplacement(BaseMaterial* material, BaseDocument* preview) {
   BaseObject* object = GetPreviewObject(preview);
   BaseTag* tag = object ? object->GetTag(kOstrelObjectTagId) : nullptr;
   if (!tag) return;
-  tag->GetDataInstance()->SetInt32(kSubdivType, 1);
-  tag->GetDataInstance()->SetInt32(kSubdivIterations, 2);
+  tag->GetDataInstance()->SetInt32(ParamIds::kPolymeshSubdivType, 1);
+  tag->GetDataInstance()->SetInt32(ParamIds::kPolymeshSubdivIterations, 2);
 }
 
 struct AliasTransFree {
@@ -396,7 +389,7 @@ BaseMaterial* SetupPreviewScene(BaseMaterial* material, Int32 classification, Ba
       replace = true;
     } else if (!(classification & kEnvironment)) {
       if (classification & kVolume) SetUpVolume(material, preview);
-      else if (classification & kToon) SetRenderFilterType(preview, kContourFilter);
+      else if (classification & kToon) SetRenderFilterType(preview, EntryIds::kContourFilter);
     } else if (!(classification & kSurface)) {
       SetUpEnvironment(material, preview);
       replace = true;

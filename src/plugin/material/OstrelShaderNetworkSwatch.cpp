@@ -23,7 +23,6 @@ namespace {
 constexpr Int32 kAllDirtyKinds = 0x7FFFFFFF;
 constexpr Int32 kSwatchEvent = 1055;
 constexpr Int32 kResultRendered = 0;
-constexpr Int32 kResultInterrupted = 6;
 const Vector kPreviewOffFrame(190, 190, 190);
 const Vector kFailedFrame(250, 10, 0);
 // The host's preview sizes by its preview-size setting.
@@ -87,7 +86,7 @@ Int32 RenderIntoPreviewWindow(BaseMaterial* node, BaseMaterial* shown, MaterialP
   SpecialEventAdd(kMatPreviewWindowId, kMatPreviewRenderStarted);
   const Int32 result = RenderMaterialPreview(node, host, picture, width, height, &area);
   SpecialEventAdd(kMatPreviewWindowId, kMatPreviewRenderEnded);
-  if (result == kResultInterrupted) {
+  if (result == OX_INTERRUPT) {
     BaseBitmap::Free(picture);
     return result;
   }
@@ -117,7 +116,7 @@ Bool OstrelShaderNetworkMaterial::GenerateSwatch(BaseMaterial* node, MaterialPre
   if (OstrelMatPreviewData* record = GetMatPreviewData(shown)) record->material = shown;
   // The window renders whenever it asks, whatever the swatch cache holds; a render the user
   // stopped makes no swatch either.
-  if (RenderIntoPreviewWindow(node, shown, data) == kResultInterrupted) return true;
+  if (RenderIntoPreviewWindow(node, shown, data) == OX_INTERRUPT) return true;
 
   OstrelRequest ask(OSTREL_REQUEST_SWATCH_CACHE);
   ask.Send(shown);
@@ -149,7 +148,7 @@ Bool OstrelShaderNetworkMaterial::GenerateSwatch(BaseMaterial* node, MaterialPre
       if (smaller) cache->ScaleIt(target, 256, true, false);
       else cache->CopyTo(target);
       swatch->dirtyCount = static_cast<Int32>(dirty);
-    } else if (result != kResultInterrupted) {
+    } else if (result != OX_INTERRUPT) {
       if (smaller) cache->Init(w, h, 24);
       cache->Clear(0, 0, 0);
       DrawBitmapBorder(cache, kFailedFrame);

@@ -120,7 +120,7 @@ void UpgradeNormalMap(GvNode* node) {
   RemovePassThrough(node, Id("normal_map.shader"));
   if (!node->GetOpContainerInstance()->GetBool(kNormalMapLinearImages)) return;
   std::vector<GvNode*> images;
-  OstrelShaderNetwork::CollectGvUpstreamNodesOfType(node, kOstrelShaderNodeId, OSTREL_TYPE_IMAGE, images,
+  OstrelShaderNetwork::CollectGvUpstreamNodesOfType(node, kOstrelShaderNodeId, EntryIds::kImage, images,
                                                     Id("normal_map.input"));
   for (GvNode* image : images) image->GetOpContainerInstance()->SetString(Id("image.color_space"), String("linear"));
 }
@@ -130,7 +130,7 @@ void StageB(GvNodeMaster* master) {
     const Int32 type = NodeType(node);
     if (type == Id("bump3d")) RemovePassThrough(node, Id("bump3d.shader"));
     else if (type == Id("bump2d")) RemovePassThrough(node, Id("bump2d.shader"));
-    else if (type == OSTREL_TYPE_IMAGE) MoveConnection(node, Id("image.missing_tile_color"), Id("image.missing_texture_color"));
+    else if (type == EntryIds::kImage) MoveConnection(node, Id("image.missing_tile_color"), Id("image.missing_texture_color"));
     // A stored "switch" node has already become a "switch_rgba" in its own read.
     else if (type == Id("switch") || type == Id("switch_rgba")) UpgradeSwitch(node);
     else if (type == Id("normal_map")) UpgradeNormalMap(node);
@@ -176,7 +176,7 @@ void ApplyAutoColorSpaceToConsumers(GvNode* node) {
 
 void StageD(GvNodeMaster* master) {
   for (GvNode* node : ShaderNodes(master))
-    if (NodeType(node) == OSTREL_TYPE_IMAGE &&
+    if (NodeType(node) == EntryIds::kImage &&
         TakesAutoColorSpace(node->GetOpContainerInstance()->GetString(Id("image.color_space"))))
       ApplyAutoColorSpaceToConsumers(node);
 }

@@ -17,10 +17,10 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/files/ReplacingFile.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
-constexpr Int32 kOslType = 193501779;
 constexpr Int32 kOuterGroup = 100, kShaderGroup = 101, kCodeGroup = 102, kButtonGroup = 103;
 constexpr Int32 kShaderLabel = 200, kSpacer = 900;
 constexpr Int32 kCodeStyle = 399, kStatusStyle = 272;
@@ -104,7 +104,7 @@ void OstrelOSLEditorDialog::RefreshShaderList() {
     }
     for (OstrelShaderNode* shader : shaders) {
       std::unique_ptr<OstrelShaderNode> owned(shader);
-      if (owned->GetTypeId() != kOslType) continue;
+      if (owned->GetTypeId() != EntryIds::kOsl) continue;
       AddChild(OSL_EDITOR_SHADERS, IdOf(*owned), material->GetName() + String(" | ") + owned->GetName());
       _nodes.push_back(std::move(owned));
     }

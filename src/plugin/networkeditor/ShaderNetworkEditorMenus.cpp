@@ -315,7 +315,7 @@ void OstrelShaderNetworkEditor::LoadTextures() {
   std::vector<GvNode*> created;
   for (const std::string& file : files) {
     FindFreeNodePosition(x, y);
-    GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(master, kOstrelShaderNodeId, OSTREL_TYPE_IMAGE, x, y, nullptr);
+    GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(master, kOstrelShaderNodeId, EntryIds::kImage, x, y, nullptr);
     if (!node) continue;
     node->SetName(StemOf(file));
     OstrelGvShaderNode(node).SetFilename(ShaderParamTable::image::FILENAME,

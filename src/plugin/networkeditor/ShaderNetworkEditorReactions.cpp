@@ -28,13 +28,12 @@
 #include "plugin/util/files/OutputPaths.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 constexpr Int32 kCustomDisplacementNode = 1051169;
 constexpr Int32 kObjectShaderNode = 1055077;
-constexpr Int32 kObjectShaderLink = 1356912441;
-constexpr Int32 kOslType = 193501779;
 constexpr Int32 kDisplacementClassification = 32;
 constexpr Int32 kHostBitmapShader = 5833;
 constexpr Int32 kHostVertexMapShader = 1011137;
@@ -59,7 +58,7 @@ const char* const kLayerShaders[] = {"layer_shader", "layer_rgba", "layer_float"
 
 bool IsImageNode(const GvNode* node) {
   return node && node->GetOperatorID() == kOstrelShaderNodeId &&
-         OstrelShaderNetwork::GetGvNodeTypeId(node) == OSTREL_TYPE_IMAGE;
+         OstrelShaderNetwork::GetGvNodeTypeId(node) == EntryIds::kImage;
 }
 
 const char* NameOfType(Int32 typeId, const char* const* names, size_t count) {
@@ -99,7 +98,7 @@ void OstrelShaderNetworkEditor::InitNewNode(GvNode* node, const NodeTreeEntry& e
     }
   }
 
-  const Bool image = op == kOstrelShaderNodeId && type == OSTREL_TYPE_IMAGE;
+  const Bool image = op == kOstrelShaderNodeId && type == EntryIds::kImage;
   const Bool bitmap = op == ID_C4D_SHADER_GV_OPERATOR && type == kHostBitmapShader;
   if (!_autoOpenFileBrowser || !(image || bitmap)) return;
   const Filename file = SelectTextureFile(master->GetDocument());
@@ -253,7 +252,7 @@ Int32 OstrelShaderNetworkEditor::HandleElementDrop(const BaseContainer&, BaseCon
     if (isMaterial(element)) {
       if (!mayReference(element)) continue;
       // Made with the material, the node enters itself in the material's reference list.
-      GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(master, ID_REFERENCE_GV_OPERATOR, OSTREL_TYPE_REFERENCE,
+      GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(master, ID_REFERENCE_GV_OPERATOR, EntryIds::kReference,
                                                              x - left, y - top, element);
       if (!node) continue;
       node->SetName(MakeUniqueNodeName(element->GetName()));
@@ -283,7 +282,7 @@ void OstrelShaderNetworkEditor::CreateObjectShaderNode(BaseList2D* element, Int3
   GraphPosition(x, y);
   GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(GetNodeMaster(), kObjectShaderNode, kObjectShaderNode, x, y, nullptr);
   if (!node) return;
-  OstrelGvShaderNode(node).SetLink(OstrelShaderParam(kObjectShaderLink), element);
+  OstrelGvShaderNode(node).SetLink(OstrelShaderParam(ParamIds::kObjectRef), element);
   ShowNewNode(node);
 }
 
@@ -304,7 +303,7 @@ void OstrelShaderNetworkEditor::CreateVertexMapNode(BaseList2D* element, Int32 x
 void OstrelShaderNetworkEditor::CreateImageNodeFromFile(const Filename& file, Int32 x, Int32 y, const String& name) {
   GraphPosition(x, y);
   GvNodeMaster* master = GetNodeMaster();
-  GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(master, kOstrelShaderNodeId, OSTREL_TYPE_IMAGE, x, y, nullptr);
+  GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(master, kOstrelShaderNodeId, EntryIds::kImage, x, y, nullptr);
   if (!node) return;
   const std::string path = file.GetString().GetUtf8();
   node->SetName(name.IsEmpty() ? String(std::filesystem::path(path).stem().string().c_str()) : name);
@@ -316,7 +315,7 @@ void OstrelShaderNetworkEditor::CreateImageNodeFromFile(const Filename& file, In
 
 void OstrelShaderNetworkEditor::CreateOslNodeFromFile(const Filename& file, Int32 x, Int32 y) {
   GraphPosition(x, y);
-  GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(GetNodeMaster(), kOstrelShaderNodeId, kOslType, x, y, nullptr);
+  GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(GetNodeMaster(), kOstrelShaderNodeId, EntryIds::kOsl, x, y, nullptr);
   if (!node) return;
   const std::string path = file.GetString().GetUtf8();
   node->SetName(String(std::filesystem::path(path).stem().string().c_str()));

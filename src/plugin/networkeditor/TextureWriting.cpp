@@ -29,13 +29,13 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 constexpr Int32 kProgressDialogId = 1037829;
 constexpr Int32 kTextureOrEnvironment = 0x40 | 0x04;
 // Settings of the renderer's video post copied into the texture render.
-constexpr Int32 kTextureSearchPath = 905641682;
 constexpr Int32 kCopiedBool = 2111;
 constexpr Int32 kColorManagerKind = kRendererColorManagerKind;
 constexpr Int32 kOutputColorSpace = 1109;
@@ -81,7 +81,7 @@ std::vector<std::unique_ptr<OstrelShaderNode>> UpstreamImageNodes(BaseMaterial* 
   GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(material);
   if (!master) {
     std::vector<OstrelShaderNode*> found;
-    OstrelShaderNetwork::GetAllShadersByType(material, kOstrelShaderNodeId, OSTREL_TYPE_IMAGE, OSTREL_ROOT_PORT_SHADER,
+    OstrelShaderNetwork::GetAllShadersByType(material, kOstrelShaderNodeId, EntryIds::kImage, OSTREL_ROOT_PORT_SHADER,
                                              found);
     for (OstrelShaderNode* node : found) images.emplace_back(node);
     return images;
@@ -95,7 +95,7 @@ std::vector<std::unique_ptr<OstrelShaderNode>> UpstreamImageNodes(BaseMaterial* 
   OstrelShaderNetwork::CollectGvNodes(master, ordered);
   for (GvNode* node : ordered)
     if (upstream.count(node) && node->GetOperatorID() == kOstrelShaderNodeId &&
-        OstrelShaderNetwork::GetGvNodeTypeId(node) == OSTREL_TYPE_IMAGE)
+        OstrelShaderNetwork::GetGvNodeTypeId(node) == EntryIds::kImage)
       images.push_back(std::make_unique<OstrelGvShaderNode>(node));
   return images;
 }
@@ -134,7 +134,7 @@ void CopyRendererSettings(BaseContainer& target, Int32 depth) {
   BaseVideoPost* videoPost = FindVideoPost(kRendererVideoPostId, active);
   const BaseContainer* source = videoPost ? videoPost->GetDataInstance() : nullptr;
   if (source) {
-    target.SetString(kTextureSearchPath, source->GetString(kTextureSearchPath));
+    target.SetString(ParamIds::kOptionsTextureSearchpath, source->GetString(ParamIds::kOptionsTextureSearchpath));
     target.SetBool(kCopiedBool, source->GetBool(kCopiedBool));
     target.SetInt32(kColorManagerKind, source->GetInt32(kColorManagerKind));
     target.SetString(kOutputColorSpace, source->GetString(kOutputColorSpace));

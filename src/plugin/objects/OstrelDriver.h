@@ -3,6 +3,7 @@
 // functions that create drivers for the driver command. Its children are AOV objects.
 #pragma once
 #include "plugin/objects/AbstractOstrelNode.h"
+#include "plugin/util/values/RendererIds.h"
 
 enum : Int32 {
   DRIVER_TYPE = 101,
@@ -15,7 +16,7 @@ enum : Int32 {
   DRIVER_LEGACY_LEVEL = 999900,
 };
 // The driver entries the object knows by id.
-enum : Int32 { kDriverExrId = 9504161 };
+enum : Int32 { kDriverExrId = EntryIds::kDriverExr };
 
 class OstrelDriver : public AbstractOstrelNode {
 public:

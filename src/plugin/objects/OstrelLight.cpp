@@ -41,11 +41,11 @@ struct LightTypeRow {
 // The light types the object knows by name; only these have a colour of their own among
 // the entries the light draws and upgrades.
 constexpr LightTypeRow kLightTypes[] = {
-    {kPointLightId, "point_light"},       {kDistantLightId, "distant_light"},
-    {kSpotLightId, "spot_light"},         {kQuadLightId, "quad_light"},
-    {kCylinderLightId, "cylinder_light"}, {kDiskLightId, "disk_light"},
-    {kSkydomeLightId, "skydome_light"},   {kMeshLightId, "mesh_light"},
-    {kPhotometricLightId, "photometric_light"}, {kLightPortalId, "light_portal"},
+    {EntryIds::kPointLight, "point_light"},       {EntryIds::kDistantLight, "distant_light"},
+    {EntryIds::kSpotLight, "spot_light"},         {EntryIds::kQuadLight, "quad_light"},
+    {EntryIds::kCylinderLight, "cylinder_light"}, {EntryIds::kDiskLight, "disk_light"},
+    {EntryIds::kSkydomeLight, "skydome_light"},   {EntryIds::kMeshLight, "mesh_light"},
+    {EntryIds::kPhotometricLight, "photometric_light"}, {EntryIds::kLightPortal, "light_portal"},
 };
 
 const char* const kColorCorrectParams[] = {"alpha_is_luminance", "alpha_multiply", "alpha_add", "invert",
@@ -53,7 +53,7 @@ const char* const kColorCorrectParams[] = {"alpha_is_luminance", "alpha_multiply
                                            "contrast",           "contrast_pivot", "exposure",  "multiply",
                                            "add",                "mask"};
 
-bool HasOwnColor(Int32 type) { return type != kLightPortalId && LightEntryName(type)[0] != '\0'; }
+bool HasOwnColor(Int32 type) { return type != EntryIds::kLightPortal && LightEntryName(type)[0] != '\0'; }
 
 Int32 Id(const std::string& name) { return ParamIdHash(name); }
 
@@ -87,7 +87,7 @@ bool HasAutomaticLightName(const BaseObject* op, Int32 newType) {
 
 void CollectPhotometricFile(BaseObject* op, FileListRequest* request) {
   BaseContainer* bc = op->GetDataInstance();
-  const Int32 fileId = LightParamId(kPhotometricLightId, "filename");
+  const Int32 fileId = LightParamId(EntryIds::kPhotometricLight, "filename");
   const Filename file = bc->GetFilename(fileId);
   if (file.GetString().IsEmpty()) return;
   auto resolver = ActivePathResolver::Get(op->GetDocument());
@@ -97,7 +97,7 @@ void CollectPhotometricFile(BaseObject* op, FileListRequest* request) {
 
 void MakePhotometricFileLocal(BaseObject* op) {
   BaseContainer* bc = op->GetDataInstance();
-  const Int32 fileId = LightParamId(kPhotometricLightId, "filename");
+  const Int32 fileId = LightParamId(EntryIds::kPhotometricLight, "filename");
   const Filename file = bc->GetFilename(fileId);
   if (file.GetString().IsEmpty() || file.GetDirectory().GetString().IsEmpty()) return;
   bc->SetFilename(fileId, AssetPathToFilename(file.GetString()));
@@ -150,7 +150,7 @@ void OstrelLight::InitDefaults(BaseObject* op) const {
   for (const std::string& entry : lights) util->SetEntryDefaults(bc, entry.c_str());
   util->SetEntryDefaults(bc, kColorCorrectEntry);
 
-  bc->SetInt32(OSTREL_LIGHT_TYPE, kPointLightId);
+  bc->SetInt32(OSTREL_LIGHT_TYPE, EntryIds::kPointLight);
   bc->SetBool(OSTREL_LIGHT_PREVIEW, true);
   bc->SetFloat(OSTREL_LIGHT_PREVIEW_BRIGHTNESS, 1.0);
   bc->SetString(OSTREL_LIGHT_GROUP, String());
@@ -180,7 +180,7 @@ void OstrelLight::InitDefaults(BaseObject* op) const {
 
 EntryNameList OstrelLight::GetDescriptionEntryNames(const BaseObject* op) const {
   const Int32 type = op->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE);
-  if (type != kQuadLightId && type != kSkydomeLightId && type != kMeshLightId) return nullptr;
+  if (type != EntryIds::kQuadLight && type != EntryIds::kSkydomeLight && type != EntryIds::kMeshLight) return nullptr;
   NodeEntryInfo* light = GetNodeEntryInfo(op);
   NodeEntryInfo* colorCorrect = C4DOxShaders::GetInstance(true)->Find(ParamIdHash(kColorCorrectEntry));
   if (!light || !colorCorrect) return nullptr;
@@ -207,10 +207,10 @@ Bool OstrelLight::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   if (level <= 1000133)
     for (const char* radius : {"point_light.radius", "photometric_light.radius", "spot_light.radius"})
       bc->SetFloat(Id(radius), bc->GetFloat(Id(radius)) * 100.0);
-  if (level <= 1000146 && type == kSkydomeLightId) bc->SetInt32(OSTREL_LIGHT_SKYDOME_LEVEL, level);
-  if (level <= 1000151 && (type == kQuadLightId || type == kSkydomeLightId || type == kMeshLightId))
+  if (level <= 1000146 && type == EntryIds::kSkydomeLight) bc->SetInt32(OSTREL_LIGHT_SKYDOME_LEVEL, level);
+  if (level <= 1000151 && (type == EntryIds::kQuadLight || type == EntryIds::kSkydomeLight || type == EntryIds::kMeshLight))
     ShaderLinkSetAutoColorSpace(op, LightParamId(type, "color"));
-  if (level <= 1000160 && type == kSpotLightId)
+  if (level <= 1000160 && type == EntryIds::kSpotLight)
     for (const char* angle : {"spot_light.cone_angle", "spot_light.penumbra_angle"})
       bc->SetFloat(Id(angle), bc->GetFloat(Id(angle)) * 0.017453292519943295);
   return AbstractOstrelNode::Read(node, hf, level);
@@ -267,7 +267,7 @@ Bool OstrelLight::GetDEnabling(const GeListNode* node, const DescID& id, const G
   for (const char* name : kColorCorrectParams)
     if (param == Id(std::string("color_correct.") + name)) return bc->GetBool(OSTREL_LIGHT_COLOR_CORRECT);
   for (const LightTypeRow& row : kLightTypes)
-    if (row.id != kLightPortalId && param == LightParamId(row.id, "color"))
+    if (row.id != EntryIds::kLightPortal && param == LightParamId(row.id, "color"))
       return !bc->GetBool(OSTREL_LIGHT_USE_TEMPERATURE) || bc->GetBool(OSTREL_LIGHT_TEMPERATURE_MULTIPLY);
   if (param == Id("spot_light.penumbra_angle") || param == Id("spot_light.roundness"))
     return bc->GetFloat(Id("spot_light.cosine_power")) == 0.0;
@@ -295,7 +295,7 @@ Bool OstrelLight::Message(GeListNode* node, Int32 type, void* data) {
         StoreTemperatureColor(op);
       } else {
         for (const LightTypeRow& row : kLightTypes) {
-          if (row.id == kLightPortalId) continue;
+          if (row.id == EntryIds::kLightPortal) continue;
           if (param == LightParamId(row.id, "color.type") || param == LightParamId(row.id, "color_shader") ||
               param == LightParamId(row.id, "color_material")) {
             RebuildColorLink(op, row.id);
@@ -307,12 +307,12 @@ Bool OstrelLight::Message(GeListNode* node, Int32 type, void* data) {
     }
     case MSG_COLLECT_FILES: {
       auto* request = static_cast<FileListRequest*>(data);
-      if (request && !(request->flags & kCollectFilesSkipFlag) && bc->GetInt32(OSTREL_LIGHT_TYPE) == kPhotometricLightId)
+      if (request && !(request->flags & kCollectFilesSkipFlag) && bc->GetInt32(OSTREL_LIGHT_TYPE) == EntryIds::kPhotometricLight)
         CollectPhotometricFile(op, request);
       break;
     }
     case kMakeFilesLocalMessage:
-      if (bc->GetInt32(OSTREL_LIGHT_TYPE) == kPhotometricLightId) MakePhotometricFileLocal(op);
+      if (bc->GetInt32(OSTREL_LIGHT_TYPE) == EntryIds::kPhotometricLight) MakePhotometricFileLocal(op);
       break;
     case kMarkMaterialsMessage:
       if (!data) MarkUsedMaterials(op);

@@ -5,6 +5,7 @@
 // and the hidden host light that lights the host's viewport in its place.
 #pragma once
 #include "plugin/objects/AbstractOstrelNode.h"
+#include "plugin/util/values/RendererIds.h"
 
 // Settings of the light object (hashed renderer parameters are named in LightParamIds).
 enum : Int32 {
@@ -30,23 +31,9 @@ enum : Int32 {
   OSTREL_LIGHT_MESH_INTENSITY = 1499165332,
   OSTREL_LIGHT_MESH_EXPOSURE = 696631096,
   OSTREL_LIGHT_COLOR_CORRECT = 1795372458,  // "color_correct.enable"
-  OSTREL_LIGHT_GROUP_LOCKED = 1027836509,
+  OSTREL_LIGHT_GROUP_LOCKED = ParamIds::kSkydomeLightAovIndirect,
   OSTREL_LIGHT_PHOTOMETRIC_ORIENTATION = 1820443779,
   OSTREL_LIGHT_SKYDOME_MIRROR = 1814071761,  // "skydome_light.flip"
-};
-
-// Ids of the light entries.
-enum : Int32 {
-  kPointLightId = 381492518,
-  kDistantLightId = 1381557517,
-  kSpotLightId = 876943490,
-  kQuadLightId = 1218397465,
-  kCylinderLightId = 1944046294,
-  kDiskLightId = 998592185,
-  kSkydomeLightId = 2054857832,
-  kMeshLightId = 804868393,
-  kPhotometricLightId = 1980850506,
-  kLightPortalId = 1362015054,
 };
 
 // Host command that removes light groups no element uses any more.

@@ -71,7 +71,7 @@ struct LightDrawer {
     RadiusCircles(type, color);
   }
   void Distant() const {
-    Star(Color(kDistantLightId));
+    Star(Color(EntryIds::kDistantLight));
     Line(Vector(), Vector(0, 0, Length()));
   }
   // The four cone lines and the ellipse of one cone at distance l with half-width t.
@@ -84,7 +84,7 @@ struct LightDrawer {
   }
   void Spot() const {
     NormalizedFrame();
-    const Vector color = Color(kSpotLightId);
+    const Vector color = Color(EntryIds::kSpotLight);
     Star(color);
     const Float a = Param(bc, "spot_light.aspect_ratio"), c = Param(bc, "spot_light.cone_angle"),
                 p = Param(bc, "spot_light.penumbra_angle");
@@ -102,10 +102,10 @@ struct LightDrawer {
       const Float l2 = l - 20.0 * scale;
       Cone(lr, a, std::tan(inner / 2) * l2, l2);
     }
-    RadiusCircles(kSpotLightId, color);
+    RadiusCircles(EntryIds::kSpotLight, color);
   }
   void Quad() const {
-    Star(Color(kQuadLightId));
+    Star(Color(EntryIds::kQuadLight));
     const Float hw = Param(bc, "quad_light.width") / 2, hh = Param(bc, "quad_light.height") / 2,
                 r = Param(bc, "quad_light.roundness"), s = Param(bc, "quad_light.spread");
     const Float rx = hw * r, ry = hh * r, ex = hw - rx, ey = hh - ry;
@@ -133,7 +133,7 @@ struct LightDrawer {
     Line(Vector(-hw, -hh, 0), Vector(-hw - dx, -hh - dx, dz));
   }
   void Disk() const {
-    Star(Color(kDiskLightId));
+    Star(Color(EntryIds::kDiskLight));
     const Vector s3 = GetObjectScale(op);
     NormalizedFrame();
     const Float radius = Param(bc, "disk_light.custom_radius") * (s3.x + s3.y) / 2, s = Param(bc, "disk_light.spread");
@@ -146,7 +146,7 @@ struct LightDrawer {
     Line(Vector(-radius, 0, 0), Vector(-radius - dx, 0, dz));
   }
   void Cylinder() const {
-    Star(Color(kCylinderLightId));
+    Star(Color(EntryIds::kCylinderLight));
     const Vector s3 = GetObjectScale(op);
     NormalizedFrame();
     const Float radius = static_cast<Float32>(Param(bc, "cylinder_light.custom_radius") * (s3.x + s3.z) / 2);
@@ -165,7 +165,7 @@ struct LightDrawer {
       m.v3 = y;
       bd->SetMatrix_Matrix(op, m);
     }
-    const Vector color = Color(kPhotometricLightId);
+    const Vector color = Color(EntryIds::kPhotometricLight);
     bd->SetPen(color);
     const Float s = 25.0 * scale;
     Circles(Vector(), s);
@@ -192,7 +192,7 @@ struct LightDrawer {
     Line(Vector(), Vector(0, -a, 0));
     Line(Vector(-b, b - a, 0), Vector(0, -a, 0));
     Line(Vector(b, b - a, 0), Vector(0, -a, 0));
-    RadiusCircles(kPhotometricLightId, color);
+    RadiusCircles(EntryIds::kPhotometricLight, color);
   }
   void Skydome() const {
     const Vector s3 = GetObjectScale(op);
@@ -202,7 +202,7 @@ struct LightDrawer {
     m.v2 *= mean;
     m.v3 *= mean;
     bd->SetMatrix_Matrix(op, m);
-    bd->SetPen(Color(kSkydomeLightId));
+    bd->SetPen(Color(EntryIds::kSkydomeLight));
     constexpr Float radius = 10000.0;
     constexpr Int32 n = 10;
     auto at = [&](Int32 ring, Int32 meridian) {
@@ -309,18 +309,18 @@ void OstrelLight::DrawLightShape(BaseObject* op, BaseDraw* bd) {
   const LightDrawer drawer{op, bd, op->GetDataInstance(), _displayScale};
   const Int32 type = op->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE);
   switch (type) {
-    case kSpotLightId: drawer.Spot(); break;
-    case kDiskLightId: drawer.Disk(); break;
-    case kQuadLightId: drawer.Quad(); break;
-    case kLightPortalId: drawer.Portal(); break;
-    case kDistantLightId: drawer.Distant(); break;
-    case kCylinderLightId: drawer.Cylinder(); break;
-    case kPhotometricLightId: drawer.Photometric(); break;
-    case kSkydomeLightId: drawer.Skydome(); break;
-    case kMeshLightId: break;
-    case kPointLightId: drawer.Point(kPointLightId); break;
+    case EntryIds::kSpotLight: drawer.Spot(); break;
+    case EntryIds::kDiskLight: drawer.Disk(); break;
+    case EntryIds::kQuadLight: drawer.Quad(); break;
+    case EntryIds::kLightPortal: drawer.Portal(); break;
+    case EntryIds::kDistantLight: drawer.Distant(); break;
+    case EntryIds::kCylinderLight: drawer.Cylinder(); break;
+    case EntryIds::kPhotometricLight: drawer.Photometric(); break;
+    case EntryIds::kSkydomeLight: drawer.Skydome(); break;
+    case EntryIds::kMeshLight: break;
+    case EntryIds::kPointLight: drawer.Point(EntryIds::kPointLight); break;
     // Other renderer lights draw like a point light with the point light's parameters.
-    default: drawer.Point(kPointLightId); break;
+    default: drawer.Point(EntryIds::kPointLight); break;
   }
 }
 
@@ -351,17 +351,17 @@ DRAWRESULT OstrelLight::Draw(BaseObject* op, DRAWPASS pass, BaseDraw* bd, BaseDr
 
 Int32 OstrelLight::GetHandleCount(const BaseObject* op) const {
   switch (op->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE)) {
-    case kPointLightId:
-    case kDistantLightId:
-    case kDiskLightId:
-    case kPhotometricLightId:
+    case EntryIds::kPointLight:
+    case EntryIds::kDistantLight:
+    case EntryIds::kDiskLight:
+    case EntryIds::kPhotometricLight:
       return 1;
-    case kSpotLightId:
+    case EntryIds::kSpotLight:
       return 6;
-    case kQuadLightId:
+    case EntryIds::kQuadLight:
       return 5;
-    case kCylinderLightId:
-    case kLightPortalId:
+    case EntryIds::kCylinderLight:
+    case EntryIds::kLightPortal:
       return 4;
     default:
       return 0;
@@ -377,20 +377,20 @@ void OstrelLight::GetHandle(BaseObject* op, Int32 i, HandleInfo& info) {
   const Float L = bc->GetFloat(OSTREL_LIGHT_DISPLAY_LENGTH) * _displayScale;
   const Vector X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
   switch (type) {
-    case kPointLightId:
-    case kPhotometricLightId:
+    case EntryIds::kPointLight:
+    case EntryIds::kPhotometricLight:
       info.position = Vector(Clamp0(bc->GetFloat(LightParamId(type, "radius"))) * _displayScale, 0, 0);
       info.direction = X;
       break;
-    case kDistantLightId:
+    case EntryIds::kDistantLight:
       info.position = Vector(0, 0, L);
       info.direction = Z;
       break;
-    case kDiskLightId:
+    case EntryIds::kDiskLight:
       info.position = Vector(Param(bc, "disk_light.custom_radius") * Mean(s.x, s.y) / s.x, 0, 0);
       info.direction = X;
       break;
-    case kCylinderLightId: {
+    case EntryIds::kCylinderLight: {
       const Float h = Param(bc, "cylinder_light.height"), r = Param(bc, "cylinder_light.custom_radius");
       const Float x = r * Mean(s.x, s.z) / s.x;
       const Vector positions[4] = {Vector(0, h / 2, 0), Vector(0, -h / 2, 0), Vector(x, h / 2, 0), Vector(x, -h / 2, 0)};
@@ -398,13 +398,13 @@ void OstrelLight::GetHandle(BaseObject* op, Int32 i, HandleInfo& info) {
       info.direction = i < 2 ? Y : X;
       break;
     }
-    case kQuadLightId:
+    case EntryIds::kQuadLight:
       QuadHandle(bc, "quad_light", i, info, true);
       break;
-    case kLightPortalId:
+    case EntryIds::kLightPortal:
       QuadHandle(bc, "light_portal", i, info, false);
       break;
-    case kSpotLightId: {
+    case EntryIds::kSpotLight: {
       const Float c = Param(bc, "spot_light.cone_angle"), pn = Param(bc, "spot_light.penumbra_angle"),
                   a = Param(bc, "spot_light.aspect_ratio");
       const Float L2 = L - 20.0 * _displayScale;
@@ -431,30 +431,30 @@ void OstrelLight::SetHandle(BaseObject* op, Int32 i, Vector p, const HandleInfo&
   if (i < 0 || i >= GetHandleCount(op)) return;
   const Vector s = GetObjectScale(op);
   switch (type) {
-    case kPointLightId:
-    case kPhotometricLightId:
+    case EntryIds::kPointLight:
+    case EntryIds::kPhotometricLight:
       StoreFinite(bc, LightParamId(type, "radius"), Clamp0(p.x) / _displayScale);
       break;
-    case kDistantLightId:
+    case EntryIds::kDistantLight:
       StoreFinite(bc, OSTREL_LIGHT_DISPLAY_LENGTH, std::max(p.z, 100.0 * _displayScale) / _displayScale);
       break;
-    case kDiskLightId:
+    case EntryIds::kDiskLight:
       StoreFinite(bc, ParamIdHash("disk_light.custom_radius"), Clamp0(p.x) * s.x / Mean(s.x, s.y));
       break;
-    case kCylinderLightId: {
+    case EntryIds::kCylinderLight: {
       const Int32 hId = ParamIdHash("cylinder_light.height"), rId = ParamIdHash("cylinder_light.custom_radius");
       if (i == 0) StoreFinite(bc, hId, p.y > 0 ? 2 * p.y : 0);
       if (i == 1) StoreFinite(bc, hId, p.y < 0 ? -2 * p.y : 0);
       if (i >= 2) StoreFinite(bc, rId, Clamp0(p.x) * s.x / Mean(s.x, s.z));
       break;
     }
-    case kQuadLightId:
+    case EntryIds::kQuadLight:
       if (std::isfinite(p.x) && std::isfinite(p.y)) SetQuadHandle(bc, "quad_light", i, p, true);
       break;
-    case kLightPortalId:
+    case EntryIds::kLightPortal:
       if (std::isfinite(p.x) && std::isfinite(p.y)) SetQuadHandle(bc, "light_portal", i, p, false);
       break;
-    case kSpotLightId: {
+    case EntryIds::kSpotLight: {
       p = Vector(p.x * s.x, p.y * s.y, p.z * s.z);
       const Int32 coneId = ParamIdHash("spot_light.cone_angle");
       const Float L = bc->GetFloat(OSTREL_LIGHT_DISPLAY_LENGTH) * _displayScale, L2 = L - 20.0 * _displayScale;

@@ -61,20 +61,20 @@ BaseObject* BuildPreviewLight(BaseObject* light, Int32 type) {
   Int32 hostType = kHostPointLight;
   Float factor = 0.025;
   switch (type) {
-    case kPointLightId: break;
-    case kSpotLightId: hostType = kHostSpotLight; break;
-    case kDistantLightId: hostType = kHostDistantLight; factor = 0.5; break;
-    case kQuadLightId:
+    case EntryIds::kPointLight: break;
+    case EntryIds::kSpotLight: hostType = kHostSpotLight; break;
+    case EntryIds::kDistantLight: hostType = kHostDistantLight; factor = 0.5; break;
+    case EntryIds::kQuadLight:
       hostType = kHostAreaLight;
       factor = SafeFactor(2.0, Param(bc, type, "width") * Param(bc, type, "height"));
       break;
-    case kDiskLightId:
+    case EntryIds::kDiskLight:
       hostType = kHostAreaLight;
       factor = SafeFactor(0.2, Param(bc, type, "custom_radius"));
       break;
-    case kCylinderLightId: hostType = kHostAreaLight; factor = 0.005; break;
-    case kMeshLightId: hostType = kHostAreaLight; factor = 0.01; break;
-    case kPhotometricLightId:
+    case EntryIds::kCylinderLight: hostType = kHostAreaLight; factor = 0.005; break;
+    case EntryIds::kMeshLight: hostType = kHostAreaLight; factor = 0.01; break;
+    case EntryIds::kPhotometricLight:
       hostType = kHostPhotometricLight;
       factor = 0.01;
       if (bc->GetFilename(LightParamId(type, "filename")).GetString().IsEmpty()) return nullptr;
@@ -86,7 +86,7 @@ BaseObject* BuildPreviewLight(BaseObject* light, Int32 type) {
   if (!preview) return nullptr;
   FillPreviewLight(light, preview, hostType, type, factor);
   switch (type) {
-    case kSpotLightId: {
+    case EntryIds::kSpotLight: {
       const Float cone = Param(bc, type, "cone_angle"), penumbra = Param(bc, type, "penumbra_angle");
       Set(preview, LIGHT_DETAILS_INNERCONE, GeData(Int32(1)));
       Set(preview, LIGHT_DETAILS_INNERANGLE, GeData(cone - penumbra));
@@ -94,16 +94,16 @@ BaseObject* BuildPreviewLight(BaseObject* light, Int32 type) {
       Set(preview, LIGHT_DETAILS_ASPECTRATIO, GeData(Param(bc, type, "aspect_ratio")));
       break;
     }
-    case kDistantLightId:
+    case EntryIds::kDistantLight:
       Set(preview, HOSTLIGHT_PARAM_90014, GeData(Int32(0)));
       break;
-    case kQuadLightId:
+    case EntryIds::kQuadLight:
       Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(1)));
       Set(preview, HOSTLIGHT_AREA_PARAM_100007, GeData(Int32(1)));
       Set(preview, LIGHT_AREADETAILS_SIZEX, GeData(Param(bc, type, "width")));
       Set(preview, LIGHT_AREADETAILS_SIZEY, GeData(Param(bc, type, "height")));
       break;
-    case kDiskLightId: {
+    case EntryIds::kDiskLight: {
       const Float r = Param(bc, type, "custom_radius");
       Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(0)));
       Set(preview, HOSTLIGHT_AREA_PARAM_100007, GeData(Int32(1)));
@@ -111,7 +111,7 @@ BaseObject* BuildPreviewLight(BaseObject* light, Int32 type) {
       Set(preview, LIGHT_AREADETAILS_SIZEY, GeData(2 * r));
       break;
     }
-    case kCylinderLightId: {
+    case EntryIds::kCylinderLight: {
       const Float r = Param(bc, type, "custom_radius");
       preview->SetRelRot(Vector(0, PI / 2, 0));
       Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(3)));
@@ -120,12 +120,12 @@ BaseObject* BuildPreviewLight(BaseObject* light, Int32 type) {
       Set(preview, LIGHT_AREADETAILS_SIZEZ, GeData(Param(bc, type, "height")));
       break;
     }
-    case kMeshLightId:
+    case EntryIds::kMeshLight:
       if (auto* mesh = static_cast<BaseObject*>(bc->GetLink(LightParamId(type, "mesh"), light->GetDocument(), Obase)))
         preview->SetMl(~light->GetMg() * mesh->GetMg());
       Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(6)));
       break;
-    case kPhotometricLightId:
+    case EntryIds::kPhotometricLight:
       Set(preview, LIGHT_PHOTOMETRIC_FILE, GeData(bc->GetFilename(LightParamId(type, "filename"))));
       break;
     default:
@@ -143,8 +143,8 @@ bool ViewHidesPreview(BaseDocument* doc) {
 }
 
 bool AimsAtTarget(Int32 type) {
-  return type == kDiskLightId || type == kDistantLightId || type == kPhotometricLightId || type == kQuadLightId ||
-         type == kSpotLightId;
+  return type == EntryIds::kDiskLight || type == EntryIds::kDistantLight || type == EntryIds::kPhotometricLight || type == EntryIds::kQuadLight ||
+         type == EntryIds::kSpotLight;
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ BaseObject* OstrelLight::GetVirtualObjects(BaseObject* op, const HierarchyHelp* 
   if (ViewHidesPreview(op->GetDocument())) return nullptr;
   bool rebuild = op->CheckCache(hh) || op->IsDirty(DIRTYFLAGS_DATA);
   if (!rebuild) {
-    if (type != kMeshLightId) return op->GetCache(hh);
+    if (type != EntryIds::kMeshLight) return op->GetCache(hh);
     auto* mesh = static_cast<BaseObject*>(bc->GetLink(LightParamId(type, "mesh"), op->GetDocument(), Obase));
     if (mesh && static_cast<Int32>(mesh->GetDirty(DIRTYFLAGS_DATA)) != _meshStamp) {
       _meshStamp = static_cast<Int32>(mesh->GetDirty(DIRTYFLAGS_DATA));

@@ -6,6 +6,7 @@
 // (SkyViewport.h).
 #pragma once
 #include "c4d.h"
+#include "plugin/util/values/RendererIds.h"
 
 enum : Int32 {
   SKY_KIND = 14002,  // 0 skydome, 1 physical sky
@@ -18,7 +19,7 @@ enum : Int32 {
   SKY_CAMERA_ENABLED = 2001,
   SKY_COLOR_CORRECT_GROUP = 2201,
   SKY_COLOR_CORRECT = 1795372458,
-  SKY_GROUP_LOCKED = 1027836509,
+  SKY_GROUP_LOCKED = ParamIds::kSkydomeLightAovIndirect,
   SKY_FILTERS = 100103,
   SKY_ADD_FILTER = 100105,
   SKY_LEVEL = 199999,

@@ -20,12 +20,10 @@
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/values/Units.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
-constexpr Int32 kVolumeKindId = 590714877;  // "volume"
-constexpr Int32 kBoxKindId = 193487502;     // "box"
-constexpr Int32 kSphereKindId = 474333612;  // "sphere"
 constexpr Int32 kMakeFilesLocalMessage = 200000040;
 constexpr Int32 kCollectFilesSkipFlag = 2;
 constexpr Int32 kVolumeFileKind = 3;
@@ -43,13 +41,6 @@ constexpr Int32 kLegacyVelocityGrids = 2010;
 constexpr Int32 kLegacyVelocityScale = 2011;
 constexpr Int32 kLegacyFileGrids = 2014;
 constexpr Int32 kLegacyOutlierThreshold = 2016;
-
-// Implicit-volume parameters ("volume_implicit.<name>").
-constexpr Int32 kImplicitSolver = 1363252832;
-constexpr Int32 kImplicitThreshold = 37183470;
-constexpr Int32 kImplicitSamples = 1710378906;
-constexpr Int32 kImplicitFieldChannel = 1544636417;
-constexpr Int32 kImplicitField = 1374704521;
 
 constexpr Int32 kSequenceValues[] = {VOLUME_SEQUENCE_FIRST,  VOLUME_SEQUENCE_LAST,   VOLUME_SEQUENCE_STEP,
                                      VOLUME_SEQUENCE_OFFSET, VOLUME_SEQUENCE_BEFORE, VOLUME_SEQUENCE_AFTER};
@@ -169,7 +160,7 @@ void OstrelVolume::InitDefaults(BaseObject* op) const {
     if (!util->IsAllBuilt()) util->BuildAllEntries(*entries);
     entries->ForEach([&](const NodeEntryInfo* info) { util->SetEntryDefaults(bc, info->name.c_str()); });
   }
-  bc->SetInt32(VOLUME_KIND, kVolumeKindId);
+  bc->SetInt32(VOLUME_KIND, EntryIds::kVolume);
   bc->SetInt32(VOLUME_SOURCE, 0);
   bc->SetFloat(VOLUME_SHAPE_STEP_SIZE, 10.0);
   for (Int32 id = VOLUME_VISIBLE_CAMERA; id <= VOLUME_MATTE; ++id) bc->SetBool(id, id != VOLUME_MATTE);
@@ -192,11 +183,11 @@ void OstrelVolume::InitDefaults(BaseObject* op) const {
     unit->SetUnitScale(1.0, DOCUMENT_UNIT_M);
     bc->SetData(VOLUME_FILE_UNITS, GeData(CUSTOMDATATYPE_UNITSCALE, *unit));
   }
-  bc->SetInt32(kImplicitSolver, 0);
-  bc->SetFloat(kImplicitThreshold, 0.0);
-  bc->SetInt32(kImplicitSamples, 10);
-  bc->SetString(kImplicitFieldChannel, String("field"));
-  bc->SetLink(kImplicitField, nullptr);
+  bc->SetInt32(ParamIds::kVolumeImplicitSolver, 0);
+  bc->SetFloat(ParamIds::kVolumeImplicitThreshold, 0.0);
+  bc->SetInt32(ParamIds::kVolumeImplicitSamples, 10);
+  bc->SetString(ParamIds::kVolumeImplicitFieldChannel, String("field"));
+  bc->SetLink(ParamIds::kVolumeImplicitField, nullptr);
   SetDefaultsInitialized(op);
 }
 
@@ -208,13 +199,13 @@ Bool OstrelVolume::GetDDescription(const GeListNode* node, Description* descript
   const Int32 kind = bc->GetInt32(VOLUME_KIND);
   if (BaseContainer* settings = description->GetParameterI(DescID(VOLUME_KIND))) {
     BaseContainer cycle = settings->GetContainer(DESC_CYCLE);
-    cycle.SetString(kVolumeKindId, String("OpenVDB"));
-    cycle.SetString(kBoxKindId, String("Box"));
-    cycle.SetString(kSphereKindId, String("Sphere"));
+    cycle.SetString(EntryIds::kVolume, String("OpenVDB"));
+    cycle.SetString(EntryIds::kBox, String("Box"));
+    cycle.SetString(EntryIds::kSphere, String("Sphere"));
     settings->SetContainer(DESC_CYCLE, cycle);
   }
   if (BaseContainer* settings = description->GetParameterI(DescID(VOLUME_SHAPE_STEP_SIZE)))
-    settings->SetBool(DESC_HIDE, kind != kBoxKindId && kind != kSphereKindId);
+    settings->SetBool(DESC_HIDE, kind != EntryIds::kBox && kind != EntryIds::kSphere);
   if (BaseContainer* settings = description->GetParameterI(DescID(VOLUME_ENTRY_GROUP))) {
     if (NodeEntryInfo* info = GetNodeEntryInfo(op)) {
       std::string name = info->name;
@@ -223,7 +214,7 @@ Bool OstrelVolume::GetDDescription(const GeListNode* node, Description* descript
     }
   }
   if (BaseContainer* settings = description->GetParameterI(DescID(VOLUME_FILE_GROUP)))
-    settings->SetBool(DESC_HIDE, kind != kVolumeKindId);
+    settings->SetBool(DESC_HIDE, kind != EntryIds::kVolume);
   return true;
 }
 
@@ -245,8 +236,8 @@ Bool OstrelVolume::GetDEnabling(const GeListNode* node, const DescID& id, const 
   const BaseContainer* bc = static_cast<const BaseList2D*>(node)->GetDataInstance();
   const Int32 param = FirstLevel(id);
   if (param == VOLUME_PADDING) return bc->GetInt32(VOLUME_SOURCE) == 0;
-  if (param == kImplicitField || param == kImplicitSamples || param == kImplicitFieldChannel ||
-      param == kImplicitSolver || param == kImplicitThreshold)
+  if (param == ParamIds::kVolumeImplicitField || param == ParamIds::kVolumeImplicitSamples || param == ParamIds::kVolumeImplicitFieldChannel ||
+      param == ParamIds::kVolumeImplicitSolver || param == ParamIds::kVolumeImplicitThreshold)
     return bc->GetInt32(VOLUME_SOURCE) == 1;
   if (IsSequenceValue(param)) return bc->GetBool(VOLUME_USE_SEQUENCE);
   if (param == VOLUME_GRIDS) return bc->GetInt32(VOLUME_GRID_MODE) == 1;
@@ -262,7 +253,7 @@ Bool OstrelVolume::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   if (level <= 1000026) bc->SetFloat(stepSize, bc->GetFloat(stepSize) * 100.0);
   if (level <= 1000101) {
     const Int32 oldKind = bc->GetInt32(VOLUME_KIND);
-    bc->SetInt32(VOLUME_KIND, oldKind == 2 ? kBoxKindId : oldKind == 3 ? kSphereKindId : kVolumeKindId);
+    bc->SetInt32(VOLUME_KIND, oldKind == 2 ? EntryIds::kBox : oldKind == 3 ? EntryIds::kSphere : EntryIds::kVolume);
     const auto visibility = [bc](const char* name) { return bc->GetBool(ParamIdHash(name)); };
     bc->SetBool(VOLUME_VISIBLE_CAMERA, visibility("visibility_primary"));
     bc->SetBool(VOLUME_VISIBLE_SHADOW, visibility("visibility_castsShadows"));
@@ -416,7 +407,7 @@ DRAWRESULT OstrelVolume::Draw(BaseObject* op, DRAWPASS pass, BaseDraw* bd, BaseD
   BaseDocument* doc = bh && bh->GetDocument() ? bh->GetDocument() : op->GetDocument();
   const BaseContainer* bc = op->GetDataInstance();
   Float scale = 1.0;
-  if (bc->GetInt32(VOLUME_KIND) == kVolumeKindId) {
+  if (bc->GetInt32(VOLUME_KIND) == EntryIds::kVolume) {
     const Float factor = GetUnitScaleFactor(doc, bc, VOLUME_FILE_UNITS);
     if (factor != 0.0) scale = 1.0 / factor;
   }
@@ -445,7 +436,7 @@ DRAWRESULT OstrelVolume::Draw(BaseObject* op, DRAWPASS pass, BaseDraw* bd, BaseD
 void OstrelVolume::ComputeBounds(BaseDocument* doc, const BaseObject* op) {
   ResetBounds();
   const BaseContainer* bc = op->GetDataInstance();
-  if (bc->GetInt32(VOLUME_KIND) != kVolumeKindId) {
+  if (bc->GetInt32(VOLUME_KIND) != EntryIds::kVolume) {
     for (int axis = 0; axis < 3; ++axis) {
       _bounds[axis] = -kShapeHalfSize;
       _bounds[axis + 3] = kShapeHalfSize;

@@ -14,6 +14,7 @@
 
 #include "c4d.h"
 #include "plugin/objects/AbstractOstrelNode.h"
+#include "plugin/util/values/RendererIds.h"
 
 class PathResolver;
 
@@ -34,7 +35,7 @@ enum : Int32 {
   VOLUME_MATTE = 3011,
   VOLUME_TRACE_SETS = 3012,  // the plug-in's array data of Strings
   VOLUME_PADDING = 3013,
-  VOLUME_FILENAME = 1869200172,  // "volume.filename"
+  VOLUME_FILENAME = ParamIds::kVolumeFilename,  // "volume.filename"
   VOLUME_USE_SEQUENCE = 603609265,
   VOLUME_SEQUENCE_FIRST = 1034838909,
   VOLUME_SEQUENCE_LAST = 253057804,

@@ -9,6 +9,7 @@
 
 #include "c4d.h"
 #include "plugin/util/values/Units.h"
+#include "plugin/util/values/RendererIds.h"
 
 enum : Int32 {
   POINT_SHAPE = 152074603,             // Int32: renderer point mode, or one of the custom modes
@@ -22,8 +23,8 @@ enum : Int32 {
   POINT_RADIUS_VARIATION = 890209924,
   POINT_RADIUS_SEED = 1078996184,
   POINT_RADIUS_CURVE = 1078956167,
-  POINT_STEP_SIZE = 424468762,
-  POINT_LEGACY_SCALED = 745039778,
+  POINT_STEP_SIZE = ParamIds::kPointsStepSize,
+  POINT_LEGACY_SCALED = ParamIds::kPointsVolumePadding,
   POINT_SWITCH_A = 1138221331,
   POINT_SWITCH_B = 1523402080,
   POINT_SWITCH_C = 390446756,

@@ -17,13 +17,12 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 constexpr Float kSphereRadius = 90000.0;
 constexpr Int32 kSphereSegments = 40;
-constexpr Int32 kRendererShaderNodeId = 1033990;
-constexpr Int32 kImageShaderTypeId = 262700200;
 constexpr Int32 kViewportRootPort = 537906863;
 constexpr Int32 kSurfaceRootPort = 537905099;
 constexpr Int32 kBitmapShaderFile = 1000;
@@ -51,9 +50,9 @@ Filename MaterialImageFile(BaseMaterial* material) {
     return BitmapShaderFile(material->GetDataInstance()->GetLink(MATERIAL_COLOR_SHADER, material->GetDocument()));
   }
   std::unique_ptr<OstrelShaderNode> image(OstrelShaderNetwork::GetFirstShaderByType(
-      material, kRendererShaderNodeId, kImageShaderTypeId, kViewportRootPort));
+      material, kOstrelShaderNodeId, EntryIds::kImage, kViewportRootPort));
   if (!image)
-    image.reset(OstrelShaderNetwork::GetFirstShaderByType(material, kRendererShaderNodeId, kImageShaderTypeId,
+    image.reset(OstrelShaderNetwork::GetFirstShaderByType(material, kOstrelShaderNodeId, EntryIds::kImage,
                                                           kSurfaceRootPort));
   return image ? image->GetFilename(OstrelShaderParam(Id("image.filename"), "filename")) : Filename();
 }

@@ -3,15 +3,7 @@
 // stored under the hash of "<entry>.<parameter>".
 #pragma once
 #include "c4d.h"
-
-// Operator kinds (name hashes of the renderer operator entries).
-enum : Int32 {
-  kOperatorKindSetParameter = 6109487,   // set_parameter
-  kOperatorKindSetTransform = 2078949140,  // set_transform
-  kOperatorKindMaterialx = 447674228,    // materialx
-  kOperatorKindIncludeGraph = 357208218,  // include_graph
-  kOperatorKindMerge = 267174901,        // merge: the kind of a new node
-};
+#include "plugin/util/values/RendererIds.h"
 
 // Operator-container ids of the operator graph node.
 enum : Int32 {
@@ -31,27 +23,27 @@ enum : Int32 {
   OPERATOR_NODE_ENTRY_DEFAULTS_WRITTEN = 99887767,
   OPERATOR_NODE_ENTRIES_GROUP = 2002,
   OPERATOR_NODE_NUM_ASSIGNMENTS = 1705629754,          // set_parameter.num_assignments
-  OPERATOR_NODE_LEGACY_ASSIGNMENTS = 1717011160,       // set_parameter.assignment (older string array)
+  OPERATOR_NODE_LEGACY_ASSIGNMENTS = ParamIds::kSetParameterAssignment,       // set_parameter.assignment (older string array)
   OPERATOR_NODE_TARGET_OBJECT = 1731757431,            // set_transform.target_object
   OPERATOR_NODE_TARGET_INITIALIZED = 735701228,        // set_transform.target_object_initialized
   OPERATOR_NODE_LEGACY_TARGET_MODE = 733835217,
-  OPERATOR_NODE_TRANSFORM_MODE = 1638745695,           // set_transform.mode
-  OPERATOR_NODE_TRANSFORM_TRANSLATE = 954380888,       // set_transform.translate
-  OPERATOR_NODE_TRANSFORM_ROTATE = 1916081751,         // set_transform.rotate
-  OPERATOR_NODE_TRANSFORM_SCALE = 1749285566,          // set_transform.scale
-  OPERATOR_NODE_TRANSFORM_ORDER = 1827331313,          // set_transform.transform_order
-  OPERATOR_NODE_ROTATE_ORDER = 1250250204,             // set_transform.rotate_order
+  OPERATOR_NODE_TRANSFORM_MODE = ParamIds::kSetTransformMode,           // set_transform.mode
+  OPERATOR_NODE_TRANSFORM_TRANSLATE = ParamIds::kSetTransformTranslate,       // set_transform.translate
+  OPERATOR_NODE_TRANSFORM_ROTATE = ParamIds::kSetTransformRotate,         // set_transform.rotate
+  OPERATOR_NODE_TRANSFORM_SCALE = ParamIds::kSetTransformScale,          // set_transform.scale
+  OPERATOR_NODE_TRANSFORM_ORDER = ParamIds::kSetTransformTransformOrder,          // set_transform.transform_order
+  OPERATOR_NODE_ROTATE_ORDER = ParamIds::kSetTransformRotateOrder,             // set_transform.rotate_order
   OPERATOR_NODE_LOOK_LIST = 48998186,                  // materialx.look_list
-  OPERATOR_NODE_LOOK = 750401777,                      // materialx.look
-  OPERATOR_NODE_MATERIALX_FILE = 1588970341,           // materialx.filename
+  OPERATOR_NODE_LOOK = ParamIds::kMaterialxLook,                      // materialx.look
+  OPERATOR_NODE_MATERIALX_FILE = ParamIds::kMaterialxFilename,           // materialx.filename
   OPERATOR_NODE_LEGACY_MATERIALX_FILE = 750360481,     // materialx.mtlx
-  OPERATOR_NODE_ASSIGN_TYPE = 651600224,               // materialx.assign_type
-  OPERATOR_NODE_ASSIGN_MATERIALS = 833784960,          // materialx.assign_materials
-  OPERATOR_NODE_ASSIGN_PROPERTIES = 1002901941,        // materialx.assign_properties
-  OPERATOR_NODE_ASSIGN_VISIBILITIES = 2144345682,      // materialx.assign_visibilities
+  OPERATOR_NODE_ASSIGN_TYPE = ParamIds::kMaterialxAssignType,               // materialx.assign_type
+  OPERATOR_NODE_ASSIGN_MATERIALS = ParamIds::kMaterialxAssignMaterials,          // materialx.assign_materials
+  OPERATOR_NODE_ASSIGN_PROPERTIES = ParamIds::kMaterialxAssignProperties,        // materialx.assign_properties
+  OPERATOR_NODE_ASSIGN_VISIBILITIES = ParamIds::kMaterialxAssignVisibilities,      // materialx.assign_visibilities
   OPERATOR_NODE_TARGET_LIST = 1397250358,              // include_graph.target_list
-  OPERATOR_NODE_TARGET = 269189807,                    // include_graph.target
-  OPERATOR_NODE_INCLUDE_FILE = 1357859735,             // include_graph.filename
+  OPERATOR_NODE_TARGET = ParamIds::kIncludeGraphTarget,                    // include_graph.target
+  OPERATOR_NODE_INCLUDE_FILE = ParamIds::kIncludeGraphFilename,             // include_graph.filename
 };
 
 // The include-graph target choice that stands for the file's own target.

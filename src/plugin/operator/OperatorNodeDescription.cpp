@@ -32,7 +32,6 @@ struct DescriptionDeleter {
   void operator()(Description* description) const { Description::Free(description); }
 };
 
-Int32 NameId(const std::string& name) { return static_cast<Int32>(HashName(name.c_str())); }
 
 void SetHidden(Description* description, Int32 id, bool hidden) {
   if (BaseContainer* item = description->GetParameterI(DescID(id))) item->SetBool(DESC_HIDE, hidden);
@@ -142,7 +141,7 @@ Bool OstrelOperatorGvOperator::GetDDescription(const GeListNode* element, Descri
       cycle.SetString(NameId(name), String(name.c_str()));
     look->SetContainer(DESC_CYCLE, cycle);
   }
-  if (data.GetInt32(OPERATOR_NODE_KIND) == kOperatorKindIncludeGraph)
+  if (data.GetInt32(OPERATOR_NODE_KIND) == EntryIds::kIncludeGraph)
     if (BaseContainer* target = description->GetParameterI(DescID(OPERATOR_NODE_TARGET_LIST))) {
       const std::string path = ResolveNodeFile(node, OPERATOR_NODE_INCLUDE_FILE);
       if (!targetList || scannedIncludeFile != path) self->ScanIncludeTargets(node, path);

@@ -79,12 +79,12 @@ struct UpgradeStep {
 
 const std::vector<UpgradeStep>& UpgradeSteps() {
   static const std::vector<UpgradeStep> rows = {
-      {[](Int32 level) { return level <= 1000121; }, kOperatorKindMaterialx, MaterialxFile},
-      {[](Int32 level) { return level <= 1000132; }, kOperatorKindMaterialx, MaterialxLookChoice},
-      {[](Int32 level) { return level <= 1000135; }, kOperatorKindSetParameter, SetParameterEntries},
-      {[](Int32 level) { return level == 1000136; }, kOperatorKindIncludeGraph, IncludeTargetChoice},
-      {[](Int32 level) { return level == 1000137; }, kOperatorKindSetParameter, SetParameterEnables},
-      {[](Int32 level) { return level <= 1000158; }, kOperatorKindSetTransform, TransformTarget},
+      {[](Int32 level) { return level <= 1000121; }, EntryIds::kMaterialx, MaterialxFile},
+      {[](Int32 level) { return level <= 1000132; }, EntryIds::kMaterialx, MaterialxLookChoice},
+      {[](Int32 level) { return level <= 1000135; }, EntryIds::kSetParameter, SetParameterEntries},
+      {[](Int32 level) { return level == 1000136; }, EntryIds::kIncludeGraph, IncludeTargetChoice},
+      {[](Int32 level) { return level == 1000137; }, EntryIds::kSetParameter, SetParameterEnables},
+      {[](Int32 level) { return level <= 1000158; }, EntryIds::kSetTransform, TransformTarget},
   };
   return rows;
 }

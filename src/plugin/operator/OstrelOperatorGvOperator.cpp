@@ -55,7 +55,7 @@ void OstrelOperatorGvOperator::InitOperatorDefaults(GvNode* node) {
   if (!node) return;
   BaseContainer& data = *node->GetOpContainerInstance();
   WriteOperatorEntryDefaults(data, *GetTranslatorUtil());
-  data.SetInt32(OPERATOR_NODE_KIND, kOperatorKindMerge);
+  data.SetInt32(OPERATOR_NODE_KIND, EntryIds::kMerge);
   data.SetString(OPERATOR_NODE_SELECTION_NAME, String());
   data.SetInt32(OPERATOR_NODE_SELECTION_TYPE, 1);
   data.SetInt32(OPERATOR_NODE_SELECTION_NODE_TYPE, 5);
@@ -84,7 +84,7 @@ void OstrelOperatorGvOperator::ApplyMissingDefaults(GvNode* node) {
 }
 
 bool OstrelOperatorGvOperator::IsSetParameterOperator(GvNode* node) {
-  return node && node->GetOpContainerInstance()->GetInt32(OPERATOR_NODE_KIND) == kOperatorKindSetParameter;
+  return node && node->GetOpContainerInstance()->GetInt32(OPERATOR_NODE_KIND) == EntryIds::kSetParameter;
 }
 
 // ---- kind

@@ -4,10 +4,11 @@
 #pragma once
 #include "c4d_basecontainer.h"
 #include "c4d_gedata.h"
+#include "plugin/util/values/RendererIds.h"
 
 enum : Int32 { kOstrelFilterDataType = 1032552 };
 // Filter entries by their name hashes.
-enum : Int32 { kGaussianFilterId = 1059474203, kContourFilterId = 1874919788, kBoxFilterId = 1996606637 };
+enum : Int32 { kGaussianFilterId = EntryIds::kGaussianFilter, kContourFilterId = EntryIds::kContourFilter, kBoxFilterId = EntryIds::kBoxFilter };
 
 class OstrelFilterData : public CustomDataType {
 public:

@@ -27,7 +27,7 @@ GeData PreferenceDefault(Int32 id) {
     case POSTREL_LEGACY_MATERIALS:
     case POSTREL_PREFERENCE_SWITCH_1800: return GeData(Int32(0));
     case POSTREL_TX_MODE: return GeData(Int32(POSTREL_TX_MODE_AUTO));
-    case POSTREL_COLOR_MANAGER: return GeData(Int32(COLOR_MANAGER_KIND_DEFAULT));
+    case POSTREL_COLOR_MANAGER: return GeData(Int32(EntryIds::kColorManagerDefault));
     case POSTREL_DISPLAY_VIEW: return GeData(String(kDefaultDisplayView));
     case POSTREL_ALTERNATE_VIEW: return GeData(String(kDefaultAlternateView));
     case POSTREL_MATERIAL_PREVIEW_SCENE:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "c4d.h"
+#include "plugin/util/values/RendererIds.h"
 
 // Id of the preference container in the world preferences (and of its page).
 inline constexpr Int32 ID_OSTREL_PREFERENCES = 1036062;
@@ -18,9 +19,9 @@ enum OstrelPreferenceId : Int32 {
   POSTREL_DISPLAY_VIEW = 1310,
   POSTREL_APPLY_DISPLAY_VIEW = 1311,
   POSTREL_ALTERNATE_VIEW = 1312,
-  POSTREL_OCIO_CONFIG = 1129994507,                 // "color_manager_ocio.config"
-  POSTREL_OCIO_COLOR_SPACE_NARROW = 2052376201,     // "color_manager_ocio.color_space_narrow"
-  POSTREL_OCIO_COLOR_SPACE_LINEAR = 2121317991,     // "color_manager_ocio.color_space_linear"
+  POSTREL_OCIO_CONFIG = ParamIds::kColorManagerOcioConfig,                 // "color_manager_ocio.config"
+  POSTREL_OCIO_COLOR_SPACE_NARROW = ParamIds::kColorManagerOcioColorSpaceNarrow,     // "color_manager_ocio.color_space_narrow"
+  POSTREL_OCIO_COLOR_SPACE_LINEAR = ParamIds::kColorManagerOcioColorSpaceLinear,     // "color_manager_ocio.color_space_linear"
   POSTREL_OCIO_COLOR_SPACE_RENDERING = 568507578,   // "color_manager_ocio.color_space_linear_srgb"
   POSTREL_LEGACY_MATERIALS = 1400,
   POSTREL_MATERIAL_PREVIEW = 1401,
@@ -44,9 +45,6 @@ enum OstrelPreferenceId : Int32 {
 
 // Texture conversion modes of POSTREL_TX_MODE.
 enum OstrelTxMode : Int32 { POSTREL_TX_MODE_NONE = 0, POSTREL_TX_MODE_MANUAL = 1, POSTREL_TX_MODE_AUTO = 2 };
-
-// Colour-manager kinds of POSTREL_COLOR_MANAGER: the name hashes of the manager entries.
-inline constexpr Int32 COLOR_MANAGER_KIND_DEFAULT = 1910278498;  // "color_manager_default"
 
 inline constexpr const char* kDefaultMaterialPreviewScene = "Ostrel Sphere";
 inline constexpr const char* kDefaultDisplayView = "ACES 1.0 SDR-video (sRGB)";

@@ -5,9 +5,9 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/util/values/HashName.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
-constexpr Int32 kShaderNetworkMaterial = 1033991;
 constexpr Int32 kSurfaceRootPort = 537905099;
 constexpr Int32 kGvShaderTypeId = 200;
 }  // namespace
@@ -19,7 +19,7 @@ Bool OstrelPreset::IsForShader(Int32 shaderType) const {
   BaseMaterial* material = CreateMaterial(false);
   if (!material) return false;
   bool matches = false;
-  if (material->GetType() == kShaderNetworkMaterial) {
+  if (material->GetType() == kOstrelShaderNetworkMaterialId) {
     GvNode* root = OstrelShaderNetwork::GetGvShaderRootNode(OstrelShaderNetwork::GetNodeMaster(material));
     matches = root && root->GetOperatorContainer().GetInt32(kGvShaderTypeId) == shaderType;
   } else if (const std::unique_ptr<OstrelShaderNode> node(OstrelShaderNetwork::GetRootNode(material, kSurfaceRootPort)); node) {

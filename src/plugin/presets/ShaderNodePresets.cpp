@@ -24,9 +24,9 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
-constexpr Int32 kRendererShaderGvPlugin = 1033990;
 // The dirty flags a material applies when one of its graph-view nodes changed: its data.
 constexpr Int32 kNodeChangedDirtyFlags = 32;
 
@@ -65,7 +65,7 @@ OwnedMaterial BuildGraphNodeMaterial(const OstrelGraphShaderNode& node, const St
       !network.graph.AddChild(maxon::Id("material"), NodeSpaceIds::MATERIAL))
     return nullptr;
   std::unique_ptr<OstrelShaderNode> created(
-      OstrelShaderNetwork::CreateShaderNode(network, kRendererShaderGvPlugin, node.GetTypeId(), 250, 200, nullptr));
+      OstrelShaderNetwork::CreateShaderNode(network, kOstrelShaderNodeId, node.GetTypeId(), 250, 200, nullptr));
   auto* copy = dynamic_cast<OstrelGraphShaderNode*>(created.get());
   if (!copy) return nullptr;
   copy->SetName(String("main"));
@@ -82,7 +82,7 @@ OwnedMaterial BuildGvNodeMaterial(const OstrelShaderNode& node, const String& na
   GvNodeMaster* master = legacy ? OstrelShaderNetwork::GetNodeMaster(legacy.get()) : nullptr;
   const BaseContainer* values = static_cast<const OstrelBaseShaderNode&>(node).GetDataInstance();
   if (!master || !values) return nullptr;
-  GvNode* copy = OstrelShaderNetwork::CreateGvShaderNode(master, kRendererShaderGvPlugin, node.GetTypeId(), 250, 200, nullptr);
+  GvNode* copy = OstrelShaderNetwork::CreateGvShaderNode(master, kOstrelShaderNodeId, node.GetTypeId(), 250, 200, nullptr);
   if (!copy || !copy->GetOpContainerInstance()) return nullptr;
   copy->SetName(String("main"));
   *copy->GetOpContainerInstance() = *values;

@@ -367,7 +367,7 @@ std::string OstrelProcedural::BuildCacheKey(BaseDocument* doc, BaseObject* op) c
   const BaseContainer* bc = op->GetDataInstance();
   const Int32 type = bc->GetInt32(PROCEDURAL_TYPE, kProceduralTypeFile);
   if (type == kProceduralTypeFile) return ResolveWithResolver(doc, op, true);
-  if (type == kProceduralTypeAlembic) {
+  if (type == EntryIds::kAlembic) {
     const std::string file = FilenameToStdString(bc->GetFilename(kAlembicFilename));
     if (file.empty()) return file;
     std::string key = ResolveEntryFile(doc, file, false, 0);
@@ -376,7 +376,7 @@ std::string OstrelProcedural::BuildCacheKey(BaseDocument* doc, BaseObject* op) c
     if (const Int32 frame = GetAlembicFrame(op, doc); frame != 0) key += "|frame=" + std::to_string(frame);
     return key;
   }
-  if (type == kProceduralTypeUsd) {
+  if (type == EntryIds::kUsd) {
     std::string file = FilenameToStdString(bc->GetFilename(kUsdFilename));
     if (file.empty()) return file;
     const bool animated = bc->GetInt32(kUsdAnimationMode) == 1;
@@ -556,8 +556,8 @@ BaseObject* OstrelProcedural::GetVirtualObjects(BaseObject* op, const HierarchyH
     // The path and frames are worked out without the lock; the content is released after it.
     const Int32 type = bc->GetInt32(PROCEDURAL_TYPE, kProceduralTypeFile);
     const bool file = type == kProceduralTypeFile;
-    const bool alembic = type == kProceduralTypeAlembic;
-    const bool entryFile = alembic || type == kProceduralTypeUsd;
+    const bool alembic = type == EntryIds::kAlembic;
+    const bool entryFile = alembic || type == EntryIds::kUsd;
     const std::string path = file ? ResolveWithResolver(doc, op, false) : std::string();
     const Int32 frame = entryFile ? (alembic ? GetAlembicFrame(op, doc) : GetUsdFrame(op, doc)) : DocumentFrame(doc);
     const bool animated = entryFile && bc->GetBool(alembic ? kAlembicViewportAnim : kUsdViewportAnim, true);
@@ -586,7 +586,7 @@ void OstrelProcedural::CollectAssets(BaseObject* op, FileListRequest* request) {
   TranslatorUtil* util = GetTranslatorUtil();
   if (type == kProceduralTypeFile) {
     util->CollectFileAssets(op, PROCEDURAL_FILENAME, bc->GetBool(PROCEDURAL_USE_SEQUENCE), kSceneFileKind, request);
-  } else if (type == kProceduralTypeAlembic) {
+  } else if (type == EntryIds::kAlembic) {
     std::shared_ptr<const PathResolver> resolver = ResolverOf(request->document ? request->document : op->GetDocument());
     const std::string file = FilenameToStdString(bc->GetFilename(kAlembicFilename));
     if (resolver && !file.empty()) {
@@ -595,7 +595,7 @@ void OstrelProcedural::CollectAssets(BaseObject* op, FileListRequest* request) {
       AddFilenameParameter(request, Filename(String(resolver->Resolve(file, options).c_str())), bc, kAlembicFilename,
                            true, -1);
     }
-  } else if (type == kProceduralTypeUsd) {
+  } else if (type == EntryIds::kUsd) {
     util->CollectFileAssets(op, kUsdFilename, bc->GetInt32(kUsdAnimationMode) == 1, kSceneFileKind, request);
   } else if (NodeEntryInfo* entry = GetNodeEntryInfo(op)) {
     util->CollectAssets(op, entry->name.c_str(), request);
@@ -672,8 +672,8 @@ void OstrelProcedural::OnParameterChanged(BaseObject* op, Int32 id) {
     NodeEntryInfo* entry = GetNodeEntryInfo(op);
     C4DOxParamSet* params = entry ? GetTranslatorUtil()->GetEntryParameters(entry->name.c_str()) : nullptr;
     if (params && params->GetParam(id)) release = true;
-    if (type == kProceduralTypeAlembic && (Contains(kAlembicSequence, id) || id == kAlembicViewportAnim)) release = true;
-    if (type == kProceduralTypeUsd &&
+    if (type == EntryIds::kAlembic && (Contains(kAlembicSequence, id) || id == kAlembicViewportAnim)) release = true;
+    if (type == EntryIds::kUsd &&
         (Contains(kUsdSequence, id) || id == kUsdAnimationMode || id == kUsdViewportAnim))
       release = true;
   }

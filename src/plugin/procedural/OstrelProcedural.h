@@ -19,6 +19,7 @@
 #include "c4d.h"
 #include "plugin/objects/AbstractOstrelNode.h"
 #include "plugin/procedural/ProceduralContent.h"
+#include "plugin/util/values/RendererIds.h"
 
 class BaseDraw;
 class BaseDrawHelp;
@@ -80,8 +81,6 @@ enum : Int32 {
 
 // Type values of PROCEDURAL_TYPE: 1 the file procedural, else the hash of an entry name.
 inline constexpr Int32 kProceduralTypeFile = 1;
-inline constexpr Int32 kProceduralTypeAlembic = 836691314;  // "alembic"
-inline constexpr Int32 kProceduralTypeUsd = 193508305;      // "usd"
 
 // Ids 10000 to 20000 belong to the override rows (row k: 10000 + 100·k + field).
 inline constexpr Int32 kOverrideFirstRowId = 10000;

@@ -88,8 +88,8 @@ bool HasNoFile(const BaseObject* object) {
   const Int32 type = bc->GetInt32(PROCEDURAL_TYPE, kProceduralTypeFile);
   Int32 fileId = 0;
   if (type == kProceduralTypeFile) fileId = PROCEDURAL_FILENAME;
-  else if (type == kProceduralTypeAlembic) fileId = kAlembicFilename;
-  else if (type == kProceduralTypeUsd) fileId = kUsdFilename;
+  else if (type == EntryIds::kAlembic) fileId = kAlembicFilename;
+  else if (type == EntryIds::kUsd) fileId = kUsdFilename;
   return fileId != 0 && FilenameToStdString(bc->GetFilename(fileId)).empty();
 }
 
@@ -166,7 +166,7 @@ ShapeTreeItem* BuildShapeTree(BaseObject* object) {
   OxNodeSetMatrix(node, "matrix", OxM4Identity());
   OtRenderSession* session = OxRenderSession(universe, 0);
   const int result = RenderAndWait(session, 1);
-  if (result != kRenderSuccess) {
+  if (result != OX_SUCCESS) {
     OxRenderSessionDestroy(session);
     finish();
     ShowWarningBox("Failed to open the procedural (error code: %d)\n", result);

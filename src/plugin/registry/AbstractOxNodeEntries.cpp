@@ -9,6 +9,7 @@
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -255,18 +256,18 @@ C4DOxTagNodeEntries* C4DOxTagNodeEntries::GetInstance(bool build) { return Insta
 NodeEntryInfo* C4DOxTagNodeEntries::CreateInfo(const char* name) {
   // The built-in shapes are shown as objects of their own, never as tags.
   static constexpr Int32 kRefused[] = {
-      193487502,   // box
-      2090155978,  // cone
-      1057394079,  // cylinder
-      2090185552,  // disk
+      EntryIds::kBox,   // box
+      EntryIds::kCone,  // cone
+      EntryIds::kCylinder,  // cylinder
+      EntryIds::kDisk,  // disk
       912186432,   // implicit
-      1068109305,  // list_aggregate
-      270965941,   // plane
-      32845942,    // procedural
-      474333612,   // sphere
-      590714877,   // volume
-      1950441850,  // volume_tfd
-      1396221619,  // volume_voxel_field
+      EntryIds::kListAggregate,  // list_aggregate
+      EntryIds::kPlane,   // plane
+      EntryIds::kProcedural,    // procedural
+      EntryIds::kSphere,   // sphere
+      EntryIds::kVolume,   // volume
+      EntryIds::kVolumeTfd,  // volume_tfd
+      EntryIds::kVolumeVoxelField,  // volume_voxel_field
       268935663,   // nurbs
   };
   const Int32 id = ParamIdHash(name);

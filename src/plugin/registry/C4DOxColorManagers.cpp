@@ -11,13 +11,13 @@ void C4DOxColorManagers::PostRefreshEvents() const {
 }
 
 void C4DOxColorManagers::FillChoiceList(BaseContainer* target) {
-  target->SetString(kHostProjectSettings, String("Cinema 4D (Project Settings)"));
+  target->SetString(EntryIds::kColorManagerC4d, String("Cinema 4D (Project Settings)"));
   target->InsData(0, GeData(String()));
-  target->SetString(kDefault, String("default (OCIO / ACES)"));
+  target->SetString(EntryIds::kColorManagerDefault, String("default (OCIO / ACES)"));
   // A core entry under the id of one of the program's own choices would overwrite its text.
   AppendSortedChoices(target, [](const NodeEntryInfo* info) {
-    return info->id != kHostProjectSettings && info->id != kDefault && info->id != kLegacy;
+    return info->id != EntryIds::kColorManagerC4d && info->id != EntryIds::kColorManagerDefault && info->id != EntryIds::kColorManagerBuiltin;
   });
   target->InsData(0, GeData(String()));
-  target->SetString(kLegacy, String("legacy"));
+  target->SetString(EntryIds::kColorManagerBuiltin, String("legacy"));
 }

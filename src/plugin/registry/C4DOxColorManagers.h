@@ -1,6 +1,7 @@
 // The renderer's colour-manager entries, offered with the program's own three choices.
 #pragma once
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/util/values/RendererIds.h"
 
 class C4DOxColorManagerInfo : public NodeEntryInfo {
 public:
@@ -9,11 +10,6 @@ public:
 
 class C4DOxColorManagers : public AbstractOxNodeEntries {
 public:
-  // Ids (name hashes) of the program's own choices.
-  static constexpr Int32 kHostProjectSettings = 1905715192;  // "color_manager_c4d"
-  static constexpr Int32 kDefault = 1910278498;              // "color_manager_default"
-  static constexpr Int32 kLegacy = 42539276;                 // "color_manager_builtin"
-
   static C4DOxColorManagers* GetInstance(bool build);
   // Tells the colour-space GUIs and the interactive view to redraw.
   void PostRefreshEvents() const;

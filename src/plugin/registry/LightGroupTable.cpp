@@ -12,13 +12,13 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/core/OxNodeNames.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 constexpr Int32 kLightGroupParam = 9011;
 // The skydome light's aov_indirect switch ("skydome_light.aov_indirect"): such a light
 // always lights the default group.
-constexpr Int32 kSkydomeAovIndirect = 1027836509;
 constexpr Int32 kLightObjectEntry = 101;
 constexpr Int32 kGroupName = 100;
 constexpr Int32 kGroupMute = 101;
@@ -31,7 +31,7 @@ bool LightsDefaultGroupOnly(BaseObject* light, const BaseContainer* groupContain
   const bool skydomeLike = type == Olight || type == kOstrelSkyObjectId ||
                            (type == kOstrelLightObjectId &&
                             light->GetDataInstance()->GetInt32(kLightObjectEntry) == kSkydomeId);
-  return skydomeLike && groupContainer->GetBool(kSkydomeAovIndirect, false);
+  return skydomeLike && groupContainer->GetBool(ParamIds::kSkydomeLightAovIndirect, false);
 }
 
 }  // namespace

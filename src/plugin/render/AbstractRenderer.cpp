@@ -693,7 +693,7 @@ void AbstractRenderer::ReleaseTranslators() {
 
 Int32 AbstractRenderer::render() {
   // A refused start is a failure of the frame, not an empty success.
-  if (!CanStartRender()) return kRenderError;
+  if (!CanStartRender()) return OX_ERROR;
   _context->SetTranslationGraph(&_graph);
   const std::clock_t totalStart = std::clock();
   if (BaseDocument* doc = _context->GetDocument()) {
@@ -711,7 +711,7 @@ Int32 AbstractRenderer::render() {
   if (_context->IsInterrupted()) {
     ClearTranslators();
     RenderSessionRegistry::GetInstance().Release(_context.get());
-    return kRenderInterrupted;
+    return OX_INTERRUPT;
   }
   start = std::clock();
   BeginSession();
@@ -720,9 +720,9 @@ Int32 AbstractRenderer::render() {
   exportScene();
   exportTime = Seconds(std::clock() - start);
   start = std::clock();
-  Int32 result = kRenderInterrupted;
+  Int32 result = OX_INTERRUPT;
   if (!CheckColorConfiguration())
-    result = kRenderError;
+    result = OX_ERROR;
   else if (!_context->IsInterrupted()) {
     if (commandLine) LogInfo("Building the acceleration structure and rendering");
     DriverFileRecord files;

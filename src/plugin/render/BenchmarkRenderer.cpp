@@ -61,11 +61,11 @@ Int32 BenchmarkRenderer::render() {
   const Int32 count = settings ? settings->GetInt32(kIterationsId, kDefaultIterations) : kDefaultIterations;
   _timings.clear();
   // Nothing to average: no render, no report (the averages would divide by zero).
-  if (count < 1) return kRenderSuccess;
+  if (count < 1) return OX_SUCCESS;
   for (Int32 i = 0; i < count; ++i) {
     context->ClearNodeNames();
     const Int32 result = Renderer::render();
-    if (result != kRenderSuccess) return result;
+    if (result != OX_SUCCESS) return result;
     _timings.push_back({creationTime, sessionTime, exportTime, renderTime, cleanupTime, totalTime});
   }
 
@@ -88,5 +88,5 @@ Int32 BenchmarkRenderer::render() {
     if (!WriteFileReplacing(path, ReportText(_timings)))
       LogError("The benchmark report could not be written to %s", path.c_str());
   }
-  return kRenderSuccess;
+  return OX_SUCCESS;
 }

@@ -10,16 +10,8 @@
 
 namespace {
 
-// Core render statuses the callback answers with.
-constexpr int kContinue = OX_RENDER_STATUS_RENDERING;
-constexpr int kInterrupted = OX_RENDER_STATUS_PAUSED;
-constexpr int kFinished = OX_RENDER_STATUS_FINISHED;
-constexpr int kFailed = OX_RENDER_STATUS_FAILED;
 // Log mask of the passes between the first and the last one.
 constexpr uint32_t kIntermediateLogMask = 3590;
-constexpr int kPassReadyDelivered = 0;
-constexpr int kPassReadyInterrupted = 6;
-constexpr int kPassReadyFailed = 9;
 
 }  // namespace
 
@@ -82,18 +74,18 @@ void IPRenderer::BuildStatusLineLocked(bool failed) {
 
 int IPRenderer::RenderStatusCallback(void* userData, int updateType, const OxRenderUpdateInfo* info) {
   auto* self = static_cast<IPRenderer*>(userData);
-  if (!self) return kContinue;
+  if (!self) return OX_RENDER_STATUS_RENDERING;
   IPRDisplaySync* sync = self->GetDisplaySync();
   switch (updateType) {
     case OX_RENDER_UPDATE_BEFORE_PASS:
     case OX_RENDER_UPDATE_IMAGERS: {
-      if (self->_updateKind == kPostProcessingUpdate || !info) return kContinue;
+      if (self->_updateKind == kPostProcessingUpdate || !info) return OX_RENDER_STATUS_RENDERING;
       if (info->pass_index == 0 && sync) {
         sync->BeginPass();
         bool progressive = true;
         OxRenderGetHintBool(info->render_session, "progressive", progressive);
         // A render that is not progressive has this one pass only.
-        if (!progressive) sync->PassReady(kPassReadyDelivered);
+        if (!progressive) sync->PassReady(OX_SUCCESS);
       }
       RenderContext* context = self->_context.get();
       RenderLogRecord* log = context ? context->GetSessionSettings() : nullptr;
@@ -126,27 +118,27 @@ int IPRenderer::RenderStatusCallback(void* userData, int updateType, const OxRen
       // Bucket corners are drawn on the final-quality pass only.
       RenderContext::GetSharedDisplayData()->bucketMarks = last && self->_bucketMarks;
       if (context && context->IsInterrupted()) {
-        if (sync) sync->PassReady(kPassReadyInterrupted);
-        return kInterrupted;
+        if (sync) sync->PassReady(OX_INTERRUPT);
+        return OX_RENDER_STATUS_PAUSED;
       }
-      return kContinue;
+      return OX_RENDER_STATUS_RENDERING;
     }
-    case OX_RENDER_UPDATE_DURING_PASS: return kContinue;
+    case OX_RENDER_UPDATE_DURING_PASS: return OX_RENDER_STATUS_RENDERING;
     case OX_RENDER_UPDATE_AFTER_PASS:
-      if (sync) sync->PassReady(kPassReadyDelivered);
-      return kContinue;
-    case OX_RENDER_UPDATE_FINISHED: self->EndRenderFromCallback(kResultFinished); return kFinished;
+      if (sync) sync->PassReady(OX_SUCCESS);
+      return OX_RENDER_STATUS_RENDERING;
+    case OX_RENDER_UPDATE_FINISHED: self->EndRenderFromCallback(kResultFinished); return OX_RENDER_STATUS_FINISHED;
     case OX_RENDER_UPDATE_ERROR:
       // An error while stopping comes from the stop itself: an ordinary end.
       if (self->IsActive()) {
-        if (sync) sync->PassReady(kPassReadyFailed);
+        if (sync) sync->PassReady(OX_ERROR);
         self->EndRenderFromCallback(kResultFailed);
-        return kFailed;
+        return OX_RENDER_STATUS_FAILED;
       }
       self->EndRenderFromCallback(kResultFinished);
-      return kFinished;
-    case OX_RENDER_UPDATE_INTERRUPT: return kInterrupted;
-    default: return kContinue;
+      return OX_RENDER_STATUS_FINISHED;
+    case OX_RENDER_UPDATE_INTERRUPT: return OX_RENDER_STATUS_PAUSED;
+    default: return OX_RENDER_STATUS_RENDERING;
   }
 }
 

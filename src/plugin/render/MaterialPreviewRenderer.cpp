@@ -119,9 +119,9 @@ Int32 MaterialPreviewRenderer::doRender() {
   display->renderCall = nullptr;
   display->targetBitmap = nullptr;
   _previewTarget = nullptr;
-  if (status == OX_RENDER_STATUS_FAILED) return kRenderError;
-  if (status == OX_RENDER_STATUS_PAUSED) return kRenderInterrupted;
-  return kRenderSuccess;
+  if (status == OX_RENDER_STATUS_FAILED) return OX_ERROR;
+  if (status == OX_RENDER_STATUS_PAUSED) return OX_INTERRUPT;
+  return OX_SUCCESS;
 }
 
 Int32 PreviewBucketSize(bool userArea, Int32 xres, Int32 yres) {
@@ -169,6 +169,6 @@ bool MaterialPreviewRenderer::RenderRequest(BaseList2D* element, MaterialPreview
   MaterialPreviewRenderer renderer;
   if (!renderer.PrepareRequest(element, request, area)) return false;
   const Int32 result = renderer.render();
-  request.result = result == kRenderSuccess ? 0 : result == kRenderInterrupted ? 6 : 5;
+  request.result = result == OX_SUCCESS ? 0 : result == OX_INTERRUPT ? 6 : 5;
   return true;
 }

@@ -416,7 +416,7 @@ Int32 ObjectMaskPass::RenderMaskedRegions(const std::vector<Tile>& tiles, const 
   SetRenderContextHint(_context);
   OtNode* options = OxUniverseGetOptions(_context->GetUniverse());
   const Int32 xres = OxNodeGetInt(options, "xres"), yres = OxNodeGetInt(options, "yres");
-  Int32 result = kRenderSuccess;
+  Int32 result = OX_SUCCESS;
   if (gpu) {
     const std::vector<Region> regions = MergeTilesToRegions(tiles, xres, yres);
     for (size_t i = 0; i < regions.size(); ++i) {

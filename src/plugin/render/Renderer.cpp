@@ -93,7 +93,7 @@ void Renderer::Cleanup() {
 }
 
 Int32 Renderer::render() {
-  Int32 result = kRenderSuccess;
+  Int32 result = OX_SUCCESS;
   {
     ProfileScope scope("virtual int Renderer::render()");
     result = AbstractRenderer::render();
@@ -109,10 +109,10 @@ Int32 Renderer::doRender() {
   const Int32 kind = context->GetRenderKind();
   if (kind != RenderContext::kPictureViewer && kind != RenderContext::kViewport &&
       kind != RenderContext::kCommandLine && kind != RenderContext::kTeamRender)
-    return kRenderSuccess;
+    return OX_SUCCESS;
 
   DisplayDriverData* display = context->GetOwnDisplayData();
-  Int32 result = kRenderSuccess;
+  Int32 result = OX_SUCCESS;
   const VideoPostStruct* call = context->GetRenderCall();
   const BaseContainer* settings = context->GetVideoPostSettings();
   if (kind == RenderContext::kTeamRender && call && call->netData && call->netData->singleFrame) {

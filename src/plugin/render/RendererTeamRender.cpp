@@ -34,9 +34,9 @@ bool Renderer::IsRenderThreadBreaking() const {
 Int32 RenderOnCoreThread(OtRenderSession* session) {
   RenderThreadData data;
   data.session = session;
-  data.result = kRenderSuccess;
+  data.result = OX_SUCCESS;
   OtThread* thread = OxThreadCreate(&AbstractRenderer::RenderThreadMain, &data, 2);
-  if (!thread) return kRenderError;
+  if (!thread) return OX_ERROR;
   OxThreadWait(thread);
   OxThreadClose(thread);
   return data.result;
@@ -97,11 +97,11 @@ void Renderer::RenderTeamRenderBuckets() {
     }
     if (IsRenderThreadBreaking()) break;
     const Int32 result = RenderAssignedBuckets(job);
-    if (result == kRenderInterrupted) {
+    if (result == OX_INTERRUPT) {
       SendClientStatus(job, kTeamRenderClientInterrupted);
       break;
     }
-    if (result != kRenderSuccess) {
+    if (result != OX_SUCCESS) {
       SendClientStatus(job, kTeamRenderClientFailed);
       break;
     }

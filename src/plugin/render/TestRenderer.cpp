@@ -203,7 +203,7 @@ Int32 TestRenderer::doRender() {
     _liveSession = session;
     stopped = _thread.stop;
   }
-  const Int32 result = stopped ? kRenderInterrupted : RenderOnCoreThread(session);
+  const Int32 result = stopped ? OX_INTERRUPT : RenderOnCoreThread(session);
   {
     const std::lock_guard lock(_sessionLock);
     _liveSession = nullptr;
@@ -214,6 +214,6 @@ Int32 TestRenderer::doRender() {
   }
   EndStatistics();
   FinishRender(result);
-  UpdateStatusLine(result != kRenderSuccess && result != kRenderInterrupted);
+  UpdateStatusLine(result != OX_SUCCESS && result != OX_INTERRUPT);
   return result;
 }

@@ -22,11 +22,11 @@
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/values/Units.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 constexpr Int32 kHookExecutionPriority = 10100;
-constexpr Int32 kHostColorManagerKind = 1905715192;
 constexpr Int32 kUnitSettingId = 2108;
 constexpr Int32 kBackgroundObjectType = 5122;
 constexpr Int32 kDefaultCameraSourceId = 99887769;
@@ -116,7 +116,7 @@ bool OstrelSceneHook::RefreshColorAndRenderSettings(BaseDocument* doc) {
 
   bool colorChanged = false;
   const UInt32 documentDirty = doc->GetDirty(DIRTYFLAGS_DATA);
-  if (videoPost && videoPost->GetDataInstance()->GetInt32(kColorManagerKindId) == kHostColorManagerKind &&
+  if (videoPost && videoPost->GetDataInstance()->GetInt32(kColorManagerKindId) == EntryIds::kColorManagerC4d &&
       documentDirty != documentDirty_) {
     DocumentColorSettings now;
     GetDocumentColorSettings(doc, now);

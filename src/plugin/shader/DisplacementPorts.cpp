@@ -1,4 +1,5 @@
 #include "plugin/shader/DisplacementPorts.h"
+#include "plugin/util/values/RendererIds.h"
 
 #include <algorithm>
 #include <iterator>
@@ -6,7 +7,7 @@
 namespace {
 // Name hashes of normal_displacement.input, .scale, .zero_value and vector_displacement.input,
 // .scale, .tangent.
-constexpr Int32 kDisplacementPorts[] = {737403364, 748850620, 1762879056, 382360462, 393807718, 588313519};
+constexpr Int32 kDisplacementPorts[] = {ParamIds::kNormalDisplacementInput, ParamIds::kNormalDisplacementScale, ParamIds::kNormalDisplacementZeroValue, ParamIds::kVectorDisplacementInput, ParamIds::kVectorDisplacementScale, ParamIds::kVectorDisplacementTangent};
 }  // namespace
 
 bool IsDisplacementPortParameter(Int32 id) {

@@ -204,7 +204,7 @@ void OstrelGraphShaderNetwork::ApplySoloNode(const BaseMaterial* material, Int32
   }
 
   // A soloed reference node stands for the referenced material's surface and displacement.
-  const bool isReference = ParamIdOfPortId(soloPath.ToString()) == OSTREL_TYPE_REFERENCE;
+  const bool isReference = ParamIdOfPortId(soloPath.ToString()) == EntryIds::kReference;
   const maxon::Id shaderPort = isReference ? kShaderPort : soloPort;
   const maxon::Id displacementPort = isReference ? kDisplacementPort : maxon::Id();
 

@@ -171,5 +171,5 @@ const C4DOxShaderInfo* OstrelShaderNetwork::GetGvNodeEntry(const GvNode* node) {
 bool OstrelShaderNetwork::IsClipGeoMaterial(TextureTag* tag) {
   BaseMaterial* material = tag ? tag->GetMaterial(true) : nullptr;
   if (!IsShaderNetworkMaterial(material)) return false;
-  return GetGvNodeTypeId(GetGvShaderRootNode(GetNodeMaster(material))) == OSTREL_TYPE_CLIP_GEO;
+  return GetGvNodeTypeId(GetGvShaderRootNode(GetNodeMaster(material))) == EntryIds::kClipGeo;
 }

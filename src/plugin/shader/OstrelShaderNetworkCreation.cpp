@@ -38,7 +38,7 @@ std::string EntryNameFor(Int32 gvPluginId, Int32 typeId) {
     return row ? row->name.GetUtf8() : std::string();
   };
   if (gvPluginId == -1) {
-    if (typeId == OSTREL_TYPE_REFERENCE) return "reference";
+    if (typeId == EntryIds::kReference) return "reference";
     if (OstrelShaderNetwork::FindC4DShaderEntry(typeId)) return hostShaderName(typeId);
     if (const C4DShaderEntry* row = OstrelShaderNetwork::FindC4DShaderEntryByTypeId(typeId))
       return hostShaderName(row->hostShaderId);

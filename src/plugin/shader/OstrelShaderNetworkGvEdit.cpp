@@ -20,6 +20,7 @@
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/util/values/RendererIds.h"
 #include "maxon/graph.h"
 #include "maxon/nodespaces.h"
 
@@ -30,7 +31,6 @@ constexpr Int32 kPrivateDataContainer = 900000;
 constexpr Int32 kHostShaderNodeColorEntry = 1406076246;
 const Vector kDefaultHostShaderNodeColor(0.3803921568627451, 0.3843137254901961, 0.39215686274509803);
 // The image node's file-name parameter: |djb2("image.filename")|.
-constexpr Int32 kImageFilenameParam = 1737748425;
 // Materials' names are cut to this many bytes before a counter is appended.
 constexpr size_t kMaterialNameBytes = 63;
 
@@ -167,7 +167,7 @@ GvNode* OstrelShaderNetwork::CreateGvShaderNode(GvNodeMaster* master, Int32 gvPl
                                                 void* context) {
   if (!master) return nullptr;
   if (gvPluginId == -1) {
-    if (typeId == OSTREL_TYPE_REFERENCE) {
+    if (typeId == EntryIds::kReference) {
       gvPluginId = ID_REFERENCE_GV_OPERATOR;
     } else if (OstrelShaderNetwork::IsC4DShaderId(typeId)) {
       gvPluginId = ID_C4D_SHADER_GV_OPERATOR;
@@ -223,10 +223,10 @@ GvNode* OstrelShaderNetwork::CreateGvImageShader(GvNode* node, Int32 portId, con
   GvPort* input = FindOrAddGvPort(node, GV_PORT_INPUT, portId);
   GvNodeMaster* master = node->GetNodeMaster();
   if (!input || !master) return nullptr;
-  GvNode* image = CreateGvShaderNode(master, kOstrelShaderNodeId, OSTREL_TYPE_IMAGE, 250, 200, nullptr);
+  GvNode* image = CreateGvShaderNode(master, kOstrelShaderNodeId, EntryIds::kImage, 250, 200, nullptr);
   if (!image) return nullptr;
   image->SetName(file.GetFile().GetString());
-  image->GetOpContainerInstance()->SetFilename(kImageFilenameParam, file);
+  image->GetOpContainerInstance()->SetFilename(ParamIds::kImageFilename, file);
   GvPort* output = FindOrAddGvPort(image, GV_PORT_OUTPUT, 0);
   if (!output) return nullptr;
   GvNode *fromNode = nullptr, *toNode = nullptr;

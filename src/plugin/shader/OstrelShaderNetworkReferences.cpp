@@ -71,7 +71,7 @@ Int32 TypeIdOfPath(const maxon::NodePath& path) { return ParamIdOfPortId(path.To
 Int32 OstrelGraphShaderNetwork::ReadReferenceContext(const maxon::NodePath& path, const maxon::Id& portId,
                                                      Int32 mask) const {
   const Int32 typeId = TypeIdOfPath(path);
-  if (typeId == OSTREL_TYPE_REFERENCE) {
+  if (typeId == EntryIds::kReference) {
     const OstrelGraphShaderNode node(FindNode(path));
     const maxon::Result<Int32> flags = OstrelShaderNetwork::ReadReferencedRootShaderFlags(&node, portId, mask);
     if (!flags) {
@@ -153,7 +153,7 @@ maxon::GraphNode OstrelShaderNetwork::ReadReferenceContent(const OstrelGraphShad
   if (path.IsEmpty()) return maxon::GraphNode();
   const Int32 typeId = TypeIdOfPath(path);
   if (std::find(typeIds.begin(), typeIds.end(), typeId) != typeIds.end()) return snapshot.FindNode(path);
-  if (typeId == OSTREL_TYPE_REFERENCE) {
+  if (typeId == EntryIds::kReference) {
     const OstrelGraphShaderNode node(snapshot.FindNode(path));
     BaseList2D* referenced = node.GetLink(kReferenceParam);
     if (IsNodeStandardMaterial(referenced) && !IsCycle(referenced)) {
@@ -229,7 +229,7 @@ maxon::Error OstrelShaderNetwork::CollectReferencingNodes(const BaseList2D* targ
   if (maxon::Error error = snapshot.Read(material, OstrelGraphShaderNetwork::READ_NODE_PATHS, true, true, true))
     return error;
   for (const maxon::NodePath& path : snapshot.nodePaths) {
-    if (TypeIdOfPath(path) != OSTREL_TYPE_REFERENCE) continue;
+    if (TypeIdOfPath(path) != EntryIds::kReference) continue;
     const maxon::GraphNode node = snapshot.FindNode(path);
     if (OstrelGraphShaderNode(node).GetLink(kReferenceParam) == target) list.push_back(new OstrelGraphShaderNode(node, false));
   }

@@ -3,6 +3,7 @@
 #pragma once
 #include "c4d.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 // Graph-view operator ids of the other shader nodes (the material and the generic renderer
 // shader node are in plugin/util/values/PluginIds.h).
@@ -37,9 +38,3 @@ enum : Int32 {
   REFERENCE_LIST_FIRST = 301,            // Links 301 .. 300 + count: those nodes
 };
 
-// Renderer type ids (name hashes) the network layer tells apart.
-enum : Int32 {
-  OSTREL_TYPE_REFERENCE = 1491778796,
-  OSTREL_TYPE_IMAGE = 262700200,
-  OSTREL_TYPE_CLIP_GEO = 1338539143,
-};

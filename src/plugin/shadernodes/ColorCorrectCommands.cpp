@@ -21,6 +21,7 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -29,21 +30,18 @@ const OstrelShaderParam& kOutput = ShaderParamTable::OUTPUT;
 const OstrelShaderParam& kColorCorrectInput = ShaderParamTable::color_correct::INPUT;
 const OstrelShaderParam& kColorCorrectAdded = ShaderParamTable::COLOR_CORRECT_ADDED;
 
-constexpr Int32 kImageType = 262700200;
-constexpr Int32 kColorCorrectType = 1211336267;
 constexpr Int32 kDisplacementRootPort = 537905100;
 // Host port data types of colour inputs: vectors (colours) and the plug-in's closures.
 constexpr Int32 kVectorDataType = 23;
-constexpr Int32 kClosureDataType = 1038804;
 
 // Node types whose every input not described by the renderer's parameters takes data.
 constexpr Int32 kDataNodeTypes[] = {
-    95094768,    // vector_displacement
-    184848880,   // bump3d
-    184848913,   // bump2d
-    1227821282,  // displacement
-    1270483482,  // normal_displacement
-    1512478027,  // normal_map
+    EntryIds::kVectorDisplacement,    // vector_displacement
+    EntryIds::kBump3d,   // bump3d
+    EntryIds::kBump2d,   // bump2d
+    EntryIds::kDisplacement,  // displacement
+    EntryIds::kNormalDisplacement,  // normal_displacement
+    EntryIds::kNormalMap,  // normal_map
 };
 
 // The graph-view node behind a graph-view wrapper; null for other kinds.
@@ -70,7 +68,7 @@ bool GvInputTakesData(const OstrelShaderNode& consumer, const OstrelShaderParam&
   auto* node = static_cast<GvNode*>(GvObjectOf(consumer));
   GvPortDescription description;
   if (node) node->GetPortDescription(GV_PORT_INPUT, input.id, &description);
-  return description.data_id != kVectorDataType && description.data_id != kClosureDataType;
+  return description.data_id != kVectorDataType && description.data_id != kClosureDataTypeId;
 }
 
 // Node-material consumer: the port's data type decides; unreadable is reported.
@@ -95,13 +93,13 @@ OstrelShaderPort FindColorCorrectAfter(const OstrelShaderNode& node) {
   OstrelOutputConnections fed;
   OstrelShaderNetwork::GetGraphOutputConnections(&node, kOutput, false, fed);
   for (const OstrelShaderPort& port : fed.ports)
-    if (port.node && port.node->GetTypeId() == kColorCorrectType && port.param == kColorCorrectInput) return port;
+    if (port.node && port.node->GetTypeId() == EntryIds::kColorCorrect && port.param == kColorCorrectInput) return port;
   return OstrelShaderPort();
 }
 
 OstrelShaderPort FindImageBeforeColorCorrect(const OstrelShaderNode& colorCorrect) {
   OstrelShaderPort source = OstrelShaderNetwork::GetInputConnection(&colorCorrect, kColorCorrectInput, false);
-  if (source.node && source.node->GetTypeId() == kImageType && source.param == kOutput) return source;
+  if (source.node && source.node->GetTypeId() == EntryIds::kImage && source.param == kOutput) return source;
   return OstrelShaderPort();
 }
 
@@ -123,7 +121,7 @@ void AddColorCorrect(OstrelShaderNode& image) {
   const OstrelMaterialGraph network(image);
   const OstrelGraphTransaction transaction(&image);
   const std::unique_ptr<OstrelShaderNode> colorCorrect(
-      OstrelShaderNetwork::CreateShaderNode(network, kOstrelShaderNodeId, kColorCorrectType, 250, 200, nullptr));
+      OstrelShaderNetwork::CreateShaderNode(network, kOstrelShaderNodeId, EntryIds::kColorCorrect, 250, 200, nullptr));
   if (!colorCorrect) {
     LogError("Failed to add color correct shader after image: %s", StringToStdString(image.GetName()).c_str());
     return;

@@ -47,7 +47,6 @@ constexpr BuiltIn kBuiltIns[] = {
     {"sodium", {0.042564f, 0.051964f, 0.077088f}, {2.7655f, 2.2872f, 1.7494f}},
 };
 
-Int32 NameId(const std::string& name) { return static_cast<Int32>(HashName(name.c_str())); }
 
 const char* SkipSpaces(const char* at, const char* end) {
   while (at < end && (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n' || *at == '\v' || *at == '\f')) ++at;

@@ -5,17 +5,18 @@
 // copy, user presets to apply, save and delete.
 #pragma once
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
+#include "plugin/util/values/RendererIds.h"
 
 inline constexpr Int32 kOstrelComplexIorNodeId = 1038388;
 
 // Operator-container ids of the node (name hashes of "complex_ior.<parameter>").
 enum : Int32 {
-  COMPLEX_IOR_MATERIAL = 759683203,
-  COMPLEX_IOR_MODE = 292938311,
-  COMPLEX_IOR_REFLECTIVITY = 652620398,
-  COMPLEX_IOR_EDGETINT = 1814695416,
-  COMPLEX_IOR_N = 979646434,
-  COMPLEX_IOR_K = 979646431,
+  COMPLEX_IOR_MATERIAL = ParamIds::kComplexIorMaterial,
+  COMPLEX_IOR_MODE = ParamIds::kComplexIorMode,
+  COMPLEX_IOR_REFLECTIVITY = ParamIds::kComplexIorReflectivity,
+  COMPLEX_IOR_EDGETINT = ParamIds::kComplexIorEdgetint,
+  COMPLEX_IOR_N = ParamIds::kComplexIorN,
+  COMPLEX_IOR_K = ParamIds::kComplexIorK,
   COMPLEX_IOR_CUSTOM_PRESET = 649345407,
   COMPLEX_IOR_SAVE_PRESET = 692508203,
   COMPLEX_IOR_SAVEAS_PRESET = 2053996809,

@@ -7,15 +7,16 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shadernodes/OwnShaderEntries.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 // Keys of the node-space constant table: host id and node-space port name.
-const OstrelShaderParam kMode(1127687121, "mode");
-const OstrelShaderParam kNormalInput(737403364, "normal_displacement_input");
-const OstrelShaderParam kNormalScale(748850620, "normal_displacement_scale");
-const OstrelShaderParam kVectorInput(382360462, "vector_displacement_input");
-const OstrelShaderParam kVectorScale(393807718, "vector_displacement_scale");
+const OstrelShaderParam kMode(ParamIds::kDisplacementMode, "mode");
+const OstrelShaderParam kNormalInput(ParamIds::kNormalDisplacementInput, "normal_displacement_input");
+const OstrelShaderParam kNormalScale(ParamIds::kNormalDisplacementScale, "normal_displacement_scale");
+const OstrelShaderParam kVectorInput(ParamIds::kVectorDisplacementInput, "vector_displacement_input");
+const OstrelShaderParam kVectorScale(ParamIds::kVectorDisplacementScale, "vector_displacement_scale");
 
 constexpr Int32 kModeNormal = 0;
 constexpr Int32 kModeVector = 1;
@@ -27,19 +28,19 @@ struct NewValue {
 };
 const NewValue* NewValues(std::size_t& count) {
   static const NewValue values[] = {
-      {1127687121, GeData(Int32(0))},   // displacement.mode
-      {737403364, GeData(0.0)},         // normal_displacement.input
-      {748850620, GeData(1.0)},         // normal_displacement.scale
-      {1762879056, GeData(0.0)},        // normal_displacement.zero_value
-      {382360462, GeData(Vector())},    // vector_displacement.input
-      {393807718, GeData(1.0)},         // vector_displacement.scale
-      {529719848, GeData(false)},       // vector_displacement.color_to_signed
-      {588313519, GeData(Vector())},    // vector_displacement.tangent
-      {394274602, GeData(Int32(1))},    // vector_displacement.space
-      {389606138, GeData(Int32(0))},    // vector_displacement.order
-      {1503438317, GeData(false)},      // vector_displacement.invert_x
-      {1503438318, GeData(false)},      // vector_displacement.invert_y
-      {1503438319, GeData(false)},      // vector_displacement.invert_z
+      {ParamIds::kDisplacementMode, GeData(Int32(0))},   // displacement.mode
+      {ParamIds::kNormalDisplacementInput, GeData(0.0)},         // normal_displacement.input
+      {ParamIds::kNormalDisplacementScale, GeData(1.0)},         // normal_displacement.scale
+      {ParamIds::kNormalDisplacementZeroValue, GeData(0.0)},        // normal_displacement.zero_value
+      {ParamIds::kVectorDisplacementInput, GeData(Vector())},    // vector_displacement.input
+      {ParamIds::kVectorDisplacementScale, GeData(1.0)},         // vector_displacement.scale
+      {ParamIds::kVectorDisplacementColorToSigned, GeData(false)},       // vector_displacement.color_to_signed
+      {ParamIds::kVectorDisplacementTangent, GeData(Vector())},    // vector_displacement.tangent
+      {ParamIds::kVectorDisplacementSpace, GeData(Int32(1))},    // vector_displacement.space
+      {ParamIds::kVectorDisplacementOrder, GeData(Int32(0))},    // vector_displacement.order
+      {ParamIds::kVectorDisplacementInvertX, GeData(false)},      // vector_displacement.invert_x
+      {ParamIds::kVectorDisplacementInvertY, GeData(false)},      // vector_displacement.invert_y
+      {ParamIds::kVectorDisplacementInvertZ, GeData(false)},      // vector_displacement.invert_z
   };
   count = sizeof values / sizeof values[0];
   return values;

@@ -3,47 +3,9 @@
 #include "c4d_basedocument.h"
 #include "c4d_memory.h"
 #include "plugin/shader/conversion/LegacyShaderUpgrades.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
-
-// Parameter ids: name hashes of "<entry>.<parameter>".
-enum : Int32 {
-  RANDOM_INPUT_TYPE = 1496426245,
-  RANDOM_INPUT_INT = 1346839150,
-  RANDOM_INPUT_FLOAT = 2120354649,
-  RANDOM_INPUT_COLOR = 2116901890,
-
-  SHADOW_MATTE_INDIRECT_SPECULAR_ENABLE = 1193857655,
-  SHADOW_MATTE_SPECULAR_COLOR = 454653520,
-  SHADOW_MATTE_SPECULAR_INTENSITY = 1030521288,
-  SHADOW_MATTE_SPECULAR_ROUGHNESS = 409630735,
-  SHADOW_MATTE_SPECULAR_IOR = 102989733,
-  SHADOW_MATTE_DIFFUSE_USE_BACKGROUND = 247245924,
-  SHADOW_MATTE_DIFFUSE_COLOR = 1198608727,
-  SHADOW_MATTE_BACKGROUND = 1607288755,
-  SHADOW_MATTE_BACKGROUND_COLOR = 1681344465,
-  SHADOW_MATTE_BACKGROUND_TYPE = 1900686092,
-  SHADOW_MATTE_AOV = 1213361128,
-
-  SPACE_TRANSFORM_FROM = 597086894,
-  SPACE_TRANSFORM_TO = 718348605,
-  SPACE_TRANSFORM_TANGENT = 89191755,
-
-  TRIGO_FUNCTION = 22197726,
-  TRIGO_UNITS = 805797557,
-
-  VOLUME_COLLECTOR_SCATTERING_SOURCE = 1679176981,
-  VOLUME_COLLECTOR_SCATTERING = 626462107,
-  VOLUME_COLLECTOR_SCATTERING_CHANNEL = 91816669,
-  VOLUME_COLLECTOR_ATTENUATION_SOURCE = 1162737011,
-  VOLUME_COLLECTOR_ATTENUATION = 933134045,
-  VOLUME_COLLECTOR_ATTENUATION_CHANNEL = 797935445,
-  VOLUME_COLLECTOR_EMISSION_SOURCE = 1213783848,
-  VOLUME_COLLECTOR_EMISSION = 314500136,
-  VOLUME_COLLECTOR_EMISSION_CHANNEL = 1913712464,
-
-  XPARTICLES_CHANNEL = 1157154571,
-};
 
 // Tangent space in the renderer's space enumeration.
 constexpr Int32 kTangentSpace = 4;
@@ -84,11 +46,11 @@ NodeData* OstrelRandomShader::Alloc() { return NewObjClear<OstrelRandomShader>()
 String OstrelRandomShader::GetNodeEntryName(GvNode*) { return String("random"); }
 
 bool OstrelRandomShader::DecideEnabling(const BaseContainer& data, Int32 paramId, bool& enabled) const {
-  const Int32 inputType = data.GetInt32(RANDOM_INPUT_TYPE);
+  const Int32 inputType = data.GetInt32(ParamIds::kRandomInputType);
   switch (paramId) {
-    case RANDOM_INPUT_INT: enabled = inputType == 0; return true;
-    case RANDOM_INPUT_FLOAT: enabled = inputType == 1; return true;
-    case RANDOM_INPUT_COLOR: enabled = inputType == 2; return true;
+    case ParamIds::kRandomInputInt: enabled = inputType == 0; return true;
+    case ParamIds::kRandomInputFloat: enabled = inputType == 1; return true;
+    case ParamIds::kRandomInputColor: enabled = inputType == 2; return true;
     default: return false;
   }
 }
@@ -100,23 +62,23 @@ String OstrelShadowMatteShader::GetNodeEntryName(GvNode*) { return String("shado
 
 bool OstrelShadowMatteShader::DecideEnabling(const BaseContainer& data, Int32 paramId, bool& enabled) const {
   switch (paramId) {
-    case SHADOW_MATTE_SPECULAR_COLOR:
-    case SHADOW_MATTE_SPECULAR_INTENSITY:
-    case SHADOW_MATTE_SPECULAR_ROUGHNESS:
-    case SHADOW_MATTE_SPECULAR_IOR: enabled = data.GetBool(SHADOW_MATTE_INDIRECT_SPECULAR_ENABLE); return true;
-    case SHADOW_MATTE_DIFFUSE_COLOR: enabled = !data.GetBool(SHADOW_MATTE_DIFFUSE_USE_BACKGROUND); return true;
-    case SHADOW_MATTE_BACKGROUND_COLOR: enabled = data.GetInt32(SHADOW_MATTE_BACKGROUND) == 1; return true;
+    case ParamIds::kShadowMatteSpecularColor:
+    case ParamIds::kShadowMatteSpecularIntensity:
+    case ParamIds::kShadowMatteSpecularRoughness:
+    case ParamIds::kShadowMatteSpecularIOR: enabled = data.GetBool(ParamIds::kShadowMatteIndirectSpecularEnable); return true;
+    case ParamIds::kShadowMatteDiffuseColor: enabled = !data.GetBool(ParamIds::kShadowMatteDiffuseUseBackground); return true;
+    case ParamIds::kShadowMatteBackgroundColor: enabled = data.GetInt32(ParamIds::kShadowMatteBackground) == 1; return true;
     default: return false;
   }
 }
 
 Bool OstrelShadowMatteShader::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   if (BaseContainer* data = OpData(node)) {
-    if (level <= kLevelShadowMatteAovNamed && data->GetString(SHADOW_MATTE_AOV).IsEmpty())
-      data->SetString(SHADOW_MATTE_AOV, String("shadow_matte"));
-    if (level <= kLevelShadowMatteBackgroundType && data->GetInt32(SHADOW_MATTE_BACKGROUND_TYPE) != 1)
-      data->SetInt32(SHADOW_MATTE_BACKGROUND_TYPE, 0);
-    if (level <= kLevelShadowMatteBackground) data->SetInt32(SHADOW_MATTE_BACKGROUND, 0);
+    if (level <= kLevelShadowMatteAovNamed && data->GetString(ParamIds::kShadowMatteAovShadowMatte).IsEmpty())
+      data->SetString(ParamIds::kShadowMatteAovShadowMatte, String("shadow_matte"));
+    if (level <= kLevelShadowMatteBackgroundType && data->GetInt32(ParamIds::kShadowMatteBackgroundType) != 1)
+      data->SetInt32(ParamIds::kShadowMatteBackgroundType, 0);
+    if (level <= kLevelShadowMatteBackground) data->SetInt32(ParamIds::kShadowMatteBackground, 0);
   }
   return OstrelShaderGvOperatorData::Read(node, hf, level);
 }
@@ -127,8 +89,8 @@ NodeData* OstrelSpaceTransformShader::Alloc() { return NewObjClear<OstrelSpaceTr
 String OstrelSpaceTransformShader::GetNodeEntryName(GvNode*) { return String("space_transform"); }
 
 bool OstrelSpaceTransformShader::DecideEnabling(const BaseContainer& data, Int32 paramId, bool& enabled) const {
-  if (paramId != SPACE_TRANSFORM_TANGENT) return false;
-  enabled = data.GetInt32(SPACE_TRANSFORM_FROM) == kTangentSpace || data.GetInt32(SPACE_TRANSFORM_TO) == kTangentSpace;
+  if (paramId != ParamIds::kSpaceTransformTangent) return false;
+  enabled = data.GetInt32(ParamIds::kSpaceTransformFrom) == kTangentSpace || data.GetInt32(ParamIds::kSpaceTransformTo) == kTangentSpace;
   return true;
 }
 
@@ -138,8 +100,8 @@ NodeData* OstrelTrigoShader::Alloc() { return NewObjClear<OstrelTrigoShader>(); 
 String OstrelTrigoShader::GetNodeEntryName(GvNode*) { return String("trigo"); }
 
 bool OstrelTrigoShader::DecideEnabling(const BaseContainer& data, Int32 paramId, bool& enabled) const {
-  if (paramId != TRIGO_UNITS) return false;
-  const Int32 function = data.GetInt32(TRIGO_FUNCTION);
+  if (paramId != ParamIds::kTrigoUnits) return false;
+  const Int32 function = data.GetInt32(ParamIds::kTrigoFunction);
   enabled = function >= 6 && function <= 8;  // the functions taking an angle
   return true;
 }
@@ -156,12 +118,12 @@ bool OstrelVolumeCollectorShader::DecideEnabling(const BaseContainer& data, Int3
     Int32 value;
   };
   static constexpr Rule kRules[] = {
-      {VOLUME_COLLECTOR_SCATTERING, VOLUME_COLLECTOR_SCATTERING_SOURCE, 0},
-      {VOLUME_COLLECTOR_SCATTERING_CHANNEL, VOLUME_COLLECTOR_SCATTERING_SOURCE, 1},
-      {VOLUME_COLLECTOR_ATTENUATION, VOLUME_COLLECTOR_ATTENUATION_SOURCE, 0},
-      {VOLUME_COLLECTOR_ATTENUATION_CHANNEL, VOLUME_COLLECTOR_ATTENUATION_SOURCE, 1},
-      {VOLUME_COLLECTOR_EMISSION, VOLUME_COLLECTOR_EMISSION_SOURCE, 0},
-      {VOLUME_COLLECTOR_EMISSION_CHANNEL, VOLUME_COLLECTOR_EMISSION_SOURCE, 1},
+      {ParamIds::kVolumeCollectorScattering, ParamIds::kVolumeCollectorScatteringSource, 0},
+      {ParamIds::kVolumeCollectorScatteringChannel, ParamIds::kVolumeCollectorScatteringSource, 1},
+      {ParamIds::kVolumeCollectorAttenuation, ParamIds::kVolumeCollectorAttenuationSource, 0},
+      {ParamIds::kVolumeCollectorAttenuationChannel, ParamIds::kVolumeCollectorAttenuationSource, 1},
+      {ParamIds::kVolumeCollectorEmission, ParamIds::kVolumeCollectorEmissionSource, 0},
+      {ParamIds::kVolumeCollectorEmissionChannel, ParamIds::kVolumeCollectorEmissionSource, 1},
   };
   for (const Rule& rule : kRules)
     if (rule.param == paramId) {
@@ -210,7 +172,7 @@ NodeData* OstrelXparticlesShader::Alloc() { return NewObjClear<OstrelXparticlesS
 String OstrelXparticlesShader::GetNodeEntryName(GvNode*) { return String("xparticles"); }
 
 void OstrelXparticlesShader::InitDefaults(GvNode* node) {
-  if (BaseContainer* data = OpData(node)) data->SetInt32(XPARTICLES_CHANNEL, 0);
+  if (BaseContainer* data = OpData(node)) data->SetInt32(ParamIds::kXparticlesChannel, 0);
   applyEntryDefaults = false;
   OstrelShaderGvOperatorData::InitDefaults(node);
 }

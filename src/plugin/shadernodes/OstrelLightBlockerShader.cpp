@@ -10,6 +10,7 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -19,15 +20,7 @@ const OstrelShaderParam kGeometry(LIGHT_BLOCKER_GEOMETRY, "geometry");
 
 // Parameter ids: name hashes of "light_blocker.<parameter>".
 enum : Int32 {
-  LIGHT_BLOCKER_GEOMETRY_TYPE = 618220889,
-  LIGHT_BLOCKER_GEOMETRY_MATRIX = 1369565716,
-  LIGHT_BLOCKER_SHADER = 1651104765,
-  LIGHT_BLOCKER_RAMP = 1882825988,
-  LIGHT_BLOCKER_AXIS = 1883411999,
   LIGHT_BLOCKER_RAMP_AXIS = 1634669168,  // the axis as files up to level 1000007 store it
-  LIGHT_BLOCKER_HEIGHT_EDGE = 539156505,
-  LIGHT_BLOCKER_WIDTH_EDGE = 590294880,
-  LIGHT_BLOCKER_PLACEMENT_GROUP = 307006835,
 };
 constexpr Int32 kLevelRampAxis = 1000007;
 constexpr const char* kEntry = "light_blocker";
@@ -38,7 +31,7 @@ constexpr Float kDiagonal = 35.35533905029297;
 enum : Int32 { kBox = 0, kSphere = 1, kPlane = 2, kCylinder = 3 };
 
 void MoveRampAxis(BaseContainer& data, Int32 level) {
-  if (level <= kLevelRampAxis) data.SetInt32(LIGHT_BLOCKER_AXIS, data.GetInt32(LIGHT_BLOCKER_RAMP_AXIS));
+  if (level <= kLevelRampAxis) data.SetInt32(ParamIds::kLightBlockerAxis, data.GetInt32(LIGHT_BLOCKER_RAMP_AXIS));
 }
 
 Matrix Circle(const Vector& offset, const Vector& v1, const Vector& v2) { return Matrix(offset, v1, v2, Vector(0, 0, 1)); }
@@ -124,14 +117,14 @@ Bool OstrelLightBlockerShader::GetDEnabling(const GeListNode* element, const Des
     const bool use = static_cast<const GvNode*>(element)->GetOpContainerInstance()->GetBool(LIGHT_BLOCKER_USE_GEOMETRY);
     switch (id[0].id) {
       case LIGHT_BLOCKER_GEOMETRY: return use;
-      case LIGHT_BLOCKER_GEOMETRY_TYPE:
-      case LIGHT_BLOCKER_GEOMETRY_MATRIX:
-      case LIGHT_BLOCKER_SHADER:
-      case LIGHT_BLOCKER_RAMP:
-      case LIGHT_BLOCKER_AXIS:
-      case LIGHT_BLOCKER_HEIGHT_EDGE:
-      case LIGHT_BLOCKER_WIDTH_EDGE:
-      case LIGHT_BLOCKER_PLACEMENT_GROUP: return !use;
+      case ParamIds::kLightBlockerGeometryType:
+      case ParamIds::kLightBlockerGeometryMatrix:
+      case ParamIds::kLightBlockerShader:
+      case ParamIds::kLightBlockerRamp:
+      case ParamIds::kLightBlockerAxis:
+      case ParamIds::kLightBlockerHeightEdge:
+      case ParamIds::kLightBlockerWidthEdge:
+      case ParamIds::kLightBlockerRoundness: return !use;
       default: break;
     }
   }
@@ -182,6 +175,6 @@ DRAWRESULT OstrelLightBlockerGeo::Draw(BaseObject* op, DRAWPASS drawpass, BaseDr
   ObjectColorProperties color;
   op->GetColorProperties(&color);
   bd->SetPen(color.usecolor != ID_BASEOBJECT_USECOLOR_OFF ? color.color : Vector(1.0));
-  DrawShape(bd, op->GetDataInstance()->GetInt32(LIGHT_BLOCKER_GEOMETRY_TYPE));
+  DrawShape(bd, op->GetDataInstance()->GetInt32(ParamIds::kLightBlockerGeometryType));
   return DRAWRESULT_OK;
 }

@@ -6,13 +6,14 @@
 // choice ends in SelectParam through the host's change message for OBJECT_PARAM.
 #pragma once
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
+#include "plugin/util/values/RendererIds.h"
 
 // Parameter ids: name hashes of "object.<parameter>".
 enum : Int32 {
-  OBJECT_REF = 1356912441,
-  OBJECT_PARAM = 211397637,
+  OBJECT_REF = ParamIds::kObjectRef,
+  OBJECT_PARAM = ParamIds::kObjectParam,
   OBJECT_PARAM_STR = 642509331,
-  OBJECT_PARAM_DATATYPE = 1308195350,
+  OBJECT_PARAM_DATATYPE = ParamIds::kObjectParamDatatype,
   OBJECT_PARAM_POPUP = 390743442,
 };
 

@@ -6,12 +6,13 @@
 #pragma once
 #include "plugin/shader/osl/OslCompilation.h"
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
+#include "plugin/util/values/RendererIds.h"
 
 inline constexpr Int32 kOstrelOslNodeOperatorId = 1050718;
 
 // Operator-container ids of the node (name hashes of "osl.<name>").
 enum : Int32 {
-  OSL_CODE = 2146591652,
+  OSL_CODE = ParamIds::kOslCode,
   OSL_OPEN_EDITOR = 540979335,
   OSL_COMPILE_ERRORS = 456058982,
   OSL_COMPILE_RESULT_STR = 1714996160,

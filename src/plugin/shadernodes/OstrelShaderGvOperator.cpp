@@ -12,13 +12,9 @@
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/util/values/ContainerCustomData.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
-
-// The two vector parameters offered as input ports although their description type is not.
-constexpr Int32 kStandardSssRadius = 59289820;         // standard.sss_radius
-constexpr Int32 kStandardSurfaceSssRadius = 276268506;  // standard_surface.subsurface_radius
-constexpr Int32 kImageFilename = 1737748425;            // image.filename
 
 const char* const kNoteStandard =
     "There's no guarantee that the look is preserved in all cases. For example the standard_surface shader is now "
@@ -43,30 +39,30 @@ const std::vector<FixedDefault>& FixedDefaults() {
   static const std::vector<FixedDefault> rows = {
       {13000, GeData(Vector(0.0))},
       {13001, GeData(Vector(1.0))},
-      {59289820, GeData(Vector(10.0))},     // standard.sss_radius
+      {ParamIds::kStandardSssRadius, GeData(Vector(10.0))},     // standard.sss_radius
       {410634883, GeData(true)},            // standard.uniform_sss_radius
-      {276268506, GeData(Vector(10.0))},    // standard_surface.subsurface_radius
-      {830926123, GeData(true)},            // standard_surface.uniform_sss_radius
-      {1630484996, GeData(Int32(1))},       // standard_surface.material_type
-      {749466294, GeData(Int32(0))},        // standard_surface.sss_presets
-      {922591039, GeData(Int32(1))},        // openpbr_surface.material_type
-      {406638633, GeData(Int32(0))},        // openpbr_surface.metal_presets
-      {1523816759, GeData(Int32(0))},       // openpbr_surface.subsurface_presets
+      {ParamIds::kStandardSurfaceSubsurfaceRadius, GeData(Vector(10.0))},    // standard_surface.subsurface_radius
+      {ParamIds::kStandardSurfaceUniformSssRadius, GeData(true)},            // standard_surface.uniform_sss_radius
+      {ParamIds::kStandardSurfaceMaterialType, GeData(Int32(1))},       // standard_surface.material_type
+      {ParamIds::kStandardSurfaceSssPresets, GeData(Int32(0))},        // standard_surface.sss_presets
+      {ParamIds::kOpenPbrSurfaceMaterialType, GeData(Int32(1))},        // openpbr_surface.material_type
+      {ParamIds::kOpenPbrSurfaceMetalPresets, GeData(Int32(0))},        // openpbr_surface.metal_presets
+      {ParamIds::kOpenPbrSurfaceSubsurfacePresets, GeData(Int32(0))},       // openpbr_surface.subsurface_presets
       {922439192, GeData(true)},            // noise.uniform_scale
       {1261035337, GeData(true)},           // cell_noise.uniform_scale
       {1936725447, GeData(true)},           // triplanar.uniform_scale
-      {595700309, GeData(Vector(1.0))},     // uv_transform.scale_frame
+      {ParamIds::kUvTransformScaleFrame, GeData(Vector(1.0))},     // uv_transform.scale_frame
       {959914880, GeData(true)},            // uv_transform.uniform_scale
       {1119996931, GeData(true)},           // image.uniform_scale
-      {682337404, GeData(false)},           // image.timing_enable
-      {1466813474, GeData(Int32(0))},       // image.timing_mode
-      {100797179, GeData(Int32(1))},        // image.timing_timing
-      {1466565553, GeData(Int32(0))},       // image.timing_from
-      {1527657856, GeData(Int32(0))},       // image.timing_to
-      {1126913402, GeData(Float(30.0))},    // image.timing_fps
-      {1746960354, GeData(BaseTime(0, 30))},    // image.timing_rangefrom
-      {1926253907, GeData(BaseTime(150, 30))},  // image.timing_rangeto
-      {1159030922, GeData(Int32(0))},       // image.timing_loops
+      {ParamIds::kImageTimingEnable, GeData(false)},           // image.timing_enable
+      {ParamIds::kImageTimingMode, GeData(Int32(0))},       // image.timing_mode
+      {ParamIds::kImageTimingTiming, GeData(Int32(1))},        // image.timing_timing
+      {ParamIds::kImageTimingFrom, GeData(Int32(0))},       // image.timing_from
+      {ParamIds::kImageTimingTo, GeData(Int32(0))},       // image.timing_to
+      {ParamIds::kImageTimingFps, GeData(Float(30.0))},    // image.timing_fps
+      {ParamIds::kImageTimingRangefrom, GeData(BaseTime(0, 30))},    // image.timing_rangefrom
+      {ParamIds::kImageTimingRangeto, GeData(BaseTime(150, 30))},  // image.timing_rangeto
+      {ParamIds::kImageTimingLoops, GeData(Int32(0))},       // image.timing_loops
       {99887767, GeData(true)},
   };
   return rows;
@@ -107,7 +103,7 @@ String OstrelShaderGvOperator::GetNodeEntryName(GvNode* node) {
 void OstrelShaderGvOperator::IsPortParameter(GvNode* node, const DescID& id, const BaseContainer& settings, bool& isPort,
                                              Int32& portId) {
   const Int32 first = id.GetDepth() > 0 ? id[0].id : 0;
-  if (first == kStandardSssRadius || first == kStandardSurfaceSssRadius) {
+  if (first == ParamIds::kStandardSssRadius || first == ParamIds::kStandardSurfaceSubsurfaceRadius) {
     isPort = true;
     portId = first;
     return;
@@ -167,13 +163,13 @@ void OstrelShaderGvOperator::InitDefaults(GvNode* node) {
   if (!node) return;
   BaseContainer* data = node->GetOpContainerInstance();
   InitAllShaderDefaults(node);
-  data->SetInt32(OSTREL_SHADER_GV_TYPE, OSTREL_TYPE_STANDARD_SURFACE);
+  data->SetInt32(OSTREL_SHADER_GV_TYPE, EntryIds::kStandardSurface);
   data->SetBool(OSTREL_SHADER_GV_TYPE_SHOWN, true);
   for (Int32 id : {OSTREL_SHADER_GV_NOTE_STANDARD, OSTREL_SHADER_GV_NOTE_HAIR, OSTREL_SHADER_GV_NOTE_SKIN})
     data->SetString(id, UpgradeNoteText(id));
   data->SetData(OSTREL_SHADER_GV_IMAGE_PREVIEW, GeData(kOstrelImgPreviewDataType, OstrelImgPreviewData()));
   OstrelShaderGvOperatorData::InitDefaults(node);
-  data->SetInt32(OSTREL_SHADER_GV_APPLIED_TYPE, OSTREL_TYPE_STANDARD_SURFACE);
+  data->SetInt32(OSTREL_SHADER_GV_APPLIED_TYPE, EntryIds::kStandardSurface);
 }
 
 void OstrelShaderGvOperator::SetShaderType(GvNode* node, Int32 typeId, bool) {
@@ -218,7 +214,7 @@ void RefreshImagePreviewFile(GvNode* node) {
   BaseContainer* data = node->GetOpContainerInstance();
   auto* preview = static_cast<OstrelImgPreviewData*>(
       GetOrCreateContainerCustomData(*data, OSTREL_SHADER_GV_IMAGE_PREVIEW, kOstrelImgPreviewDataType));
-  if (preview) SetImgPreviewFile(*preview, data->GetFilename(kImageFilename));
+  if (preview) SetImgPreviewFile(*preview, data->GetFilename(ParamIds::kImageFilename));
 }
 
 void ConvertToVColorValue(BaseContainer& container, Int32 id, Int32 typeCode) {

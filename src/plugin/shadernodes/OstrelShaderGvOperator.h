@@ -4,6 +4,7 @@
 // that type through the base class.
 #pragma once
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
+#include "plugin/util/values/RendererIds.h"
 
 class GVShaderTranslatorUtil;
 
@@ -18,12 +19,6 @@ enum : Int32 {
   OSTREL_SHADER_GV_NOTE_HAIR = 2089207683,
   OSTREL_SHADER_GV_NOTE_SKIN = 788124556,
   OSTREL_SHADER_GV_IMAGE_PREVIEW = 581942520,  // image.preview
-};
-
-// Renderer type ids the node treats specially.
-enum : Int32 {
-  OSTREL_TYPE_STANDARD_SURFACE = 314733630,
-  OSTREL_TYPE_IMAGE_SHADER = 262700200,
 };
 
 // The disk level of the node: Read receives it for nodes written by this version.

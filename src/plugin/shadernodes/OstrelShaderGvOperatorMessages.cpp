@@ -32,17 +32,12 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/documents/NodeParameters.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 constexpr Int32 kResolveAssetReferencesMessage = 200000040;
 
-enum : Int32 {
-  kImageFilename = 1737748425,
-  kImageTimingEnable = 682337404,
-  kImageTimingFrom = 1466565553,
-  kImageTimingTo = 1527657856,
-};
 
 // ---- buttons
 
@@ -54,7 +49,7 @@ enum class FileAction { Reveal, Open };
 void ShowImageFile(GvNode* node, FileAction action) {
   OstrelGvShaderNode wrapper(node);
   if (!wrapper.IsValid()) return;
-  const std::string path = FilenameToStdString(node->GetOpContainerInstance()->GetFilename(kImageFilename));
+  const std::string path = FilenameToStdString(node->GetOpContainerInstance()->GetFilename(ParamIds::kImageFilename));
   if (path.empty()) return;
   const std::string resolved = ActivePathResolver::Get(node->GetDocument())->ResolveForFrame(path, PathKind::Image);
   const Filename file = StdStringToFilename(resolved);
@@ -179,8 +174,8 @@ const std::map<Int32, NodeAction>& Buttons() {
       {474864004, [](GvNode* node) { ShowImageFile(node, FileAction::Open); }},     // image.edit
       {1444064338, [](GvNode* node) { ShowImageFile(node, FileAction::Reveal); }},  // image.locate
       {1220773139, ReloadImage},                                                    // image.reload
-      {341852436, [](GvNode* node) { SwapInputs(node, 1145009663, 1145009664); }},  // mix_shader.swap_inputs
-      {1151762919, [](GvNode* node) { SwapInputs(node, 1127531939, 1127531938); }}, // mix_rgba.swap_inputs
+      {341852436, [](GvNode* node) { SwapInputs(node, ParamIds::kMixShaderShader1, ParamIds::kMixShaderShader2); }},  // mix_shader.swap_inputs
+      {1151762919, [](GvNode* node) { SwapInputs(node, ParamIds::kMixRgbaInput1, ParamIds::kMixRgbaInput2); }}, // mix_rgba.swap_inputs
       // The filter of the node's own document, which need not be the active one.
       {832805235, [](GvNode* node) { AddContourFilter(node->GetDocument()); }},      // toon.set_contour_filter
       {279719536, [](GvNode* node) { RemoveContourFilter(node->GetDocument()); }},   // toon.unset_contour_filter
@@ -198,13 +193,13 @@ struct Lock {
 };
 
 constexpr Lock kLocks[] = {
-    {59289820, 0, 410634883},     // standard.sss_radius
-    {276268506, 0, 830926123},    // standard_surface.subsurface_radius
-    {1261318887, 0, 922439192},   // noise.scale
-    {1349480632, 0, 1261035337},  // cell_noise.scale
-    {153966024, 0, 1936725447},   // triplanar.scale
-    {595700309, 0, 959914880},    // uv_transform.scale_frame
-    {1165373167, 1126237774, 1119996931},  // image.sscale, image.tscale
+    {ParamIds::kStandardSssRadius, 0, 410634883},     // standard.sss_radius
+    {ParamIds::kStandardSurfaceSubsurfaceRadius, 0, ParamIds::kStandardSurfaceUniformSssRadius},    // standard_surface.subsurface_radius
+    {ParamIds::kNoiseScale, 0, 922439192},   // noise.scale
+    {ParamIds::kCellNoiseScale, 0, 1261035337},  // cell_noise.scale
+    {ParamIds::kTriplanarScale, 0, 1936725447},   // triplanar.scale
+    {ParamIds::kUvTransformScaleFrame, 0, 959914880},    // uv_transform.scale_frame
+    {ParamIds::kImageSscale, ParamIds::kImageTscale, 1119996931},  // image.sscale, image.tscale
 };
 
 const std::map<Int32, std::function<void(OstrelShaderGvOperator&, GvNode*)>>& Reactions() {
@@ -224,28 +219,28 @@ const std::map<Int32, std::function<void(OstrelShaderGvOperator&, GvNode*)>>& Re
          self.OnShaderTypeChanged(node);
          RefreshImagePreviewFile(node);
        }},
-      {kImageFilename, [](OstrelShaderGvOperator&, GvNode* node) { RefreshImagePreviewFile(node); }},
-      {1630484996, command(ApplyStandardSurfaceMaterialType)},  // standard_surface.material_type
+      {ParamIds::kImageFilename, [](OstrelShaderGvOperator&, GvNode* node) { RefreshImagePreviewFile(node); }},
+      {ParamIds::kStandardSurfaceMaterialType, command(ApplyStandardSurfaceMaterialType)},  // standard_surface.material_type
       {149194510, command(ApplyStandardSurfaceMetalPreset)},    // standard_surface.metal_presets
-      {749466294, command(ApplyStandardSurfaceSssPreset)},      // standard_surface.sss_presets
-      {922591039, command(ApplyOpenPbrMaterialType)},           // openpbr_surface.material_type
-      {406638633, command(ApplyOpenPbrMetalPreset)},            // openpbr_surface.metal_presets
-      {1523816759, command(ApplyOpenPbrSubsurfacePreset)},      // openpbr_surface.subsurface_presets
+      {ParamIds::kStandardSurfaceSssPresets, command(ApplyStandardSurfaceSssPreset)},      // standard_surface.sss_presets
+      {ParamIds::kOpenPbrSurfaceMaterialType, command(ApplyOpenPbrMaterialType)},           // openpbr_surface.material_type
+      {ParamIds::kOpenPbrSurfaceMetalPresets, command(ApplyOpenPbrMetalPreset)},            // openpbr_surface.metal_presets
+      {ParamIds::kOpenPbrSurfaceSubsurfacePresets, command(ApplyOpenPbrSubsurfacePreset)},      // openpbr_surface.subsurface_presets
       // A lobe weight changed by hand: the surface is no longer the preset it was.
-      {1875191464, resetStandard},  // standard_surface.metalness
-      {1053345482, resetStandard},  // standard_surface.transmission
-      {639969601, resetStandard},   // standard_surface.subsurface
-      {1710963383, resetStandard},  // standard_surface.thin_walled
-      {827444681, resetOpenPbr},    // openpbr_surface.base_metalness
-      {1719710686, resetOpenPbr},   // openpbr_surface.transmission_weight
-      {958869429, resetOpenPbr},    // openpbr_surface.subsurface_weight
-      {280139097, resetOpenPbr},    // openpbr_surface.geometry_thin_walled
+      {ParamIds::kStandardSurfaceMetalness, resetStandard},  // standard_surface.metalness
+      {ParamIds::kStandardSurfaceTransmission, resetStandard},  // standard_surface.transmission
+      {ParamIds::kStandardSurfaceSubsurface, resetStandard},   // standard_surface.subsurface
+      {ParamIds::kStandardSurfaceThinWalled, resetStandard},  // standard_surface.thin_walled
+      {ParamIds::kOpenPbrSurfaceBaseMetalness, resetOpenPbr},    // openpbr_surface.base_metalness
+      {ParamIds::kOpenPbrSurfaceTransmissionWeight, resetOpenPbr},   // openpbr_surface.transmission_weight
+      {ParamIds::kOpenPbrSurfaceSubsurfaceWeight, resetOpenPbr},    // openpbr_surface.subsurface_weight
+      {ParamIds::kOpenPbrSurfaceGeometryThinWalled, resetOpenPbr},    // openpbr_surface.geometry_thin_walled
       // The AOV of an AOV-write shader follows its name.
-      {1432272877, command(UpdateAovName)},  // aov_write_int.aov_name
-      {1578967454, command(UpdateAovName)},  // aov_write_float.aov_name
-      {1961385827, command(UpdateAovName)},  // aov_write_rgb.aov_name
-      {646870332, command(UpdateAovName)},   // aov_write_rgba.aov_name
-      {309555739, command(UpdateAovName)},   // aov_write_vector.aov_name
+      {ParamIds::kAovWriteIntAovName, command(UpdateAovName)},  // aov_write_int.aov_name
+      {ParamIds::kAovWriteFloatAovName, command(UpdateAovName)},  // aov_write_float.aov_name
+      {ParamIds::kAovWriteRgbAovName, command(UpdateAovName)},  // aov_write_rgb.aov_name
+      {ParamIds::kAovWriteRgbaAovName, command(UpdateAovName)},   // aov_write_rgba.aov_name
+      {ParamIds::kAovWriteVectorAovName, command(UpdateAovName)},   // aov_write_vector.aov_name
   };
   return reactions;
 }
@@ -254,18 +249,18 @@ void CollectNodeAssets(OstrelShaderGvOperator& self, GvNode* node, FileListReque
   const C4DOxShaderInfo* info = self.GetNodeEntryInfo(node);
   if (!info || !request) return;
   GVShaderTranslatorUtil* util = self.GetTranslatorUtil();
-  if (info->id != OSTREL_TYPE_IMAGE_SHADER) {
+  if (info->id != EntryIds::kImage) {
     util->CollectAssets(node, info->name.c_str(), request);
     return;
   }
   const BaseContainer* data = node->GetOpContainerInstance();
-  const bool timing = data->GetBool(kImageTimingEnable);
-  const Int32 from = data->GetInt32(kImageTimingFrom);
-  const Int32 to = data->GetInt32(kImageTimingTo);
+  const bool timing = data->GetBool(ParamIds::kImageTimingEnable);
+  const Int32 from = data->GetInt32(ParamIds::kImageTimingFrom);
+  const Int32 to = data->GetInt32(ParamIds::kImageTimingTo);
   std::set<Int32> frames;
   if (timing && from <= to)
     for (Int32 frame = from; frame <= to; ++frame) frames.insert(frame);
-  util->CollectFileAssetsForFrames(node, kImageFilename, timing, static_cast<Int32>(PathKind::Image), frames, request);
+  util->CollectFileAssetsForFrames(node, ParamIds::kImageFilename, timing, static_cast<Int32>(PathKind::Image), frames, request);
 }
 
 }  // namespace

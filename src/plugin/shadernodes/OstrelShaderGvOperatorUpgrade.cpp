@@ -11,51 +11,20 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 // Renderer type ids of the shaders the steps name.
 enum : Int32 {
-  kImage = 262700200,
-  kLayer = 265852802,
-  kLayerColor = 664336096,
-  kStandard = 1760354454,
-  kSkin = 2090726458,
-  kHair = 2090320265,
   kFog = 193491841,
   kLightDecay = 1978923682,
-  kGobo = 2090299340,
-  kStateFloat = 496708539,
-  kStateInt = 1801928112,
-  kStateVector = 171033160,
   kAtmosphereVolume = 1941394900,
-  kSky = 193505884,
-  kNoise = 268710787,
-  kXparticles = 206657884,
-  kColorCorrect = 1211336267,
   kMix = 193499283,
-  kMixRgba = 985644370,
   kRaySwitch = 1986637314,
-  kRaySwitchShader = 1110196152,
   kSwitch = 482686839,
-  kSwitchRgba = 1210898450,
-  kNormalMap = 1512478027,
   kFlakes = 39415621,
   kAmbientOcclusion = 213691123,
-  kCurvature = 1511995046,
-  kUtility = 1214045817,
-  kStandardSurface = 314733630,
-  kRange = 272956402,
-  kClamp = 255548946,
-  kNormalDisplacement = 1270483482,
-  kVectorDisplacement = 95094768,
-  kAovWriteInt = 1243149505,
-  kAovWriteFloat = 878744470,
-  kAovWriteRgb = 1243139953,
-  kAovWriteRgba = 1926054608,
-  kAovWriteVector = 1683657799,
-  kMixShader = 415397161,
-  kStandardVolume = 1551284909,
 };
 
 constexpr Int32 kAnyShader = 0;
@@ -94,10 +63,10 @@ struct MathInputs {
 
 const std::vector<MathInputs>& MathShaders() {
   static const std::vector<MathInputs> rows = {
-      {120491718, {"divide.input1", "divide.input2"}},
-      {193486030, {"add.input1", "add.input2"}},
-      {1196391315, {"subtract.input1", "subtract.input2"}},
-      {1182035717, {"multiply.input1", "multiply.input2"}},
+      {EntryIds::kDivide, {"divide.input1", "divide.input2"}},
+      {EntryIds::kAdd, {"add.input1", "add.input2"}},
+      {EntryIds::kSubtract, {"subtract.input1", "subtract.input2"}},
+      {EntryIds::kMultiply, {"multiply.input1", "multiply.input2"}},
       {193499019, {"max.input1", "max.input2"}},
       {193499273, {"min.input1", "min.input2"}},
       {193498375, {"log.input", "log.base"}},
@@ -107,9 +76,9 @@ const std::vector<MathInputs>& MathShaders() {
       {182283383, {"reciprocal.input"}},
       {193485979, {"abs.input"}},
       {193491058, {"exp.input"}},
-      {265571289, {"negate.input"}},
-      {272956402, {"range.input"}},
-      {275933738, {"trigo.input"}},
+      {EntryIds::kNegate, {"negate.input"}},
+      {EntryIds::kRange, {"range.input"}},
+      {EntryIds::kTrigo, {"trigo.input"}},
       {824020517, {"fraction.input"}},
       {1630432639, {"is_finite.input"}},
       {2090724214, {"sign.input"}},
@@ -132,9 +101,9 @@ bool IsMathShader(Int32 shader) {
 }
 
 void NormalMapStep(GvNode*, BaseContainer& data) {
-  data.SetVector(2075543287, data.GetVector(237836319));                // input = normal_map
-  data.SetBool(451179179, data.GetInt32(453202402) == 0);               // tangent_space = (mode 0)
-  data.SetBool(974115091, true);                                        // color_to_signed
+  data.SetVector(ParamIds::kNormalMapInput, data.GetVector(237836319));                // input = normal_map
+  data.SetBool(ParamIds::kNormalMapTangentSpace, data.GetInt32(453202402) == 0);               // tangent_space = (mode 0)
+  data.SetBool(ParamIds::kNormalMapColorToSigned, true);                                        // color_to_signed
   data.SetBool(1308723722, true);                                       // normalize
   const Bool a = data.GetBool(106512661), b = data.GetBool(106512650), c = data.GetBool(106512645);  // flip r g b
   const Bool swapRG = data.GetBool(1025314219), swapGB = data.GetBool(1025302235);
@@ -143,10 +112,10 @@ void NormalMapStep(GvNode*, BaseContainer& data) {
   if (!swapRG && swapGB) y = c, z = b, order = 1;
   else if (swapRG && !swapGB) x = b, y = a, order = 2;
   else if (swapRG && swapGB) x = b, y = c, z = a, order = 3;
-  data.SetBool(2113820040, x);
-  data.SetBool(2113820041, y);
-  data.SetBool(2113820042, z);
-  data.SetInt32(2068297611, order);
+  data.SetBool(ParamIds::kNormalMapInvertX, x);
+  data.SetBool(ParamIds::kNormalMapInvertY, y);
+  data.SetBool(ParamIds::kNormalMapInvertZ, z);
+  data.SetInt32(ParamIds::kNormalMapOrder, order);
 }
 
 void CopyAovName(GvNode*, BaseContainer& data, const char* entry) {
@@ -159,11 +128,11 @@ const std::vector<UpgradeStep>& Steps() {
       // 1: image file names were stored as texts.
       {INT_MIN, 1000001, kAnyShader,
        [](GvNode* node, BaseContainer& data) {
-         const String path = data.GetString(1737748425);
-         if (!path.IsEmpty()) node->SetParameter(DescID(1737748425), GeData(Filename(path)), DESCFLAGS_SET_NONE);
+         const String path = data.GetString(ParamIds::kImageFilename);
+         if (!path.IsEmpty()) node->SetParameter(DescID(ParamIds::kImageFilename), GeData(Filename(path)), DESCFLAGS_SET_NONE);
        }},
       // 2: blend mode 6 became 17.
-      {INT_MIN, 1000005, kLayerColor,
+      {INT_MIN, 1000005, EntryIds::kLayerColor,
        [](GvNode*, BaseContainer& data) {
          for (Int32 n = 0; n < 8; ++n) {
            const Int32 id = 1368714047 - n * 39135393;
@@ -176,12 +145,12 @@ const std::vector<UpgradeStep>& Steps() {
          if (IsMathShader(data.GetInt32(OSTREL_SHADER_GV_TYPE))) ConvertMathInputs(node, data);
        }},
       // 4: default SSS AOV names.
-      {INT_MIN, 1000008, kStandard,
+      {INT_MIN, 1000008, EntryIds::kStandard,
        [](GvNode*, BaseContainer& data) {
          FillEmptyString(data, 473414940, "direct_sss");
          FillEmptyString(data, 1869127149, "indirect_sss");
        }},
-      {INT_MIN, 1000008, kSkin,
+      {INT_MIN, 1000008, EntryIds::kSkin,
        [](GvNode*, BaseContainer& data) {
          FillEmptyString(data, 1012616128, "direct_sss");
          FillEmptyString(data, 954289609, "indirect_sss");
@@ -194,13 +163,13 @@ const std::vector<UpgradeStep>& Steps() {
          data.SetVector(256940455, data.GetVector(256940455) * 100.0);
        }},
       // 6: the image preview follows the file.
-      {INT_MIN, 1000019, kImage, [](GvNode* node, BaseContainer&) { RefreshImagePreviewFile(node); }},
+      {INT_MIN, 1000019, EntryIds::kImage, [](GvNode* node, BaseContainer&) { RefreshImagePreviewFile(node); }},
       // 7: layers got an on switch.
-      {INT_MIN, 1000020, kLayer,
+      {INT_MIN, 1000020, EntryIds::kLayer,
        [](GvNode*, BaseContainer& data) {
          for (Int32 n = 0; n < 8; ++n) data.SetBool(1838772901 - n * 1089, true);
        }},
-      {INT_MIN, 1000020, kLayerColor,
+      {INT_MIN, 1000020, EntryIds::kLayerColor,
        [](GvNode*, BaseContainer& data) {
          for (Int32 n = 0; n < 8; ++n) data.SetBool(907864455 - n * 1089, true);
        }},
@@ -210,33 +179,33 @@ const std::vector<UpgradeStep>& Steps() {
          for (Int32 id : {168990397, 1940255372, 2059969514, 2036895}) Scale(data, id, 100.0);
        }},
       // 9: renamed and renumbered parameters.
-      {INT_MIN, 1000099, kGobo,
+      {INT_MIN, 1000099, EntryIds::kGobo,
        [](GvNode*, BaseContainer& data) {
-         data.SetFloat(1175147445, data.GetFloat(502990508));
-         data.SetFloat(1214282838, data.GetFloat(502990507));
-         data.SetInt32(1656186201, data.GetInt32(1330447142));
-         data.SetInt32(1655000280, data.GetInt32(1330447143));
+         data.SetFloat(1175147445, data.GetFloat(ParamIds::kGoboScaleS));
+         data.SetFloat(1214282838, data.GetFloat(ParamIds::kGoboScaleT));
+         data.SetInt32(1656186201, data.GetInt32(ParamIds::kGoboWrapS));
+         data.SetInt32(1655000280, data.GetInt32(ParamIds::kGoboWrapT));
        }},
-      {INT_MIN, 1000099, kHair,
+      {INT_MIN, 1000099, EntryIds::kHair,
        [](GvNode*, BaseContainer& data) {
          data.SetFloat(1502665033, data.GetFloat(1637790337));
          data.SetFloat(257302725, data.GetFloat(1787493777));
        }},
-      {INT_MIN, 1000099, kStateFloat,
+      {INT_MIN, 1000099, EntryIds::kStateFloat,
        [](GvNode*, BaseContainer& data) {
-         const Int32 v = data.GetInt32(1730676143);
-         if (v == 2) data.SetInt32(1730676143, 4);
-         else if (v >= 4 && v <= 8) data.SetInt32(1730676143, v + 1);
+         const Int32 v = data.GetInt32(ParamIds::kStateFloatVariable);
+         if (v == 2) data.SetInt32(ParamIds::kStateFloatVariable, 4);
+         else if (v >= 4 && v <= 8) data.SetInt32(ParamIds::kStateFloatVariable, v + 1);
        }},
-      {INT_MIN, 1000099, kStateInt,
+      {INT_MIN, 1000099, EntryIds::kStateInt,
        [](GvNode*, BaseContainer& data) {
-         const Int32 v = data.GetInt32(1779117084);
-         if (v > 4) data.SetInt32(1779117084, v - 2);
+         const Int32 v = data.GetInt32(ParamIds::kStateIntVariable);
+         if (v > 4) data.SetInt32(ParamIds::kStateIntVariable, v - 2);
        }},
-      {INT_MIN, 1000099, kStateVector,
+      {INT_MIN, 1000099, EntryIds::kStateVector,
        [](GvNode*, BaseContainer& data) {
-         const Int32 v = data.GetInt32(623926196);
-         if (v > 11) data.SetInt32(623926196, v - 1);
+         const Int32 v = data.GetInt32(ParamIds::kStateVectorVariable);
+         if (v > 11) data.SetInt32(ParamIds::kStateVectorVariable, v - 1);
        }},
       {INT_MIN, 1000099, kAtmosphereVolume,
        [](GvNode*, BaseContainer& data) {
@@ -250,37 +219,37 @@ const std::vector<UpgradeStep>& Steps() {
          data.SetVector(533200988, data.GetVector(301149768));
          data.SetVector(940988696, data.GetVector(458242492));
        }},
-      {INT_MIN, 1000099, kSky, [](GvNode*, BaseContainer& data) { ConvertLegacyVisibilityParams(data); }},
-      {INT_MIN, 1000099, kNoise, [](GvNode*, BaseContainer& data) { data.SetVector(714613506, Vector(1.0)); }},
-      {INT_MIN, 1000099, kXparticles,
+      {INT_MIN, 1000099, EntryIds::kSky, [](GvNode*, BaseContainer& data) { ConvertLegacyVisibilityParams(data); }},
+      {INT_MIN, 1000099, EntryIds::kNoise, [](GvNode*, BaseContainer& data) { data.SetVector(ParamIds::kNoiseColor2, Vector(1.0)); }},
+      {INT_MIN, 1000099, EntryIds::kXparticles,
        [](GvNode*, BaseContainer& data) {
          data.SetInt32(Id("xparticles.channel"), data.GetInt32(Id("xparticles.color_channel")));
        }},
-      {INT_MIN, 1000099, kColorCorrect,
+      {INT_MIN, 1000099, EntryIds::kColorCorrect,
        [](GvNode*, BaseContainer& data) {
-         ConvertToVColorValue(data, 797267837, OX_TYPE_FLOAT);
-         ConvertToVColorValue(data, 1481060236, OX_TYPE_FLOAT);
+         ConvertToVColorValue(data, ParamIds::kColorCorrectMultiply, OX_TYPE_FLOAT);
+         ConvertToVColorValue(data, ParamIds::kColorCorrectAdd, OX_TYPE_FLOAT);
        }},
       // 10: replaced shaders.
       {INT_MIN, 1000100, kMix,
        [](GvNode*, BaseContainer& data) {
-         data.SetInt32(OSTREL_SHADER_GV_TYPE, kMixRgba);
+         data.SetInt32(OSTREL_SHADER_GV_TYPE, EntryIds::kMixRgba);
          if (const GeData* input1 = data.GetDataPointer(1174295714)) data.SetData(Id("mix_rgba.input1"), GeData(*input1));
          if (const GeData* input2 = data.GetDataPointer(1174295715)) data.SetData(Id("mix_rgba.input2"), GeData(*input2));
          data.SetFloat(Id("mix_rgba.mix"), data.GetFloat(942687953));
        }},
-      {INT_MIN, 1000100, kRaySwitch, [](GvNode*, BaseContainer& data) { data.SetInt32(OSTREL_SHADER_GV_TYPE, kRaySwitchShader); }},
+      {INT_MIN, 1000100, kRaySwitch, [](GvNode*, BaseContainer& data) { data.SetInt32(OSTREL_SHADER_GV_TYPE, EntryIds::kRaySwitchShader); }},
       // 11: renamed image parameters, the RGBA switch and the new normal map.
-      {INT_MIN, 1000101, kImage,
+      {INT_MIN, 1000101, EntryIds::kImage,
        [](GvNode*, BaseContainer& data) {
-         data.SetBool(1878757686, data.GetBool(646393555));
-         data.SetVector(1758127714, data.GetVector(1820331643));
-         data.SetString(868305056, String("auto"));
+         data.SetBool(ParamIds::kImageIgnoreMissingTextures, data.GetBool(646393555));
+         data.SetVector(ParamIds::kImageMissingTextureColor, data.GetVector(1820331643));
+         data.SetString(ParamIds::kImageColorSpace, String("auto"));
        }},
       {INT_MIN, 1000101, kSwitch,
        [](GvNode*, BaseContainer& data) {
-         data.SetInt32(OSTREL_SHADER_GV_TYPE, kSwitchRgba);
-         data.SetInt32(1191280648, data.GetInt32(623110371));
+         data.SetInt32(OSTREL_SHADER_GV_TYPE, EntryIds::kSwitchRgba);
+         data.SetInt32(ParamIds::kSwitchRgbaIndex, data.GetInt32(623110371));
          // Input i goes to switch_rgba's input i, as stored files of this level expect.
          char from[32];
          char to[32];
@@ -290,66 +259,66 @@ const std::vector<UpgradeStep>& Steps() {
            data.SetVector(Id(to), data.GetVector(Id(from)));
          }
        }},
-      {INT_MIN, 1000101, kNormalMap, NormalMapStep},
+      {INT_MIN, 1000101, EntryIds::kNormalMap, NormalMapStep},
       // 12: colour-correct values stored as RGB vectors by these levels only.
-      {1000101, 1000105, kColorCorrect,
+      {1000101, 1000105, EntryIds::kColorCorrect,
        [](GvNode*, BaseContainer& data) {
-         ConvertToVColorValue(data, 797267837, OX_TYPE_RGB);
-         ConvertToVColorValue(data, 1481060236, OX_TYPE_RGB);
+         ConvertToVColorValue(data, ParamIds::kColorCorrectMultiply, OX_TYPE_RGB);
+         ConvertToVColorValue(data, ParamIds::kColorCorrectAdd, OX_TYPE_RGB);
        }},
       // 13: the legacy surface shaders.
-      {INT_MIN, 1000105, kStandard, [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), StoreUpgradeNotes(data); }},
-      {INT_MIN, 1000105, kHair, [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), StoreUpgradeNotes(data); }},
-      {INT_MIN, 1000105, kSkin, [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), StoreUpgradeNotes(data); }},
+      {INT_MIN, 1000105, EntryIds::kStandard, [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), StoreUpgradeNotes(data); }},
+      {INT_MIN, 1000105, EntryIds::kHair, [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), StoreUpgradeNotes(data); }},
+      {INT_MIN, 1000105, EntryIds::kSkin, [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), StoreUpgradeNotes(data); }},
       // 14 to 18.
-      {INT_MIN, 1000107, kNormalMap, [](GvNode*, BaseContainer& data) { data.SetFloat(2098661928, 1.0); }},
+      {INT_MIN, 1000107, EntryIds::kNormalMap, [](GvNode*, BaseContainer& data) { data.SetFloat(ParamIds::kNormalMapStrength, 1.0); }},
       {INT_MIN, 1000109, kFlakes,
        [](GvNode*, BaseContainer& data) {
          const Float scale = data.GetFloat(1832700847);
          data.SetFloat(1832700847, scale == 0.0 ? 10.0 : 1.0 / scale);
        }},
-      {INT_MIN, 1000119, kLayer, [](GvNode* node, BaseContainer&) { SetLegacyColor(node); }},
-      {INT_MIN, 1000119, kLayerColor, [](GvNode* node, BaseContainer&) { SetLegacyColor(node); }},
+      {INT_MIN, 1000119, EntryIds::kLayer, [](GvNode* node, BaseContainer&) { SetLegacyColor(node); }},
+      {INT_MIN, 1000119, EntryIds::kLayerColor, [](GvNode* node, BaseContainer&) { SetLegacyColor(node); }},
       {INT_MIN, 1000123, kAmbientOcclusion,
        [](GvNode*, BaseContainer& data) {
          Scale(data, 2011353746, 100.0);
          Scale(data, 1189553089, 100.0);
        }},
-      {INT_MIN, 1000123, kCurvature, [](GvNode*, BaseContainer& data) { Scale(data, 590516420, 100.0); }},
-      {INT_MIN, 1000123, kUtility, [](GvNode*, BaseContainer& data) { Scale(data, 534172319, 100.0); }},
-      {INT_MIN, 1000124, kStandardSurface,
+      {INT_MIN, 1000123, EntryIds::kCurvature, [](GvNode*, BaseContainer& data) { Scale(data, ParamIds::kCurvatureRadius, 100.0); }},
+      {INT_MIN, 1000123, EntryIds::kUtility, [](GvNode*, BaseContainer& data) { Scale(data, ParamIds::kUtilityAoDistance, 100.0); }},
+      {INT_MIN, 1000124, EntryIds::kStandardSurface,
        [](GvNode*, BaseContainer& data) {
-         SetIfMissing(data, 403520543, GeData(Float(0.0)));
-         SetIfMissing(data, 187686205, GeData(Vector(1.0)));
-         SetIfMissing(data, 589089308, GeData(Float(0.3)));
+         SetIfMissing(data, ParamIds::kStandardSurfaceSheen, GeData(Float(0.0)));
+         SetIfMissing(data, ParamIds::kStandardSurfaceSheenColor, GeData(Vector(1.0)));
+         SetIfMissing(data, ParamIds::kStandardSurfaceSheenRoughness, GeData(Float(0.3)));
        }},
-      {INT_MIN, 1000124, kRange,
+      {INT_MIN, 1000124, EntryIds::kRange,
        [](GvNode*, BaseContainer& data) {
-         SetIfMissing(data, 2140585010, GeData(Float(1.0)));
-         SetIfMissing(data, 1070806273, GeData(Float(0.5)));
-         SetIfMissing(data, 1852689633, GeData(Float(0.5)));
-         SetIfMissing(data, 1852518401, GeData(Float(0.5)));
+         SetIfMissing(data, ParamIds::kRangeContrast, GeData(Float(1.0)));
+         SetIfMissing(data, ParamIds::kRangeContrastPivot, GeData(Float(0.5)));
+         SetIfMissing(data, ParamIds::kRangeBias, GeData(Float(0.5)));
+         SetIfMissing(data, ParamIds::kRangeGain, GeData(Float(0.5)));
        }},
-      {INT_MIN, 1000124, kClamp, [](GvNode*, BaseContainer& data) { SetIfMissing(data, 771344508, GeData(Vector(1.0))); }},
+      {INT_MIN, 1000124, EntryIds::kClamp, [](GvNode*, BaseContainer& data) { SetIfMissing(data, ParamIds::kClampMaxColor, GeData(Vector(1.0))); }},
       // 19: kinds the material-level upgrade converts.
-      {INT_MIN, 1000130, kXparticles,
+      {INT_MIN, 1000130, EntryIds::kXparticles,
        [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), data.SetBool(OSTREL_SHADER_GV_LEGACY, true); }},
-      {INT_MIN, 1000130, kNormalDisplacement,
+      {INT_MIN, 1000130, EntryIds::kNormalDisplacement,
        [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), data.SetBool(OSTREL_SHADER_GV_LEGACY, true); }},
-      {INT_MIN, 1000130, kVectorDisplacement,
+      {INT_MIN, 1000130, EntryIds::kVectorDisplacement,
        [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), data.SetBool(OSTREL_SHADER_GV_LEGACY, true); }},
       // 20: AOV-write shaders remember their AOV name.
-      {INT_MIN, 1000138, kAovWriteInt, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_int"); }},
-      {INT_MIN, 1000138, kAovWriteFloat, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_float"); }},
-      {INT_MIN, 1000138, kAovWriteRgb, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_rgb"); }},
-      {INT_MIN, 1000138, kAovWriteRgba, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_rgba"); }},
-      {INT_MIN, 1000138, kAovWriteVector,
+      {INT_MIN, 1000138, EntryIds::kAovWriteInt, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_int"); }},
+      {INT_MIN, 1000138, EntryIds::kAovWriteFloat, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_float"); }},
+      {INT_MIN, 1000138, EntryIds::kAovWriteRgb, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_rgb"); }},
+      {INT_MIN, 1000138, EntryIds::kAovWriteRgba, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_rgba"); }},
+      {INT_MIN, 1000138, EntryIds::kAovWriteVector,
        [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_vector"); }},
       // 21 to 24.
-      {INT_MIN, 1000143, kMixShader, [](GvNode*, BaseContainer& data) { data.SetBool(2035598873, true); }},
-      {INT_MIN, 1000150, kImage, [](GvNode* node, BaseContainer&) { UpgradeLegacyColorSpace(node, 868305056); }},
-      {INT_MIN, 1000155, kStandardVolume, [](GvNode*, BaseContainer& data) { data.SetFloat(1318364237, 1.0); }},
-      {INT_MIN, 1000165, kStandardVolume,
+      {INT_MIN, 1000143, EntryIds::kMixShader, [](GvNode*, BaseContainer& data) { data.SetBool(2035598873, true); }},
+      {INT_MIN, 1000150, EntryIds::kImage, [](GvNode* node, BaseContainer&) { UpgradeLegacyColorSpace(node, ParamIds::kImageColorSpace); }},
+      {INT_MIN, 1000155, EntryIds::kStandardVolume, [](GvNode*, BaseContainer& data) { data.SetFloat(1318364237, 1.0); }},
+      {INT_MIN, 1000165, EntryIds::kStandardVolume,
        [](GvNode*, BaseContainer& data) {
          data.SetFloat(326694647, 0.0);
          data.SetFloat(446401013, 0.15);

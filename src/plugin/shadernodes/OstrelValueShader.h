@@ -3,16 +3,17 @@
 // shown. The numeric inputs are kept in step, so switching the type keeps the number.
 #pragma once
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
+#include "plugin/util/values/RendererIds.h"
 
 // Parameter ids: name hashes of "value.<parameter>".
 enum : Int32 {
-  VALUE_DATA_TYPE = 1382114603,
-  VALUE_INPUT_INT = 1806312054,
-  VALUE_INPUT_FLOAT = 17562997,
-  VALUE_INPUT_VECTOR = 1197033138,
-  VALUE_INPUT_COLOR = 14110238,
-  VALUE_INPUT_STRING = 1097942806,
-  VALUE_INPUT_VECTOR_METER = 2117854222,
+  VALUE_DATA_TYPE = ParamIds::kValueDataType,
+  VALUE_INPUT_INT = ParamIds::kValueInputInt,
+  VALUE_INPUT_FLOAT = ParamIds::kValueInputFloat,
+  VALUE_INPUT_VECTOR = ParamIds::kValueInputVector,
+  VALUE_INPUT_COLOR = ParamIds::kValueInputColor,
+  VALUE_INPUT_STRING = ParamIds::kValueInputString,
+  VALUE_INPUT_VECTOR_METER = ParamIds::kValueInputVectorMeter,
 };
 
 // The integer of a float: truncated toward zero, saturated to the Int32 range, NaN gives 0.

@@ -26,14 +26,14 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
-constexpr Int32 kImageTypeId = 262700200;  // name hash of "image"
 constexpr Int32 kHostBitmapTypeId = Xbitmap;
 const OstrelShaderParam kTextureFolder(RAMP_TEXTURE_FOLDER, "texture_folder");
 const OstrelShaderParam kGradient(RAMP_CURVE, "gradient");
-const OstrelShaderParam kImageFilename(1737748425, "filename");
+const OstrelShaderParam kImageFilename(ParamIds::kImageFilename, "filename");
 const OstrelShaderParam kImageOutput(0, "output");
 // Where a new image node is made before it is placed, and how the nodes stack.
 constexpr Int32 kNewNodeX = 250;
@@ -89,7 +89,7 @@ void LoadKnot(OstrelShaderNode* ramp, const OstrelMaterialGraph& network, Int32 
   OstrelShaderPort connected = OstrelShaderNetwork::GetInputConnection(ramp, port, false);
   if (connected.node && connected.node->IsValid()) {
     const Int32 type = connected.node->GetTypeId();
-    if (type == kImageTypeId) {
+    if (type == EntryIds::kImage) {
       connected.node->SetName(name);
       connected.node->SetParameter(kImageFilename, GeData(filename));
       return;
@@ -106,7 +106,7 @@ void LoadKnot(OstrelShaderNode* ramp, const OstrelMaterialGraph& network, Int32 
     OstrelShaderNetwork::RemoveInputConnection(ramp, port);
   }
   std::unique_ptr<OstrelShaderNode> made(
-      OstrelShaderNetwork::CreateShaderNode(network, kOstrelShaderNodeId, kImageTypeId, kNewNodeX, kNewNodeY, nullptr));
+      OstrelShaderNetwork::CreateShaderNode(network, kOstrelShaderNodeId, EntryIds::kImage, kNewNodeX, kNewNodeY, nullptr));
   if (!made || !made->IsValid()) return;
   made->SetName(name);
   made->SetParameter(kImageFilename, GeData(filename));

@@ -14,12 +14,11 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 // The "options" entry's search paths in the renderer video post's settings (";"-separated).
-constexpr Int32 kTextureSearchPath = 905641682;
-constexpr Int32 kProceduralSearchPath = 1477425010;
 constexpr Int32 kCopyOverwrite = 1;
 constexpr std::size_t kNamedInQuestion = 10;
 
@@ -66,7 +65,7 @@ void AddSearchFolder(BaseDocument* document, const OstrelAsset& asset, const std
   if (!settings) return;
   BaseList2D* element = asset.link ? asset.link->ForceGetLink() : nullptr;
   const Int32 key =
-      element && element->GetType() == kOstrelProceduralObjectId ? kProceduralSearchPath : kTextureSearchPath;
+      element && element->GetType() == kOstrelProceduralObjectId ? ParamIds::kOptionsProceduralSearchpath : ParamIds::kOptionsTextureSearchpath;
   std::string paths = StringToStdString(settings->GetString(key));
   if (!paths.empty()) paths += ";";
   paths += folder;

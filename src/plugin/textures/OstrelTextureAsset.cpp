@@ -16,15 +16,15 @@
 #include "plugin/util/files/FramePatterns.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 // The renderer "image" shader and its frame range (host ids on graph-view nodes, names on
 // node-material graph nodes).
-constexpr Int32 kImageShaderType = 262700200;
-const OstrelShaderParam kTimingEnable(682337404, "timing_enable");
-const OstrelShaderParam kTimingFrom(1466565553, "timing_from");
-const OstrelShaderParam kTimingTo(1527657856, "timing_to");
+const OstrelShaderParam kTimingEnable(ParamIds::kImageTimingEnable, "timing_enable");
+const OstrelShaderParam kTimingFrom(ParamIds::kImageTimingFrom, "timing_from");
+const OstrelShaderParam kTimingTo(ParamIds::kImageTimingTo, "timing_to");
 
 // A host bitmap shader: its frame range and colour-space settings.
 constexpr Int32 kBitmapFirstFrame = 2000;
@@ -185,7 +185,7 @@ void OstrelTextureAsset::Resolve(const Filename& given, AssetScanState* state) {
   // The node's own frame range narrows the sequence to its frames.
   std::set<Int32> frames = state ? state->frames : std::set<Int32>();
   const Int32 type = node ? node->GetTypeId() : 0;
-  if (type == kImageShaderType && node->GetBool(kTimingEnable)) {
+  if (type == EntryIds::kImage && node->GetBool(kTimingEnable)) {
     if (!HasFramePattern(path)) path = ReplaceFrameNumberWithHashes(path);
     AddFrames(node->GetInt32(kTimingFrom), node->GetInt32(kTimingTo), frames);
   } else if (type == Xbitmap) {

@@ -24,6 +24,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -34,9 +35,8 @@ constexpr Int32 kNetworkMaterialLink = 206;
 constexpr Int32 kShaderLinkMark = 99887765;
 // The renderer "image" shader: type and parameters on graph-view nodes (ids) and graph
 // nodes (names).
-constexpr Int32 kImageShaderType = 262700200;
-const OstrelShaderParam kImageFile(1737748425);
-const OstrelShaderParam kImageColorSpace(868305056);
+const OstrelShaderParam kImageFile(ParamIds::kImageFilename);
+const OstrelShaderParam kImageColorSpace(ParamIds::kImageColorSpace);
 const OstrelShaderParam kGraphImageFile("filename");
 const OstrelShaderParam kGraphImageColorSpace("color_space");
 
@@ -64,14 +64,14 @@ constexpr Int32 kLightNodeType = 101;
 constexpr Int32 kImagerNodeType = 101;
 
 const FileAssetRow kFileAssetRows[] = {
-    {kOstrelProceduralObjectId, kProceduralNodeType, 193508305, 617912960, kResolveScene, false},  // "usd"
-    {kOstrelProceduralObjectId, kProceduralNodeType, 836691314, 313392193, kResolveScene, false},  // "alembic"
+    {kOstrelProceduralObjectId, kProceduralNodeType, EntryIds::kUsd, ParamIds::kUsdFilename, kResolveScene, false},  // "usd"
+    {kOstrelProceduralObjectId, kProceduralNodeType, EntryIds::kAlembic, ParamIds::kAlembicFilename, kResolveScene, false},  // "alembic"
     {kOstrelProceduralObjectId, kProceduralNodeType, 1, 200, kResolveScene, false},
     // The procedural registry's own id of "procedural", which the scene export writes.
-    {kOstrelProceduralObjectId, kProceduralNodeType, 32845942, 200, kResolveScene, false},
+    {kOstrelProceduralObjectId, kProceduralNodeType, EntryIds::kProcedural, 200, kResolveScene, false},
     {kHostVolumeLoader, 0, 0, 6000, kResolveVolume, false},
-    {kOstrelVolumeObjectId, kVolumeNodeType, 590714877, 1869200172, kResolveVolume, false},                 // "volume"
-    {kOstrelLightObjectId, kLightNodeType, 1980850506, 1413133543, kResolveOther, false},  // "photometric_light"
+    {kOstrelVolumeObjectId, kVolumeNodeType, EntryIds::kVolume, ParamIds::kVolumeFilename, kResolveVolume, false},                 // "volume"
+    {kOstrelLightObjectId, kLightNodeType, EntryIds::kPhotometricLight, ParamIds::kPhotometricLightFilename, kResolveOther, false},  // "photometric_light"
 };
 
 // The host light's photometric file: type 9 with photometric data on.
@@ -79,9 +79,6 @@ constexpr Int32 kHostLightType = 90002;
 constexpr Int32 kHostLightPhotometric = 9;
 constexpr Int32 kHostLightPhotometricOn = 90042;
 constexpr Int32 kHostLightPhotometricFile = 90036;
-// The tone-map imager's LUT file.
-constexpr Int32 kToneMapImager = 1779136301;
-constexpr Int32 kToneMapLutFile = 222372816;
 
 void AddFileAsset(BaseList2D* element, Int32 fileParam, Int32 mode, bool asData, AssetList& assets,
                   AssetScanState& state) {
@@ -118,8 +115,8 @@ void CollectOtherFileAssets(BaseList2D* element, AssetList& assets, AssetScanSta
   }
   if (type == kOstrelImagerVideoPostId) {
     BaseShader* imager = element->GetFirstShader();
-    if (imager && imager->GetDataInstance()->GetInt32(kImagerNodeType) == kToneMapImager)
-      AddFileAsset(imager, kToneMapLutFile, kResolveOther, true, assets, state);
+    if (imager && imager->GetDataInstance()->GetInt32(kImagerNodeType) == EntryIds::kImagerTonemap)
+      AddFileAsset(imager, ParamIds::kImagerTonemapLutFilename, kResolveOther, true, assets, state);
   }
 }
 
@@ -154,7 +151,7 @@ void CollectShaderNetworkTextures(BaseMaterial* material, AssetList& assets, Ass
       asset->Setup(held->GetDataInstance()->GetFilename(kBitmapFile), &wrapped, OstrelShaderParam(kBitmapFile),
                    OstrelShaderParam(), &state);
       AddTextureAsset(std::move(asset), assets);
-    } else if (type == kImageShaderType) {
+    } else if (type == EntryIds::kImage) {
       const OstrelGvShaderNode wrapped(gvNode);
       AddNodeTextureAsset(wrapped, kImageFile, kImageColorSpace, assets, state);
     }
@@ -175,7 +172,7 @@ void CollectNodeMaterialTextures(BaseMaterial* material, AssetList& assets, Asse
     const maxon::GraphNode node = snapshot.FindNode(path);
     const maxon::Result<maxon::Data> asset = node.GetValue(maxon::graph_attributes::ASSET_ID);
     const auto* assetId = asset ? asset.GetValue().GetTypedPtr<maxon::AssetIdWithVersion>() : nullptr;
-    if (!assetId || ParamIdOfPortIdText(assetId->id.ToString().GetUtf8().c_str()) != kImageShaderType) continue;
+    if (!assetId || ParamIdOfPortIdText(assetId->id.ToString().GetUtf8().c_str()) != EntryIds::kImage) continue;
     const OstrelGraphShaderNode wrapped(node);
     AddNodeTextureAsset(wrapped, kGraphImageFile, kGraphImageColorSpace, assets, state);
   }

@@ -171,7 +171,7 @@ RENDERRESULT OstrelRenderer::RenderFrame(BaseVideoPost* node, VideoPostStruct* c
   // the renderer's colour manager names a display view.
   display->displayTransformOn = false;
   display->displayTransform.reset();
-  const Int32 colorManagerKind = node->GetDataInstance()->GetInt32(kColorManagerKindId, kColorManagerDefault);
+  const Int32 colorManagerKind = node->GetDataInstance()->GetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault);
   if (!IsHostColorManagerKind(colorManagerKind) && GetDocumentColorMode(context->GetDocument()) == 1 &&
       !GetActiveDisplayView(colorManager_).empty()) {
     display->displayTransformOn = true;

@@ -37,8 +37,8 @@ void Hide(Description* description, Int32 id, bool hidden) { SetItem(description
 
 // False for the legacy kind, and for the host's kind on hosts that own the display views.
 bool ShowsViewTransform(Int32 kind) {
-  if (kind == kColorManagerBuiltin) return false;
-  return !(kind == kColorManagerHost && IsHost2024OrLater());
+  if (kind == EntryIds::kColorManagerBuiltin) return false;
+  return !(kind == EntryIds::kColorManagerC4d && IsHost2024OrLater());
 }
 
 std::string TxModeWord(Int32 mode) {

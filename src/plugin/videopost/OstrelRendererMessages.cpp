@@ -31,6 +31,7 @@
 #include "plugin/util/core/RendererFolders.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/values/Units.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ constexpr Int32 kDriverCommand = 1040909;
 constexpr Int32 kDenoiserDriverSubId = 100;
 constexpr Int32 kImagerNodeTypeId = 101;
 constexpr Int32 kPreferenceReleaseVersion = 1100;
-constexpr Int32 kOperatorObjectCommand = 1040497;
+constexpr Int32 kOperatorObjectCommand = kOstrelOperatorObjectId;
 constexpr Int32 kImageDistributionDialogId = 1036154;
 constexpr Int32 kOperatorEditorCommand = 1040797;
 constexpr Int32 kOperatorGraphNode = 1040805;
@@ -211,7 +212,7 @@ bool OstrelRenderer::IsColorManagerSetting(const BaseContainer& settings, Int32 
     default: break;
   }
   // A parameter of the selected custom colour-manager entry.
-  const Int32 kind = settings.GetInt32(kColorManagerKindId, kColorManagerDefault);
+  const Int32 kind = settings.GetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault);
   if (!IsCustomColorManagerKind(kind)) return false;
   const String entry = C4DOxColorManagers::GetInstance(true)->GetEntryName(kind);
   if (entry.IsEmpty()) return false;
@@ -414,7 +415,7 @@ void OstrelRenderer::OnRenderNotification(GeListNode* node, const RenderNotifica
 
 void OstrelRenderer::CollectColorManagerFiles(GeListNode* node, FileListRequest* request) {
   const BaseContainer* c = SettingsOf(node);
-  const Int32 kind = c ? c->GetInt32(kColorManagerKindId, kColorManagerDefault) : kColorManagerDefault;
+  const Int32 kind = c ? c->GetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault) : EntryIds::kColorManagerDefault;
   if (IsPlainColorManagerKind(kind)) return;
   const String entry = C4DOxColorManagers::GetInstance(true)->GetEntryName(kind);
   if (!entry.IsEmpty())

@@ -18,10 +18,10 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 
-constexpr Int32 kOperatorObjectId = 1040497;
 constexpr Int32 kMultipassRgba = 12;  // multi-pass element kind of the image's RGBA pass
 constexpr Int32 kMultipassKind = 1000;
 constexpr Int32 kRenderDataMultipassOn = 5202;
@@ -52,7 +52,7 @@ void SetUnitScale(BaseContainer& settings, Int32 id, Float scale) {
 // The first renderer operator object that takes part in rendering, depth first.
 BaseObject* FindRenderableOperator(BaseObject* object) {
   for (; object; object = object->GetNext()) {
-    if (object->IsInstanceOf(kOperatorObjectId) && IsObjectRenderable(object)) return object;
+    if (object->IsInstanceOf(kOstrelOperatorObjectId) && IsObjectRenderable(object)) return object;
     if (BaseObject* found = FindRenderableOperator(object->GetDown())) return found;
   }
   return nullptr;
@@ -250,7 +250,7 @@ Bool OstrelRenderer::SetDefaultSettings(GeListNode* node) {
   SharedTranslatorUtil()->SetObjectDefaults(node2d, "options");
   // The AOV shaders are kept as an in/exclude list, not as the entry's node array.
   c->SetData(Opt("aov_shaders"), GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, DEFAULTVALUE));
-  c->SetInt32(kColorManagerKindId, kColorManagerDefault);
+  c->SetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault);
   C4DOxColorManagers::GetInstance(true)->ForEach([&](const NodeEntryInfo* info) {
     if (!info->name.empty() && !IsDefaultColorManagerKind(info->id))
       SharedTranslatorUtil()->SetObjectDefaults(node2d, info->name.c_str());

@@ -178,8 +178,8 @@ Bool OstrelRenderer::InitTeamRenderFrame(BaseVideoPost* node, BaseDocument* doc,
   // render does: the frame then holds the picture as shown (sRGB), else linear RGB.
   const BaseContainer* engineSettings = node ? node->GetDataInstance() : nullptr;
   state.viewApplied =
-      !IsHostColorManagerKind(engineSettings ? engineSettings->GetInt32(kColorManagerKindId, kColorManagerDefault)
-                                             : kColorManagerDefault) &&
+      !IsHostColorManagerKind(engineSettings ? engineSettings->GetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault)
+                                             : EntryIds::kColorManagerDefault) &&
       !GetActiveDisplayView(colorManager_).empty();
   frame->SetColorProfile(state.viewApplied ? ColorProfile::GetDefaultSRGB() : ColorProfile::GetDefaultLinearRGB());
 

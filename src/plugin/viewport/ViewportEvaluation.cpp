@@ -18,35 +18,35 @@ const Record& As(const ViewportSampler* record) {
 }
 
 bool IsSurface(Int32 type) {
-  return type == kViewportStandard || type == kViewportStandardSurface || type == kViewportOpenPbrSurface ||
-         type == kViewportAlSurface;
+  return type == EntryIds::kStandard || type == EntryIds::kStandardSurface || type == EntryIds::kOpenPbrSurface ||
+         type == EntryIds::kAlSurface;
 }
 
 // Types that give black in channel -1 without reading their inputs.
 bool BlackInNoChannel(Int32 type) {
   switch (type) {
-    case kViewportImage:
-    case kViewportCheckerboard:
-    case kViewportRampRgb:
-    case kViewportRampFloat:
-    case kViewportColorConvert:
-    case kViewportRandom:
-    case kViewportUtility:
-    case kViewportMatte:
-    case kViewportAdd:
-    case kViewportMultiply:
-    case kViewportSubtract:
-    case kViewportNegate:
-    case kViewportComplement:
-    case kViewportClamp:
-    case kViewportRange:
-    case kViewportSwitchRgba:
-    case kViewportSwitchShader:
-    case kViewportFlat:
-    case kViewportUserDataRgb:
-    case kViewportUserDataRgba:
-    case kViewportUserDataFloat:
-    case kViewportUserDataInt: return true;
+    case EntryIds::kImage:
+    case EntryIds::kCheckerboard:
+    case EntryIds::kRampRgb:
+    case EntryIds::kRampFloat:
+    case EntryIds::kColorConvert:
+    case EntryIds::kRandom:
+    case EntryIds::kUtility:
+    case EntryIds::kMatte:
+    case EntryIds::kAdd:
+    case EntryIds::kMultiply:
+    case EntryIds::kSubtract:
+    case EntryIds::kNegate:
+    case EntryIds::kComplement:
+    case EntryIds::kClamp:
+    case EntryIds::kRange:
+    case EntryIds::kSwitchRgba:
+    case EntryIds::kSwitchShader:
+    case EntryIds::kFlat:
+    case EntryIds::kUserDataRgb:
+    case EntryIds::kUserDataRgba:
+    case EntryIds::kUserDataFloat:
+    case EntryIds::kUserDataInt: return true;
     default: return false;
   }
 }
@@ -177,41 +177,41 @@ Vector ComplexIor(ViewportEvaluation&, const ComplexIorSampler& s) { return s.co
 // The formula of a node type; null for a type without one.
 ViewportFormula FormulaOf(Int32 type) {
   switch (type) {
-    case kViewportStandard:
-    case kViewportStandardSurface:
-    case kViewportOpenPbrSurface:
-    case kViewportAlSurface: return Over<SurfaceSampler, Surface>;
-    case kViewportMatte: return Over<MatteSampler, Matte>;
-    case kViewportUtility: return Over<UtilitySampler, Utility>;
-    case kViewportFlat:
-    case kViewportUserDataRgb:
-    case kViewportUserDataRgba: return Over<ColorSampler, FlatColor>;
-    case kViewportUserDataFloat: return Over<FloatSampler, UserDataFloat>;
-    case kViewportUserDataInt: return Over<IntSampler, UserDataInt>;
-    case kViewportComplement: return Over<ColorSampler, Complement>;
-    case kViewportNegate: return Over<ColorSampler, Negate>;
-    case kViewportAdd: return Over<BinaryColorSampler, Add>;
-    case kViewportMultiply: return Over<BinaryColorSampler, Multiply>;
-    case kViewportSubtract: return Over<BinaryColorSampler, Subtract>;
-    case kViewportClamp: return Over<ClampSampler, Clamp>;
-    case kViewportRange: return Over<RangeSampler, Range>;
-    case kViewportSwitchRgba:
-    case kViewportSwitchShader: return Over<SwitchSampler, Switch>;
-    case kViewportMixRgba: return Over<MixRgbaSampler, MixRgba>;
-    case kViewportMixShader: return Over<MixShaderSampler, MixShader>;
-    case kViewportAlLayer: return Over<AlLayerSampler, AlLayer>;
-    case kViewportComplexIor: return Over<ComplexIorSampler, ComplexIor>;
-    case kViewportImage: return Over<ImageSampler, EvaluateImage>;
-    case kViewportUvTransform: return Over<UvTransformSampler, EvaluateUvTransform>;
-    case kViewportCheckerboard: return Over<CheckerboardSampler, EvaluateCheckerboard>;
-    case kViewportRampRgb: return Over<RampRgbSampler, EvaluateRampRgb>;
-    case kViewportRampFloat: return Over<RampFloatSampler, EvaluateRampFloat>;
-    case kViewportColorCorrect: return Over<ColorCorrectSampler, EvaluateColorCorrect>;
-    case kViewportColorConvert: return Over<ColorConvertSampler, EvaluateColorConvert>;
-    case kViewportRandom: return Over<RandomSampler, EvaluateRandom>;
-    case kViewportLayerRgba: return Over<LayerRgbaSampler, EvaluateLayerRgba>;
-    case kViewportLayerShader: return Over<LayerShaderSampler, EvaluateLayerShader>;
-    case kViewportAlLayerColor: return Over<AlLayerColorSampler, EvaluateAlLayerColor>;
+    case EntryIds::kStandard:
+    case EntryIds::kStandardSurface:
+    case EntryIds::kOpenPbrSurface:
+    case EntryIds::kAlSurface: return Over<SurfaceSampler, Surface>;
+    case EntryIds::kMatte: return Over<MatteSampler, Matte>;
+    case EntryIds::kUtility: return Over<UtilitySampler, Utility>;
+    case EntryIds::kFlat:
+    case EntryIds::kUserDataRgb:
+    case EntryIds::kUserDataRgba: return Over<ColorSampler, FlatColor>;
+    case EntryIds::kUserDataFloat: return Over<FloatSampler, UserDataFloat>;
+    case EntryIds::kUserDataInt: return Over<IntSampler, UserDataInt>;
+    case EntryIds::kComplement: return Over<ColorSampler, Complement>;
+    case EntryIds::kNegate: return Over<ColorSampler, Negate>;
+    case EntryIds::kAdd: return Over<BinaryColorSampler, Add>;
+    case EntryIds::kMultiply: return Over<BinaryColorSampler, Multiply>;
+    case EntryIds::kSubtract: return Over<BinaryColorSampler, Subtract>;
+    case EntryIds::kClamp: return Over<ClampSampler, Clamp>;
+    case EntryIds::kRange: return Over<RangeSampler, Range>;
+    case EntryIds::kSwitchRgba:
+    case EntryIds::kSwitchShader: return Over<SwitchSampler, Switch>;
+    case EntryIds::kMixRgba: return Over<MixRgbaSampler, MixRgba>;
+    case EntryIds::kMixShader: return Over<MixShaderSampler, MixShader>;
+    case EntryIds::kAlLayer: return Over<AlLayerSampler, AlLayer>;
+    case EntryIds::kComplexIor: return Over<ComplexIorSampler, ComplexIor>;
+    case EntryIds::kImage: return Over<ImageSampler, EvaluateImage>;
+    case EntryIds::kUvTransform: return Over<UvTransformSampler, EvaluateUvTransform>;
+    case EntryIds::kCheckerboard: return Over<CheckerboardSampler, EvaluateCheckerboard>;
+    case EntryIds::kRampRgb: return Over<RampRgbSampler, EvaluateRampRgb>;
+    case EntryIds::kRampFloat: return Over<RampFloatSampler, EvaluateRampFloat>;
+    case EntryIds::kColorCorrect: return Over<ColorCorrectSampler, EvaluateColorCorrect>;
+    case EntryIds::kColorConvert: return Over<ColorConvertSampler, EvaluateColorConvert>;
+    case EntryIds::kRandom: return Over<RandomSampler, EvaluateRandom>;
+    case EntryIds::kLayerRgba: return Over<LayerRgbaSampler, EvaluateLayerRgba>;
+    case EntryIds::kLayerShader: return Over<LayerShaderSampler, EvaluateLayerShader>;
+    case EntryIds::kAlLayerColor: return Over<AlLayerColorSampler, EvaluateAlLayerColor>;
     default: return nullptr;
   }
 }

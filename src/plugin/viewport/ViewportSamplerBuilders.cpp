@@ -265,11 +265,11 @@ struct SurfaceNames {
   const char* emissionWeight;
 };
 constexpr std::array<SurfaceNames, 4> kSurfaceNames = {{
-    {kViewportStandard, "Kd_color", "Kd", "Ks_color", "Ks", "emission_color", "emission"},
-    {kViewportStandardSurface, "base_color", "base", "specular_color", "specular", "emission_color", "emission"},
-    {kViewportOpenPbrSurface, "base_color", "base_weight", "specular_color", "specular_weight", "emission_color",
+    {EntryIds::kStandard, "Kd_color", "Kd", "Ks_color", "Ks", "emission_color", "emission"},
+    {EntryIds::kStandardSurface, "base_color", "base", "specular_color", "specular", "emission_color", "emission"},
+    {EntryIds::kOpenPbrSurface, "base_color", "base_weight", "specular_color", "specular_weight", "emission_color",
      "emission_luminance"},
-    {kViewportAlSurface, "diffuseColor", "diffuseStrength", "specular1Color", "specular1Strength", "emissionColor",
+    {EntryIds::kAlSurface, "diffuseColor", "diffuseStrength", "specular1Color", "specular1Strength", "emissionColor",
      "emissionStrength"},
 }};
 
@@ -440,41 +440,41 @@ std::unique_ptr<ViewportSampler> BuildSamplerRecord(const OstrelViewportShader& 
     const char* entry;
   };
   static constexpr std::array<Row, 35> kEntries = {{
-      {kViewportImage, "image"},
-      {kViewportUvTransform, "uv_transform"},
-      {kViewportLayerRgba, "layer_rgba"},
-      {kViewportLayerShader, "layer_shader"},
-      {kViewportMixRgba, "mix_rgba"},
-      {kViewportMixShader, "mix_shader"},
-      {kViewportRampRgb, "ramp_rgb"},
-      {kViewportRampFloat, "ramp_float"},
-      {kViewportColorCorrect, "color_correct"},
-      {kViewportStandard, "standard"},
-      {kViewportStandardSurface, "standard_surface"},
-      {kViewportOpenPbrSurface, "openpbr_surface"},
-      {kViewportAlSurface, "alSurface"},
-      {kViewportFlat, "flat"},
-      {kViewportComplement, "complement"},
-      {kViewportNegate, "negate"},
-      {kViewportUserDataRgb, "user_data_rgb"},
-      {kViewportUserDataRgba, "user_data_rgba"},
-      {kViewportRange, "range"},
-      {kViewportClamp, "clamp"},
-      {kViewportUserDataFloat, "user_data_float"},
-      {kViewportUserDataInt, "user_data_int"},
-      {kViewportUtility, "utility"},
-      {kViewportAdd, "add"},
-      {kViewportMultiply, "multiply"},
-      {kViewportSubtract, "subtract"},
-      {kViewportSwitchRgba, "switch_rgba"},
-      {kViewportSwitchShader, "switch_shader"},
-      {kViewportColorConvert, "color_convert"},
-      {kViewportCheckerboard, "checkerboard"},
-      {kViewportMatte, "matte"},
-      {kViewportRandom, "random"},
-      {kViewportAlLayer, "alLayer"},
-      {kViewportAlLayerColor, "alLayerColor"},
-      {kViewportComplexIor, "complex_ior"},
+      {EntryIds::kImage, "image"},
+      {EntryIds::kUvTransform, "uv_transform"},
+      {EntryIds::kLayerRgba, "layer_rgba"},
+      {EntryIds::kLayerShader, "layer_shader"},
+      {EntryIds::kMixRgba, "mix_rgba"},
+      {EntryIds::kMixShader, "mix_shader"},
+      {EntryIds::kRampRgb, "ramp_rgb"},
+      {EntryIds::kRampFloat, "ramp_float"},
+      {EntryIds::kColorCorrect, "color_correct"},
+      {EntryIds::kStandard, "standard"},
+      {EntryIds::kStandardSurface, "standard_surface"},
+      {EntryIds::kOpenPbrSurface, "openpbr_surface"},
+      {EntryIds::kAlSurface, "alSurface"},
+      {EntryIds::kFlat, "flat"},
+      {EntryIds::kComplement, "complement"},
+      {EntryIds::kNegate, "negate"},
+      {EntryIds::kUserDataRgb, "user_data_rgb"},
+      {EntryIds::kUserDataRgba, "user_data_rgba"},
+      {EntryIds::kRange, "range"},
+      {EntryIds::kClamp, "clamp"},
+      {EntryIds::kUserDataFloat, "user_data_float"},
+      {EntryIds::kUserDataInt, "user_data_int"},
+      {EntryIds::kUtility, "utility"},
+      {EntryIds::kAdd, "add"},
+      {EntryIds::kMultiply, "multiply"},
+      {EntryIds::kSubtract, "subtract"},
+      {EntryIds::kSwitchRgba, "switch_rgba"},
+      {EntryIds::kSwitchShader, "switch_shader"},
+      {EntryIds::kColorConvert, "color_convert"},
+      {EntryIds::kCheckerboard, "checkerboard"},
+      {EntryIds::kMatte, "matte"},
+      {EntryIds::kRandom, "random"},
+      {EntryIds::kAlLayer, "alLayer"},
+      {EntryIds::kAlLayerColor, "alLayerColor"},
+      {EntryIds::kComplexIor, "complex_ior"},
   }};
   const char* entry = nullptr;
   for (const Row& row : kEntries)
@@ -482,41 +482,41 @@ std::unique_ptr<ViewportSampler> BuildSamplerRecord(const OstrelViewportShader& 
   if (!entry || !node) return nullptr;
   const NodeParameters p(shader, node, entry);
   switch (nodeType) {
-    case kViewportImage: return BuildImage(p);
-    case kViewportUvTransform: return BuildUvTransform(p);
-    case kViewportLayerRgba: return BuildLayerRgba(p);
-    case kViewportLayerShader: return BuildLayerShader(p);
-    case kViewportMixRgba: return BuildMixRgba(p);
-    case kViewportMixShader: return BuildMixShader(p);
-    case kViewportRampRgb: return BuildRampRgb(p);
-    case kViewportRampFloat: return BuildRampFloat(p);
-    case kViewportColorCorrect: return BuildColorCorrect(p);
-    case kViewportStandard:
-    case kViewportStandardSurface:
-    case kViewportOpenPbrSurface:
-    case kViewportAlSurface: return BuildSurface(p, nodeType);
-    case kViewportFlat: return BuildColor(p, "color", false);
-    case kViewportComplement: return BuildColor(p, "input", false);
-    case kViewportNegate: return BuildColor(p, "input", true);
-    case kViewportUserDataRgb:
-    case kViewportUserDataRgba: return BuildColor(p, "default", false);
-    case kViewportRange: return BuildRange(p);
-    case kViewportClamp: return BuildClamp(p);
-    case kViewportUserDataFloat: return BuildFloat(p);
-    case kViewportUserDataInt: return BuildInt(p);
-    case kViewportUtility: return BuildUtility(p);
-    case kViewportAdd:
-    case kViewportMultiply:
-    case kViewportSubtract: return BuildBinary(p);
-    case kViewportSwitchRgba: return BuildSwitch(p, false);
-    case kViewportSwitchShader: return BuildSwitch(p, true);
-    case kViewportColorConvert: return BuildColorConvert(p);
-    case kViewportCheckerboard: return BuildCheckerboard(p);
-    case kViewportMatte: return BuildMatte(p);
-    case kViewportRandom: return BuildRandom(p);
-    case kViewportAlLayer: return BuildAlLayer(p);
-    case kViewportAlLayerColor: return BuildAlLayerColor(p);
-    case kViewportComplexIor: return BuildComplexIor(p);
+    case EntryIds::kImage: return BuildImage(p);
+    case EntryIds::kUvTransform: return BuildUvTransform(p);
+    case EntryIds::kLayerRgba: return BuildLayerRgba(p);
+    case EntryIds::kLayerShader: return BuildLayerShader(p);
+    case EntryIds::kMixRgba: return BuildMixRgba(p);
+    case EntryIds::kMixShader: return BuildMixShader(p);
+    case EntryIds::kRampRgb: return BuildRampRgb(p);
+    case EntryIds::kRampFloat: return BuildRampFloat(p);
+    case EntryIds::kColorCorrect: return BuildColorCorrect(p);
+    case EntryIds::kStandard:
+    case EntryIds::kStandardSurface:
+    case EntryIds::kOpenPbrSurface:
+    case EntryIds::kAlSurface: return BuildSurface(p, nodeType);
+    case EntryIds::kFlat: return BuildColor(p, "color", false);
+    case EntryIds::kComplement: return BuildColor(p, "input", false);
+    case EntryIds::kNegate: return BuildColor(p, "input", true);
+    case EntryIds::kUserDataRgb:
+    case EntryIds::kUserDataRgba: return BuildColor(p, "default", false);
+    case EntryIds::kRange: return BuildRange(p);
+    case EntryIds::kClamp: return BuildClamp(p);
+    case EntryIds::kUserDataFloat: return BuildFloat(p);
+    case EntryIds::kUserDataInt: return BuildInt(p);
+    case EntryIds::kUtility: return BuildUtility(p);
+    case EntryIds::kAdd:
+    case EntryIds::kMultiply:
+    case EntryIds::kSubtract: return BuildBinary(p);
+    case EntryIds::kSwitchRgba: return BuildSwitch(p, false);
+    case EntryIds::kSwitchShader: return BuildSwitch(p, true);
+    case EntryIds::kColorConvert: return BuildColorConvert(p);
+    case EntryIds::kCheckerboard: return BuildCheckerboard(p);
+    case EntryIds::kMatte: return BuildMatte(p);
+    case EntryIds::kRandom: return BuildRandom(p);
+    case EntryIds::kAlLayer: return BuildAlLayer(p);
+    case EntryIds::kAlLayerColor: return BuildAlLayerColor(p);
+    case EntryIds::kComplexIor: return BuildComplexIor(p);
     default: return nullptr;
   }
 }

@@ -7,47 +7,9 @@
 #include <set>
 
 #include "c4d.h"
+#include "plugin/util/values/RendererIds.h"
 
 class GvNode;
-
-// Renderer node types (the name hash of the node entry) that have a record.
-enum ViewportNodeType : Int32 {
-  kViewportImage = 262700200,
-  kViewportUvTransform = 503632917,
-  kViewportLayerRgba = 671414013,
-  kViewportLayerShader = 1065711928,
-  kViewportMixRgba = 985644370,
-  kViewportMixShader = 415397161,
-  kViewportRampRgb = 499635473,
-  kViewportRampFloat = 1343782602,
-  kViewportColorCorrect = 1211336267,
-  kViewportStandard = 1760354454,
-  kViewportStandardSurface = 314733630,
-  kViewportOpenPbrSurface = 933729725,
-  kViewportAlSurface = 815861509,
-  kViewportFlat = 2090260108,
-  kViewportComplement = 1870035175,
-  kViewportNegate = 265571289,
-  kViewportUserDataRgb = 547120169,
-  kViewportUserDataRgba = 875096296,
-  kViewportRange = 272956402,
-  kViewportClamp = 255548946,
-  kViewportUserDataFloat = 1172556210,
-  kViewportUserDataInt = 547129721,
-  kViewportUtility = 1214045817,
-  kViewportAdd = 193486030,
-  kViewportMultiply = 1182035717,
-  kViewportSubtract = 1196391315,
-  kViewportSwitchRgba = 1210898450,
-  kViewportSwitchShader = 153744269,
-  kViewportColorConvert = 1215935708,
-  kViewportCheckerboard = 1208643042,
-  kViewportMatte = 267033760,
-  kViewportRandom = 417623846,
-  kViewportAlLayer = 806636975,
-  kViewportAlLayerColor = 1761716978,
-  kViewportComplexIor = 1568794618,
-};
 
 struct ViewportSampler {
   virtual ~ViewportSampler() = default;

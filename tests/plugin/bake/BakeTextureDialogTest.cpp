@@ -125,7 +125,7 @@ TEST_F(BakeTextureWindow, ADocumentWithoutSettingsOpensWithTheDefaultsAndStoresA
   EXPECT_EQ(Gadget(kBtdResolution).value.GetInt32(), 512);
   EXPECT_EQ(Gadget(kBtdCameraSamples).value.GetInt32(), 3);
   EXPECT_EQ(Gadget(kBtdCameraSamples).kind, "slider");
-  EXPECT_EQ(Gadget(kBtdFormat).value.GetInt32(), kBakeDriverExr);
+  EXPECT_EQ(Gadget(kBtdFormat).value.GetInt32(), EntryIds::kDriverExr);
   EXPECT_EQ(Gadget(kBtdSurfaceOffset).value.GetFloat(), 0.001);
   EXPECT_EQ(Gadget(kBtdUdimList).value.GetString().GetUtf8(), "0:0,0:1,1:0,1:1");
   EXPECT_EQ(Gadget(kBtdFrameMode).value.GetInt32(), 1);

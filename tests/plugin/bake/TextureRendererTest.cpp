@@ -150,7 +150,7 @@ TEST_F(TextureBake, AnImageThatCannotBeWrittenFailsTheBake) {
   settings.outputFolder = Filename(String(tree.MissingPath("out").c_str()));
   settings.endFrame = 2;
   TextureRenderer renderer;
-  EXPECT_EQ(renderer.Start(settings, nullptr), kRenderError);
+  EXPECT_EQ(renderer.Start(settings, nullptr), OX_ERROR);
   EXPECT_EQ(hosttest::StatusText(), "Bake texture failed");
   EXPECT_TRUE(Logged("/out/Cube_0000.png\": cannot create a file in \"")) << "the file";
   EXPECT_TRUE(Logged("/out\": Not a directory")) << "the reason";

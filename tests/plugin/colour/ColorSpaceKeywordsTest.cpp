@@ -104,11 +104,11 @@ TEST_F(ColorSpaceKeywordsTest, Labels) {
   EXPECT_EQ(StringToStdString(ColorSpaceLabelFromId(manager, kColorSpaceLinearSrgbId, true)),
             "linear sRGB (scene-linear Rec.709-sRGB)");
 
-  SetKind(kColorManagerBuiltin);
+  SetKind(EntryIds::kColorManagerBuiltin);
   EXPECT_EQ(Label(manager, "linear sRGB"), "linear");
   EXPECT_EQ(Label(manager, "linear"), "linear");
   EXPECT_EQ(Label(manager, "view_default"), "scene (sRGB)");
-  SetKind(kColorManagerHost);
+  SetKind(EntryIds::kColorManagerC4d);
   DocumentColorSettings().SetInt32(kDocumentColorModeId, 0);
   EXPECT_EQ(Label(manager, "linear sRGB"), "linear");
 

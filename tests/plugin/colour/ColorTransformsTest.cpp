@@ -172,7 +172,7 @@ TEST_F(ColorTransformsTest, BitmapsLineByLine) {
 
 TEST_F(ColorTransformsTest, DocumentManagerConvertsThroughTheShippedConfiguration) {
   hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);  // the renderer folder holds the configuration
-  settings->SetInt32(kColorManagerKindId, kColorManagerBuiltin);
+  settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerBuiltin);
   OstrelColorManager* documentManager = GetDocumentColorManager(doc);
   ASSERT_EQ(documentManager, GetVideoPostColorManager(videoPost));
   documentManager->Invalidate();
@@ -200,7 +200,7 @@ TEST_F(ColorTransformsTest, DocumentManagerConvertsThroughTheShippedConfiguratio
 
 TEST_F(ColorTransformsTest, OnlySingleColoursGivenAsOneSnapToOne) {
   // The document's own OCIO settings choose a configuration whose gains land beside 1.0.
-  settings->SetInt32(kColorManagerKindId, kColorManagerHost);
+  settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerC4d);
   BaseContainer& colour = DocumentColorSettings();
   colour.SetInt32(kDocumentColorModeId, 1);
   colour.SetFilename(kDocumentOcioConfigId, Filename((kSupportConfigs + "snapping.ocio").c_str()));

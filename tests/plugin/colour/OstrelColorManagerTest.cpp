@@ -24,7 +24,7 @@ const Names kShippedSpaces = {"ACES 1.0 SDR-video (sRGB)", "ACEScg", "Raw", "Un-
 
 TEST_F(ColorManagerTest, WithoutSettingsTheDefaultKindAnswers) {
   OstrelColorManager fresh;
-  EXPECT_EQ(fresh.GetKind(), kColorManagerDefault);
+  EXPECT_EQ(fresh.GetKind(), EntryIds::kColorManagerDefault);
   EXPECT_EQ(fresh.GetNarrowSpace(), "sRGB");
   EXPECT_EQ(fresh.GetLinearSpace(), kSceneLinearRec709);
   EXPECT_EQ(fresh.GetRenderingSpace(), kSceneLinearRec709);
@@ -42,9 +42,9 @@ TEST_F(ColorManagerTest, WithoutSettingsTheDefaultKindAnswers) {
 }
 
 TEST_F(ColorManagerTest, BuiltinKindNeverAsksTheCore) {
-  SetKind(kColorManagerBuiltin);
+  SetKind(EntryIds::kColorManagerBuiltin);
   OxTestingReset();
-  EXPECT_EQ(manager.GetKind(), kColorManagerBuiltin);
+  EXPECT_EQ(manager.GetKind(), EntryIds::kColorManagerBuiltin);
   EXPECT_EQ(manager.GetColorSpaces(), (Names{"sRGB", "linear"}));
   EXPECT_TRUE(manager.GetFamilies().empty());
   EXPECT_EQ(manager.GetNarrowSpace(), "sRGB");
@@ -58,7 +58,7 @@ TEST_F(ColorManagerTest, BuiltinKindNeverAsksTheCore) {
 }
 
 TEST_F(ColorManagerTest, HostKindFollowsTheDocument) {
-  SetKind(kColorManagerHost);
+  SetKind(EntryIds::kColorManagerC4d);
   DocumentColorSettings().SetInt32(kDocumentColorModeId, 0);
   EXPECT_EQ(manager.GetColorSpaces(), (Names{"sRGB", "linear"}));
 
@@ -80,7 +80,7 @@ TEST_F(ColorManagerTest, HostKindFollowsTheDocument) {
 
   // Without a document the core is asked afresh, and the views come from the settings.
   BaseVideoPost* loose = BaseVideoPost::Alloc(kRendererVideoPostId);
-  loose->GetDataInstance()->SetInt32(kColorManagerKindId, kColorManagerHost);
+  loose->GetDataInstance()->SetInt32(kColorManagerKindId, EntryIds::kColorManagerC4d);
   loose->GetDataInstance()->SetString(kDisplayViewId, String("view from settings"));
   OstrelColorManager detached;
   detached.SetRenderSettings(loose);
@@ -102,7 +102,7 @@ TEST_F(ColorManagerTest, OneQueryPerConfigurationPath) {
   auto managerFor = [&](const std::string& path, BaseVideoPost*& videoPostOut) {
     videoPostOut = BaseVideoPost::Alloc(kRendererVideoPostId);
     doc->GetActiveRenderData()->InsertVideoPostLast(videoPostOut);
-    videoPostOut->GetDataInstance()->SetInt32(kColorManagerKindId, kColorManagerOcio);
+    videoPostOut->GetDataInstance()->SetInt32(kColorManagerKindId, EntryIds::kColorManagerOcio);
     videoPostOut->GetDataInstance()->SetFilename(kOcioConfigId, Filename(path.c_str()));
   };
   BaseVideoPost *a = nullptr, *b = nullptr, *c = nullptr;
@@ -134,7 +134,7 @@ TEST_F(ColorManagerTest, OneQueryPerConfigurationPath) {
 TEST_F(ColorManagerTest, OcioKindPicksItsRolesFromTheConfiguration) {
   // The OCIO entry's settings reach its node through the translator utility's entry record.
   ASSERT_NE(SharedTranslatorUtil()->GetEntryParameters("color_manager_ocio"), nullptr);
-  SetKind(kColorManagerOcio);
+  SetKind(EntryIds::kColorManagerOcio);
   settings->SetFilename(kOcioConfigId, Filename((kSupportConfigs + "families.ocio").c_str()));
   settings->SetString(kDisplayViewId, String());
   settings->SetString(kAlternateViewId, String());
@@ -163,7 +163,7 @@ TEST_F(ColorManagerTest, AnUnreadableConfigurationIsAskedAgain) {
   const TempFolderTree folder;
   const std::string path = folder.Path("mended.ocio");
   { std::ofstream(path) << "ocio_profile_version: 2\nthis is : not [ a configuration\n"; }
-  SetKind(kColorManagerOcio);
+  SetKind(EntryIds::kColorManagerOcio);
   settings->SetFilename(kOcioConfigId, Filename(path.c_str()));
   manager.Invalidate();
   EXPECT_TRUE(manager.GetColorSpaces().empty());
@@ -174,17 +174,17 @@ TEST_F(ColorManagerTest, AnUnreadableConfigurationIsAskedAgain) {
 }
 
 TEST_F(ColorManagerTest, OcioPathComesFromTheSettingsOrTheEnvironment) {
-  SetKind(kColorManagerOcio);
+  SetKind(EntryIds::kColorManagerOcio);
   settings->SetFilename(kOcioConfigId, Filename("/configs/studio.ocio"));
   EXPECT_EQ(manager.GetOcioConfigPath(), "/configs/studio.ocio");
   settings->SetFilename(kOcioConfigId, Filename("$OCIO"));
   {
     const ScopedEnvironment ocio("OCIO", "/from/environment.ocio");
-    EXPECT_EQ(GetOcioConfigPathForKind(manager, kColorManagerOcio), "/from/environment.ocio");
+    EXPECT_EQ(GetOcioConfigPathForKind(manager, EntryIds::kColorManagerOcio), "/from/environment.ocio");
   }
   const ScopedEnvironment unset("OCIO", nullptr);
-  EXPECT_EQ(GetOcioConfigPathForKind(manager, kColorManagerOcio), "");
-  EXPECT_EQ(GetOcioConfigPathForKind(manager, kColorManagerDefault), "");
+  EXPECT_EQ(GetOcioConfigPathForKind(manager, EntryIds::kColorManagerOcio), "");
+  EXPECT_EQ(GetOcioConfigPathForKind(manager, EntryIds::kColorManagerDefault), "");
   EXPECT_EQ(GetOcioConfigPathForKind(manager, 12345), "");
 }
 
@@ -212,9 +212,9 @@ TEST_F(ColorManagerTest, DisplayViewIsAppliedOnlyWhereTheRendererHasViews) {
   EXPECT_FALSE(manager.IsDisplayViewEnabled());
   EXPECT_EQ(GetActiveDisplayView(manager), "");
   settings->SetBool(kApplyDisplayViewId, true);
-  SetKind(kColorManagerBuiltin);
+  SetKind(EntryIds::kColorManagerBuiltin);
   EXPECT_FALSE(manager.IsDisplayViewEnabled());
-  SetKind(kColorManagerHost);  // this host is 2024 or later
+  SetKind(EntryIds::kColorManagerC4d);  // this host is 2024 or later
   EXPECT_FALSE(manager.IsDisplayViewEnabled());
   OstrelColorManager withoutSettings;
   EXPECT_FALSE(withoutSettings.IsDisplayViewEnabled());
@@ -226,10 +226,10 @@ TEST_F(ColorManagerTest, KindPredicates) {
     bool plain, custom, nonHost, views;
   };
   const Row rows[] = {
-      {kColorManagerBuiltin, true, false, false, false},
-      {kColorManagerDefault, true, false, true, true},
-      {kColorManagerOcio, false, false, true, true},
-      {kColorManagerHost, true, false, false, false},
+      {EntryIds::kColorManagerBuiltin, true, false, false, false},
+      {EntryIds::kColorManagerDefault, true, false, true, true},
+      {EntryIds::kColorManagerOcio, false, false, true, true},
+      {EntryIds::kColorManagerC4d, true, false, false, false},
       {12345, false, true, true, true},
   };
   for (const Row& row : rows) {
@@ -239,18 +239,18 @@ TEST_F(ColorManagerTest, KindPredicates) {
     EXPECT_EQ(IsNonHostColorManagerKind(row.kind), row.nonHost);
     EXPECT_EQ(HasRendererDisplayViews(row.kind), row.views);
   }
-  EXPECT_EQ(static_cast<Int32>(HashName("color_manager_ocio")), kColorManagerOcio);
-  EXPECT_EQ(static_cast<Int32>(HashName("color_manager_c4d")), kColorManagerHost);
-  EXPECT_EQ(static_cast<Int32>(HashName("color_manager_builtin")), kColorManagerBuiltin);
-  EXPECT_TRUE(IsKnownColorManagerKind(kColorManagerOcio));  // a registered entry
-  EXPECT_TRUE(IsKnownColorManagerKind(kColorManagerHost));
+  EXPECT_EQ(static_cast<Int32>(HashName("color_manager_ocio")), EntryIds::kColorManagerOcio);
+  EXPECT_EQ(static_cast<Int32>(HashName("color_manager_c4d")), EntryIds::kColorManagerC4d);
+  EXPECT_EQ(static_cast<Int32>(HashName("color_manager_builtin")), EntryIds::kColorManagerBuiltin);
+  EXPECT_TRUE(IsKnownColorManagerKind(EntryIds::kColorManagerOcio));  // a registered entry
+  EXPECT_TRUE(IsKnownColorManagerKind(EntryIds::kColorManagerC4d));
   EXPECT_FALSE(IsKnownColorManagerKind(12345));
 
   DocumentColorSettings().SetInt32(kDocumentColorModeId, 1);
-  EXPECT_TRUE(UsesHostOcioColorManagement(kColorManagerHost, doc));
-  EXPECT_FALSE(UsesHostBasicColorManagement(kColorManagerHost, doc));
-  EXPECT_FALSE(UsesHostOcioColorManagement(kColorManagerOcio, doc));
-  EXPECT_FALSE(UsesHostOcioColorManagement(kColorManagerHost, nullptr));
+  EXPECT_TRUE(UsesHostOcioColorManagement(EntryIds::kColorManagerC4d, doc));
+  EXPECT_FALSE(UsesHostBasicColorManagement(EntryIds::kColorManagerC4d, doc));
+  EXPECT_FALSE(UsesHostOcioColorManagement(EntryIds::kColorManagerOcio, doc));
+  EXPECT_FALSE(UsesHostOcioColorManagement(EntryIds::kColorManagerC4d, nullptr));
 }
 
 TEST(ColorManagerText, ParenthesesSplitAtTheLastPair) {

@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(PreferencesColorManagerTest, ANewRendererVideoPostCarriesItsDefaultsAndItsManager) {
-  EXPECT_EQ(settings->GetInt32(kColorManagerKindId), kColorManagerDefault);
+  EXPECT_EQ(settings->GetInt32(kColorManagerKindId), EntryIds::kColorManagerDefault);
   EXPECT_EQ(settings->GetString(kDisplayViewId), String("ACES 1.0 SDR-video (sRGB)"));
   EXPECT_TRUE(settings->GetBool(kApplyDisplayViewId));
   EXPECT_EQ(settings->GetString(kAlternateViewId), String("Un-tone-mapped (sRGB)"));
@@ -84,25 +84,25 @@ TEST_F(PreferencesColorManagerTest, DocumentsWithoutTheRendererUseThePreferences
 }
 
 TEST_F(PreferencesColorManagerTest, WithoutTheSwitchTheVideoPostDefaultsApply) {
-  Preferences().SetInt32(POSTREL_COLOR_MANAGER, kColorManagerBuiltin);
+  Preferences().SetInt32(POSTREL_COLOR_MANAGER, EntryIds::kColorManagerBuiltin);
   Manager().Invalidate();
-  EXPECT_EQ(Manager().GetKind(), kColorManagerDefault);
+  EXPECT_EQ(Manager().GetKind(), EntryIds::kColorManagerDefault);
   EXPECT_EQ(Manager().GetDisplayView(), "ACES 1.0 SDR-video (sRGB)");
   EXPECT_EQ(Manager().GetAlternateView(), "Un-tone-mapped (sRGB)");
   EXPECT_EQ(Manager().GetRenderSettings()->GetDocument(), nullptr);
 }
 
 TEST_F(PreferencesColorManagerTest, WhatIsCopiedFollowsTheKind) {
-  UsePreferences(kColorManagerBuiltin);
-  EXPECT_EQ(Manager().GetKind(), kColorManagerBuiltin);
+  UsePreferences(EntryIds::kColorManagerBuiltin);
+  EXPECT_EQ(Manager().GetKind(), EntryIds::kColorManagerBuiltin);
   EXPECT_EQ(Manager().GetColorSpaces(), (ColorSpaceList{"sRGB", "linear"}));
   EXPECT_EQ(Copied().GetString(kDisplayViewId), String("ACES 1.0 SDR-video (sRGB)"));
 
-  UsePreferences(kColorManagerHost);  // this host is 2024 or later
-  EXPECT_EQ(Copied().GetInt32(kColorManagerKindId), kColorManagerHost);
+  UsePreferences(EntryIds::kColorManagerC4d);  // this host is 2024 or later
+  EXPECT_EQ(Copied().GetInt32(kColorManagerKindId), EntryIds::kColorManagerC4d);
   EXPECT_EQ(Copied().GetString(kDisplayViewId), String("ACES 1.0 SDR-video (sRGB)"));
 
-  UsePreferences(kColorManagerDefault);
+  UsePreferences(EntryIds::kColorManagerDefault);
   EXPECT_EQ(Copied().GetString(kDisplayViewId), String("preferred view"));
   EXPECT_FALSE(Copied().GetBool(kApplyDisplayViewId, true));
   EXPECT_EQ(Copied().GetString(kAlternateViewId), String("preferred alternate"));
@@ -110,7 +110,7 @@ TEST_F(PreferencesColorManagerTest, WhatIsCopiedFollowsTheKind) {
   EXPECT_NE(Copied().GetString(kOcioNarrowSpaceId), String("preferred narrow"));
   EXPECT_EQ(Manager().GetDisplayView(), "preferred view");
 
-  UsePreferences(kColorManagerOcio);
+  UsePreferences(EntryIds::kColorManagerOcio);
   EXPECT_EQ(Copied().GetString(kOcioNarrowSpaceId), String("preferred narrow"));
   EXPECT_EQ(Copied().GetFilename(kOcioConfigId), Filename("$OCIO"));
   {
@@ -120,7 +120,7 @@ TEST_F(PreferencesColorManagerTest, WhatIsCopiedFollowsTheKind) {
 
   // A kind that is neither fixed nor registered keeps the default kind; the views still come.
   UsePreferences(12345);
-  EXPECT_EQ(Copied().GetInt32(kColorManagerKindId), kColorManagerDefault);
+  EXPECT_EQ(Copied().GetInt32(kColorManagerKindId), EntryIds::kColorManagerDefault);
   EXPECT_EQ(Copied().GetString(kDisplayViewId), String("preferred view"));
   // The video post holds the OCIO entry's own default; the preference is not copied.
   EXPECT_NE(Copied().GetString(kOcioNarrowSpaceId), String("preferred narrow"));
@@ -135,7 +135,7 @@ TEST_F(PreferencesColorManagerTest, HostKindAsksTheCoreWithTheActiveDocument) {
   colour->SetInt32(kDocumentColorModeId, 1);
   colour->SetFilename(kDocumentOcioConfigId, Filename((kSupportConfigs + "families.ocio").c_str()));
   colour->SetString(kDocumentOcioRenderingSpaceId, String("ACEScg"));
-  UsePreferences(kColorManagerHost);
+  UsePreferences(EntryIds::kColorManagerC4d);
   EXPECT_EQ(Manager().GetRenderSettings()->GetDocument(), nullptr);
   const int before = OxTestingColorManagerListQueries();
   const ColorSpaceList& spaces = Manager().GetColorSpaces();
@@ -149,7 +149,7 @@ TEST_F(PreferencesColorManagerTest, HostKindAsksTheCoreWithTheActiveDocument) {
 }
 
 TEST_F(PreferencesColorManagerTest, InvalidateReadsThePreferencesAgain) {
-  UsePreferences(kColorManagerDefault);
+  UsePreferences(EntryIds::kColorManagerDefault);
   EXPECT_EQ(Manager().GetDisplayView(), "preferred view");
   BaseVideoPost* first = Manager().GetRenderSettings();
   Preferences().SetString(POSTREL_DISPLAY_VIEW, String("changed"));
@@ -160,7 +160,7 @@ TEST_F(PreferencesColorManagerTest, InvalidateReadsThePreferencesAgain) {
 }
 
 TEST_F(PreferencesColorManagerTest, QueriesAndInvalidationsFromSeveralThreads) {
-  UsePreferences(kColorManagerDefault);
+  UsePreferences(EntryIds::kColorManagerDefault);
   std::thread invalidating([] {
     for (int i = 0; i < 30; ++i) Manager().Invalidate();
   });

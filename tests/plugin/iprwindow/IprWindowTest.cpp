@@ -537,7 +537,7 @@ TEST_F(IprWindowTest, DisplayColourSpaceFollowsTheList) {
   window->SetString(1041, String("view_default"));
   BaseContainer* vp = GetVideoPostContainer(kRendererVideoPostId, doc, true);
   ASSERT_NE(vp, nullptr);
-  vp->SetInt32(1107, kColorManagerOcio);
+  vp->SetInt32(1107, EntryIds::kColorManagerOcio);
   vp->SetString(1109, String("Film (sRGB)"));
   EXPECT_EQ(window->GetDisplayColorSpace(), String("Film (sRGB)"));
   vp->SetString(1109, String());

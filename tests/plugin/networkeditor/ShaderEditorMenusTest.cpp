@@ -69,7 +69,7 @@ TEST_F(ShaderEditorTest, LoadTexturesPlacesOneSelectedImageNodePerFileDownALine)
     EXPECT_EQ(x, expected[i][0]) << i;
     EXPECT_EQ(y, expected[i][1]) << i;
     EXPECT_TRUE(nodes[i]->GetSelectState()) << i;
-    EXPECT_EQ(OstrelShaderNetwork::GetGvNodeTypeId(nodes[i]), OSTREL_TYPE_IMAGE);
+    EXPECT_EQ(OstrelShaderNetwork::GetGvNodeTypeId(nodes[i]), EntryIds::kImage);
   }
   EXPECT_EQ(NodeNames(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(OstrelGvShaderNode(nodes[2]).GetFilename(ShaderParamTable::image::FILENAME).GetString().GetUtf8(),

@@ -94,7 +94,7 @@ TEST_F(EditorReactions, ANewDisplacementNodeFeedsAFreeDisplacementPortOnly) {
 TEST_F(EditorReactions, ANewImageNodeAsksForItsFileOnceWhenTheOptionIsOn) {
   hosttest::ScriptFileSelection(std::string("/textures/wood.png"));
   hosttest::ScriptDialogAnswer(GEMB_R_NO);  // no copy into the project
-  GvNode* image = CreateFromList(kOstrelShaderNodeId, OSTREL_TYPE_IMAGE);
+  GvNode* image = CreateFromList(kOstrelShaderNodeId, EntryIds::kImage);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(hosttest::FileSelections().size(), 1u);
   EXPECT_EQ(OstrelGvShaderNode(image).GetFilename(ShaderParamTable::image::FILENAME).GetString().GetUtf8(),
@@ -103,12 +103,12 @@ TEST_F(EditorReactions, ANewImageNodeAsksForItsFileOnceWhenTheOptionIsOn) {
   EXPECT_EQ(RootSource(), image);
 
   hosttest::ScriptFileSelection(std::nullopt);
-  GvNode* cancelled = CreateFromList(kOstrelShaderNodeId, OSTREL_TYPE_IMAGE);
+  GvNode* cancelled = CreateFromList(kOstrelShaderNodeId, EntryIds::kImage);
   ASSERT_NE(cancelled, nullptr);
   EXPECT_TRUE(OstrelGvShaderNode(cancelled).GetFilename(ShaderParamTable::image::FILENAME).GetString().IsEmpty());
 
   editor->Command(SHADER_EDITOR_MENU_AUTO_FILE_BROWSER, BaseContainer());
-  CreateFromList(kOstrelShaderNodeId, OSTREL_TYPE_IMAGE);
+  CreateFromList(kOstrelShaderNodeId, EntryIds::kImage);
   EXPECT_EQ(hosttest::FileSelections().size(), 2u);
 }
 
@@ -152,7 +152,7 @@ TEST_F(EditorReactions, DroppedFilesBecomeImageAndOslNodes) {
   EXPECT_EQ(NodeNames(), (std::vector<std::string>{"brick", "stripes"}));
   const std::vector<GvNode*> nodes = Nodes();
   ASSERT_EQ(nodes.size(), 2u);
-  EXPECT_EQ(OstrelShaderNetwork::GetGvNodeTypeId(nodes[0]), OSTREL_TYPE_IMAGE);
+  EXPECT_EQ(OstrelShaderNetwork::GetGvNodeTypeId(nodes[0]), EntryIds::kImage);
   EXPECT_EQ(OstrelGvShaderNode(nodes[0]).GetFilename(ShaderParamTable::image::FILENAME).GetString().GetUtf8(),
             folder.Path("brick.png"));
   EXPECT_EQ(OstrelShaderNetwork::GetGvNodeTypeId(nodes[1]), static_cast<Int32>(HashName("osl")));
@@ -182,7 +182,7 @@ TEST_F(EditorReactions, DroppedUrlListsBecomeImageNodesNamedAsTheListNamesThem) 
   ASSERT_EQ(nodes.size(), 2u);
   EXPECT_EQ(OstrelGvShaderNode(nodes[0]).GetFilename(ShaderParamTable::image::FILENAME).GetString().GetUtf8(),
             folder.Path("wood_01.png"));
-  EXPECT_EQ(OstrelShaderNetwork::GetGvNodeTypeId(nodes[1]), OSTREL_TYPE_IMAGE);
+  EXPECT_EQ(OstrelShaderNetwork::GetGvNodeTypeId(nodes[1]), EntryIds::kImage);
   // Side by side, not on top of each other.
   Int32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   GetGraphNodePosition(nodes[0], x0, y0);

@@ -68,7 +68,7 @@ TEST_F(Transfer, AnOscExportImportsIntoASecondMaterialWithTheSameNodes) {
   std::vector<Int32> types;
   for (GvNode* node : nodes) types.push_back(OstrelShaderNetwork::GetGvNodeTypeId(node));
   std::sort(types.begin(), types.end());
-  std::vector<Int32> expected{OSTREL_TYPE_IMAGE, static_cast<Int32>(HashName("lambert"))};
+  std::vector<Int32> expected{EntryIds::kImage, static_cast<Int32>(HashName("lambert"))};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(types, expected);
   for (GvNode* node : nodes) EXPECT_TRUE(node->GetSelectState());

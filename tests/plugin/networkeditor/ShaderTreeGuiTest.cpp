@@ -22,7 +22,7 @@ TEST_F(ShaderEditorTest, TheNodeListOffersShadersHostShadersAndTheReference) {
   const NodeTreeEntry* reference = nullptr;
   bool hostShader = false;
   for (const NodeTreeEntry* entry : entries) {
-    if (entry->nodeTypeId == OSTREL_TYPE_IMAGE) image = entry;
+    if (entry->nodeTypeId == EntryIds::kImage) image = entry;
     if (entry->gvOperatorId == ID_REFERENCE_GV_OPERATOR) reference = entry;
     if (entry->gvOperatorId == ID_C4D_SHADER_GV_OPERATOR && entry->categoryPath == "C4D shaders") hostShader = true;
   }

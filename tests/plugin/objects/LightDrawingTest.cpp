@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(LightDrawingTest, TheDisplayScaleFollowsTheCameraDistance) {
-  BaseObject* light = AddLight(kPointLightId);
+  BaseObject* light = AddLight(EntryIds::kPointLight);
   light->GetDataInstance()->SetFloat(P("point_light.radius"), 40.0);
   const struct {
     Float distance, scale;
@@ -91,9 +91,9 @@ TEST_F(LightDrawingTest, ShapesPerType) {
     Int32 type;
     size_t lines, circles;
   } cases[] = {
-      {kDistantLightId, 13, 0},     {kQuadLightId, 12 + 4 + 1 + 4, 0}, {kDiskLightId, 12 + 1 + 4, 1},
-      {kCylinderLightId, 12 + 8, 2}, {kPhotometricLightId, 6 + 12 + 3, 3}, {kSkydomeLightId, 110 + 100, 0},
-      {kLightPortalId, 5, 0},       {kMeshLightId, 0, 0},
+      {EntryIds::kDistantLight, 13, 0},     {EntryIds::kQuadLight, 12 + 4 + 1 + 4, 0}, {EntryIds::kDiskLight, 12 + 1 + 4, 1},
+      {EntryIds::kCylinderLight, 12 + 8, 2}, {EntryIds::kPhotometricLight, 6 + 12 + 3, 3}, {EntryIds::kSkydomeLight, 110 + 100, 0},
+      {EntryIds::kLightPortal, 5, 0},       {EntryIds::kMeshLight, 0, 0},
   };
   for (const auto& c : cases) {
     BaseObject* light = AddLight(c.type);
@@ -102,10 +102,10 @@ TEST_F(LightDrawingTest, ShapesPerType) {
     EXPECT_EQ(Count(calls, Kind::Circle), c.circles) << LightEntryName(c.type);
   }
   // A distant light's arrow is the display length times the scale.
-  BaseObject* distant = AddLight(kDistantLightId);
+  BaseObject* distant = AddLight(EntryIds::kDistantLight);
   EXPECT_EQ(Draw(distant).back().worldPoints[1], Vector(0, 0, 250));
   // A quad with roundness 1 has vanishing edges and corner arcs through the edge midpoints.
-  BaseObject* quad = AddLight(kQuadLightId);
+  BaseObject* quad = AddLight(EntryIds::kQuadLight);
   quad->GetDataInstance()->SetFloat(P("quad_light.roundness"), 1.0);
   const auto rounded = Draw(quad);
   EXPECT_EQ(Count(rounded, Kind::Line), 12u + 4 + 28 + 1 + 4);
@@ -115,7 +115,7 @@ TEST_F(LightDrawingTest, ShapesPerType) {
 }
 
 TEST_F(LightDrawingTest, SpotConesAndHiddenLights) {
-  BaseObject* spot = AddLight(kSpotLightId);
+  BaseObject* spot = AddLight(EntryIds::kSpotLight);
   BaseContainer* bc = spot->GetDataInstance();
   bc->SetFloat(P("spot_light.cone_angle"), 1.0);
   bc->SetFloat(P("spot_light.penumbra_angle"), 0.2);
@@ -140,7 +140,7 @@ TEST_F(LightDrawingTest, SpotConesAndHiddenLights) {
 }
 
 TEST_F(LightDrawingTest, HandlesAndDrags) {
-  BaseObject* spot = AddLight(kSpotLightId);
+  BaseObject* spot = AddLight(EntryIds::kSpotLight);
   Draw(spot);  // scale 0.5
   hosttest::SetHandleUnderMouse(view, 1);
   const auto handles = Draw(spot, DRAWPASS_HANDLES);
@@ -149,7 +149,7 @@ TEST_F(LightDrawingTest, HandlesAndDrags) {
   EXPECT_EQ(handles[0].pen, GetViewColor(VIEWCOLOR_HANDLES));
   EXPECT_EQ(handles[0].handleStyle, DRAWHANDLE_BIG);
 
-  BaseObject* distant = AddLight(kDistantLightId);
+  BaseObject* distant = AddLight(EntryIds::kDistantLight);
   Draw(distant);
   hosttest::DragHandle(distant, 0, Vector(0, 0, 10));
   EXPECT_DOUBLE_EQ(distant->GetDataInstance()->GetFloat(OSTREL_LIGHT_DISPLAY_LENGTH), 100.0);
@@ -163,21 +163,21 @@ TEST_F(LightDrawingTest, HandlesAndDrags) {
   hosttest::DragHandle(spot, 3, Vector(0, 50, 250));
   EXPECT_DOUBLE_EQ(bc->GetFloat(P("spot_light.aspect_ratio")), 2.0);  // ignored at cone 0
 
-  BaseObject* quad = AddLight(kQuadLightId);
+  BaseObject* quad = AddLight(EntryIds::kQuadLight);
   hosttest::DragHandle(quad, 2, Vector(-150, 0, 0));
   EXPECT_DOUBLE_EQ(quad->GetDataInstance()->GetFloat(P("quad_light.width")), 300.0);
   hosttest::DragHandle(quad, 4, Vector(75, 100, 0));
   EXPECT_DOUBLE_EQ(quad->GetDataInstance()->GetFloat(P("quad_light.roundness")), 0.5);
 
   // A disk squashed to a zero-length axis gives no finite size: the stored radius stays.
-  BaseObject* disk = AddLight(kDiskLightId);
+  BaseObject* disk = AddLight(EntryIds::kDiskLight);
   disk->SetMg(Matrix(Vector(), Vector(0, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
   static_cast<OstrelLight*>(disk->GetNodeData())->SetHandle(disk, 0, Vector(30, 0, 0), HandleInfo());
   EXPECT_DOUBLE_EQ(disk->GetDataInstance()->GetFloat(P("disk_light.custom_radius")), 0.0);
 }
 
 TEST_F(LightDrawingTest, ThePreviewLightImitatesTheLight) {
-  BaseObject* spot = AddLight(kSpotLightId);
+  BaseObject* spot = AddLight(EntryIds::kSpotLight);
   BaseContainer* bc = spot->GetDataInstance();
   bc->SetFloat(P("spot_light.cone_angle"), 1.0);
   bc->SetFloat(P("spot_light.penumbra_angle"), 0.2);
@@ -199,10 +199,10 @@ TEST_F(LightDrawingTest, ThePreviewLightImitatesTheLight) {
     Float sizeA, sizeB;
     Float brightness;
   } cases[] = {
-      {kQuadLightId, 200, 200, 0.1},
-      {kDiskLightId, 100, 0, std::sqrt(0.02)},
-      {kQuadLightId, 0, 200, 0.0},   // no size: dark, not infinite
-      {kDiskLightId, -5, 0, 0.0},
+      {EntryIds::kQuadLight, 200, 200, 0.1},
+      {EntryIds::kDiskLight, 100, 0, std::sqrt(0.02)},
+      {EntryIds::kQuadLight, 0, 200, 0.0},   // no size: dark, not infinite
+      {EntryIds::kDiskLight, -5, 0, 0.0},
   };
   for (const auto& c : cases) {
     BaseObject* light = AddLight(c.type);
@@ -210,7 +210,7 @@ TEST_F(LightDrawingTest, ThePreviewLightImitatesTheLight) {
     const char* entry = LightEntryName(c.type);
     data->SetFloat(P((std::string(entry) + ".intensity").c_str()), 1.0);
     data->SetFloat(P((std::string(entry) + ".exposure").c_str()), 0.0);
-    if (c.type == kQuadLightId) {
+    if (c.type == EntryIds::kQuadLight) {
       data->SetFloat(P("quad_light.width"), c.sizeA);
       data->SetFloat(P("quad_light.height"), c.sizeB);
     } else {
@@ -219,12 +219,12 @@ TEST_F(LightDrawingTest, ThePreviewLightImitatesTheLight) {
     BaseObject* lightPreview = Preview(light);
     ASSERT_NE(lightPreview, nullptr);
     EXPECT_NEAR(Param(lightPreview, 90001).GetFloat(), c.brightness, 1e-12) << entry << " " << c.sizeA;
-    if (c.type == kDiskLightId && c.sizeA > 0) { EXPECT_DOUBLE_EQ(Param(lightPreview, 100010).GetFloat(), 200.0); }
+    if (c.type == EntryIds::kDiskLight && c.sizeA > 0) { EXPECT_DOUBLE_EQ(Param(lightPreview, 100010).GetFloat(), 200.0); }
     BaseObject::Free(lightPreview);
   }
 
   // Temperature without multiplying: the colour is the temperature's.
-  BaseObject* point = AddLight(kPointLightId);
+  BaseObject* point = AddLight(EntryIds::kPointLight);
   point->GetDataInstance()->SetVector(P("point_light.color"), Vector(0, 1, 0));
   point->GetDataInstance()->SetBool(OSTREL_LIGHT_USE_TEMPERATURE, true);
   preview = Preview(point);
@@ -233,8 +233,8 @@ TEST_F(LightDrawingTest, ThePreviewLightImitatesTheLight) {
   BaseObject::Free(preview);
 
   // No preview for a light without a photometric file, a skydome, or a hidden preview.
-  EXPECT_EQ(Preview(AddLight(kPhotometricLightId)), nullptr);
-  EXPECT_EQ(Preview(AddLight(kSkydomeLightId)), nullptr);
+  EXPECT_EQ(Preview(AddLight(EntryIds::kPhotometricLight)), nullptr);
+  EXPECT_EQ(Preview(AddLight(EntryIds::kSkydomeLight)), nullptr);
   point->GetDataInstance()->SetBool(OSTREL_LIGHT_PREVIEW, false);
   EXPECT_EQ(Preview(point), nullptr);
   point->GetDataInstance()->SetBool(OSTREL_LIGHT_PREVIEW, true);
@@ -249,7 +249,7 @@ TEST_F(LightDrawingTest, ThePreviewLightImitatesTheLight) {
 TEST_F(LightDrawingTest, LightsAimAtTheirTarget) {
   BaseObject* target = Add(Onull, "Target");
   target->SetMg(MatrixMove(Vector(100, 0, 0)));
-  BaseObject* spot = AddLight(kSpotLightId);
+  BaseObject* spot = AddLight(EntryIds::kSpotLight);
   spot->SetMg(Matrix(Vector(), Vector(2, 0, 0), Vector(0, 2, 0), Vector(0, 0, 2)));
   spot->GetDataInstance()->SetLink(OSTREL_LIGHT_TARGET, target);
   DropPreview(spot);
@@ -274,7 +274,7 @@ TEST_F(LightDrawingTest, LightsAimAtTheirTarget) {
   EXPECT_EQ(spot->GetMg(), kept);
 
   // Point lights keep their orientation.
-  BaseObject* point = AddLight(kPointLightId);
+  BaseObject* point = AddLight(EntryIds::kPointLight);
   point->GetDataInstance()->SetLink(OSTREL_LIGHT_TARGET, target);
   DropPreview(point);
   EXPECT_EQ(point->GetMg(), Matrix());

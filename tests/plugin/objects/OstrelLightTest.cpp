@@ -29,7 +29,7 @@ protected:
 TEST_F(OstrelLightTest, ANewLightHasItsDefaultsOnceAndCopiesKeepValues) {
   BaseObject* light = Add(kOstrelLightObjectId);
   const BaseContainer* bc = light->GetDataInstance();
-  EXPECT_EQ(bc->GetInt32(OSTREL_LIGHT_TYPE), kPointLightId);
+  EXPECT_EQ(bc->GetInt32(OSTREL_LIGHT_TYPE), EntryIds::kPointLight);
   EXPECT_TRUE(bc->GetBool(OSTREL_LIGHT_PREVIEW));
   EXPECT_DOUBLE_EQ(bc->GetFloat(OSTREL_LIGHT_PREVIEW_BRIGHTNESS), 1.0);
   EXPECT_DOUBLE_EQ(bc->GetFloat(OSTREL_LIGHT_DISPLAY_LENGTH), 500.0);
@@ -60,18 +60,18 @@ TEST_F(OstrelLightTest, ANewLightHasItsDefaultsOnceAndCopiesKeepValues) {
   DESCFLAGS_DESC flags = DESCFLAGS_DESC_NONE;
   EXPECT_TRUE(light->GetNodeData()->GetDDescription(light, description, flags));
   EXPECT_TRUE(flags & DESCFLAGS_DESC_LOADED);
-  EXPECT_EQ(light->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE), kPointLightId);
+  EXPECT_EQ(light->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE), EntryIds::kPointLight);
   const BaseContainer* typeItem = description->GetParameterI(DescID(OSTREL_LIGHT_TYPE));
   ASSERT_NE(typeItem, nullptr);
   const BaseContainer* choices = typeItem->GetContainerInstance(DESC_CYCLE);
   ASSERT_NE(choices, nullptr);
-  EXPECT_NE(choices->GetType(kSpotLightId), DA_NIL);
+  EXPECT_NE(choices->GetType(EntryIds::kSpotLight), DA_NIL);
   Description::Free(description);
 }
 
 // The spot's angles are angle fields: the light holds radians and the user sees degrees.
 TEST_F(OstrelLightTest, ASpotLightsAnglesAreAngleFields) {
-  BaseObject* light = AddLight(kSpotLightId);
+  BaseObject* light = AddLight(EntryIds::kSpotLight);
   EXPECT_NEAR(light->GetDataInstance()->GetFloat(P("spot_light.cone_angle")), 65 * PI / 180, 1e-9);
   Description* description = Description::Alloc();
   DESCFLAGS_DESC flags = DESCFLAGS_DESC_NONE;
@@ -85,14 +85,14 @@ TEST_F(OstrelLightTest, ASpotLightsAnglesAreAngleFields) {
 }
 
 TEST_F(OstrelLightTest, LightTypeIdsAreTheEntryNameHashes) {
-  for (Int32 id : {kPointLightId, kDistantLightId, kSpotLightId, kQuadLightId, kCylinderLightId, kDiskLightId,
-                   kSkydomeLightId, kMeshLightId, kPhotometricLightId, kLightPortalId})
+  for (Int32 id : {EntryIds::kPointLight, EntryIds::kDistantLight, EntryIds::kSpotLight, EntryIds::kQuadLight, EntryIds::kCylinderLight, EntryIds::kDiskLight,
+                   EntryIds::kSkydomeLight, EntryIds::kMeshLight, EntryIds::kPhotometricLight, EntryIds::kLightPortal})
     EXPECT_EQ(P(LightEntryName(id)), id) << LightEntryName(id);
   EXPECT_STREQ(LightEntryName(12345), "");
 }
 
 TEST_F(OstrelLightTest, EnablingRules) {
-  BaseObject* light = AddLight(kSpotLightId);
+  BaseObject* light = AddLight(EntryIds::kSpotLight);
   BaseContainer* bc = light->GetDataInstance();
   const Int32 spotColor = P("spot_light.color");
   EXPECT_TRUE(Enabled(light, spotColor));
@@ -124,7 +124,7 @@ TEST_F(OstrelLightTest, EnablingRules) {
 }
 
 TEST_F(OstrelLightTest, TheTemperatureColourIsAlwaysRecomputed) {
-  BaseObject* light = AddLight(kPointLightId);
+  BaseObject* light = AddLight(EntryIds::kPointLight);
   SetByUser(light, OSTREL_LIGHT_TEMPERATURE, GeData(Int32(3000)));
   const Vector warm = light->GetDataInstance()->GetVector(OSTREL_LIGHT_TEMPERATURE_COLOR);
   SetByUser(light, OSTREL_LIGHT_TEMPERATURE_COLOR, GeData(Vector(0, 0, 1)));
@@ -143,15 +143,15 @@ TEST_F(OstrelLightTest, TheNameFollowsTheTypeWhileAutomatic) {
       {"ostrel point_light", "ostrel point_light"},
   };
   for (const auto& c : cases) {
-    BaseObject* light = AddLight(kPointLightId, c.name);
-    SetByUser(light, OSTREL_LIGHT_TYPE, GeData(Int32(kSpotLightId)));
+    BaseObject* light = AddLight(EntryIds::kPointLight, c.name);
+    SetByUser(light, OSTREL_LIGHT_TYPE, GeData(Int32(EntryIds::kSpotLight)));
     EXPECT_EQ(Name(light), c.renamed) << c.name;
     light->Remove();
     BaseObject::Free(light);
   }
-  AddLight(kSpotLightId, "Ostrel spot_light");
-  BaseObject* second = AddLight(kPointLightId, "Ostrel point_light");
-  SetByUser(second, OSTREL_LIGHT_TYPE, GeData(Int32(kSpotLightId)));
+  AddLight(EntryIds::kSpotLight, "Ostrel spot_light");
+  BaseObject* second = AddLight(EntryIds::kPointLight, "Ostrel point_light");
+  SetByUser(second, OSTREL_LIGHT_TYPE, GeData(Int32(EntryIds::kSpotLight)));
   EXPECT_EQ(Name(second), "Ostrel spot_light.1");
 }
 
@@ -183,14 +183,14 @@ TEST_F(OstrelLightTest, OlderDocumentsAreUpgradedByLevel) {
     EXPECT_NEAR(bc->GetFloat(P("spot_light.penumbra_angle")), c.penumbra, 1e-12) << c.level;
     BaseDocument::Free(stored);
   }
-  BaseObject* photometric = AddLight(kPhotometricLightId);
+  BaseObject* photometric = AddLight(EntryIds::kPhotometricLight);
   BaseContainer* bc = photometric->GetDataInstance();
   bc->SetString(P("photometric_light.filename"), String("/lights/a.ies"));
   bc->RemoveData(OSTREL_LIGHT_PREVIEW);
   photometric->GetNodeData()->Read(photometric, nullptr, 1000001);
   EXPECT_EQ(bc->GetType(P("photometric_light.filename")), DA_FILENAME);
   EXPECT_TRUE(bc->GetBool(OSTREL_LIGHT_PREVIEW));
-  BaseObject* sky = AddLight(kSkydomeLightId);
+  BaseObject* sky = AddLight(EntryIds::kSkydomeLight);
   sky->GetNodeData()->Read(sky, nullptr, 1000146);
   EXPECT_EQ(sky->GetDataInstance()->GetInt32(OSTREL_LIGHT_SKYDOME_LEVEL), 1000146);
 }
@@ -199,7 +199,7 @@ TEST_F(OstrelLightTest, QuadSkydomeAndMeshLightsShowTheColourCorrection) {
   const struct {
     Int32 type;
     bool colorCorrection;
-  } cases[] = {{kQuadLightId, true}, {kSkydomeLightId, true}, {kMeshLightId, true}, {kSpotLightId, false}};
+  } cases[] = {{EntryIds::kQuadLight, true}, {EntryIds::kSkydomeLight, true}, {EntryIds::kMeshLight, true}, {EntryIds::kSpotLight, false}};
   for (const auto& c : cases) {
     BaseObject* light = AddLight(c.type);
     Description* description = Description::Alloc();
@@ -213,7 +213,7 @@ TEST_F(OstrelLightTest, QuadSkydomeAndMeshLightsShowTheColourCorrection) {
 }
 
 TEST_F(OstrelLightTest, ALightGroupChangeRemovesUnusedGroups) {
-  BaseObject* light = AddLight(kPointLightId);
+  BaseObject* light = AddLight(EntryIds::kPointLight);
   HostTestClearCommandCalls();
   SetByUser(light, OSTREL_LIGHT_GROUP, GeData(String("key")));
   const auto calls = HostTestCommandCalls();
@@ -222,7 +222,7 @@ TEST_F(OstrelLightTest, ALightGroupChangeRemovesUnusedGroups) {
 }
 
 TEST_F(OstrelLightTest, APhotometricLightNamesItsFile) {
-  BaseObject* light = AddLight(kPhotometricLightId);
+  BaseObject* light = AddLight(EntryIds::kPhotometricLight);
   FileListRequest empty;
   light->Message(MSG_COLLECT_FILES, &empty);
   EXPECT_TRUE(empty.entries.empty());
@@ -238,19 +238,19 @@ TEST_F(OstrelLightTest, APhotometricLightNamesItsFile) {
 }
 
 TEST_F(OstrelLightTest, TheLightCommandCreatesANamedActiveLight) {
-  BaseObject* light = CreateLightOfType(doc, kPointLightId);
+  BaseObject* light = CreateLightOfType(doc, EntryIds::kPointLight);
   ASSERT_NE(light, nullptr);
   EXPECT_EQ(Name(light), "Ostrel point_light");
   EXPECT_EQ(doc->GetActiveObject(), light);
-  BaseObject* second = CreateLightOfType(doc, kQuadLightId);
+  BaseObject* second = CreateLightOfType(doc, EntryIds::kQuadLight);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(Name(second), "Ostrel quad_light");
-  EXPECT_EQ(second->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE), kQuadLightId);
-  EXPECT_EQ(Name(CreateLightOfType(doc, kQuadLightId)), "Ostrel quad_light.1");
+  EXPECT_EQ(second->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE), EntryIds::kQuadLight);
+  EXPECT_EQ(Name(CreateLightOfType(doc, EntryIds::kQuadLight)), "Ostrel quad_light.1");
 }
 
 TEST_F(OstrelLightTest, LightFiltersAndUsedMaterialsAreMarked) {
-  BaseObject* light = AddLight(kPointLightId, "Key");
+  BaseObject* light = AddLight(EntryIds::kPointLight, "Key");
   AddLightFilterMaterial(light, OSTREL_LIGHT_FILTERS, "light_blocker");
   const auto* filters = static_cast<const InExcludeData*>(
       light->GetDataInstance()->GetCustomDataType(OSTREL_LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST));

@@ -163,13 +163,13 @@ TEST_F(OstrelOperatorTest, PickerAndRequests) {
   // Two connected operator nodes made by request, each of the requested kind with the kind
   // fixed: the picker offers them, and a copy of the object copies its graph.
   BaseContainer create;
-  create.SetInt32(OSTREL_REQUEST_ARG2, kOperatorKindSetParameter);
+  create.SetInt32(OSTREL_REQUEST_ARG2, EntryIds::kSetParameter);
   auto* a = static_cast<GvNode*>(Request(op, OPERATOR_REQUEST_CREATE_NODE, create).GetLink(OSTREL_REQUEST_ANSWER1, doc));
-  create.SetInt32(OSTREL_REQUEST_ARG2, kOperatorKindMerge);
+  create.SetInt32(OSTREL_REQUEST_ARG2, EntryIds::kMerge);
   auto* b = static_cast<GvNode*>(Request(op, OPERATOR_REQUEST_CREATE_NODE, create).GetLink(OSTREL_REQUEST_ANSWER1, doc));
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->GetOperatorID(), kOperatorNodeId);
-  EXPECT_EQ(a->GetOpContainerInstance()->GetInt32(OPERATOR_NODE_KIND), kOperatorKindSetParameter);
+  EXPECT_EQ(a->GetOpContainerInstance()->GetInt32(OPERATOR_NODE_KIND), EntryIds::kSetParameter);
   EXPECT_FALSE(a->GetOpContainerInstance()->GetBool(OPERATOR_NODE_KIND_SHOWN));
   a->SetName(String("First"));
   b->SetName(String("Second"));
@@ -250,7 +250,7 @@ TEST_F(OstrelOperatorTest, GraphIsABranchOfTheObject) {
     return ids;
   };
   const std::vector<Int32> before = outputs();
-  shader->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, OSTREL_TYPE_IMAGE);
+  shader->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, EntryIds::kImage);
   ASSERT_EQ(outputs(), before) << "not yet told";
   OstrelRequest rebuild(OSTREL_REQUEST_REBUILD_SHADER_NODE);
   doc->MultiMessage(MULTIMSG_ROUTE_BROADCAST, MSG_OSTREL_REQUEST, &rebuild.Data());

@@ -63,7 +63,7 @@ TEST_F(SceneObjectsEndToEndTest, LoadEvaluateAndDraw) {
   BaseObject* driver = loaded->SearchObject(String("Beauty output"));
   BaseObject* particles = loaded->SearchObject(String("Particles"));
   ASSERT_TRUE(light && sky && driver && particles);
-  EXPECT_EQ(light->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE), kSpotLightId);
+  EXPECT_EQ(light->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE), EntryIds::kSpotLight);
   EXPECT_EQ(driver->GetDataInstance()->GetInt32(DRIVER_TYPE), kDriverExrId);
   ASSERT_NE(driver->GetDown(), nullptr);
 

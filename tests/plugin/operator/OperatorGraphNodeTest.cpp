@@ -21,7 +21,7 @@ TEST_F(OperatorNode, NewNodeIsAMergeSelectingPolygonMeshesWithEveryEntrysDefault
   GvNode* node = master->CreateNode(master->GetRoot(), kOperatorNodeId, nullptr, 0, 0);
   ASSERT_NE(node, nullptr);
   const BaseContainer& data = Data(node);
-  EXPECT_EQ(data.GetInt32(OPERATOR_NODE_KIND), kOperatorKindMerge);
+  EXPECT_EQ(data.GetInt32(OPERATOR_NODE_KIND), EntryIds::kMerge);
   EXPECT_EQ(data.GetInt32(OPERATOR_NODE_SELECTION_TYPE), 1);
   EXPECT_EQ(data.GetInt32(OPERATOR_NODE_SELECTION_NODE_TYPE), 5);
   EXPECT_EQ(data.GetString(OPERATOR_NODE_SELECTION_EXPR), String());
@@ -38,7 +38,7 @@ TEST_F(OperatorNode, NewNodeIsAMergeSelectingPolygonMeshesWithEveryEntrysDefault
 
 TEST_F(OperatorNode, KindFromTheEditorIsFixedAndNamesTheTitleAndColour) {
   GvNode* node = Node("set_parameter", "Assign");
-  EXPECT_EQ(Data(node).GetInt32(OPERATOR_NODE_KIND), kOperatorKindSetParameter);
+  EXPECT_EQ(Data(node).GetInt32(OPERATOR_NODE_KIND), EntryIds::kSetParameter);
   EXPECT_FALSE(Data(node).GetBool(OPERATOR_NODE_KIND_SHOWN));
   EXPECT_TRUE(Op(node)->IsSetParameterOperator(node));
   EXPECT_EQ(Op(node)->GetNodeEntryName(node), String("set_parameter"));
@@ -58,13 +58,13 @@ TEST_F(OperatorNode, KindFromTheEditorIsFixedAndNamesTheTitleAndColour) {
 TEST_F(OperatorNode, LateDefaultsFillOnlyWhatIsMissingAndKeepTheKind) {
   GvNode* node = Node("set_transform");
   BaseContainer stored;
-  stored.SetInt32(OPERATOR_NODE_KIND, kOperatorKindSetTransform);
+  stored.SetInt32(OPERATOR_NODE_KIND, EntryIds::kSetTransform);
   stored.SetInt32(OPERATOR_NODE_SELECTION_TYPE, 0);
   stored.SetString(OPERATOR_NODE_SELECTION_EXPR, String("/a/*"));
   Data(node) = stored;
   OperatorDescription description;
   ASSERT_TRUE(Describe(node, description));
-  EXPECT_EQ(Data(node).GetInt32(OPERATOR_NODE_KIND), kOperatorKindSetTransform);
+  EXPECT_EQ(Data(node).GetInt32(OPERATOR_NODE_KIND), EntryIds::kSetTransform);
   EXPECT_EQ(Data(node).GetInt32(OPERATOR_NODE_SELECTION_TYPE), 0);
   EXPECT_EQ(Data(node).GetString(OPERATOR_NODE_SELECTION_EXPR), String("/a/*"));
   EXPECT_EQ(Data(node).GetString(OPERATOR_NODE_SELECTION_PROCEDURAL_EXPR), String("*"));
@@ -157,7 +157,7 @@ TEST_F(OperatorNode, DescriptionShowsTheItemsOfTheSelectionTypeAndKind) {
   EXPECT_TRUE(description.Shown(OPERATOR_NODE_ASSIGNMENTS_GROUP));
   const BaseContainer* kinds = description.Item(OPERATOR_NODE_KIND)->GetContainerInstance(DESC_CYCLE);
   ASSERT_NE(kinds, nullptr);
-  EXPECT_EQ(kinds->GetString(kOperatorKindSetTransform), String("set_transform"));
+  EXPECT_EQ(kinds->GetString(EntryIds::kSetTransform), String("set_transform"));
 
   GvNode* merge = Node("merge");
   Data(merge).SetBool(OPERATOR_NODE_KIND_SHOWN, true);
@@ -322,14 +322,14 @@ TEST_F(OperatorNode, StoredNodesAreUpgradedFromTheirLevelOn) {
   };
   BaseObject* target = AddObject(Onull, "Target");
   const std::vector<Case> cases = {
-      {1000121, kOperatorKindMaterialx, {{OPERATOR_NODE_LEGACY_MATERIALX_FILE, GeData(String("/a.mtlx"))},
+      {1000121, EntryIds::kMaterialx, {{OPERATOR_NODE_LEGACY_MATERIALX_FILE, GeData(String("/a.mtlx"))},
                                          {OPERATOR_NODE_LOOK, GeData(String("day"))}},
        {{OPERATOR_NODE_MATERIALX_FILE, GeData(String("/a.mtlx"))}, {OPERATOR_NODE_LOOK_LIST, GeData(Id("day"))}}},
-      {1000132, kOperatorKindMaterialx, {{OPERATOR_NODE_LOOK, GeData(String())}}, {{OPERATOR_NODE_LOOK_LIST, GeData(Int32(0))}}},
-      {1000133, kOperatorKindMaterialx, {{OPERATOR_NODE_LEGACY_MATERIALX_FILE, GeData(String("/a.mtlx"))}},
+      {1000132, EntryIds::kMaterialx, {{OPERATOR_NODE_LOOK, GeData(String())}}, {{OPERATOR_NODE_LOOK_LIST, GeData(Int32(0))}}},
+      {1000133, EntryIds::kMaterialx, {{OPERATOR_NODE_LEGACY_MATERIALX_FILE, GeData(String("/a.mtlx"))}},
        {{OPERATOR_NODE_MATERIALX_FILE, GeData()}}},
       // set_parameter at 1000130: entries from the older texts, enabled by the later step.
-      {1000130, kOperatorKindSetParameter, {{OPERATOR_NODE_LEGACY_ASSIGNMENTS, LegacyTexts({"a", "b"})}},
+      {1000130, EntryIds::kSetParameter, {{OPERATOR_NODE_LEGACY_ASSIGNMENTS, LegacyTexts({"a", "b"})}},
        {{OPERATOR_NODE_NUM_ASSIGNMENTS, GeData(Int32(2))},
         {AssignmentBase(0) + ASSIGN_MODE, GeData(Int32(0))},
         {AssignmentBase(0) + ASSIGN_EXPRESSION, GeData(String("a"))},
@@ -337,22 +337,22 @@ TEST_F(OperatorNode, StoredNodesAreUpgradedFromTheirLevelOn) {
         {AssignmentBase(0) + ASSIGN_ENABLE, GeData(true)},
         {AssignmentBase(1) + ASSIGN_ENABLE, GeData(true)}}},
       // 1000136 enters at D: the include target choice, but E needs exactly 1000137.
-      {1000136, kOperatorKindIncludeGraph, {{OPERATOR_NODE_TARGET, GeData(String("out"))}},
+      {1000136, EntryIds::kIncludeGraph, {{OPERATOR_NODE_TARGET, GeData(String("out"))}},
        {{OPERATOR_NODE_TARGET_LIST, GeData(Id("out"))}}},
-      {1000136, kOperatorKindIncludeGraph, {{OPERATOR_NODE_TARGET, GeData(String())}},
+      {1000136, EntryIds::kIncludeGraph, {{OPERATOR_NODE_TARGET, GeData(String())}},
        {{OPERATOR_NODE_TARGET_LIST, GeData(kIncludeTargetDefault)}}},
-      {1000137, kOperatorKindSetParameter, {{OPERATOR_NODE_LEGACY_ASSIGNMENTS, LegacyTexts({"a"})}},
+      {1000137, EntryIds::kSetParameter, {{OPERATOR_NODE_LEGACY_ASSIGNMENTS, LegacyTexts({"a"})}},
        {{OPERATOR_NODE_NUM_ASSIGNMENTS, GeData(Int32(1))}, {AssignmentBase(0) + ASSIGN_ENABLE, GeData(true)},
         {AssignmentBase(0) + ASSIGN_EXPRESSION, GeData()}}},
-      {1000150, kOperatorKindSetTransform, {{OPERATOR_NODE_LEGACY_TARGET_MODE, GeData(Int32(0))},
+      {1000150, EntryIds::kSetTransform, {{OPERATOR_NODE_LEGACY_TARGET_MODE, GeData(Int32(0))},
                                             {OPERATOR_NODE_TARGET_OBJECT, GeData(target)}},
        {{OPERATOR_NODE_TARGET_OBJECT, GeData(static_cast<BaseList2D*>(nullptr))},
         {OPERATOR_NODE_TARGET_INITIALIZED, GeData(true)}}},
-      {1000150, kOperatorKindSetTransform, {{OPERATOR_NODE_LEGACY_TARGET_MODE, GeData(Int32(1))}},
+      {1000150, EntryIds::kSetTransform, {{OPERATOR_NODE_LEGACY_TARGET_MODE, GeData(Int32(1))}},
        {{OPERATOR_NODE_TRANSFORM_MODE, GeData(Int32(1))}, {OPERATOR_NODE_TRANSFORM_SCALE, GeData(Vector(1.0))},
         {OPERATOR_NODE_TRANSFORM_ROTATE, GeData(Vector(0.0))}, {OPERATOR_NODE_TARGET_INITIALIZED, GeData(true)}}},
       // Nodes of this version pass unchanged.
-      {1000159, kOperatorKindSetTransform, {{OPERATOR_NODE_LEGACY_TARGET_MODE, GeData(Int32(1))}},
+      {1000159, EntryIds::kSetTransform, {{OPERATOR_NODE_LEGACY_TARGET_MODE, GeData(Int32(1))}},
        {{OPERATOR_NODE_TARGET_INITIALIZED, GeData()}}},
   };
   for (const Case& c : cases) {

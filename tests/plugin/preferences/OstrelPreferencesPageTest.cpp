@@ -79,7 +79,7 @@ TEST_F(PreferencesPageTest, RegistrationAndDescription) {
   ASSERT_NE(kind, nullptr);
   const BaseContainer* cycle = kind->GetContainerInstance(DESC_CYCLE);
   ASSERT_NE(cycle, nullptr);
-  for (const Int32 k : {kColorManagerDefault, kColorManagerOcio, kColorManagerHost, kColorManagerBuiltin})
+  for (const Int32 k : {EntryIds::kColorManagerDefault, EntryIds::kColorManagerOcio, EntryIds::kColorManagerC4d, EntryIds::kColorManagerBuiltin})
     EXPECT_TRUE(cycle->GetString(k).IsPopulated()) << k;
 }
 
@@ -120,7 +120,7 @@ TEST_F(PreferencesPageTest, InitReplacesWronglyTypedEntriesOnly) {
   Preferences().SetInt32(1200, 0);
   hosttest::PrefsPageWindow window(ID_OSTREL_PREFERENCES);
   EXPECT_EQ(Preferences().GetType(1300), DA_LONG);
-  EXPECT_EQ(Preferences().GetInt32(1300), kColorManagerDefault);
+  EXPECT_EQ(Preferences().GetInt32(1300), EntryIds::kColorManagerDefault);
   EXPECT_EQ(Preferences().GetInt32(1200), 0);
 }
 
@@ -153,11 +153,11 @@ TEST_F(PreferencesPageTest, EnablingFollowsTheColourSettings) {
     bool kindEnabled, viewsEnabled, ocioEnabled;
   };
   const Row rows[] = {
-      {false, kColorManagerOcio, false, false, false},
-      {true, kColorManagerOcio, true, true, true},
-      {true, kColorManagerDefault, true, true, false},
-      {true, kColorManagerHost, true, false, false},
-      {true, kColorManagerBuiltin, true, false, false},
+      {false, EntryIds::kColorManagerOcio, false, false, false},
+      {true, EntryIds::kColorManagerOcio, true, true, true},
+      {true, EntryIds::kColorManagerDefault, true, true, false},
+      {true, EntryIds::kColorManagerC4d, true, false, false},
+      {true, EntryIds::kColorManagerBuiltin, true, false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.kind);
@@ -213,7 +213,7 @@ TEST_F(PreferencesPageTest, ChoosingTheOcioKindRefillsSpacesAndViews) {
   window.Set(1302, GeData(Int32(1)));
   Preferences().SetString(2052376201, String("stale narrow"));
   Preferences().SetString(1310, String("stale view"));
-  window.Set(1300, GeData(kColorManagerOcio));
+  window.Set(1300, GeData(EntryIds::kColorManagerOcio));
   // "$OCIO" with the variable unset: the renderer's shipped configuration.
   EXPECT_EQ(Text(2052376201), "sRGB");
   EXPECT_EQ(Text(2121317991), kSceneLinearRec709);
@@ -228,7 +228,7 @@ TEST_F(PreferencesPageTest, ChoosingTheOcioKindRefillsSpacesAndViews) {
 
   // The host kind leaves every colour entry alone.
   Preferences().SetString(1310, String("kept"));
-  window.Set(1300, GeData(kColorManagerHost));
+  window.Set(1300, GeData(EntryIds::kColorManagerC4d));
   EXPECT_EQ(Text(1310), "kept");
   EXPECT_EQ(Text(2052376201), "sRGB");
 }

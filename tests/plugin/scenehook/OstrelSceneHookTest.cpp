@@ -371,7 +371,7 @@ TEST_F(SceneHookTest, ActivationTellsTheWindowsAndTakesNewBaselines) {
 
 TEST_F(SceneHookTest, ActivationForgetsTheSharedColourConfigurations) {
   BaseVideoPost* loose = BaseVideoPost::Alloc(kRendererVideoPostId);
-  loose->GetDataInstance()->SetInt32(kColorManagerKindId, kColorManagerOcio);
+  loose->GetDataInstance()->SetInt32(kColorManagerKindId, EntryIds::kColorManagerOcio);
   // A spelling of the path no other test uses.
   loose->GetDataInstance()->SetFilename(kOcioConfigId, Filename((kSupportConfigs + "././snapping.ocio").c_str()));
   OstrelColorManager manager;

@@ -417,8 +417,8 @@ TEST(GvConnections, FreeInputAnswersAnInvalidNode) {
   BaseMaterial* network = shader_doubles::AllocNetworkMaterial("Net");
   doc->InsertMaterial(network);
   GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(network);
-  GvNode* source = OstrelShaderNetwork::CreateGvShaderNode(master, kOstrelShaderNodeId, OSTREL_TYPE_IMAGE, 0, 0, nullptr);
-  GvNode* target = OstrelShaderNetwork::CreateGvShaderNode(master, kOstrelShaderNodeId, OSTREL_TYPE_IMAGE, 0, 0, nullptr);
+  GvNode* source = OstrelShaderNetwork::CreateGvShaderNode(master, kOstrelShaderNodeId, EntryIds::kImage, 0, 0, nullptr);
+  GvNode* target = OstrelShaderNetwork::CreateGvShaderNode(master, kOstrelShaderNodeId, EntryIds::kImage, 0, 0, nullptr);
   OstrelGvShaderNode from(source), to(target);
   const OstrelShaderParam multiply = entry_param::Key("image", "multiply");
   const OstrelShaderPort free = OstrelShaderNetwork::GetInputConnection(&to, multiply, true);

@@ -27,7 +27,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-const Int32 kImage = OSTREL_TYPE_IMAGE;
+const Int32 kImage = EntryIds::kImage;
 
 class NodeMaterials : public NodeMaterialTest<RegistryTest> {
 protected:
@@ -95,7 +95,7 @@ TEST_F(NodeMaterials, ShaderNodesByKindAndType) {
   const Case cases[] = {
       {-1, bitmapType, "com.quandrel.ostrel.shader.image"},
       {-1, Xnoise, "com.quandrel.ostrel.shader." + noise->name.GetUtf8()},
-      {-1, OSTREL_TYPE_REFERENCE, "com.quandrel.ostrel.shader.reference"},
+      {-1, EntryIds::kReference, "com.quandrel.ostrel.shader.reference"},
       {ID_REFERENCE_GV_OPERATOR, 0, "com.quandrel.ostrel.shader.reference"},
       {ID_C4D_SHADER_GV_OPERATOR, Xbitmap, "com.quandrel.ostrel.shader.image"},
       {kOstrelShaderNodeId, kImage, "com.quandrel.ostrel.shader.image"},

@@ -65,7 +65,7 @@ protected:
   }
   // A reference node in `in` pointing at `target`.
   GvNode* AddReference(GvNodeMaster* in, BaseMaterial* target) {
-    GvNode* ref = OstrelShaderNetwork::CreateGvShaderNode(in, -1, OSTREL_TYPE_REFERENCE, 0, 0, nullptr);
+    GvNode* ref = OstrelShaderNetwork::CreateGvShaderNode(in, -1, EntryIds::kReference, 0, 0, nullptr);
     ref->GetOpContainerInstance()->SetLink(REFERENCE_NODE_MATERIAL, target);
     return ref;
   }
@@ -95,7 +95,7 @@ TEST_F(GvNetworkAccess, NodeMasterComesOnlyFromElementsThatAnswer) {
 
 TEST_F(GvNetworkAccess, NodeTypeIdsByOperator) {
   GvNode* generic = Add(kOstrelShaderNodeId);
-  generic->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, OSTREL_TYPE_IMAGE);
+  generic->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, EntryIds::kImage);
   GvNode* hostShader = Add(ID_C4D_SHADER_GV_OPERATOR);
   hostShader->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, 1011116);
   GvNode* reference = Add(ID_REFERENCE_GV_OPERATOR);
@@ -108,7 +108,7 @@ TEST_F(GvNetworkAccess, NodeTypeIdsByOperator) {
     Int32 shaderType, hostShader, nodeType;
   };
   const Case cases[] = {
-      {generic, OSTREL_TYPE_IMAGE, 0, OSTREL_TYPE_IMAGE},
+      {generic, EntryIds::kImage, 0, EntryIds::kImage},
       {hostShader, 0, 1011116, 1011116},
       {reference, 0, 0, 0},
       {foreign, 0, 0, 0},
@@ -149,7 +149,7 @@ TEST_F(GvNetworkAccess, ReferencesResolveToTheEndOfTheirChain) {
   BaseMaterial* c = AddNetworkMaterial("C");
   GvNodeMaster* masterB = OstrelShaderNetwork::GetNodeMaster(b);
   GvNodeMaster* masterC = OstrelShaderNetwork::GetNodeMaster(c);
-  GvNode* image = AddShader(OSTREL_TYPE_IMAGE, masterC);
+  GvNode* image = AddShader(EntryIds::kImage, masterC);
   OstrelShaderNetwork::ConnectToGvRoot(image, 0, OSTREL_ROOT_PORT_SHADER);
   OstrelShaderNetwork::ConnectToGvRoot(AddReference(masterB, c), 0, OSTREL_ROOT_PORT_SHADER);
   GvNode* refToB = AddReference(master, b);
@@ -196,7 +196,7 @@ TEST_F(GvNetworkAccess, ReferenceCyclesStopWithOneErrorLine) {
 }
 
 TEST_F(GvNetworkAccess, ConnectionsIntoNodesAndTheRoot) {
-  GvNode* a = AddShader(OSTREL_TYPE_IMAGE);
+  GvNode* a = AddShader(EntryIds::kImage);
   GvNode* b = AddShader(Type("standard_surface"));
   const Int32 baseColor = In("standard_surface", "base_color");
   const Int32 specularColor = In("standard_surface", "specular_color");
@@ -324,7 +324,7 @@ TEST_F(GvNetworkAccess, ShaderNodeKindIsChosenFromTheType) {
   const Case cases[] = {
       {904247772, ID_C4D_SHADER_GV_OPERATOR, Xbitmap},  // "c4d_bitmap"
       {Xnoise, ID_C4D_SHADER_GV_OPERATOR, Xnoise},
-      {OSTREL_TYPE_REFERENCE, ID_REFERENCE_GV_OPERATOR, 0},
+      {EntryIds::kReference, ID_REFERENCE_GV_OPERATOR, 0},
       {12345, kOstrelShaderNodeId, 12345},
   };
   for (const Case& c : cases) {
@@ -345,7 +345,7 @@ TEST_F(GvNetworkAccess, ShaderNodeKindIsChosenFromTheType) {
   EXPECT_FALSE(host->GetOpContainerInstance()->GetBool(C4D_SHADER_NODE_FLAG, true));
 
   // A new type rebuilds a generic node's ports; host-shader nodes keep theirs.
-  GvNode* generic = AddShader(OSTREL_TYPE_IMAGE);
+  GvNode* generic = AddShader(EntryIds::kImage);
   const auto outputs = [](GvNode* node) {
     std::vector<Int32> ids;
     node->GetPortList(GV_PORT_OUTPUT, ids);
@@ -392,18 +392,18 @@ TEST_F(GvNetworkAccess, HostShaderTableRows) {
 }
 
 TEST_F(GvNetworkAccess, NewMaterialsTakeTheFirstFreeName) {
-  BaseMaterial* first = OstrelShaderNetwork::CreateShaderNetworkMaterial(doc, String("Fresh"), OSTREL_TYPE_IMAGE, String("Image"));
+  BaseMaterial* first = OstrelShaderNetwork::CreateShaderNetworkMaterial(doc, String("Fresh"), EntryIds::kImage, String("Image"));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetName(), String("Fresh"));
   for (const char* name : {"Mat", "Mat_01"}) AddNetworkMaterial(name);
-  BaseMaterial* made = OstrelShaderNetwork::CreateShaderNetworkMaterial(doc, String("Mat"), OSTREL_TYPE_IMAGE, String());
+  BaseMaterial* made = OstrelShaderNetwork::CreateShaderNetworkMaterial(doc, String("Mat"), EntryIds::kImage, String());
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetName(), String("Mat_02"));
   EXPECT_EQ(doc->GetFirstMaterial(), made) << "inserted first";
   EXPECT_EQ(doc->GetActiveMaterial(), made);
   GvNode* surface = OstrelShaderNetwork::GetGvShaderRootNode(OstrelShaderNetwork::GetNodeMaster(made));
   ASSERT_NE(surface, nullptr);
-  EXPECT_EQ(OstrelShaderNetwork::GetGvShaderTypeId(surface), OSTREL_TYPE_IMAGE);
+  EXPECT_EQ(OstrelShaderNetwork::GetGvShaderTypeId(surface), EntryIds::kImage);
   EXPECT_EQ(made->GetDataInstance()->GetLink(SHADER_NETWORK_FIRST_NODE, doc), surface);
   EXPECT_EQ(made->GetDataInstance()->GetInt32(SHADER_NETWORK_ACTIVE_NODE, -1), 0);
   Int32 x = 0, y = 0;
@@ -447,7 +447,7 @@ TEST_F(GvNetworkAccess, ImageNodesFeedTheGivenInput) {
   GvNode* image = OstrelShaderNetwork::CreateGvImageShader(target, baseColor, Filename("/maps/wood.png"));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->GetName(), String("wood.png"));
-  EXPECT_EQ(OstrelShaderNetwork::GetGvShaderTypeId(image), OSTREL_TYPE_IMAGE);
+  EXPECT_EQ(OstrelShaderNetwork::GetGvShaderTypeId(image), EntryIds::kImage);
   EXPECT_EQ(image->GetOpContainerInstance()->GetFilename(1737748425).GetString(), String("/maps/wood.png"));
   EXPECT_EQ(Source(target, baseColor), image);
   EXPECT_EQ(OstrelShaderNetwork::CreateGvImageShader(target, kRefusedPortId, Filename("/maps/x.png")), nullptr);
@@ -459,7 +459,7 @@ TEST_F(GvNetworkAccess, ClipGeoMaterialsAndNodeEditing) {
   auto* tag = static_cast<TextureTag*>(cube->MakeTag(Ttexture));
   tag->SetMaterial(material);
   EXPECT_FALSE(OstrelShaderNetwork::IsClipGeoMaterial(tag));
-  GvNode* clip = AddShader(OSTREL_TYPE_CLIP_GEO);
+  GvNode* clip = AddShader(EntryIds::kClipGeo);
   OstrelShaderNetwork::ConnectToGvRoot(clip, 0, OSTREL_ROOT_PORT_SHADER);
   EXPECT_TRUE(OstrelShaderNetwork::IsClipGeoMaterial(tag));
   EXPECT_FALSE(OstrelShaderNetwork::IsClipGeoMaterial(nullptr));

@@ -197,8 +197,8 @@ TEST_F(ShaderNodes, TypeIdsAndRoots) {
   EXPECT_EQ(OstrelBaseShaderNode(bitmap).GetTypeId(), Xbitmap);
   BaseShader::Free(bitmap);
 
-  node->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, OSTREL_TYPE_IMAGE);
-  EXPECT_EQ(OstrelGvShaderNode(node).GetTypeId(), OSTREL_TYPE_IMAGE);
+  node->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, EntryIds::kImage);
+  EXPECT_EQ(OstrelGvShaderNode(node).GetTypeId(), EntryIds::kImage);
   EXPECT_TRUE(OstrelGvShaderNode(master->GetRoot()).IsRootNode());
   EXPECT_FALSE(OstrelGvShaderNode(node).IsRootNode());
   GvNode* loose = master->AllocNode(kOstrelShaderNodeId);

@@ -240,7 +240,7 @@ TEST_F(TxJobTest, OneRunPerTxFile) {
 // with the core's own.
 TEST_F(TxJobTest, ConversionsUseTheDocumentsColourConfiguration) {
   const std::string config = kSupportConfigs + "families.ocio";
-  SetKind(kColorManagerOcio);
+  SetKind(EntryIds::kColorManagerOcio);
   settings->SetFilename(kOcioConfigId, Filename(config.c_str()));
   GetDocumentColorManager(doc)->Invalidate();
   Listener listener;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "plugin/util/values/HashName.h"
 
@@ -36,6 +37,20 @@ uint32_t UnsignedByteVariant(const char* name) {
 TEST(HashName, BytesAboveAsciiCountAsNegative) {
   EXPECT_EQ(HashName("RGBA"), UnsignedByteVariant("RGBA"));
   EXPECT_NE(HashName("caf\xc3\xa9"), UnsignedByteVariant("caf\xc3\xa9"));
+}
+
+// NameId gives the Int32 ids the tables declare at compile time; the parameter form hashes
+// "<entry>.<parameter>" without building the text.
+TEST(HashName, NameIdsAgreeWithTheHashOfTheirText) {
+  static_assert(NameId("standard_surface") == 314733630);
+  static_assert(NameId("options", "plugin_searchpath") == 847386960);
+  struct Case { const char* entry; const char* parameter; } cases[] = {
+      {"image", "filename"}, {"color_manager_ocio", "color_space_linear_srgb"}, {"caf\xc3\xa9", "\xc3\xa9t\xc3\xa9"}, {"", ""}};
+  for (const Case& c : cases) {
+    const std::string joined = std::string(c.entry) + "." + c.parameter;
+    EXPECT_EQ(static_cast<uint32_t>(NameId(c.entry, c.parameter)), HashName(joined.c_str())) << joined;
+    EXPECT_EQ(static_cast<uint32_t>(NameId(c.entry)), HashName(c.entry)) << c.entry;
+  }
 }
 
 }  // namespace hash_name_test

@@ -67,20 +67,20 @@ TEST_F(RenderSettingsDescriptionTest, ColourManagerItemsFollowTheKind) {
   const BaseContainer* kind = description->GetParameterI(DescID(kColorManagerKindId));
   ASSERT_NE(kind, nullptr);
   ASSERT_NE(kind->GetContainerInstance(DESC_CYCLE), nullptr);
-  EXPECT_NE(kind->GetContainerInstance(DESC_CYCLE)->GetType(kColorManagerOcio), DA_NIL);
+  EXPECT_NE(kind->GetContainerInstance(DESC_CYCLE)->GetType(EntryIds::kColorManagerOcio), DA_NIL);
   EXPECT_FALSE(Hidden(kDisplayViewId));
   EXPECT_FALSE(Hidden(kAlternateViewId));
   EXPECT_FALSE(Hidden(RS_VIEW_TRANSFORM));
   EXPECT_TRUE(Hidden(RS_HIDDEN_4004));
   EXPECT_TRUE(Hidden(RS_RELEASE_NOTICE_GROUP));
 
-  settings->SetInt32(kColorManagerKindId, kColorManagerBuiltin);
+  settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerBuiltin);
   Build();
   EXPECT_TRUE(Hidden(kDisplayViewId));
   EXPECT_TRUE(Hidden(kAlternateViewId));
   EXPECT_TRUE(Hidden(RS_VIEW_TRANSFORM));
 
-  settings->SetInt32(kColorManagerKindId, kColorManagerOcio);
+  settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerOcio);
   Build();
   EXPECT_NE(description->GetParameterI(DescID(kOcioConfigId)), nullptr);
   EXPECT_FALSE(Hidden(kDisplayViewId));

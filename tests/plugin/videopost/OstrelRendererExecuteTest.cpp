@@ -356,8 +356,8 @@ TEST_F(ExecuteTest, TheHostViewTransformFollowsTheDocumentsColourManagement) {
     bool on;
   };
   DocumentColorSettings();
-  for (const Case& c : {Case{1, kColorManagerDefault, true}, Case{0, kColorManagerDefault, false},
-                        Case{1, kColorManagerHost, false}}) {
+  for (const Case& c : {Case{1, EntryIds::kColorManagerDefault, true}, Case{0, EntryIds::kColorManagerDefault, false},
+                        Case{1, EntryIds::kColorManagerC4d, false}}) {
     DocumentColorSettings().SetInt32(kDocumentColorModeId, c.documentMode);
     settings->SetInt32(kColorManagerKindId, c.kind);
     VideoPost().GetColorManager().Invalidate();

@@ -77,7 +77,7 @@ TEST_F(RenderSettingsTest, ANewVideoPostHoldsEveryDefault) {
   EXPECT_EQ(Text(c, RS_SAMPLES_SUMMARY),
             "Camera (AA) Samples : 9\nDiffuse Samples : 36 (max : 36)\nSpecular Samples : 36 (max : 36)\n"
             "Transmission Samples : 36 (max : 99)\nTotal (no lights) : 117 (max : 180)");
-  EXPECT_EQ(c.GetInt32(kColorManagerKindId), kColorManagerDefault);
+  EXPECT_EQ(c.GetInt32(kColorManagerKindId), EntryIds::kColorManagerDefault);
   EXPECT_EQ(Text(c, kDisplayViewId), "ACES 1.0 SDR-video (sRGB)");
   EXPECT_EQ(Text(c, kAlternateViewId), "Un-tone-mapped (sRGB)");
   EXPECT_EQ(c.GetInt32(RS_TEXTURE_MODE), 3);
@@ -572,10 +572,10 @@ TEST_F(RenderSettingsTest, TileFrameRangeCoversEveryTile) {
 }
 
 TEST_F(RenderSettingsTest, ChoosingTheOcioKindWritesItsSpaces) {
-  settings->SetInt32(kColorManagerKindId, kColorManagerOcio);
+  settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerOcio);
   settings->SetFilename(kOcioConfigId, Filename(String((kSupportConfigs + "families.ocio").c_str())));
   for (Int32 id : {kOcioNarrowSpaceId, kOcioRenderingSpaceId, kOcioLinearSpaceId}) settings->SetString(id, String("stale"));
-  Set(kColorManagerKindId, GeData(kColorManagerOcio));
+  Set(kColorManagerKindId, GeData(EntryIds::kColorManagerOcio));
   ColorManagerTest::manager.Invalidate();
   OstrelColorManager& own = Renderer().GetColorManager();
   ASSERT_FALSE(own.GetColorSpaces().empty());
@@ -594,7 +594,7 @@ TEST_F(RenderSettingsTest, FilesOfTheColourManager) {
   videoPost->Message(MSG_COLLECT_FILES, &request);
   EXPECT_TRUE(request.entries.empty());  // the default kind names no file
 
-  settings->SetInt32(kColorManagerKindId, kColorManagerOcio);
+  settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerOcio);
   videoPost->Message(MSG_COLLECT_FILES, &request);
   ASSERT_EQ(request.entries.size(), 1u);
   EXPECT_EQ(StringToStdString(request.entries[0].file.GetString()), config);

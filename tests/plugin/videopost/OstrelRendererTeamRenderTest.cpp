@@ -332,7 +332,7 @@ TEST_F(TeamRenderServer, AFrameWhoseFilesWereNotWrittenFailsTheJob) {
 // output profile is sRGB; a linear output profile keeps the rendering values. The clients'
 // buffers are linear: the host's colour manager leaves the view to the host.
 TEST_F(TeamRenderServer, TheOutputProfileDecidesOnTheViewTransformOfEightBitImages) {
-  videoPost->GetDataInstance()->SetInt32(kColorManagerKindId, kColorManagerHost);
+  videoPost->GetDataInstance()->SetInt32(kColorManagerKindId, EntryIds::kColorManagerC4d);
   BaseContainer& colour = DocumentColorSettings();
   colour.SetInt32(kDocumentColorModeId, 1);
   colour.SetFilename(kDocumentOcioConfigId, Filename((kSupportConfigs + "families.ocio").c_str()));

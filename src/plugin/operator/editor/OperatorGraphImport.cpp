@@ -52,11 +52,11 @@ GvNode* ImportOperatorNode(OtNode* node, GvNodeMaster* master, BaseDocument* doc
   data.SetString(OPERATOR_NODE_SELECTION_EXPR, String(Text(OxNodeGetStr(node, OtString("selection"))).c_str()));
   ImportNodeParameters(node, &data, SharedTranslatorUtil(), colorManager,
                        colorManager ? colorManager->GetProfileConversionMode() : 0, unitScale);
-  if (kind == kOperatorKindMaterialx) {
+  if (kind == EntryIds::kMaterialx) {
     const std::string look = Text(OxNodeGetStr(node, OtString("look")));
     data.SetString(OPERATOR_NODE_LOOK, String(look.c_str()));
     data.SetInt32(OPERATOR_NODE_LOOK_LIST, TextId(look));
-  } else if (kind == kOperatorKindIncludeGraph) {
+  } else if (kind == EntryIds::kIncludeGraph) {
     const std::string target = Text(OxNodeGetStr(node, OtString("target")));
     data.SetString(OPERATOR_NODE_TARGET, String(target.c_str()));
     data.SetInt32(OPERATOR_NODE_TARGET_LIST, TextId(target));

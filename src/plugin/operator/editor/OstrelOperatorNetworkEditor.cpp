@@ -105,7 +105,7 @@ void OstrelOperatorNetworkEditor::SetUpTransformNodes() {
   OstrelShaderNetwork::CollectGvNodes(GetNodeMaster(), nodes);
   for (GvNode* node : nodes) {
     BaseContainer* data = node->GetOpContainerInstance();
-    if (data->GetInt32(OPERATOR_NODE_KIND) != kOperatorKindSetTransform || data->GetBool(OPERATOR_NODE_TARGET_INITIALIZED))
+    if (data->GetInt32(OPERATOR_NODE_KIND) != EntryIds::kSetTransform || data->GetBool(OPERATOR_NODE_TARGET_INITIALIZED))
       continue;
     CreateTransformTargetNull(node);
     data->SetBool(OPERATOR_NODE_TARGET_INITIALIZED, true);

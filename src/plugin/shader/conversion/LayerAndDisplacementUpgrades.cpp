@@ -11,7 +11,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderPort.h"
 #include "plugin/shader/conversion/LegacyShaderUpgrades.h"
-#include "plugin/shader/conversion/ShaderTypeIds.h"
+#include "plugin/util/values/RendererIds.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
 #include "plugin/util/values/PluginIds.h"
 
@@ -65,10 +65,10 @@ void Upgrade(GvNode* old, Int32 newTypeId, Rows rows) {
 // A black "flat" node feeding an enabled, mixed but unfed layer input, as the old layer
 // showed black there.
 void AddBlackLayerInput(GvNode* old, GvNode* made, int index, Int32 inputId) {
-  GvNode* flat = OstrelShaderNetwork::CreateGvShaderNode(old->GetNodeMaster(), kOstrelShaderNodeId, kFlatTypeId, 0, 0, nullptr);
+  GvNode* flat = OstrelShaderNetwork::CreateGvShaderNode(old->GetNodeMaster(), kOstrelShaderNodeId, EntryIds::kFlat, 0, 0, nullptr);
   if (!flat) return;
   NameAfter(flat, old, Indexed("_input%d", index).c_str());
-  SetNodeColorOf(flat, kFlatTypeId);
+  SetNodeColorOf(flat, EntryIds::kFlat);
   Int32 x = 0, y = 0;
   GetGraphNodePosition(made, x, y);
   if (const BaseContainer* layout = made->GetDataInstance()->GetContainerInstance(GV_NODE_LAYOUT_GROUP))
@@ -151,11 +151,11 @@ GvNode* FirstOf(GvNode* a, GvNode* b, GvNode* c = nullptr) { return a ? a : b ? 
 void BuildDisplacementAmountChain(GvNode* old, GvNode* made, Float amount, bool amountFed) {
   Int32 x = 0, y = 0;
   GetGraphNodePosition(old, x, y);
-  GvNode* normal = ChainNode(old, kStateVectorTypeId, x - 250, y - 100, "_N");
-  GvNode* byAmount = ChainNode(old, kMultiplyTypeId, x - 200, y - 100, "_mult");
-  GvNode* byScale = ChainNode(old, kMultiplyTypeId, x - 150, y - 100, "_scale");
-  GvNode* sum = ChainNode(old, kAddTypeId, x + 50, y - 50, "_add");
-  GvNode* toVector = ChainNode(old, kRgbToVectorTypeId, x + 100, y - 50, "_to_vec");
+  GvNode* normal = ChainNode(old, EntryIds::kStateVector, x - 250, y - 100, "_N");
+  GvNode* byAmount = ChainNode(old, EntryIds::kMultiply, x - 200, y - 100, "_mult");
+  GvNode* byScale = ChainNode(old, EntryIds::kMultiply, x - 150, y - 100, "_scale");
+  GvNode* sum = ChainNode(old, EntryIds::kAdd, x + 50, y - 50, "_add");
+  GvNode* toVector = ChainNode(old, EntryIds::kRgbToVector, x + 100, y - 50, "_to_vec");
 
   OstrelGvShaderNode replacement(made);
   OstrelOutputConnectionMap fed;
@@ -168,7 +168,7 @@ void BuildDisplacementAmountChain(GvNode* old, GvNode* made, Float amount, bool 
     OstrelShaderNetwork::ConnectGvNodes(normal, 0, byAmount, input1);
     Values(byAmount).SetData(input2, UniformVector(amount));
     if (amountFed) {
-      if (GvNode* toFloat = ChainNode(old, kRgbToFloatTypeId, x - 200, y - 50, "_disp_to_flt")) {
+      if (GvNode* toFloat = ChainNode(old, EntryIds::kRgbToFloat, x - 200, y - 50, "_disp_to_flt")) {
         Values(toFloat).SetInt32(Id("rgb_to_float", "mode"), 2);
         MoveGvInputConnection(old, Id("vector_displacement", "displacement"), toFloat, Id("rgb_to_float", "input"));
         OstrelShaderNetwork::ConnectGvNodes(toFloat, 0, byAmount, input2);
@@ -184,7 +184,7 @@ void BuildDisplacementAmountChain(GvNode* old, GvNode* made, Float amount, bool 
     OstrelShaderNetwork::GetGvInputSource(made, scaleId, source, sourcePort);
     if (source && sourcePort) {
       // The source keeps feeding the displacement node's scale as well.
-      GvNode* toFloat = ChainNode(old, kRgbToFloatTypeId, x - 200, y - 50, "_scale_to_flt");
+      GvNode* toFloat = ChainNode(old, EntryIds::kRgbToFloat, x - 200, y - 50, "_scale_to_flt");
       if (toFloat) {
         Values(toFloat).SetInt32(Id("rgb_to_float", "mode"), 2);
         OstrelShaderNetwork::ConnectGvNodes(source, sourcePort->GetMainID(), toFloat, Id("rgb_to_float", "input"));
@@ -229,12 +229,12 @@ void VectorDisplacementRows(GvNode* old, GvNode* made) {
 
 }  // namespace
 
-void UpgradeLayerShader(GvNode* node) { Upgrade(node, kLayerShaderTypeId, LayerRows); }
-void UpgradeLayerColorShader(GvNode* node) { Upgrade(node, kLayerRgbaTypeId, LayerColorRows); }
-void UpgradeCompositeShader(GvNode* node) { Upgrade(node, kLayerRgbaTypeId, CompositeRows); }
-void UpgradeXParticlesShader(GvNode* node) { Upgrade(node, kXParticlesTypeId, XParticlesRows); }
-void UpgradeNormalDisplacementShader(GvNode* node) { Upgrade(node, kDisplacementTypeId, NormalDisplacementRows); }
-void UpgradeVectorDisplacementShader(GvNode* node) { Upgrade(node, kDisplacementTypeId, VectorDisplacementRows); }
+void UpgradeLayerShader(GvNode* node) { Upgrade(node, EntryIds::kLayerShader, LayerRows); }
+void UpgradeLayerColorShader(GvNode* node) { Upgrade(node, EntryIds::kLayerRgba, LayerColorRows); }
+void UpgradeCompositeShader(GvNode* node) { Upgrade(node, EntryIds::kLayerRgba, CompositeRows); }
+void UpgradeXParticlesShader(GvNode* node) { Upgrade(node, EntryIds::kXparticles, XParticlesRows); }
+void UpgradeNormalDisplacementShader(GvNode* node) { Upgrade(node, EntryIds::kDisplacement, NormalDisplacementRows); }
+void UpgradeVectorDisplacementShader(GvNode* node) { Upgrade(node, EntryIds::kDisplacement, VectorDisplacementRows); }
 
 void UpgradeThinFilmShader(GvNode* node) {
   if (!node) return;
@@ -244,7 +244,7 @@ void UpgradeThinFilmShader(GvNode* node) {
   GvNode* surface = nullptr;
   for (const auto& [param, connections] : fed) {
     for (const OstrelShaderPort& destination : connections.ports) {
-      if (destination.node && destination.node->GetTypeId() == kStandardSurfaceTypeId) {
+      if (destination.node && destination.node->GetTypeId() == EntryIds::kStandardSurface) {
         surface = static_cast<OstrelGvShaderNode*>(destination.node)->GetGvNode();
         break;
       }

@@ -4,7 +4,7 @@
 #include "c4d_graphview.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/conversion/LegacyShaderUpgrades.h"
-#include "plugin/shader/conversion/ShaderTypeIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -19,20 +19,20 @@ struct UpgradeRow {
 };
 
 const UpgradeRow kUpgrades[] = {
-    {kVolumeCollectorTypeId, UpgradeStandardVolumeShader},
-    {kStandardTypeId, UpgradeStandardSurfaceShader},
-    {kHairTypeId, UpgradeStandardHairShader},
-    {kSkinTypeId, UpgradeSkinShader},
-    {kVectorDisplacementTypeId, UpgradeVectorDisplacementShader},
-    {kNormalDisplacementTypeId, UpgradeNormalDisplacementShader},
-    {kLayerTypeId, UpgradeLayerShader},
-    {kLayerColorTypeId, UpgradeLayerColorShader},
-    {kCompositeTypeId, UpgradeCompositeShader},
-    {kThinFilmTypeId, UpgradeThinFilmShader},
+    {EntryIds::kVolumeCollector, UpgradeStandardVolumeShader},
+    {EntryIds::kStandard, UpgradeStandardSurfaceShader},
+    {EntryIds::kHair, UpgradeStandardHairShader},
+    {EntryIds::kSkin, UpgradeSkinShader},
+    {EntryIds::kVectorDisplacement, UpgradeVectorDisplacementShader},
+    {EntryIds::kNormalDisplacement, UpgradeNormalDisplacementShader},
+    {EntryIds::kLayer, UpgradeLayerShader},
+    {EntryIds::kLayerColor, UpgradeLayerColorShader},
+    {EntryIds::kComposite, UpgradeCompositeShader},
+    {EntryIds::kThinFilm, UpgradeThinFilmShader},
 };
 
 bool IsOldXParticles(GvNode* node, Int32 typeId) {
-  return typeId == kXParticlesTypeId && node->GetOpContainerInstance()->GetBool(kOldXParticlesLayout, false);
+  return typeId == EntryIds::kXparticles && node->GetOpContainerInstance()->GetBool(kOldXParticlesLayout, false);
 }
 
 UpgradeFunction UpgradeOf(GvNode* node) {

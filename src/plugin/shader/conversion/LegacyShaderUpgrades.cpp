@@ -11,11 +11,11 @@
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/shader/conversion/ShaderTypeIds.h"
 #include "plugin/shader/conversion/ShaderNodeRewiring.h"
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -74,7 +74,6 @@ void TransferFloatAsGrey(GvNode* old, Int32 oldId, GvNode* made, Int32 newId) {
   MoveGvInputConnection(old, oldId, made, newId);
 }
 
-constexpr Int32 kRampInput = 180746669;
 constexpr Int32 kRampGradient = 1100;
 constexpr Int32 kFirstKnotColorPort = 10200;
 constexpr Int32 kGvNodeColor = 200000004;
@@ -108,7 +107,7 @@ void TransferHairRootTipColor(GvNode* old, Int32 rootId, Int32 tipId, GvNode* ma
   }
   Values(made).SetVector(newId, tip);
   GvNode* ramp = OstrelShaderNetwork::CreateGvShaderNode(made->GetNodeMaster(), kOstrelShaderNodeId,
-                                                         kRampRgbTypeId, 250, 200, nullptr);
+                                                         EntryIds::kRampRgb, 250, 200, nullptr);
   if (!ramp) return;
   Int32 x = 0, y = 0;
   GetGraphNodePosition(made, x, y);
@@ -116,8 +115,8 @@ void TransferHairRootTipColor(GvNode* old, Int32 rootId, Int32 tipId, GvNode* ma
   layout->SetInt32(100, x - 150);
   layout->SetInt32(101, y + 40);
   ramp->SetName(String("hair_color"));
-  SetRegistryNodeColor(ramp, kRampRgbTypeId);
-  Values(ramp).SetInt32(kRampInput, 2);
+  SetRegistryNodeColor(ramp, EntryIds::kRampRgb);
+  Values(ramp).SetInt32(ParamIds::kRampRgbInput, 2);
   Gradient gradient;
   gradient.InsertKnot(GradientKnot{root, 1.0, 0.0, 0.5, 0, 2});
   gradient.InsertKnot(GradientKnot{tip, 1.0, 1.0, 0.5, 0, 2});
@@ -310,7 +309,7 @@ void FinishGvUpgrade(GvNode* old, GvNode* made) {
     display->SelectNode(made, true, false, true);
 }
 
-void UpgradeStandardSurfaceShader(GvNode* node) { Upgrade(node, kStandardSurfaceTypeId, StandardRows); }
-void UpgradeStandardHairShader(GvNode* node) { Upgrade(node, kStandardHairTypeId, HairRows); }
-void UpgradeSkinShader(GvNode* node) { Upgrade(node, kStandardSurfaceTypeId, SkinRows); }
-void UpgradeStandardVolumeShader(GvNode* node) { Upgrade(node, kStandardVolumeTypeId, VolumeRows); }
+void UpgradeStandardSurfaceShader(GvNode* node) { Upgrade(node, EntryIds::kStandardSurface, StandardRows); }
+void UpgradeStandardHairShader(GvNode* node) { Upgrade(node, EntryIds::kStandardHair, HairRows); }
+void UpgradeSkinShader(GvNode* node) { Upgrade(node, EntryIds::kStandardSurface, SkinRows); }
+void UpgradeStandardVolumeShader(GvNode* node) { Upgrade(node, EntryIds::kStandardVolume, VolumeRows); }

@@ -16,7 +16,6 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/SubstanceOutputList.h"
 #include "plugin/shader/conversion/LegacyShaderUpgrades.h"
-#include "plugin/shader/conversion/ShaderTypeIds.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/customgui/conversion/NodeSpaceDataTypes.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
@@ -32,6 +31,7 @@
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/Units.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -40,8 +40,6 @@ constexpr Int32 kRampFloatNodeId = 1034228;
 constexpr Int32 kRampRgbNodeId = 1034229;
 constexpr Int32 kBitmapShaderId = 5833;
 constexpr Int32 kSubstanceShaderId = 1032171;
-constexpr Int32 kOslCode = 2146591652;
-constexpr Int32 kRendererVideoPostId = 1029988;
 constexpr Int32 kVideoPostUnitScale = 2108;
 constexpr Int32 kNodeUniqueNumber = 1041639;
 constexpr Int32 kReferenceMaterial = 200;
@@ -298,11 +296,11 @@ maxon::GraphNode OstrelMaterialConverter::ConvertGvNode(const maxon::GraphModelR
   if (!data) return made;
   if (pluginId == kOslNodeId) {
     OstrelGraphTransaction code(graph);
-    wrapped.SetString(OstrelShaderParam("code"), data->GetString(kOslCode));
+    wrapped.SetString(OstrelShaderParam("code"), data->GetString(ParamIds::kOslCode));
   }
   ForEachParameter(values, [&](Int32 id, Int32 dataType) {
     if (dataType == kTypeSkipA || dataType == kTypeSkipB) return;
-    if (pluginId == kOslNodeId && id == kOslCode) return;
+    if (pluginId == kOslNodeId && id == ParamIds::kOslCode) return;
     const maxon::Id port = ParamPortId(entry->params.get(), id);
     if (port.IsEmpty() || !HasPort(made, maxon::PORT_DIR::INPUT, port)) return;
     // An upgraded retired node may carry a colour where its successor takes a closure (the
@@ -330,7 +328,7 @@ maxon::GraphNode CreateNamedCounterpart(const maxon::GraphModelRef& graph, GvNod
 
 maxon::GraphNode OstrelMaterialConverter::ConvertBitmapShaderNode(const maxon::GraphModelRef& graph, GvNode* node) {
   BaseList2D* shader = nullptr;
-  const maxon::GraphNode made = CreateNamedCounterpart(graph, node, kOstrelShaderNodeId, kImageTypeId, shader);
+  const maxon::GraphNode made = CreateNamedCounterpart(graph, node, kOstrelShaderNodeId, EntryIds::kImage, shader);
   if (!made.IsValid()) return made;
   OstrelGraphShaderNode image(made);
   const BaseContainer& c = *shader->GetDataInstance();
@@ -395,7 +393,7 @@ void OstrelMaterialConverter::ConvertAlphaSource(const maxon::GraphModelRef& gra
     case 1: {
       BaseList2D* texture = data.GetLink(MATERIAL_ALPHA_TEXTURE, source->GetDocument());
       if (!texture || texture->GetType() != kBitmapShaderId) return;
-      node = OstrelShaderNetwork::CreateGraphShaderNode(graph, kOstrelShaderNodeId, kImageTypeId);
+      node = OstrelShaderNetwork::CreateGraphShaderNode(graph, kOstrelShaderNodeId, EntryIds::kImage);
       if (!node.IsValid()) return;
       OstrelGraphShaderNode image(node);
       image.SetName(String("alpha"));

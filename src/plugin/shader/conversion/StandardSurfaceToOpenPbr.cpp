@@ -138,7 +138,7 @@ OwnedNodes StandardSurfaceNodes(BaseMaterial* material) {
   OwnedNodes nodes;
   for (OstrelShaderNode* node : listed) {
     std::unique_ptr<OstrelShaderNode> owned(node);
-    if (owned->GetTypeId() == kStandardSurfaceTypeId) nodes.push_back(std::move(owned));
+    if (owned->GetTypeId() == EntryIds::kStandardSurface) nodes.push_back(std::move(owned));
   }
   return nodes;
 }
@@ -147,7 +147,7 @@ OwnedNodes StandardSurfaceNodes(BaseMaterial* material) {
 
 void ConvertStandardSurfaceToOpenPBR(OstrelShaderNode* node) {
   if (!node || !node->IsValid()) return;
-  const std::unique_ptr<OstrelShaderNode> pbr(ReplaceShaderNode(node, kOpenPbrSurfaceTypeId));
+  const std::unique_ptr<OstrelShaderNode> pbr(ReplaceShaderNode(node, EntryIds::kOpenPbrSurface));
   if (!pbr) return;
   OstrelShaderNode* to = pbr.get();
   for (const TransferRow& row : kTransfers) Transfer(node, to, row.from, row.to);

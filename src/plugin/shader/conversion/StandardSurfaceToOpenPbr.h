@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/shader/conversion/ShaderTypeIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 class OstrelShaderNode;
 

@@ -6,7 +6,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 
 const ExcludedHostParamIds& ShaderNodeExcludedIds() {
-  static const ExcludedHostParamIds excluded = {{0, {110050, 1000992, 1000993, 831}}, {kImageShaderEntryId, {2102}}};
+  static const ExcludedHostParamIds excluded = {{0, {110050, 1000992, 1000993, 831}}, {EntryIds::kImage, {2102}}};
   return excluded;
 }
 

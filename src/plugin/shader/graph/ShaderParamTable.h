@@ -9,11 +9,12 @@
 
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace ShaderParamTable {
 
 // |djb2| of "<entry>.<name>".
-Int32 EntryId(const char* entry, const char* name);
+constexpr Int32 EntryId(const char* entry, const char* name) { return NameId(entry, name); }
 // The key of a renderer parameter: the id of "<entry>.<name>", the name.
 OstrelShaderParam EntryParam(const char* entry, const char* name);
 
@@ -55,14 +56,14 @@ inline const OstrelShaderParam OBJECT{1001, NodeSpaceIds::OBJECT};
 inline const OstrelShaderParam ASSET{1000, NodeSpaceIds::ASSET};
 inline const OstrelShaderParam CHANNEL{1001, NodeSpaceIds::CHANNEL};
 inline const OstrelShaderParam COLOR_SPACE{10001, NodeSpaceIds::COLOR_SPACE};
-inline const OstrelShaderParam DENSITY{945478356, NodeSpaceIds::DENSITY};
+inline const OstrelShaderParam DENSITY{ParamIds::kLightBlockerDensity, NodeSpaceIds::DENSITY};
 inline const OstrelShaderParam GEOMETRY{1101, NodeSpaceIds::GEOMETRY};
-inline const OstrelShaderParam SHADER{1651104765, NodeSpaceIds::SHADER};
+inline const OstrelShaderParam SHADER{ParamIds::kLightBlockerShader, NodeSpaceIds::SHADER};
 inline const OstrelShaderParam USE_GEOMETRY{1100, NodeSpaceIds::USE_GEOMETRY};
 }  // namespace host_shaders
 
 namespace color_correct {
-inline const OstrelShaderParam INPUT{EntryId("color_correct", "input"), NodeSpaceIds::INPUT};
+inline const OstrelShaderParam INPUT{ParamIds::kColorCorrectInput, NodeSpaceIds::INPUT};
 }  // namespace color_correct
 
 namespace complement {
@@ -70,37 +71,37 @@ inline const OstrelShaderParam INPUT{EntryId("complement", "input"), NodeSpaceId
 }  // namespace complement
 
 namespace image {
-inline const OstrelShaderParam COLOR_CORRECT_LINK{EntryId("image", "color_correct_link"), NodeSpaceIds::COLOR_CORRECT_LINK};
-inline const OstrelShaderParam COLOR_SPACE{EntryId("image", "color_space"), NodeSpaceIds::COLOR_SPACE};
-inline const OstrelShaderParam FILENAME{EntryId("image", "filename"), NodeSpaceIds::FILENAME};
+inline const OstrelShaderParam COLOR_CORRECT_LINK{ParamIds::kImageColorCorrectLink, NodeSpaceIds::COLOR_CORRECT_LINK};
+inline const OstrelShaderParam COLOR_SPACE{ParamIds::kImageColorSpace, NodeSpaceIds::COLOR_SPACE};
+inline const OstrelShaderParam FILENAME{ParamIds::kImageFilename, NodeSpaceIds::FILENAME};
 inline const OstrelShaderParam MIPMAP_BIAS{EntryId("image", "mipmap_bias"), NodeSpaceIds::MIPMAP_BIAS};
 inline const OstrelShaderParam SINGLE_CHANNEL{EntryId("image", "single_channel"), NodeSpaceIds::SINGLE_CHANNEL};
 inline const OstrelShaderParam START_CHANNEL{EntryId("image", "start_channel"), NodeSpaceIds::START_CHANNEL};
-inline const OstrelShaderParam TIMING_ENABLE{EntryId("image", "timing_enable"), NodeSpaceIds::TIMING_ENABLE};
-inline const OstrelShaderParam TIMING_FPS{EntryId("image", "timing_fps"), NodeSpaceIds::TIMING_FPS};
-inline const OstrelShaderParam TIMING_FROM{EntryId("image", "timing_from"), NodeSpaceIds::TIMING_FROM};
-inline const OstrelShaderParam TIMING_LOOPS{EntryId("image", "timing_loops"), NodeSpaceIds::TIMING_LOOPS};
-inline const OstrelShaderParam TIMING_MODE{EntryId("image", "timing_mode"), NodeSpaceIds::TIMING_MODE};
-inline const OstrelShaderParam TIMING_RANGEFROM{EntryId("image", "timing_rangefrom"), NodeSpaceIds::TIMING_RANGEFROM};
-inline const OstrelShaderParam TIMING_RANGETO{EntryId("image", "timing_rangeto"), NodeSpaceIds::TIMING_RANGETO};
-inline const OstrelShaderParam TIMING_TIMING{EntryId("image", "timing_timing"), NodeSpaceIds::TIMING_TIMING};
-inline const OstrelShaderParam TIMING_TO{EntryId("image", "timing_to"), NodeSpaceIds::TIMING_TO};
+inline const OstrelShaderParam TIMING_ENABLE{ParamIds::kImageTimingEnable, NodeSpaceIds::TIMING_ENABLE};
+inline const OstrelShaderParam TIMING_FPS{ParamIds::kImageTimingFps, NodeSpaceIds::TIMING_FPS};
+inline const OstrelShaderParam TIMING_FROM{ParamIds::kImageTimingFrom, NodeSpaceIds::TIMING_FROM};
+inline const OstrelShaderParam TIMING_LOOPS{ParamIds::kImageTimingLoops, NodeSpaceIds::TIMING_LOOPS};
+inline const OstrelShaderParam TIMING_MODE{ParamIds::kImageTimingMode, NodeSpaceIds::TIMING_MODE};
+inline const OstrelShaderParam TIMING_RANGEFROM{ParamIds::kImageTimingRangefrom, NodeSpaceIds::TIMING_RANGEFROM};
+inline const OstrelShaderParam TIMING_RANGETO{ParamIds::kImageTimingRangeto, NodeSpaceIds::TIMING_RANGETO};
+inline const OstrelShaderParam TIMING_TIMING{ParamIds::kImageTimingTiming, NodeSpaceIds::TIMING_TIMING};
+inline const OstrelShaderParam TIMING_TO{ParamIds::kImageTimingTo, NodeSpaceIds::TIMING_TO};
 }  // namespace image
 
 namespace displacement {
-inline const OstrelShaderParam MODE{EntryId("displacement", "mode"), NodeSpaceIds::MODE};
-inline const OstrelShaderParam NORMAL_INPUT{EntryId("normal_displacement", "input"), NodeSpaceIds::NORMAL_DISPLACEMENT_INPUT};
-inline const OstrelShaderParam NORMAL_SCALE{EntryId("normal_displacement", "scale"), NodeSpaceIds::NORMAL_DISPLACEMENT_SCALE};
-inline const OstrelShaderParam NORMAL_ZERO_VALUE{EntryId("normal_displacement", "zero_value"), NodeSpaceIds::NORMAL_DISPLACEMENT_ZERO_VALUE};
-inline const OstrelShaderParam VECTOR_COLOR_TO_SIGNED{EntryId("vector_displacement", "color_to_signed"), NodeSpaceIds::VECTOR_DISPLACEMENT_COLOR_TO_SIGNED};
-inline const OstrelShaderParam VECTOR_INPUT{EntryId("vector_displacement", "input"), NodeSpaceIds::VECTOR_DISPLACEMENT_INPUT};
-inline const OstrelShaderParam VECTOR_INVERT_X{EntryId("vector_displacement", "invert_x"), NodeSpaceIds::VECTOR_DISPLACEMENT_INVERT_X};
-inline const OstrelShaderParam VECTOR_INVERT_Y{EntryId("vector_displacement", "invert_y"), NodeSpaceIds::VECTOR_DISPLACEMENT_INVERT_Y};
-inline const OstrelShaderParam VECTOR_INVERT_Z{EntryId("vector_displacement", "invert_z"), NodeSpaceIds::VECTOR_DISPLACEMENT_INVERT_Z};
-inline const OstrelShaderParam VECTOR_ORDER{EntryId("vector_displacement", "order"), NodeSpaceIds::VECTOR_DISPLACEMENT_ORDER};
-inline const OstrelShaderParam VECTOR_SCALE{EntryId("vector_displacement", "scale"), NodeSpaceIds::VECTOR_DISPLACEMENT_SCALE};
-inline const OstrelShaderParam VECTOR_SPACE{EntryId("vector_displacement", "space"), NodeSpaceIds::VECTOR_DISPLACEMENT_SPACE};
-inline const OstrelShaderParam VECTOR_TANGENT{EntryId("vector_displacement", "tangent"), NodeSpaceIds::VECTOR_DISPLACEMENT_TANGENT};
+inline const OstrelShaderParam MODE{ParamIds::kDisplacementMode, NodeSpaceIds::MODE};
+inline const OstrelShaderParam NORMAL_INPUT{ParamIds::kNormalDisplacementInput, NodeSpaceIds::NORMAL_DISPLACEMENT_INPUT};
+inline const OstrelShaderParam NORMAL_SCALE{ParamIds::kNormalDisplacementScale, NodeSpaceIds::NORMAL_DISPLACEMENT_SCALE};
+inline const OstrelShaderParam NORMAL_ZERO_VALUE{ParamIds::kNormalDisplacementZeroValue, NodeSpaceIds::NORMAL_DISPLACEMENT_ZERO_VALUE};
+inline const OstrelShaderParam VECTOR_COLOR_TO_SIGNED{ParamIds::kVectorDisplacementColorToSigned, NodeSpaceIds::VECTOR_DISPLACEMENT_COLOR_TO_SIGNED};
+inline const OstrelShaderParam VECTOR_INPUT{ParamIds::kVectorDisplacementInput, NodeSpaceIds::VECTOR_DISPLACEMENT_INPUT};
+inline const OstrelShaderParam VECTOR_INVERT_X{ParamIds::kVectorDisplacementInvertX, NodeSpaceIds::VECTOR_DISPLACEMENT_INVERT_X};
+inline const OstrelShaderParam VECTOR_INVERT_Y{ParamIds::kVectorDisplacementInvertY, NodeSpaceIds::VECTOR_DISPLACEMENT_INVERT_Y};
+inline const OstrelShaderParam VECTOR_INVERT_Z{ParamIds::kVectorDisplacementInvertZ, NodeSpaceIds::VECTOR_DISPLACEMENT_INVERT_Z};
+inline const OstrelShaderParam VECTOR_ORDER{ParamIds::kVectorDisplacementOrder, NodeSpaceIds::VECTOR_DISPLACEMENT_ORDER};
+inline const OstrelShaderParam VECTOR_SCALE{ParamIds::kVectorDisplacementScale, NodeSpaceIds::VECTOR_DISPLACEMENT_SCALE};
+inline const OstrelShaderParam VECTOR_SPACE{ParamIds::kVectorDisplacementSpace, NodeSpaceIds::VECTOR_DISPLACEMENT_SPACE};
+inline const OstrelShaderParam VECTOR_TANGENT{ParamIds::kVectorDisplacementTangent, NodeSpaceIds::VECTOR_DISPLACEMENT_TANGENT};
 }  // namespace displacement
 
 namespace layer_rgba {
@@ -119,30 +120,30 @@ inline const OstrelShaderParam OPERATION3{EntryId("layer_rgba", "operation3"), N
 }  // namespace layer_rgba
 
 namespace normal_map {
-inline const OstrelShaderParam COLOR_TO_SIGNED{EntryId("normal_map", "color_to_signed"), NodeSpaceIds::COLOR_TO_SIGNED};
-inline const OstrelShaderParam INPUT{EntryId("normal_map", "input"), NodeSpaceIds::INPUT};
-inline const OstrelShaderParam INVERT_X{EntryId("normal_map", "invert_x"), NodeSpaceIds::INVERT_X};
-inline const OstrelShaderParam INVERT_Y{EntryId("normal_map", "invert_y"), NodeSpaceIds::INVERT_Y};
-inline const OstrelShaderParam INVERT_Z{EntryId("normal_map", "invert_z"), NodeSpaceIds::INVERT_Z};
-inline const OstrelShaderParam ORDER{EntryId("normal_map", "order"), NodeSpaceIds::ORDER};
-inline const OstrelShaderParam STRENGTH{EntryId("normal_map", "strength"), NodeSpaceIds::STRENGTH};
-inline const OstrelShaderParam TANGENT_SPACE{EntryId("normal_map", "tangent_space"), NodeSpaceIds::TANGENT_SPACE};
+inline const OstrelShaderParam COLOR_TO_SIGNED{ParamIds::kNormalMapColorToSigned, NodeSpaceIds::COLOR_TO_SIGNED};
+inline const OstrelShaderParam INPUT{ParamIds::kNormalMapInput, NodeSpaceIds::INPUT};
+inline const OstrelShaderParam INVERT_X{ParamIds::kNormalMapInvertX, NodeSpaceIds::INVERT_X};
+inline const OstrelShaderParam INVERT_Y{ParamIds::kNormalMapInvertY, NodeSpaceIds::INVERT_Y};
+inline const OstrelShaderParam INVERT_Z{ParamIds::kNormalMapInvertZ, NodeSpaceIds::INVERT_Z};
+inline const OstrelShaderParam ORDER{ParamIds::kNormalMapOrder, NodeSpaceIds::ORDER};
+inline const OstrelShaderParam STRENGTH{ParamIds::kNormalMapStrength, NodeSpaceIds::STRENGTH};
+inline const OstrelShaderParam TANGENT_SPACE{ParamIds::kNormalMapTangentSpace, NodeSpaceIds::TANGENT_SPACE};
 }  // namespace normal_map
 
 namespace object {
-inline const OstrelShaderParam REF{EntryId("object", "ref"), NodeSpaceIds::REF};
-inline const OstrelShaderParam PARAM{EntryId("object", "param"), NodeSpaceIds::PARAM};
-inline const OstrelShaderParam PARAM_DATATYPE{EntryId("object", "param_datatype"), NodeSpaceIds::PARAM_DATATYPE};
+inline const OstrelShaderParam REF{ParamIds::kObjectRef, NodeSpaceIds::REF};
+inline const OstrelShaderParam PARAM{ParamIds::kObjectParam, NodeSpaceIds::PARAM};
+inline const OstrelShaderParam PARAM_DATATYPE{ParamIds::kObjectParamDatatype, NodeSpaceIds::PARAM_DATATYPE};
 inline const OstrelShaderParam PARAM_NAME{642509331, NodeSpaceIds::PARAM_NAME};
 inline const OstrelShaderParam PARAM_13000{13000, "param.13000"};
 inline const OstrelShaderParam PARAM_13001{13001, "param.13001"};
-inline const OstrelShaderParam PARAM_59289820{59289820, "param.59289820"};
+inline const OstrelShaderParam PARAM_59289820{ParamIds::kStandardSssRadius, "param.59289820"};
 }  // namespace object
 
 namespace openpbr_surface {
 inline const OstrelShaderParam BASE_COLOR{EntryId("openpbr_surface", "base_color"), NodeSpaceIds::BASE_COLOR};
 inline const OstrelShaderParam BASE_DIFFUSE_ROUGHNESS{EntryId("openpbr_surface", "base_diffuse_roughness"), NodeSpaceIds::BASE_DIFFUSE_ROUGHNESS};
-inline const OstrelShaderParam BASE_METALNESS{EntryId("openpbr_surface", "base_metalness"), NodeSpaceIds::BASE_METALNESS};
+inline const OstrelShaderParam BASE_METALNESS{ParamIds::kOpenPbrSurfaceBaseMetalness, NodeSpaceIds::BASE_METALNESS};
 inline const OstrelShaderParam BASE_WEIGHT{EntryId("openpbr_surface", "base_weight"), NodeSpaceIds::BASE_WEIGHT};
 inline const OstrelShaderParam COAT_COLOR{EntryId("openpbr_surface", "coat_color"), NodeSpaceIds::COAT_COLOR};
 inline const OstrelShaderParam COAT_IOR{EntryId("openpbr_surface", "coat_ior"), NodeSpaceIds::COAT_IOR_LOWER};
@@ -152,12 +153,12 @@ inline const OstrelShaderParam COAT_WEIGHT{EntryId("openpbr_surface", "coat_weig
 inline const OstrelShaderParam DIELECTRIC_PRIORITY{EntryId("openpbr_surface", "dielectric_priority"), NodeSpaceIds::DIELECTRIC_PRIORITY};
 inline const OstrelShaderParam EMISSION_COLOR{EntryId("openpbr_surface", "emission_color"), NodeSpaceIds::EMISSION_COLOR};
 inline const OstrelShaderParam EMISSION_LUMINANCE{EntryId("openpbr_surface", "emission_luminance"), NodeSpaceIds::EMISSION_LUMINANCE};
-inline const OstrelShaderParam MATERIAL_TYPE{EntryId("openpbr_surface", "material_type"), NodeSpaceIds::MATERIAL_TYPE};
-inline const OstrelShaderParam METAL_PRESETS{EntryId("openpbr_surface", "metal_presets"), NodeSpaceIds::METAL_PRESETS};
+inline const OstrelShaderParam MATERIAL_TYPE{ParamIds::kOpenPbrSurfaceMaterialType, NodeSpaceIds::MATERIAL_TYPE};
+inline const OstrelShaderParam METAL_PRESETS{ParamIds::kOpenPbrSurfaceMetalPresets, NodeSpaceIds::METAL_PRESETS};
 inline const OstrelShaderParam GEOMETRY_NORMAL{EntryId("openpbr_surface", "geometry_normal"), NodeSpaceIds::GEOMETRY_NORMAL};
 inline const OstrelShaderParam GEOMETRY_OPACITY{EntryId("openpbr_surface", "geometry_opacity"), NodeSpaceIds::GEOMETRY_OPACITY};
 inline const OstrelShaderParam GEOMETRY_TANGENT{EntryId("openpbr_surface", "geometry_tangent"), NodeSpaceIds::GEOMETRY_TANGENT};
-inline const OstrelShaderParam GEOMETRY_THIN_WALLED{EntryId("openpbr_surface", "geometry_thin_walled"), NodeSpaceIds::GEOMETRY_THIN_WALLED};
+inline const OstrelShaderParam GEOMETRY_THIN_WALLED{ParamIds::kOpenPbrSurfaceGeometryThinWalled, NodeSpaceIds::GEOMETRY_THIN_WALLED};
 inline const OstrelShaderParam SPECULAR_COLOR{EntryId("openpbr_surface", "specular_color"), NodeSpaceIds::SPECULAR_COLOR};
 inline const OstrelShaderParam SPECULAR_IOR{EntryId("openpbr_surface", "specular_ior"), NodeSpaceIds::SPECULAR_IOR_LOWER};
 inline const OstrelShaderParam SPECULAR_ROUGHNESS{EntryId("openpbr_surface", "specular_roughness"), NodeSpaceIds::SPECULAR_ROUGHNESS};
@@ -167,8 +168,8 @@ inline const OstrelShaderParam SUBSURFACE_SCATTER_ANISOTROPY{EntryId("openpbr_su
 inline const OstrelShaderParam SUBSURFACE_COLOR{EntryId("openpbr_surface", "subsurface_color"), NodeSpaceIds::SUBSURFACE_COLOR};
 inline const OstrelShaderParam SUBSURFACE_RADIUS{EntryId("openpbr_surface", "subsurface_radius"), NodeSpaceIds::SUBSURFACE_RADIUS};
 inline const OstrelShaderParam SUBSURFACE_RADIUS_SCALE{EntryId("openpbr_surface", "subsurface_radius_scale"), NodeSpaceIds::SUBSURFACE_RADIUS_SCALE};
-inline const OstrelShaderParam SUBSURFACE_PRESETS{EntryId("openpbr_surface", "subsurface_presets"), NodeSpaceIds::SUBSURFACE_PRESETS};
-inline const OstrelShaderParam SUBSURFACE_WEIGHT{EntryId("openpbr_surface", "subsurface_weight"), NodeSpaceIds::SUBSURFACE_WEIGHT};
+inline const OstrelShaderParam SUBSURFACE_PRESETS{ParamIds::kOpenPbrSurfaceSubsurfacePresets, NodeSpaceIds::SUBSURFACE_PRESETS};
+inline const OstrelShaderParam SUBSURFACE_WEIGHT{ParamIds::kOpenPbrSurfaceSubsurfaceWeight, NodeSpaceIds::SUBSURFACE_WEIGHT};
 inline const OstrelShaderParam TRANSMISSION_COLOR{EntryId("openpbr_surface", "transmission_color"), NodeSpaceIds::TRANSMISSION_COLOR};
 inline const OstrelShaderParam TRANSMISSION_DEPTH{EntryId("openpbr_surface", "transmission_depth"), NodeSpaceIds::TRANSMISSION_DEPTH};
 inline const OstrelShaderParam TRANSMISSION_DISPERSION_ABBE_NUMBER{EntryId("openpbr_surface", "transmission_dispersion_abbe_number"), NodeSpaceIds::TRANSMISSION_DISPERSION_ABBE_NUMBER};
@@ -176,11 +177,11 @@ inline const OstrelShaderParam TRANSMISSION_DISPERSION_SCALE{EntryId("openpbr_su
 inline const OstrelShaderParam TRANSMISSION_SCATTER{EntryId("openpbr_surface", "transmission_scatter"), NodeSpaceIds::TRANSMISSION_SCATTER};
 inline const OstrelShaderParam TRANSMISSION_SCATTER_ANISOTROPY{EntryId("openpbr_surface", "transmission_scatter_anisotropy"), NodeSpaceIds::TRANSMISSION_SCATTER_ANISOTROPY};
 inline const OstrelShaderParam TRANSMISSION_TRANSMIT_AOVS{EntryId("openpbr_surface", "transmission_transmit_aovs"), NodeSpaceIds::TRANSMISSION_TRANSMIT_AOVS};
-inline const OstrelShaderParam TRANSMISSION_WEIGHT{EntryId("openpbr_surface", "transmission_weight"), NodeSpaceIds::TRANSMISSION_WEIGHT};
+inline const OstrelShaderParam TRANSMISSION_WEIGHT{ParamIds::kOpenPbrSurfaceTransmissionWeight, NodeSpaceIds::TRANSMISSION_WEIGHT};
 }  // namespace openpbr_surface
 
 namespace osl {
-inline const OstrelShaderParam CODE{EntryId("osl", "code"), NodeSpaceIds::CODE};
+inline const OstrelShaderParam CODE{ParamIds::kOslCode, NodeSpaceIds::CODE};
 }  // namespace osl
 
 namespace ramp_float {
@@ -215,8 +216,8 @@ inline const OstrelShaderParam DIFFUSE_ROUGHNESS{EntryId("standard_surface", "di
 inline const OstrelShaderParam EMISSION{EntryId("standard_surface", "emission"), NodeSpaceIds::EMISSION};
 inline const OstrelShaderParam EMISSION_COLOR{EntryId("standard_surface", "emission_color"), NodeSpaceIds::EMISSION_COLOR};
 inline const OstrelShaderParam METAL_PRESETS{149194510, NodeSpaceIds::METAL_PRESETS};
-inline const OstrelShaderParam METALNESS{EntryId("standard_surface", "metalness"), NodeSpaceIds::METALNESS};
-inline const OstrelShaderParam MATERIAL_TYPE{EntryId("standard_surface", "material_type"), NodeSpaceIds::MATERIAL_TYPE};
+inline const OstrelShaderParam METALNESS{ParamIds::kStandardSurfaceMetalness, NodeSpaceIds::METALNESS};
+inline const OstrelShaderParam MATERIAL_TYPE{ParamIds::kStandardSurfaceMaterialType, NodeSpaceIds::MATERIAL_TYPE};
 inline const OstrelShaderParam NORMAL{EntryId("standard_surface", "normal"), NodeSpaceIds::NORMAL};
 inline const OstrelShaderParam OPACITY{EntryId("standard_surface", "opacity"), NodeSpaceIds::OPACITY};
 inline const OstrelShaderParam SPECULAR{EntryId("standard_surface", "specular"), NodeSpaceIds::SPECULAR};
@@ -225,15 +226,15 @@ inline const OstrelShaderParam SPECULAR_COLOR{EntryId("standard_surface", "specu
 inline const OstrelShaderParam SPECULAR_IOR{EntryId("standard_surface", "specular_IOR"), NodeSpaceIds::SPECULAR_IOR};
 inline const OstrelShaderParam SPECULAR_ROTATION{EntryId("standard_surface", "specular_rotation"), NodeSpaceIds::SPECULAR_ROTATION};
 inline const OstrelShaderParam SPECULAR_ROUGHNESS{EntryId("standard_surface", "specular_roughness"), NodeSpaceIds::SPECULAR_ROUGHNESS};
-inline const OstrelShaderParam SSS_PRESETS{EntryId("standard_surface", "sss_presets"), NodeSpaceIds::SSS_PRESETS};
-inline const OstrelShaderParam SUBSURFACE{EntryId("standard_surface", "subsurface"), NodeSpaceIds::SUBSURFACE};
+inline const OstrelShaderParam SSS_PRESETS{ParamIds::kStandardSurfaceSssPresets, NodeSpaceIds::SSS_PRESETS};
+inline const OstrelShaderParam SUBSURFACE{ParamIds::kStandardSurfaceSubsurface, NodeSpaceIds::SUBSURFACE};
 inline const OstrelShaderParam SUBSURFACE_ANISOTROPY{EntryId("standard_surface", "subsurface_anisotropy"), NodeSpaceIds::SUBSURFACE_ANISOTROPY};
 inline const OstrelShaderParam SUBSURFACE_COLOR{EntryId("standard_surface", "subsurface_color"), NodeSpaceIds::SUBSURFACE_COLOR};
-inline const OstrelShaderParam SUBSURFACE_RADIUS{EntryId("standard_surface", "subsurface_radius"), NodeSpaceIds::SUBSURFACE_RADIUS};
+inline const OstrelShaderParam SUBSURFACE_RADIUS{ParamIds::kStandardSurfaceSubsurfaceRadius, NodeSpaceIds::SUBSURFACE_RADIUS};
 inline const OstrelShaderParam SUBSURFACE_SCALE{EntryId("standard_surface", "subsurface_scale"), NodeSpaceIds::SUBSURFACE_SCALE};
 inline const OstrelShaderParam TANGENT{EntryId("standard_surface", "tangent"), NodeSpaceIds::TANGENT};
-inline const OstrelShaderParam THIN_WALLED{EntryId("standard_surface", "thin_walled"), NodeSpaceIds::THIN_WALLED};
-inline const OstrelShaderParam TRANSMISSION{EntryId("standard_surface", "transmission"), NodeSpaceIds::TRANSMISSION};
+inline const OstrelShaderParam THIN_WALLED{ParamIds::kStandardSurfaceThinWalled, NodeSpaceIds::THIN_WALLED};
+inline const OstrelShaderParam TRANSMISSION{ParamIds::kStandardSurfaceTransmission, NodeSpaceIds::TRANSMISSION};
 inline const OstrelShaderParam TRANSMISSION_COLOR{EntryId("standard_surface", "transmission_color"), NodeSpaceIds::TRANSMISSION_COLOR};
 inline const OstrelShaderParam TRANSMISSION_DEPTH{EntryId("standard_surface", "transmission_depth"), NodeSpaceIds::TRANSMISSION_DEPTH};
 inline const OstrelShaderParam TRANSMISSION_DISPERSION{EntryId("standard_surface", "transmission_dispersion"), NodeSpaceIds::TRANSMISSION_DISPERSION};
@@ -241,7 +242,7 @@ inline const OstrelShaderParam TRANSMISSION_EXTRA_ROUGHNESS{EntryId("standard_su
 inline const OstrelShaderParam TRANSMISSION_SCATTER{EntryId("standard_surface", "transmission_scatter"), NodeSpaceIds::TRANSMISSION_SCATTER};
 inline const OstrelShaderParam TRANSMISSION_SCATTER_ANISOTROPY{EntryId("standard_surface", "transmission_scatter_anisotropy"), NodeSpaceIds::TRANSMISSION_SCATTER_ANISOTROPY};
 inline const OstrelShaderParam TRANSMIT_AOVS{EntryId("standard_surface", "transmit_aovs"), NodeSpaceIds::TRANSMIT_AOVS};
-inline const OstrelShaderParam UNIFORM_SSS_RADIUS{EntryId("standard_surface", "uniform_sss_radius"), NodeSpaceIds::UNIFORM_SSS_RADIUS};
+inline const OstrelShaderParam UNIFORM_SSS_RADIUS{ParamIds::kStandardSurfaceUniformSssRadius, NodeSpaceIds::UNIFORM_SSS_RADIUS};
 }  // namespace standard_surface
 
 namespace standard_volume {
@@ -256,17 +257,17 @@ inline const OstrelShaderParam TRANSPARENT_CHANNEL{EntryId("standard_volume", "t
 }  // namespace standard_volume
 
 namespace value {
-inline const OstrelShaderParam DATA_TYPE{EntryId("value", "data_type"), NodeSpaceIds::DATA_TYPE};
-inline const OstrelShaderParam INPUT_INT{EntryId("value", "input_int"), NodeSpaceIds::INPUT_INT};
-inline const OstrelShaderParam INPUT_FLOAT{EntryId("value", "input_float"), NodeSpaceIds::INPUT_FLOAT};
-inline const OstrelShaderParam INPUT_VECTOR{EntryId("value", "input_vector"), NodeSpaceIds::INPUT_VECTOR};
-inline const OstrelShaderParam INPUT_VECTOR_METER{EntryId("value", "input_vector_meter"), NodeSpaceIds::INPUT_VECTOR_METER};
-inline const OstrelShaderParam INPUT_COLOR{EntryId("value", "input_color"), NodeSpaceIds::INPUT_COLOR};
-inline const OstrelShaderParam INPUT_STRING{EntryId("value", "input_string"), NodeSpaceIds::INPUT_STRING};
+inline const OstrelShaderParam DATA_TYPE{ParamIds::kValueDataType, NodeSpaceIds::DATA_TYPE};
+inline const OstrelShaderParam INPUT_INT{ParamIds::kValueInputInt, NodeSpaceIds::INPUT_INT};
+inline const OstrelShaderParam INPUT_FLOAT{ParamIds::kValueInputFloat, NodeSpaceIds::INPUT_FLOAT};
+inline const OstrelShaderParam INPUT_VECTOR{ParamIds::kValueInputVector, NodeSpaceIds::INPUT_VECTOR};
+inline const OstrelShaderParam INPUT_VECTOR_METER{ParamIds::kValueInputVectorMeter, NodeSpaceIds::INPUT_VECTOR_METER};
+inline const OstrelShaderParam INPUT_COLOR{ParamIds::kValueInputColor, NodeSpaceIds::INPUT_COLOR};
+inline const OstrelShaderParam INPUT_STRING{ParamIds::kValueInputString, NodeSpaceIds::INPUT_STRING};
 }  // namespace value
 
 namespace xparticles {
-inline const OstrelShaderParam CHANNEL{EntryId("xparticles", "channel"), NodeSpaceIds::CHANNEL};
+inline const OstrelShaderParam CHANNEL{ParamIds::kXparticlesChannel, NodeSpaceIds::CHANNEL};
 }  // namespace xparticles
 // The whole table in its order (a key listed twice appears twice).
 inline const std::array<const OstrelShaderParam*, 195> ALL = {

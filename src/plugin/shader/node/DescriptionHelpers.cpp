@@ -11,11 +11,10 @@
 #include "plugin/customgui/conversion/NodeSpaceDataTypes.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
-constexpr Int32 kImageEntry = 262700200;
-constexpr Int32 kDisplacementEntry = 1227821282;
 constexpr Int32 kValueEntry = 277698370;
 
 struct ConditionRow {
@@ -25,21 +24,21 @@ struct ConditionRow {
 };
 
 constexpr ConditionRow kGroupConditions[] = {
-    {kImageEntry, 2107, "color_correct_added == true"},
-    {kDisplacementEntry, 2002, "mode == 0"},
-    {kDisplacementEntry, 2003, "mode == 1"},
+    {EntryIds::kImage, 2107, "color_correct_added == true"},
+    {EntryIds::kDisplacement, 2002, "mode == 0"},
+    {EntryIds::kDisplacement, 2003, "mode == 1"},
 };
 
 constexpr ConditionRow kParameterConditions[] = {
-    {kImageEntry, 535402509, "false"},
-    {kImageEntry, 1123366829, "color_correct_added == true"},
-    {kImageEntry, 56331662, "color_correct_added == false"},
-    {kValueEntry, 1806312054, "data_type == 0"},
-    {kValueEntry, 17562997, "data_type == 1"},
-    {kValueEntry, 1197033138, "data_type == 2"},
-    {kValueEntry, 14110238, "data_type == 3"},
-    {kValueEntry, 1097942806, "data_type == 4"},
-    {kValueEntry, 2117854222, "data_type == 6"},
+    {EntryIds::kImage, ParamIds::kImageColorCorrectLink, "false"},
+    {EntryIds::kImage, 1123366829, "color_correct_added == true"},
+    {EntryIds::kImage, 56331662, "color_correct_added == false"},
+    {kValueEntry, ParamIds::kValueInputInt, "data_type == 0"},
+    {kValueEntry, ParamIds::kValueInputFloat, "data_type == 1"},
+    {kValueEntry, ParamIds::kValueInputVector, "data_type == 2"},
+    {kValueEntry, ParamIds::kValueInputColor, "data_type == 3"},
+    {kValueEntry, ParamIds::kValueInputString, "data_type == 4"},
+    {kValueEntry, ParamIds::kValueInputVectorMeter, "data_type == 6"},
 };
 
 template <std::size_t N>

@@ -24,6 +24,7 @@
 #include "plugin/shader/node/PortConditions.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/shader/node/ReturnOnError.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace dk = DescriptionKeys;
 
@@ -42,18 +43,11 @@ constexpr Int32 kSettingFileOther = 10002;
 constexpr Int32 kNoFolder = -2;
 constexpr Int32 kTopGroup = 1000491;
 
-constexpr Int32 kDisplacementOwner = 1227821282;  // |djb2("displacement")|
-constexpr Int32 kSubsurfaceRadius = 276268506;    // |djb2("standard_surface.subsurface_radius")|
 constexpr Int32 kSubstanceShader = 1032171;
 constexpr Int32 kVertexMapShader = 1011137;
 constexpr Int32 kVertexMapFields = 1003;
 constexpr Int32 kNoiseShader = 1011116;
 constexpr Int32 kNoiseType = 1001;
-
-// The displacement node's two inputs (|djb2| of "normal_displacement.input" and
-// "vector_displacement.input") are its main ports.
-constexpr Int32 kNormalDisplacementInput = 737403364;
-constexpr Int32 kVectorDisplacementInput = 382360462;
 
 struct NoiseType {
   Int32 id;
@@ -200,11 +194,11 @@ maxon::Result<void> DescribeHostParameter(OstrelNodeBuilder& builder, Int32 owne
                                  Int32(DTYPE_STATICTEXT)})
     if (hostType == neverAPort) connectable = false;
   bool primary = false;
-  if (ownerKey == kDisplacementOwner) {
+  if (ownerKey == EntryIds::kDisplacement) {
     connectable = IsDisplacementPortParameter(id);
-    primary = id == kNormalDisplacementInput || id == kVectorDisplacementInput;
+    primary = id == ParamIds::kNormalDisplacementInput || id == ParamIds::kVectorDisplacementInput;
   }
-  if (hostType == CUSTOMDATATYPE_GRADIENT || hostType == CUSTOMDATATYPE_SPLINE || id == kSubsurfaceRadius) connectable = true;
+  if (hostType == CUSTOMDATATYPE_GRADIENT || hostType == CUSTOMDATATYPE_SPLINE || id == ParamIds::kStandardSurfaceSubsurfaceRadius) connectable = true;
 
   const maxon::CString enableCondition = PortConditionsByShader(ownerKey, id);
   const maxon::CString showCondition(PortConditionsDataType(ownerKey, id));

@@ -11,7 +11,7 @@
 #include "plugin/shader/node/NodeChangeReactions.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/node/NodeSystemChangedHandler.h"
-#include "plugin/shader/graph/ShaderTypeIds.h"
+#include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/Logging.h"
 
 namespace {
@@ -34,29 +34,29 @@ maxon::Error LogNodeChangesError(const maxon::GraphNode& node, const maxon::Erro
 
 bool IsWatchedShaderPort(Int32 shaderType, const maxon::Id& port) {
   switch (shaderType) {
-    case ShaderTypeIds::kImage:
+    case EntryIds::kImage:
       return std::strncmp(port.GetCString(), "color_correct.", 14) == 0 ||
              IsOneOf(port, {"filename", "sscale", "tscale", "uniform_scale"});
-    case ShaderTypeIds::kNoise:
-    case ShaderTypeIds::kCellNoise:
-    case ShaderTypeIds::kTriplanar: return IsOneOf(port, {"uniform_scale", "scale"});
-    case ShaderTypeIds::kObject: return IsOneOf(port, {"ref", "param_name", "param"});
-    case ShaderTypeIds::kStandardSurface:
+    case EntryIds::kNoise:
+    case EntryIds::kCellNoise:
+    case EntryIds::kTriplanar: return IsOneOf(port, {"uniform_scale", "scale"});
+    case EntryIds::kObject: return IsOneOf(port, {"ref", "param_name", "param"});
+    case EntryIds::kStandardSurface:
       return IsOneOf(port, {"subsurface_radius", "uniform_sss_radius", "material_type", "metalness", "transmission",
                             "subsurface", "thin_walled", "metal_presets", "sss_presets"});
-    case ShaderTypeIds::kUvTransform: return IsOneOf(port, {"uniform_scale", "scale_frame"});
-    case ShaderTypeIds::kSubstance: return IsOneOf(port, {"asset"});
-    case ShaderTypeIds::kAovWriteFloat:
-    case ShaderTypeIds::kAovWriteRgb:
-    case ShaderTypeIds::kAovWriteInt:
-    case ShaderTypeIds::kAovWriteVector:
-    case ShaderTypeIds::kAovWriteRgba: return IsOneOf(port, {"aov_name"});
-    case ShaderTypeIds::kOpenPbrSurface:
+    case EntryIds::kUvTransform: return IsOneOf(port, {"uniform_scale", "scale_frame"});
+    case EntryIds::kSubstanceShader: return IsOneOf(port, {"asset"});
+    case EntryIds::kAovWriteFloat:
+    case EntryIds::kAovWriteRgb:
+    case EntryIds::kAovWriteInt:
+    case EntryIds::kAovWriteVector:
+    case EntryIds::kAovWriteRgba: return IsOneOf(port, {"aov_name"});
+    case EntryIds::kOpenPbrSurface:
       return IsOneOf(port, {"material_type", "base_metalness", "transmission_weight", "subsurface_weight",
                             "geometry_thin_walled", "metal_presets", "subsurface_presets"});
-    case ShaderTypeIds::kLightBlocker: return IsOneOf(port, {"use_geometry"});
-    case ShaderTypeIds::kColorCorrect: return true;
-    case ShaderTypeIds::kDisplacement: return IsOneOf(port, {"mode"});
+    case EntryIds::kLightBlocker: return IsOneOf(port, {"use_geometry"});
+    case EntryIds::kColorCorrect: return true;
+    case EntryIds::kDisplacement: return IsOneOf(port, {"mode"});
     default: return false;
   }
 }
@@ -97,7 +97,7 @@ maxon::Result<bool> NodeChangeCollector::Collect(const maxon::GraphNode& node, M
     maxon::Result<maxon::GraphNode> owner = node.GetAncestor(maxon::NODE_KIND::NODE);
     if (!owner) return LogNodeChangesError(node, owner.GetError());
     const maxon::NodePath ownerPath = owner.GetValue().GetPath();
-    if (ParamIdOfPortId(ownerPath.ToString()) == ShaderTypeIds::kImage) _set.imageOutputChanges.push_back(ownerPath);
+    if (ParamIdOfPortId(ownerPath.ToString()) == EntryIds::kImage) _set.imageOutputChanges.push_back(ownerPath);
     return true;
   }
   if (bits == maxon::GraphModelInterface::DATA_ATTRIBUTE_MASK) {

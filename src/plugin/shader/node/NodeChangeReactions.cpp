@@ -17,7 +17,7 @@
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/NodeGraphValues.h"
-#include "plugin/shader/graph/ShaderTypeIds.h"
+#include "plugin/util/values/RendererIds.h"
 #include "plugin/shadernodes/AovWriteCommands.h"
 #include "plugin/shadernodes/ColorCorrectCommands.h"
 #include "plugin/shadernodes/LayerCommands.h"
@@ -32,16 +32,14 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/Units.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 
-constexpr Int32 kRendererVideoPost = 1029988;
 constexpr Int32 kUnitScaleEntry = 2108;
 constexpr const char* kColorCorrectPrefix = "color_correct.";
 // Legacy description ids of the object shader proxy.
-constexpr Int32 kProxyRef = 1356912441;
 constexpr Int32 kProxyParamName = 642509331;
-constexpr Int32 kProxyParam = 211397637;
 
 bool Is(const maxon::Id& port, const char* name) { return std::strcmp(port.GetCString(), name) == 0; }
 bool IsAny(const maxon::Id& port, std::initializer_list<const char*> names) {
@@ -60,7 +58,7 @@ void LogNodeChangeHandlerFailure(const maxon::GraphModelRef& view, const maxon::
 
 Float UnitScale() {
   BaseDocument* doc = GetActiveDocument();
-  return GetUnitScaleFactor(doc, GetVideoPostContainer(kRendererVideoPost, doc, false), kUnitScaleEntry);
+  return GetUnitScaleFactor(doc, GetVideoPostContainer(kRendererVideoPostId, doc, false), kUnitScaleEntry);
 }
 
 void MirrorColorCorrectFromImage(OstrelGraphShaderNode& image, const maxon::Id& port) {
@@ -82,11 +80,11 @@ void ReactToObjectShaderParameter(OstrelGraphShaderNode& node, const maxon::Id& 
   if (Is(port, "ref")) {
     GeData link;
     link.SetBaseList2D(node.GetLink(OstrelShaderParam("ref")));
-    proxy.SetParameter(kProxyRef, link);
+    proxy.SetParameter(ParamIds::kObjectRef, link);
   } else if (Is(port, "param_name")) {
     proxy.SetParameter(kProxyParamName, GeData(node.GetString(OstrelShaderParam("param_name"))));
   } else {
-    proxy.SetParameter(kProxyParam, GeData(node.GetInt32(OstrelShaderParam("param"))));
+    proxy.SetParameter(ParamIds::kObjectParam, GeData(node.GetInt32(OstrelShaderParam("param"))));
   }
   node.SetInt32(OstrelShaderParam("param"), proxy.GetParam());
   node.SetString(OstrelShaderParam("param_name"), proxy.GetParamName());
@@ -107,14 +105,14 @@ void ReactToSubstanceAsset(OstrelGraphShaderNode& node) {
 void ReactToChangedPort(OstrelGraphShaderNode& node, Int32 type, const maxon::Id& port) {
   const OstrelShaderParam param(port);
   switch (type) {
-    case ShaderTypeIds::kOpenPbrSurface:
+    case EntryIds::kOpenPbrSurface:
       if (Is(port, "material_type")) ApplyOpenPbrMaterialType(node);
       else if (IsAny(port, {"base_metalness", "transmission_weight", "subsurface_weight", "geometry_thin_walled"}))
         ResetOpenPbrMaterialType(node);
       else if (Is(port, "metal_presets")) ApplyOpenPbrMetalPreset(node);
       else if (Is(port, "subsurface_presets")) ApplyOpenPbrSubsurfacePreset(node);
       break;
-    case ShaderTypeIds::kStandardSurface:
+    case EntryIds::kStandardSurface:
       if (IsAny(port, {"subsurface_radius", "uniform_sss_radius"}))
         SyncVector2Components(&node, param, OstrelShaderParam("subsurface_radius"), OstrelShaderParam("uniform_sss_radius"),
                               false);
@@ -123,17 +121,17 @@ void ReactToChangedPort(OstrelGraphShaderNode& node, Int32 type, const maxon::Id
       else if (Is(port, "metal_presets")) ApplyStandardSurfaceMetalPreset(node);
       else if (Is(port, "sss_presets")) ApplyStandardSurfaceSssPreset(node);
       break;
-    case ShaderTypeIds::kNoise:
-    case ShaderTypeIds::kCellNoise:
-    case ShaderTypeIds::kTriplanar:
+    case EntryIds::kNoise:
+    case EntryIds::kCellNoise:
+    case EntryIds::kTriplanar:
       if (IsAny(port, {"scale", "uniform_scale"}))
         SyncVector2Components(&node, param, OstrelShaderParam("scale"), OstrelShaderParam("uniform_scale"), false);
       break;
-    case ShaderTypeIds::kUvTransform:
+    case EntryIds::kUvTransform:
       if (IsAny(port, {"scale_frame", "uniform_scale"}))
         SyncVector2Components(&node, param, OstrelShaderParam("scale_frame"), OstrelShaderParam("uniform_scale"), true);
       break;
-    case ShaderTypeIds::kImage:
+    case EntryIds::kImage:
       if (std::strncmp(port.GetCString(), kColorCorrectPrefix, std::strlen(kColorCorrectPrefix)) == 0)
         MirrorColorCorrectFromImage(node, port);
       else if (Is(port, "filename")) RenameImageNodeAfterFile(node);
@@ -141,24 +139,24 @@ void ReactToChangedPort(OstrelGraphShaderNode& node, Int32 type, const maxon::Id
         SyncLinkedParameters(&node, param, OstrelShaderParam("sscale"), OstrelShaderParam("tscale"),
                              OstrelShaderParam("uniform_scale"));
       break;
-    case ShaderTypeIds::kColorCorrect: MirrorColorCorrectToImage(node, port); break;
-    case ShaderTypeIds::kObject:
+    case EntryIds::kColorCorrect: MirrorColorCorrectToImage(node, port); break;
+    case EntryIds::kObject:
       if (IsAny(port, {"ref", "param_name", "param"})) ReactToObjectShaderParameter(node, port);
       break;
-    case ShaderTypeIds::kSubstance:
+    case EntryIds::kSubstanceShader:
       if (Is(port, "asset")) ReactToSubstanceAsset(node);
       break;
-    case ShaderTypeIds::kLightBlocker:
+    case EntryIds::kLightBlocker:
       if (Is(port, "use_geometry")) CreateLightBlockerGeometry(&node);
       break;
-    case ShaderTypeIds::kAovWriteFloat:
-    case ShaderTypeIds::kAovWriteRgb:
-    case ShaderTypeIds::kAovWriteInt:
-    case ShaderTypeIds::kAovWriteVector:
-    case ShaderTypeIds::kAovWriteRgba:
+    case EntryIds::kAovWriteFloat:
+    case EntryIds::kAovWriteRgb:
+    case EntryIds::kAovWriteInt:
+    case EntryIds::kAovWriteVector:
+    case EntryIds::kAovWriteRgba:
       if (Is(port, "aov_name")) UpdateAovName(node);
       break;
-    case ShaderTypeIds::kDisplacement:
+    case EntryIds::kDisplacement:
       if (Is(port, "mode")) OnDisplacementModeChanged(&node);
       break;
     default: break;
@@ -166,9 +164,9 @@ void ReactToChangedPort(OstrelGraphShaderNode& node, Int32 type, const maxon::Id
 }
 
 bool IsAovWriteType(Int32 type) {
-  return type == ShaderTypeIds::kAovWriteInt || type == ShaderTypeIds::kAovWriteFloat ||
-         type == ShaderTypeIds::kAovWriteRgb || type == ShaderTypeIds::kAovWriteRgba ||
-         type == ShaderTypeIds::kAovWriteVector;
+  return type == EntryIds::kAovWriteInt || type == EntryIds::kAovWriteFloat ||
+         type == EntryIds::kAovWriteRgb || type == EntryIds::kAovWriteRgba ||
+         type == EntryIds::kAovWriteVector;
 }
 
 void ReactToAddedNode(const maxon::NodePath& path, const maxon::GraphModelRef& view) {
@@ -179,14 +177,14 @@ void ReactToAddedNode(const maxon::NodePath& path, const maxon::GraphModelRef& v
 }
 
 void ReactToInputConnection(const InputConnectionChange& change, const maxon::GraphModelRef& view) {
-  if (ShaderTypeOf(change.sourceNode) == ShaderTypeIds::kImage) {
+  if (ShaderTypeOf(change.sourceNode) == EntryIds::kImage) {
     OstrelGraphShaderNode source(view.GetNode(change.sourceNode), true);
     const OstrelGraphShaderNode target(view.GetNode(change.targetNode), true);
     OnImageOutputConnected(source, OstrelShaderParam(change.sourcePort), target, OstrelShaderParam(change.targetPort));
   }
   const Int32 targetType = ShaderTypeOf(change.targetNode);
-  if (targetType == ShaderTypeIds::kLayerFloat || targetType == ShaderTypeIds::kLayerRgba ||
-      targetType == ShaderTypeIds::kLayerShader) {
+  if (targetType == EntryIds::kLayerFloat || targetType == EntryIds::kLayerRgba ||
+      targetType == EntryIds::kLayerShader) {
     OstrelGraphShaderNode target(view.GetNode(change.targetNode), true);
     EnableLayerOfInput(target, OstrelShaderParam(change.targetPort));
   }
@@ -242,7 +240,7 @@ void ConnectAddedNodeToRoot(const maxon::NodePath& path, const maxon::GraphModel
   if (maxon::Error read = snapshot.Read(material, OstrelGraphShaderNetwork::READ_ROOT_PORTS, false, false, false);
       read.IsError())
     return;
-  const Int32 root = ShaderTypeOf(path) == ShaderTypeIds::kDisplacement ? OSTREL_ROOT_PORT_DISPLACEMENT : OSTREL_ROOT_PORT_SHADER;
+  const Int32 root = ShaderTypeOf(path) == EntryIds::kDisplacement ? OSTREL_ROOT_PORT_DISPLACEMENT : OSTREL_ROOT_PORT_SHADER;
   if (snapshot.GetRootNode(root).GetCount() > 0) return;
   const maxon::GraphNode out = GetNodeOutputPort(node);
   if (!out.IsValid()) return;

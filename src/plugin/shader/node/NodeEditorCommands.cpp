@@ -21,11 +21,11 @@
 #include "plugin/util/values/HostAllocation.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/files/PathResolver.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
-constexpr Int32 kImageGvNode = 1033990;
-constexpr Int32 kImageEntryId = 262700200;
 
 // The active material when it is a node material of the renderer's space.
 BaseMaterial* ActiveNodeMaterial(BaseDocument* doc) {
@@ -66,7 +66,7 @@ public:
     const OstrelMaterialGraph network = OstrelShaderNetwork::ReadMaterialGraph(material);
     OstrelGraphTransaction transaction(network);
     for (const std::string& file : files) {
-      const maxon::GraphNode created = OstrelShaderNetwork::CreateGraphShaderNode(network.graph, kImageGvNode, kImageEntryId);
+      const maxon::GraphNode created = OstrelShaderNetwork::CreateGraphShaderNode(network.graph, kOstrelShaderNodeId, EntryIds::kImage);
       if (!created.IsValid()) continue;
       OstrelGraphShaderNode image(created);
       image.SetName(String(std::filesystem::path(file).stem().string()));

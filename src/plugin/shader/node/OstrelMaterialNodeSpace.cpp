@@ -6,10 +6,7 @@
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/shader/node/OstrelNodeSystemClass.h"
-
-namespace {
-constexpr maxon::Int kRendererVideoPostId = 1029988;
-}  // namespace
+#include "plugin/util/values/PluginIds.h"
 
 maxon::Result<void> OstrelMaterialNodeSpace::Init(const maxon::DataDescriptionDefinition& description,
                                                   std::shared_ptr<const OstrelNodeSystemClass> nodeSystemClass) {
@@ -24,7 +21,7 @@ maxon::Result<void> OstrelMaterialNodeSpace::Init(const maxon::DataDescriptionDe
            maxon::Data(std::vector<maxon::Id>{maxon::Id("net.maxon.nodespace.exchange.bundle.viewportmaterial")}));
   data.Set(maxon::NODESPACE_MATERIALEXCHANGECLASS, maxon::Data(NodeSpaceRegistrationIds::VIEWPORT_MATERIAL));
   data.Set(maxon::NODESPACE_MATERIALENDNODEIDS, maxon::Data(std::vector<maxon::Id>{NodeSpaceIds::MATERIAL}));
-  data.Set(maxon::NODESPACE_RENDERERS, maxon::Data(std::vector<maxon::Data>{maxon::Data(kRendererVideoPostId)}));
+  data.Set(maxon::NODESPACE_RENDERERS, maxon::Data(std::vector<maxon::Data>{maxon::Data(static_cast<maxon::Int>(kRendererVideoPostId))}));
   data.Set(maxon::NODESPACE_MATERIALPREVIEWIDS, maxon::Data(std::vector<maxon::Id>{NodeSpaceIds::MATERIAL}));
   data.Set(maxon::NODESPACE_IMAGENODEASSETID, maxon::Data(NodeSpaceIds::SHADER_IMAGE));
   data.Set(maxon::NODESPACE_IMAGENODEPORTS,

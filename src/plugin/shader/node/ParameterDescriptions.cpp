@@ -16,13 +16,12 @@
 #include "plugin/shader/node/PortConditions.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/shader/node/ReturnOnError.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace dk = DescriptionKeys;
 
 namespace {
 
-constexpr Int32 kOslCodeKey = 2146591652;          // |djb2("osl.code")|
-constexpr Int32 kColorCorrectInputKey = 2023242509;  // |djb2("color_correct.input")|
 constexpr double kFloatOpen = 1e18;
 constexpr Int32 kScaleHorizontally = 30;  // Bool of a classic description's settings
 
@@ -241,7 +240,7 @@ maxon::Result<void> DescribeRendererParameter(OstrelNodeBuilder& builder, Int32 
   const bool isConverterPort = param->mainPort;
 
   // The colour-correction node's own input stays hidden where its ports are embedded.
-  if (key == kColorCorrectInputKey && portPrefix == "color_correct.") {
+  if (key == ParamIds::kColorCorrectInput && portPrefix == "color_correct.") {
     showCondition = maxon::CString("false");
     showInNodeGraph = false;
   }
@@ -256,7 +255,7 @@ maxon::Result<void> DescribeRendererParameter(OstrelNodeBuilder& builder, Int32 
     return DescribeMatrixParameter(builder, portText, label, groupId, parentFolderId, showInNodeGraph, enableCondition,
                                    showCondition, param->defaultValue.GetMatrix());
 
-  const bool connectable = key == kOslCodeKey || param->IsLinkable();
+  const bool connectable = key == ParamIds::kOslCode || param->IsLinkable();
   const maxon::Id dataTypeId = DataTypeIdOf(*param, code);
   const maxon::Id guiId = GuiIdOf(*param, code);
   const maxon::Data defaultValue = SetPortDefaultValue(*param);

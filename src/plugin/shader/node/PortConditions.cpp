@@ -8,12 +8,9 @@
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/util/values/HashName.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
-
-constexpr Int32 kRampFloat = 1343782602;
-constexpr Int32 kRampRgb = 499635473;
-constexpr Int32 kGeometryEntry = 974577342;
 
 // (x > 0 || IsConnected(x)) and (x < 1 || IsConnected(x)).
 std::string P(const char* x) { return ConnectedOrAboveZeroCondition(x); }
@@ -36,8 +33,8 @@ void AddKeys(ConditionTable& table, std::initializer_list<Int32> keys, const std
 // Conditions of the ramps and of the entry 974577342, tested first.
 ConditionTable EntryConditions(Int32 entryKey) {
   ConditionTable table;
-  if (entryKey == kRampFloat || entryKey == kRampRgb) {
-    const char* entry = entryKey == kRampFloat ? "ramp_float" : "ramp_rgb";
+  if (entryKey == EntryIds::kRampFloat || entryKey == EntryIds::kRampRgb) {
+    const char* entry = entryKey == EntryIds::kRampFloat ? "ramp_float" : "ramp_rgb";
     AddKeys(table, {1102}, "sampling == true");
     Add(table, entry, {"input"}, "type == 0");
     Add(table, entry, {"uvset", "use_implicit_uvs", "wrap_uvs"},
@@ -45,10 +42,10 @@ ConditionTable EntryConditions(Int32 entryKey) {
     Add(table, entry, {"start", "coord_space"}, "type == 8 || type == 9 || type == 10");
     Add(table, entry, {"end"}, "type == 8 || type == 10");
     Add(table, entry, {"radius"}, "type == 9 || type == 10");
-  } else if (entryKey == kGeometryEntry) {
+  } else if (entryKey == EntryIds::kLightBlocker) {
     AddKeys(table, {1101}, "use_geometry == true");
     Add(table, "light_blocker", {"axis", "geometry_matrix", "geometry_type"}, "use_geometry == false");
-    AddKeys(table, {307006835, 539156505, 590294880, 1882825988}, "use_geometry == false");
+    AddKeys(table, {ParamIds::kLightBlockerRoundness, ParamIds::kLightBlockerHeightEdge, ParamIds::kLightBlockerWidthEdge, ParamIds::kLightBlockerRamp}, "use_geometry == false");
   }
   return table;
 }
@@ -162,13 +159,13 @@ const std::string* Find(const ConditionTable& table, Int32 key) {
 }  // namespace
 
 maxon::CString PortConditionsByShader(Int32 entryKey, Int32 paramKey) {
-  static const ConditionTable rampFloat = EntryConditions(kRampFloat);
-  static const ConditionTable rampRgb = EntryConditions(kRampRgb);
-  static const ConditionTable geometry = EntryConditions(kGeometryEntry);
+  static const ConditionTable rampFloat = EntryConditions(EntryIds::kRampFloat);
+  static const ConditionTable rampRgb = EntryConditions(EntryIds::kRampRgb);
+  static const ConditionTable geometry = EntryConditions(EntryIds::kLightBlocker);
   static const ConditionTable general = GeneralConditions();
-  const ConditionTable* entry = entryKey == kRampFloat ? &rampFloat
-                                : entryKey == kRampRgb ? &rampRgb
-                                : entryKey == kGeometryEntry ? &geometry
+  const ConditionTable* entry = entryKey == EntryIds::kRampFloat ? &rampFloat
+                                : entryKey == EntryIds::kRampRgb ? &rampRgb
+                                : entryKey == EntryIds::kLightBlocker ? &geometry
                                                                : nullptr;
   if (entry)
     if (const std::string* found = Find(*entry, paramKey)) return maxon::CString(*found);

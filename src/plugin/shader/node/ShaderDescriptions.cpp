@@ -25,6 +25,8 @@
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/shader/node/ReturnOnError.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace dk = DescriptionKeys;
 
@@ -33,21 +35,16 @@ namespace {
 constexpr Int32 kTypeBool = 3;
 constexpr Int32 kTypeRgba = 6;
 // Shaders treated apart (|djb2| of the entry name) and the resource elements they name.
-constexpr Int32 kImageEntry = kImageShaderEntryId;
-constexpr Int32 kDisplacementEntry = 1227821282;
 constexpr Int32 kImageMainGroup = 2001;
 constexpr Int32 kImageColorCorrectGroup = 2107;
 constexpr Int32 kImageButtonRow = 2108;
 constexpr Int32 kImageButtonSeparator = 2109;
 // The value node's input_color (|djb2("value.input_color")|) is a colour with alpha.
-constexpr Int32 kValueInputColor = 14110238;
 constexpr Int32 kColorAlphaType = 400007013;
 // Resource elements: the top group, and the settings entry naming a parameter's folder.
 constexpr Int32 kTopGroup = kDescriptionTopGroup;
 constexpr Int32 kParentFolder = 38;
 constexpr Int32 kNoFolder = -2;
-constexpr Int32 kShaderNetworkMaterial = 1033991;
-constexpr Int32 kShaderGvNode = 1033990;
 constexpr Int32 kTypeString = 10;
 const maxon::Id INPUTS_GROUP("net.maxon.node.base.group.inputs");
 
@@ -85,9 +82,9 @@ public:
   const BaseContainer* Values() {
     if (!made) {
       made = true;
-      material = BaseMaterial::Alloc(kShaderNetworkMaterial);
+      material = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);
       if (GvNodeMaster* master = material ? OstrelShaderNetwork::GetNodeMaster(material) : nullptr)
-        node = OstrelShaderNetwork::CreateGvShaderNode(master, kShaderGvNode, shaderId, 250, 200, nullptr);
+        node = OstrelShaderNetwork::CreateGvShaderNode(master, kOstrelShaderNodeId, shaderId, 250, 200, nullptr);
     }
     return node ? node->GetOpContainerInstance() : nullptr;
   }
@@ -166,7 +163,7 @@ maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeE
         if (dataType == DTYPE_GROUP) skip.insert(elementId);
         continue;
       }
-      if (elementId == kValueInputColor) {
+      if (elementId == ParamIds::kValueInputColor) {
         dataType = kColorAlphaType;
         descId = DescID(DescLevel(elementId, dataType, descId[0].creator));
       }
@@ -182,7 +179,7 @@ maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeE
       if (dataType == DTYPE_GROUP) {
         maxon::String groupName = name;
         bool titleBar = true;
-        if (shaderId == kDisplacementEntry && (elementId == 2002 || elementId == 2003)) {
+        if (shaderId == EntryIds::kDisplacement && (elementId == 2002 || elementId == 2003)) {
           groupName = maxon::String(elementId == 2002 ? "Normal displacement" : "Vector displacement");
           titleBar = false;
         }
@@ -190,7 +187,7 @@ maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeE
                                          maxon::CString(PortConditionsModeAndColorCorrect(shaderId, elementId)),
                                          settings->GetInt32(DESC_COLUMNS, 1), settings->GetBool(DESC_DEFAULT), true,
                                          titleBar));
-        if (shaderId == kImageEntry && elementId == kImageMainGroup) RETURN_ON_ERROR(AddImageFileButtons(builder, idPrefix));
+        if (shaderId == EntryIds::kImage && elementId == kImageMainGroup) RETURN_ON_ERROR(AddImageFileButtons(builder, idPrefix));
       } else if (dataType == DTYPE_SEPARATOR) {
         RETURN_ON_ERROR(builder.AddSeparator(ownId, parentGroupId));
       } else if (dataType == kOxParamResourceDataType) {
@@ -213,7 +210,7 @@ maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeE
     }
   }
   if (WritesAnAov(entry->name)) return AddLastAovName(builder);
-  if (shaderId == kImageEntry) return AddImageColorCorrection(builder, skipTable);
+  if (shaderId == EntryIds::kImage) return AddImageColorCorrection(builder, skipTable);
   return maxon::OK;
 }
 

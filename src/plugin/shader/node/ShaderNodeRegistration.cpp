@@ -29,6 +29,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ constexpr Int32 kTypeRgba = 6;
 constexpr Int32 kTypeVector = 7;
 constexpr Int32 kTypeVector2 = 9;
 // Deprecated entries that get no node: "composite" and "thin_film".
-constexpr Int32 kRetiredEntries[] = {1118743992, 1332309599};
+constexpr Int32 kRetiredEntries[] = {EntryIds::kComposite, EntryIds::kThinFilm};
 
 struct ShaderCategoryRecord {
   std::string id;

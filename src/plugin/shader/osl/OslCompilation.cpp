@@ -14,11 +14,11 @@
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/shader/NodeGraphValues.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 // The render settings' include path of OSL shaders ("options.osl_includepath").
-constexpr Int32 kOptionsOslIncludePath = 507174653;
 constexpr int kCodeThreadPriority = 2;
 // Operator-container id of the legacy node's error lines ("osl.compile_errors"): Int32
 // 1000 the count, String 1001 and on the lines.
@@ -35,7 +35,7 @@ const OstrelShaderParam kTitleColorPort("net.maxon.node.base.color");
 void SetIncludePath(OtUniverse* universe, BaseDocument* doc) {
   const BaseContainer* settings = doc ? GetVideoPostContainer(kRendererVideoPostId, doc, false) : nullptr;
   if (!settings) return;
-  const std::string path = StringToStdString(settings->GetString(kOptionsOslIncludePath));
+  const std::string path = StringToStdString(settings->GetString(ParamIds::kOptionsOslIncludepath));
   if (!path.empty()) OxNodeSetStr(OxUniverseGetOptions(universe), OtString("osl_includepath"), OtString(path));
 }
 

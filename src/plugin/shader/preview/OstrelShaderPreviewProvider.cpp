@@ -20,16 +20,16 @@
 #include "plugin/shader/NodeGraphValues.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
-#include "plugin/shader/graph/ShaderTypeIds.h"
+#include "plugin/util/values/RendererIds.h"
 #include "plugin/shader/preview/ViewportValueReaders.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 
 constexpr Int32 kStartPathEntry = 77777770;
 constexpr Int32 kSubstanceSourceEntry = 999999;
-constexpr Int32 kRendererShaderPlugin = 1033990;
 constexpr Int32 kGvReferencePlugin = 1035541;
 constexpr Int32 kHostSubstanceShader = 1032171;
 constexpr Int32 kLightFilterFlag = 16;
@@ -201,7 +201,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::InitializeFrom(const maxon::Dat
   maxon::GraphNode shader = copyGraph.GetValue().GetNode(shaderPath);
   if (shaderPath.GetCount() == 0) shader = maxon::GraphNode();
   const maxon::Id shaderPort = materialSubject ? snapshot.GetShaderRootConnection().sourcePort : maxon::Id("output");
-  if (typeId == ShaderTypeIds::kReference && shader.IsValid()) {
+  if (typeId == EntryIds::kReference && shader.IsValid()) {
     const OstrelGraphShaderNode reference(shader);
     maxon::Result<OstrelShaderPort> resolved = OstrelShaderNetwork::ResolveReferenceShader(&reference, maxon::Id("shader"));
     if (!resolved) return resolved.GetError();
@@ -209,7 +209,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::InitializeFrom(const maxon::Dat
   }
   maxon::DataType outputType;
   if (shader.IsValid()) {
-    if (ParamIdOfPortId(shaderPath.ToString()) == ShaderTypeIds::kReference) {
+    if (ParamIdOfPortId(shaderPath.ToString()) == EntryIds::kReference) {
       const OstrelGraphShaderNode reference(shader);
       maxon::Result<maxon::DataType> referenced = OstrelShaderNetwork::GetReferencedOutputType(&reference, maxon::Id("shader"));
       if (!referenced) return referenced.GetError();
@@ -225,7 +225,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::InitializeFrom(const maxon::Dat
   if (outputType == maxon::GetDataType<Vector>()) {
     OstrelGraphTransaction edit(copyGraph.GetValue());
     const maxon::GraphNode converter =
-        OstrelShaderNetwork::CreateGraphShaderNode(copyGraph.GetValue(), kRendererShaderPlugin, ShaderTypeIds::kVectorToRgb);
+        OstrelShaderNetwork::CreateGraphShaderNode(copyGraph.GetValue(), kOstrelShaderNodeId, EntryIds::kVectorToRgb);
     const maxon::GraphNode copyEnd = OstrelShaderNetwork::GetGraphEndNode(copyGraph.GetValue());
     if (converter.IsValid() && copyEnd.IsValid()) {
       OstrelShaderNetwork::RemoveGraphInputConnection(copyEnd, "shader");
@@ -336,11 +336,11 @@ maxon::Result<void> OstrelShaderPreviewProvider::CloneReferencedMaterials(BaseMa
       return read;
     for (const maxon::NodePath& path : snapshot.nodePaths) {
       const Int32 type = ParamIdOfPortId(path.ToString());
-      if (type != ShaderTypeIds::kSubstance && type != ShaderTypeIds::kReference) continue;
+      if (type != EntryIds::kSubstanceShader && type != EntryIds::kReference) continue;
       OstrelGraphShaderNode from(sourceGraph.GetValue().GetNode(path));
       OstrelGraphShaderNode to(copyGraph.GetValue().GetNode(path));
       if (!from.IsValid() || !to.IsValid()) continue;
-      if (type == ShaderTypeIds::kSubstance) {
+      if (type == EntryIds::kSubstanceShader) {
         CloneSubstanceAsset(from, to);
       } else if (maxon::Result<void> cloned = CloneReferencedMaterial(from, to, clones); !cloned) {
         return cloned;

@@ -22,14 +22,13 @@
 #include "plugin/shader/preview/ViewportValueReaders.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginMessages.h"
 
 namespace {
 
 constexpr Int32 kSurfaceFlag = 0x2;
 constexpr Int32 kTextureFlag = 0x40;
 constexpr Int32 kAovShaderFlag = 0x200;
-constexpr Int32 kPreviewUpdateMessage = 1037879;
-constexpr Int32 kPreviewUpdateCode = 1098;
 
 // The Ostrel surface shaders the channel map knows, in the order they are looked for.
 enum class SurfaceKind { StandardSurface, OpenPbrSurface, Lambert, CarPaint, Toon, Other };
@@ -150,7 +149,7 @@ maxon::Result<maxon::DataDictionary> OstrelViewportMaterial::GetMaterialParamete
     BaseLink* link = BaseLink::Alloc();
     if (link) {
       link->SetLink(material);
-      SpecialEventAdd(kPreviewUpdateMessage, kPreviewUpdateCode, reinterpret_cast<UInt64>(link));
+      SpecialEventAdd(kOstrelMessageId, kNodeMaterialPreviewCode, reinterpret_cast<UInt64>(link));
     }
     return maxon::DataDictionary();
   }
@@ -163,7 +162,7 @@ maxon::Result<maxon::DataDictionary> OstrelViewportMaterial::GetMaterialParamete
   const Int32 flags = snapshot.FindUpstreamShaderFlags(root.sourceNode, root.sourcePort, kAovShaderFlag);
   if (flags & kTextureFlag) {
     _rootShader = _graph.GetNode(root.sourceNode);
-    if (ParamIdOfPortId(root.sourceNode.ToString()) == OSTREL_TYPE_REFERENCE) {
+    if (ParamIdOfPortId(root.sourceNode.ToString()) == EntryIds::kReference) {
       const OstrelGraphShaderNode reference(_rootShader);
       maxon::Result<OstrelShaderPort> resolved = OstrelShaderNetwork::ResolveReferenceShader(&reference, root.sourcePort);
       if (!resolved) {

@@ -22,13 +22,9 @@
 #include "plugin/util/core/RenderAndWait.h"
 #include "plugin/util/values/Units.h"
 #include "plugin/viewport/ViewportTextureCache.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
-
-constexpr Int32 kRenderOk = 0;
-constexpr Int32 kRenderCancelled = 6;
-constexpr Int32 kRenderFailed = 9;
-constexpr Int32 kRendererVideoPost = 1029988;
 constexpr Int32 kUnitScaleEntry = 2108;
 constexpr Int32 kPreviewNameEntry = 9100100;
 constexpr Int32 kSubstanceAssetType = 1032106;
@@ -63,14 +59,14 @@ maxon::Result<void> OstrelShaderPreviewProvider::ComputeIteration(const JobRef& 
   if (!_previewMaterial) {
     FillDefaultImage();
   } else {
-    Int32 result = kRenderOk;
+    Int32 result = OX_SUCCESS;
     if (!_sceneReady) {
       result = PrepareScene(job);
-      if (result != kRenderOk && result != kRenderCancelled) FillErrorColor();
+      if (result != OX_SUCCESS && result != OX_INTERRUPT) FillErrorColor();
     }
-    if (result == kRenderOk) {
+    if (result == OX_SUCCESS) {
       result = RenderPass(job, _iteration);
-      if (!IsCancelled(job) && result != kRenderOk && result != kRenderCancelled) FillErrorColor();
+      if (!IsCancelled(job) && result != OX_SUCCESS && result != OX_INTERRUPT) FillErrorColor();
     }
     const Int64 last = _progressive ? 1 : 0;
     if (_iteration >= last || IsCancelled(job)) FinishRender();
@@ -82,15 +78,15 @@ maxon::Result<void> OstrelShaderPreviewProvider::ComputeIteration(const JobRef& 
 }
 
 Int32 OstrelShaderPreviewProvider::PrepareScene(const JobRef& job) {
-  if (!_previewMaterial) return kRenderFailed;
+  if (!_previewMaterial) return OX_ERROR;
   Int32 code = 0;
   _previewDocument = OstrelNodeSpace::GetInstance()->LoadPreviewSceneFile(_sceneName, true, &code);
   if (!_previewDocument) {
-    if (IsCancelled(job)) return kRenderCancelled;
+    if (IsCancelled(job)) return OX_INTERRUPT;
     if (code == kPreviewSceneCloneFailed) LogError("Failed to clone material preview scene: %s", _sceneName.GetUtf8().c_str());
     LogError("%s (Node Material) preview scene not loaded: %s (error code: %d)", _previewMaterial->GetName().GetUtf8().c_str(),
              _sceneName.GetUtf8().c_str(), code);
-    return kRenderFailed;
+    return OX_ERROR;
   }
   _previewDocument->InsertMaterial(_previewMaterial, nullptr, false);
   for (BaseList2D* extra : std::exchange(_extraObjects, {})) {
@@ -102,9 +98,9 @@ Int32 OstrelShaderPreviewProvider::PrepareScene(const JobRef& job) {
     }
   }
   _previewDocument->GetDataInstance()->SetString(kPreviewNameEntry, _previewMaterial->GetName());
-  if (IsCancelled(job)) return kRenderCancelled;
+  if (IsCancelled(job)) return OX_INTERRUPT;
   BaseMaterial* shown = SetupPreviewScene(_previewMaterial, _classification, _previewDocument, _previewScale);
-  if (IsCancelled(job)) return kRenderCancelled;
+  if (IsCancelled(job)) return OX_INTERRUPT;
   if (BaseObject* object = GetPreviewObject(_previewDocument))
     if (auto* tag = static_cast<TextureTag*>(object->MakeTag(Ttexture))) tag->SetMaterial(shown ? shown : _previewMaterial);
 
@@ -112,7 +108,7 @@ Int32 OstrelShaderPreviewProvider::PrepareScene(const JobRef& job) {
   BaseContainer renderData = active ? *active->GetDataInstance() : BaseContainer();
   renderData.SetFloat(RDATA_XRES, static_cast<Float>(_imageSize.x));
   renderData.SetFloat(RDATA_YRES, static_cast<Float>(_imageSize.y));
-  renderData.SetInt32(RDATA_RENDERENGINE, kRendererVideoPost);
+  renderData.SetInt32(RDATA_RENDERENGINE, kRendererVideoPostId);
 
   RenderContext* context = _renderer.GetContext();
   context->SetRenderKind(RenderContext::kNodeMaterialPreview);
@@ -129,14 +125,14 @@ Int32 OstrelShaderPreviewProvider::PrepareScene(const JobRef& job) {
   context->SetRenderTime(_previewDocument->GetTime());
   context->SetUnitScale(GetUnitScaleFactor(_previewDocument, context->GetVideoPostSettings(), kUnitScaleEntry));
 
-  if (context->IsInterrupted()) return kRenderCancelled;
+  if (context->IsInterrupted()) return OX_INTERRUPT;
   _renderer.CreateTranslators();
-  if (context->IsInterrupted()) return kRenderCancelled;
+  if (context->IsInterrupted()) return OX_INTERRUPT;
   _renderer.BeginSession();
   _sceneReady = true;
-  if (context->IsInterrupted()) return kRenderCancelled;
+  if (context->IsInterrupted()) return OX_INTERRUPT;
   _renderer.exportScene();
-  return kRenderOk;
+  return OX_SUCCESS;
 }
 
 Int32 OstrelShaderPreviewProvider::RenderPass(const JobRef& job, Int64 pass) {
@@ -149,7 +145,7 @@ Int32 OstrelShaderPreviewProvider::RenderPass(const JobRef& job, Int64 pass) {
   display->keepAlpha = _keepAlpha;
   display->bucketMarks = false;
   context->SetPreviewJob(job);
-  if (context->IsInterrupted()) return kRenderCancelled;
+  if (context->IsInterrupted()) return OX_INTERRUPT;
   OtNode* options = OxUniverseGetOptions(context->GetUniverse());
   const int samples = options ? OxNodeGetInt(options, "AA_samples") : 0;
   if (options) OxNodeSetInt(options, "AA_samples", _progressive && pass == 0 ? -1 : samples);

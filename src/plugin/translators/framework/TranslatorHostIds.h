@@ -25,7 +25,7 @@ enum : Int32 {
   kXpTrailId = 1027501,
   kXpGeneratorId = 1027654,
   kXpGroupId = 1029007,
-  kThinkingParticlesGroupId = 1030371,
+  kThinkingParticlesGroupId = kOstrelTPObjectId,
   kXpExplosiaFxId = 1039162,
   kVolumeObjectId = 1039858,
   kVolumeLoaderId = 1039866,

@@ -20,8 +20,6 @@ namespace {
 constexpr Int32 kPrivateCopyId = 1002;
 // Sent to the copy before it is evaluated, so that it reads its data for the render.
 constexpr Int32 kPrepareCopyMessage = 1001071;
-constexpr Int32 kCustomAovTagId = 1036856;
-constexpr Int32 kObjectMaskTagId = 1034693;
 constexpr Int32 kTextureShadingBit = 0x8;
 
 // What the prepare message carries.
@@ -34,7 +32,7 @@ struct PrepareCopyData {
   Int32 value = 0;
 };
 
-bool IsAovTag(const BaseTag* tag) { return tag->GetType() == kCustomAovTagId || tag->GetType() == kObjectMaskTagId; }
+bool IsAovTag(const BaseTag* tag) { return tag->GetType() == kOstrelCustomAovTagId || tag->GetType() == kOstrelObjectMaskTagId; }
 
 std::vector<BaseMaterial*> MaterialsOf(const std::vector<BaseTag*>& tags) {
   std::vector<BaseMaterial*> materials;

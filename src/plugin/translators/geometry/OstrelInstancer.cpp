@@ -26,8 +26,6 @@ namespace {
 
 // Container entry of clones and copied tags: the name of the object they stand for.
 constexpr Int32 kSourceNameId = 99887780;
-constexpr Int32 kCustomAovTagType = 1036856;
-constexpr Int32 kObjectMaskTagType = 1034693;
 
 bool IsLightTranslator(const AbstractTranslator* t) { return t && t->IsA("AbstractLightTranslator"); }
 

@@ -34,9 +34,6 @@ namespace {
 // two-sided shading of the instance.
 constexpr Int32 kInstanceMotionBlurId = 10001;
 constexpr Int32 kTwoSidedId = 10000;
-// Tags whose shaders an instance takes from its instanced object too.
-constexpr Int32 kCustomAovTagType = 1036856;
-constexpr Int32 kObjectMaskTagType = 1034693;
 
 struct InstanceNames {
   OtString node{"node"}, inheritXform{"inherit_xform"};
@@ -701,7 +698,7 @@ void InstanceTranslator::CollectInheritedShaderTags(std::vector<BaseTag*>& tags)
   if (!instanced) return;
   for (BaseTag* tag = instanced->GetFirstTag(); tag; tag = tag->GetNext()) {
     const Int32 type = tag->GetType();
-    if ((type == kCustomAovTagType || type == kObjectMaskTagType) && std::find(tags.begin(), tags.end(), tag) == tags.end())
+    if ((type == kOstrelCustomAovTagId || type == kOstrelObjectMaskTagId) && std::find(tags.begin(), tags.end(), tag) == tags.end())
       tags.push_back(tag);
   }
 }

@@ -31,12 +31,11 @@
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/values/Units.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
-constexpr Int32 kOperatorObjectType = 1040497;
-constexpr Int32 kMergeOperatorType = 267174901;         // hash id of "merge"
-constexpr Int32 kSetParameterOperatorType = 6109487;    // hash id of "set_parameter"
 constexpr Int32 kSetParameterEnabledId = 1705629754;    // written 1 on every override node
 // A Team Render asset folder is listed up to this many files: a folder such as the root
 // must not make the job fetch a whole disk.
@@ -289,7 +288,7 @@ void OstrelProceduralTranslator::ExportSwitches(OtNode* node) {
   if (mode == 1) {
     RenderContext* context = GetRenderContext();
     auto* linked = static_cast<BaseObject*>(data->GetLink(PROCEDURAL_OPERATOR, context ? context->GetDocument() : nullptr));
-    if (linked && linked->IsInstanceOf(kOperatorObjectType)) {
+    if (linked && linked->IsInstanceOf(kOstrelOperatorObjectId)) {
       AbstractTranslator* translator = context ? context->FindTranslator(linked) : nullptr;
       op = translator ? translator->GetNode() : nullptr;
     }
@@ -335,13 +334,13 @@ BaseObject* OstrelProceduralTranslator::CreateOverrideOperatorObject(BaseObject*
   const BaseContainer* data = object->GetDataInstance();
   const Int32 count = data->GetInt32(PROCEDURAL_OVERRIDE_COUNT, 0);
   if (count <= 0) return nullptr;
-  BaseObject* op = BaseObject::Alloc(kOperatorObjectType);
+  BaseObject* op = BaseObject::Alloc(kOstrelOperatorObjectId);
   if (!op) return nullptr;
   const std::string name = object->GetName().GetUtf8();
   op->SetName(String((name + " param overrides").c_str()));
   GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(op);
   GvNode* merge =
-      master ? OstrelShaderNetwork::CreateGvNode(master, kOperatorNodeId, kMergeOperatorType, 250, 200, nullptr) : nullptr;
+      master ? OstrelShaderNetwork::CreateGvNode(master, kOperatorNodeId, EntryIds::kMerge, 250, 200, nullptr) : nullptr;
   if (!merge) {
     BaseObject::Free(op);
     return nullptr;
@@ -351,7 +350,7 @@ BaseObject* OstrelProceduralTranslator::CreateOverrideOperatorObject(BaseObject*
   Int32 made = 0;
   for (Int32 k = 0; k < count; ++k) {
     GvNode* set =
-        OstrelShaderNetwork::CreateGvNode(master, kOperatorNodeId, kSetParameterOperatorType, 250, 200, nullptr);
+        OstrelShaderNetwork::CreateGvNode(master, kOperatorNodeId, EntryIds::kSetParameter, 250, 200, nullptr);
     if (!set) continue;  // this override is left out
     set->SetName(String((name + "_op" + std::to_string(k + 1)).c_str()));
     OstrelShaderNetwork::ConnectGvNodes(set, FirstOutputPort(set), merge, 10000 + made);

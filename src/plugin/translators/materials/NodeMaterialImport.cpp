@@ -18,11 +18,9 @@
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
-
-constexpr Int32 kRampRgb = 499635473;
-constexpr Int32 kRampFloat = 1343782602;
 
 OstrelGraphShaderNode* GraphShaderOf(const ImportedShaderNodeMap& nodes, const OtNode* node) {
   const auto found = nodes.find(node);
@@ -53,8 +51,8 @@ void ImportLinks(OtNode* node, const ImportedShaderNodeMap& nodes) {
   }
   OxParamIteratorDestroy(params);
   const Int32 typeId = static_cast<Int32>(HashName(OxNodeEntryGetName(entry).c_str()));
-  if (typeId == kRampRgb) ImportRampRgbLinks(node, destination, nodes);
-  else if (typeId == kRampFloat) ImportRampFloatLinks(node, destination, nodes);
+  if (typeId == EntryIds::kRampRgb) ImportRampRgbLinks(node, destination, nodes);
+  else if (typeId == EntryIds::kRampFloat) ImportRampFloatLinks(node, destination, nodes);
 }
 
 void ConnectRoot(const ImportedShaderNodeMap& nodes, const OtNode* root, Int32 rootId) {

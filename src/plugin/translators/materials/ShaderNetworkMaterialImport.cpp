@@ -14,11 +14,9 @@
 #include "plugin/translators/materials/ShaderNodeImport.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
-
-constexpr Int32 kRampRgb = 499635473;
-constexpr Int32 kRampFloat = 1343782602;
 
 GvNode* GvNodeOf(const ImportedShaderNodeMap& nodes, const OtNode* node) {
   const auto found = nodes.find(node);
@@ -47,9 +45,9 @@ void ImportLinks(OtNode* node, const ImportedShaderNodeMap& nodes) {
   }
   OxParamIteratorDestroy(params);
   const Int32 typeId = static_cast<Int32>(HashName(entryName.c_str()));
-  if (typeId != kRampRgb && typeId != kRampFloat) return;
+  if (typeId != EntryIds::kRampRgb && typeId != EntryIds::kRampFloat) return;
   OstrelGvShaderNode ramp(destination);
-  if (typeId == kRampRgb) ImportRampRgbLinks(node, &ramp, nodes);
+  if (typeId == EntryIds::kRampRgb) ImportRampRgbLinks(node, &ramp, nodes);
   else ImportRampFloatLinks(node, &ramp, nodes);
 }
 

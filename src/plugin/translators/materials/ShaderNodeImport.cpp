@@ -30,28 +30,12 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/core/OxNodeNames.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
-// Entry type ids: |djb2| of the entry names.
-enum : Int32 {
-  kOsl = 193501779,
-  kC4DNoise = 218464707,
-  kStandardSurface = 314733630,
-  kRampRgb = 499635473,
-  kRampFloat = 1343782602,
-  kUvTransform = 503632917,
-  kNoise = 268710787,
-  kCellNoise = 976008222,
-  kTriplanar = 1886477070,
-  kImage = 262700200,
-};
-
 // Host data types of user parameters.
 using namespace entry_param;
-
-constexpr Int32 kOslCodeId = 2146591652;
-constexpr Int32 kSubsurfaceRadiusId = 276268506;
 
 Int32 EntryTypeId(const OtNode* node) {
   const OtNodeEntry* entry = node ? OxNodeGetNodeEntry(node) : nullptr;
@@ -70,21 +54,21 @@ struct UserParameterRow {
 
 // In the order they are applied.
 constexpr UserParameterRow kUserParameterRows[] = {
-    {kUvTransform, kTypeBool, "uv_transform", "uniform_scale", "c4d_uniform_scale"},
-    {kNoise, kTypeBool, "noise", "uniform_scale", "c4d_uniform_scale"},
-    {kCellNoise, kTypeBool, "cell_noise", "uniform_scale", "c4d_uniform_scale"},
-    {kTriplanar, kTypeBool, "triplanar", "uniform_scale", "c4d_uniform_scale"},
-    {kImage, kTypeBool, "image", "uniform_scale", "c4d_uniform_scale"},
-    {kStandardSurface, kTypeBool, "standard_surface", "uniform_sss_radius", "c4d_uniform_sss_radius"},
-    {kImage, kTypeBool, "image", "timing_enable", "c4d_timing_enable"},
-    {kImage, kTypeInt32, "image", "timing_mode", "c4d_timing_mode"},
-    {kImage, kTypeInt32, "image", "timing_timing", "c4d_timing_timing"},
-    {kImage, kTypeTime, "image", "timing_rangefrom", "c4d_timing_rangefrom"},
-    {kImage, kTypeTime, "image", "timing_rangeto", "c4d_timing_rangeto"},
-    {kImage, kTypeInt32, "image", "timing_loops", "c4d_timing_loops"},
-    {kImage, kTypeInt32, "image", "timing_from", "c4d_timing_from"},
-    {kImage, kTypeInt32, "image", "timing_to", "c4d_timing_to"},
-    {kImage, kTypeFloat, "image", "timing_fps", "c4d_timing_fps"},
+    {EntryIds::kUvTransform, kTypeBool, "uv_transform", "uniform_scale", "c4d_uniform_scale"},
+    {EntryIds::kNoise, kTypeBool, "noise", "uniform_scale", "c4d_uniform_scale"},
+    {EntryIds::kCellNoise, kTypeBool, "cell_noise", "uniform_scale", "c4d_uniform_scale"},
+    {EntryIds::kTriplanar, kTypeBool, "triplanar", "uniform_scale", "c4d_uniform_scale"},
+    {EntryIds::kImage, kTypeBool, "image", "uniform_scale", "c4d_uniform_scale"},
+    {EntryIds::kStandardSurface, kTypeBool, "standard_surface", "uniform_sss_radius", "c4d_uniform_sss_radius"},
+    {EntryIds::kImage, kTypeBool, "image", "timing_enable", "c4d_timing_enable"},
+    {EntryIds::kImage, kTypeInt32, "image", "timing_mode", "c4d_timing_mode"},
+    {EntryIds::kImage, kTypeInt32, "image", "timing_timing", "c4d_timing_timing"},
+    {EntryIds::kImage, kTypeTime, "image", "timing_rangefrom", "c4d_timing_rangefrom"},
+    {EntryIds::kImage, kTypeTime, "image", "timing_rangeto", "c4d_timing_rangeto"},
+    {EntryIds::kImage, kTypeInt32, "image", "timing_loops", "c4d_timing_loops"},
+    {EntryIds::kImage, kTypeInt32, "image", "timing_from", "c4d_timing_from"},
+    {EntryIds::kImage, kTypeInt32, "image", "timing_to", "c4d_timing_to"},
+    {EntryIds::kImage, kTypeFloat, "image", "timing_fps", "c4d_timing_fps"},
 };
 
 // The renderer type a user parameter of the host type is read as; 0 for unknown types.
@@ -119,7 +103,7 @@ OstrelShaderNode* ImportShaderNode(OtNode* source, const OstrelMaterialGraph& ne
   const Int32 typeId = EntryTypeId(source);
   Int32 gvPluginId = kOstrelShaderNodeId;
   Int32 nodeType = typeId;
-  if (typeId == kC4DNoise) {
+  if (typeId == EntryIds::kC4dNoise) {
     // The host's own noise shader, held by a host-shader node.
     gvPluginId = ID_C4D_SHADER_GV_OPERATOR;
     nodeType = Xnoise;
@@ -133,17 +117,17 @@ OstrelShaderNode* ImportShaderNode(OtNode* source, const OstrelMaterialGraph& ne
   node->SetName(String(GetNodeLeafName(OxNodeGetName(source).c_str()).c_str()));
   ImportShaderNodeParameters(source, node, SharedTranslatorUtil(), &colorManager, scale);
   switch (typeId) {
-    case kOsl: ImportOslShader(source, node, colorManager, scale); break;
-    case kC4DNoise: NoiseShaderTranslator::ImportNoiseShader(source, node, scale, colorManager); break;
-    case kStandardSurface: {
+    case EntryIds::kOsl: ImportOslShader(source, node, colorManager, scale); break;
+    case EntryIds::kC4dNoise: NoiseShaderTranslator::ImportNoiseShader(source, node, scale, colorManager); break;
+    case EntryIds::kStandardSurface: {
       // Radii are lengths: renderer units become document units.
       const OtRGB radius = OxNodeGetRGB(source, OtString("subsurface_radius"));
-      node->SetColor(OstrelShaderParam(kSubsurfaceRadiusId, "subsurface_radius"),
+      node->SetColor(OstrelShaderParam(ParamIds::kStandardSurfaceSubsurfaceRadius, "subsurface_radius"),
                      Vector(radius.r * scale, radius.g * scale, radius.b * scale));
       break;
     }
-    case kRampRgb: SetGradientFromRampArrays(source, node, colorManager); break;
-    case kRampFloat: SetSplineFromRampArrays(source, node); break;
+    case EntryIds::kRampRgb: SetGradientFromRampArrays(source, node, colorManager); break;
+    case EntryIds::kRampFloat: SetSplineFromRampArrays(source, node); break;
     default: break;
   }
   ImportShaderNodeUserParameters(source, node);
@@ -224,7 +208,7 @@ void ImportOslShader(OtNode* source, OstrelShaderNode* target, OstrelColorManage
   if (!source || !target) return;
   OstrelGraphTransaction edit(target);
   const OtString code = OxNodeGetStr(source, OtString("code"));
-  target->SetString(OstrelShaderParam(kOslCodeId, "code"), code.empty() ? String() : String(code.c_str()));
+  target->SetString(OstrelShaderParam(ParamIds::kOslCode, "code"), code.empty() ? String() : String(code.c_str()));
   TranslatorUtilEntry record;
   GetOslParameterList(source, record);
   if (!record.params) return;

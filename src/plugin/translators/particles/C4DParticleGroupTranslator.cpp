@@ -25,7 +25,6 @@ constexpr Int32 kParticleMotionBlurId = POINT_SWITCH_B;
 constexpr Int32 kVelocityMotionId = POINT_SWITCH_C;
 
 Int32 ParamId(const std::string& name) { return static_cast<Int32>(HashName(("pgroup_tag." + name).c_str())); }
-Int32 NameId(const std::string& name) { return static_cast<Int32>(std::abs(static_cast<int32_t>(HashName(name.c_str())))); }
 
 // A tag's attribute name: its name with every "__" removed.
 std::string CleanName(BaseTag* tag) {

@@ -23,14 +23,11 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 constexpr Int32 kShapeAttributesOnId = POINT_SWITCH_A;
-constexpr Int32 kSelfShadowsId = 430652050;
-constexpr Int32 kOpaqueId = 1717508645;
-constexpr Int32 kMatteId = 1637020971;
-constexpr Int32 kTraceSetsId = 1258713085;  // "points.trace_sets": a string list
 constexpr size_t kMaxCacheNameBytes = 1023;
 
 BaseObject* TopmostCacheParent(BaseObject* object) {
@@ -55,12 +52,12 @@ void AbstractParticleTranslator::ReadShapeAttributes(ShapeAttributes& attributes
       attributes.flags |= 0x1;
     }
   }
-  attributes.selfShadows = settings->GetBool(kSelfShadowsId, true);
-  attributes.opaque = settings->GetBool(kOpaqueId, true);
-  attributes.matte = settings->GetBool(kMatteId, false);
+  attributes.selfShadows = settings->GetBool(ParamIds::kPointsSelfShadows, true);
+  attributes.opaque = settings->GetBool(ParamIds::kPointsOpaque, true);
+  attributes.matte = settings->GetBool(ParamIds::kPointsMatte, false);
   attributes.flags |= 0x2 | 0x4 | 0x8;
   const auto* traceSets =
-      static_cast<const OstrelArrayData*>(GetContainerCustomData(*settings, kTraceSetsId, kOstrelArrayDataType));
+      static_cast<const OstrelArrayData*>(GetContainerCustomData(*settings, ParamIds::kPointsTraceSets, kOstrelArrayDataType));
   if (traceSets && traceSets->GetCount() > 0) {
     for (const GeData& set : traceSets->values) attributes.traceSets.push_back(StringToStdString(set.GetString()));
     attributes.flags |= ShapeAttributes::kTraceSets;

@@ -27,7 +27,7 @@ OtString NameOrNull(const String& name) { return name.IsEmpty() ? OtString() : C
 }  // namespace
 
 ColorManagerTranslator::ColorManagerTranslator(BaseList2D* element, RenderContext* context)
-    : AbstractTranslator("ColorManagerTranslator", element, context), _kindSnapshot(kColorManagerDefault),
+    : AbstractTranslator("ColorManagerTranslator", element, context), _kindSnapshot(EntryIds::kColorManagerDefault),
       _settingsSnapshot(-1) {}
 
 Int32 ColorManagerTranslator::ReadKind(Int32 missing) const {
@@ -58,7 +58,7 @@ void ColorManagerTranslator::Export(Int32 step) {
   OtNode* node = GetNode();
   if (!node || !GetElement() || step != 0) return;
   const uint64_t started = OxProfileCounter();
-  const Int32 kind = ReadKind(kColorManagerDefault);
+  const Int32 kind = ReadKind(EntryIds::kColorManagerDefault);
   if (IsBuiltinColorManagerKind(kind))
     ExportShippedConfiguration(node);
   else if (IsHostColorManagerKind(kind))
@@ -111,7 +111,7 @@ void ColorManagerTranslator::ExportRegisteredEntry(OtNode* node) {
 
 void ColorManagerTranslator::StoreDirtySnapshot() {
   AbstractTranslator::StoreDirtySnapshot();
-  _kindSnapshot = ReadKind(kColorManagerDefault);
+  _kindSnapshot = ReadKind(EntryIds::kColorManagerDefault);
   _settingsSnapshot.FlushAll();
   if (IsPlainColorManagerKind(_kindSnapshot)) return;
   const BaseContainer* settings = SettingsOf(GetElement());
@@ -127,7 +127,7 @@ void ColorManagerTranslator::ComputeDirtyFlags() {
   // Only a change of the settings is looked at more closely.
   if (!(GetDirtyFlags() & (kDirtyData | kDirtyMatrix))) return;
   Int32 flags = 0;
-  const Int32 kind = ReadKind(kColorManagerDefault);
+  const Int32 kind = ReadKind(EntryIds::kColorManagerDefault);
   if (kind != _kindSnapshot) {
     flags = kDirtyMatrix;
   } else if (!IsPlainColorManagerKind(kind)) {

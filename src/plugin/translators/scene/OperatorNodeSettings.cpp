@@ -266,12 +266,12 @@ void ExportOperatorNodeSettings(OstrelGvOperatorTranslator* translator) {
     DeclareStrings(node, kLinkedNodes, entries);
   }
   const Int32 kind = data.GetInt32(OPERATOR_NODE_KIND);
-  if (kind == kOperatorKindSetParameter) {
+  if (kind == EntryIds::kSetParameter) {
     std::vector<std::string> records;
     const Int32 count = data.GetInt32(OPERATOR_NODE_NUM_ASSIGNMENTS);
     for (Int32 i = 0; i < count && i < kMaxAssignments; ++i) records.push_back(MakeAssignmentRecord(data, i));
     DeclareStrings(node, kAssignmentsGui, records);
-  } else if (kind == kOperatorKindSetTransform) {
+  } else if (kind == EntryIds::kSetTransform) {
     if (auto* target = static_cast<BaseObject*>(data.GetLink(OPERATOR_NODE_TARGET_OBJECT, document, Obase)))
       ExportTargetTracks(target, node);
   }
@@ -336,7 +336,7 @@ void ImportOperatorNodeSettings(OtNode* node, GvNode* graphNode, BaseDocument* d
     data.SetData(OPERATOR_NODE_LINKED_NODES, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
   }
   const Int32 kind = data.GetInt32(OPERATOR_NODE_KIND);
-  if (kind == kOperatorKindSetParameter) {
+  if (kind == EntryIds::kSetParameter) {
     const std::vector<std::string> records = Declared(node, kAssignmentsGui) ? NodeStrings(node, kAssignmentsGui)
                                                                             : std::vector<std::string>();
     data.SetInt32(OPERATOR_NODE_NUM_ASSIGNMENTS, static_cast<Int32>(records.size()));
@@ -344,7 +344,7 @@ void ImportOperatorNodeSettings(OtNode* node, GvNode* graphNode, BaseDocument* d
     for (size_t i = 0; i < entryCount; ++i)
       ReadAssignmentRecord(records[i], data, static_cast<Int32>(i), document, graphNode);
     ReadAssignmentSwitches(node, data, static_cast<Int32>(entryCount), document);
-  } else if (kind == kOperatorKindSetTransform) {
+  } else if (kind == EntryIds::kSetTransform) {
     auto* target = static_cast<BaseObject*>(data.GetLink(OPERATOR_NODE_TARGET_OBJECT, document, Obase));
     if (!target) {
       CreateTransformTargetNull(graphNode);

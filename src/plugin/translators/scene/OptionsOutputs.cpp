@@ -34,6 +34,7 @@
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -57,8 +58,6 @@ enum : Int32 {
 constexpr Int32 kRenderPixelFilter = 1102;
 enum : Int32 { kFilterModeDefault = 0, kFilterModeDriver = 1, kFilterModeOwn = 2 };
 constexpr Int32 kIprDocumentSettingsId = 1038579;
-constexpr Int32 kDriverExr = 9504161;
-constexpr Int32 kDriverTiff = 313114887;
 
 std::string NodeName(OtNode* node) { return node ? OxNodeGetName(node).str() : std::string(); }
 
@@ -304,7 +303,7 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
     const std::string driverPath = SanitizeNodeName("/" + StringToStdString(ElementPath(driver)));
     OtNode* driverFilter = isDisplay ? displayFilter : SelectDriverFilter(driver, defaultFilter);
     const Int32 driverType = settings->GetInt32(DRIVER_OBJECT_ENTRY);
-    const bool variance = (driverType == kDriverExr || driverType == kDriverTiff) && allInOwnOutput &&
+    const bool variance = (driverType == EntryIds::kDriverExr || driverType == EntryIds::kDriverTiff) && allInOwnOutput &&
                           settings->GetBool(kDriverVariance);
 
     for (BaseObject* child = driver->GetDown(); child; child = child->GetNext()) {

@@ -17,10 +17,10 @@
 #include "plugin/translators/scene/OxOperatorTranslator.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 
-constexpr Int32 kProceduralObjectId = 1032509;
 constexpr Int32 kProceduralOperatorLink = 242;
 constexpr Int32 kProceduralOperatorMode = 243;
 constexpr Int32 kProceduralUsesLinkedOperators = 1;
@@ -48,7 +48,7 @@ Int32 Stamp(BaseList2D* element) { return element ? static_cast<Int32>(element->
 
 // No circular dependency: a procedural whose operators are this very operators object.
 bool IsRejectedProcedural(BaseList2D* element, BaseList2D* ownerObject) {
-  if (!element || !ownerObject || !element->IsInstanceOf(kProceduralObjectId)) return false;
+  if (!element || !ownerObject || !element->IsInstanceOf(kOstrelProceduralObjectId)) return false;
   const BaseContainer* data = element->GetDataInstance();
   return data->GetInt32(kProceduralOperatorMode) == kProceduralUsesLinkedOperators &&
          data->GetLink(kProceduralOperatorLink, nullptr) == ownerObject;
@@ -101,7 +101,7 @@ void OstrelGvOperatorTranslator::Init() {
   if (const auto* linked = static_cast<const InExcludeData*>(
           data.GetCustomDataType(OPERATOR_NODE_LINKED_NODES, CUSTOMDATATYPE_INEXCLUDE_LIST)))
     for (Int32 i = 0; i < linked->GetObjectCount(); ++i) acquire(linked->ObjectFromIndex(document, i));
-  if (data.GetInt32(OPERATOR_NODE_KIND) == kOperatorKindSetParameter) {
+  if (data.GetInt32(OPERATOR_NODE_KIND) == EntryIds::kSetParameter) {
     std::vector<BaseList2D*> links;
     const Int32 count = data.GetInt32(OPERATOR_NODE_NUM_ASSIGNMENTS);
     for (Int32 i = 0; i < count && i < kMaxAssignments; ++i) CollectAssignmentLinks(document, data, i, links);
@@ -230,7 +230,7 @@ void OstrelGvOperatorTranslator::Export(Int32 step) {
     const C4DOxOperatorInfo* info = FindOperatorInfo(data);
     if (info && info->hasSelection)
       OxNodeSetStr(_node, Params().selection, OtString(GetSelectionExpression().c_str()));
-    if (kind == kOperatorKindSetParameter) {
+    if (kind == EntryIds::kSetParameter) {
       std::vector<String> statements;
       std::vector<bool> enables;
       const Int32 count = data.GetInt32(OPERATOR_NODE_NUM_ASSIGNMENTS);
@@ -247,15 +247,15 @@ void OstrelGvOperatorTranslator::Export(Int32 step) {
       }
       OxNodeSetArray(_node, Params().assignment, texts);
       OxNodeSetArray(_node, Params().enableAssignment, flags);
-    } else if (kind == kOperatorKindMaterialx) {
+    } else if (kind == EntryIds::kMaterialx) {
       OxNodeSetStr(_node, Params().look, C4DStringToOtString(data.GetString(OPERATOR_NODE_LOOK)));
-    } else if (kind == kOperatorKindIncludeGraph) {
+    } else if (kind == EntryIds::kIncludeGraph) {
       OxNodeSetStr(_node, Params().target, C4DStringToOtString(data.GetString(OPERATOR_NODE_TARGET)));
     }
     ConnectOperatorInputs();
     if (context->GetExportFlag()) ExportOperatorNodeSettings(this);
   }
-  if (kind == kOperatorKindSetTransform) ExportTransformMatrix(data, step);
+  if (kind == EntryIds::kSetTransform) ExportTransformMatrix(data, step);
 }
 
 bool OstrelGvOperatorTranslator::LinkStampsChanged() {
@@ -265,13 +265,13 @@ bool OstrelGvOperatorTranslator::LinkStampsChanged() {
   BaseDocument* document = context->GetDocument();
   const BaseContainer& data = *node->GetOpContainerInstance();
   const Int32 kind = data.GetInt32(OPERATOR_NODE_KIND);
-  if (kind == kOperatorKindSetParameter) {
+  if (kind == EntryIds::kSetParameter) {
     std::vector<Int32> stamps;
     Int32 selection = 0;
     CollectTransformLinkStamps(node, document, stamps, selection);
     return stamps != assignmentStamps || selection != selectionStamp;
   }
-  if (kind == kOperatorKindSetTransform) {
+  if (kind == EntryIds::kSetTransform) {
     const Int32 target = Stamp(data.GetLink(OPERATOR_NODE_TARGET_OBJECT, document));
     const Int32 procedural = data.GetInt32(OPERATOR_NODE_SELECTION_TYPE) == kSelectInProcedural
                                  ? Stamp(data.GetLink(OPERATOR_NODE_SELECTION_PROCEDURAL, document))
@@ -289,9 +289,9 @@ void OstrelGvOperatorTranslator::StoreDirtySnapshot() {
   BaseDocument* document = context->GetDocument();
   const BaseContainer& data = *node->GetOpContainerInstance();
   const Int32 kind = data.GetInt32(OPERATOR_NODE_KIND);
-  if (kind == kOperatorKindSetParameter) {
+  if (kind == EntryIds::kSetParameter) {
     CollectTransformLinkStamps(node, document, assignmentStamps, selectionStamp);
-  } else if (kind == kOperatorKindSetTransform) {
+  } else if (kind == EntryIds::kSetTransform) {
     targetStamp = Stamp(data.GetLink(OPERATOR_NODE_TARGET_OBJECT, document));
     proceduralStamp = data.GetInt32(OPERATOR_NODE_SELECTION_TYPE) == kSelectInProcedural
                           ? Stamp(data.GetLink(OPERATOR_NODE_SELECTION_PROCEDURAL, document))

@@ -41,7 +41,6 @@ const char* SuffixKindEntry(Int32 kind) {
 
 const char* const kCurveChannels[] = {"RGB", "R", "G", "B"};
 constexpr Int32 kCurveSamples = 100;
-constexpr Int32 kDriverObjectType = kOstrelDriverObjectId;
 
 std::string Utf8(const String& text) { return StringToStdString(text); }
 
@@ -407,7 +406,7 @@ void OstrelImagerTranslator::ImportImagerNode(const OtNode* node, BaseList2D* im
       for (const std::string& name : pieces) {
         if (name.empty()) continue;
         BaseObject* object = doc->SearchObject(String(name.c_str()));
-        if (object && object->GetType() == kDriverObjectType) drivers.InsertObject(object, 0);
+        if (object && object->GetType() == kOstrelDriverObjectId) drivers.InsertObject(object, 0);
       }
       settings->SetData(IMAGER_DRIVERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, drivers));
     }

@@ -25,23 +25,16 @@
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
-// Node types (the name hashes of the driver entries) handled apart.
-constexpr Int32 kDriverExr = 9504161;
-constexpr Int32 kDriverDeepExr = 1058716317;
-constexpr Int32 kDriverPng = 9492523;
-constexpr Int32 kDriverJpeg = 313466666;
-constexpr Int32 kDriverTiff = 313114887;
-
 // Driver object settings.
 enum : Int32 { kDriverFirstFlag = 103, kDriverAllAovs = 105 };
-constexpr Int32 kTiffFormatId = 1495967600;  // "driver_tiff.format"
 
 bool IsFileDriver(Int32 type) {
-  return type == kDriverExr || type == kDriverDeepExr || type == kDriverPng || type == kDriverJpeg ||
-         type == kDriverTiff;
+  return type == EntryIds::kDriverExr || type == EntryIds::kDriverDeepexr || type == EntryIds::kDriverPng || type == EntryIds::kDriverJpeg ||
+         type == EntryIds::kDriverTiff;
 }
 
 }  // namespace
@@ -111,7 +104,7 @@ void OxDriverTranslator::Export(Int32 step) {
 
   ExportAllParameters(node, driver, step);
   ResolveAutoColorSpace(node);
-  if (NodeType() == kDriverDeepExr) {
+  if (NodeType() == EntryIds::kDriverDeepexr) {
     if (driver->GetDataInstance()->GetBool(kDriverAllAovs)) {
       ExportDeepExrLayers(node, driver, nullptr);
     } else {
@@ -130,9 +123,9 @@ void OxDriverTranslator::Export(Int32 step) {
 
 void OxDriverTranslator::ResolveAutoColorSpace(OtNode* node) {
   const Int32 type = NodeType();
-  bool replaces = type == kDriverPng || type == kDriverJpeg;
-  if (type == kDriverTiff) {
-    const Int32 format = GetElement()->GetDataInstance()->GetInt32(kTiffFormatId);
+  bool replaces = type == EntryIds::kDriverPng || type == EntryIds::kDriverJpeg;
+  if (type == EntryIds::kDriverTiff) {
+    const Int32 format = GetElement()->GetDataInstance()->GetInt32(ParamIds::kDriverTiffFormat);
     replaces = format == 0 || format == 1;
   }
   RenderContext* context = GetRenderContext();
@@ -223,7 +216,7 @@ void OxDriverTranslator::ExportOutputs(OtNode* node) {
     }
     _cloneNames.push_back(output.cloneName);
     if (hasFilename) OxNodeSetStr(clone, "filename", PathToOtString(OutputPath(driver, output).c_str()));
-    if (NodeType() == kDriverDeepExr) ExportDeepExrLayers(clone, driver, output.aovName.c_str());
+    if (NodeType() == EntryIds::kDriverDeepexr) ExportDeepExrLayers(clone, driver, output.aovName.c_str());
   }
 }
 

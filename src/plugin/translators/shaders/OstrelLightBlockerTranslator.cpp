@@ -10,6 +10,7 @@
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/translators/shaders/OstrelGraphNodeExporter.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ namespace {
 enum : Int32 {
   kUseGeometry = 1100,
   kGeometry = 1101,
-  kDensity = 945478356,  // light_blocker.density
-  kShader = 1651104765,  // light_blocker.shader
 };
 
 bool SameMatrix(const Matrix& a, const Matrix& b) {
@@ -66,7 +65,7 @@ void OstrelLightBlockerTranslator::Export(Int32 step) {
       OxNodeSetMatrix(node, OtString("geometry_matrix"), matrix);
       // The node's own density wins over the object's.
       OxNodeSetFlt(node, OtString("density"),
-                   static_cast<float>(_shaderNode->GetFloat(OstrelShaderParam(kDensity, "density"))));
+                   static_cast<float>(_shaderNode->GetFloat(OstrelShaderParam(ParamIds::kLightBlockerDensity, "density"))));
     }
     AbstractTranslator* source = ConnectedShaderTranslator();
     if (!source && geometry) source = context->FindTranslator(FindFirstTextureTagMaterial(geometry));
@@ -81,7 +80,7 @@ AbstractTranslator* OstrelLightBlockerTranslator::ConnectedShaderTranslator() {
   GvNode* sourceNode = nullptr;
   GvPort* sourcePort = nullptr;
   if (BaseList2D* element = GetGvNode(); element && element->IsInstanceOf(ID_GV_NODE))
-    OstrelShaderNetwork::GetGvInputSource(static_cast<GvNode*>(element), kShader, sourceNode, sourcePort);
+    OstrelShaderNetwork::GetGvInputSource(static_cast<GvNode*>(element), ParamIds::kLightBlockerShader, sourceNode, sourcePort);
   RenderContext* context = GetRenderContext();
   return sourceNode && context ? context->FindTranslator(sourceNode) : nullptr;
 }

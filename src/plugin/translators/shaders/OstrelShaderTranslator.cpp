@@ -13,21 +13,9 @@
 #include "plugin/util/values/Units.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
-
-// Entry type ids: |djb2| of the entry names.
-enum : Int32 {
-  kImage = 262700200,
-  kStandard = 1760354454,
-  kStandardSurface = 314733630,
-  kSky = 193505884,
-  kDistance = 1824049584,
-  kNoise = 268710787,
-  kUvTransform = 503632917,
-  kCellNoise = 976008222,
-  kTriplanar = 1886477070,
-};
 
 // Host data type codes of DeclareUserConstant.
 using namespace entry_param;
@@ -38,11 +26,11 @@ constexpr Int32 kSkyAxes = 13001;
 
 const char* UniformScaleEntry(Int32 typeId) {
   switch (typeId) {
-    case kImage: return "image";
-    case kNoise: return "noise";
-    case kUvTransform: return "uv_transform";
-    case kCellNoise: return "cell_noise";
-    case kTriplanar: return "triplanar";
+    case EntryIds::kImage: return "image";
+    case EntryIds::kNoise: return "noise";
+    case EntryIds::kUvTransform: return "uv_transform";
+    case EntryIds::kCellNoise: return "cell_noise";
+    case EntryIds::kTriplanar: return "triplanar";
     default: return nullptr;
   }
 }
@@ -94,13 +82,13 @@ void OstrelShaderTranslator::Export(Int32 step) {
   OtNode* node = GetNode();
   RenderContext* context = GetRenderContext();
   const Int32 typeId = EntryTypeId();
-  bool go = node && _shaderNode && _shaderNode->IsValid() && context && (step == 0 || typeId == kImage);
+  bool go = node && _shaderNode && _shaderNode->IsValid() && context && (step == 0 || typeId == EntryIds::kImage);
   if (go && step == 0) {
     switch (typeId) {
-      case kStandard:
-      case kStandardSurface: {
-        const char* entry = typeId == kStandard ? "standard" : "standard_surface";
-        const char* name = typeId == kStandard ? "sss_radius" : "subsurface_radius";
+      case EntryIds::kStandard:
+      case EntryIds::kStandardSurface: {
+        const char* entry = typeId == EntryIds::kStandard ? "standard" : "standard_surface";
+        const char* name = typeId == EntryIds::kStandard ? "sss_radius" : "subsurface_radius";
         const OstrelShaderParam param = Key(entry, name);
         // Radii are lengths: scene units become renderer units.
         // An RGB parameter: graph nodes hold it as a colour port.
@@ -114,7 +102,7 @@ void OstrelShaderTranslator::Export(Int32 step) {
         if (source) LinkNodeOutput(source, output.c_str(), node, name);
         break;
       }
-      case kSky: {
+      case EntryIds::kSky: {
         OxNodeSetBool(node, OtString("opaque_alpha"), (OxNodeGetInt(node, OtString("visibility")) & 1) != 0);
         const Vector angles = _shaderNode->GetVector(OstrelShaderParam(kSkyAngles));
         OxNodeSetFlt(node, OtString("X_angle"), static_cast<float>(angles.x));
@@ -126,11 +114,11 @@ void OstrelShaderTranslator::Export(Int32 step) {
         OxNodeSetVec(node, OtString("Z"), 0.0f, 0.0f, static_cast<float>(axes.z));
         break;
       }
-      case kImage:
+      case EntryIds::kImage:
         context->RecordTexturePath(_shaderNode.get(), node, OtString("filename"), OtString("color_space"));
         _lastColorSpace = _shaderNode->GetString(Key("image", "color_space"));
         break;
-      case kDistance:
+      case EntryIds::kDistance:
         if (context->IsMaterialPreview()) {
           OxNodeSetUInt(node, OtString("samples"), 1);
           OxNodeSetFlt(node, OtString("distance"), 0.0f);
@@ -140,7 +128,7 @@ void OstrelShaderTranslator::Export(Int32 step) {
         break;
     }
   }
-  if (go && typeId == kImage && _shaderNode->GetBool(Key("image", "timing_enable")))
+  if (go && typeId == EntryIds::kImage && _shaderNode->GetBool(Key("image", "timing_enable")))
     OxNodeSetStr(node, OtString("filename"), FilenameToOtString(ResolveImageSequenceFilename()));
   if (go && step == 0 && context->GetExportFlag()) ExportHostUserConstants();
   const uint64_t ended = OxProfileCounter();
@@ -170,7 +158,7 @@ Filename OstrelShaderTranslator::ResolveImageSequenceFilename() {
 
 void OstrelShaderTranslator::ComputeDirtyFlags() {
   AbstractOstrelShaderTranslator::ComputeDirtyFlags();
-  if (EntryTypeId() != kImage || !_shaderNode) return;
+  if (EntryTypeId() != EntryIds::kImage || !_shaderNode) return;
   RenderContext* context = GetRenderContext();
   if (context && context->GetDocumentFrame() != context->GetLastExportedFrame()) {
     const std::string path = FilenameToStdString(_shaderNode->GetFilename(Key("image", "filename")));
@@ -191,9 +179,9 @@ void OstrelShaderTranslator::ExportHostUserConstants() {
   const Int32 typeId = EntryTypeId();
   if (const char* entry = UniformScaleEntry(typeId))
     DeclareUserConstant(kTypeBool, Key(entry, "uniform_scale"), "c4d_uniform_scale");
-  if (typeId == kStandardSurface)
+  if (typeId == EntryIds::kStandardSurface)
     DeclareUserConstant(kTypeBool, Key("standard_surface", "uniform_sss_radius"), "c4d_uniform_sss_radius");
-  if (typeId != kImage) return;
+  if (typeId != EntryIds::kImage) return;
   for (const TimingConstant& item : kTimingConstants)
     DeclareUserConstant(item.hostType, Key("image", item.param), item.name);
 }

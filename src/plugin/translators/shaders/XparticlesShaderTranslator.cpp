@@ -2,11 +2,9 @@
 
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
-
-// Host id of xparticles.channel.
-constexpr Int32 kChannelId = 1157154571;
 
 const char* const kChannels[] = {"xp_color", "xp_transparency", "xp_velocity", "xp_age",         "xp_life",
                                  "xp_mass",  "xp_speed",        "xp_id",       "xp_density",     "xp_spin",
@@ -26,7 +24,7 @@ void XparticlesShaderTranslator::Export(Int32 step) {
   OtNode* node = GetNode();
   if (!node) return;
   const uint64_t started = OxProfileCounter();
-  const Int32 channel = _shaderNode ? _shaderNode->GetInt32(OstrelShaderParam(kChannelId, "channel")) : -1;
+  const Int32 channel = _shaderNode ? _shaderNode->GetInt32(OstrelShaderParam(ParamIds::kXparticlesChannel, "channel")) : -1;
   const bool known = channel >= 0 && channel < static_cast<Int32>(sizeof(kChannels) / sizeof(kChannels[0]));
   OxNodeSetStr(node, OtString("attribute"), known ? OtString(kChannels[channel]) : OtString());
   // Magenta shows where a particle lacks the channel.

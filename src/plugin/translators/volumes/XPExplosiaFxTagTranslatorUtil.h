@@ -3,9 +3,10 @@
 // SetExplosiaDefaults, so a freshly tagged object renders.
 #pragma once
 #include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/RendererIds.h"
 
 // The step size in host units used when the automatic step is off (not shown in the tag).
-inline constexpr Int32 kExplosiaFixedStepSizeId = 1879187377;
+inline constexpr Int32 kExplosiaFixedStepSizeId = ParamIds::kVolumeVoxelFieldStepSize;
 
 class XPExplosiaFxTagTranslatorUtil : public TagTranslatorUtil {
 public:

@@ -4,10 +4,6 @@
 #include "plugin/util/core/RendererFolders.h"
 
 namespace {
-
-constexpr int kStatusPaused = 1;
-constexpr int kStatusFinished = 4;
-constexpr int kStatusFailed = 5;
 constexpr int kRenderModeFree = 1;
 
 }  // namespace
@@ -15,14 +11,14 @@ constexpr int kRenderModeFree = 1;
 int RenderAndWait(OtRenderSession* session, int mode) {
   OxRenderSetHintBool(session, OtString("progressive"), false);
   int result = OxRenderBegin(session, mode, RenderUpdateStatusCallback, nullptr);
-  if (result != kRenderSuccess) return result;
+  if (result != OX_SUCCESS) return result;
   int status = OxRenderGetStatus(session);
-  while (status != kStatusPaused && status != kStatusFinished && status != kStatusFailed) {
+  while (status != OX_RENDER_STATUS_PAUSED && status != OX_RENDER_STATUS_FINISHED && status != OX_RENDER_STATUS_FAILED) {
     GeSleep(100);
     status = OxRenderGetStatus(session);
   }
-  if (status == kStatusFailed) result = kRenderError;
-  if (status == kStatusPaused && mode != kRenderModeFree) result = kRenderInterrupted;
+  if (status == OX_RENDER_STATUS_FAILED) result = OX_ERROR;
+  if (status == OX_RENDER_STATUS_PAUSED && mode != kRenderModeFree) result = OX_INTERRUPT;
   OxRenderEnd(session);
   return result;
 }

@@ -2,11 +2,8 @@
 #pragma once
 #include "ox/ox.h"
 
-// Render result codes.
-inline constexpr int kRenderSuccess = 0;
-inline constexpr int kRenderInterrupted = 6;
-inline constexpr int kRenderError = 9;
-
-// Renders the session once and waits for its end. Mode 0 reports an interruption as 6,
-// mode 1 as success; a failed render gives 9, a render that cannot begin the core's code.
+// Renders the session once and waits for its end; the result is the core's render result
+// (OX_SUCCESS, OX_INTERRUPT, OX_ERROR, ...). Mode 0 reports an interruption as OX_INTERRUPT,
+// mode 1 as OX_SUCCESS; a failed render gives OX_ERROR, a render that cannot begin the
+// core's code.
 int RenderAndWait(OtRenderSession* session, int mode);

@@ -14,6 +14,7 @@
 #include "plugin/util/core/RenderAndWait.h"
 #include "plugin/util/files/SearchPaths.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/PluginVersion.h"
 
 #ifndef TAMRIK_APPLICATION_ID
 #error "TAMRIK_APPLICATION_ID must be set by the build"
@@ -23,7 +24,6 @@ std::mutex RendererSessionMutex;
 
 namespace {
 
-constexpr const char* kCoreVersion = "7.3.4.1";
 constexpr const char* kMessagePrefix = "[tamrik] ";
 constexpr const char* kSessionSeparator =
     "==============================================================================";
@@ -112,7 +112,7 @@ void BeginLocked(RendererSessionState& state, int mode, bool loadPlugins, bool l
   state.printSessionBanner = true;
   OxSetAppString(TAMRIK_APPLICATION_ID);
   OxBegin(mode);
-  if (sessionDisplay.coreBegun) sessionDisplay.coreBegun(kCoreVersion);
+  if (sessionDisplay.coreBegun) sessionDisplay.coreBegun(kOstrelVersion);
   if (loadPlugins) {
     for (const std::string& folder : state.pluginFolders) {
       // Renderer plug-ins are native code: say where it comes from, once per folder and

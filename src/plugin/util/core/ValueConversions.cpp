@@ -7,6 +7,7 @@
 #include "c4d_memory.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/documents/ObjectGeometry.h"
+#include "plugin/util/values/PluginIds.h"
 
 void ConvertMatrixToOx(const Matrix& m, OtMatrix& out, bool flip, Float scale) {
   const Vector* rows[4] = {&m.v1, &m.v2, &m.v3, &m.off};
@@ -131,7 +132,7 @@ enum : int32_t {
   kClassicFilename = 131,
   kClassicBool = 400006001,
   kClassicColorType = 3,
-  kClassicLinkedPort = 1038804,
+  kClassicLinkedPort = kClosureDataTypeId,
 };
 
 }  // namespace

@@ -12,13 +12,14 @@
 
 #include "c4d.h"
 #include "plugin/util/values/HostAllocation.h"
+#include "plugin/util/values/PluginIds.h"
 
 // Graph-view nodes: the class "Ostrel" registered at start, a host group (the plug-in's own
 // group 1034174 is registered but named by no node) and the render video post as owner.
 inline constexpr Int32 kGvOstrelOperatorClass = 1034173;
 inline constexpr Int32 kGvOstrelOperatorGroup = 1034174;
 inline constexpr Int32 kGvHostOperatorGroup = 1001112;
-inline constexpr Int32 kGvOperatorOwner = 1029988;
+inline constexpr Int32 kGvOperatorOwner = kRendererVideoPostId;
 
 // The icon images of "res/icons" that one routine's registrations use: each file is loaded
 // once, into one bitmap that serves every registration naming it, and every bitmap is

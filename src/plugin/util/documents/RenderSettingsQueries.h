@@ -6,14 +6,15 @@
 #include <vector>
 #include "c4d_types.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 class BaseContainer;
 class BaseDocument;
 class BaseObject;
 
 // Render-settings ids (hashed parameter names).
-constexpr Int32 kRenderDeviceId = 1082625458;            // "options.render_device"
-constexpr Int32 kEnableProgressiveRenderId = 429196893;  // "options.enable_progressive_render"
+constexpr Int32 kRenderDeviceId = ParamIds::kOptionsRenderDevice;            // "options.render_device"
+constexpr Int32 kEnableProgressiveRenderId = ParamIds::kOptionsEnableProgressiveRender;  // "options.enable_progressive_render"
 
 // The renderer's GPU devices, read once per process.
 class GpuDeviceList {

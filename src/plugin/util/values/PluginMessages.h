@@ -26,6 +26,7 @@
 #include <string>
 
 #include "c4d.h"
+#include "plugin/util/values/RendererIds.h"
 
 inline constexpr Int32 kOstrelMessageId = 1037879;
 
@@ -52,4 +53,4 @@ struct LightGroupRename {
 };
 
 // The render settings' operator link: the renderer options' operator parameter.
-inline constexpr Int32 kOperatorLinkId = 931647947;
+inline constexpr Int32 kOperatorLinkId = ParamIds::kOptionsOperator;

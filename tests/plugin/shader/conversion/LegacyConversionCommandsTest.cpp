@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "plugin/commands/LegacyMaterialConversionCommands.h"
-#include "plugin/shader/conversion/ShaderTypeIds.h"
+#include "plugin/util/values/RendererIds.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 
 namespace legacy_conversion_commands_test {  // this file's helpers and tests, apart from its neighbours'
@@ -59,7 +59,7 @@ protected:
     OstrelShaderNetwork::GetShaders(converted, listed);
     BaseList2D* link = nullptr;
     for (OstrelShaderNode* node : listed) {
-      if (node->GetTypeId() == kReferenceTypeId) link = node->GetLink(OstrelShaderParam(200, "ref"));
+      if (node->GetTypeId() == EntryIds::kReference) link = node->GetLink(OstrelShaderParam(200, "ref"));
       delete node;
     }
     return link;

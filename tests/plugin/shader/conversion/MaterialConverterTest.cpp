@@ -12,7 +12,7 @@
 #include "c4d_substance.h"
 #include "host_testing_substance.h"
 #include "plugin/shader/conversion/OstrelMaterialConverter.h"
-#include "plugin/shader/conversion/ShaderTypeIds.h"
+#include "plugin/util/values/RendererIds.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shadernodes/OstrelOslShader.h"
 
@@ -78,7 +78,7 @@ TEST_F(MaterialConverter, ANetworkBecomesAFreeStandingNodeMaterial) {
   auto nodes = NodesOf(converted.get());
   ASSERT_EQ(nodes.count("Surface"), 1u);
   ASSERT_EQ(nodes.count("Colour"), 1u);
-  EXPECT_EQ(nodes["Surface"]->GetTypeId(), kStandardSurfaceTypeId);
+  EXPECT_EQ(nodes["Surface"]->GetTypeId(), EntryIds::kStandardSurface);
   EXPECT_EQ(nodes["Surface"]->GetFloat(OstrelShaderParam("base")), 0.5);
   EXPECT_LT((nodes["Colour"]->GetColor(OstrelShaderParam("color")) - Vector(0.2, 0.4, 0.6)).GetLength(), 1e-6);
   const OstrelShaderPort fed = OstrelShaderNetwork::GetInputConnection(nodes["Surface"].get(), OstrelShaderParam("base_color"), false);
@@ -132,7 +132,7 @@ TEST_F(MaterialConverter, RetiredTypesAreUpgradedOnACopy) {
   ASSERT_NE(converted.get(), nullptr);
   auto nodes = NodesOf(converted.get());
   ASSERT_EQ(nodes.count("Old_converted"), 1u);
-  EXPECT_EQ(nodes["Old_converted"]->GetTypeId(), kStandardSurfaceTypeId);
+  EXPECT_EQ(nodes["Old_converted"]->GetTypeId(), EntryIds::kStandardSurface);
   EXPECT_EQ(nodes["Old_converted"]->GetFloat(OstrelShaderParam("base")), 0.25);
   EXPECT_EQ(Named("Old"), old);
   EXPECT_EQ(Named("Particles"), particles);

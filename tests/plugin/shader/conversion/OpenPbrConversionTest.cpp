@@ -112,8 +112,8 @@ TEST_F(OpenPbr, EveryRowCarriesItsValueOnAGraphViewAndAGraphNode) {
     std::unique_ptr<OstrelShaderNode> pbr;
     for (OstrelShaderNode* shader : listed) {
       std::unique_ptr<OstrelShaderNode> owned(shader);
-      EXPECT_NE(owned->GetTypeId(), kStandardSurfaceTypeId) << "the old node is removed";
-      if (owned->GetTypeId() == kOpenPbrSurfaceTypeId) pbr = std::move(owned);
+      EXPECT_NE(owned->GetTypeId(), EntryIds::kStandardSurface) << "the old node is removed";
+      if (owned->GetTypeId() == EntryIds::kOpenPbrSurface) pbr = std::move(owned);
     }
     ASSERT_NE(pbr, nullptr);
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -234,7 +234,7 @@ TEST_F(OpenPbr, NodeMaterialsConvertWithoutAnUndoEntry) {
   EXPECT_EQ(doc->GetUndoSteps().size(), steps);
   const std::unique_ptr<OstrelShaderNode> root(OstrelShaderNetwork::GetRootNode(nodes, OSTREL_ROOT_PORT_SHADER));
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root->GetTypeId(), kOpenPbrSurfaceTypeId);
+  EXPECT_EQ(root->GetTypeId(), EntryIds::kOpenPbrSurface);
   EXPECT_EQ(root->GetName().GetUtf8(), "surface_converted");
   EXPECT_EQ(root->GetFloat(Pbr("base_weight")), 0.5);
   std::vector<std::string> conversions;
@@ -260,7 +260,7 @@ TEST_F(OpenPbr, ColourPortsOfANodeMaterialConvertAsOnAGraphView) {
   ConvertMaterialsToOpenPBR(doc, {nodes});
   const std::unique_ptr<OstrelShaderNode> root(OstrelShaderNetwork::GetRootNode(nodes, OSTREL_ROOT_PORT_SHADER));
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root->GetTypeId(), kOpenPbrSurfaceTypeId);
+  EXPECT_EQ(root->GetTypeId(), EntryIds::kOpenPbrSurface);
   EXPECT_DOUBLE_EQ(root->GetFloat(Pbr("subsurface_radius")), 2.0);
   EXPECT_NEAR(root->GetFloat(Pbr("geometry_opacity")), 0.5, 1e-9);
   for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
@@ -282,7 +282,7 @@ TEST_F(OpenPbr, TheNodeCommandConvertsItsNode) {
   ASSERT_TRUE(host_testing::RunNodeCommand(pressed, maxon::Id("convert_to_openpbr")));
   const std::unique_ptr<OstrelShaderNode> root(OstrelShaderNetwork::GetRootNode(nodes, OSTREL_ROOT_PORT_SHADER));
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root->GetTypeId(), kOpenPbrSurfaceTypeId);
+  EXPECT_EQ(root->GetTypeId(), EntryIds::kOpenPbrSurface);
   EXPECT_EQ(root->GetFloat(Pbr("base_weight")), 0.5);
   host_testing::ClearNodeCommands();
 }

@@ -7,7 +7,7 @@
 #include "NodeMaterialGraphFixture.h"
 #include "plugin/shader/node/NodeChangeCollection.h"
 #include "plugin/shader/node/NodeChangeReactions.h"
-#include "plugin/shader/graph/ShaderTypeIds.h"
+#include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/HashName.h"
 
 namespace node_system_observer_test {  // this file's helpers and tests, apart from its neighbours'
@@ -30,17 +30,17 @@ protected:
 
 TEST(ShaderTypeIdsTest, EveryTypeIsTheHashOfItsEntryName) {
   const std::pair<Int32, const char*> rows[] = {
-      {ShaderTypeIds::kImage, "image"},           {ShaderTypeIds::kNoise, "noise"},
-      {ShaderTypeIds::kObject, "object"},         {ShaderTypeIds::kStandardSurface, "standard_surface"},
-      {ShaderTypeIds::kVectorToRgb, "vector_to_rgb"}, {ShaderTypeIds::kUvTransform, "uv_transform"},
-      {ShaderTypeIds::kLayerFloat, "layer_float"}, {ShaderTypeIds::kLayerRgba, "layer_rgba"},
-      {ShaderTypeIds::kSubstance, "c4d_substance_shader"}, {ShaderTypeIds::kAovWriteFloat, "aov_write_float"},
-      {ShaderTypeIds::kOpenPbrSurface, "openpbr_surface"}, {ShaderTypeIds::kLightBlocker, "light_blocker"},
-      {ShaderTypeIds::kCellNoise, "cell_noise"},  {ShaderTypeIds::kLayerShader, "layer_shader"},
-      {ShaderTypeIds::kColorCorrect, "color_correct"}, {ShaderTypeIds::kDisplacement, "displacement"},
-      {ShaderTypeIds::kAovWriteRgb, "aov_write_rgb"}, {ShaderTypeIds::kAovWriteInt, "aov_write_int"},
-      {ShaderTypeIds::kReference, "reference"},   {ShaderTypeIds::kAovWriteVector, "aov_write_vector"},
-      {ShaderTypeIds::kTriplanar, "triplanar"},   {ShaderTypeIds::kAovWriteRgba, "aov_write_rgba"},
+      {EntryIds::kImage, "image"},           {EntryIds::kNoise, "noise"},
+      {EntryIds::kObject, "object"},         {EntryIds::kStandardSurface, "standard_surface"},
+      {EntryIds::kVectorToRgb, "vector_to_rgb"}, {EntryIds::kUvTransform, "uv_transform"},
+      {EntryIds::kLayerFloat, "layer_float"}, {EntryIds::kLayerRgba, "layer_rgba"},
+      {EntryIds::kSubstanceShader, "c4d_substance_shader"}, {EntryIds::kAovWriteFloat, "aov_write_float"},
+      {EntryIds::kOpenPbrSurface, "openpbr_surface"}, {EntryIds::kLightBlocker, "light_blocker"},
+      {EntryIds::kCellNoise, "cell_noise"},  {EntryIds::kLayerShader, "layer_shader"},
+      {EntryIds::kColorCorrect, "color_correct"}, {EntryIds::kDisplacement, "displacement"},
+      {EntryIds::kAovWriteRgb, "aov_write_rgb"}, {EntryIds::kAovWriteInt, "aov_write_int"},
+      {EntryIds::kReference, "reference"},   {EntryIds::kAovWriteVector, "aov_write_vector"},
+      {EntryIds::kTriplanar, "triplanar"},   {EntryIds::kAovWriteRgba, "aov_write_rgba"},
   };
   for (const auto& [type, name] : rows) EXPECT_EQ(type, static_cast<Int32>(HashName(name))) << name;
 }
@@ -51,14 +51,14 @@ TEST(WatchedShaderPortsTest, PortsWithReactionsByShaderType) {
     const char* port;
     bool watched;
   } rows[] = {
-      {ShaderTypeIds::kImage, "color_correct.gamma", true}, {ShaderTypeIds::kImage, "Color_correct.gamma", false},
-      {ShaderTypeIds::kImage, "filename", true},            {ShaderTypeIds::kImage, "multiply", false},
-      {ShaderTypeIds::kNoise, "scale", true},               {ShaderTypeIds::kUvTransform, "scale", false},
-      {ShaderTypeIds::kUvTransform, "scale_frame", true},   {ShaderTypeIds::kStandardSurface, "material_type", true},
-      {ShaderTypeIds::kStandardSurface, "base_color", false}, {ShaderTypeIds::kOpenPbrSurface, "base_metalness", true},
-      {ShaderTypeIds::kColorCorrect, "anything", true},     {ShaderTypeIds::kDisplacement, "mode", true},
-      {ShaderTypeIds::kAovWriteRgba, "aov_name", true},     {ShaderTypeIds::kSubstance, "asset", true},
-      {ShaderTypeIds::kObject, "param", true},              {12345, "scale", false},
+      {EntryIds::kImage, "color_correct.gamma", true}, {EntryIds::kImage, "Color_correct.gamma", false},
+      {EntryIds::kImage, "filename", true},            {EntryIds::kImage, "multiply", false},
+      {EntryIds::kNoise, "scale", true},               {EntryIds::kUvTransform, "scale", false},
+      {EntryIds::kUvTransform, "scale_frame", true},   {EntryIds::kStandardSurface, "material_type", true},
+      {EntryIds::kStandardSurface, "base_color", false}, {EntryIds::kOpenPbrSurface, "base_metalness", true},
+      {EntryIds::kColorCorrect, "anything", true},     {EntryIds::kDisplacement, "mode", true},
+      {EntryIds::kAovWriteRgba, "aov_name", true},     {EntryIds::kSubstanceShader, "asset", true},
+      {EntryIds::kObject, "param", true},              {12345, "scale", false},
   };
   for (const auto& row : rows) EXPECT_EQ(IsWatchedShaderPort(row.type, maxon::Id(row.port)), row.watched) << row.port;
 }

@@ -164,7 +164,7 @@ TEST_F(ShadingTest, ARestrictedClipGeometryMaterialLeavesItsSelectionsShadingAlo
   BaseMaterial* cut = shader_doubles::AllocNetworkMaterial("Cut");
   doc->InsertMaterial(cut);
   GvNode* clip = OstrelShaderNetwork::CreateGvShaderNode(OstrelShaderNetwork::GetNodeMaster(cut), kOstrelShaderNodeId,
-                                                         OSTREL_TYPE_CLIP_GEO, 0, 0, nullptr);
+                                                         EntryIds::kClipGeo, 0, 0, nullptr);
   OstrelShaderNetwork::ConnectToGvRoot(clip, 0, OSTREL_ROOT_PORT_SHADER);
   auto* cutShader = new ClassifiedShader(cut, &context, 2);
   graph.AddTranslator(cutShader);

@@ -194,7 +194,7 @@ TEST_F(MaterialImport, TheEntryChoosesTheHostNode) {
   EXPECT_EQ(GvOf(ramp)->GetOperatorID(), kOstrelRampFloatNodeId) << "the entry's own graph-view node";
   const auto image = ImportInto(Make("image", "a/b/tex"), false);
   EXPECT_EQ(GvOf(image)->GetOperatorID(), kOstrelShaderNodeId) << "the generic node";
-  EXPECT_EQ(image->GetTypeId(), OSTREL_TYPE_IMAGE);
+  EXPECT_EQ(image->GetTypeId(), EntryIds::kImage);
   EXPECT_EQ(GvOf(image)->GetName().GetUtf8(), "tex");
 
   const auto graphImage = ImportInto(Make("image", "m|tex"), true);
@@ -498,7 +498,7 @@ TEST_F(MaterialRoundTrip, AShaderNetworkMaterialComesBackEqual) {
     node->SetName(String(name));
     return node;
   };
-  GvNode* image = add(kOstrelShaderNodeId, OSTREL_TYPE_IMAGE, "tex");
+  GvNode* image = add(kOstrelShaderNodeId, EntryIds::kImage, "tex");
   image->GetOpContainerInstance()->SetFilename(Id("image.filename"), Filename(String("/maps/wood.png")));
   image->GetOpContainerInstance()->SetBool(Id("image.timing_enable"), true);
   image->GetOpContainerInstance()->SetFloat(Id("image.timing_fps"), 24.0);

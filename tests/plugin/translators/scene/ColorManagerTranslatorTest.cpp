@@ -96,7 +96,7 @@ TEST_F(ColorManagerTranslatorTest, DefaultKindAndUnknownKindsMakeNoNode) {
 }
 
 TEST_F(ColorManagerTranslatorTest, BuiltinKindWritesTheShippedConfiguration) {
-  settings->SetInt32(kColorManagerKindId, kColorManagerBuiltin);
+  settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerBuiltin);
   DocumentColorSettings().SetInt32(kDocumentColorModeId, 1);  // not consulted
   ColorManagerTranslator translator(videoPost, &context);
   OtNode* node = Translate(translator);
@@ -109,7 +109,7 @@ TEST_F(ColorManagerTranslatorTest, BuiltinKindWritesTheShippedConfiguration) {
 }
 
 TEST_F(ColorManagerTranslatorTest, HostKindFollowsTheDocumentsColourManagement) {
-  settings->SetInt32(kColorManagerKindId, kColorManagerHost);
+  settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerC4d);
   DocumentColorSettings().SetInt32(kDocumentColorModeId, 0);
   ColorManagerTranslator basic(videoPost, &context);
   OtNode* shipped = Translate(basic);
@@ -131,7 +131,7 @@ TEST_F(ColorManagerTranslatorTest, HostKindFollowsTheDocumentsColourManagement) 
 }
 
 TEST_F(ColorManagerTranslatorTest, RegisteredEntriesTakeTheirParametersFromTheSettings) {
-  settings->SetInt32(kColorManagerKindId, kColorManagerOcio);
+  settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerOcio);
   settings->SetString(ParamIdHash("color_manager_ocio.config"), String("/studio/config.ocio"));
   settings->SetString(ParamIdHash("color_manager_ocio.color_space_narrow"), String("auto"));
   settings->SetString(ParamIdHash("color_manager_ocio.color_space_linear"), String("ACEScg"));
@@ -145,7 +145,7 @@ TEST_F(ColorManagerTranslatorTest, RegisteredEntriesTakeTheirParametersFromTheSe
 }
 
 TEST_F(ColorManagerTranslatorTest, OnlyTheKindMakesAPlainKindDirty) {
-  settings->SetInt32(kColorManagerKindId, kColorManagerBuiltin);
+  settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerBuiltin);
   ColorManagerTranslator translator(videoPost, &context);
   Translate(translator);
   translator.StoreDirtySnapshot();
@@ -153,7 +153,7 @@ TEST_F(ColorManagerTranslatorTest, OnlyTheKindMakesAPlainKindDirty) {
   videoPost->SetDirty(DIRTYFLAGS_DATA);
   EXPECT_FALSE(translator.IsDirty());
   translator.InvalidateDirtyState();
-  settings->SetInt32(kColorManagerKindId, kColorManagerHost);
+  settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerC4d);
   videoPost->SetDirty(DIRTYFLAGS_DATA);
   EXPECT_TRUE(translator.IsDirty());
 }

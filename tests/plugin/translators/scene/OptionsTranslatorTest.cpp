@@ -347,7 +347,7 @@ TEST_F(OptionsTranslatorTest, SceneFileCarriesOptionsAndCamera) {
   std::unique_ptr<UnitScaleData> centimetres(UnitScaleData::Alloc());
   centimetres->SetUnitScale(1.0, DOCUMENT_UNIT_CM);
   settings->SetData(2108, GeData(CUSTOMDATATYPE_UNITSCALE, *centimetres));
-  settings->SetInt32(kColorManagerKindId, kColorManagerBuiltin);
+  settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerBuiltin);
   BaseObject* cameraObject = Add(Ocamera, "Camera");
   auto* camera = new CameraTranslator(cameraObject, &context);
   camera->Init();
@@ -390,7 +390,7 @@ TEST_F(OptionsTranslatorTest, SceneFileCarriesOptionsAndCamera) {
 }
 
 TEST_F(OptionsTranslatorTest, TheColourManagerIsOwnedAndPointedAt) {
-  settings->SetInt32(kColorManagerKindId, kColorManagerBuiltin);
+  settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerBuiltin);
   OptionsTranslator* options = MakeOptions();
   auto* colorManager = options->GetColorManagerTranslator();
   ASSERT_NE(colorManager, nullptr);
@@ -461,13 +461,13 @@ TEST_F(OptionsTranslatorTest, TheDisplayTransformFollowsTheColourManagerAndTheRe
   // the document's basic colour management the host shows the view: only an sRGB layer.
   const char* view = "ACES 1.0 SDR-video (sRGB)";
   const Case cases[] = {
-      {"picture viewer, view applied", RenderContext::kPictureViewer, kColorManagerDefault, true, true, view, true, false},
-      {"picture viewer, no view", RenderContext::kPictureViewer, kColorManagerDefault, false, false, "", false, false},
-      {"host colour manager", RenderContext::kPictureViewer, kColorManagerHost, true, false, "", true, false},
-      {"material preview: the alternate view", RenderContext::kMaterialPreview, kColorManagerDefault, false, true,
+      {"picture viewer, view applied", RenderContext::kPictureViewer, EntryIds::kColorManagerDefault, true, true, view, true, false},
+      {"picture viewer, no view", RenderContext::kPictureViewer, EntryIds::kColorManagerDefault, false, false, "", false, false},
+      {"host colour manager", RenderContext::kPictureViewer, EntryIds::kColorManagerC4d, true, false, "", true, false},
+      {"material preview: the alternate view", RenderContext::kMaterialPreview, EntryIds::kColorManagerDefault, false, true,
        "Un-tone-mapped (sRGB)", false, false},
-      {"viewport without a core transform", RenderContext::kViewport, kColorManagerDefault, false, false, "", false, true},
-      {"viewport with one", RenderContext::kViewport, kColorManagerDefault, true, true, view, true, false},
+      {"viewport without a core transform", RenderContext::kViewport, EntryIds::kColorManagerDefault, false, false, "", false, true},
+      {"viewport with one", RenderContext::kViewport, EntryIds::kColorManagerDefault, true, true, view, true, false},
   };
   OptionsTranslator* options = MakeOptions();
   AbstractTranslator* ownDriver = context.FindTranslator(options->GetOwnDisplayDriverObject());

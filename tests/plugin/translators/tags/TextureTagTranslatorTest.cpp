@@ -102,10 +102,10 @@ TEST_F(TextureTagTest, PlainUvMappingOrNoMaterialTranslatorDisables) {
 
 TEST_F(TextureTagTest, AClipGeometryMaterialMakesNoProjection) {
   BaseObject* plane = Add(Opolygon, "Plane");
-  TextureTagTranslator clipping(Tag(plane, NetworkMaterial("Cut", OSTREL_TYPE_CLIP_GEO)), &context);
+  TextureTagTranslator clipping(Tag(plane, NetworkMaterial("Cut", EntryIds::kClipGeo)), &context);
   EXPECT_FALSE(clipping.IsEnabled());
   // Any other surface root projects as a material does.
-  TextureTagTranslator shading(Tag(plane, NetworkMaterial("Flat", OSTREL_TYPE_IMAGE)), &context);
+  TextureTagTranslator shading(Tag(plane, NetworkMaterial("Flat", EntryIds::kImage)), &context);
   EXPECT_TRUE(shading.IsEnabled());
   EXPECT_NE(Translate(shading), nullptr);
 }

@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Holds the plug-in's sources to one name for each renderer and plug-in id.
+
+The ids of the renderer's node entries and parameters are name hashes (|djb2| of "<entry>"
+and of "<entry>.<parameter>", see plugin/util/values/HashName.h); the plug-in names those it
+uses in plugin/util/values/RendererIds.h, written there by their names, never by number. The
+plug-in's own element ids are named once in plugin/util/values/PluginIds.h. The check fails,
+naming file, line and the id's name, when a source file writes one of these ids as a bare
+number: a hash of any entry or parameter of the core's entry tables (--entries, the text
+tables of platform/core/entries, files .cpp or .txt) or of a name the sources write through NameId or the shader
+parameter table's EntryId anywhere, or a plug-in id of a table (--table) outside that
+table. It also fails when a table declares one id twice.
+
+Comments and string literals are not read; numbers are decimal literals of six digits or more
+(smaller ids are the host's description ids, which repeat by design).
+
+usage: check-ids.py [--src DIR] [--entries DIR] [--table FILE ...]
+  Without arguments the plug-in's src/ is checked against the core's entries and PluginIds.h.
+"""
+import argparse
+import os
+import re
+import sys
+
+NUMBER = re.compile(r'(?<![\w.\'])(\d{6,10})(?![\w.\'])')
+TABLE_ROW = re.compile(r'\b(\w+)\s*=\s*(\d{6,10})\b')
+ENTRY = re.compile(r'^\s*(entry|template)\s+(\w+)')
+PARAM = re.compile(r'^\s*param\s+(\w+)')
+INCLUDE = re.compile(r'^\s*include\s+(\w+)')
+# An id the sources write by its name: NameId("entry"), NameId("entry", "parameter") and the
+# shader parameter table's EntryId / EntryParam("entry", "parameter").
+NAMED = re.compile(r'\b(?:NameId|EntryId|EntryParam)\(\s*"(\w*)"\s*(?:,\s*"(\w*)"\s*)?\)')
+
+
+def name_hash(name):
+    """|djb2| of the name's bytes taken as signed chars, as HashName computes it."""
+    h = 5381
+    for byte in name.encode('utf-8'):
+        h = (h * 33 + (byte - 256 if byte > 127 else byte)) & 0xffffffff
+    return (-h & 0xffffffff) if h & 0x80000000 else h
+
+
+def core_ids(entries_dir):
+    """{hash: name} of every entry and "<entry>.<parameter>" of the core's entry tables."""
+    templates, entries = {}, {}
+    current = None
+    for file in sorted(os.listdir(entries_dir)):
+        if not file.endswith(('.cpp', '.txt')):
+            continue
+        with open(os.path.join(entries_dir, file), encoding='utf-8') as f:
+            for line in f:
+                line = line.split('#', 1)[0]
+                m = ENTRY.match(line)
+                if m:
+                    current = (templates if m.group(1) == 'template' else entries).setdefault(m.group(2), [])
+                    continue
+                if current is None:
+                    continue
+                m = PARAM.match(line)
+                if m:
+                    current.append(m.group(1))
+                    continue
+                m = INCLUDE.match(line)
+                if m:
+                    current.append(('include', m.group(1)))
+    ids = {}
+    for entry, rows in entries.items():
+        ids.setdefault(name_hash(entry), entry)
+        params = ['name']
+        for row in rows:
+            params.extend(p for p in templates.get(row[1], []) if isinstance(p, str)) if isinstance(row, tuple) \
+                else params.append(row)
+        for param in params:
+            ids.setdefault(name_hash(f'{entry}.{param}'), f'{entry}.{param}')
+    return ids
+
+
+def named_ids(src):
+    """{hash: name} of the ids the sources write by name (the plug-in's own and retired entries)."""
+    ids = {}
+    for path, dirs, files in os.walk(src):
+        for file in files:
+            if file.endswith(('.h', '.cpp')):
+                with open(os.path.join(path, file), encoding='utf-8', errors='replace') as f:
+                    for m in NAMED.finditer(f.read()):
+                        name = m.group(1) + ('.' + m.group(2) if m.group(2) is not None else '')
+                        ids.setdefault(name_hash(name), name)
+    return ids
+
+
+def code_lines(path):
+    """The file's lines with comments and string and character literals blanked."""
+    with open(path, encoding='utf-8', errors='replace') as f:
+        text = f.read()
+    out, i, n = [], 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith('//', i):
+            j = text.find('\n', i)
+            i = n if j < 0 else j
+        elif text.startswith('/*', i):
+            j = text.find('*/', i + 2)
+            j = n if j < 0 else j + 2
+            out.append('\n' * text.count('\n', i, j))
+            i = j
+        elif text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')):
+            k = text.find('(', i)
+            delim = ')' + text[i + 2:k] + '"'
+            j = text.find(delim, k)
+            j = n if j < 0 else j + len(delim)
+            out.append('\n' * text.count('\n', i, j))
+            i = j
+        elif c in '"\'' and not (c == '\'' and i > 0 and text[i - 1].isalnum()):
+            j = i + 1
+            while j < n and text[j] != c and text[j] != '\n':
+                j += 2 if text[j] == '\\' else 1
+            out.append(' ')
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return ''.join(out).split('\n')
+
+
+def table_ids(path, errors, shown=None):
+    """{id: name} of the rows of a table file; an id declared twice is an error."""
+    ids = {}
+    for number, line in enumerate(code_lines(path), 1):
+        for m in TABLE_ROW.finditer(line):
+            value = int(m.group(2))
+            if value in ids and ids[value] != m.group(1):
+                errors.append(f'{shown or path}:{number}: {value} is declared twice ({ids[value]} and {m.group(1)})')
+            ids.setdefault(value, m.group(1))
+    return ids
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = os.path.dirname(here)
+    parser = argparse.ArgumentParser(description='Holds src/ to one name for each id.')
+    parser.add_argument('--src', default=os.path.join(root, 'src'))
+    parser.add_argument('--entries', default=os.path.join(root, 'platform', 'core', 'entries'))
+    parser.add_argument('--table', action='append')
+    args = parser.parse_args()
+    tables = args.table or [os.path.join(args.src, 'plugin', 'util', 'values', 'PluginIds.h')]
+
+    errors = []
+    hashes = core_ids(args.entries)
+    for value, name in named_ids(args.src).items():
+        hashes.setdefault(value, name)
+    owned = {}
+    for table in tables:
+        for value, name in table_ids(table, errors, os.path.relpath(table, args.src)).items():
+            owned.setdefault(value, (os.path.realpath(table), name))
+    for path, dirs, files in os.walk(args.src):
+        dirs.sort()
+        for file in sorted(files):
+            if not file.endswith(('.h', '.cpp')):
+                continue
+            full = os.path.join(path, file)
+            real = os.path.realpath(full)
+            rel = os.path.relpath(full, args.src)
+            for number, line in enumerate(code_lines(full), 1):
+                for m in NUMBER.finditer(line):
+                    value = int(m.group(1))
+                    if value in hashes:
+                        errors.append(f'{rel}:{number}: {value} is the id of "{hashes[value]}": '
+                                      'write it by its name in plugin/util/values/RendererIds.h')
+                    elif value in owned and owned[value][0] != real:
+                        errors.append(f'{rel}:{number}: {value} is {owned[value][1]} of '
+                                      f'{os.path.relpath(owned[value][0], args.src)}: write it by that name')
+    for error in errors:
+        print(error)
+    if errors:
+        print(f'check-ids: {len(errors)} problem{"s" if len(errors) != 1 else ""}')
+        return 1
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
