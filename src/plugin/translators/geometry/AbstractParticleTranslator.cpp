@@ -35,6 +35,16 @@ const char* ObjectName(BaseObject* object, std::string& storage) {
   return storage.c_str();
 }
 
+// The channels every render mode reads: the points (points mode) or the particles' matrices
+// (instances and caches), and the radii.
+void AppendBuiltInChannels(std::vector<std::unique_ptr<ParticleChannel>>& channels, bool points) {
+  if (points)
+    channels.push_back(std::make_unique<ParticleChannel>(ParticleChannel::kPosition, "points", OX_TYPE_VECTOR, true));
+  else
+    channels.push_back(std::make_unique<ParticleChannel>(ParticleChannel::kMatrix, "", ParticleChannel::kHostMatrixType, true));
+  channels.push_back(std::make_unique<ParticleChannel>(ParticleChannel::kRadius, "radius", OX_TYPE_FLOAT, true));
+}
+
 // Writes `count` elements of a channel into the node's array from element `base` on.
 void WriteChannel(OtArray* array, const ParticleChannel& channel, UInt32 base) {
   const UInt32 count = channel.count;
@@ -189,13 +199,7 @@ BaseObject* AbstractParticleTranslator::GetSourceObject() {
 
 // ---- Channels. ----
 
-void AbstractParticleTranslator::CreateChannels() {
-  if (_renderMode != kRenderPoints)
-    _channels.push_back(std::make_unique<ParticleChannel>(ParticleChannel::kMatrix, "", ParticleChannel::kHostMatrixType, true));
-  else
-    _channels.push_back(std::make_unique<ParticleChannel>(ParticleChannel::kPosition, "points", OX_TYPE_VECTOR, true));
-  _channels.push_back(std::make_unique<ParticleChannel>(ParticleChannel::kRadius, "radius", OX_TYPE_FLOAT, true));
-}
+void AbstractParticleTranslator::CreateChannels() { AppendBuiltInChannels(_channels, _renderMode == kRenderPoints); }
 
 void AbstractParticleTranslator::ClearChannels() { _channels.clear(); }
 
@@ -216,12 +220,16 @@ std::unique_ptr<ParticleChannel> AbstractParticleTranslator::ReadIdChannel() {
   ChannelList temporary;
   temporary.push_back(std::make_unique<ParticleChannel>(ParticleChannel::kParticleId, "id", OX_TYPE_INT, false));
   temporary.back()->Resize(_particleCount);
-  // Reading key 0 again must not change what the export has recorded of lifetimes.
-  const std::vector<Lifetime> saved = _lifetimes;
-  _lifetimes.clear();
-  ReadParticles(temporary, 0);
-  _lifetimes = saved;
+  ReadKeyZeroAside(temporary);
   return std::move(temporary.back());
+}
+
+void AbstractParticleTranslator::ReadKeyZeroAside(ChannelList& channels) {
+  // Reading key 0 again must not change what the export has recorded of lifetimes.
+  std::vector<Lifetime> saved = std::move(_lifetimes);
+  _lifetimes.clear();
+  ReadParticles(channels, 0);
+  _lifetimes = std::move(saved);
 }
 
 void AbstractParticleTranslator::DeclareChannelArray(ParticleChannel& channel, UInt32 count, Int32 keys) {
@@ -229,7 +237,7 @@ void AbstractParticleTranslator::DeclareChannelArray(ParticleChannel& channel, U
   if (!node || channel.name.empty()) return;
   OtArray* array = _uncleared ? OxArrayAllocate(count, static_cast<uint8_t>(keys), channel.type)
                               : CreateZeroedOxArray(count, static_cast<uint8_t>(keys), channel.type);
-  OxNodeDeclare(node, channel.name, channel.uniformDeclaration.c_str());
+  if (!channel.builtIn) OxNodeDeclare(node, channel.name, channel.uniformDeclaration.c_str());
   OxNodeSetArray(node, channel.name, array);
 }
 
@@ -338,15 +346,7 @@ void AbstractParticleTranslator::PrepareMotionKeys(Int32 keyCount) {
   // A single key read straight into the arrays by a reader that clears what it leaves out
   // writes every value once: the arrays are not cleared beforehand.
   _uncleared = direct && ClearsUnwrittenValues();
-  for (auto& channel : _channels) {
-    if (channel->name.empty()) continue;
-    if (channel->builtIn)
-      OxNodeSetArray(node, channel->name,
-                     _uncleared ? OxArrayAllocate(count, keys, channel->type)
-                                : CreateZeroedOxArray(count, keys, channel->type));
-    else
-      DeclareChannelArray(*channel, count, keys);
-  }
+  for (auto& channel : _channels) DeclareChannelArray(*channel, count, keys);
 }
 
 // ---- Export. ----
@@ -548,16 +548,9 @@ void AbstractParticleTranslator::GetBoundingBox(BoundingBox& box) {
   _particleCount = GetParticleCount();
   const UInt32 count = _particleCount;
   ChannelList temporary;
-  if (mode == kRenderPoints)
-    temporary.push_back(std::make_unique<ParticleChannel>(ParticleChannel::kPosition, "points", OX_TYPE_VECTOR, true));
-  else
-    temporary.push_back(std::make_unique<ParticleChannel>(ParticleChannel::kMatrix, "", ParticleChannel::kHostMatrixType, true));
-  temporary.push_back(std::make_unique<ParticleChannel>(ParticleChannel::kRadius, "radius", OX_TYPE_FLOAT, true));
+  AppendBuiltInChannels(temporary, mode == kRenderPoints);
   for (auto& channel : temporary) channel->Resize(count);
-  const std::vector<Lifetime> saved = std::move(_lifetimes);
-  _lifetimes.clear();
-  ReadParticles(temporary, 0);
-  _lifetimes = saved;
+  ReadKeyZeroAside(temporary);
   RenderContext* context = GetRenderContext();
   const Float unitScale = context ? context->GetUnitScale() : 1.0;
   OtBBox bounds;

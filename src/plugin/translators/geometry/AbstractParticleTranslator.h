@@ -61,6 +61,8 @@ public:
   virtual BaseList2D* GetSettingsObject();
   virtual Int32 GetShapeMode();
   virtual Int32 GetShapeSeed();
+  // Gives the node a new array of a named channel for the keys (zeroed unless the reader clears
+  // what it leaves out); a channel of the node's own parameters needs no declaration.
   virtual void DeclareChannelArray(ParticleChannel& channel, UInt32 count, Int32 keys);
   virtual bool CanUseChildShapes() { return false; }
   virtual bool UsesRadiusAsScale() { return false; }
@@ -92,6 +94,9 @@ public:
   virtual bool HasParticleIds() = 0;
   // A new "id" channel read at key 0, or null without ids or particles.
   virtual std::unique_ptr<ParticleChannel> ReadIdChannel();
+  // Reads key 0 into channels of the caller's, leaving the lifetimes the export recorded as
+  // they were.
+  void ReadKeyZeroAside(ChannelList& channels);
   virtual void ResetParticleTracking() = 0;
   virtual void ExportCacheObjects(Int32 key);
   virtual void ExportInstances(Int32 key);
