@@ -76,15 +76,18 @@ def core_ids(entries_dir):
 
 
 def named_ids(src):
-    """{hash: name} of the ids the sources write by name (the plug-in's own and retired entries)."""
+    """{hash: name} of the ids the sources write by name (the plug-in's own and retired entries
+    and parameters), with the entries of the parameters."""
     ids = {}
     for path, dirs, files in os.walk(src):
         for file in files:
             if file.endswith(('.h', '.cpp')):
                 with open(os.path.join(path, file), encoding='utf-8', errors='replace') as f:
                     for m in NAMED.finditer(f.read()):
-                        name = m.group(1) + ('.' + m.group(2) if m.group(2) is not None else '')
-                        ids.setdefault(name_hash(name), name)
+                        ids.setdefault(name_hash(m.group(1)), m.group(1))
+                        if m.group(2) is not None:
+                            name = f'{m.group(1)}.{m.group(2)}'
+                            ids.setdefault(name_hash(name), name)
     return ids
 
 

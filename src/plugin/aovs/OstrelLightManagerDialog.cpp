@@ -17,6 +17,7 @@
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginVersion.h"
 
 namespace {
 
@@ -38,7 +39,6 @@ constexpr Int32 kNameHeader = 205;
 
 // Persistent settings of the window (plug-in settings of 1039255).
 constexpr Int32 kSavedMark = 1;
-constexpr Int32 kSavedMarkValue = 1000167;
 constexpr Int32 kSavedFlags = 400;
 
 constexpr Int32 kRemoveUnusedGroupsCommand = 1058442;
@@ -146,7 +146,7 @@ void OstrelLightManagerDialog::SetColumnFlags(Int32 flags) {
 void OstrelLightManagerDialog::SaveSettings() const {
   BaseContainer* settings = GetPluginSettingsContainer(kDialogId);
   if (!settings) return;
-  settings->SetInt32(kSavedMark, kSavedMarkValue);
+  settings->SetInt32(kSavedMark, kTamrikDataLevel);
   settings->SetInt32(kSavedFlags, columnFlags_);
 }
 

@@ -8,11 +8,11 @@
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginVersion.h"
 
 namespace {
 
 constexpr Int32 kSettingsVersion = 1;
-constexpr Int32 kSettingsVersionValue = 1000167;
 constexpr Int32 kScaleValue = 101;
 constexpr Int32 kScaleUnit = 102;
 constexpr Int32 kDefaultUnit = DOCUMENT_UNIT_CM;
@@ -113,7 +113,7 @@ void OstrelBakeGeoDialog::SaveSettings() {
   if (!_settingsLoaded) return;
   BaseContainer* settings = StoredSettings(GetActiveDocument());
   if (!settings) return;
-  settings->SetInt32(kSettingsVersion, kSettingsVersionValue);
+  settings->SetInt32(kSettingsVersion, kTamrikDataLevel);
   auto* path = static_cast<FilenameCustomGui*>(FindCustomGui(kBgdPath, CUSTOMGUI_FILENAME));
   settings->SetFilename(kBgdPath, path ? path->GetData().GetFilename() : Filename());
   for (const Int32 id : {kBgdNormals, kBgdUvs, kBgdFlipX, kBgdFlipY, kBgdFlipZ}) {

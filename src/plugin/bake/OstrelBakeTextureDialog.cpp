@@ -22,11 +22,11 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/util/values/PluginVersion.h"
 
 namespace {
 
 constexpr Int32 kBakeTextureDialogId = kBakeTextureWindowId;
-constexpr Int32 kSettingsVersionValue = 1000167;
 constexpr Int32 kLabelWidth = 180;
 constexpr Float kFloatRange = 1e18;
 // What the user may type into the number fields of the Baking section.
@@ -398,7 +398,7 @@ void OstrelBakeTextureDialog::LoadSettings() {
 void OstrelBakeTextureDialog::SaveSettings() {
   BaseContainer* settings = StoredSettings(GetActiveDocument());
   if (!settings) return;
-  settings->SetInt32(kBtdVersion, kSettingsVersionValue);
+  settings->SetInt32(kBtdVersion, kTamrikDataLevel);
   for (std::size_t i = 0; i < std::size(kSections); ++i) settings->SetBool(kSections[i].header, _sectionOpened[i]);
   settings->SetFilename(kBtdOutputFolder, GetOutputFolder());
   for (const Int32 id : {kBtdResolution, kBtdCameraSamples, kBtdFormat, kBtdFrameMode, kBtdFrameStart, kBtdFrameEnd,

@@ -52,9 +52,9 @@ enum ColorManagerSettingId : Int32 {
   kDisplayViewId = 1109,
   kApplyDisplayViewId = 1150,
   kAlternateViewId = 1154,
-  kOcioConfigId = ParamIds::kColorManagerOcioConfig,          // "color_manager_ocio.config"
-  kOcioNarrowSpaceId = ParamIds::kColorManagerOcioColorSpaceNarrow,     // "color_manager_ocio.color_space_narrow"
-  kOcioLinearSpaceId = ParamIds::kColorManagerOcioColorSpaceLinear,     // "color_manager_ocio.color_space_linear"
+  kOcioConfigId = ParamIds::kColorManagerOcioConfig,
+  kOcioNarrowSpaceId = ParamIds::kColorManagerOcioColorSpaceNarrow,
+  kOcioLinearSpaceId = ParamIds::kColorManagerOcioColorSpaceLinear,
   kOcioRenderingSpaceId = 568507578,   // "color_manager_ocio.color_space_linear_srgb"
 };
 

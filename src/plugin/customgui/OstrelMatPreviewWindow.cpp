@@ -4,6 +4,7 @@
 
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginVersion.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ enum : Int32 {
 
 constexpr Int32 kAutoSetting = 2002;
 constexpr Int32 kSettingsVersionEntry = 1;
-constexpr Int32 kSettingsVersion = 1000167;
 constexpr Int32 kCoreMessageAreaFlags = 4;
 constexpr Int32 kActiveMaterialChanged = -1009;
 constexpr Int32 kWindowShownMessage = GuiFourCC('v', 'i', 's', 'T');
@@ -89,7 +89,7 @@ void OstrelMatPreviewWindow::StoreAutoSetting() {
   Bool checked = false;
   GetBool(kAutoCheckbox, checked);
   settings->SetBool(kAutoSetting, checked);
-  settings->SetInt32(kSettingsVersionEntry, kSettingsVersion);
+  settings->SetInt32(kSettingsVersionEntry, kTamrikDataLevel);
 }
 
 bool OstrelMatPreviewWindow::ActiveShownCandidate(BaseMaterial*& material) const {

@@ -7,7 +7,7 @@
 
 enum : Int32 { kOstrelArrayDataType = 1035661 };
 // The element type of Bool arrays (each element an Int32 0 or 1), the type of a new array.
-inline constexpr Int32 kArrayBoolElementType = 400006001;
+inline constexpr Int32 kArrayBoolElementType = DTYPE_BOOL;
 // The most elements an array holds; stored arrays claiming more are not read.
 inline constexpr Int32 kMaxArrayCount = 1 << 20;
 

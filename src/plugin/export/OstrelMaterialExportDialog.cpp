@@ -9,11 +9,11 @@
 #include "plugin/export/OstrelMaterialExportCommand.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginVersion.h"
 
 namespace {
 
 constexpr Int32 kSettingsVersion = 1;
-constexpr Int32 kSettingsVersionValue = 1000167;
 constexpr Int32 kFirstLink = 100;
 constexpr Int32 kNamesShown = 3;
 constexpr const char* kDefaultLook = "look1";
@@ -101,7 +101,7 @@ void OstrelMaterialExportDialog::LoadSettings() {
 void OstrelMaterialExportDialog::SaveSettings() {
   BaseContainer* settings = StoredSettings(GetActiveDocument());
   if (!settings) return;
-  settings->SetInt32(kSettingsVersion, kSettingsVersionValue);
+  settings->SetInt32(kSettingsVersion, kTamrikDataLevel);
   settings->SetFilename(kMedPath, GetPath());
   settings->SetInt32(kMedFormat, GetInt(kMedFormat));
   settings->SetInt32(kMedMode, GetInt(kMedMode));

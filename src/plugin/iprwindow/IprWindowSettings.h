@@ -14,9 +14,10 @@
 #include "plugin/display/IPRGuides.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/display/IprRegion.h"
+#include "plugin/util/values/PluginVersion.h"
 
 inline constexpr Int32 kIprSettingsId = 1032195;
-inline constexpr Int32 kIprSettingsVersion = 1000167;
+inline constexpr Int32 kIprSettingsVersion = kTamrikDataLevel;
 
 // The AOV ids the window knows by name (the id rule over the renderer name).
 Int32 IprRgbaAovId();

@@ -35,7 +35,7 @@ enum : Int32 {
   VOLUME_MATTE = 3011,
   VOLUME_TRACE_SETS = 3012,  // the plug-in's array data of Strings
   VOLUME_PADDING = 3013,
-  VOLUME_FILENAME = ParamIds::kVolumeFilename,  // "volume.filename"
+  VOLUME_FILENAME = ParamIds::kVolumeFilename,
   VOLUME_USE_SEQUENCE = 603609265,
   VOLUME_SEQUENCE_FIRST = 1034838909,
   VOLUME_SEQUENCE_LAST = 253057804,

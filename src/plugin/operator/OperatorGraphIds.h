@@ -27,23 +27,23 @@ enum : Int32 {
   OPERATOR_NODE_TARGET_OBJECT = 1731757431,            // set_transform.target_object
   OPERATOR_NODE_TARGET_INITIALIZED = 735701228,        // set_transform.target_object_initialized
   OPERATOR_NODE_LEGACY_TARGET_MODE = 733835217,
-  OPERATOR_NODE_TRANSFORM_MODE = ParamIds::kSetTransformMode,           // set_transform.mode
-  OPERATOR_NODE_TRANSFORM_TRANSLATE = ParamIds::kSetTransformTranslate,       // set_transform.translate
-  OPERATOR_NODE_TRANSFORM_ROTATE = ParamIds::kSetTransformRotate,         // set_transform.rotate
-  OPERATOR_NODE_TRANSFORM_SCALE = ParamIds::kSetTransformScale,          // set_transform.scale
-  OPERATOR_NODE_TRANSFORM_ORDER = ParamIds::kSetTransformTransformOrder,          // set_transform.transform_order
-  OPERATOR_NODE_ROTATE_ORDER = ParamIds::kSetTransformRotateOrder,             // set_transform.rotate_order
+  OPERATOR_NODE_TRANSFORM_MODE = ParamIds::kSetTransformMode,
+  OPERATOR_NODE_TRANSFORM_TRANSLATE = ParamIds::kSetTransformTranslate,
+  OPERATOR_NODE_TRANSFORM_ROTATE = ParamIds::kSetTransformRotate,
+  OPERATOR_NODE_TRANSFORM_SCALE = ParamIds::kSetTransformScale,
+  OPERATOR_NODE_TRANSFORM_ORDER = ParamIds::kSetTransformTransformOrder,
+  OPERATOR_NODE_ROTATE_ORDER = ParamIds::kSetTransformRotateOrder,
   OPERATOR_NODE_LOOK_LIST = 48998186,                  // materialx.look_list
-  OPERATOR_NODE_LOOK = ParamIds::kMaterialxLook,                      // materialx.look
-  OPERATOR_NODE_MATERIALX_FILE = ParamIds::kMaterialxFilename,           // materialx.filename
+  OPERATOR_NODE_LOOK = ParamIds::kMaterialxLook,
+  OPERATOR_NODE_MATERIALX_FILE = ParamIds::kMaterialxFilename,
   OPERATOR_NODE_LEGACY_MATERIALX_FILE = 750360481,     // materialx.mtlx
-  OPERATOR_NODE_ASSIGN_TYPE = ParamIds::kMaterialxAssignType,               // materialx.assign_type
-  OPERATOR_NODE_ASSIGN_MATERIALS = ParamIds::kMaterialxAssignMaterials,          // materialx.assign_materials
-  OPERATOR_NODE_ASSIGN_PROPERTIES = ParamIds::kMaterialxAssignProperties,        // materialx.assign_properties
-  OPERATOR_NODE_ASSIGN_VISIBILITIES = ParamIds::kMaterialxAssignVisibilities,      // materialx.assign_visibilities
+  OPERATOR_NODE_ASSIGN_TYPE = ParamIds::kMaterialxAssignType,
+  OPERATOR_NODE_ASSIGN_MATERIALS = ParamIds::kMaterialxAssignMaterials,
+  OPERATOR_NODE_ASSIGN_PROPERTIES = ParamIds::kMaterialxAssignProperties,
+  OPERATOR_NODE_ASSIGN_VISIBILITIES = ParamIds::kMaterialxAssignVisibilities,
   OPERATOR_NODE_TARGET_LIST = 1397250358,              // include_graph.target_list
-  OPERATOR_NODE_TARGET = ParamIds::kIncludeGraphTarget,                    // include_graph.target
-  OPERATOR_NODE_INCLUDE_FILE = ParamIds::kIncludeGraphFilename,             // include_graph.filename
+  OPERATOR_NODE_TARGET = ParamIds::kIncludeGraphTarget,
+  OPERATOR_NODE_INCLUDE_FILE = ParamIds::kIncludeGraphFilename,
 };
 
 // The include-graph target choice that stands for the file's own target.

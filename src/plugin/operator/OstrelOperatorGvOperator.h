@@ -9,12 +9,13 @@
 #include <string>
 
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
+#include "plugin/util/values/PluginVersion.h"
 
 class C4DOxOperatorInfo;
 class TranslatorUtil;
 
 // The disk level of operator graph nodes written by this version.
-inline constexpr Int32 kOperatorGvNodeLevel = 1000167;
+inline constexpr Int32 kOperatorGvNodeLevel = kTamrikDataLevel;
 
 class OstrelOperatorGvOperator : public OstrelShaderGvOperatorData {
 public:

@@ -19,9 +19,9 @@ enum OstrelPreferenceId : Int32 {
   POSTREL_DISPLAY_VIEW = 1310,
   POSTREL_APPLY_DISPLAY_VIEW = 1311,
   POSTREL_ALTERNATE_VIEW = 1312,
-  POSTREL_OCIO_CONFIG = ParamIds::kColorManagerOcioConfig,                 // "color_manager_ocio.config"
-  POSTREL_OCIO_COLOR_SPACE_NARROW = ParamIds::kColorManagerOcioColorSpaceNarrow,     // "color_manager_ocio.color_space_narrow"
-  POSTREL_OCIO_COLOR_SPACE_LINEAR = ParamIds::kColorManagerOcioColorSpaceLinear,     // "color_manager_ocio.color_space_linear"
+  POSTREL_OCIO_CONFIG = ParamIds::kColorManagerOcioConfig,
+  POSTREL_OCIO_COLOR_SPACE_NARROW = ParamIds::kColorManagerOcioColorSpaceNarrow,
+  POSTREL_OCIO_COLOR_SPACE_LINEAR = ParamIds::kColorManagerOcioColorSpaceLinear,
   POSTREL_OCIO_COLOR_SPACE_RENDERING = 568507578,   // "color_manager_ocio.color_space_linear_srgb"
   POSTREL_LEGACY_MATERIALS = 1400,
   POSTREL_MATERIAL_PREVIEW = 1401,

@@ -256,18 +256,18 @@ C4DOxTagNodeEntries* C4DOxTagNodeEntries::GetInstance(bool build) { return Insta
 NodeEntryInfo* C4DOxTagNodeEntries::CreateInfo(const char* name) {
   // The built-in shapes are shown as objects of their own, never as tags.
   static constexpr Int32 kRefused[] = {
-      EntryIds::kBox,   // box
-      EntryIds::kCone,  // cone
-      EntryIds::kCylinder,  // cylinder
-      EntryIds::kDisk,  // disk
+      EntryIds::kBox,
+      EntryIds::kCone,
+      EntryIds::kCylinder,
+      EntryIds::kDisk,
       912186432,   // implicit
-      EntryIds::kListAggregate,  // list_aggregate
-      EntryIds::kPlane,   // plane
-      EntryIds::kProcedural,    // procedural
-      EntryIds::kSphere,   // sphere
-      EntryIds::kVolume,   // volume
-      EntryIds::kVolumeTfd,  // volume_tfd
-      EntryIds::kVolumeVoxelField,  // volume_voxel_field
+      EntryIds::kListAggregate,
+      EntryIds::kPlane,
+      EntryIds::kProcedural,
+      EntryIds::kSphere,
+      EntryIds::kVolume,
+      EntryIds::kVolumeTfd,
+      EntryIds::kVolumeVoxelField,
       268935663,   // nurbs
   };
   const Int32 id = ParamIdHash(name);

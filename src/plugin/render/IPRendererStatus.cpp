@@ -10,8 +10,10 @@
 
 namespace {
 
-// Log mask of the passes between the first and the last one.
-constexpr uint32_t kIntermediateLogMask = 3590;
+// Log mask of the passes between the first and the last one: warnings and errors with their
+// timestamps, backtraces and memory, without the info lines every pass would repeat.
+constexpr uint32_t kIntermediateLogMask =
+    OX_LOG_WARNINGS | OX_LOG_ERRORS | OX_LOG_TIMESTAMP | OX_LOG_BACKTRACE | OX_LOG_MEMORY;
 
 }  // namespace
 
@@ -99,7 +101,7 @@ int IPRenderer::RenderStatusCallback(void* userData, int updateType, const OxRen
       } else if (self->_savedLogMask == -1) {
         const bool console = log && log->consoleOn;
         const Int32 saved = console ? static_cast<Int32>(log->consoleMask) : 0;
-        if (console && (log->consoleMask & 1u)) log->consoleMask = kIntermediateLogMask;
+        if (console && (log->consoleMask & OX_LOG_INFO)) log->consoleMask = kIntermediateLogMask;
         self->_savedLogMask = saved;
       }
       {

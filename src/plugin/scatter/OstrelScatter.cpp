@@ -76,11 +76,11 @@ Bool OstrelScatter::Init(GeListNode* node, Bool isCloneInit) {
   BaseContainer* bc = op->GetDataInstance();
   bc->SetLink(SCATTER_SURFACE, nullptr);
   bc->SetString(SCATTER_SELECTION, String());
-  bc->SetInt32(SCATTER_MODE, 3);
+  bc->SetInt32(SCATTER_MODE, kScatterSurface);
   bc->SetInt32(SCATTER_SEED, 1);
   bc->SetInt32(SCATTER_EDGE_COUNT, 10);
   bc->SetBool(SCATTER_EDGE_CENTRED, false);
-  bc->SetInt32(SCATTER_COUNT_MODE, 1);
+  bc->SetInt32(SCATTER_COUNT_MODE, kScatterCountFixed);
   bc->SetFloat(SCATTER_DENSITY, 1.0);
   UnitScaleData unit;
   unit.SetUnitScale(1.0, DOCUMENT_UNIT_CM);
@@ -89,11 +89,11 @@ Bool OstrelScatter::Init(GeListNode* node, Bool isCloneInit) {
   bc->SetBool(SCATTER_NOTICE_SHOWN, false);
   bc->SetString(SCATTER_NOTICE, String());
   bc->SetInt32(SCATTER_COUNT, 1000);
-  bc->SetInt32(SCATTER_UP_MODE, 1);
+  bc->SetInt32(SCATTER_UP_MODE, kScatterUpNormal);
   bc->SetInt32(SCATTER_UP_AXIS, 2);
   bc->SetLink(SCATTER_UP_TARGET, nullptr);
   bc->SetBool(SCATTER_UP_INVERT, false);
-  bc->SetInt32(SCATTER_FACE_MODE, 0);
+  bc->SetInt32(SCATTER_FACE_MODE, kScatterFaceAxis);
   bc->SetInt32(SCATTER_FACE_AXIS, 5);
   bc->SetLink(SCATTER_FACE_TARGET, nullptr);
   bc->SetBool(SCATTER_FACE_INVERT, false);
@@ -109,12 +109,12 @@ Bool OstrelScatter::Init(GeListNode* node, Bool isCloneInit) {
   bc->SetLink(SCATTER_ROTATION_SHADER, nullptr);
   bc->SetFloat(SCATTER_ROTATION_RANDOM, 0.0);
   bc->SetFloat(SCATTER_DISPLAY_FRACTION, 1.0);
-  bc->SetInt32(SCATTER_DISPLAY_MODE, 1);
+  bc->SetInt32(SCATTER_DISPLAY_MODE, kScatterDisplayPoints);
   bc->SetFloat(SCATTER_DISPLAY_AXIS_SIZE, 10.0);
   bc->SetInt32(SCATTER_DISPLAY_COLOR_MODE, 2);
-  bc->SetInt32(SCATTER_OVERLAP_MODE, 0);
+  bc->SetInt32(SCATTER_OVERLAP_MODE, kScatterOverlapOff);
   bc->SetFloat(SCATTER_OVERLAP_RADIUS, 10.0);
-  bc->SetInt32(SCATTER_OVERLAP_SCALE_MODE, 0);
+  bc->SetInt32(SCATTER_OVERLAP_SCALE_MODE, kScatterOverlapScaleVector);
   bc->SetVector(SCATTER_OVERLAP_SCALE, Vector(1.0, 1.0, 1.0));
   bc->SetFloat(SCATTER_OVERLAP_SCALE_FACTOR, 1.0);
   bc->SetInt32(SCATTER_PIVOT, 0);
@@ -136,7 +136,7 @@ void OstrelScatter::Free(GeListNode*) {
 
 Bool OstrelScatter::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   BaseContainer* bc = static_cast<BaseList2D*>(node)->GetDataInstance();
-  if (level <= kLastLevelWithOverlapBool && bc->GetBool(SCATTER_OBSOLETE_OVERLAP)) bc->SetInt32(SCATTER_OVERLAP_MODE, 1);
+  if (level <= kLastLevelWithOverlapBool && bc->GetBool(SCATTER_OBSOLETE_OVERLAP)) bc->SetInt32(SCATTER_OVERLAP_MODE, kScatterOverlapRadius);
   return ObjectData::Read(node, hf, level);
 }
 
@@ -170,31 +170,34 @@ Bool OstrelScatter::GetDDescription(const GeListNode* node, Description* descrip
   if (!description || !scratch->LoadDescription(op->GetType())) return false;
   SharedTranslatorUtil()->BuildEntryDescription(op, scratch.get(), description, kPointsEntry);
   const BaseContainer* bc = op->GetDataInstance();
-  const Int32 mode = bc->GetInt32(SCATTER_MODE, 3);
-  const Int32 countMode = bc->GetInt32(SCATTER_COUNT_MODE, 1);
+  const Int32 mode = bc->GetInt32(SCATTER_MODE, kScatterSurface);
+  const Int32 countMode = bc->GetInt32(SCATTER_COUNT_MODE, kScatterCountFixed);
   const Int32 overlap = bc->GetInt32(SCATTER_OVERLAP_MODE);
   const Int32 scaleMode = bc->GetInt32(SCATTER_OVERLAP_SCALE_MODE);
-  const Int32 up = bc->GetInt32(SCATTER_UP_MODE, 1);
+  const Int32 up = bc->GetInt32(SCATTER_UP_MODE, kScatterUpNormal);
   const Int32 face = bc->GetInt32(SCATTER_FACE_MODE);
-  Hide(description, SCATTER_SEED, mode != 1 && mode != 3);
-  Hide(description, SCATTER_GROUP_EDGES, mode != 1);
-  Hide(description, SCATTER_GROUP_SURFACE, mode != 3);
-  if (mode == 3) {
-    for (Int32 id : {SCATTER_DENSITY, SCATTER_DENSITY_UNIT, SCATTER_MAX_POINTS}) Hide(description, id, countMode != 0);
-    Hide(description, SCATTER_NOTICE, !bc->GetBool(SCATTER_NOTICE_SHOWN) || countMode != 0);
-    Hide(description, SCATTER_COUNT, countMode != 1);
+  Hide(description, SCATTER_SEED, mode != kScatterEdges && mode != kScatterSurface);
+  Hide(description, SCATTER_GROUP_EDGES, mode != kScatterEdges);
+  Hide(description, SCATTER_GROUP_SURFACE, mode != kScatterSurface);
+  if (mode == kScatterSurface) {
+    for (Int32 id : {SCATTER_DENSITY, SCATTER_DENSITY_UNIT, SCATTER_MAX_POINTS})
+      Hide(description, id, countMode != kScatterCountByDensity);
+    Hide(description, SCATTER_NOTICE, !bc->GetBool(SCATTER_NOTICE_SHOWN) || countMode != kScatterCountByDensity);
+    Hide(description, SCATTER_COUNT, countMode != kScatterCountFixed);
   }
-  Hide(description, SCATTER_OVERLAP_RADIUS, overlap != 1);
-  Hide(description, SCATTER_OVERLAP_SCALE_MODE, overlap != 2);
-  Hide(description, SCATTER_OVERLAP_SCALE, overlap != 2 || scaleMode != 0);
-  Hide(description, SCATTER_OVERLAP_SCALE_FACTOR, overlap != 2 || scaleMode < 1 || scaleMode > 3);
-  Hide(description, SCATTER_UP_AXIS, up != 0);
-  Hide(description, SCATTER_UP_TARGET, up != 2);
-  Hide(description, SCATTER_UP_INVERT, up != 1 && up != 2);
-  Hide(description, SCATTER_FACE_AXIS, face != 0);
-  Hide(description, SCATTER_FACE_TARGET, face != 3);
-  Hide(description, SCATTER_FACE_INVERT, face < 1 || face > 3);
-  Hide(description, SCATTER_DISPLAY_AXIS_SIZE, bc->GetInt32(SCATTER_DISPLAY_MODE, 1) != 2);
+  Hide(description, SCATTER_OVERLAP_RADIUS, overlap != kScatterOverlapRadius);
+  Hide(description, SCATTER_OVERLAP_SCALE_MODE, overlap != kScatterOverlapShapeBounds);
+  Hide(description, SCATTER_OVERLAP_SCALE, overlap != kScatterOverlapShapeBounds || scaleMode != kScatterOverlapScaleVector);
+  Hide(description, SCATTER_OVERLAP_SCALE_FACTOR, overlap != kScatterOverlapShapeBounds ||
+                                                      scaleMode < kScatterOverlapScaleUniform ||
+                                                      scaleMode > kScatterOverlapScaleUniformOuter);
+  Hide(description, SCATTER_UP_AXIS, up != kScatterUpAxis);
+  Hide(description, SCATTER_UP_TARGET, up != kScatterUpTarget);
+  Hide(description, SCATTER_UP_INVERT, up != kScatterUpNormal && up != kScatterUpTarget);
+  Hide(description, SCATTER_FACE_AXIS, face != kScatterFaceAxis);
+  Hide(description, SCATTER_FACE_TARGET, face != kScatterFaceTarget);
+  Hide(description, SCATTER_FACE_INVERT, face < kScatterFaceSurface || face > kScatterFaceTarget);
+  Hide(description, SCATTER_DISPLAY_AXIS_SIZE, bc->GetInt32(SCATTER_DISPLAY_MODE, kScatterDisplayPoints) != kScatterDisplayAxes);
   if (const InExcludeData* list = EffectorList(bc))
     for (Int32 i = 0; i < list->GetObjectCount(); ++i) {
       BaseList2D* effector = list->ObjectFromIndex(op->GetDocument(), i);
@@ -225,8 +228,8 @@ Bool OstrelScatter::GetDEnabling(const GeListNode* node, const DescID& id, const
     case SCATTER_OVERLAP_MODE:
     case SCATTER_OVERLAP_SCALE:
     case SCATTER_OVERLAP_SCALE_MODE:
-    case SCATTER_OVERLAP_SCALE_FACTOR: return bc->GetInt32(SCATTER_MODE, 3) == 3;
-    case SCATTER_DISPLAY_COLOR_MODE: return bc->GetInt32(SCATTER_DISPLAY_MODE, 1) != 2;
+    case SCATTER_OVERLAP_SCALE_FACTOR: return bc->GetInt32(SCATTER_MODE, kScatterSurface) == kScatterSurface;
+    case SCATTER_DISPLAY_COLOR_MODE: return bc->GetInt32(SCATTER_DISPLAY_MODE, kScatterDisplayPoints) != kScatterDisplayAxes;
     default: return ObjectData::GetDEnabling(node, id, data, flags, itemdesc);
   }
 }
@@ -326,7 +329,7 @@ void OstrelScatter::HandOverNotice(BaseObject* op, const Notice& notice) {
 void OstrelScatter::RebuildSamplers(BaseObject* op) {
   DeleteSamplers();
   const BaseContainer* bc = op->GetDataInstance();
-  _samplers = CreateScatterGeos(GetScatterSurface(op), bc->GetInt32(SCATTER_MODE, 3), bc->GetString(SCATTER_SELECTION));
+  _samplers = CreateScatterGeos(GetScatterSurface(op), bc->GetInt32(SCATTER_MODE, kScatterSurface), bc->GetString(SCATTER_SELECTION));
   _surfaceState.Update(op);
 }
 
@@ -348,7 +351,7 @@ void OstrelScatter::GeneratePoints(BaseObject* op, ScatterPointData& target, con
   }
 
   // Counts in 64 bits: a product of settings must not wrap into a small or negative count.
-  const Int32 mode = bc->GetInt32(SCATTER_MODE, 3);
+  const Int32 mode = bc->GetInt32(SCATTER_MODE, kScatterSurface);
   std::vector<Int32> counts;
   Int64 n = 0;
   std::optional<Notice> notice;
@@ -356,10 +359,10 @@ void OstrelScatter::GeneratePoints(BaseObject* op, ScatterPointData& target, con
     Float total = 0.0;
     for (const auto& sampler : _samplers) total += sampler->GetTotal();
     if (!(total > 0.0)) return;  // no area: no points, the notice stays as it is
-    const Int32 countMode = bc->GetInt32(SCATTER_COUNT_MODE, 1);
-    if (countMode == 1) {
+    const Int32 countMode = bc->GetInt32(SCATTER_COUNT_MODE, kScatterCountFixed);
+    if (countMode == kScatterCountFixed) {
       n = std::max<Int64>(0, bc->GetInt32(SCATTER_COUNT, 1000));
-    } else if (countMode == 0) {
+    } else if (countMode == kScatterCountByDensity) {
       Float scale, unitCm;
       DensityUnit(bc, scale, unitCm);
       const Float ratio = DocumentCentimeters(doc) / unitCm;
@@ -412,7 +415,7 @@ void OstrelScatter::GeneratePoints(BaseObject* op, ScatterPointData& target, con
     generator.ApplyVariations(target);
     generator.AssignShapes(target);
     generator.ApplyEffectors(target);
-    if (mode == kScatterSurface && bc->GetInt32(SCATTER_OVERLAP_MODE) != 0)
+    if (mode == kScatterSurface && bc->GetInt32(SCATTER_OVERLAP_MODE) != kScatterOverlapOff)
       RemoveOverlappingPoints(op, target, generator, _overlapGrid, _refillBatch);
   }
   generator.FinishGeneration();

@@ -55,5 +55,25 @@ enum : Int32 {
   SCATTER_EFFECTOR_STRENGTH = 90001,  // + i: strength of effector i of the list
 };
 
+// The values of the object's cycles (the scatter mode itself is ScatterMode, ScatterGeo.h).
+enum ScatterCountMode : Int32 { kScatterCountByDensity = 0, kScatterCountFixed = 1 };
+enum ScatterOverlapMode : Int32 { kScatterOverlapOff = 0, kScatterOverlapRadius = 1, kScatterOverlapShapeBounds = 2 };
+enum ScatterOverlapScaleMode : Int32 {
+  kScatterOverlapScaleVector = 0,
+  kScatterOverlapScaleUniform = 1,
+  kScatterOverlapScaleUniformInner = 2,
+  kScatterOverlapScaleUniformOuter = 3,
+};
+enum ScatterUpMode : Int32 { kScatterUpAxis = 0, kScatterUpNormal = 1, kScatterUpTarget = 2 };
+enum ScatterFaceMode : Int32 { kScatterFaceAxis = 0, kScatterFaceSurface = 1, kScatterFaceCamera = 2, kScatterFaceTarget = 3 };
+enum ScatterDisplayMode : Int32 {
+  kScatterDisplayOff = 0,
+  kScatterDisplayPoints = 1,
+  kScatterDisplayAxes = 2,
+  kScatterDisplayBoxes = 3,
+  kScatterDisplayWireframe = 4,
+  kScatterDisplayShaded = 5,
+};
+
 // Entries of the effector table sub-container.
 enum : Int32 { SCATTER_EFFECTOR_TABLE_COUNT = 999, SCATTER_EFFECTOR_TABLE_LINK = 1000 };

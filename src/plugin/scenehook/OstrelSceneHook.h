@@ -21,13 +21,14 @@
 #include "c4d.h"
 #include "plugin/render/SceneHookMessages.h"
 #include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/PluginVersion.h"
 
 class AbstractTranslator;
 class BaseShader;
 class IPRenderer;
 
 // Data level of the documents this version writes (the level Read receives for them).
-inline constexpr Int32 kPluginDataLevel = 1000167;
+inline constexpr Int32 kPluginDataLevel = kTamrikDataLevel;
 
 // Requests the hook answers (message 9, code under 1000).
 enum : Int32 {

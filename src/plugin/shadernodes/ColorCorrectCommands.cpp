@@ -36,12 +36,12 @@ constexpr Int32 kVectorDataType = 23;
 
 // Node types whose every input not described by the renderer's parameters takes data.
 constexpr Int32 kDataNodeTypes[] = {
-    EntryIds::kVectorDisplacement,    // vector_displacement
-    EntryIds::kBump3d,   // bump3d
-    EntryIds::kBump2d,   // bump2d
-    EntryIds::kDisplacement,  // displacement
-    EntryIds::kNormalDisplacement,  // normal_displacement
-    EntryIds::kNormalMap,  // normal_map
+    EntryIds::kVectorDisplacement,
+    EntryIds::kBump3d,
+    EntryIds::kBump2d,
+    EntryIds::kDisplacement,
+    EntryIds::kNormalDisplacement,
+    EntryIds::kNormalMap,
 };
 
 // The graph-view node behind a graph-view wrapper; null for other kinds.

@@ -28,19 +28,19 @@ struct NewValue {
 };
 const NewValue* NewValues(std::size_t& count) {
   static const NewValue values[] = {
-      {ParamIds::kDisplacementMode, GeData(Int32(0))},   // displacement.mode
-      {ParamIds::kNormalDisplacementInput, GeData(0.0)},         // normal_displacement.input
-      {ParamIds::kNormalDisplacementScale, GeData(1.0)},         // normal_displacement.scale
-      {ParamIds::kNormalDisplacementZeroValue, GeData(0.0)},        // normal_displacement.zero_value
-      {ParamIds::kVectorDisplacementInput, GeData(Vector())},    // vector_displacement.input
-      {ParamIds::kVectorDisplacementScale, GeData(1.0)},         // vector_displacement.scale
-      {ParamIds::kVectorDisplacementColorToSigned, GeData(false)},       // vector_displacement.color_to_signed
-      {ParamIds::kVectorDisplacementTangent, GeData(Vector())},    // vector_displacement.tangent
-      {ParamIds::kVectorDisplacementSpace, GeData(Int32(1))},    // vector_displacement.space
-      {ParamIds::kVectorDisplacementOrder, GeData(Int32(0))},    // vector_displacement.order
-      {ParamIds::kVectorDisplacementInvertX, GeData(false)},      // vector_displacement.invert_x
-      {ParamIds::kVectorDisplacementInvertY, GeData(false)},      // vector_displacement.invert_y
-      {ParamIds::kVectorDisplacementInvertZ, GeData(false)},      // vector_displacement.invert_z
+      {ParamIds::kDisplacementMode, GeData(Int32(0))},
+      {ParamIds::kNormalDisplacementInput, GeData(0.0)},
+      {ParamIds::kNormalDisplacementScale, GeData(1.0)},
+      {ParamIds::kNormalDisplacementZeroValue, GeData(0.0)},
+      {ParamIds::kVectorDisplacementInput, GeData(Vector())},
+      {ParamIds::kVectorDisplacementScale, GeData(1.0)},
+      {ParamIds::kVectorDisplacementColorToSigned, GeData(false)},
+      {ParamIds::kVectorDisplacementTangent, GeData(Vector())},
+      {ParamIds::kVectorDisplacementSpace, GeData(Int32(1))},
+      {ParamIds::kVectorDisplacementOrder, GeData(Int32(0))},
+      {ParamIds::kVectorDisplacementInvertX, GeData(false)},
+      {ParamIds::kVectorDisplacementInvertY, GeData(false)},
+      {ParamIds::kVectorDisplacementInvertZ, GeData(false)},
   };
   count = sizeof values / sizeof values[0];
   return values;

@@ -4,6 +4,7 @@
 
 #include "c4d_general.h"
 #include "c4d_memory.h"
+#include "plugin/shader/EntryParamKeys.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/values/ContainerSearch.h"
 #include "plugin/util/documents/NodeParameters.h"
@@ -12,7 +13,7 @@ namespace {
 
 // Description data types the node offers as ports and in the parameter menu: colour with
 // alpha, string, colour, float, integer, vector.
-constexpr Int32 kPortDataTypes[] = {400007013, DTYPE_STRING, DTYPE_COLOR, DTYPE_REAL, DTYPE_LONG, DTYPE_VECTOR};
+constexpr Int32 kPortDataTypes[] = {entry_param::kTypeColorA, DTYPE_STRING, DTYPE_COLOR, DTYPE_REAL, DTYPE_LONG, DTYPE_VECTOR};
 constexpr Int32 kFirstMenuId = 1000;
 constexpr Int32 kPopupFlags = 8;
 // The menu's title entry.

@@ -39,30 +39,30 @@ const std::vector<FixedDefault>& FixedDefaults() {
   static const std::vector<FixedDefault> rows = {
       {13000, GeData(Vector(0.0))},
       {13001, GeData(Vector(1.0))},
-      {ParamIds::kStandardSssRadius, GeData(Vector(10.0))},     // standard.sss_radius
+      {ParamIds::kStandardSssRadius, GeData(Vector(10.0))},
       {410634883, GeData(true)},            // standard.uniform_sss_radius
-      {ParamIds::kStandardSurfaceSubsurfaceRadius, GeData(Vector(10.0))},    // standard_surface.subsurface_radius
-      {ParamIds::kStandardSurfaceUniformSssRadius, GeData(true)},            // standard_surface.uniform_sss_radius
-      {ParamIds::kStandardSurfaceMaterialType, GeData(Int32(1))},       // standard_surface.material_type
-      {ParamIds::kStandardSurfaceSssPresets, GeData(Int32(0))},        // standard_surface.sss_presets
-      {ParamIds::kOpenPbrSurfaceMaterialType, GeData(Int32(1))},        // openpbr_surface.material_type
-      {ParamIds::kOpenPbrSurfaceMetalPresets, GeData(Int32(0))},        // openpbr_surface.metal_presets
-      {ParamIds::kOpenPbrSurfaceSubsurfacePresets, GeData(Int32(0))},       // openpbr_surface.subsurface_presets
+      {ParamIds::kStandardSurfaceSubsurfaceRadius, GeData(Vector(10.0))},
+      {ParamIds::kStandardSurfaceUniformSssRadius, GeData(true)},
+      {ParamIds::kStandardSurfaceMaterialType, GeData(Int32(1))},
+      {ParamIds::kStandardSurfaceSssPresets, GeData(Int32(0))},
+      {ParamIds::kOpenPbrSurfaceMaterialType, GeData(Int32(1))},
+      {ParamIds::kOpenPbrSurfaceMetalPresets, GeData(Int32(0))},
+      {ParamIds::kOpenPbrSurfaceSubsurfacePresets, GeData(Int32(0))},
       {922439192, GeData(true)},            // noise.uniform_scale
       {1261035337, GeData(true)},           // cell_noise.uniform_scale
       {1936725447, GeData(true)},           // triplanar.uniform_scale
-      {ParamIds::kUvTransformScaleFrame, GeData(Vector(1.0))},     // uv_transform.scale_frame
+      {ParamIds::kUvTransformScaleFrame, GeData(Vector(1.0))},
       {959914880, GeData(true)},            // uv_transform.uniform_scale
       {1119996931, GeData(true)},           // image.uniform_scale
-      {ParamIds::kImageTimingEnable, GeData(false)},           // image.timing_enable
-      {ParamIds::kImageTimingMode, GeData(Int32(0))},       // image.timing_mode
-      {ParamIds::kImageTimingTiming, GeData(Int32(1))},        // image.timing_timing
-      {ParamIds::kImageTimingFrom, GeData(Int32(0))},       // image.timing_from
-      {ParamIds::kImageTimingTo, GeData(Int32(0))},       // image.timing_to
-      {ParamIds::kImageTimingFps, GeData(Float(30.0))},    // image.timing_fps
-      {ParamIds::kImageTimingRangefrom, GeData(BaseTime(0, 30))},    // image.timing_rangefrom
-      {ParamIds::kImageTimingRangeto, GeData(BaseTime(150, 30))},  // image.timing_rangeto
-      {ParamIds::kImageTimingLoops, GeData(Int32(0))},       // image.timing_loops
+      {ParamIds::kImageTimingEnable, GeData(false)},
+      {ParamIds::kImageTimingMode, GeData(Int32(0))},
+      {ParamIds::kImageTimingTiming, GeData(Int32(1))},
+      {ParamIds::kImageTimingFrom, GeData(Int32(0))},
+      {ParamIds::kImageTimingTo, GeData(Int32(0))},
+      {ParamIds::kImageTimingFps, GeData(Float(30.0))},
+      {ParamIds::kImageTimingRangefrom, GeData(BaseTime(0, 30))},
+      {ParamIds::kImageTimingRangeto, GeData(BaseTime(150, 30))},
+      {ParamIds::kImageTimingLoops, GeData(Int32(0))},
       {99887767, GeData(true)},
   };
   return rows;

@@ -5,6 +5,7 @@
 #pragma once
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/util/values/PluginVersion.h"
 
 class GVShaderTranslatorUtil;
 
@@ -22,7 +23,7 @@ enum : Int32 {
 };
 
 // The disk level of the node: Read receives it for nodes written by this version.
-inline constexpr Int32 kOstrelShaderGvLevel = 1000167;
+inline constexpr Int32 kOstrelShaderGvLevel = kTamrikDataLevel;
 
 // Deliberately no Free that releases an AOV-write node's AOV: the host frees nodes when an
 // undo step is trimmed or a document is torn down, long after the user's edit and outside any

@@ -193,12 +193,12 @@ struct Lock {
 };
 
 constexpr Lock kLocks[] = {
-    {ParamIds::kStandardSssRadius, 0, 410634883},     // standard.sss_radius
-    {ParamIds::kStandardSurfaceSubsurfaceRadius, 0, ParamIds::kStandardSurfaceUniformSssRadius},    // standard_surface.subsurface_radius
-    {ParamIds::kNoiseScale, 0, 922439192},   // noise.scale
-    {ParamIds::kCellNoiseScale, 0, 1261035337},  // cell_noise.scale
-    {ParamIds::kTriplanarScale, 0, 1936725447},   // triplanar.scale
-    {ParamIds::kUvTransformScaleFrame, 0, 959914880},    // uv_transform.scale_frame
+    {ParamIds::kStandardSssRadius, 0, 410634883},
+    {ParamIds::kStandardSurfaceSubsurfaceRadius, 0, ParamIds::kStandardSurfaceUniformSssRadius},
+    {ParamIds::kNoiseScale, 0, 922439192},
+    {ParamIds::kCellNoiseScale, 0, 1261035337},
+    {ParamIds::kTriplanarScale, 0, 1936725447},
+    {ParamIds::kUvTransformScaleFrame, 0, 959914880},
     {ParamIds::kImageSscale, ParamIds::kImageTscale, 1119996931},  // image.sscale, image.tscale
 };
 
@@ -220,27 +220,27 @@ const std::map<Int32, std::function<void(OstrelShaderGvOperator&, GvNode*)>>& Re
          RefreshImagePreviewFile(node);
        }},
       {ParamIds::kImageFilename, [](OstrelShaderGvOperator&, GvNode* node) { RefreshImagePreviewFile(node); }},
-      {ParamIds::kStandardSurfaceMaterialType, command(ApplyStandardSurfaceMaterialType)},  // standard_surface.material_type
+      {ParamIds::kStandardSurfaceMaterialType, command(ApplyStandardSurfaceMaterialType)},
       {149194510, command(ApplyStandardSurfaceMetalPreset)},    // standard_surface.metal_presets
-      {ParamIds::kStandardSurfaceSssPresets, command(ApplyStandardSurfaceSssPreset)},      // standard_surface.sss_presets
-      {ParamIds::kOpenPbrSurfaceMaterialType, command(ApplyOpenPbrMaterialType)},           // openpbr_surface.material_type
-      {ParamIds::kOpenPbrSurfaceMetalPresets, command(ApplyOpenPbrMetalPreset)},            // openpbr_surface.metal_presets
-      {ParamIds::kOpenPbrSurfaceSubsurfacePresets, command(ApplyOpenPbrSubsurfacePreset)},      // openpbr_surface.subsurface_presets
+      {ParamIds::kStandardSurfaceSssPresets, command(ApplyStandardSurfaceSssPreset)},
+      {ParamIds::kOpenPbrSurfaceMaterialType, command(ApplyOpenPbrMaterialType)},
+      {ParamIds::kOpenPbrSurfaceMetalPresets, command(ApplyOpenPbrMetalPreset)},
+      {ParamIds::kOpenPbrSurfaceSubsurfacePresets, command(ApplyOpenPbrSubsurfacePreset)},
       // A lobe weight changed by hand: the surface is no longer the preset it was.
-      {ParamIds::kStandardSurfaceMetalness, resetStandard},  // standard_surface.metalness
-      {ParamIds::kStandardSurfaceTransmission, resetStandard},  // standard_surface.transmission
-      {ParamIds::kStandardSurfaceSubsurface, resetStandard},   // standard_surface.subsurface
-      {ParamIds::kStandardSurfaceThinWalled, resetStandard},  // standard_surface.thin_walled
-      {ParamIds::kOpenPbrSurfaceBaseMetalness, resetOpenPbr},    // openpbr_surface.base_metalness
-      {ParamIds::kOpenPbrSurfaceTransmissionWeight, resetOpenPbr},   // openpbr_surface.transmission_weight
-      {ParamIds::kOpenPbrSurfaceSubsurfaceWeight, resetOpenPbr},    // openpbr_surface.subsurface_weight
-      {ParamIds::kOpenPbrSurfaceGeometryThinWalled, resetOpenPbr},    // openpbr_surface.geometry_thin_walled
+      {ParamIds::kStandardSurfaceMetalness, resetStandard},
+      {ParamIds::kStandardSurfaceTransmission, resetStandard},
+      {ParamIds::kStandardSurfaceSubsurface, resetStandard},
+      {ParamIds::kStandardSurfaceThinWalled, resetStandard},
+      {ParamIds::kOpenPbrSurfaceBaseMetalness, resetOpenPbr},
+      {ParamIds::kOpenPbrSurfaceTransmissionWeight, resetOpenPbr},
+      {ParamIds::kOpenPbrSurfaceSubsurfaceWeight, resetOpenPbr},
+      {ParamIds::kOpenPbrSurfaceGeometryThinWalled, resetOpenPbr},
       // The AOV of an AOV-write shader follows its name.
-      {ParamIds::kAovWriteIntAovName, command(UpdateAovName)},  // aov_write_int.aov_name
-      {ParamIds::kAovWriteFloatAovName, command(UpdateAovName)},  // aov_write_float.aov_name
-      {ParamIds::kAovWriteRgbAovName, command(UpdateAovName)},  // aov_write_rgb.aov_name
-      {ParamIds::kAovWriteRgbaAovName, command(UpdateAovName)},   // aov_write_rgba.aov_name
-      {ParamIds::kAovWriteVectorAovName, command(UpdateAovName)},   // aov_write_vector.aov_name
+      {ParamIds::kAovWriteIntAovName, command(UpdateAovName)},
+      {ParamIds::kAovWriteFloatAovName, command(UpdateAovName)},
+      {ParamIds::kAovWriteRgbAovName, command(UpdateAovName)},
+      {ParamIds::kAovWriteRgbaAovName, command(UpdateAovName)},
+      {ParamIds::kAovWriteVectorAovName, command(UpdateAovName)},
   };
   return reactions;
 }

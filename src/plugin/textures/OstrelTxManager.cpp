@@ -17,6 +17,7 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/core/RendererFolders.h"
+#include "plugin/util/values/PluginVersion.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ enum : Int32 {
   kSettingsHeight = 999003,
   kSettingsWeights = 999004,
 };
-constexpr Int32 kCurrentSettingsVersion = 1000167;
 // Settings written by this version or older had no "default settings" switch.
 constexpr Int32 kSettingsBeforeDefaultSwitch = 1000139;
 constexpr Int32 kDefaultWidth = 1024;
@@ -211,7 +211,7 @@ void OstrelTxManager::DestroyWindow() {
   GetImgPreviewRegistry().Clear();
   BaseContainer* settings = Settings();
   if (!settings) return;
-  settings->SetInt32(kSettingsVersion, kCurrentSettingsVersion);
+  settings->SetInt32(kSettingsVersion, kTamrikDataLevel);
   Int32 x = 0, y = 0, width = 0, height = 0;
   GetItemDim(kTxmOuterGroup, &x, &y, &width, &height);
   settings->SetInt32(kSettingsX, -1);

@@ -64,14 +64,14 @@ constexpr Int32 kLightNodeType = 101;
 constexpr Int32 kImagerNodeType = 101;
 
 const FileAssetRow kFileAssetRows[] = {
-    {kOstrelProceduralObjectId, kProceduralNodeType, EntryIds::kUsd, ParamIds::kUsdFilename, kResolveScene, false},  // "usd"
-    {kOstrelProceduralObjectId, kProceduralNodeType, EntryIds::kAlembic, ParamIds::kAlembicFilename, kResolveScene, false},  // "alembic"
+    {kOstrelProceduralObjectId, kProceduralNodeType, EntryIds::kUsd, ParamIds::kUsdFilename, kResolveScene, false},
+    {kOstrelProceduralObjectId, kProceduralNodeType, EntryIds::kAlembic, ParamIds::kAlembicFilename, kResolveScene, false},
     {kOstrelProceduralObjectId, kProceduralNodeType, 1, 200, kResolveScene, false},
     // The procedural registry's own id of "procedural", which the scene export writes.
     {kOstrelProceduralObjectId, kProceduralNodeType, EntryIds::kProcedural, 200, kResolveScene, false},
     {kHostVolumeLoader, 0, 0, 6000, kResolveVolume, false},
-    {kOstrelVolumeObjectId, kVolumeNodeType, EntryIds::kVolume, ParamIds::kVolumeFilename, kResolveVolume, false},                 // "volume"
-    {kOstrelLightObjectId, kLightNodeType, EntryIds::kPhotometricLight, ParamIds::kPhotometricLightFilename, kResolveOther, false},  // "photometric_light"
+    {kOstrelVolumeObjectId, kVolumeNodeType, EntryIds::kVolume, ParamIds::kVolumeFilename, kResolveVolume, false},
+    {kOstrelLightObjectId, kLightNodeType, EntryIds::kPhotometricLight, ParamIds::kPhotometricLightFilename, kResolveOther, false},
 };
 
 // The host light's photometric file: type 9 with photometric data on.

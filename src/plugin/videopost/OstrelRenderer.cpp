@@ -9,11 +9,11 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/core/RendererSession.h"
+#include "plugin/util/values/PluginVersion.h"
 
 namespace {
 
 constexpr const char* kDescriptionResource = "ostrel_renderer";
-constexpr Int32 kDataLevel = 1000167;
 // The host's registration flags of a video post that is a render engine.
 constexpr Int32 kRegistrationInfo = 72;
 constexpr Int32 kRenderOverridesId = 1038579;
@@ -33,7 +33,7 @@ Bool OstrelRenderer::Register() {
   SetDefaultDenoiserApplier(&OstrelRenderer::ApplyDefaultDenoiser);
   SetColorManagerNodeMaker(&MakeColorManagerNode);
   return RegisterVideoPostPlugin(kRendererVideoPostId, GeLoadString(kRendererVideoPostId), kRegistrationInfo,
-                                 &OstrelRenderer::Alloc, String(kDescriptionResource), kDataLevel, 0);
+                                 &OstrelRenderer::Alloc, String(kDescriptionResource), kTamrikDataLevel, 0);
 }
 
 OstrelRenderer::OstrelRenderer() = default;

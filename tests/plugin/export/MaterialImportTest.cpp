@@ -25,7 +25,7 @@
 
 namespace material_import_test {  // this file's helpers and tests, apart from its neighbours'
 
-using Net = OstrelShaderNetwork;
+namespace Net = OstrelShaderNetwork;
 
 namespace {
 

@@ -22,7 +22,7 @@
 namespace graph_references_test {  // this file's helpers and tests, apart from its neighbours'
 
 using namespace node_material_test;
-using Net = OstrelShaderNetwork;
+namespace Net = OstrelShaderNetwork;
 using Lines = std::vector<std::string>;
 
 namespace {

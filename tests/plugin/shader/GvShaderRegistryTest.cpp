@@ -15,7 +15,7 @@
 namespace gv_shader_registry_test {  // this file's helpers and tests, apart from its neighbours'
 
 using namespace shader_doubles;
-using Net = OstrelShaderNetwork;
+namespace Net = OstrelShaderNetwork;
 
 namespace {
 

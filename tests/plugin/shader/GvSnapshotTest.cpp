@@ -16,7 +16,7 @@
 namespace gv_snapshot_test {  // this file's helpers and tests, apart from its neighbours'
 
 using namespace shader_doubles;
-using Net = OstrelShaderNetwork;
+namespace Net = OstrelShaderNetwork;
 
 namespace {
 

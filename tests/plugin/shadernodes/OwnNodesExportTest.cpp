@@ -37,7 +37,7 @@
 namespace own_nodes_export_test {  // this file's helpers and tests, apart from its neighbours'
 
 using namespace translator_fixture;
-using Net = OstrelShaderNetwork;
+namespace Net = OstrelShaderNetwork;
 
 namespace {
 

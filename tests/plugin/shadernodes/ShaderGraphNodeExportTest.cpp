@@ -35,7 +35,7 @@
 namespace shader_graph_node_export_test {  // this file's helpers and tests, apart from its neighbours'
 
 using namespace translator_fixture;
-using Net = OstrelShaderNetwork;
+namespace Net = OstrelShaderNetwork;
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "plugin/util/values/Units.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/shader/EntryParamKeys.h"
 
 namespace {
 
@@ -58,9 +59,6 @@ enum : Int32 {
 };
 
 // Host description data types.
-constexpr Int32 kTypeColor = 3;
-constexpr Int32 kTypeColorAlt = 400007013;
-constexpr Int32 kTypeMatrix = 25;
 constexpr Int32 kTypeSkipA = 1;
 constexpr Int32 kTypeSkipB = 11;
 
@@ -93,7 +91,7 @@ maxon::Id ParamPortId(const C4DOxParamSet* params, Int32 id) {
 // A legacy node's value as the node space stores it: colours in the rendering space,
 // matrices in the renderer's handedness and units.
 GeData ConvertValue(GeData value, Int32 dataType, BaseDocument* doc) {
-  if (dataType == kTypeColor || dataType == kTypeColorAlt) {
+  if (dataType == DTYPE_COLOR || dataType == entry_param::kTypeColorA) {
     if (value.GetType() == DA_VECTOR) return GeData(ConvertColorFromDocumentProfile(value.GetVector(), doc));
     return value;
   }
@@ -118,7 +116,7 @@ GeData ConvertValue(GeData value, Int32 dataType, BaseDocument* doc) {
     }
     return value;
   }
-  if (dataType == kTypeMatrix && value.GetType() == DA_MATRIX) {
+  if (dataType == DTYPE_MATRIX && value.GetType() == DA_MATRIX) {
     const Float factor =
         GetUnitScaleFactor(doc, GetVideoPostContainer(kRendererVideoPostId, doc, false), kVideoPostUnitScale);
     OtMatrix renderer;

@@ -1,5 +1,6 @@
 #include "plugin/shader/graph/NodeGraphTypes.h"
 
+#include "ox/types.h"
 #include "plugin/shader/graph/NodeDataTypeIds.h"
 #include "plugin/util/values/Logging.h"
 
@@ -9,33 +10,36 @@ const maxon::Id& IdOf(const maxon::DataType& type) { return type.GetId(); }
 
 }  // namespace
 
+// Codes are the core's parameter types (OX_TYPE_*).
 maxon::Id DataTypeIdForParamType(Int32 code) {
   switch (code) {
-    case 0: case 1: case 2: case 15: case 17: return IdOf(maxon::GetDataType<Int64>());
-    case 3: return IdOf(maxon::GetDataType<bool>());
-    case 4: case 18: return IdOf(maxon::GetDataType<Float64>());
-    case 5: return IdOf(maxon::GetDataType<maxon::Color>());
-    case 7: return IdOf(maxon::GetDataType<Vector>());
-    case 9: return IdOf(maxon::GetDataType<Vector2d>());
-    case 10: return IdOf(maxon::GetDataType<maxon::String>());
-    case 12: return IdOf(maxon::GetDataType<maxon::Uuid>());
-    case 14: return IdOf(maxon::GetDataType<Matrix>());
-    case 16: return kNodeClosureDataType;
+    case OX_TYPE_BYTE: case OX_TYPE_INT:
+    case OX_TYPE_UINT: case OX_TYPE_ENUM: case OX_TYPE_USHORT: return IdOf(maxon::GetDataType<Int64>());
+    case OX_TYPE_BOOLEAN: return IdOf(maxon::GetDataType<bool>());
+    case OX_TYPE_FLOAT: case OX_TYPE_HALF: return IdOf(maxon::GetDataType<Float64>());
+    case OX_TYPE_RGB: return IdOf(maxon::GetDataType<maxon::Color>());
+    case OX_TYPE_VECTOR: return IdOf(maxon::GetDataType<Vector>());
+    case OX_TYPE_VECTOR2: return IdOf(maxon::GetDataType<Vector2d>());
+    case OX_TYPE_STRING: return IdOf(maxon::GetDataType<maxon::String>());
+    case OX_TYPE_NODE: return IdOf(maxon::GetDataType<maxon::Uuid>());
+    case OX_TYPE_MATRIX: return IdOf(maxon::GetDataType<Matrix>());
+    case OX_TYPE_CLOSURE: return kNodeClosureDataType;
     default: return IdOf(maxon::GetDataType<maxon::ColorA>());
   }
 }
 
 maxon::Id GuiIdForParamType(Int32 code) {
   switch (code) {
-    case 3: return maxon::Id("net.maxon.ui.bool");
-    case 5: return maxon::Id("net.maxon.ui.color");
-    case 6: return maxon::Id("net.maxon.ui.coloralpha");
-    case 10: return maxon::Id("net.maxon.ui.string");
-    case 12: return maxon::Id("net.maxon.ui.baselink");
-    case 14: return maxon::Id("net.maxon.ui.prsmatrix");
-    case 15: return maxon::Id("net.maxon.ui.enum");
-    case 16: return maxon::Id("net.maxon.ui.linkedport");
-    case 0: case 1: case 2: case 4: case 7: case 9: case 17: case 18: return maxon::Id("net.maxon.ui.number");
+    case OX_TYPE_BOOLEAN: return maxon::Id("net.maxon.ui.bool");
+    case OX_TYPE_RGB: return maxon::Id("net.maxon.ui.color");
+    case OX_TYPE_RGBA: return maxon::Id("net.maxon.ui.coloralpha");
+    case OX_TYPE_STRING: return maxon::Id("net.maxon.ui.string");
+    case OX_TYPE_NODE: return maxon::Id("net.maxon.ui.baselink");
+    case OX_TYPE_MATRIX: return maxon::Id("net.maxon.ui.prsmatrix");
+    case OX_TYPE_ENUM: return maxon::Id("net.maxon.ui.enum");
+    case OX_TYPE_CLOSURE: return maxon::Id("net.maxon.ui.linkedport");
+    case OX_TYPE_BYTE: case OX_TYPE_INT: case OX_TYPE_UINT: case OX_TYPE_FLOAT:
+    case OX_TYPE_VECTOR: case OX_TYPE_VECTOR2: case OX_TYPE_USHORT: case OX_TYPE_HALF: return maxon::Id("net.maxon.ui.number");
     default: return maxon::Id();
   }
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "plugin/registry/C4DOxParam.h"
+#include "plugin/shader/EntryParamKeys.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/graph/NodeGraphTypes.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
@@ -14,8 +15,6 @@
 #include "plugin/util/values/RendererIds.h"
 
 namespace {
-
-constexpr Int32 kValueEntry = 277698370;
 
 struct ConditionRow {
   Int32 node;
@@ -33,12 +32,12 @@ constexpr ConditionRow kParameterConditions[] = {
     {EntryIds::kImage, ParamIds::kImageColorCorrectLink, "false"},
     {EntryIds::kImage, 1123366829, "color_correct_added == true"},
     {EntryIds::kImage, 56331662, "color_correct_added == false"},
-    {kValueEntry, ParamIds::kValueInputInt, "data_type == 0"},
-    {kValueEntry, ParamIds::kValueInputFloat, "data_type == 1"},
-    {kValueEntry, ParamIds::kValueInputVector, "data_type == 2"},
-    {kValueEntry, ParamIds::kValueInputColor, "data_type == 3"},
-    {kValueEntry, ParamIds::kValueInputString, "data_type == 4"},
-    {kValueEntry, ParamIds::kValueInputVectorMeter, "data_type == 6"},
+    {EntryIds::kValue, ParamIds::kValueInputInt, "data_type == 0"},
+    {EntryIds::kValue, ParamIds::kValueInputFloat, "data_type == 1"},
+    {EntryIds::kValue, ParamIds::kValueInputVector, "data_type == 2"},
+    {EntryIds::kValue, ParamIds::kValueInputColor, "data_type == 3"},
+    {EntryIds::kValue, ParamIds::kValueInputString, "data_type == 4"},
+    {EntryIds::kValue, ParamIds::kValueInputVectorMeter, "data_type == 6"},
 };
 
 template <std::size_t N>
@@ -116,15 +115,15 @@ const char* PortConditionsDataType(Int32 nodeTypeId, Int32 parameterId) {
 
 maxon::Data SetPortDefaultValue(const C4DOxParam& param) {
   const GeData& v = param.defaultValue;
-  const bool integerCode = param.type == 0 || param.type == 1 || param.type == 2;
+  const bool integerCode = param.type == OX_TYPE_BYTE || param.type == OX_TYPE_INT || param.type == OX_TYPE_UINT;
   if (param.guiKind == PARAM_GUI_CHECKBOX) {
     if (integerCode) return maxon::Data(v.GetInt64() != 0);
-    if (param.type == 4) return maxon::Data(v.GetFloat() != 0.0);
+    if (param.type == OX_TYPE_FLOAT) return maxon::Data(v.GetFloat() != 0.0);
     return maxon::Data(false);
   }
   if (param.guiKind == PARAM_GUI_COMBOBOX) {
     if (integerCode) return maxon::Data(v.GetInt64());
-    if (param.type == 10) return maxon::Data(Int64(HashName(v.GetString().GetUtf8().c_str())));
+    if (param.type == OX_TYPE_STRING) return maxon::Data(Int64(HashName(v.GetString().GetUtf8().c_str())));
     return maxon::Data(Int64(0));
   }
   // A link port holds a link and an object list's port the count of its links, whatever the
@@ -135,24 +134,24 @@ maxon::Data SetPortDefaultValue(const C4DOxParam& param) {
   const Vector c = v.GetVector();
   switch (param.GetType()) {
     // Integer ports hold int64, and so do their defaults.
-    case 0: case 1: case 2: case 17: case 15: return maxon::Data(v.GetInt64());
-    case 3: return maxon::Data(v.GetBool());
-    case 4: case 18: return maxon::Data(Float64(v.GetFloat()));
-    case 5: case 6:
+    case OX_TYPE_BYTE: case OX_TYPE_INT: case OX_TYPE_UINT: case OX_TYPE_USHORT: case OX_TYPE_ENUM: return maxon::Data(v.GetInt64());
+    case OX_TYPE_BOOLEAN: return maxon::Data(v.GetBool());
+    case OX_TYPE_FLOAT: case OX_TYPE_HALF: return maxon::Data(Float64(v.GetFloat()));
+    case OX_TYPE_RGB: case OX_TYPE_RGBA:
       if (param.guiKind == PARAM_GUI_VCOLOR) {
         maxon::Data data;
         if (const maxon::Result<void> set = SetVColorData(data, c, 1); !set)
           LogErrorResult(set.GetError(), "Failed to set default value of %s", param.name.c_str());
         return data;
       }
-      if (param.GetType() == 5) return maxon::Data(maxon::Color{c.x, c.y, c.z});
+      if (param.GetType() == OX_TYPE_RGB) return maxon::Data(maxon::Color{c.x, c.y, c.z});
       return maxon::Data(maxon::ColorA{c.x, c.y, c.z, 1.0});
-    case 7: return maxon::Data(c);
-    case 9: return maxon::Data(Vector2d{c.x, c.y});
-    case 10:
+    case OX_TYPE_VECTOR: return maxon::Data(c);
+    case OX_TYPE_VECTOR2: return maxon::Data(Vector2d{c.x, c.y});
+    case OX_TYPE_STRING:
       if (param.hostDataType == DTYPE_FILENAME) return maxon::Data(maxon::Url(maxon::String(v.GetFilename().GetString())));
       return maxon::Data(maxon::String(v.GetString()));
-    case 14: return maxon::Data(v.GetMatrix());
+    case OX_TYPE_MATRIX: return maxon::Data(v.GetMatrix());
     default: return maxon::Data();
   }
 }
@@ -160,25 +159,25 @@ maxon::Data SetPortDefaultValue(const C4DOxParam& param) {
 maxon::Data DefaultValueFromHostContainer(Int32 parameterId, Int32 hostDataType, const BaseContainer* container) {
   if (!container) return maxon::Data();
   switch (hostDataType) {
-    case 400006001: return maxon::Data(container->GetBool(parameterId, false));
-    case 15: return maxon::Data(Int64(container->GetInt32(parameterId, 0)));
-    case 19: return maxon::Data(Float64(container->GetFloat(parameterId)));
-    case 22: {
+    case DTYPE_BOOL: return maxon::Data(container->GetBool(parameterId, false));
+    case DTYPE_LONG: return maxon::Data(Int64(container->GetInt32(parameterId, 0)));
+    case DTYPE_REAL: return maxon::Data(Float64(container->GetFloat(parameterId)));
+    case DTYPE_TIME: {
       const BaseTime time = container->GetTime(parameterId);
       return maxon::Data(maxon::TimeValue{time.GetDenominator() != 0.0 ? time.GetNumerator() / time.GetDenominator() : 0.0});
     }
-    case 3: {
+    case DTYPE_COLOR: {
       const Vector c = container->GetVector(parameterId);
       return maxon::Data(maxon::Color{c.x, c.y, c.z});
     }
-    case 400007013: {
+    case entry_param::kTypeColorA: {
       const Vector c = container->GetVector(parameterId);
       return maxon::Data(maxon::ColorA{c.x, c.y, c.z, 1.0});
     }
-    case 23: return maxon::Data(container->GetVector(parameterId));
-    case 25: return maxon::Data(container->GetMatrix(parameterId, Matrix()));
-    case 130: case 12: return maxon::Data(maxon::String(container->GetString(parameterId)));
-    case 131: return maxon::Data(maxon::Url(maxon::String(container->GetFilename(parameterId).GetString())));
+    case DTYPE_VECTOR: return maxon::Data(container->GetVector(parameterId));
+    case DTYPE_MATRIX: return maxon::Data(container->GetMatrix(parameterId, Matrix()));
+    case DTYPE_STRING: case DTYPE_STATICTEXT: return maxon::Data(maxon::String(container->GetString(parameterId)));
+    case DTYPE_FILENAME: return maxon::Data(maxon::Url(maxon::String(container->GetFilename(parameterId).GetString())));
     default: return maxon::Data();
   }
 }

@@ -25,6 +25,7 @@
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/shader/node/ReturnOnError.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/shader/EntryParamKeys.h"
 
 namespace dk = DescriptionKeys;
 
@@ -32,7 +33,6 @@ namespace {
 
 // Host description data types without a name in the host headers.
 constexpr Int32 kHostTypeDynamic = 10;
-constexpr Int32 kHostTypeColorAlpha = 400007013;
 // Settings ids of classic description parameters.
 constexpr Int32 kSettingScaleH = 30;
 constexpr Int32 kSettingParentFolder = 38;
@@ -95,7 +95,7 @@ TypeAndGui TypeAndGuiOf(Int32 hostType, const BaseContainer& settings) {
               maxon::Id(settings.GetBool(kSettingFileDirectory) ? "com.quandrel.ostrel.ui.directory" : "net.maxon.ui.url")};
     case DTYPE_BASELISTLINK: return {maxon::GetDataType<maxon::Uuid>().GetId(), maxon::Id("net.maxon.ui.baselink")};
     case DTYPE_BOOL: return {maxon::GetDataType<bool>().GetId(), maxon::Id("net.maxon.ui.bool")};
-    case kHostTypeColorAlpha: return {maxon::GetDataType<maxon::ColorA>().GetId(), maxon::Id("net.maxon.ui.coloralpha")};
+    case entry_param::kTypeColorA: return {maxon::GetDataType<maxon::ColorA>().GetId(), maxon::Id("net.maxon.ui.coloralpha")};
     case CUSTOMDATATYPE_GRADIENT:
       return {maxon::Id("net.maxon.render.portbundle.gradient"), maxon::Id("net.maxon.ui.variadicport")};
     case CUSTOMDATATYPE_SPLINE:

@@ -4,8 +4,9 @@
 // later versions added (enable2 ... enable8 true, mix2 ... mix8 0), beside those stored.
 #pragma once
 #include "maxon/serialization.h"
+#include "plugin/util/values/PluginVersion.h"
 
-inline constexpr Int32 kNodeGraphVersion = 1000167;
+inline constexpr Int32 kNodeGraphVersion = kTamrikDataLevel;
 inline constexpr Int32 kLastVersionWithoutLayerInputs = 1000160;
 
 class OstrelImportAdapter : public maxon::ImportAdapter {

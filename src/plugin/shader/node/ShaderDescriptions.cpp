@@ -27,25 +27,21 @@
 #include "plugin/shader/node/ReturnOnError.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/shader/EntryParamKeys.h"
 
 namespace dk = DescriptionKeys;
 
 namespace {
-
-constexpr Int32 kTypeBool = 3;
-constexpr Int32 kTypeRgba = 6;
 // Shaders treated apart (|djb2| of the entry name) and the resource elements they name.
 constexpr Int32 kImageMainGroup = 2001;
 constexpr Int32 kImageColorCorrectGroup = 2107;
 constexpr Int32 kImageButtonRow = 2108;
 constexpr Int32 kImageButtonSeparator = 2109;
 // The value node's input_color (|djb2("value.input_color")|) is a colour with alpha.
-constexpr Int32 kColorAlphaType = 400007013;
 // Resource elements: the top group, and the settings entry naming a parameter's folder.
 constexpr Int32 kTopGroup = kDescriptionTopGroup;
 constexpr Int32 kParentFolder = 38;
 constexpr Int32 kNoFolder = -2;
-constexpr Int32 kTypeString = 10;
 const maxon::Id INPUTS_GROUP("net.maxon.node.base.group.inputs");
 
 bool WritesAnAov(const std::string& entryName) {
@@ -57,10 +53,10 @@ bool WritesAnAov(const std::string& entryName) {
 // The AOV-writing shaders remember the AOV they last wrote: constant, hidden, empty.
 maxon::Result<void> AddLastAovName(OstrelNodeBuilder& builder) {
   if (auto done = builder.AddPort(kPortKindInput, maxon::Id("last_aov_name"), maxon::String("Last AOV name"),
-                                  DataTypeIdForParamType(kTypeString), false);
+                                  DataTypeIdForParamType(OX_TYPE_STRING), false);
       !done)
     return done;
-  if (auto done = builder.SetGuiId(GuiIdForParamType(kTypeString)); !done) return done;
+  if (auto done = builder.SetGuiId(GuiIdForParamType(OX_TYPE_STRING)); !done) return done;
   if (auto done = builder.SetGui(INPUTS_GROUP); !done) return done;
   if (auto done = builder.SetDataBool(true); !done) return done;
   if (auto done = builder.SetInternalHidden(dk::DATA, true); !done) return done;
@@ -112,7 +108,7 @@ maxon::Result<void> AddImageColorCorrection(OstrelNodeBuilder& builder, const Ex
   NodeEntryInfo* colorCorrect = C4DOxShaders::GetInstance(true)->FindByName("color_correct", false);
   const std::string group = GroupPortId(kImageColorCorrectGroup, "");
   RETURN_ON_ERROR(DescribeShaderFromResource(builder, colorCorrect, skipTable, group, "color_correct."));
-  RETURN_ON_ERROR(DescribeParameterByType(builder, maxon::Id("color_correct_added"), maxon::String(), kTypeBool,
+  RETURN_ON_ERROR(DescribeParameterByType(builder, maxon::Id("color_correct_added"), maxon::String(), OX_TYPE_BOOLEAN,
                                           ToHostId(group), maxon::Id(), false, maxon::CString(), maxon::CString("false"),
                                           maxon::Data(false), false, false));
   return builder.Finalize();
@@ -164,7 +160,7 @@ maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeE
         continue;
       }
       if (elementId == ParamIds::kValueInputColor) {
-        dataType = kColorAlphaType;
+        dataType = entry_param::kTypeColorA;
         descId = DescID(DescLevel(elementId, dataType, descId[0].creator));
       }
       const maxon::String name(settings->GetString(DESC_NAME).GetUtf8());
@@ -238,7 +234,7 @@ maxon::Result<void> DescribeReferenceNode(OstrelNodeBuilder& builder,
   if (auto done = builder.SetData(maxon::Data()); !done) return done;
   if (auto done = builder.Finalize(); !done) return done;
   for (const char* output : {"shader", "displacement"})
-    if (auto done = AddOutputPort(builder, maxon::Id(output), maxon::String(output), DataTypeIdForParamType(kTypeRgba), true);
+    if (auto done = AddOutputPort(builder, maxon::Id(output), maxon::String(output), DataTypeIdForParamType(OX_TYPE_RGBA), true);
         !done)
       return done;
   if (auto done = builder.StoreNodeDescriptions(); !done) return done;

@@ -34,12 +34,6 @@
 namespace {
 
 namespace ids = NodeSpaceRegistrationIds;
-
-constexpr Int32 kTypeFloat = 4;
-constexpr Int32 kTypeRgb = 5;
-constexpr Int32 kTypeRgba = 6;
-constexpr Int32 kTypeVector = 7;
-constexpr Int32 kTypeVector2 = 9;
 // Deprecated entries that get no node: "composite" and "thin_film".
 constexpr Int32 kRetiredEntries[] = {EntryIds::kComposite, EntryIds::kThinFilm};
 
@@ -57,10 +51,10 @@ struct ComponentPort {
 // The hidden float ports beside "output" by the shader's output type.
 std::vector<ComponentPort> OutputComponents(Int32 outputType) {
   switch (outputType) {
-    case kTypeRgb: return {{"output.r", "R"}, {"output.g", "G"}, {"output.b", "B"}};
-    case kTypeRgba: return {{"output.r", "R"}, {"output.g", "G"}, {"output.b", "B"}, {"output.a", "A"}};
-    case kTypeVector: return {{"output.x", "X"}, {"output.y", "Y"}, {"output.z", "Z"}};
-    case kTypeVector2: return {{"output.x", "X"}, {"output.y", "Y"}};
+    case OX_TYPE_RGB: return {{"output.r", "R"}, {"output.g", "G"}, {"output.b", "B"}};
+    case OX_TYPE_RGBA: return {{"output.r", "R"}, {"output.g", "G"}, {"output.b", "B"}, {"output.a", "A"}};
+    case OX_TYPE_VECTOR: return {{"output.x", "X"}, {"output.y", "Y"}, {"output.z", "Z"}};
+    case OX_TYPE_VECTOR2: return {{"output.x", "X"}, {"output.y", "Y"}};
     default: return {};
   }
 }
@@ -118,7 +112,7 @@ maxon::Result<void> DescribeOutputs(OstrelNodeBuilder& builder, const C4DOxShade
                                 DataTypeIdForParamType(shader.outputType), true);
       !done)
     return done;
-  const maxon::Id floatType = DataTypeIdForParamType(kTypeFloat);
+  const maxon::Id floatType = DataTypeIdForParamType(OX_TYPE_FLOAT);
   for (const ComponentPort& port : OutputComponents(shader.outputType))
     if (auto done = AddOutputPort(builder, maxon::Id(port.id), maxon::String(port.label), floatType, false); !done)
       return done;
@@ -156,11 +150,11 @@ maxon::Id HostShaderCategory(Int32 hostShaderId) {
 
 // A host shader's node gives a colour and its three components.
 maxon::Result<void> DescribeHostShaderOutputs(OstrelNodeBuilder& builder) {
-  if (auto done = AddOutputPort(builder, maxon::Id("output"), maxon::String("Output"), DataTypeIdForParamType(kTypeRgb), true);
+  if (auto done = AddOutputPort(builder, maxon::Id("output"), maxon::String("Output"), DataTypeIdForParamType(OX_TYPE_RGB), true);
       !done)
     return done;
-  const maxon::Id floatType = DataTypeIdForParamType(kTypeFloat);
-  for (const ComponentPort& port : OutputComponents(kTypeRgb))
+  const maxon::Id floatType = DataTypeIdForParamType(OX_TYPE_FLOAT);
+  for (const ComponentPort& port : OutputComponents(OX_TYPE_RGB))
     if (auto done = AddOutputPort(builder, maxon::Id(port.id), maxon::String(port.label), floatType, false); !done)
       return done;
   return maxon::OK;

@@ -23,21 +23,16 @@ namespace {
 
 namespace ids = NodeSpaceRegistrationIds;
 
-constexpr Int32 kTypeBool = 3;
-constexpr Int32 kTypeFloat = 4;
-constexpr Int32 kTypeRgba = 6;
-constexpr Int32 kTypeClosure = 16;
-
 struct RootPort {
   const char* id;
   const char* label;
   Int32 typeCode;
 };
 const RootPort kRootPorts[] = {
-    {"shader", "shader", kTypeClosure},
-    {"displacement", "displacement", kTypeRgba},
-    {"viewport", "viewport", kTypeClosure},
-    {"alpha", "alpha (stacking)", kTypeRgba},
+    {"shader", "shader", OX_TYPE_CLOSURE},
+    {"displacement", "displacement", OX_TYPE_RGBA},
+    {"viewport", "viewport", OX_TYPE_CLOSURE},
+    {"alpha", "alpha (stacking)", OX_TYPE_RGBA},
 };
 
 struct SettingsAttribute {
@@ -69,7 +64,7 @@ maxon::Result<void> DescribeEndNode(OstrelNodeBuilder& builder) {
                                     DataTypeIdForParamType(port.typeCode), true);
         !done)
       return done;
-    const maxon::Id gui = port.typeCode == kTypeClosure ? NodeSpaceIds::HOST_UI_LINKEDPORT : GuiIdForParamType(port.typeCode);
+    const maxon::Id gui = port.typeCode == OX_TYPE_CLOSURE ? NodeSpaceIds::HOST_UI_LINKEDPORT : GuiIdForParamType(port.typeCode);
     if (auto done = builder.SetGuiId(gui); !done) return done;
     if (std::string(port.id) == "alpha")
       if (auto done = builder.SetData(maxon::Data(maxon::ColorA{0.0, 0.0, 0.0, 1.0})); !done) return done;
@@ -81,10 +76,10 @@ maxon::Result<void> DescribeEndNode(OstrelNodeBuilder& builder) {
       !done)
     return done;
   const SettingsAttribute attributes[] = {
-      {"render_preview", "Render Preview", kTypeBool, maxon::Data(true)},
-      {"render_shader_previews", "Render Shader Previews", kTypeBool, maxon::Data(true)},
-      {"viewport_preview", "Viewport Preview", kTypeBool, maxon::Data(true)},
-      {"preview_scale", "Preview Scale", kTypeFloat, maxon::Data(Float64(1.0))},
+      {"render_preview", "Render Preview", OX_TYPE_BOOLEAN, maxon::Data(true)},
+      {"render_shader_previews", "Render Shader Previews", OX_TYPE_BOOLEAN, maxon::Data(true)},
+      {"viewport_preview", "Viewport Preview", OX_TYPE_BOOLEAN, maxon::Data(true)},
+      {"preview_scale", "Preview Scale", OX_TYPE_FLOAT, maxon::Data(Float64(1.0))},
   };
   for (const SettingsAttribute& attribute : attributes)
     if (auto done = builder.AddAttribute(maxon::Id(attribute.id), maxon::String(attribute.label), attribute.typeCode,

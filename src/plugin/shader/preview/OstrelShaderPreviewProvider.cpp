@@ -32,8 +32,6 @@ constexpr Int32 kStartPathEntry = 77777770;
 constexpr Int32 kSubstanceSourceEntry = 999999;
 constexpr Int32 kGvReferencePlugin = 1035541;
 constexpr Int32 kHostSubstanceShader = 1032171;
-constexpr Int32 kLightFilterFlag = 16;
-constexpr Int32 kAtmosphereFlag = 8;
 const char* const kDefaultScene = "Ostrel Sphere";
 
 struct ProviderSet {
@@ -238,7 +236,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::InitializeFrom(const maxon::Dat
 
   _classification = snapshot.FindUpstreamShaderFlags(shaderPath, maxon::Id("shader"), 0);
   ChoosePreviewScene(typeId, outputType, materialSubject);
-  if (_nodeAssetId == ShaderNodeId("toon") || _classification == kAtmosphereFlag) _keepAlpha = false;
+  if (_nodeAssetId == ShaderNodeId("toon") || _classification == SHADER_CLASS_ATMOSPHERE) _keepAlpha = false;
   if (_previewKind == SHADER_PREVIEW_TEXTURE) _progressive = false;
   else _previewScale = ReadPreviewScale(node, endNode);
   return maxon::OK;
@@ -252,7 +250,7 @@ void OstrelShaderPreviewProvider::ChoosePreviewScene(Int32 typeId, const maxon::
     C4DOxShaders* shaders = C4DOxShaders::GetInstance(true);
     const auto* info = shaders ? static_cast<const C4DOxShaderInfo*>(shaders->Find(typeId)) : nullptr;
     if (info && info->previewType != SHADER_PREVIEW_NONE) _previewKind = info->previewType;
-    else if (_classification & kLightFilterFlag) _previewKind = SHADER_PREVIEW_SURFACE;
+    else if (_classification & SHADER_CLASS_LIGHT_FILTER) _previewKind = SHADER_PREVIEW_SURFACE;
     else if (outputType.IsValid() && !(outputType.GetId() == NodeSpaceIds::DATATYPE_CLOSURE)) _previewKind = SHADER_PREVIEW_TEXTURE;
     if (info && !info->previewScene.empty()) {
       _sceneName = String(info->previewScene);

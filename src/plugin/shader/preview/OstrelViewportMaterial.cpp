@@ -23,12 +23,9 @@
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginMessages.h"
+#include "plugin/registry/C4DOxShaders.h"
 
 namespace {
-
-constexpr Int32 kSurfaceFlag = 0x2;
-constexpr Int32 kTextureFlag = 0x40;
-constexpr Int32 kAovShaderFlag = 0x200;
 
 // The Ostrel surface shaders the channel map knows, in the order they are looked for.
 enum class SurfaceKind { StandardSurface, OpenPbrSurface, Lambert, CarPaint, Toon, Other };
@@ -39,6 +36,19 @@ SurfaceKind SurfaceKindOf(const maxon::Id& assetId) {
     if (assetId == ShaderNodeId(kSurfaceNames[i])) return static_cast<SurfaceKind>(i);
   return SurfaceKind::Other;
 }
+
+maxon::Error SetupFailed(const maxon::Error& error) {
+  LogErrorResult(error, "Failed to setup viewport material");
+  return error;
+}
+
+// The material that owns the graph, when it is a material.
+BaseMaterial* OwnerMaterial(const maxon::GraphModelRef& graph) {
+  BaseList2D* owner = maxon::GetGraphOwner(graph);
+  return owner && owner->IsInstanceOf(Mbase) ? static_cast<BaseMaterial*>(owner) : nullptr;
+}
+
+}  // namespace
 
 // The working values of one channel map, from their start values.
 struct ViewportShaderParams {
@@ -55,19 +65,6 @@ struct ViewportShaderParams {
   Vector normal{0.5, 0.5, 1.0};
   bool metal = false;
 };
-
-maxon::Error SetupFailed(const maxon::Error& error) {
-  LogErrorResult(error, "Failed to setup viewport material");
-  return error;
-}
-
-// The material that owns the graph, when it is a material.
-BaseMaterial* OwnerMaterial(const maxon::GraphModelRef& graph) {
-  BaseList2D* owner = maxon::GetGraphOwner(graph);
-  return owner && owner->IsInstanceOf(Mbase) ? static_cast<BaseMaterial*>(owner) : nullptr;
-}
-
-}  // namespace
 
 OstrelViewportMaterial::~OstrelViewportMaterial() { UnregisterNodeSystemChangedHandler(_graph); }
 
@@ -154,121 +151,14 @@ maxon::Result<maxon::DataDictionary> OstrelViewportMaterial::GetMaterialParamete
     return maxon::DataDictionary();
   }
 
-  // The "viewport" root port when it is fed, else the "shader" root port.
-  OstrelGConnection root = snapshot.GetRootConnection(OSTREL_ROOT_PORT_VIEWPORT);
-  if (root.sourceNode.GetCount() == 0 || root.sourcePort.IsEmpty() || root.targetNode.GetCount() == 0 ||
-      root.targetPort.IsEmpty())
-    root = snapshot.GetRootConnection(OSTREL_ROOT_PORT_SHADER);
-  const Int32 flags = snapshot.FindUpstreamShaderFlags(root.sourceNode, root.sourcePort, kAovShaderFlag);
-  if (flags & kTextureFlag) {
-    _rootShader = _graph.GetNode(root.sourceNode);
-    if (ParamIdOfPortId(root.sourceNode.ToString()) == EntryIds::kReference) {
-      const OstrelGraphShaderNode reference(_rootShader);
-      maxon::Result<OstrelShaderPort> resolved = OstrelShaderNetwork::ResolveReferenceShader(&reference, root.sourcePort);
-      if (!resolved) {
-        SetupFailed(resolved.GetError());
-        return GetDefaultParameters();
-      }
-      if (const auto* node = dynamic_cast<const OstrelGraphShaderNode*>(resolved.GetValue().node))
-        _rootShader = node->GetGraphNode();
-    }
-  } else if (flags & kSurfaceFlag) {
-    std::vector<Int32> types;
-    for (const char* name : kSurfaceNames) types.push_back(static_cast<Int32>(HashName(name)));
-    _rootShader = OstrelShaderNetwork::ReadReferenceContent(snapshot, root.sourceNode, types);
+  if (maxon::Error found = FindRootShader(snapshot); found.IsError()) {
+    SetupFailed(found);
+    return GetDefaultParameters();
   }
-
   ViewportShaderParams p;
-  for (ChannelLink& link : _channelLinks) link.path = maxon::NodePath();
-  if (_rootShader.IsValid()) {
-    const maxon::Result<maxon::Data> asset = _rootShader.GetValue(maxon::graph_attributes::ASSET_ID);
-    if (!asset) {
-      SetupFailed(asset.GetError());
-      return GetDefaultParameters();
-    }
-    const auto* assetId = asset.GetValue().GetTypedPtr<maxon::AssetIdWithVersion>();
-    const SurfaceKind kind = assetId ? SurfaceKindOf(assetId->id) : SurfaceKind::Other;
-    const OstrelGraphShaderNode shader(_rootShader);
-    auto weight = [&](const char* port, Float64& value) { ReadViewportFloat(*this, shader, maxon::Id(port), value, nullptr); };
-    auto channelFloat = [&](const char* port, Float64& value, ViewportChannel channel) {
-      ReadViewportFloat(*this, shader, maxon::Id(port), value, &Link(channel).path);
-    };
-    auto channelColor = [&](const char* port, maxon::Color& value, ViewportChannel channel) {
-      ReadViewportColor(*this, shader, maxon::Id(port), value, &Link(channel).path);
-    };
-    // The opacity colour starts white, so that a port that cannot be read keeps the material visible.
-    auto opacityColor = [&](const char* port) {
-      maxon::Color opacity{1.0, 1.0, 1.0};
-      ReadViewportColor(*this, shader, maxon::Id(port), opacity, &Link(ViewportChannel::Alpha).path);
-      p.opacity = (opacity.r + opacity.g + opacity.b) * 0.3333333333333333;
-    };
-    switch (kind) {
-      case SurfaceKind::StandardSurface:
-      case SurfaceKind::CarPaint:
-      case SurfaceKind::Toon: {
-        weight("base", p.baseWeight);
-        channelColor("base_color", p.baseColor, ViewportChannel::BaseColor);
-        weight("specular", p.specularWeight);
-        channelColor("specular_color", p.specularColor, ViewportChannel::SpecularColor);
-        channelFloat("specular_roughness", p.specularRoughness, ViewportChannel::SpecularRoughness);
-        if (kind != SurfaceKind::Toon) weight("specular_IOR", p.specularIor);
-        if (kind == SurfaceKind::CarPaint) {
-          p.emissionWeight = 0.0;
-          p.transmission = 0.0;
-          p.opacity = 1.0;
-          break;
-        }
-        weight("emission", p.emissionWeight);
-        channelColor("emission_color", p.emissionColor, ViewportChannel::EmissionColor);
-        channelFloat("transmission", p.transmission, ViewportChannel::Transmission);
-        if (kind == SurfaceKind::StandardSurface) {
-          opacityColor("opacity");
-          p.metal = shader.GetFloat(OstrelShaderParam("metalness")) == 1.0;
-        }
-        ReadNormalChannel(shader, maxon::Id("normal"), p.normal);
-        break;
-      }
-      case SurfaceKind::OpenPbrSurface:
-        weight("base_weight", p.baseWeight);
-        channelColor("base_color", p.baseColor, ViewportChannel::BaseColor);
-        weight("specular_weight", p.specularWeight);
-        channelColor("specular_color", p.specularColor, ViewportChannel::SpecularColor);
-        channelFloat("specular_roughness", p.specularRoughness, ViewportChannel::SpecularRoughness);
-        weight("specular_ior", p.specularIor);
-        weight("emission_luminance", p.emissionWeight);
-        p.emissionWeight *= 0.001;
-        channelColor("emission_color", p.emissionColor, ViewportChannel::EmissionColor);
-        channelFloat("transmission_weight", p.transmission, ViewportChannel::Transmission);
-        channelFloat("geometry_opacity", p.opacity, ViewportChannel::Alpha);
-        ReadNormalChannel(shader, maxon::Id("geometry_normal"), p.normal);
-        p.metal = shader.GetFloat(OstrelShaderParam("base_metalness")) == 1.0;
-        break;
-      case SurfaceKind::Lambert:
-        weight("Kd", p.baseWeight);
-        channelColor("Kd_color", p.baseColor, ViewportChannel::BaseColor);
-        p.specularWeight = 0.0;
-        p.emissionWeight = 0.0;
-        p.transmission = 0.0;
-        opacityColor("opacity");
-        ReadNormalChannel(shader, maxon::Id("normal"), p.normal);
-        break;
-      case SurfaceKind::Other:
-        // A texture (or an unknown shader) shows as emission of its own output.
-        p.baseWeight = 0.0;
-        p.specularWeight = 0.0;
-        p.emissionWeight = 1.0;
-        p.transmission = 0.0;
-        p.opacity = 1.0;
-        Link(ViewportChannel::EmissionColor).path = _rootShader.GetPath();
-        break;
-    }
-    maxon::NodePath alphaLink;
-    maxon::ColorA unused;
-    ReadViewportColorAlpha(*this, OstrelGraphShaderNode(endNode), maxon::Id("alpha"), unused, &alphaLink);
-    if (alphaLink.GetCount() > 0) {
-      p.opacity = 1.0;
-      Link(ViewportChannel::Alpha) = ChannelLink{alphaLink, 0};
-    }
+  if (maxon::Error read = ReadSurfaceValues(endNode, p); read.IsError()) {
+    SetupFailed(read);
+    return GetDefaultParameters();
   }
   UpdateChannelStamps();
   if (p.metal) {
@@ -276,7 +166,130 @@ maxon::Result<maxon::DataDictionary> OstrelViewportMaterial::GetMaterialParamete
     p.specularColor = p.baseColor;
     Link(ViewportChannel::SpecularColor) = Link(ViewportChannel::BaseColor);
   }
+  return WriteViewportParameters(p);
+}
 
+// The shader the viewport shows: the one feeding the "viewport" root port when it is fed, else
+// the "shader" root port's, a texture (through a reference node) or the surface upstream.
+maxon::Error OstrelViewportMaterial::FindRootShader(const OstrelGraphShaderNetwork& snapshot) {
+  OstrelGConnection root = snapshot.GetRootConnection(OSTREL_ROOT_PORT_VIEWPORT);
+  if (root.sourceNode.GetCount() == 0 || root.sourcePort.IsEmpty() || root.targetNode.GetCount() == 0 ||
+      root.targetPort.IsEmpty())
+    root = snapshot.GetRootConnection(OSTREL_ROOT_PORT_SHADER);
+  const Int32 flags = snapshot.FindUpstreamShaderFlags(root.sourceNode, root.sourcePort, SHADER_CLASS_AOV_SHADER);
+  if (flags & SHADER_CLASS_TEXTURE) {
+    _rootShader = _graph.GetNode(root.sourceNode);
+    if (ParamIdOfPortId(root.sourceNode.ToString()) == EntryIds::kReference) {
+      const OstrelGraphShaderNode reference(_rootShader);
+      maxon::Result<OstrelShaderPort> resolved = OstrelShaderNetwork::ResolveReferenceShader(&reference, root.sourcePort);
+      if (!resolved) return resolved.GetError();
+      if (const auto* node = dynamic_cast<const OstrelGraphShaderNode*>(resolved.GetValue().node))
+        _rootShader = node->GetGraphNode();
+    }
+  } else if (flags & SHADER_CLASS_SURFACE) {
+    std::vector<Int32> types;
+    for (const char* name : kSurfaceNames) types.push_back(static_cast<Int32>(HashName(name)));
+    _rootShader = OstrelShaderNetwork::ReadReferenceContent(snapshot, root.sourceNode, types);
+  }
+  return maxon::Error();
+}
+
+// The values and channel feeds of the root shader's surface ports, by surface kind, and the
+// feed of the end node's alpha.
+maxon::Error OstrelViewportMaterial::ReadSurfaceValues(const maxon::GraphNode& endNode, ViewportShaderParams& p) {
+  for (ChannelLink& link : _channelLinks) link.path = maxon::NodePath();
+  if (!_rootShader.IsValid()) return maxon::Error();
+  const maxon::Result<maxon::Data> asset = _rootShader.GetValue(maxon::graph_attributes::ASSET_ID);
+  if (!asset) return asset.GetError();
+  const auto* assetId = asset.GetValue().GetTypedPtr<maxon::AssetIdWithVersion>();
+  const SurfaceKind kind = assetId ? SurfaceKindOf(assetId->id) : SurfaceKind::Other;
+  const OstrelGraphShaderNode shader(_rootShader);
+  auto weight = [&](const char* port, Float64& value) { ReadViewportFloat(*this, shader, maxon::Id(port), value, nullptr); };
+  auto channelFloat = [&](const char* port, Float64& value, ViewportChannel channel) {
+    ReadViewportFloat(*this, shader, maxon::Id(port), value, &Link(channel).path);
+  };
+  auto channelColor = [&](const char* port, maxon::Color& value, ViewportChannel channel) {
+    ReadViewportColor(*this, shader, maxon::Id(port), value, &Link(channel).path);
+  };
+  // The opacity colour starts white, so that a port that cannot be read keeps the material visible.
+  auto opacityColor = [&](const char* port) {
+    maxon::Color opacity{1.0, 1.0, 1.0};
+    ReadViewportColor(*this, shader, maxon::Id(port), opacity, &Link(ViewportChannel::Alpha).path);
+    p.opacity = (opacity.r + opacity.g + opacity.b) * 0.3333333333333333;
+  };
+  switch (kind) {
+    case SurfaceKind::StandardSurface:
+    case SurfaceKind::CarPaint:
+    case SurfaceKind::Toon: {
+      weight("base", p.baseWeight);
+      channelColor("base_color", p.baseColor, ViewportChannel::BaseColor);
+      weight("specular", p.specularWeight);
+      channelColor("specular_color", p.specularColor, ViewportChannel::SpecularColor);
+      channelFloat("specular_roughness", p.specularRoughness, ViewportChannel::SpecularRoughness);
+      if (kind != SurfaceKind::Toon) weight("specular_IOR", p.specularIor);
+      if (kind == SurfaceKind::CarPaint) {
+        p.emissionWeight = 0.0;
+        p.transmission = 0.0;
+        p.opacity = 1.0;
+        break;
+      }
+      weight("emission", p.emissionWeight);
+      channelColor("emission_color", p.emissionColor, ViewportChannel::EmissionColor);
+      channelFloat("transmission", p.transmission, ViewportChannel::Transmission);
+      if (kind == SurfaceKind::StandardSurface) {
+        opacityColor("opacity");
+        p.metal = shader.GetFloat(OstrelShaderParam("metalness")) == 1.0;
+      }
+      ReadNormalChannel(shader, maxon::Id("normal"), p.normal);
+      break;
+    }
+    case SurfaceKind::OpenPbrSurface:
+      weight("base_weight", p.baseWeight);
+      channelColor("base_color", p.baseColor, ViewportChannel::BaseColor);
+      weight("specular_weight", p.specularWeight);
+      channelColor("specular_color", p.specularColor, ViewportChannel::SpecularColor);
+      channelFloat("specular_roughness", p.specularRoughness, ViewportChannel::SpecularRoughness);
+      weight("specular_ior", p.specularIor);
+      weight("emission_luminance", p.emissionWeight);
+      p.emissionWeight *= 0.001;
+      channelColor("emission_color", p.emissionColor, ViewportChannel::EmissionColor);
+      channelFloat("transmission_weight", p.transmission, ViewportChannel::Transmission);
+      channelFloat("geometry_opacity", p.opacity, ViewportChannel::Alpha);
+      ReadNormalChannel(shader, maxon::Id("geometry_normal"), p.normal);
+      p.metal = shader.GetFloat(OstrelShaderParam("base_metalness")) == 1.0;
+      break;
+    case SurfaceKind::Lambert:
+      weight("Kd", p.baseWeight);
+      channelColor("Kd_color", p.baseColor, ViewportChannel::BaseColor);
+      p.specularWeight = 0.0;
+      p.emissionWeight = 0.0;
+      p.transmission = 0.0;
+      opacityColor("opacity");
+      ReadNormalChannel(shader, maxon::Id("normal"), p.normal);
+      break;
+    case SurfaceKind::Other:
+      // A texture (or an unknown shader) shows as emission of its own output.
+      p.baseWeight = 0.0;
+      p.specularWeight = 0.0;
+      p.emissionWeight = 1.0;
+      p.transmission = 0.0;
+      p.opacity = 1.0;
+      Link(ViewportChannel::EmissionColor).path = _rootShader.GetPath();
+      break;
+  }
+  maxon::NodePath alphaLink;
+  maxon::ColorA unused;
+  ReadViewportColorAlpha(*this, OstrelGraphShaderNode(endNode), maxon::Id("alpha"), unused, &alphaLink);
+  if (alphaLink.GetCount() > 0) {
+    p.opacity = 1.0;
+    Link(ViewportChannel::Alpha) = ChannelLink{alphaLink, 0};
+  }
+  return maxon::Error();
+}
+
+// The host's standard viewport parameters from the values, each channel's value standing only
+// while no texture feeds it; the default dictionary when one cannot be written.
+maxon::Result<maxon::DataDictionary> OstrelViewportMaterial::WriteViewportParameters(const ViewportShaderParams& p) const {
   auto unlinked = [&](ViewportChannel channel) { return GetChannelLink(channel).path.GetCount() == 0; };
   auto stamp = [&](ViewportChannel channel) { return GetChannelLink(channel).stamp; };
   maxon::DataDictionary parameters;

@@ -14,7 +14,9 @@
 #include "maxon/graph.h"
 #include "maxon/previewimageprovider.h"
 
+class OstrelGraphShaderNetwork;
 class OstrelShaderNode;
+struct ViewportShaderParams;
 
 enum class ViewportChannel : Int32 {
   BaseColor,
@@ -59,6 +61,10 @@ private:
   ChannelLink& Link(ViewportChannel channel) { return _channelLinks[static_cast<size_t>(channel)]; }
   bool IsViewportPreviewEnabled(const maxon::GraphNode& endNode) const;
   void ReadNormalChannel(const OstrelShaderNode& shader, const maxon::Id& port, Vector& normal);
+  // The phases of GetMaterialParameters: the root shader, its values, the host's dictionary.
+  maxon::Error FindRootShader(const OstrelGraphShaderNetwork& snapshot);
+  maxon::Error ReadSurfaceValues(const maxon::GraphNode& endNode, ViewportShaderParams& values);
+  maxon::Result<maxon::DataDictionary> WriteViewportParameters(const ViewportShaderParams& values) const;
 
   maxon::GraphModelRef _graph;
   maxon::NodePath _initNodePath1;

@@ -6,9 +6,9 @@
 #include "plugin/shader/preview/ViewportTextureRequest.h"
 #include "plugin/shader/preview/ViewportValueReaders.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/registry/C4DOxShaders.h"
 
 namespace {
-constexpr Int32 kTextureClassification = 0x40;
 }  // namespace
 
 bool OstrelViewportTextureProvider::IsSharedNormal(const maxon::Id& id) const {
@@ -46,7 +46,7 @@ maxon::Result<void> OstrelViewportTextureProvider::Initialize(const maxon::DataD
       LogErrorResult(initialized.GetError(), "OstrelViewportTextureProvider initialization failed");
       return initialized;
     }
-    channel.SetShaderClassification(kTextureClassification);
+    channel.SetShaderClassification(SHADER_CLASS_TEXTURE);
   }
   return maxon::OK;
 }

@@ -19,13 +19,9 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/registry/C4DOxShaders.h"
 
 namespace {
-
-constexpr Int32 kClassDisplacement = 32;
-constexpr Int32 kClassTexture = 64;
-constexpr Int32 kClassVolume = 128;
-constexpr Int32 kClassGeneric = 256;
 // A shader translator's dirty bit for a change that touches its outputs.
 constexpr Int32 kDirtyOutputs = 0x4;
 
@@ -147,7 +143,7 @@ void OstrelNodeMaterialTranslator::FindRootShader() {
   AbstractTranslator* root = FindGraphNode(_currentNetwork.GetDisplacementRootNode());
   if (ReferenceShaderTranslator* reference = AsReference(root)) root = reference->GetReferencedRootShaderTranslator();
   _rootShaderTranslator = root;
-  if (!root || root->HasShaderClassification(kClassDisplacement) || root->HasShaderClassification(kClassTexture)) return;
+  if (!root || root->HasShaderClassification(SHADER_CLASS_DISPLACEMENT) || root->HasShaderClassification(SHADER_CLASS_TEXTURE)) return;
   const std::string name = TruncateUtf8(GetElement()->GetName().GetUtf8(), 127);
   RendererLogWarning("%s is not a valid displacement shader", name.c_str());
   _rootShaderTranslator = nullptr;
@@ -159,9 +155,9 @@ bool OstrelNodeMaterialTranslator::HasShaderClassification(Int32 bits) {
     ReadNetwork();
     _networkRead = true;
   }
-  const Int32 port = bits == kClassDisplacement ? OSTREL_ROOT_PORT_DISPLACEMENT : OSTREL_ROOT_PORT_SHADER;
+  const Int32 port = bits == SHADER_CLASS_DISPLACEMENT ? OSTREL_ROOT_PORT_DISPLACEMENT : OSTREL_ROOT_PORT_SHADER;
   const Int32 flags = _currentNetwork.GetRootShaderFlags(port, 0);
-  return flags == 0 || (flags & (bits | kClassGeneric)) != 0;
+  return flags == 0 || (flags & (bits | SHADER_CLASS_GENERIC)) != 0;
 }
 
 OtNode* OstrelNodeMaterialTranslator::GetNode() const {
@@ -179,8 +175,8 @@ std::string OstrelNodeMaterialTranslator::SourceComponent(AbstractTranslator* so
   auto* reference = static_cast<AbstractShaderTranslator*>(source);
   maxon::Result<OstrelShaderPort> resolved = OstrelShaderNetwork::ResolveReferenceShader(reference->GetShaderNode(), sourcePort);
   if (!resolved) {
-    LogErrorResult(resolved.GetError(), "Failed to read output of reference shader: %s",
-                   reference->GetShaderNode() ? reference->GetShaderNode()->GetName().GetUtf8().c_str() : "");
+    RendererLogHostError(resolved.GetError(), "Failed to read output of reference shader: %s",
+                         reference->GetShaderNode() ? reference->GetShaderNode()->GetName().GetUtf8().c_str() : "");
     return {};
   }
   return PortNameToParamName(Text(resolved.GetValue().param.name).c_str());
@@ -241,7 +237,7 @@ void OstrelNodeMaterialTranslator::LabelNodes() {
   };
   const maxon::NodePath surface = _currentNetwork.GetShaderRootNode();
   const maxon::NodePath displacement = _currentNetwork.GetDisplacementRootNode();
-  const bool volume = (_currentNetwork.GetRootShaderFlags(OSTREL_ROOT_PORT_SHADER, 0) & kClassVolume) != 0;
+  const bool volume = (_currentNetwork.GetRootShaderFlags(OSTREL_ROOT_PORT_SHADER, 0) & SHADER_CLASS_VOLUME) != 0;
   SetLabel(nodeOf(surface), volume ? kVolume : kSurface, name);
   SetLabel(nodeOf(displacement), kDisplacement, name);
   std::vector<maxon::NodePath> ends;

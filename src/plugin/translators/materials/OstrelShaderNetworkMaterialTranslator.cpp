@@ -18,14 +18,11 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/registry/C4DOxShaders.h"
 
 namespace {
 
 // Classification bits of renderer shaders.
-constexpr Int32 kClassDisplacement = 32;
-constexpr Int32 kClassTexture = 64;
-constexpr Int32 kClassVolume = 128;
-constexpr Int32 kClassGeneric = 256;
 // A shader translator's dirty bit for a change that touches its outputs.
 constexpr Int32 kDirtyOutputs = 0x4;
 
@@ -94,8 +91,8 @@ void OstrelShaderNetworkMaterialTranslator::FindRootShader() {
   BaseList2D* source = _currentNetwork.GetResolvedRootInput(OSTREL_ROOT_PORT_DISPLACEMENT);
   _rootShaderTranslator = context && source ? context->FindTranslator(source) : nullptr;
   if (!_rootShaderTranslator) return;
-  if (_rootShaderTranslator->HasShaderClassification(kClassDisplacement) ||
-      _rootShaderTranslator->HasShaderClassification(kClassTexture))
+  if (_rootShaderTranslator->HasShaderClassification(SHADER_CLASS_DISPLACEMENT) ||
+      _rootShaderTranslator->HasShaderClassification(SHADER_CLASS_TEXTURE))
     return;
   const std::string name = TruncateUtf8(GetElement()->GetName().GetUtf8(), 127);
   RendererLogWarning("%s is not a valid displacement shader", name.c_str());
@@ -113,9 +110,9 @@ bool OstrelShaderNetworkMaterialTranslator::RefreshElement() {
 
 bool OstrelShaderNetworkMaterialTranslator::HasShaderClassification(Int32 bits) {
   if (!GetElement()) return false;
-  const Int32 port = bits == kClassDisplacement ? OSTREL_ROOT_PORT_DISPLACEMENT : OSTREL_ROOT_PORT_SHADER;
+  const Int32 port = bits == SHADER_CLASS_DISPLACEMENT ? OSTREL_ROOT_PORT_DISPLACEMENT : OSTREL_ROOT_PORT_SHADER;
   const Int32 flags = OstrelShaderNetwork::GetGvRootShaderFlags(_currentNetwork.master, port, 0);
-  return flags == 0 || (flags & (bits | kClassGeneric)) != 0;
+  return flags == 0 || (flags & (bits | SHADER_CLASS_GENERIC)) != 0;
 }
 
 OtNode* OstrelShaderNetworkMaterialTranslator::GetNode() const {
@@ -235,7 +232,7 @@ void OstrelShaderNetworkMaterialTranslator::LabelNodes() {
   BaseList2D* surface = _currentNetwork.GetResolvedRootInput(OSTREL_ROOT_PORT_SHADER);
   BaseList2D* displacement = _currentNetwork.GetResolvedRootInput(OSTREL_ROOT_PORT_DISPLACEMENT);
   const Int32 surfaceFlags = OstrelShaderNetwork::GetGvRootShaderFlags(_currentNetwork.master, OSTREL_ROOT_PORT_SHADER, 0);
-  SetLabel(nodeOf(surface), (surfaceFlags & kClassVolume) ? kVolume : kSurface, name);
+  SetLabel(nodeOf(surface), (surfaceFlags & SHADER_CLASS_VOLUME) ? kVolume : kSurface, name);
   SetLabel(nodeOf(displacement), kDisplacement, name);
   std::vector<GvNode*> ends;
   _currentNetwork.GetEndNodes(ends);

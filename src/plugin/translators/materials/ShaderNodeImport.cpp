@@ -54,35 +54,35 @@ struct UserParameterRow {
 
 // In the order they are applied.
 constexpr UserParameterRow kUserParameterRows[] = {
-    {EntryIds::kUvTransform, kTypeBool, "uv_transform", "uniform_scale", "c4d_uniform_scale"},
-    {EntryIds::kNoise, kTypeBool, "noise", "uniform_scale", "c4d_uniform_scale"},
-    {EntryIds::kCellNoise, kTypeBool, "cell_noise", "uniform_scale", "c4d_uniform_scale"},
-    {EntryIds::kTriplanar, kTypeBool, "triplanar", "uniform_scale", "c4d_uniform_scale"},
-    {EntryIds::kImage, kTypeBool, "image", "uniform_scale", "c4d_uniform_scale"},
-    {EntryIds::kStandardSurface, kTypeBool, "standard_surface", "uniform_sss_radius", "c4d_uniform_sss_radius"},
-    {EntryIds::kImage, kTypeBool, "image", "timing_enable", "c4d_timing_enable"},
-    {EntryIds::kImage, kTypeInt32, "image", "timing_mode", "c4d_timing_mode"},
-    {EntryIds::kImage, kTypeInt32, "image", "timing_timing", "c4d_timing_timing"},
-    {EntryIds::kImage, kTypeTime, "image", "timing_rangefrom", "c4d_timing_rangefrom"},
-    {EntryIds::kImage, kTypeTime, "image", "timing_rangeto", "c4d_timing_rangeto"},
-    {EntryIds::kImage, kTypeInt32, "image", "timing_loops", "c4d_timing_loops"},
-    {EntryIds::kImage, kTypeInt32, "image", "timing_from", "c4d_timing_from"},
-    {EntryIds::kImage, kTypeInt32, "image", "timing_to", "c4d_timing_to"},
-    {EntryIds::kImage, kTypeFloat, "image", "timing_fps", "c4d_timing_fps"},
+    {EntryIds::kUvTransform, DTYPE_BOOL, "uv_transform", "uniform_scale", "c4d_uniform_scale"},
+    {EntryIds::kNoise, DTYPE_BOOL, "noise", "uniform_scale", "c4d_uniform_scale"},
+    {EntryIds::kCellNoise, DTYPE_BOOL, "cell_noise", "uniform_scale", "c4d_uniform_scale"},
+    {EntryIds::kTriplanar, DTYPE_BOOL, "triplanar", "uniform_scale", "c4d_uniform_scale"},
+    {EntryIds::kImage, DTYPE_BOOL, "image", "uniform_scale", "c4d_uniform_scale"},
+    {EntryIds::kStandardSurface, DTYPE_BOOL, "standard_surface", "uniform_sss_radius", "c4d_uniform_sss_radius"},
+    {EntryIds::kImage, DTYPE_BOOL, "image", "timing_enable", "c4d_timing_enable"},
+    {EntryIds::kImage, DTYPE_LONG, "image", "timing_mode", "c4d_timing_mode"},
+    {EntryIds::kImage, DTYPE_LONG, "image", "timing_timing", "c4d_timing_timing"},
+    {EntryIds::kImage, DTYPE_TIME, "image", "timing_rangefrom", "c4d_timing_rangefrom"},
+    {EntryIds::kImage, DTYPE_TIME, "image", "timing_rangeto", "c4d_timing_rangeto"},
+    {EntryIds::kImage, DTYPE_LONG, "image", "timing_loops", "c4d_timing_loops"},
+    {EntryIds::kImage, DTYPE_LONG, "image", "timing_from", "c4d_timing_from"},
+    {EntryIds::kImage, DTYPE_LONG, "image", "timing_to", "c4d_timing_to"},
+    {EntryIds::kImage, DTYPE_REAL, "image", "timing_fps", "c4d_timing_fps"},
 };
 
 // The renderer type a user parameter of the host type is read as; 0 for unknown types.
 uint8_t RendererTypeOf(Int32 hostType) {
   switch (hostType) {
-    case kTypeBool: return OX_TYPE_BOOLEAN;
-    case kTypeString:
-    case kTypeFilename: return OX_TYPE_STRING;
-    case kTypeColor: return OX_TYPE_RGB;
+    case DTYPE_BOOL: return OX_TYPE_BOOLEAN;
+    case DTYPE_STRING:
+    case DTYPE_FILENAME: return OX_TYPE_STRING;
+    case DTYPE_COLOR: return OX_TYPE_RGB;
     case kTypeColorA: return OX_TYPE_RGBA;
-    case kTypeInt32: return OX_TYPE_INT;
-    case kTypeFloat:
-    case kTypeTime: return OX_TYPE_FLOAT;
-    case kTypeVector: return OX_TYPE_VECTOR;
+    case DTYPE_LONG: return OX_TYPE_INT;
+    case DTYPE_REAL:
+    case DTYPE_TIME: return OX_TYPE_FLOAT;
+    case DTYPE_VECTOR: return OX_TYPE_VECTOR;
     default: return 0;
   }
 }
@@ -170,18 +170,18 @@ void ImportUserParameterToNode(Int32 hostDataType, OstrelShaderNode* target, con
     return;
   }
   switch (hostDataType) {
-    case kTypeBool: target->SetBool(param, OxNodeGetBool(source, name)); break;
-    case kTypeString: {
+    case DTYPE_BOOL: target->SetBool(param, OxNodeGetBool(source, name)); break;
+    case DTYPE_STRING: {
       const OtString text = OxNodeGetStr(source, name);
       target->SetString(param, text.empty() ? String() : String(text.c_str()));
       break;
     }
-    case kTypeFilename: {
+    case DTYPE_FILENAME: {
       const OtString text = OxNodeGetStr(source, name);
       target->SetFilename(param, text.empty() ? Filename() : Filename(String(text.c_str())));
       break;
     }
-    case kTypeColor: {
+    case DTYPE_COLOR: {
       const OtRGB c = OxNodeGetRGB(source, name);
       target->SetColor(param, Vector(c.r, c.g, c.b));
       break;
@@ -192,10 +192,10 @@ void ImportUserParameterToNode(Int32 hostDataType, OstrelShaderNode* target, con
       target->SetColor(param, Vector(c.r, c.g, c.b));
       break;
     }
-    case kTypeInt32: target->SetInt32(param, OxNodeGetInt(source, name)); break;
-    case kTypeFloat: target->SetFloat(param, OxNodeGetFlt(source, name)); break;
-    case kTypeTime: target->SetTime(param, BaseTime(static_cast<Float>(OxNodeGetFlt(source, name)))); break;
-    case kTypeVector: {
+    case DTYPE_LONG: target->SetInt32(param, OxNodeGetInt(source, name)); break;
+    case DTYPE_REAL: target->SetFloat(param, OxNodeGetFlt(source, name)); break;
+    case DTYPE_TIME: target->SetTime(param, BaseTime(static_cast<Float>(OxNodeGetFlt(source, name)))); break;
+    case DTYPE_VECTOR: {
       const OtVector v = OxNodeGetVec(source, name);
       target->SetVector(param, Vector(v.x, v.y, v.z));
       break;

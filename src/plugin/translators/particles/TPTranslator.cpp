@@ -25,32 +25,18 @@ constexpr Int32 kVelocityMotionId = POINT_SWITCH_C;
 constexpr Float kSizeScale = 0.01;
 constexpr uint8_t kUnknownType = 255;
 
-// Host data types of the system's data channels.
-enum : Int32 {
-  kDataColor = 3,
-  kDataStaticText = 12,
-  kDataInt = 15,
-  kDataReal = 19,
-  kDataTime = 22,
-  kDataVector = 23,
-  kDataMatrix = 25,
-  kDataString = 130,
-  kDataFilename = 131,
-  kDataBool = 400006001,
-};
-
 uint8_t DataChannelType(Int32 hostType) {
   switch (hostType) {
-    case kDataColor: return OX_TYPE_RGB;
-    case kDataStaticText:
-    case kDataString:
-    case kDataFilename: return OX_TYPE_STRING;
-    case kDataInt: return OX_TYPE_INT;
-    case kDataReal:
-    case kDataTime: return OX_TYPE_FLOAT;
-    case kDataVector: return OX_TYPE_VECTOR;
-    case kDataMatrix: return OX_TYPE_MATRIX;
-    case kDataBool: return OX_TYPE_BOOLEAN;
+    case DTYPE_COLOR: return OX_TYPE_RGB;
+    case DTYPE_STATICTEXT:
+    case DTYPE_STRING:
+    case DTYPE_FILENAME: return OX_TYPE_STRING;
+    case DTYPE_LONG: return OX_TYPE_INT;
+    case DTYPE_REAL:
+    case DTYPE_TIME: return OX_TYPE_FLOAT;
+    case DTYPE_VECTOR: return OX_TYPE_VECTOR;
+    case DTYPE_MATRIX: return OX_TYPE_MATRIX;
+    case DTYPE_BOOL: return OX_TYPE_BOOLEAN;
     default: return kUnknownType;
   }
 }
@@ -288,27 +274,27 @@ void TPTranslator::ReadParticles(ChannelList& channels, Int32 key) {
           if (CutName(system->GetDataChannelName(c)) != name) continue;
           const GeData value = system->GetData(id, c);
           switch (system->GetDataChannelType(c)) {
-            case kDataColor: {
+            case DTYPE_COLOR: {
               const Vector v = toRendering(value.GetVector());
               *reinterpret_cast<OtRGB*>(out) = OtRGB{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
               break;
             }
-            case kDataStaticText:
-            case kDataString: *reinterpret_cast<OtString*>(out) = OtString(value.GetString().GetUtf8()); break;
-            case kDataFilename:
+            case DTYPE_STATICTEXT:
+            case DTYPE_STRING: *reinterpret_cast<OtString*>(out) = OtString(value.GetString().GetUtf8()); break;
+            case DTYPE_FILENAME:
               *reinterpret_cast<OtString*>(out) = OtString(value.GetFilename().GetString().GetUtf8());
               break;
-            case kDataInt: *reinterpret_cast<int32_t*>(out) = value.GetInt32(); break;
-            case kDataReal: *reinterpret_cast<float*>(out) = static_cast<float>(value.GetFloat()); break;
-            case kDataTime: *reinterpret_cast<float*>(out) = static_cast<float>(Seconds(value.GetTime())); break;
-            case kDataVector: {
+            case DTYPE_LONG: *reinterpret_cast<int32_t*>(out) = value.GetInt32(); break;
+            case DTYPE_REAL: *reinterpret_cast<float*>(out) = static_cast<float>(value.GetFloat()); break;
+            case DTYPE_TIME: *reinterpret_cast<float*>(out) = static_cast<float>(Seconds(value.GetTime())); break;
+            case DTYPE_VECTOR: {
               OtVector v;
               ConvertVectorToOx(value.GetVector(), v, false, 1.0);
               *reinterpret_cast<OtVector*>(out) = v;
               break;
             }
-            case kDataMatrix: ConvertMatrixToOx(value.GetMatrix(), *reinterpret_cast<OtMatrix*>(out), false, scale); break;
-            case kDataBool: *reinterpret_cast<uint8_t*>(out) = value.GetInt32() != 0 ? 1 : 0; break;
+            case DTYPE_MATRIX: ConvertMatrixToOx(value.GetMatrix(), *reinterpret_cast<OtMatrix*>(out), false, scale); break;
+            case DTYPE_BOOL: *reinterpret_cast<uint8_t*>(out) = value.GetInt32() != 0 ? 1 : 0; break;
             default: break;
           }
         }

@@ -13,6 +13,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/registry/C4DOxShaders.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const BackgroundIds& Ids() {
 }
 
 // Texture or environment shaders may be a background.
-constexpr Int32 kBackgroundShaderClasses = 0x44;
+constexpr Int32 kBackgroundShaderClasses = SHADER_CLASS_ENVIRONMENT | SHADER_CLASS_TEXTURE;
 constexpr float kFarClipUnset = 1e30f;
 constexpr double kDefaultDistance = 10000.0;
 // Rays that see the background: camera only, or also transmission.

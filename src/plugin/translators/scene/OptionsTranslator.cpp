@@ -422,7 +422,7 @@ void OptionsTranslator::ExportSearchPath(Int32 id, const char* parameter, bool i
   } else if (id == kProceduralSearchPathId) {
     context->GetProceduralSearchPaths(includeDocumentFolder, folders);
   } else {
-    LogWarning("Invalid search path id: %d", id);
+    RendererLogWarning("Invalid search path id: %d", id);
   }
   OxNodeSetStr(GetNode(), parameter, JoinPathList(folders).c_str());
 }

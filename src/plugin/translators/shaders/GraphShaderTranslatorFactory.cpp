@@ -55,8 +55,8 @@ AbstractShaderTranslator* CreateGraphShaderTranslator(const maxon::GraphNode& no
   for (const GraphRow& row : kGraphShaderRows) {
     if (ParamIdOfPortId(maxon::String(row.name)) != nameId) continue;
     if (row.make) return row.make(node, material, context);
-    LogWarning("Shader node %s is not exported: its translator takes no node-material nodes",
-               node.GetPath().ToString().GetUtf8().c_str());
+    RendererLogWarning("Shader node %s is not exported: its translator takes no node-material nodes",
+                       node.GetPath().ToString().GetUtf8().c_str());
     return nullptr;
   }
   return new OstrelShaderTranslator(node, material, context);

@@ -8,6 +8,7 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/NodeParameters.h"
+#include "plugin/shader/EntryParamKeys.h"
 
 namespace {
 
@@ -35,13 +36,6 @@ enum : Int32 {
 
 // Host data types of the parameter.
 enum : Int32 {
-  kTypeColor = 3,
-  kTypeInt32 = 15,
-  kTypeFloat = 19,
-  kTypeVector = 23,
-  kTypeMatrix = 25,
-  kTypeString = 130,
-  kTypeColorA = 400007013,
   kTypeVectorMeter = 90000,
 };
 
@@ -75,13 +69,13 @@ Int32 ObjectShaderTranslator::GetValueKind() {
   Int32 type = _shaderNode->GetInt32(ObjectKey("param_datatype"));
   if (type == 0) type = GetParameterDataType(linked, param);
   switch (type) {
-    case kTypeColor:
-    case kTypeColorA: return kValueKindColor;
-    case kTypeInt32: return kValueKindInt;
-    case kTypeFloat: return kValueKindFloat;
-    case kTypeVector: return kValueKindVector;
-    case kTypeMatrix: return kValueKindMatrix;
-    case kTypeString: return kValueKindString;
+    case DTYPE_COLOR:
+    case entry_param::kTypeColorA: return kValueKindColor;
+    case DTYPE_LONG: return kValueKindInt;
+    case DTYPE_REAL: return kValueKindFloat;
+    case DTYPE_VECTOR: return kValueKindVector;
+    case DTYPE_MATRIX: return kValueKindMatrix;
+    case DTYPE_STRING: return kValueKindString;
     case kTypeVectorMeter: return kValueKindVectorMeter;
     default: break;
   }

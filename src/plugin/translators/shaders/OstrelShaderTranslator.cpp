@@ -42,15 +42,15 @@ struct TimingConstant {
   const char* name;
 };
 constexpr TimingConstant kTimingConstants[] = {
-    {kTypeBool, "timing_enable", "c4d_timing_enable"},
-    {kTypeInt32, "timing_mode", "c4d_timing_mode"},
-    {kTypeInt32, "timing_timing", "c4d_timing_timing"},
-    {kTypeTime, "timing_rangefrom", "c4d_timing_rangefrom"},
-    {kTypeTime, "timing_rangeto", "c4d_timing_rangeto"},
-    {kTypeInt32, "timing_loops", "c4d_timing_loops"},
-    {kTypeInt32, "timing_from", "c4d_timing_from"},
-    {kTypeInt32, "timing_to", "c4d_timing_to"},
-    {kTypeFloat, "timing_fps", "c4d_timing_fps"},
+    {DTYPE_BOOL, "timing_enable", "c4d_timing_enable"},
+    {DTYPE_LONG, "timing_mode", "c4d_timing_mode"},
+    {DTYPE_LONG, "timing_timing", "c4d_timing_timing"},
+    {DTYPE_TIME, "timing_rangefrom", "c4d_timing_rangefrom"},
+    {DTYPE_TIME, "timing_rangeto", "c4d_timing_rangeto"},
+    {DTYPE_LONG, "timing_loops", "c4d_timing_loops"},
+    {DTYPE_LONG, "timing_from", "c4d_timing_from"},
+    {DTYPE_LONG, "timing_to", "c4d_timing_to"},
+    {DTYPE_REAL, "timing_fps", "c4d_timing_fps"},
 };
 
 }  // namespace
@@ -178,9 +178,9 @@ void OstrelShaderTranslator::ExportHostUserConstants() {
   if (!_shaderNode || !GetNode()) return;
   const Int32 typeId = EntryTypeId();
   if (const char* entry = UniformScaleEntry(typeId))
-    DeclareUserConstant(kTypeBool, Key(entry, "uniform_scale"), "c4d_uniform_scale");
+    DeclareUserConstant(DTYPE_BOOL, Key(entry, "uniform_scale"), "c4d_uniform_scale");
   if (typeId == EntryIds::kStandardSurface)
-    DeclareUserConstant(kTypeBool, Key("standard_surface", "uniform_sss_radius"), "c4d_uniform_sss_radius");
+    DeclareUserConstant(DTYPE_BOOL, Key("standard_surface", "uniform_sss_radius"), "c4d_uniform_sss_radius");
   if (typeId != EntryIds::kImage) return;
   for (const TimingConstant& item : kTimingConstants)
     DeclareUserConstant(item.hostType, Key("image", item.param), item.name);
@@ -191,46 +191,46 @@ void OstrelShaderTranslator::DeclareUserConstant(Int32 hostType, const OstrelSha
   if (!_shaderNode || !node) return;
   const OtString key(name);
   switch (hostType) {
-    case kTypeColor: {
+    case DTYPE_COLOR: {
       const Vector c = _shaderNode->GetColor(param);
       OxNodeDeclare(node, key, "constant RGB");
       OxNodeSetRGB(node, key, static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z));
       break;
     }
-    case kTypeInt32:
+    case DTYPE_LONG:
       OxNodeDeclare(node, key, "constant INT");
       OxNodeSetInt(node, key, _shaderNode->GetInt32(param));
       break;
-    case kTypeFloat:
+    case DTYPE_REAL:
       OxNodeDeclare(node, key, "constant FLOAT");
       OxNodeSetFlt(node, key, static_cast<float>(_shaderNode->GetFloat(param)));
       break;
-    case kTypeTime: {
+    case DTYPE_TIME: {
       const BaseTime time = _shaderNode->GetTime(param);
       const Float64 den = time.GetDenominator();
       OxNodeDeclare(node, key, "constant FLOAT");
       OxNodeSetFlt(node, key, den == 0.0 ? 0.0f : static_cast<float>(time.GetNumerator() / den));
       break;
     }
-    case kTypeVector: {
+    case DTYPE_VECTOR: {
       const Vector v = _shaderNode->GetVector(param);
       OxNodeDeclare(node, key, "constant VECTOR");
       OxNodeSetVec(node, key, static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
       break;
     }
-    case kTypeString: {
+    case DTYPE_STRING: {
       OxNodeDeclare(node, key, "constant STRING");
       const String text = _shaderNode->GetString(param);
       if (!text.IsEmpty()) OxNodeSetStr(node, key, C4DStringToOtString(text));
       break;
     }
-    case kTypeFilename: {
+    case DTYPE_FILENAME: {
       OxNodeDeclare(node, key, "constant STRING");
       const Filename file = _shaderNode->GetFilename(param);
       if (!FilenameToStdString(file).empty()) OxNodeSetStr(node, key, FilenameToOtString(file));
       break;
     }
-    case kTypeBool:
+    case DTYPE_BOOL:
       OxNodeDeclare(node, key, "constant BOOL");
       OxNodeSetBool(node, key, _shaderNode->GetBool(param));
       break;

@@ -132,8 +132,8 @@ void RampKnotExport::Begin(AbstractShaderTranslator& translator, OtNode* node, O
   _links.clear();
   const std::string error = CollectRampKnotLinks(translator, valueArray, _links);
   if (!error.empty())
-    LogError("Failed to read input connections of %s shader '%s': %s", entry,
-             translator.GetElementName().GetUtf8().c_str(), error.c_str());
+    RendererLogError("Failed to read input connections of %s shader '%s': %s", entry,
+                     translator.GetElementName().GetUtf8().c_str(), error.c_str());
   _resample = _links.empty() && shader.GetBool(kSampling);
   // A rate below 1 would divide by zero: it counts as 1.
   _sampleRate = std::max<Int32>(shader.GetInt32(kSampleRate), 1);

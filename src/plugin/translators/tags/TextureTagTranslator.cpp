@@ -10,6 +10,7 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/registry/C4DOxShaders.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ constexpr Int32 kReferencePoseOnId = 1000;
 // Renderer object tag: a texture tag chosen there renders without its projection node.
 constexpr Int32 kObjectTagUsesTextureTagId = 68009748;
 constexpr Int32 kObjectTagTextureTagLinkId = 1006037319;
-// Bit of shader classifications: surface shaders.
-constexpr Int32 kSurfaceClassification = 2;
 constexpr Int32 kMaterialRebuildBit = 0x4;
 
 struct TextureNames {
@@ -92,7 +91,7 @@ bool TextureTagTranslator::IsEnabled() {
 
 bool TextureTagTranslator::HasShaderClassification(Int32 bits) {
   if (AbstractTranslator* material = MaterialTranslator()) return material->HasShaderClassification(bits);
-  return (bits & kSurfaceClassification) != 0;
+  return (bits & SHADER_CLASS_SURFACE) != 0;
 }
 
 void TextureTagTranslator::Init() {

@@ -29,9 +29,9 @@ constexpr const char* kSessionSeparator =
     "==============================================================================";
 constexpr const char* kRenderSeparator =
     "------------------------------------------------------------------------------";
-// Log flags left on while the texture search path is handed over (stats, timestamps,
-// backtraces, memory): the throw-away render stays quiet.
-constexpr int kQuietCallbackMask = 3588;
+// Log flags left on while the texture search path is handed over (errors, timestamps,
+// backtraces, memory; no info, warnings or progress): the throw-away render stays quiet.
+constexpr int kQuietCallbackMask = OX_LOG_ERRORS | OX_LOG_TIMESTAMP | OX_LOG_BACKTRACE | OX_LOG_MEMORY;
 
 // A plug-in folder as the core is to load it: absolute and canonical; empty when the
 // folder does not exist, so that no half-resolved path reaches the loader.

@@ -118,35 +118,17 @@ Float32 ParseFloatWithInfinity(const char* text) {
   return static_cast<Float32>(std::strtod(text, nullptr));
 }
 
-namespace {
-
-// Classic container value types by number.
-enum : int32_t {
-  kClassicLong = 15,
-  kClassicReal = 19,
-  kClassicTime = 22,
-  kClassicVector = 23,
-  kClassicMatrix = 25,
-  kClassicText = 12,
-  kClassicString = 130,
-  kClassicFilename = 131,
-  kClassicBool = 400006001,
-  kClassicColorType = 3,
-  kClassicLinkedPort = kClosureDataTypeId,
-};
-
-}  // namespace
-
 int32_t HostTypeToParamType(int32_t hostType) {
   switch (hostType) {
-    case kClassicLong: return 1;
-    case kClassicReal: case kClassicTime: return 4;
-    case kClassicColorType: return 5;
-    case kClassicVector: return 7;
-    case kClassicMatrix: return 14;
-    case kClassicText: case kClassicString: case kClassicFilename: return 10;
-    case kClassicBool: return 3;
-    case kClassicLinkedPort: return 16;
-    default: return 255;
+    case DTYPE_LONG: return OX_TYPE_INT;
+    case DTYPE_REAL: case DTYPE_TIME: return OX_TYPE_FLOAT;
+    case DTYPE_COLOR: return OX_TYPE_RGB;
+    case DTYPE_VECTOR: return OX_TYPE_VECTOR;
+    case DTYPE_MATRIX: return OX_TYPE_MATRIX;
+    case DTYPE_STATICTEXT: case DTYPE_STRING: case DTYPE_FILENAME: return OX_TYPE_STRING;
+    case DTYPE_BOOL: return OX_TYPE_BOOLEAN;
+    // A port linked to a closure.
+    case kClosureDataTypeId: return OX_TYPE_CLOSURE;
+    default: return OX_TYPE_UNDEFINED;
   }
 }

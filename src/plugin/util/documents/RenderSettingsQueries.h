@@ -13,8 +13,8 @@ class BaseDocument;
 class BaseObject;
 
 // Render-settings ids (hashed parameter names).
-constexpr Int32 kRenderDeviceId = ParamIds::kOptionsRenderDevice;            // "options.render_device"
-constexpr Int32 kEnableProgressiveRenderId = ParamIds::kOptionsEnableProgressiveRender;  // "options.enable_progressive_render"
+constexpr Int32 kRenderDeviceId = ParamIds::kOptionsRenderDevice;
+constexpr Int32 kEnableProgressiveRenderId = ParamIds::kOptionsEnableProgressiveRender;
 
 // The renderer's GPU devices, read once per process.
 class GpuDeviceList {

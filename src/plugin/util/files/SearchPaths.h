@@ -10,9 +10,9 @@
 #include "plugin/util/values/RendererIds.h"
 
 // Ids of the search-path parameters in the data container of the renderer's video post.
-inline constexpr std::int32_t kTextureSearchPathId = ParamIds::kOptionsTextureSearchpath;    // "options.texture_searchpath"
-inline constexpr std::int32_t kProceduralSearchPathId = ParamIds::kOptionsProceduralSearchpath; // "options.procedural_searchpath"
-inline constexpr std::int32_t kPluginSearchPathId = ParamIds::kOptionsPluginSearchpath;      // "options.plugin_searchpath"
+inline constexpr std::int32_t kTextureSearchPathId = ParamIds::kOptionsTextureSearchpath;
+inline constexpr std::int32_t kProceduralSearchPathId = ParamIds::kOptionsProceduralSearchpath;
+inline constexpr std::int32_t kPluginSearchPathId = ParamIds::kOptionsPluginSearchpath;
 inline constexpr std::int32_t kSearchSubfoldersId = 2111;
 
 // The text with the host's render-path tokens replaced (unchanged without '$').

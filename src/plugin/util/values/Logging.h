@@ -3,6 +3,17 @@
 // Console lines carry the prefixes "[tamrik] ", "[tamrik] WARNING | " and
 // "[tamrik] ERROR | " and are formatted printf-style into an 8096-byte buffer (longer
 // texts are cut). Every writer may be called from any thread.
+//
+// Which channel a line takes:
+// - The renderer channel (RendererLog*) for what happens to a render being set up or running:
+//   a translator declining an element or a value, a node the export cannot make, a key, a
+//   texture or a shader the render goes on without. Those lines land in the render's log
+//   beside the core's own, under the render's log mask and verbosity, and in the log file a
+//   user sends with a render; a line that would repeat for every element is a debug line.
+// - The console (Log*) for what the user did outside a render: a command, an editor, an import
+//   or export the user started, start-up and registration, preferences and files.
+// A line goes through one channel, never both. Its text says what the code does with the
+// element ("... is used as ...", "... is skipped"), not only what is unsupported.
 #pragma once
 
 namespace maxon {

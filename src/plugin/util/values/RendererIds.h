@@ -126,6 +126,7 @@ inline constexpr Int32 kUserDataRgb = NameId("user_data_rgb");
 inline constexpr Int32 kUserDataRgba = NameId("user_data_rgba");
 inline constexpr Int32 kUtility = NameId("utility");
 inline constexpr Int32 kUvTransform = NameId("uv_transform");
+inline constexpr Int32 kValue = NameId("value");
 inline constexpr Int32 kVectorDisplacement = NameId("vector_displacement");
 inline constexpr Int32 kVectorToRgb = NameId("vector_to_rgb");
 inline constexpr Int32 kVolume = NameId("volume");

@@ -46,7 +46,7 @@ namespace material_import_test {  // this file's helpers and tests, apart from i
 
 using namespace translator_fixture;
 using namespace node_material_test;
-using Net = OstrelShaderNetwork;
+namespace Net = OstrelShaderNetwork;
 
 namespace {
 

@@ -26,7 +26,7 @@
 namespace shader_network_material_translator_test {  // this file's helpers and tests, apart from its neighbours'
 
 using namespace translator_fixture;
-using Net = OstrelShaderNetwork;
+namespace Net = OstrelShaderNetwork;
 
 namespace {
 

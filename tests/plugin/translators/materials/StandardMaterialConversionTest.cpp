@@ -31,7 +31,7 @@
 namespace standard_material_conversion_test {  // this file's helpers and tests, apart from its neighbours'
 
 using namespace translator_fixture;
-using Net = OstrelShaderNetwork;
+namespace Net = OstrelShaderNetwork;
 
 namespace {
 

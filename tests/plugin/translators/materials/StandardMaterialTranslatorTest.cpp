@@ -35,13 +35,6 @@ using namespace translator_fixture;
 
 namespace {
 
-int ConsoleCount(const std::string& text) {
-  int count = 0;
-  for (const std::string& line : hosttest::ConsoleLines())
-    if (line.find(text) != std::string::npos) ++count;
-  return count;
-}
-
 constexpr Int32 kLayer0 = Material::REFLECTION_LAYER_DATA_FIRST;
 constexpr Int32 kLayer1 = Material::REFLECTION_LAYER_DATA_FIRST + Material::REFLECTION_LAYER_DATA_STRIDE;
 
@@ -300,7 +293,8 @@ TEST_F(StandardMaterialSettingsTest, UnsupportedAlphaShaderIsKeptWithOneWarning)
   ReadStandardMaterialSettings(nullptr, material, settings, doc);
   EXPECT_EQ(settings.alpha.texture, shader);
   EXPECT_FALSE(settings.alpha.invert);
-  EXPECT_EQ(ConsoleCount("Only bitmap is supported in Alpha channel of Glass"), 1);
+  EXPECT_EQ(RendererMessageCount("Glass: the alpha channel's shader is neither a bitmap nor a noise; it is used as "
+                                 "the alpha without inversion"), 1);
 
   StandardMaterialSettings untouched;
   untouched.base = 7.0;
