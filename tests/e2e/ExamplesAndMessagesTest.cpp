@@ -71,11 +71,11 @@ std::string CubeTexturedBy(const std::string& file) {
 std::string ExrWithChannels(const std::vector<std::string>& names) {
   const TempFolderTree folder;
   const std::string file = folder.Path("channels.exr");
-  OIIO::ImageSpec spec(8, 8, static_cast<int>(names.size()), OIIO::TypeDesc::HALF);
-  spec.channelnames = names;
+  OIIO::ImageSpec layout(8, 8, static_cast<int>(names.size()), OIIO::TypeDesc::HALF);
+  layout.channelnames = names;
   std::vector<float> pixels(8 * 8 * names.size(), 0.5f);
   auto out = OIIO::ImageOutput::create(file);
-  if (!out || !out->open(file, spec) || !out->write_image(OIIO::TypeDesc::FLOAT, pixels.data()) || !out->close())
+  if (!out || !out->open(file, layout) || !out->write_image(OIIO::TypeDesc::FLOAT, pixels.data()) || !out->close())
     return std::string();
   return ReadText(file);
 }
