@@ -16,6 +16,7 @@
 #include <string>
 
 #include "FrameFile.h"
+#include "PictureSave.h"
 #include "c4d.h"
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
@@ -257,17 +258,7 @@ class IprSession {
       }
     }
     const std::string file = FrameFile(image_, number, !edits_.Edits().empty());
-    const std::size_t dot = file.find_last_of('.');
-    const Int32 format = dot == std::string::npos ? 0 : GetImageFilterForSuffix(file.substr(dot + 1));
-    if (!format) {
-      ApplicationOutput("host: unknown image format of \"@\"", file);
-      return false;
-    }
-    const IMAGERESULT saved = picture->Save(Filename(String(file)), format, nullptr, SAVEBIT_NONE);
-    if (saved != IMAGERESULT_OK) {
-      ApplicationOutput("host: cannot save \"@\" (result @)", file, saved);
-      return false;
-    }
+    if (!SavePictureFile(*picture, file, SAVEBIT_NONE)) return false;
     ApplicationOutput("host: interactive render picture @ saved to @", static_cast<Int32>(number), file);
     return true;
   }

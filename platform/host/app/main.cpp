@@ -47,6 +47,7 @@
 #include "hostapp/teamrender.h"
 #include "FrameFile.h"
 #include "IprSession.h"
+#include "PictureSave.h"
 #include "RenderMemory.h"
 
 namespace {
@@ -266,14 +267,26 @@ bool CheckImageOutput(const Options& options) {
   const std::size_t slash = image.find_last_of('/');
   const std::size_t dot = image.find_last_of('.');
   const bool suffixed = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  if (!suffixed || !GetImageFilterForSuffix(image.substr(dot + 1))) {
-    std::fprintf(stderr, "host: -oimage \"%s\": unknown image format%s (png, jpg, tif, tga, bmp, hdr, exr, dpx, psd)\n",
-                 image.c_str(), suffixed ? (" \"" + image.substr(dot) + "\"").c_str() : " (the file has no suffix)");
+  const Int32 format = suffixed ? GetImageFilterForSuffix(image.substr(dot + 1)) : 0;
+  // A format the host knows but cannot write (it reads psd) once rendered in full first.
+  if (!format || !hostapp::WritesImageFormat(format)) {
+    const std::string what = !suffixed ? "unknown image format (the file has no suffix)"
+                             : !format ? "unknown image format \"" + image.substr(dot) + "\""
+                                       : "the host writes no \"" + image.substr(dot) + "\" images";
+    std::fprintf(stderr, "host: -oimage \"%s\": %s (it writes %s)\n", image.c_str(), what.c_str(),
+                 hostapp::WrittenImageSuffixes().c_str());
     return false;
   }
   const std::filesystem::path folder = std::filesystem::path(image).parent_path();
-  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+  if (!folder.empty() && !std::filesystem::exists(folder, error)) {
     std::fprintf(stderr, "host: -oimage \"%s\": the folder \"%s\" does not exist\n", image.c_str(), folder.c_str());
+    return false;
+  }
+  // A folder the user cannot write to (or a file in the folder's place) once let the whole
+  // render run before the save failed: the save's first step is tried now.
+  const std::string problem = hostapp::FileWriteProblem(image);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "host: -oimage \"%s\": %s; nothing is rendered\n", image.c_str(), problem.c_str());
     return false;
   }
   return true;
@@ -514,16 +527,7 @@ bool RenderFrames(const Options& options, BaseDocument* active) {
       continue;
     }
     const std::string file = FrameFile(options.image, frame, first != last);
-    const std::size_t dot = file.find_last_of('.');
-    const Int32 format = dot == std::string::npos ? 0 : GetImageFilterForSuffix(file.substr(dot + 1));
-    if (!format) {
-      ApplicationOutput("host: unknown image format of \"@\"", file);
-      ok = false;
-      break;
-    }
-    const IMAGERESULT saved = image->Save(Filename(String(file)), format, nullptr, SAVEBIT_ALPHA | SAVEBIT_MULTILAYER);
-    if (saved != IMAGERESULT_OK) {
-      ApplicationOutput("host: cannot save \"@\" (result @)", file, saved);
+    if (!SavePictureFile(*image, file, SAVEBIT_ALPHA | SAVEBIT_MULTILAYER)) {
       ok = false;
       break;
     }
@@ -590,7 +594,12 @@ int main(int argc, char** argv) {
     std::printf("host: plug-in folder \"%s\" does not exist; nothing is loaded or rendered\n", options.pluginsFolder.c_str());
     return 1;
   }
-  modules.LoadFolder(options.pluginsFolder);
+  // Without a module the document's plug-in elements could not even be read: the lines of
+  // the load say what was searched or why each module failed.
+  if (modules.LoadFolder(options.pluginsFolder) == 0) {
+    ApplicationOutput("host: no plug-in module was loaded; nothing is loaded or rendered");
+    return 1;
+  }
   modules.StartAll();
 
   hostapp::DeliverSpecialEvents();

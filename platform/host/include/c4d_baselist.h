@@ -300,7 +300,7 @@ public:
   GeListNode* GetPred() const { return _prev; }
   GeListNode* GetUp() const { return _up; }
   GeListNode* GetDown() const { return _down; }
-  GeListNode* GetDownLast() const;
+  GeListNode* GetDownLast() const { return _downLast; }
   // Inserts this (unlinked) node as first child, last child, after or before another node.
   void InsertUnder(GeListNode* parent);
   void InsertUnderLast(GeListNode* parent);
@@ -332,9 +332,13 @@ protected:
   void ReleaseNodeData();
   // Frees all children.
   void FreeChildren();
+  // Makes `tail` the last node of the list this node stands in (its parent's children or
+  // its head's nodes), as appends find it without a walk.
+  void SetTailOfList(GeListNode* tail);
 
   GeListNode* _up = nullptr;
   GeListNode* _down = nullptr;
+  GeListNode* _downLast = nullptr;
   GeListNode* _next = nullptr;
   GeListNode* _prev = nullptr;
   GeListHead* _head = nullptr;  // only for top-level nodes of a list
@@ -354,7 +358,7 @@ public:
   GeListHead& operator=(const GeListHead&) = delete;
 
   GeListNode* GetFirst() const { return _first; }
-  GeListNode* GetLast() const;
+  GeListNode* GetLast() const { return _last; }
   void InsertFirst(GeListNode* node);
   void InsertLast(GeListNode* node);
   // Inserts after pred (first when pred is null).
@@ -368,6 +372,7 @@ public:
 
 private:
   GeListNode* _first = nullptr;
+  GeListNode* _last = nullptr;
   BaseList2D* _owner;
   BaseDocument* _document;
   Int32 _hdirtyClass;

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include "c4d.h"
+#include "hostapp/host.h"
 #include "support/ProgramRun.h"
 
 namespace bitmap_file_test {  // this file's helpers and tests, apart from its neighbours'
@@ -94,6 +98,62 @@ TEST_F(BitmapFiles, LoadAndSaveFailuresAreReported) {
   EXPECT_EQ(GetImageFilterForSuffix("EXR"), FILTER_EXR);
   EXPECT_EQ(GetImageFilterForSuffix("xyz"), 0);
   BaseBitmap::Free(bitmap);
+}
+
+// Every format the host says it writes is written and reads back with its colours; one it
+// reads but cannot write (psd) is neither listed nor saved, and its save says why: "-oimage
+// x.psd" once passed the check before the render and failed after it with a bare number.
+TEST_F(BitmapFiles, EveryFormatTheHostWritesIsWrittenAndNoOther) {
+  const std::string listed = hostapp::WrittenImageSuffixes();
+  EXPECT_EQ(listed, "png, jpg, tif, tga, bmp, hdr, exr, dpx");
+  BaseBitmap* bitmap = BaseBitmap::Alloc();
+  ASSERT_EQ(bitmap->Init(8, 8, 24), IMAGERESULT_OK);
+  for (Int32 y = 0; y < 8; ++y)
+    for (Int32 x = 0; x < 8; ++x) bitmap->SetPixel(x, y, 200, 40, 10);
+  std::istringstream suffixes(listed);
+  for (std::string suffix; std::getline(suffixes >> std::ws, suffix, ',');) {
+    SCOPED_TRACE(suffix);
+    const Int32 format = GetImageFilterForSuffix(suffix);
+    EXPECT_TRUE(hostapp::WritesImageFormat(format));
+    const std::string name = "every." + suffix;
+    ASSERT_EQ(bitmap->Save(File(name.c_str()), format), IMAGERESULT_OK);
+    BaseBitmap* loaded = BaseBitmap::Alloc();
+    ASSERT_EQ(loaded->InitFromFile(File(name.c_str())), IMAGERESULT_OK);
+    Float32 r = 0, g = 0, b = 0;
+    loaded->GetPixelFloat(4, 4, &r, &g, &b);
+    // The float formats keep the bitmap's values as they are, the others their 8 bits.
+    EXPECT_NEAR(r * 255, 200, 6);
+    EXPECT_NEAR(g * 255, 40, 6);
+    EXPECT_NEAR(b * 255, 10, 6);
+    BaseBitmap::Free(loaded);
+  }
+  EXPECT_FALSE(hostapp::WritesImageFormat(FILTER_PSD));
+  EXPECT_EQ(GetImageFilterForSuffix("psd"), FILTER_PSD);  // the host still knows the format
+  EXPECT_EQ(bitmap->Save(File("x.psd"), FILTER_PSD), IMAGERESULT_WRONGTYPE);
+  EXPECT_FALSE(fs::exists(folder_ / "x.psd"));
+  BaseBitmap::Free(bitmap);
+}
+
+// Why no file can be written in a folder is said in words. Tests run as root here, who writes
+// into any folder: the test's thread takes another user's file-system identity for the check
+// (setfsuid changes only this thread's).
+TEST_F(BitmapFiles, AFolderNoFileCanBeWrittenInIsNamedWithTheReason) {
+  const fs::path readOnly = folder_ / "ro";
+  fs::create_directories(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  const bool root = ::geteuid() == 0;
+  if (root) ::setfsuid(65534);
+  const std::string denied = hostapp::FileWriteProblem((readOnly / "out.png").string());
+  if (root) ::setfsuid(0);
+  EXPECT_EQ(denied, "cannot create a file in \"" + readOnly.string() + "\": Permission denied");
+  { std::ofstream(folder_ / "afile") << "a file where a folder should be"; }
+  EXPECT_EQ(hostapp::FileWriteProblem((folder_ / "afile/out.png").string()),
+            "cannot create a file in \"" + (folder_ / "afile").string() + "\": Not a directory");
+  EXPECT_EQ(hostapp::FileWriteProblem((folder_ / "out.png").string()), "");
+  // The check leaves nothing behind.
+  EXPECT_TRUE(fs::is_empty(readOnly));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
 }
 
 }  // namespace

@@ -134,6 +134,46 @@ TEST_F(Elements, HierarchyInsertRemoveAndDocument) {
   EXPECT_EQ(sh->GetDocument(), doc);
 }
 
+// A list knows its last node without a walk (appends to a list of 100,000 objects once took
+// minutes): the last follows every insert and removal, of a head's nodes and of children.
+TEST_F(Elements, TheLastNodeFollowsEveryInsertAndRemoval) {
+  BaseObject* a = Null("a");
+  BaseObject* b = Null("b");
+  BaseObject* c = Null("c");
+  GeListHead head(nullptr, nullptr, HDIRTYFLAGS_OBJECT);
+  EXPECT_EQ(head.GetLast(), nullptr);
+  head.InsertLast(a);
+  EXPECT_EQ(head.GetLast(), a);
+  head.InsertFirst(b);  // b a
+  EXPECT_EQ(head.GetLast(), a);
+  c->InsertAfter(a);    // b a c
+  EXPECT_EQ(head.GetLast(), c);
+  a->InsertBefore(b);   // a b c
+  EXPECT_EQ(head.GetLast(), c);
+  c->Remove();          // a b
+  EXPECT_EQ(head.GetLast(), b);
+  EXPECT_EQ(b->GetNext(), nullptr);
+  // Children of one node: the parent's last child.
+  c->InsertUnderLast(b);
+  BaseObject* d = Null("d");
+  d->InsertUnderLast(b);  // c d under b
+  EXPECT_EQ(b->GetDownLast(), d);
+  EXPECT_EQ(c->GetNext(), d);
+  d->Remove();
+  EXPECT_EQ(b->GetDownLast(), c);
+  d->InsertUnder(b);      // d c under b
+  EXPECT_EQ(b->GetDownLast(), c);
+  c->InsertAfter(a);      // a c b at the top; d under b
+  EXPECT_EQ(b->GetDownLast(), d);
+  EXPECT_EQ(head.GetLast(), b);
+  b->Remove();            // a c
+  EXPECT_EQ(head.GetLast(), c);
+  BaseObject::Free(b);
+  head.FlushAll();
+  EXPECT_EQ(head.GetLast(), nullptr);
+  EXPECT_EQ(head.GetFirst(), nullptr);
+}
+
 TEST_F(Elements, DirtyCountersPerClassAndHierarchical) {
   BaseObject* parent = Null("p");
   BaseObject* child = Null("c");

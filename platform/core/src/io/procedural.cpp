@@ -3,12 +3,14 @@
 // viewports (one procedural into a universe of its own, nested ones left as nodes).
 #include "ox/procedural.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include <atomic>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/core_internal.h"
@@ -25,7 +27,7 @@
 namespace ox {
 namespace {
 
-// A file that names itself, or a chain of files, stops here.
+// A chain of files that name one another without a loop stops here.
 constexpr int kMaxNestingDepth = 8;
 // What a procedural's file contributes: its shapes, their shaders and lights.
 constexpr int kLoadedTypes = OX_NODE_SHAPE | OX_NODE_SHADER | OX_NODE_LIGHT;
@@ -61,6 +63,19 @@ void Place(OtNode* shape, const OtMatrix& placement, const OtMatrix& inverse, bo
 // Nodes whose file the core reads itself: scene files and USD text.
 bool IsExpandable(const OtNode* node) { return OxNodeIs(node, "procedural") || OxNodeIs(node, "usd"); }
 
+// The file a procedural loads, found on the universe's search path.
+std::string FileOf(const OtNode* procedural, const OtUniverse* into) {
+  return FindOnSearchPath(into, "procedural_searchpath", OxNodeGetStr(procedural, "filename").c_str());
+}
+
+// One file as a chain of expansions compares it: the same file under another spelling (a
+// relative path, a symbolic link) is the same file.
+std::string SameFileKey(const std::string& file) {
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, error);
+  return error ? file : canonical.string();
+}
+
 // Loads the procedural's file into `into`; the new nodes are appended to `loaded`.
 int Expand(const OtNode* procedural, OtUniverse* into, std::vector<OtNode*>* loaded) {
   if (!IsExpandable(procedural)) {
@@ -69,7 +84,7 @@ int Expand(const OtNode* procedural, OtUniverse* into, std::vector<OtNode*>* loa
                entry ? OxNodeEntryGetName(entry).c_str() : "?");
     return 2;
   }
-  const std::string file = FindOnSearchPath(into, "procedural_searchpath", OxNodeGetStr(procedural, "filename").c_str());
+  const std::string file = FileOf(procedural, into);
   // USD files are read as text by the core's own reader; a binary one fails with its message.
   const bool usd = EndsWithNoCase(file, ".usda") || EndsWithNoCase(file, ".usd");
   if (!usd && (OxNodeIs(procedural, "usd") || (!EndsWithNoCase(file, ".osc") && !EndsWithNoCase(file, ".osc.gz")))) {
@@ -112,16 +127,39 @@ int Expand(const OtNode* procedural, OtUniverse* into, std::vector<OtNode*>* loa
 
 }  // namespace
 
+namespace {
+
+// A procedural waiting to be expanded and the files being expanded on its way from the
+// universe's top (their SameFileKey, outermost first, and as they were found).
+struct PendingProcedural {
+  OtNode* node;
+  std::vector<std::string> keys;
+  std::vector<std::string> files;
+};
+
+std::string ChainText(const std::vector<std::string>& files, const std::string& last) {
+  std::string text;
+  for (const std::string& file : files) text += "'" + file + "' -> ";
+  return text + "'" + last + "'";
+}
+
+}  // namespace
+
 void ExpandProceduralsForRender(OtUniverse* universe) {
   if (!universe) return;
-  std::vector<OtNode*> pending;
+  std::vector<PendingProcedural> pending;
   OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_SHAPE);
   while (!OxNodeIteratorFinished(it))
-    if (OtNode* node = OxNodeIteratorGetNext(it); node && IsExpandable(node)) pending.push_back(node);
+    if (OtNode* node = OxNodeIteratorGetNext(it); node && IsExpandable(node)) pending.push_back({node, {}, {}});
   OxNodeIteratorDestroy(it);
+  // A file that names a file being expanded on its way (itself, or one that names it) is not
+  // expanded again: it once multiplied its nodes at every level down to the depth limit, a
+  // file naming itself six times took more than 6^8 loads. One warning per loop.
+  std::set<std::string> loopsNamed;
   for (int depth = 0; depth < kMaxNestingDepth && !pending.empty(); ++depth) {
-    std::vector<OtNode*> nested;
-    for (OtNode* procedural : pending) {
+    std::vector<PendingProcedural> nested;
+    for (const PendingProcedural& entry : pending) {
+      OtNode* procedural = entry.node;
       if (OxNodeIsDisabled(procedural)) continue;
       const std::string file = OxNodeGetStr(procedural, "filename").c_str();
       {
@@ -129,14 +167,31 @@ void ExpandProceduralsForRender(OtUniverse* universe) {
         auto found = universe->expanded_procedurals.find(procedural);
         if (found != universe->expanded_procedurals.end() && found->second.first == file) continue;
       }
+      const std::string found = FileOf(procedural, universe);
+      const std::string key = SameFileKey(found);
+      if (std::find(entry.keys.begin(), entry.keys.end(), key) != entry.keys.end()) {
+        const std::string chain = ChainText(entry.files, found);
+        if (loopsNamed.insert(chain).second)
+          OxMsgWarning("procedural %s names '%s', which is already being expanded (%s): not expanded again",
+                       OxNodeGetName(procedural).c_str(), found.c_str(), chain.c_str());
+        // Its file's nodes are in the universe already, so it is not one whose file is missing.
+        std::lock_guard lock(universe->mutex);
+        universe->expanded_procedurals[procedural] = {file, true};
+        continue;
+      }
       std::vector<OtNode*> loaded;
       const bool expanded = Expand(procedural, universe, &loaded) == 0;
       {
         std::lock_guard lock(universe->mutex);
         universe->expanded_procedurals[procedural] = {file, expanded};
       }
-      for (OtNode* node : loaded)
-        if (IsExpandable(node)) nested.push_back(node);
+      for (OtNode* node : loaded) {
+        if (!IsExpandable(node)) continue;
+        PendingProcedural inner{node, entry.keys, entry.files};
+        inner.keys.push_back(key);
+        inner.files.push_back(found);
+        nested.push_back(std::move(inner));
+      }
     }
     pending.swap(nested);
   }

@@ -67,6 +67,17 @@ const std::vector<std::string>& CommandLineArgs();
 // "---" per separator), whose ids `CallCommand` takes as sub-ids.
 std::string ShownMenus(BaseDocument* doc);
 
+// The image formats the host writes (those of its own the image library has a writer for, and
+// the savers plug-ins registered): whether it writes `filter` (FILTER_...), and the suffixes
+// of its own it writes as a user types them ("png, jpg, ...").
+bool WritesImageFormat(Int32 filter);
+std::string WrittenImageSuffixes();
+
+// Why the host cannot write a file at `path`: every write of the host starts with a temporary
+// file beside its target, and the folder and the system's reason ("cannot create a file in
+// \"out\": Permission denied") are answered when that one cannot be made; empty when it can.
+std::string FileWriteProblem(const std::string& path);
+
 // A plug-in module the host has loaded: its file, its folder and its entry point.
 struct PluginModule {
   std::string file;
@@ -90,7 +101,8 @@ class PluginModules {
 
   // Loads every module (*.so) directly inside `folder` or directly inside one of its
   // subfolders (one plug-in folder each), in name order. Returns the number loaded;
-  // failures are reported on the console.
+  // failures are reported on the console, and so is a folder without modules (with the
+  // folders searched).
   int LoadFolder(const std::string& folder);
   // Loads one module file. False (reported on the console) when it cannot be loaded, has
   // no entry point or refuses the host.

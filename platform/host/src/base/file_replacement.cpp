@@ -1,5 +1,7 @@
 #include "file_replacement_internal.h"
 
+#include "hostapp/host.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,6 +84,11 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* r
   if (file.Write(bytes) && file.Commit()) return true;
   if (reason) *reason = file.Reason();
   return false;
+}
+
+std::string FileWriteProblem(const std::string& path) {
+  const FileReplacement probe(path);  // removed again as it ends
+  return probe.TemporaryPath().empty() ? probe.Reason() : std::string();
 }
 
 }  // namespace hostapp

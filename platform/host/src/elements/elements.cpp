@@ -425,6 +425,14 @@ void GeListNode::FreeChildren() {
     child->_up = child->_next = child->_prev = nullptr;
     delete child;
   }
+  _downLast = nullptr;
+}
+
+void GeListNode::SetTailOfList(GeListNode* tail) {
+  if (_up)
+    _up->_downLast = tail;
+  else if (_head)
+    _head->_last = tail;
 }
 
 void GeListNode::ReleaseNodeData() {
@@ -437,12 +445,6 @@ void GeListNode::ReleaseNodeData() {
 
 void GeListNode::CollectBranches(std::vector<GeListHead*>&) const {}
 
-GeListNode* GeListNode::GetDownLast() const {
-  GeListNode* n = _down;
-  while (n && n->_next) n = n->_next;
-  return n;
-}
-
 void GeListNode::InsertUnder(GeListNode* parent) {
   if (!parent || parent == this) return;
   Remove();
@@ -450,6 +452,7 @@ void GeListNode::InsertUnder(GeListNode* parent) {
   _next = parent->_down;
   if (_next) _next->_prev = this;
   parent->_down = this;
+  if (!_next) parent->_downLast = this;
   StructureChanged(nullptr, nullptr);
 }
 
@@ -472,6 +475,7 @@ void GeListNode::InsertAfter(GeListNode* pred) {
   _next = pred->_next;
   if (_next) _next->_prev = this;
   pred->_next = this;
+  if (!_next) SetTailOfList(this);
   StructureChanged(nullptr, nullptr);
 }
 
@@ -504,7 +508,10 @@ void GeListNode::Remove() {
   } else if (_head) {
     _head->_first = _next;
   }
-  if (_next) _next->_prev = _prev;
+  if (_next)
+    _next->_prev = _prev;
+  else
+    SetTailOfList(_prev);
   _up = _next = _prev = nullptr;
   _head = nullptr;
   StructureChanged(formerParent, formerHead);
@@ -569,12 +576,6 @@ GeListHead::GeListHead(BaseList2D* owner, BaseDocument* document, Int32 hdirtyCl
 
 GeListHead::~GeListHead() { FlushAll(); }
 
-GeListNode* GeListHead::GetLast() const {
-  GeListNode* n = _first;
-  while (n && n->_next) n = n->_next;
-  return n;
-}
-
 void GeListHead::InsertFirst(GeListNode* node) {
   if (!node) return;
   node->Remove();
@@ -582,6 +583,7 @@ void GeListHead::InsertFirst(GeListNode* node) {
   node->_next = _first;
   if (_first) _first->_prev = node;
   _first = node;
+  if (!_last) _last = node;
   node->StructureChanged(nullptr, nullptr);
 }
 
@@ -609,6 +611,7 @@ void GeListHead::FlushAll() {
     n->_next = n->_prev = nullptr;
     delete n;
   }
+  _last = nullptr;
 }
 
 void GeListHead::Changed() {

@@ -16,6 +16,7 @@
 #include "bitmap_loaders_internal.h"
 #include "c4d_bitmapsaver.h"
 #include "host_testing_app.h"
+#include "hostapp/host.h"
 #include "c4d_string.h"
 #include "c4d_general.h"
 #include "base/file_replacement_internal.h"
@@ -108,6 +109,23 @@ void LoadLayers(MultipassBitmap& bitmap, const OIIO::ImageSpec& layout, const st
 
 }  // namespace
 
+bool hostapp::WritesImageFormat(Int32 filter) {
+  if (FindBitmapSaver(filter)) return true;
+  const FormatInfo* info = FindFormat(filter);
+  if (!info) return false;
+  // The library reads some formats it cannot write (psd): the host writes what it can write.
+  if (OIIO::ImageOutput::create(info->libraryName)) return true;
+  OIIO::geterror();  // consume the library's message
+  return false;
+}
+
+std::string hostapp::WrittenImageSuffixes() {
+  std::string suffixes;
+  for (const auto& f : kFormats)
+    if (WritesImageFormat(f.filter)) suffixes += (suffixes.empty() ? "" : ", ") + std::string(f.suffixes[0]);
+  return suffixes;
+}
+
 Int32 GetImageFilterForSuffix(const std::string& suffix) {
   std::string lower = suffix;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -178,9 +196,9 @@ namespace {
 std::atomic<Int32> nextSaveFailure{0};
 
 // A save that failed: the console names the file and the reason.
-IMAGERESULT NotSaved(const std::string& path, const std::string& reason) {
+IMAGERESULT NotSaved(const std::string& path, const std::string& reason, IMAGERESULT result = IMAGERESULT_FILEERROR) {
   GePrint(String("Image \"" + path + "\" not saved: " + (reason.empty() ? std::string("the image library failed") : reason)));
-  return IMAGERESULT_FILEERROR;
+  return result;
 }
 }  // namespace
 
@@ -197,12 +215,15 @@ IMAGERESULT BaseBitmap::Save(const Filename& file, Int32 format, const BaseConta
   }
   const FormatInfo* info = FindFormat(format);
   const std::string path = file.GetString().GetUtf8();
-  if (!info || path.empty()) return IMAGERESULT_PARAM_ERROR;
-  if (width_ <= 0 || height_ <= 0) return IMAGERESULT_MISC_ERROR;
+  if (path.empty()) return NotSaved(path, "the file has no name", IMAGERESULT_PARAM_ERROR);
+  if (!info) return NotSaved(path, "no image format " + std::to_string(format) + " is known", IMAGERESULT_PARAM_ERROR);
+  if (width_ <= 0 || height_ <= 0) return NotSaved(path, "the image is empty", IMAGERESULT_MISC_ERROR);
   auto out = OIIO::ImageOutput::create(info->libraryName);
   if (!out) {
-    OIIO::geterror();
-    return IMAGERESULT_WRONGTYPE;
+    OIIO::geterror();  // consume the library's message
+    return NotSaved(path, "the host writes no " + std::string(info->suffixes[0]) + " files (it writes " +
+                              hostapp::WrittenImageSuffixes() + ")",
+                    IMAGERESULT_WRONGTYPE);
   }
   const bool withAlpha = (saveBits & SAVEBIT_ALPHA) && alpha_ && info->alpha;
   const bool toSrgb = !info->floatFormat && profile_ && profile_->IsLinear();

@@ -169,6 +169,16 @@ int PluginModules::LoadFolder(const std::string& folder) {
   std::sort(subfolders.begin(), subfolders.end());
   for (const auto& sub : subfolders)
     for (auto& file : moduleFilesIn(sub)) files.push_back(std::move(file));
+  // A folder of anything else once went on to fail on the first element a plug-in registers
+  // ("unknown video post type"): the folders searched are named instead.
+  if (files.empty()) {
+    std::string searched = "\"" + folder + "\"";
+    if (subfolders.empty()) searched += ", which holds no folders";
+    for (std::size_t i = 0; i < subfolders.size(); ++i)
+      searched += (i == 0 ? " and its folders \"" : ", \"") + subfolders[i].filename().string() + "\"";
+    ApplicationOutput("host: no plug-in module in \"@\" (no *.so file in @)", folder, searched);
+    return 0;
+  }
 
   int loaded = 0;
   for (const auto& file : files)
