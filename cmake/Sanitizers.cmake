@@ -9,4 +9,7 @@ if(TAMRIK_SANITIZE STREQUAL "thread")
 elseif(TAMRIK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The test programs (and the programs they start) run with the suppressions of leaks inside
+  # the image library's own code.
+  set(TAMRIK_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan-suppressions.txt")
 endif()
