@@ -4,7 +4,7 @@
 // The records hold the objects of the exported document as they were when the first frame
 // was written; every object is looked up again in the document here, so one that was
 // deleted (or moved to another document) since is skipped instead of being touched.
-#include <algorithm>
+#include <vector>
 
 #include "plugin/export/SceneExporter.h"
 #include "plugin/procedural/OstrelProcedural.h"
@@ -105,14 +105,15 @@ void SceneExporter::ReplaceWithProcedurals(BaseDocument* document) {
       // The anchor's children follow the procedural object, the last one nearest to it.
       while (BaseObject* child = anchor->GetDown()) MoveKeepingPlace(document, child, parent, procedural);
     }
-    // The deepest objects go first: an exported child goes with its parent's file, and what
-    // was not exported below it is lifted to the nearest level that stays.
-    std::stable_sort(objects.begin(), objects.end(),
-                     [](BaseObject* a, BaseObject* b) { return Depth(a) > Depth(b); });
+    // An exported child goes with its parent's file; what was not exported below it is lifted
+    // to the nearest level that stays, whichever of the two comes first.
     for (BaseObject* object : objects) {
-      // The children take the object's place, in their order.
+      // The children take the object's place, in their order: each goes after the object's
+      // previous sibling as it was before the first one moved, the last child first.
+      BaseObject* parentOfObject = object->GetUp();
+      BaseObject* predecessorOfObject = object->GetPred();
       while (BaseObject* child = object->GetDownLast())
-        MoveKeepingPlace(document, child, object->GetUp(), object->GetPred());
+        MoveKeepingPlace(document, child, parentOfObject, predecessorOfObject);
       const bool recorded = document->AddUndo(UNDOTYPE_DELETEOBJ, object);
       object->Remove();
       // A recorded deletion belongs to the undo step; otherwise nothing else keeps it.

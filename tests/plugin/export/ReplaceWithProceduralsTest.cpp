@@ -103,11 +103,12 @@ TEST_F(ReplaceWithProcedurals, TheObjectGivesWayToAProceduralAndItsChildrenFollo
 
 TEST_F(ReplaceWithProcedurals, AWholeSceneExportReplacesEveryTopLevelObject) {
   AddNull("A", box);
+  AddNull("B", box);
   SceneExporter exporter;
   ExportAndReplace(exporter);
-  // The procedural object stands where the first top-level object was; the cube's child is
-  // lifted to the top level.
-  EXPECT_EQ(Outline(scene->GetFirstObject()), "out A");
+  // The procedural object stands where the first top-level object was; the cube's children
+  // are lifted to the top level in their order.
+  EXPECT_EQ(Outline(scene->GetFirstObject()), "out A B");
 }
 
 TEST_F(ReplaceWithProcedurals, AnExportedChildGoesWithItsParentAndOnlyTheOthersAreLifted) {
