@@ -101,6 +101,7 @@ enum : Int32 { VECTOR_X = 1000, VECTOR_Y = 1001, VECTOR_Z = 1002 };
 // Messages the host sends to elements (C4DAtom::Message reaches NodeData::Message).
 enum : Int32 {
   MSG_UPDATE = 1,
+  MSG_DATA_UPDATE = 2,  // the element's data was changed from outside its own calls
   MSG_CHANGE = 5,
   MSG_RETRIEVEPRIVATEDATA = 9,
   MSG_DESCRIPTION_COMMAND = 18,

@@ -2,6 +2,7 @@
 
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/HashName.h"
+#include "plugin/util/values/Logging.h"
 #include "plugin/util/values/StringUtils.h"
 
 namespace {
@@ -69,10 +70,19 @@ String iOstrelLightGroupsCustomGui::JoinGroups(const Edited& edited) {
   };
   for (Int32 id : edited.ids)  // ascending
     if (const LightGroupName* group = groups_.FindById(id)) append(group->name);
-  std::set<std::string> kept;
-  for (const std::string& name : edited.unknown)
-    if (!groups_.Contains(GroupId(name)) && kept.insert(name).second) append(name);
   return String(joined.c_str());
+}
+
+// The listed names that no group of the scene has: a write leaves them out.
+std::string iOstrelLightGroupsCustomGui::DroppedNames(const Edited& edited) {
+  std::string dropped;
+  std::set<std::string> named;
+  for (const std::string& name : edited.unknown) {
+    if (groups_.Contains(GroupId(name)) || !named.insert(name).second) continue;
+    if (!dropped.empty()) dropped += "\", \"";
+    dropped += name;
+  }
+  return dropped;
 }
 
 String iOstrelLightGroupsCustomGui::GetGroupString(BaseList2D* element) {
@@ -148,16 +158,21 @@ Bool iOstrelLightGroupsCustomGui::Command(Int32 id, const BaseContainer& msg) {
   InitValues();
 
   // Elements deleted since they were handed in are skipped.
-  std::vector<std::pair<BaseList2D*, String>> writes;
+  std::vector<std::pair<BaseList2D*, const Edited*>> writes;
   for (const Edited& edited : edited_)
-    if (BaseList2D* element = edited.link.ForceGetLink()) writes.emplace_back(element, JoinGroups(edited));
+    if (BaseList2D* element = edited.link.ForceGetLink()) writes.emplace_back(element, &edited);
   if (!writes.empty()) {
     BaseDocument* doc = writes.front().first->GetDocument();
     if (doc) doc->StartUndo();
-    for (const auto& [element, list] : writes) {
+    for (const auto& [element, edited] : writes) {
       if (doc) doc->AddUndo(UNDOTYPE_CHANGE, element);
-      element->GetDataInstance()->SetString(parameterId_, list);
-      element->Message(MSG_UPDATE);
+      // The list is written anew from the scene's groups; what it named beyond them is told.
+      const std::string dropped = DroppedNames(*edited);
+      if (!dropped.empty())
+        LogWarning("Light groups of \"%s\": \"%s\" named no light group of the scene and left the list",
+                   element->GetName().GetUtf8().c_str(), dropped.c_str());
+      element->GetDataInstance()->SetString(parameterId_, JoinGroups(*edited));
+      element->Message(MSG_DATA_UPDATE);
     }
     if (doc) doc->EndUndo();
     EventAdd();

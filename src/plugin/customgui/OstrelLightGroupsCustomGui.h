@@ -54,8 +54,10 @@ private:
     std::set<Int32> ids;               // every listed name, hashed
     std::vector<std::string> unknown;  // listed names no group has, in their order
   };
-  // The list of one edited element: known groups by ascending id, then the unknown names.
+  // The list of one edited element: the groups of the scene it lists, by ascending id.
   String JoinGroups(const Edited& edited);
+  // The listed names no group of the scene has, quoted and joined for a log line.
+  std::string DroppedNames(const Edited& edited);
   // The element's entry, or null.
   Edited* FindEdited(BaseList2D* element);
 

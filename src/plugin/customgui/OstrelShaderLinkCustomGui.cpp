@@ -442,8 +442,9 @@ void iOstrelShaderLinkCustomGui::ApplyToElements(bool rebuild) {
   BaseContainer action = CustomGuiAction(GetId(), GetData());
   action.SetBool(GuiFourCC('m', 'e', 'd', 'r'), false);
   SendParentMessage(action);
+  // An edited tag's object rebuilds what it made from the tag's data.
   for (BaseList2D* element : elements)
-    if (element->IsInstanceOf(Tbase)) element->Message(MSG_UPDATE);
+    if (element->IsInstanceOf(Tbase)) element->SetDirty(DIRTYFLAGS_CACHE);
 }
 
 void iOstrelShaderLinkCustomGui::ShowPreviewRow(bool shown) {

@@ -280,7 +280,8 @@ void OstrelShaderNetworkEditor::RefreshMaterialPreview() {
       value.material = material;
     }
   gui->SetData(GeData(kOstrelMatPreviewDataType, value));
-  gui->InitValues();
+  // A swatch of an unchanged material may be new all the same.
+  gui->Redraw();
 }
 
 void OstrelShaderNetworkEditor::StoreMaterialPreview() {

@@ -4,6 +4,7 @@
 // messages and events reach them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,9 +49,16 @@ enum : Int32 {
 
 Int32 Id(const char* name) { return static_cast<Int32>(HashName(name)); }
 
+// The element messages the described objects received, oldest first.
+std::vector<Int32> receivedMessages;
+
 // One parameter per GUI, as renderer parameters are described.
 struct DescribedObject : ObjectData {
   static NodeData* Alloc() { return NewObjClear<DescribedObject>(); }
+  Bool Message(GeListNode* node, Int32 type, void* data) override {
+    receivedMessages.push_back(type);
+    return ObjectData::Message(node, type, data);
+  }
   Bool GetDDescription(const GeListNode*, Description* description, DESCFLAGS_DESC&) const override {
     auto add = [description](Int32 id, Int32 type, Int32 gui, BaseContainer settings, const char* name) {
       settings.SetInt32(DESC_CUSTOMGUI, gui);
@@ -87,6 +95,8 @@ protected:
     hosttest::ResetLibrariesAndPreferences();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
+    hosttest::ClearConsole();
+    receivedMessages.clear();
     RegisterArrayGui();
     RegisterVColorGui();
     RegisterPlainCustomGuis();
@@ -236,12 +246,22 @@ TEST_F(AttributeViewGadgetsTest, LightGroupsEditTheShownElementsInOneUndoStep) {
   EXPECT_EQ(boxes, (std::vector<Int32>{Id("A"), Id("B"), Id("C"), Id("default")}));
 
   const size_t undoSteps = doc->GetUndoSteps().size();
+  receivedMessages.clear();
   hosttest::PickValue(*gadget, Id("B"), GeData(true));
   const std::string both = Id("A") < Id("B") ? "A;B" : "B;A";
   EXPECT_EQ(Data(0).GetString(kGroups).GetUtf8(), both);
-  EXPECT_EQ(Data(1).GetString(kGroups).GetUtf8(), both + "; B;future");
+  // The list is written anew from the scene's groups: the names no group has leave it, and
+  // the log names them for the element that listed them.
+  EXPECT_EQ(Data(1).GetString(kGroups).GetUtf8(), both);
+  std::vector<std::string> warnings;
+  for (const std::string& line : hosttest::ConsoleLines())
+    if (line.find("WARNING") != std::string::npos) warnings.push_back(line);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("\" B\", \"future\""), std::string::npos) << warnings[0];
   ASSERT_EQ(doc->GetUndoSteps().size(), undoSteps + 1);
   EXPECT_EQ(doc->GetUndoSteps().back().entries.size(), 2u);
+  // Each written element hears of its new data through the host's update message.
+  EXPECT_EQ(std::count(receivedMessages.begin(), receivedMessages.end(), MSG_DATA_UPDATE), 2);
   EXPECT_TRUE(item.GetActions().empty());  // written by the gadget, no action
   EXPECT_EQ(gadget->GetState(Id("B")), kLightGroupChecked);
 

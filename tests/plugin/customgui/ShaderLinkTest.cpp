@@ -66,6 +66,15 @@ struct LinkedObject : ObjectData {
   }
 };
 
+// A tag with the same shader-link parameters.
+constexpr Int32 kLinkedTag = 1990178;
+struct LinkedTag : TagData {
+  static NodeData* Alloc() { return NewObjClear<LinkedTag>(); }
+  Bool GetDDescription(const GeListNode* node, Description* description, DESCFLAGS_DESC& flags) const override {
+    return LinkedObject().GetDDescription(node, description, flags);
+  }
+};
+
 struct TestMaterial : MaterialData {
   static NodeData* Alloc() { return NewObjClear<TestMaterial>(); }
 };
@@ -98,6 +107,7 @@ protected:
     hosttest::ResetEvents();
     ReleaseImgPreviewRegistry();
     ASSERT_TRUE(RegisterObjectPlugin(kLinkedObject, String("Linked"), 0, &LinkedObject::Alloc, String(), nullptr, 0));
+    ASSERT_TRUE(RegisterTagPlugin(kLinkedTag, String("Linked tag"), TAG_VISIBLE, &LinkedTag::Alloc, String(), nullptr, 0));
     ASSERT_TRUE(RegisterMaterialPlugin(kTestMaterial, String("Network"), 0, &TestMaterial::Alloc, String(), 0));
     RegisterPlainCustomGuis();
     doc = BaseDocument::Alloc();
@@ -445,6 +455,18 @@ TEST_F(ShaderLinkTest, OneEditWritesEveryElementAndNeverFreesAForeignShader) {
   EXPECT_EQ(StepsSince(dropSteps),
             (Steps{{UNDOTYPE_CHANGE_SMALL, UNDOTYPE_NEWOBJ, UNDOTYPE_CHANGE_SMALL, UNDOTYPE_NEWOBJ},
                    {UNDOTYPE_CHANGE_SMALL, UNDOTYPE_CHANGE_SMALL}}));
+}
+
+TEST_F(ShaderLinkTest, AnEditedTagTellsItsObjectToRebuildWhatTheTagMade) {
+  BaseTag* tag = first->MakeTag(kLinkedTag);
+  ASSERT_NE(tag, nullptr);
+  iOstrelShaderLinkCustomGui& gadget = Show({tag, second}, kColor, DTYPE_COLOR);
+  const UInt32 tagCache = tag->GetDirty(DIRTYFLAGS_CACHE);
+  const UInt32 objectCache = second->GetDirty(DIRTYFLAGS_CACHE);
+  hosttest::PickValue(gadget, SHADERLINK_CONSTANT, GeData(Vector(0.2, 0.4, 0.6)));
+  EXPECT_EQ(StateOf(tag, kColor)->GetVector(SHADERLINK_VALUE), Vector(0.2, 0.4, 0.6));
+  EXPECT_NE(tag->GetDirty(DIRTYFLAGS_CACHE), tagCache);
+  EXPECT_EQ(second->GetDirty(DIRTYFLAGS_CACHE), objectCache);  // only tags
 }
 
 TEST_F(ShaderLinkTest, DropsOfMaterialsShadersAndFileListsChooseTheMode) {

@@ -3,6 +3,9 @@
 // closes; the preview's settings go back into the material.
 #include "ShaderEditorFixture.h"
 
+#include <cstdint>
+
+#include "host_testing_gui.h"
 #include "plugin/customgui/OstrelMatPreviewCustomGui.h"
 #include "plugin/datatypes/OstrelMatPreviewData.h"
 
@@ -57,6 +60,21 @@ TEST_F(EditorPreview, DockedPreviewShowsTheEditedMaterialWithItsStoredSettings) 
   doc->InsertMaterial(standard);
   SelectMaterial(standard);
   EXPECT_EQ(Shown(), nullptr);
+}
+
+TEST_F(EditorPreview, ANewSwatchOfTheEditedMaterialIsRedrawn) {
+  ASSERT_NE(Docked(), nullptr);
+  const Int32 before = hosttest::UserAreaRedrawRequests(Docked()->GetArea());
+  // The host's preview event names the material whose swatch changed.
+  Deliver(kMaterialPreviewEvent, reinterpret_cast<std::uintptr_t>(material));
+  EXPECT_EQ(Shown(), material);
+  EXPECT_EQ(hosttest::UserAreaRedrawRequests(Docked()->GetArea()), before + 1);
+  // Another material's swatch leaves the preview alone.
+  BaseMaterial* other = AddMaterial("Other");
+  SelectMaterial(material);
+  const Int32 afterSelection = hosttest::UserAreaRedrawRequests(Docked()->GetArea());
+  Deliver(kMaterialPreviewEvent, reinterpret_cast<std::uintptr_t>(other));
+  EXPECT_EQ(hosttest::UserAreaRedrawRequests(Docked()->GetArea()), afterSelection);
 }
 
 TEST_F(EditorPreview, AttachingToTheDocumentShowsItsActiveMaterialInThePreview) {
