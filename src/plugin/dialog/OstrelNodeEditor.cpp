@@ -112,7 +112,7 @@ OstrelNodeEditor::~OstrelNodeEditor() {
   GvWorldFreeShape(_shape);
   GvWorldFreeShape(_groupShape);
   GvWorldFreeNodeGUI(_nodeGui);
-  ClearCopyBuffer();
+  FreeKeptElements();
   EndDrag(true);
   // The pop-ups go with the editor.
   if (_nodeSearch && _nodeSearch->IsOpen()) _nodeSearch->Close();
@@ -742,7 +742,7 @@ void OstrelNodeEditor::InitNewNode(GvNode* node, const NodeTreeEntry& entry) {
   OstrelShaderNetwork::ConnectToGvRoot(node, FirstOutputPortId(node), rootPort);
 }
 
-void OstrelNodeEditor::ClearCopyBuffer() {
+void OstrelNodeEditor::FreeKeptElements() {
   for (GvNode*& node : _copyNodes) {
     BaseList2D* element = node;
     BaseList2D::Free(element);
@@ -755,7 +755,7 @@ void OstrelNodeEditor::CopySelectedNodes() {
   if (!_master) return;
   std::vector<GvNode*> selected;
   OstrelShaderNetwork::CollectGvChildNodes(_master, selected, nullptr);
-  ClearCopyBuffer();
+  FreeKeptElements();
   std::map<GvNode*, GvNode*> clones;
   for (GvNode* node : selected) {
     auto* clone = static_cast<GvNode*>(node->GetClone(0, nullptr));

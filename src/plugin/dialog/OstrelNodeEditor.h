@@ -165,7 +165,8 @@ public:
   void OptimizeNodes();
   void DeleteUnusedNodes();
   void SetRootFromSelection(Int32 rootPortId);
-  void ClearCopyBuffer();
+  // Frees the nodes the editor keeps copied and forgets them.
+  void FreeKeptElements();
   GvNode* CreateNodeFromEntry(const NodeTreeEntry* entry, Int32 x, Int32 y, Bool redraw);
   String MakeUniqueNodeName(const String& name) const;
   void FindFreeNodePosition(Int32& x, Int32& y) const;

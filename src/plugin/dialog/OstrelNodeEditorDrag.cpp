@@ -156,7 +156,7 @@ void OstrelNodeEditor::BeginDuplicateDrag(const AtomArray& atoms, GvNode* dragge
   }
   CopySelectedNodes();
   PasteNodes(true);
-  ClearCopyBuffer();
+  FreeKeptElements();
   std::vector<GvNode*> duplicates;
   OstrelShaderNetwork::CollectGvChildNodes(_master, duplicates, nullptr);
   for (GvNode* node : duplicates) {

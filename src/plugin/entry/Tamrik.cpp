@@ -20,6 +20,7 @@
 #include <string>
 
 #include "c4d.h"
+#include "c4d_particles.h"
 #include "ox/ox.h"
 #include "api/ModuleApi.h"
 #include "plugin/translators/factory/BuiltinModule.h"
@@ -50,6 +51,7 @@
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
+#include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/entry/RendererReload.h"
@@ -72,7 +74,6 @@
 #include "plugin/util/core/ModuleManager.h"
 #include "plugin/registry/OstrelFonts.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/shader/node/NodeCommandRegistration.h"
 #include "plugin/shader/node/NodeSystemObserverRegistry.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/shader/preview/OstrelShaderPreviewProvider.h"
@@ -211,15 +212,16 @@ bool InitializeSystem() {
   if (!g_resource.Init()) return false;
   PluginInitialized = true;
   RegisterCustomDataTypesAndGuis();
-  RegisterNodeCommands();
   return true;
 }
 
 void StartActivity() {
   PluginStarted = true;
-  ReadCommandLineOverrides();
-  OstrelLightManagerDialog::GetInstance();
   GetMatPreviewWindow();
+  OstrelLightManagerDialog::GetInstance();
+  // The particle code finds the Thinking Particles library through this cache from now on.
+  if (!ThinkingParticlesLibraryCache()) CheckLib(ID_THINKINGPARTICLES, 0, &ThinkingParticlesLibraryCache());
+  ReadCommandLineOverrides();
 }
 
 bool EndActivity() {
@@ -229,6 +231,9 @@ bool EndActivity() {
   // activity may load others.
   for (TranslatorUtil* util : AllTranslatorUtils()) util->ClearEntries();
   ModuleManager::GetInstance().Clear();
+  // Copied nodes belong to documents of this activity: both editors let theirs go.
+  for (const Int32 editorId : {Int32(SHADER_EDITOR_ID), Int32(OPERATOR_EDITOR_ID)})
+    if (OstrelNodeEditor* editor = GetNodeEditorRegistry()->FindEditor(editorId)) editor->FreeKeptElements();
   // The preferences may change before the next activity: drop the preference-driven colour
   // manager's temporary video post.
   OstrelPreferencesColorManager::Get().Invalidate();
@@ -240,9 +245,6 @@ bool EndActivity() {
   // Node-material previews and observers of this activity go last.
   GetNodeSystemObserverRegistry().Clear();
   ShaderPreviewProviderSet::ReleaseAll();
-  // Copied nodes belong to documents of this activity: both editors let theirs go.
-  for (const Int32 editorId : {Int32(SHADER_EDITOR_ID), Int32(OPERATOR_EDITOR_ID)})
-    if (OstrelNodeEditor* editor = GetNodeEditorRegistry()->FindEditor(editorId)) editor->ClearCopyBuffer();
   return false;
 }
 

@@ -103,7 +103,7 @@ void OstrelShaderNetworkEditor::CreateReference() {
   if (!referenced) return;
   OpenEditor(referenced, true);
   PasteNodes(true);
-  ClearCopyBuffer();
+  FreeKeptElements();
   OpenEditor(master, true);
 
   OstrelGvShaderNetwork moved;

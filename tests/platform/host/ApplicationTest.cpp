@@ -94,12 +94,13 @@ TEST_F(Application, LibrariesAreFoundByIdAndSize) {
   EXPECT_EQ(CheckLib(1059525, sizeof(TestLibrary), &cache), &library);
 
   // A miss is not remembered: a table installed after a first lookup is found.
+  // (1999428: no library of the host's own.)
   C4DLibrary* missing = nullptr;
-  EXPECT_EQ(CheckLib(1001428, 0, &missing), nullptr);
+  EXPECT_EQ(CheckLib(1999428, 0, &missing), nullptr);
   EXPECT_EQ(missing, nullptr);
   static TestLibrary late;
-  ASSERT_TRUE(InstallLibrary(1001428, &late, 1, sizeof(TestLibrary)));
-  EXPECT_EQ(CheckLib(1001428, 0, &missing), &late);
+  ASSERT_TRUE(InstallLibrary(1999428, &late, 1, sizeof(TestLibrary)));
+  EXPECT_EQ(CheckLib(1999428, 0, &missing), &late);
   EXPECT_EQ(missing, &late);
 
   hosttest::FailLibraryInstall(1038998);

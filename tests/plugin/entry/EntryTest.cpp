@@ -11,6 +11,8 @@
 #include "c4d.h"
 #include "host_testing.h"
 #include "host_testing_app.h"
+#include "host_testing_nodes.h"
+#include "c4d_particles.h"
 #include "ox_testing.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/preferences/OstrelPreferences.h"
@@ -31,6 +33,7 @@
 #include "plugin/util/files/SearchPaths.h"
 #include "support/TempFolderTree.h"
 #include "plugin/util/files/PluginFolders.h"
+#include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/HashName.h"
 
 extern "C" Int32 c4d_main(Int32 action, void* p1, void* p2, void* p3);
@@ -270,6 +273,9 @@ TEST_F(Entry, ActivityMessagesAfterInitialisation) {
   EXPECT_TRUE(PluginInitialized);
   EXPECT_EQ(Message(C4DPL_STARTACTIVITY), -1);
   EXPECT_TRUE(PluginStarted);
+  // The particle code finds the host's Thinking Particles library in the cache from the start.
+  EXPECT_NE(ThinkingParticlesLibraryCache(), nullptr);
+  EXPECT_EQ(ThinkingParticlesLibraryCache(), CheckLib(ID_THINKINGPARTICLES, 0, nullptr));
 
   EXPECT_EQ(Message(C4DPL_DEFAULTSHORTCUTS), -1);
   EXPECT_EQ(OxTestingQMRDialogMode(), 0);  // the analytics dialog is off outside the interactive host
@@ -284,6 +290,21 @@ TEST_F(Entry, ActivityMessagesAfterInitialisation) {
   EXPECT_EQ(enabled, IsDefaultDenoiserEnabled());
 
   EXPECT_EQ(Message(C4DPL_ENDACTIVITY), -1);
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+}
+
+TEST_F(Entry, TheNodeCommandsComeWithTheModuleInitialisationsNotWithTheSystemMessage) {
+  const maxon::Id image("com.quandrel.ostrel.shader.image");
+  const maxon::Id mix("com.quandrel.ostrel.shader.mix_rgba");
+  host_testing::ClearNodeCommands();
+  ASSERT_EQ(InitSystem(2024400), 1);
+  ASSERT_EQ(Message(C4DPL_INIT_SYS_MSG), 1);
+  EXPECT_FALSE(host_testing::FindNodeCommand(image, maxon::Id("reload")));
+  // The host runs the module's initialisations before the plug-in starts.
+  EXPECT_TRUE(host_testing::RunModuleInitializations());
+  EXPECT_TRUE(host_testing::FindNodeCommand(image, maxon::Id("reload")));
+  EXPECT_TRUE(host_testing::FindNodeCommand(mix, maxon::Id("swap_inputs")));  // the last of the fourteen
+  host_testing::FreeModuleInitializations();
   EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
 }
 

@@ -180,5 +180,14 @@ C4DLibrary* FindHostLibrary(Int32 id) {
     library.version = 1;
     return library;
   }();
+  // The Thinking Particles library: installed by the host whenever its particle system is;
+  // the master system's calls stand in for its functions.
+  static C4DLibrary thinkingParticles = [] {
+    C4DLibrary library;
+    library.size = static_cast<Int32>(sizeof(C4DLibrary));
+    library.version = 1;
+    return library;
+  }();
+  if (id == ID_THINKINGPARTICLES) return &thinkingParticles;
   return id == ID_PARTICLE_LIBRARY ? &particles : nullptr;
 }

@@ -98,15 +98,7 @@ maxon::Result<void> RegisterMixSwapInputsCommands() {
 }
 
 int RegisterNodeCommands() {
-  using Registration = maxon::Result<void> (*)();
-  static constexpr Registration kRegistrations[] = {
-      RegisterUserDataRgbaCommands, RegisterUserDataRgbCommands,    RegisterUserDataIntCommands,
-      RegisterUserDataFloatCommands, RegisterObjectCommands,        RegisterStandardVolumeCommands,
-      RegisterStandardSurfaceCommands, RegisterOslCommands,         RegisterImageCommands,
-      RegisterToonCommands,          RegisterRampRgbCommands,       RegisterMoveLayerCommands,
-      RegisterSwapLayerInputsCommands, RegisterMixSwapInputsCommands,
-  };
   int failed = 0;
-  for (Registration registration : kRegistrations) failed += registration() ? 0 : 1;
+  for (NodeCommandRegistration registration : kNodeCommandRegistrations) failed += registration() ? 0 : 1;
   return failed;
 }

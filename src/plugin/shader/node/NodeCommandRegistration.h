@@ -28,6 +28,17 @@ maxon::Result<void> RegisterMixSwapInputsCommands();
 // The load, save and delete preset commands of one shader node (its presets group).
 maxon::Result<void> RegisterPresetCommands(const maxon::Id& nodeId);
 
+// The fourteen registration functions in their order; the node space's module enters each
+// as a module initialisation of its own, so that the host runs them before the plug-in starts.
+using NodeCommandRegistration = maxon::Result<void> (*)();
+inline constexpr NodeCommandRegistration kNodeCommandRegistrations[] = {
+    RegisterUserDataRgbaCommands,    RegisterUserDataRgbCommands,  RegisterUserDataIntCommands,
+    RegisterUserDataFloatCommands,   RegisterObjectCommands,       RegisterStandardVolumeCommands,
+    RegisterStandardSurfaceCommands, RegisterOslCommands,          RegisterImageCommands,
+    RegisterToonCommands,            RegisterRampRgbCommands,      RegisterMoveLayerCommands,
+    RegisterSwapLayerInputsCommands, RegisterMixSwapInputsCommands,
+};
+
 // Runs the fourteen registration functions, each on its own (as the host runs module
 // initialisations); answers how many failed.
 int RegisterNodeCommands();

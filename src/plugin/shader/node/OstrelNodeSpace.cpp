@@ -1,6 +1,7 @@
 #include "plugin/shader/node/OstrelNodeSpace.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "c4d_basedocument.h"
@@ -12,6 +13,7 @@
 #include "maxon/nodespaces.h"
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/shader/node/NodeCommandRegistration.h"
 #include "plugin/shader/node/OstrelNodeSystemClass.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/files/PluginFolders.h"
@@ -37,6 +39,19 @@ Filename FindPreviewSceneFile(const std::string& name) {
   }
   return Filename();
 }
+
+// The node commands: one module initialisation per registration function, init only (the
+// host keeps the commands until it ends).
+const maxon::ModuleInitialization nodeCommandModules[] = {
+    {kNodeCommandRegistrations[0], nullptr},  {kNodeCommandRegistrations[1], nullptr},
+    {kNodeCommandRegistrations[2], nullptr},  {kNodeCommandRegistrations[3], nullptr},
+    {kNodeCommandRegistrations[4], nullptr},  {kNodeCommandRegistrations[5], nullptr},
+    {kNodeCommandRegistrations[6], nullptr},  {kNodeCommandRegistrations[7], nullptr},
+    {kNodeCommandRegistrations[8], nullptr},  {kNodeCommandRegistrations[9], nullptr},
+    {kNodeCommandRegistrations[10], nullptr}, {kNodeCommandRegistrations[11], nullptr},
+    {kNodeCommandRegistrations[12], nullptr}, {kNodeCommandRegistrations[13], nullptr},
+};
+static_assert(std::size(nodeCommandModules) == std::size(kNodeCommandRegistrations));
 
 // The module initialisation the host runs around the plug-in's life, after the one of the
 // data types its descriptions write.

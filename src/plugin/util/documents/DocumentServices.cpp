@@ -170,6 +170,11 @@ bool IsObjectSelected(const BaseDocument* doc, const BaseObject* object) {
   return selection.Find(const_cast<BaseObject*>(object)) >= 0;
 }
 
+C4DLibrary*& ThinkingParticlesLibraryCache() {
+  static C4DLibrary* cache = nullptr;
+  return cache;
+}
+
 BaseSceneHook* FindParticleSceneHook(const BaseDocument* doc) {
   if (!doc) return nullptr;
   BaseSceneHook* hook = doc->FindSceneHook(1001428);

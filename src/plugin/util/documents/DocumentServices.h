@@ -12,6 +12,7 @@ class BaseObject;
 class BaseSceneHook;
 class BaseTake;
 class BaseVideoPost;
+struct C4DLibrary;
 class NetRenderService;
 class RenderData;
 class String;
@@ -66,6 +67,9 @@ bool IsObjectSelected(const BaseDocument* doc, const BaseObject* object);
 // The settings container of a plug-in in the world preferences, created empty when missing.
 BaseContainer* GetPluginSettingsContainer(Int32 pluginId);
 BaseSceneHook* FindParticleSceneHook(const BaseDocument* doc);
+// The cache of the host's Thinking Particles library (1001428) that the particle code looks
+// the library up through; null until it was found. Main thread.
+C4DLibrary*& ThinkingParticlesLibraryCache();
 // The first simulation world (type 1057221) in the "Simulation World" branch of the
 // document's simulation scene hook; null when there is none.
 BaseList2D* FindSimulationWorld(const BaseDocument* doc);
