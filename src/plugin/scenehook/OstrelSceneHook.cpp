@@ -290,8 +290,10 @@ void OstrelSceneHook::OnActivated(BaseDocument* doc) {
   if (IPRenderer* ipr = IPRenderer::PeekInstance())
     if (RenderContext* context = ipr->GetContext())
       if (BaseDocument* iprDoc = context->GetDocument(); iprDoc && !IsDocumentInList(iprDoc)) context->SetDocument(nullptr);
-  // The process's working directory is shared by every thread (renders, texture jobs, the
-  // IPR): relative paths are resolved against the document folder explicitly instead.
+  // The working directory is not moved to the document's folder: it belongs to the whole
+  // process, so every file named relative to it (a bake's OBJ, an export, a driver's image,
+  // from any thread) would land beside whichever document was activated last. Relative
+  // paths of a document are resolved against its folder explicitly instead.
   RendererSessionState::Get(true);
   RequestRendererReload();
   if (C4DOxAovs* aovs = C4DOxAovs::GetInstance(true)) aovs->RebuildIndex(doc);
@@ -544,7 +546,9 @@ void OstrelSceneHook::OnMaterialInserted(BaseDocument* doc, BaseList2D* element)
     }
   }
   if (network) {
-    if (GetMatPreviewData(material)) ResetMatPreviewData(material);
+    // The stored preview value names the material it belongs to (a copy still named the
+    // original); its settings stay as they are.
+    if (OstrelMatPreviewData* preview = GetMatPreviewData(material)) preview->material = material;
     OstrelRequest refresh(kRequestShaderNetworkRefresh);
     element->MultiMessage(MULTIMSG_ROUTE_BROADCAST, MSG_OSTREL_REQUEST, &refresh.Data());
   }

@@ -10,10 +10,12 @@
 
 #include "support/ColorManagerFixture.h"
 #include "support/ShaderNetworkDoubles.h"
+#include "support/TempFolderTree.h"
 #include "c4d_messagedata.h"
 #include "host_testing_app.h"
 #include "host_testing_registry.h"
 #include "hostapp/host.h"
+#include "plugin/datatypes/OstrelMatPreviewData.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/scatter/OstrelScatter.h"
 #include "plugin/scatter/ScatterParameters.h"
@@ -367,6 +369,36 @@ TEST_F(SceneHookTest, ActivationTellsTheWindowsAndTakesNewBaselines) {
   BaseShader::Free(asset);
   SetActiveDocument(doc);
   KillDocument(second);
+}
+
+TEST_F(SceneHookTest, ActivationLeavesTheWorkingDirectoryAlone) {
+  // Files named relative to the working directory stay where the user started the host,
+  // whichever document becomes active.
+  const fs::path before = fs::current_path();
+  TempFolderTree tree;
+  BaseDocument* saved = BaseDocument::Alloc();
+  saved->SetDocumentPath(Filename(String(tree.Path(""))));
+  InsertBaseDocument(saved);
+  SetActiveDocument(saved);
+  EXPECT_EQ(fs::current_path(), before);
+  SetActiveDocument(doc);
+  KillDocument(saved);
+}
+
+TEST_F(SceneHookTest, AnInsertedNetworkMaterialsPreviewNamesItAndKeepsItsSettings) {
+  BaseMaterial* original = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);
+  doc->InsertMaterial(original);
+  if (!GetMatPreviewData(original)) ResetMatPreviewData(original);
+  OstrelMatPreviewData* stored = GetMatPreviewData(original);
+  ASSERT_NE(stored, nullptr);
+  stored->size = 2004;  // chosen in the gadget, not yet applied to the host's preview
+  BaseMaterial* copy = static_cast<BaseMaterial*>(original->GetClone(COPYFLAGS_NONE, nullptr));
+  ASSERT_NE(copy, nullptr);
+  doc->InsertMaterial(copy);
+  const OstrelMatPreviewData* copied = GetMatPreviewData(copy);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->material, copy);
+  EXPECT_EQ(copied->size, 2004);
 }
 
 TEST_F(SceneHookTest, ActivationForgetsTheSharedColourConfigurations) {

@@ -10,6 +10,10 @@
 #include "hostapp/element_document.h"
 #include "base/file_replacement_internal.h"
 
+namespace host_documents {
+void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
+}  // namespace host_documents
+
 namespace {
 
 Bool Refuse(const std::string& path, const std::string& reason) {
@@ -17,14 +21,7 @@ Bool Refuse(const std::string& path, const std::string& reason) {
   return false;
 }
 
-}  // namespace
-
-Bool SaveDocument(BaseDocument* doc, const Filename& name, SAVEDOCUMENTFLAGS, Int32 format) {
-  const std::string path = name.GetString().GetUtf8();
-  if (!doc) return Refuse(path, "no document");
-  if (format != FORMAT_C4DEXPORT && format != hostapp::kJsonDocumentFormat)
-    return Refuse(path, "unknown format " + std::to_string(format));
-  if (path.empty()) return Refuse(path, "no file name");
+Bool WriteDocument(BaseDocument* doc, const Filename& name, const std::string& path, Int32 format) {
   std::vector<unsigned char> bytes;
   if (format == hostapp::kJsonDocumentFormat) {
     const std::string text = hostapp::WriteDocumentJson(doc);
@@ -39,3 +36,20 @@ Bool SaveDocument(BaseDocument* doc, const Filename& name, SAVEDOCUMENTFLAGS, In
   doc->SetDocumentName(name.GetFile());
   return true;
 }
+
+}  // namespace
+
+Bool SaveDocument(BaseDocument* doc, const Filename& name, SAVEDOCUMENTFLAGS, Int32 format) {
+  const std::string path = name.GetString().GetUtf8();
+  if (!doc) return Refuse(path, "no document");
+  if (format != FORMAT_C4DEXPORT && format != hostapp::kJsonDocumentFormat)
+    return Refuse(path, "unknown format " + std::to_string(format));
+  if (path.empty()) return Refuse(path, "no file name");
+  // As the host's save: the scene hooks hear of the write before it and after it (after a
+  // failed one too, so that what they took out for the write goes back).
+  host_documents::SendDocumentInfo(doc, MSG_DOCUMENTINFO_TYPE_SAVE_BEFORE, nullptr, name);
+  const Bool written = WriteDocument(doc, name, path, format);
+  host_documents::SendDocumentInfo(doc, MSG_DOCUMENTINFO_TYPE_SAVE_AFTER, nullptr, name);
+  return written;
+}
+
