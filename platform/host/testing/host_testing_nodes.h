@@ -24,6 +24,9 @@ void ClearNodeTemplates();
 void RemoveNodeTemplate(const maxon::Id& assetId);
 // Makes every commit fail (the changes of the transaction are dropped) until undone.
 void RefuseGraphCommits(bool refuse = true);
+// Refuses one GraphNode::Remove call: the one after that many more succeeded (later ones
+// succeed again); -1 refuses none.
+void RefuseGraphRemovalAfter(int removals);
 // Makes AddNodeSpace fail until undone.
 void RefuseNodeSpaces(bool refuse = true);
 // Makes every material's graph request (BaseMaterial::GetGraph, GetSoloNodePath) fail

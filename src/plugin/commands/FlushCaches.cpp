@@ -39,7 +39,7 @@ bool DeleteSubstanceFolder(const Filename& base) {
 
 }  // namespace
 
-bool FlushUniverseCache(Int32 flags, bool report) {
+bool FlushUniverseCache(Int32 flags) {
   SetStatusText("Flushing caches...");
   BeginRendererSession(0, true, true, nullptr);
   const bool rendering = OxRenderIsAnyActive();
@@ -50,7 +50,6 @@ bool FlushUniverseCache(Int32 flags, bool report) {
     return true;
   }
   SetStatusText("Flush caches failed");
-  if (!report) return false;
   const char* message = rendering
                             ? "Render is already in progress. Please stop the running render process and execute the command again."
                             : "Failed to execute OxUniverseCacheFlush command";
@@ -59,10 +58,10 @@ bool FlushUniverseCache(Int32 flags, bool report) {
   return false;
 }
 
-bool FlushSubstanceTextureCache(BaseDocument* doc, bool coreFailureReported) {
+bool FlushSubstanceTextureCache(BaseDocument* doc) {
   SetStatusText("Flushing Substance texture cache...");
   // The core's copies of the textures; its result does not count.
-  FlushUniverseCache(kFlushTextures, !coreFailureReported);
+  FlushUniverseCache(kFlushTextures);
   SubstanceTextureCache::GetInstance().Clear();
   bool result = true;
   const Filename documentFolder = doc ? doc->GetDocumentPath() : Filename();

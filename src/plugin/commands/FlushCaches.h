@@ -14,10 +14,10 @@ enum : Int32 {
 };
 
 // Flushes the core caches of the flags; false when the core refused (a render in progress,
-// say), which is written to the console and shown in a message box unless report is false.
-bool FlushUniverseCache(Int32 flags, bool report = true);
+// say), which is written to the console and shown in a message box.
+bool FlushUniverseCache(Int32 flags);
 // Flushes the core's textures, forgets which Substance textures were written and deletes
 // both Substance cache folders; false when a folder could not be deleted. Missing folders
 // count as flushed; a folder reached through a symbolic link is never deleted and counts
-// as failed. With coreFailureReported, a refused core flush is not reported again.
-bool FlushSubstanceTextureCache(BaseDocument* doc, bool coreFailureReported = false);
+// as failed.
+bool FlushSubstanceTextureCache(BaseDocument* doc);

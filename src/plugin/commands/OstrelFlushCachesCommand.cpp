@@ -7,10 +7,10 @@
 
 Bool OstrelFlushCachesCommand::Execute(BaseDocument* doc, GeDialog*) {
   SetStatusText("Flushing caches...");
-  // One run reports a refused flush once: the Substance flush's own core flush stays quiet.
   const bool core = FlushUniverseCache(kFlushAll);
   GetViewportTextureCache().Clear();
-  const bool substance = FlushSubstanceTextureCache(doc, !core);
+  // Its own flush of the core's textures reports a refusal too: each refused call is told.
+  const bool substance = FlushSubstanceTextureCache(doc);
   SetStatusText(core && substance ? "Flush caches executed successfully" : "Flush caches failed");
   return true;
 }

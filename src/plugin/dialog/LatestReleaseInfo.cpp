@@ -1,11 +1,13 @@
 #include "plugin/dialog/LatestReleaseInfo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
 #include "plugin/util/files/FileUtils.h"
+#include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/PluginMessages.h"
 #include "plugin/util/values/StringUtils.h"
 
@@ -44,11 +46,10 @@ std::string PythonLiteral(const std::string& text) {
 }
 
 // A version part as a number; parts longer than nine digits saturate (no version has them).
-unsigned long PartValue(const std::string& part) {
-  unsigned long value = 0;
-  for (const char c : part) {
-    value = std::min(value * 10 + static_cast<unsigned long>(c - '0'), 4000000000UL);
-  }
+// A part as an unsigned 32-bit number; one that is empty or not such a number counts 0.
+uint32_t PartValue(const std::string& part) {
+  uint32_t value = 0;
+  if (!ParseStdStringUInt(part, value)) value = 0;
   return value;
 }
 
@@ -187,12 +188,12 @@ bool IsPlainVersionText(const std::string& text) {
 int CompareVersions(const std::string& a, const std::string& b) {
   std::vector<std::string> left;
   std::vector<std::string> right;
-  if (IsPlainVersionText(a)) SplitByChar(a.c_str(), '.', left);
-  if (IsPlainVersionText(b)) SplitByChar(b.c_str(), '.', right);
+  SplitByChar(a.c_str(), '.', left);
+  SplitByChar(b.c_str(), '.', right);
   const std::size_t count = std::max(left.size(), right.size());
   for (std::size_t i = 0; i < count; ++i) {
-    const unsigned long x = i < left.size() ? PartValue(left[i]) : 0;
-    const unsigned long y = i < right.size() ? PartValue(right[i]) : 0;
+    const uint32_t x = i < left.size() ? PartValue(left[i]) : 0;
+    const uint32_t y = i < right.size() ? PartValue(right[i]) : 0;
     if (x != y) return x < y ? -1 : 1;
   }
   return 0;

@@ -7,6 +7,7 @@
 
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/core/RendererSession.h"
+#include "plugin/util/values/Logging.h"
 #include "plugin/util/values/StringUtils.h"
 
 namespace {
@@ -35,7 +36,14 @@ const Vector kDefaultNodeColor(97.0 / 255.0, 98.0 / 255.0, 100.0 / 255.0);
 
 // ---- C4DOxShaderInfo ----
 
-void C4DOxShaderInfo::SetMenuPath(const char* text) { menuPath = text ? text : ""; }
+void C4DOxShaderInfo::SetMenuPath(const char* text) {
+  menuPath = text ? text : "";
+  if (menuPath.size() <= kMenuPathCapacity) return;
+  std::size_t end = kMenuPathCapacity;
+  while (end > 0 && (static_cast<unsigned char>(menuPath[end]) & 0xC0) == 0x80) --end;  // inside a character
+  LogWarning("Shader \"%s\": its menu path of %zu bytes is cut to its first %zu", name.c_str(), menuPath.size(), end);
+  menuPath.resize(end);
+}
 
 void C4DOxShaderInfo::ParseClassification(const char* text) {
   if (!text || !*text) return;
@@ -81,7 +89,8 @@ C4DOxShaders* C4DOxShaders::GetInstance(bool build) { return Instance<C4DOxShade
 
 void C4DOxShaders::ReadShaderMetadata(C4DOxShaderInfo* info, const OtNodeEntry* entry) {
   const std::string entryName = info->name;
-  if (!ReadEntryMetaStr(entry, {"c4d_menu", "c4d.menu"}, info->menuPath)) info->menuPath = "undefined";
+  std::string menu;
+  info->SetMenuPath(ReadEntryMetaStr(entry, {"c4d_menu", "c4d.menu"}, menu) ? menu.c_str() : "undefined");
 
   std::string text;
   if (ReadEntryMetaStr(entry, {"c4d_classification", "c4d.classification"}, text))

@@ -3,6 +3,7 @@
 // preview settings. The plug-in's own host shader nodes join it as GvCustomShaderInfo
 // records through a build callback.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,10 @@ class C4DOxShaderInfo : public NodeEntryInfo {
 public:
   using NodeEntryInfo::NodeEntryInfo;
 
+  // The menu path holds at most 127 bytes (a longer text is cut at a character's start,
+  // with a warning naming the shader); null gives an empty path.
   void SetMenuPath(const char* text);
+  static constexpr std::size_t kMenuPathCapacity = 127;
   // Replaces the bits by those of the space-separated words; null or empty changes nothing.
   void ParseClassification(const char* text);
   Int32 GetClassification() const { return classification; }

@@ -76,6 +76,14 @@ private:
   maxon::Error _error;
 };
 
+// Removes the old knots; a failed removal stops (those removed before stay removed).
+void RemoveAll(GraphSteps& steps, const std::vector<maxon::GraphNode>& knots) {
+  for (const maxon::GraphNode& old : knots) {
+    if (steps.Failed()) return;
+    steps.Check(old.Remove());
+  }
+}
+
 maxon::GraphNode InputPort(GraphSteps& steps, const maxon::GraphNode& node, const maxon::Id& name) {
   const maxon::GraphNode inputs = steps.Take(node.FindChild(ids::INPUTS, maxon::NODE_KIND::INPUTS));
   if (steps.Failed()) return {};
@@ -186,7 +194,7 @@ void OstrelGraphShaderNode::SetSpline(const Param& param, const SplineData* valu
   GraphSteps steps;
   const maxon::GraphNode port = InputPort(steps, _graphNode, param.name);
   const maxon::GraphNode points = steps.Failed() ? maxon::GraphNode() : steps.Child(port, ids::POINTS);
-  for (const maxon::GraphNode& old : steps.Children(points)) steps.Check(old.Remove());
+  RemoveAll(steps, steps.Children(points));
   for (const CustomSplineKnot& knot : knots) {
     if (steps.Failed()) break;
     const maxon::GraphNode point = steps.Take(points.AddPort(maxon::Id()));
@@ -210,7 +218,7 @@ void OstrelGraphShaderNode::SetGradient(const Param& param, const Gradient* valu
 
   GraphSteps steps;
   const maxon::GraphNode port = InputPort(steps, _graphNode, param.name);
-  for (const maxon::GraphNode& old : steps.Children(port)) steps.Check(old.Remove());
+  RemoveAll(steps, steps.Children(port));
   for (const GradientKnot& knot : knots) {
     if (steps.Failed()) break;
     const maxon::GraphNode entry = steps.Take(port.AddPort(maxon::Id()));

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "host_testing_app.h"
 #include "ox_testing.h"
 #include "plugin/commands/FlushCaches.h"
+#include "plugin/commands/OstrelFlushCachesCommand.h"
 #include "plugin/translators/shaders/SubstanceTextureCache.h"
 #include "plugin/util/files/PluginFolders.h"
 #include "support/TempFolderTree.h"
@@ -96,6 +98,24 @@ TEST_F(FlushCachesTest, LinkedCacheFoldersAreNotFollowed) {
     if (line.find("Flush Caches | Failed to delete folder: ") != std::string::npos) ++failures;
   EXPECT_EQ(failures, 2) << "one line per folder";
   BaseDocument::Free(doc);
+}
+
+TEST_F(FlushCachesTest, EveryRefusedCoreFlushIsReported) {
+  // The command flushes every core cache, then the Substance textures with the core's
+  // textures once more: both core calls are refused, and each refusal is told.
+  OxTestingFailNextCacheFlushes(2);
+  hosttest::ResetUserInterface();
+  OstrelFlushCachesCommand command;
+  EXPECT_TRUE(command.Execute(nullptr, nullptr));
+  int errors = 0;
+  for (const std::string& line : hosttest::ConsoleLines())
+    errors += line.find("Flush Caches | Failed to execute OxUniverseCacheFlush command") != std::string::npos;
+  EXPECT_EQ(errors, 2);
+  int boxes = 0;
+  for (const hosttest::DialogRecord& record : hosttest::Dialogs())
+    boxes += record.text == "Failed to execute OxUniverseCacheFlush command";
+  EXPECT_EQ(boxes, 2);
+  EXPECT_EQ(hosttest::StatusText(), "Flush caches failed");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // plug-in's own shader records added by a build callback.
 #include <gtest/gtest.h>
 
+#include <string>
+
+
 #include "support/RegistryFixture.h"
 #include "host_testing.h"
 #include "plugin/preferences/OstrelPreferences.h"
@@ -123,6 +126,25 @@ c4d.visible_in_editor BOOL true
   std::vector<C4DOxShaderInfo*> aovShaders;
   shaders->CollectAovShaders(aovShaders);
   EXPECT_EQ(aovShaders, std::vector<C4DOxShaderInfo*>{Shader("flat")});
+}
+
+TEST_F(RegistryTest, AMenuPathHoldsAtMost127BytesCutAtACharactersStart) {
+  hosttest::ClearConsole();
+  C4DOxShaderInfo info("long");
+  info.SetMenuPath(std::string(127, 'm').c_str());
+  EXPECT_EQ(info.menuPath.size(), 127u);
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
+  info.SetMenuPath(std::string(200, 'm').c_str());
+  EXPECT_EQ(info.menuPath, std::string(127, 'm'));
+  // A two-byte character across the limit goes whole.
+  info.SetMenuPath((std::string(126, 'm') + "\xC3\xA9").c_str());
+  EXPECT_EQ(info.menuPath, std::string(126, 'm'));
+  const auto lines = hosttest::ConsoleLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("Shader \"long\": its menu path of 200 bytes is cut to its first 127"), std::string::npos)
+      << lines[0];
+  info.SetMenuPath(nullptr);
+  EXPECT_EQ(info.menuPath, "");
 }
 
 TEST_F(RegistryTest, NodeColourComesFromThePreferencesByMenuPath) {

@@ -47,7 +47,7 @@ protected:
   OstrelFlushCachesCommand command;
 };
 
-TEST_F(FlushCachesCommandTest, DuringAPassTheCoreRefusesOnceAndTheRestIsFlushed) {
+TEST_F(FlushCachesCommandTest, DuringAPassTheCoreRefusesEveryFlushAndTheRestIsFlushed) {
   OxTestingRenderScript script;
   script.update_kinds = {OX_RENDER_UPDATE_BEFORE_PASS};
   script.hold = true;
@@ -59,9 +59,11 @@ TEST_F(FlushCachesCommandTest, DuringAPassTheCoreRefusesOnceAndTheRestIsFlushed)
   const std::string folder = CacheFolder();
 
   EXPECT_TRUE(command.Execute(doc, nullptr));
-  ASSERT_EQ(hosttest::Dialogs().size(), 1u) << "one box for the run";
-  EXPECT_EQ(hosttest::Dialogs()[0].text,
-            "Render is already in progress. Please stop the running render process and execute the command again.");
+  // The flush of every core cache and the Substance flush's own flush of the textures are
+  // both refused, and each says why.
+  ASSERT_EQ(hosttest::Dialogs().size(), 2u);
+  for (const hosttest::DialogRecord& box : hosttest::Dialogs())
+    EXPECT_EQ(box.text, "Render is already in progress. Please stop the running render process and execute the command again.");
   EXPECT_EQ(hosttest::StatusText(), "Flush caches failed");
   EXPECT_EQ(GetViewportTextureCache().Size(), 0u);
   EXPECT_FALSE(std::filesystem::exists(folder));

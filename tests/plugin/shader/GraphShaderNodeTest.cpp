@@ -2,6 +2,7 @@
 // transaction scope.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
 #include "host_testing.h"
+#include "host_testing_nodes.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -364,6 +366,45 @@ TEST_F(GraphNodes, GradientsLiveInKnotPorts) {
   ramp.SetGradient(Param("gradient"), nullptr);
   EXPECT_EQ(ramp.GetGradient(Param("gradient")).data->GetKnotCount(), 2) << "a null curve changes nothing";
   EXPECT_TRUE(hosttest::ConsoleLines().empty());
+}
+
+TEST_F(GraphNodes, AFailedRemovalOfTheOldKnotsStopsTheWrite) {
+  // A colour ramp of three knots; the host refuses the removal of the second.
+  OstrelGraphShaderNode ramp(AddNode(kRampRgb), true);
+  OstrelGraphTransaction edit(&ramp);
+  const auto gradientOf = [](std::initializer_list<Float> positions) {
+    Gradient* gradient = Gradient::Alloc();
+    for (Float position : positions) {
+      GradientKnot knot;
+      knot.pos = position;
+      gradient->InsertKnot(knot);
+    }
+    return gradient;
+  };
+  Gradient* three = gradientOf({0.1, 0.5, 0.9});
+  ramp.SetGradient(Param("gradient"), three);
+  Gradient::Free(three);
+  const maxon::GraphNode port = ramp.GetGraphNode().FindChild(NodeSpaceIds::INPUTS, maxon::NODE_KIND::INPUTS)
+                                    .GetValue().FindChild(maxon::Id("gradient"), maxon::NODE_KIND::ALL_MASK).GetValue();
+  const auto knotCount = [&] {
+    std::vector<maxon::GraphNode> knots;
+    EXPECT_TRUE(port.GetChildren(knots, maxon::NODE_KIND::ALL_MASK));
+    return knots.size();
+  };
+  ASSERT_EQ(knotCount(), 3u);
+  ASSERT_TRUE(hosttest::ConsoleLines().empty());
+  Gradient* one = gradientOf({0.5});
+  host_testing::RefuseGraphRemovalAfter(1);
+  ramp.SetGradient(Param("gradient"), one);
+  host_testing::RefuseGraphRemovalAfter(-1);
+  Gradient::Free(one);
+  // The first knot is gone; the write stopped at the second: the third stays and no new
+  // knot was added.
+  EXPECT_EQ(knotCount(), 2u);
+  const auto lines = hosttest::ConsoleLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("[tamrik] ERROR | Failed to set gradient parameter 'com.quandrel.ostrel.shader.ramp_rgb.gradient': ", 0), 0u)
+      << lines[0];
 }
 
 TEST_F(GraphNodes, TransactionsCommitAndNameTheMaterialOnFailure) {

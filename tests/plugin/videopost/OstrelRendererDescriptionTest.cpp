@@ -234,7 +234,9 @@ TEST(ReleaseVersions, CompareAndValidate) {
   };
   const Case cases[] = {
       {"4.7.7.1", "4.7.7.1", 0}, {"4.7.10", "4.7.9", 1}, {"4.7", "4.7.0.0", 0},   {"4.7.7.1", "4.8", -1},
-      {"5", "4.99.99", 1},       {"", "0", 0},           {"4.x", "0", 0},         {"99999999999999999999", "1", 1},
+      {"5", "4.99.99", 1},       {"", "0", 0},
+      // A part that is no unsigned 32-bit number counts 0; the others still count.
+      {"4.x", "0", 1},           {"4.x", "4.0", 0},      {"99999999999999999999", "1", -1}, {"1.99999999999999999999", "1", 0},
   };
   for (const Case& test : cases) {
     const int result = CompareVersions(test.a, test.b);

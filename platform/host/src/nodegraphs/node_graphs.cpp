@@ -1,6 +1,7 @@
 // Node graphs of node materials: typed values, node paths, graph models with nested
 // transactions, node templates and the node spaces of materials.
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -330,6 +331,8 @@ const Id kTemplateParameterAttribute("templateparameter");
 std::mutex templatesMutex;
 std::map<Id, NodeTemplate> templates;
 bool commitsRefused = false;
+// Removals that succeed before one is refused; -1: none is refused.
+std::atomic<int> removalsBeforeRefusal{-1};
 bool nodeSpacesRefused = false;
 bool graphRequestsRefused = false;
 bool transactionsRefused = false;
@@ -904,6 +907,10 @@ Result<void> GraphNode::Remove() const {
   if (auto checked = impl.CheckEdit(); !checked) return checked;
   Element* element = impl.Find(_key);
   if (!element || _key == 1) return GraphError("Illegal state: the element cannot be removed. ");
+  if (const int before = removalsBeforeRefusal.load(); before >= 0) {
+    removalsBeforeRefusal.store(before - 1);
+    if (before == 0) return GraphError("The element cannot be removed now. ");
+  }
   auto& siblings = impl.Find(element->parent)->children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), _key), siblings.end());
   impl.RemoveTree(_key);
@@ -1337,6 +1344,7 @@ void RemoveNodeTemplate(const maxon::Id& assetId) {
 }
 
 void RefuseGraphCommits(bool refuse) { maxon::commitsRefused = refuse; }
+void RefuseGraphRemovalAfter(int removals) { maxon::removalsBeforeRefusal.store(removals); }
 void RefuseGraphRequests(bool refuse) { maxon::graphRequestsRefused = refuse; }
 void RefuseGraphTransactions(bool refuse) { maxon::transactionsRefused = refuse; }
 
