@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "c4d_basedraw.h"
+#include "plugin/viewport/OstrelViewportDisplay.h"
 
 namespace {
 
@@ -38,58 +39,23 @@ Float32* CopyPoints32(const std::vector<Vector32>& points) {
   return out;
 }
 
-// Edge pairs of every polygon: a triangle a–b, b–c, c–a; a quad a–b, b–c, c–d, d–a.
-std::vector<Int32> EdgeIndices(const PolygonObject& mesh) {
-  std::vector<Int32> edges;
-  for (Int32 i = 0; i < mesh.GetPolygonCount(); ++i) {
-    const CPolygon& p = mesh.GetPolygonR()[i];
-    const Int32 corners = p.IsTriangle() ? 3 : 4;
-    for (Int32 k = 0; k < corners; ++k) {
-      edges.push_back(p[k]);
-      edges.push_back(p[(k + 1) % corners]);
-    }
+// The float triples of an array of the mesh view, which it frees; null for null.
+Float32* Flatten(Vector32* owned, Int32 count) {
+  if (!owned) return nullptr;
+  Float32* out = NewMemClear<Float32>(3 * static_cast<Int>(count));
+  for (Int32 i = 0; out && i < count; ++i) {
+    out[3 * i] = owned[i].x;
+    out[3 * i + 1] = owned[i].y;
+    out[3 * i + 2] = owned[i].z;
   }
-  return edges;
-}
-
-// Triangles: a triangle as (a, b, c), a quad as (a, b, c) and (a, c, d).
-std::vector<Int32> TriangleIndices(const PolygonObject& mesh) {
-  std::vector<Int32> triangles;
-  for (Int32 i = 0; i < mesh.GetPolygonCount(); ++i) {
-    const CPolygon& p = mesh.GetPolygonR()[i];
-    triangles.insert(triangles.end(), {p.a, p.b, p.c});
-    if (!p.IsTriangle()) triangles.insert(triangles.end(), {p.a, p.c, p.d});
-  }
-  return triangles;
+  DeleteMem(owned);
+  return out;
 }
 
 Int32* CopyIndices(const std::vector<Int32>& indices, Int32& count) {
   count = static_cast<Int32>(indices.size());
   Int32* out = NewMemClear<Int32>(static_cast<Int>(indices.size()));
   if (out) std::copy(indices.begin(), indices.end(), out);
-  return out;
-}
-
-// Per-point normals: the mean of the Phong normals of every corner that uses the point.
-Float32* PointNormals(const PolygonObject& mesh, const Vector32* phong) {
-  const Int32 count = mesh.GetPointCount();
-  std::vector<Vector32> sum(static_cast<size_t>(count));
-  std::vector<Int32> uses(static_cast<size_t>(count), 0);
-  for (Int32 i = 0; phong && i < mesh.GetPolygonCount(); ++i) {
-    const CPolygon& p = mesh.GetPolygonR()[i];
-    const Int32 corners = p.IsTriangle() ? 3 : 4;
-    for (Int32 k = 0; k < corners; ++k) {
-      sum[p[k]] += phong[4 * i + k];
-      ++uses[p[k]];
-    }
-  }
-  Float32* out = NewMemClear<Float32>(3 * static_cast<Int>(count));
-  for (Int32 i = 0; out && i < count; ++i) {
-    const Vector32 n = uses[i] ? sum[i] / static_cast<Float32>(uses[i]) : Vector32();
-    out[3 * i] = n.x;
-    out[3 * i + 1] = n.y;
-    out[3 * i + 2] = n.z;
-  }
   return out;
 }
 
@@ -159,23 +125,23 @@ void AbstractProceduralGeometry::DrawBounds(BaseDraw* bd, const Vector& color) c
 void OstrelPolymeshGeometry::FillDisplayRecord(ProceduralDisplayRecord& record) const {
   AbstractProceduralGeometry::FillDisplayRecord(record);
   if (!_polygons || record.mode < 2 || record.mode > 6) return;
-  const PolygonObject& mesh = *_polygons;
+  const ViewportMeshData mesh(_polygons.get(), true);
   record.vertexCount = mesh.GetPointCount();
-  record.vertices = CopyPoints(mesh.GetPointR(), mesh.GetPointCount());
+  record.vertices = Flatten(mesh.GetPoints(), record.vertexCount);
   if (record.mode == 3) {
-    record.indices = CopyIndices(EdgeIndices(mesh), record.indexCount);
+    record.indexCount = mesh.GetEdgeVertexCount();
+    record.indices = mesh.GetEdgeIndices();
     return;
   }
   if (record.mode == 2) return;
-  record.indices = CopyIndices(TriangleIndices(mesh), record.indexCount);
-  if (record.mode == 5 || record.mode == 6) {
-    std::unique_ptr<Vector32, NormalsDeleter> phong = PhongNormals(mesh);
-    record.normals = PointNormals(mesh, phong.get());
-  }
+  record.indexCount = mesh.GetFaceVertexCount();
+  record.indices = mesh.GetTriangleIndices();
+  if (record.mode == 5 || record.mode == 6) record.normals = Flatten(mesh.GetPointNormals(), record.vertexCount);
   if (record.mode == 4 || record.mode == 6) {
     record.lineVertexCount = record.vertexCount;
     record.lineVertices = record.vertices;
-    record.lineIndices = CopyIndices(EdgeIndices(mesh), record.lineIndexCount);
+    record.lineIndexCount = mesh.GetEdgeVertexCount();
+    record.lineIndices = mesh.GetEdgeIndices();
   }
 }
 

@@ -32,8 +32,6 @@ struct PrepareCopyData {
   Int32 value = 0;
 };
 
-bool IsAovTag(const BaseTag* tag) { return tag->GetType() == kOstrelCustomAovTagId || tag->GetType() == kOstrelObjectMaskTagId; }
-
 std::vector<BaseMaterial*> MaterialsOf(const std::vector<BaseTag*>& tags) {
   std::vector<BaseMaterial*> materials;
   for (BaseTag* tag : tags)
@@ -57,8 +55,7 @@ void AlembicTranslator::CollectInheritedTextureTags(std::vector<BaseTag*>& tags)
   if (!object || object->GetTag(Ttexture)) return;
   for (BaseObject* ancestor = GetParentObject(object); ancestor; ancestor = GetParentObject(ancestor)) {
     const size_t before = tags.size();
-    for (BaseTag* tag = ancestor->GetLastTag(); tag; tag = tag->GetPred())
-      if (tag->GetType() == Ttexture) tags.push_back(tag);
+    CollectTextureTagsOf(ancestor, tags);  // last tag first
     if (tags.size() != before) return;
   }
 }
@@ -66,12 +63,12 @@ void AlembicTranslator::CollectInheritedTextureTags(std::vector<BaseTag*>& tags)
 void AlembicTranslator::CollectInheritedAovTags(std::vector<BaseTag*>& tags) {
   BaseObject* object = GetGeometryObject();
   if (!object) return;
-  for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
-    if (IsAovTag(tag)) return;
+  std::vector<BaseTag*> own;
+  AbstractGeometryTranslator::CollectShaderTags(object, own);
+  if (!own.empty()) return;
   for (BaseObject* ancestor = GetParentObject(object); ancestor; ancestor = GetParentObject(ancestor)) {
     const size_t before = tags.size();
-    for (BaseTag* tag = ancestor->GetFirstTag(); tag; tag = tag->GetNext())
-      if (IsAovTag(tag)) tags.push_back(tag);
+    AbstractGeometryTranslator::CollectShaderTags(ancestor, tags);  // in tag order
     if (tags.size() != before) return;
   }
 }
