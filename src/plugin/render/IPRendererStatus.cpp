@@ -147,14 +147,17 @@ int IPRenderer::RenderStatusCallback(void* userData, int updateType, const OxRen
 void IPRenderer::EndRenderFromCallback(Int32 code) {
   if (IPRDisplaySync* sync = GetDisplaySync()) sync->ReapTimeoutThreads();
   {
+    // The final status line is posted before the render counts as ended, so that whoever
+    // waits for the end sees no status event of this render after it.
     std::lock_guard lock(_statusLock);
     if (_updateKind == kPostProcessingUpdate)
       _statistics.EndPostProcessing();
     else
       _statistics.End();
+    _progressText.clear();
+    BuildStatusLineLocked(code == kResultFailed);
   }
   FinishRender(code);
-  UpdateStatusLine(code == kResultFailed);
 }
 
 void IPRenderer::FinishRender(Int32 result) {

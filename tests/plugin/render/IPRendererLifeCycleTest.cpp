@@ -54,6 +54,8 @@ TEST_F(IPRendererLifeCycleTest, StartRunsAndStopEndsTheRenderWithEventsAndReques
   EXPECT_NE(ipr->GetContext()->GetUniverse(), nullptr);
   EXPECT_EQ(OxTestingGetRenderCounts().begin, 1);
   EXPECT_TRUE(WaitFor([&] { return !ipr->IsRendering(); }));
+  // The status timer ends with the render; a tick it began before then may still post.
+  EXPECT_TRUE(WaitFor([&] { return !ipr->GetTimerThread().IsRunning(); }));
   EXPECT_EQ(ipr->GetLastResult(), IPRenderer::kResultFinished);
   EXPECT_EQ(RequestRecorder::Codes(), std::vector<Int32>{IPRenderer::kRequestIprStarts});
   // The start: state changed before the export's status texts.
