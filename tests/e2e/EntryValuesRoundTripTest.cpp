@@ -1,6 +1,6 @@
 // Every value a user can give a renderer node through a document stands: for each entry a user
 // places (legacy shader-network nodes, node-material nodes, renderer lights, the sky object's
-// dome and physical sky) and each of its parameters, a value other than the default, written
+// dome and physical sky, the volume object's kinds) and each of its parameters, a value other than the default, written
 // by hand in a document (the node's type key first for some nodes, last for others), survives
 // `-load`/`-save` and reaches the exported scene (`-ostrelSceneExport`, .osc) converted as the
 // parameter's units say. The entries and parameters come from the renderer's own entry
@@ -124,7 +124,8 @@ const std::set<std::string> kNoNodeMaterialNodes = {"c4d_texture_tag", "c4d_text
 const std::map<uint8_t, const char*> kTypeExclusions = {
     {OX_TYPE_CLOSURE, "a closure input takes a connection"},
     {OX_TYPE_NODE, "a node input takes a connection; a light's shader, mesh and filters are parameters of its object"},
-    {OX_TYPE_ARRAY, "a shader's arrays are its gradient's knots, a light's its placement over time and its filter list"},
+    {OX_TYPE_ARRAY, "a shader's arrays are its gradient's knots, a light's its placement over time and its filter list, "
+                    "a volume's its grids (the object's texts, below) and its file's data"},
 };
 
 // Values that stand only without some others of their node, each given on a node of its
@@ -390,6 +391,43 @@ struct ObjectRow {
   ordered own;             // the object's own values that choose the entry
 };
 
+std::set<std::string> ParamNames(const OtNodeEntry* entry) {
+  std::set<std::string> names;
+  OtParamIterator* it = OxNodeEntryGetParamIterator(entry);
+  while (!OxParamIteratorFinished(it)) names.insert(OxParamGetName(OxParamIteratorGetNext(it)).c_str());
+  OxParamIteratorDestroy(it);
+  return names;
+}
+
+// The volume object's settings of its shape's parameters: ids of its own, the kinds that show
+// them (by the test's names of its kinds), the value given and what the shape gets. Lengths
+// are in the document's centimetres and reach the renderer in metres.
+struct VolumeShapeSetting {
+  Int32 id;
+  const char* kinds;
+  const char* param;
+  uint8_t type;
+  json value;
+  std::vector<double> numbers;
+  std::string text;
+};
+const VolumeShapeSetting kVolumeShapeSettings[] = {
+    {3000, "Box Sphere", "step_size", OX_TYPE_FLOAT, 25.0, {0.25}, ""},
+    {3013, "Vdb Box Sphere", "volume_padding", OX_TYPE_FLOAT, 20.0, {0.2}, ""},
+    {3008, "Vdb Implicit Box Sphere", "receive_shadows", OX_TYPE_BOOLEAN, false, {0}, ""},
+    {3009, "Vdb Implicit Box Sphere", "self_shadows", OX_TYPE_BOOLEAN, false, {0}, ""},
+    {3010, "Vdb Implicit Box Sphere", "opaque", OX_TYPE_BOOLEAN, false, {0}, ""},
+    {3011, "Vdb Implicit Box Sphere", "matte", OX_TYPE_BOOLEAN, true, {1}, ""},
+    // The grids listed by name (the objects list them: "volume.grid_mode" 1).
+    {914599004, "Vdb Implicit", "grids", OX_TYPE_ARRAY, "density heat", {}, "density heat"},
+};
+// Its switches of the shape's visibility, each with the ray it lets see the shape.
+struct VisibilitySwitch {
+  Int32 id;
+  int ray;
+};
+const VisibilitySwitch kVolumeVisibility[] = {{3002, 1}, {3003, 2}, {3004, 32}, {3005, 4}, {3006, 64}, {3007, 8}};
+
 class EntryValuesRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -506,7 +544,9 @@ class EntryValuesRoundTrip : public ::testing::Test {
   void AddObjects(ordered& document, std::vector<Case>& all, const ObjectRow& row) {
     const OtNodeEntry* entry = OxNodeEntryLookUp(OtString(row.entry));
     ASSERT_NE(entry, nullptr) << row.entry;
-    const std::vector<Case> cases = CasesOf(entry, "object", skippedTypes);
+    AddObjects(document, all, row, CasesOf(entry, "object", skippedTypes));
+  }
+  void AddObjects(ordered& document, std::vector<Case>& all, const ObjectRow& row, const std::vector<Case>& cases) {
     for (int n = 0; n < 2; ++n) {
       const std::string object = std::string(row.prefix) + "_" + std::to_string(n);
       std::vector<Case> mine;
@@ -524,6 +564,71 @@ class EntryValuesRoundTrip : public ::testing::Test {
       if (n == 1) parameters.update(row.own);
       document["objects"].push_back({{"type", row.type}, {"name", object}, {"parameters", parameters}});
       all.insert(all.end(), mine.begin(), mine.end());
+    }
+  }
+
+  // The volume object: a file volume, an implicit volume, a box and a sphere, two objects of
+  // each. Of a volume entry the object shows the parameters the box has not: the box's are the
+  // shape's, which the object writes from settings of its own (kVolumeShapeSettings). An
+  // implicit volume is of the kind "volume" and shows that entry's parameters: those its own
+  // entry shares it takes from them, its others it shows under its own name.
+  void AddVolumes(ordered& document, std::vector<Case>& all) {
+    const std::set<std::string> shape = ParamNames(OxNodeEntryLookUp(OtString("box")));
+    const std::set<std::string> file = ParamNames(OxNodeEntryLookUp(OtString("volume")));
+    constexpr Int32 kKind = 2000, kSource = 2020, kGridMode = 891378805;
+    struct VolumeRow {
+      const char* kind;
+      const char* entry;  // the exported node's entry; null: none of the object's showing
+      Int32 source;
+      const char* prefix;
+    };
+    const VolumeRow rows[] = {{"volume", "volume", 0, "Vdb"},
+                              {"volume", "volume_implicit", 1, "Implicit"},
+                              {"box", nullptr, 0, "Box"},
+                              {"sphere", nullptr, 0, "Sphere"}};
+    int n = 0;
+    for (const VolumeRow& row : rows) {
+      std::vector<Case> cases;
+      if (row.entry)
+        for (Case& c : CasesOf(OxNodeEntryLookUp(OtString(row.entry)), "object", skippedTypes)) {
+          if (shape.count(c.param)) continue;
+          if (file.count(c.param)) c.hostId = ParamIdHash("volume." + c.param);
+          // The file's name is the object's File, given as a file.
+          if (c.param == "filename") {
+            c.text = "/volumes/given.vdb";
+            c.value = {{"file", c.text}};
+          }
+          cases.push_back(c);
+        }
+      for (const VolumeShapeSetting& setting : kVolumeShapeSettings) {
+        if (std::string(setting.kinds).find(row.prefix) == std::string::npos) continue;
+        Case c;
+        c.kind = "object";
+        c.entry = row.prefix;
+        c.param = setting.param;
+        c.type = setting.type;
+        c.hostId = setting.id;
+        c.value = setting.value;
+        c.numbers = setting.numbers;
+        c.text = setting.text;
+        cases.push_back(c);
+      }
+      // One visibility switch off on each kind: the shape's visibility without that ray.
+      const VisibilitySwitch& off = kVolumeVisibility[n++ % std::size(kVolumeVisibility)];
+      Case c;
+      c.kind = "object";
+      c.entry = row.prefix;
+      c.param = "visibility";
+      c.type = OX_TYPE_BYTE;
+      c.hostId = off.id;
+      c.value = false;
+      c.numbers = {static_cast<double>(255 - off.ray)};
+      cases.insert(cases.begin(), c);
+      const ObjectRow object = {kOstrelVolumeObjectId, row.kind, row.prefix, "",
+                                {{std::to_string(kKind), ParamIdHash(row.kind)},
+                                 {std::to_string(kSource), row.source},
+                                 {std::to_string(kGridMode), 1}}};
+      AddObjects(document, all, object, cases);
     }
   }
 
@@ -588,9 +693,14 @@ std::string SceneFinding(OtUniverse* universe, const Case& c) {
       break;
     }
     case OX_TYPE_STRING: text = OxNodeGetStr(node, name).c_str() ? OxNodeGetStr(node, name).c_str() : ""; break;
+    case OX_TYPE_ARRAY:  // of texts, compared joined by blanks
+      if (const OtArray* array = OxNodeGetArray(node, name); array && OxArrayGetType(array) == OX_TYPE_STRING)
+        for (uint32_t i = 0; i < OxArrayGetNumElements(array); ++i)
+          text += (i ? " " : "") + std::string(OxArrayGetStr(array, i).c_str() ? OxArrayGetStr(array, i).c_str() : "");
+      break;
     default: break;
   }
-  if (c.type == OX_TYPE_STRING) return text == c.text ? "" : "exported \"" + text + "\"";
+  if (c.type == OX_TYPE_STRING || c.type == OX_TYPE_ARRAY) return text == c.text ? "" : "exported \"" + text + "\"";
   bool same = got.size() == c.numbers.size();
   for (std::size_t i = 0; same && i < got.size(); ++i)
     same = std::abs(got[i] - c.numbers[i]) <= 1e-4 * std::max(1.0, std::abs(c.numbers[i]));
@@ -714,6 +824,15 @@ TEST_F(EntryValuesRoundTrip, OstrelSkyObjects) {
   };
   for (const ObjectRow& row : rows) AddObjects(document, cases, row);
   ASSERT_GT(cases.size(), 10u);
+  const std::vector<std::string> findings = Findings(document, cases);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
+}
+
+TEST_F(EntryValuesRoundTrip, OstrelVolumeObjects) {
+  ordered document = {{"name", "volumes"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
+  std::vector<Case> cases;
+  AddVolumes(document, cases);
+  ASSERT_GT(cases.size(), 20u);
   const std::vector<std::string> findings = Findings(document, cases);
   EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
 }

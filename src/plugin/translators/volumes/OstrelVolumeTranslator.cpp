@@ -26,6 +26,7 @@ struct VolumeIds {
   Int32 velocityScale = ParamIdHash("volume.velocity_scale");
   Int32 outlierThreshold = ParamIdHash("volume.velocity_outlier_threshold");
   Int32 stepScale = ParamIdHash("volume.step_scale");
+  Int32 velocityFps = ParamIdHash("volume.velocity_fps");
   Int32 solver = ParamIdHash("volume_implicit.solver");
   Int32 threshold = ParamIdHash("volume_implicit.threshold");
   Int32 samples = ParamIdHash("volume_implicit.samples");
@@ -171,6 +172,9 @@ void OstrelVolumeTranslator::Export(Int32 step) {
         OxNodeSetArray(node, "trace_sets", nullptr);
       }
       if (implicit) {
+        // An implicit volume is of the kind "volume" and shows that entry's settings: those its
+        // own entry shares are read from them, not from its own entry's ids, which it never shows.
+        if (!IsMotionBlurred()) OxNodeSetFlt(node, "velocity_fps", static_cast<float>(data->GetFloat(ids.velocityFps)));
         OxNodeSetFlt(node, "velocity_scale", static_cast<float>(data->GetFloat(ids.velocityScale)));
         OxNodeSetFlt(node, "velocity_outlier_threshold", static_cast<float>(data->GetFloat(ids.outlierThreshold)));
         OxNodeSetFlt(node, "step_scale", static_cast<float>(data->GetFloat(ids.stepScale)));
