@@ -297,8 +297,7 @@ void OptionsTranslator::Export(Int32 step) {
   ExportAovShaders(node);
   OxNodeSetPtr(node, "color_manager", _colorManagerTranslator ? _colorManagerTranslator->GetNode() : nullptr);
   ExportBucketSize(node);
-  const String attributes = settings->GetString(kUserAttributes);
-  if (!attributes.IsEmpty()) OxNodeSetAttributes(node, attributes.GetUtf8().c_str());
+  ApplyAttributeString(settings, kUserAttributes);
   // After the user's attributes: the debug shading chosen for this render wins over them.
   ExportShaderOverride(node);
   CheckLinkedShader(node, "background", kTextureClass | kEnvironmentClass,
