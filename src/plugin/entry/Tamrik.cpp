@@ -393,6 +393,7 @@ void PluginEnd() {
   PluginStarted = false;
   if (!PluginInitialized) return;
   PluginInitialized = false;
+  RemoveGvHook();
   GetViewportTextureCache().Clear();
   // A release check still running would post to a plug-in that is gone.
   LatestReleaseInfo::GetInstance().WaitForCheck();
@@ -400,22 +401,24 @@ void PluginEnd() {
   IPRenderer::DestroyInstance();
   // Texture jobs end with the session they use.
   TxJobManager::Get().Shutdown();
+  // Thumbnail loaders still reading are joined before the plug-in goes.
+  ReleaseImgPreviewRegistry();
+  ReleaseMatPreviewWindow();
   FreeAovDialog();
   OstrelLightManagerDialog::FreeInstance();
-  // Previews hold host objects: freed while the host still runs, not at process exit.
-  GetProceduralCache().Clear();
-  FreeShapeTreeDialogs();
-  RemoveGvHook();
+  // The editors leave the editor registry as they go, so the registry follows them (freed
+  // first, it would be made again by their leaving and outlive the plug-in's end).
   OstrelShaderNetworkEditor::FreeInstance();
   FreeWriteTextureDialog();
   FreeOperatorNetworkEditor();
   FreeNodeEditorRegistry();
-  // Export and bake threads use the renderer session: they are interrupted and joined first.
+  // Export and bake threads use the renderer session: they are interrupted and joined before
+  // it ends.
   FreeSceneExportDialog();
   EndBakeTextureWindow();
-  // Thumbnail loaders still reading are joined before the plug-in goes.
-  ReleaseImgPreviewRegistry();
-  ReleaseMatPreviewWindow();
+  // Previews hold host objects: freed while the host still runs, not at process exit.
+  GetProceduralCache().Clear();
+  FreeShapeTreeDialogs();
   // No thread reads the preference-driven colour manager's video posts any more.
   OstrelPreferencesColorManager::Get().FreeVideoPosts();
   // The preview scenes the start loaded are host documents: freed with the plug-in (the end of
