@@ -1,9 +1,9 @@
 #include "plugin/render/ImageLayerList.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -14,6 +14,7 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 
@@ -48,13 +49,10 @@ void AppendAovLayers(ImageLayerList& list, BaseDocument* doc, BaseObject* aov) {
   if (pieces.empty()) return;
   LightGroupTable groups;
   groups.Collect(doc);
-  std::size_t start = 0;
-  while (start <= pieces.size()) {
-    const std::size_t end = std::min(pieces.find(';', start), pieces.size());
-    const std::string piece = pieces.substr(start, end - start);
-    if (!piece.empty() && groups.Contains(piece)) list.emplace_back(aov, Composed(aovName, piece));
-    start = end + 1;
-  }
+  std::vector<std::string> names;
+  SplitByChar(pieces.c_str(), ';', names);
+  for (const std::string& piece : names)
+    if (groups.Contains(piece)) list.emplace_back(aov, Composed(aovName, piece));
 }
 
 }  // namespace
