@@ -7,7 +7,8 @@
 // given, on the loaded document (without a document: on the host's active document). An id
 // that names nothing registered, or a command that fails, is reported on one line and ends
 // the program with 1 before anything is saved or rendered. -menus prints the menus as they
-// stand after the commands (hostapp::ShownMenus). An -answers file after a -command acts as
+// stand after the commands (hostapp::ShownMenus), -files the files the document's elements
+// use (hostapp::CollectDocumentFiles). An -answers file after a -command acts as
 // the user in the windows that command opens (hostapp::AnswersPlayer), one without a
 // -command before it on the document's elements (their attributes' buttons); a step that
 // fails ends the program the same way. The work a command leaves running (its window's
@@ -76,6 +77,7 @@ struct Options {
   long teamRenderClients = 0;  // 0: an ordinary render
   std::vector<CommandRun> commands;
   bool menus = false;  // -menus: the menus are printed after the commands
+  bool files = false;  // -files: the files the document uses are printed after the commands
   bool ipr = false;  // -ipr: an interactive-render session on the document
   std::string edits;
   bool pluginOptions = false;  // an option of the plug-ins was given (an export may write)
@@ -168,6 +170,9 @@ const std::vector<OptionSpec>& OptionTable() {
        "print the menus of the main window, the console and the material manager, with the commands' sub-menus and "
        "their entries' ids (for -command ID:SUB), after the commands ran",
        [](Options& o, char**) { o.menus = true; return true; }},
+      {"-files", {},
+       "print the files the document's elements use, as the host collects a document's assets, after the commands",
+       [](Options& o, char**) { o.files = true; return true; }},
       {"-help", {}, "print this usage and end", [](Options& o, char**) { o.help = true; return true; }},
   };
   return table;
@@ -453,6 +458,13 @@ BaseDocument* LoadActiveDocument(const Options& options) {
   return loaded;
 }
 
+// One line per file an element of the document names ("host: file PATH"), then their count.
+void PrintDocumentFiles(BaseDocument* doc) {
+  const std::vector<FileListEntry> files = hostapp::CollectDocumentFiles(doc);
+  for (const FileListEntry& entry : files) ApplicationOutput("host: file @", entry.file.GetString().GetUtf8());
+  ApplicationOutput("host: files used by the document: @", static_cast<Int32>(files.size()));
+}
+
 // Saves the document as a JSON document through the host's save; false (reported) when it fails.
 bool SaveActiveDocument(const Options& options, BaseDocument* doc) {
   if (!SaveDocument(doc, Filename(String(options.saveAs)), SAVEDOCUMENTFLAGS_NONE, hostapp::kJsonDocumentFormat)) {
@@ -613,6 +625,7 @@ int main(int argc, char** argv) {
       std::fputs(hostapp::ShownMenus(doc).c_str(), stdout);
       std::fflush(stdout);
     }
+    if (options.files) PrintDocumentFiles(doc);
     if (!options.saveAs.empty() && !SaveActiveDocument(options, doc)) status = 1;
     else if (options.render && !RenderFrames(options, doc)) status = 1;
     else if (options.ipr && !RunIprSession(doc, options.edits, options.image)) status = 1;

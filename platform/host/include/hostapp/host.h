@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "c4d_filerequest.h"
 #include "c4d_plugin.h"
 
 class BaseDocument;
@@ -66,6 +67,12 @@ const std::vector<std::string>& CommandLineArgs();
 // for the document (`CommandData::GetSubContainer`: "[title]", then "id: text" per entry and
 // "---" per separator), whose ids `CallCommand` takes as sub-ids.
 std::string ShownMenus(BaseDocument* doc);
+
+// The files the document's elements use, as the host collects them for a document's assets:
+// each object (then its tags and shaders, then its children), each material and its shaders,
+// each render settings and its video posts, in document order, gets the file-list message
+// (MSG_COLLECT_FILES); the entries in the order the elements named them.
+std::vector<FileListEntry> CollectDocumentFiles(BaseDocument* doc);
 
 // The image formats the host writes (those of its own the image library has a writer for, and
 // the savers plug-ins registered): whether it writes `filter` (FILTER_...), and the suffixes
