@@ -328,6 +328,7 @@ std::vector<std::string> ExampleDocuments() {
 const std::map<std::string, std::string> kFeatureElsewhere = {
     {"cube", "the plain cube itself, the others' reference"},
     {"cube_selected", "a selected cube for the commands that work on the selection (HostAnswersTest)"},
+    {"denoise", "a cube whose render settings name the denoiser's frames, for its Denoise button (DenoiseAnswersTest)"},
     {"network_material", "the material conversions, which keep the picture as it was (NodeMaterialConversionTest)"},
     {"undrawable", "the warning naming what the renderer cannot draw (SceneKindsPictureTest)"},
 };

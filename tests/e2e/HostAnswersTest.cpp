@@ -267,7 +267,7 @@ TEST(HostAnswers, AnswersNamingWhatTheWindowDoesNotHaveFailTheRun) {
       {R"({"dialog": "Ostrel Bake Geometry", "set": 205, "value": "yes"})",
        "steps[0]: the gadget 205 of \"Ostrel Bake Geometry\" (1051627) takes true or false"},
       {R"({"dialog": "Ostrel Bake Geometry", "drop": 1000, "element": "Cone"})",
-       "steps[0]: the document has no object, tag, material or graph node named \"Cone\""},
+       "steps[0]: the document has no object, tag, material, graph node or video post named \"Cone\""},
       {R"({"dialog": "Ostrel Bake Geometry", "drop": 1000, "element": "Cube"})",
        "steps[0]: the gadget 1000 of \"Ostrel Bake Geometry\" (1051627) is a button, which takes no drop"},
   };

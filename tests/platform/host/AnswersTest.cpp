@@ -43,9 +43,10 @@ TEST(AnswersFile, StepsReadInOrderWithWhatEachDoes) {
       {"dialog": "Lights", "tree": 200, "row": "key", "rename": "rim"},
       {"messageBox": "no"},
       {"fileRequest": null},
-      {"dialog": "Export", "wait": "closed", "timeout": 0.5}]})");
+      {"dialog": "Export", "wait": "closed", "timeout": 0.5},
+      {"dialog": "Export", "wait": {"shown": 300}, "timeout": 2}]})");
   const std::vector<AnswerStep>& steps = answers.Steps();
-  ASSERT_EQ(steps.size(), 5u);
+  ASSERT_EQ(steps.size(), 6u);
   EXPECT_EQ(steps[0].action, AnswerStep::Action::Set);
   EXPECT_EQ(steps[0].dialogId, 1032533);
   EXPECT_EQ(steps[0].gadget, 1001);
@@ -58,6 +59,9 @@ TEST(AnswersFile, StepsReadInOrderWithWhatEachDoes) {
   EXPECT_FALSE(steps[3].file);
   EXPECT_EQ(steps[4].timeoutMilliseconds, 500);
   EXPECT_EQ(steps[4].where, "steps[4]");
+  EXPECT_EQ(steps[5].action, AnswerStep::Action::WaitShown);
+  EXPECT_EQ(steps[5].gadget, 300);
+  EXPECT_EQ(steps[5].timeoutMilliseconds, 2000);
 }
 
 TEST(AnswersFile, MalformedFilesAreRefusedWithThePlace) {
@@ -82,6 +86,8 @@ TEST(AnswersFile, MalformedFilesAreRefusedWithThePlace) {
       {"{\"steps\": [{\"dialog\": \"A\", \"press\": 1, \"value\": 2}]}", "\"value\" belongs to a \"set\" step"},
       {"{\"steps\": [{\"dialog\": \"A\", \"tree\": 1, \"row\": \"r\"}]}", "either clicks"},
       {"{\"steps\": [{\"dialog\": \"A\", \"wait\": \"open\"}]}", "takes \"closed\""},
+      {"{\"steps\": [{\"dialog\": \"A\", \"wait\": {\"shown\": \"OK\"}}]}", "steps[0].wait.shown: takes a whole number"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"wait\": {\"hidden\": 3}}]}", "or {\"shown\": gadget}"},
       {"{\"steps\": [{\"dialog\": \"A\", \"wait\": \"closed\", \"timeout\": 0}]}", "timeout: takes seconds"},
       {"{\"steps\": [{\"dialog\": \"A\", \"drop\": 1}]}", "steps[0]: a drop step names the document's \"element\""},
       {"{\"steps\": [{\"dialog\": \"A\", \"drop\": 1, \"element\": \"\"}]}", "steps[0].element: takes an element's name"},
@@ -171,6 +177,8 @@ class MainWindow : public GeDialog {
     objects.SetBool(Obase, true);
     onlyObjects.SetContainer(IN_EXCLUDE_FLAG_ACCEPT, objects);
     AddCustomGui(6, CUSTOMGUI_INEXCLUDE_LIST, String(), 0, 100, 50, onlyObjects);
+    AddButton(7, 0, 50, 10, String("Done"));  // shown when the work of event 424243 is done
+    HideElement(7, true);
     return true;
   }
   Bool Command(Int32 id, const BaseContainer&) override {
@@ -191,6 +199,7 @@ class MainWindow : public GeDialog {
   }
   Bool CoreMessage(Int32 id, const BaseContainer&) override {
     if (id == 424242) Close();
+    if (id == 424243) HideElement(7, false);
     return true;
   }
   Int32 Message(const BaseContainer& msg, BaseContainer& result) override {
@@ -366,13 +375,13 @@ TEST_F(AnswersPlay, StepsThatCannotBeTakenFailTheRunAndStopIt) {
       {R"({"popupMenu": 3})", "steps[0]: no popup menu is waiting for an answer"},
       {R"({"dialog": "Question", "wait": "closed"})", "steps[0]: no dialog \"Question\" was opened"},
       {R"({"dialog": "Main", "drop": 6, "element": "Cone"})",
-       "steps[0]: the document has no object, tag, material or graph node named \"Cone\""},
+       "steps[0]: the document has no object, tag, material, graph node or video post named \"Cone\""},
       {R"({"dialog": "Main", "drop": 6, "element": "Blue"})",
        "steps[0]: the gadget 6 of \"Main\" (777001) does not take \"Blue\""},
       {R"({"dialog": "Main", "drop": 5, "element": "Cube"})", "the gadget 5 of \"Main\" (777001) does not take \"Cube\""},
       {R"({"dialog": "Main", "drop": 1, "element": "Cube"})", "is a button, which takes no drop"},
       {R"({"element": "Cube", "press": 100105})", "steps[0]: the attributes of \"Cube\" show no button 100105"},
-      {R"({"element": "Cone", "press": 1})", "steps[0]: the document has no object, tag, material or graph node named \"Cone\""},
+      {R"({"element": "Cone", "press": 1})", "steps[0]: the document has no object, tag, material, graph node or video post named \"Cone\""},
       {R"({"element": "Cube", "set": 999, "value": 1})", "steps[0]: the attributes of \"Cube\" show no parameter 999"},
       {R"({"element": "Blue", "set": 2100, "value": "blue"})",
        "steps[0].value.parameters.2100: parameter 2100 \"Color\" of \"Blue\" takes [x, y, z], not \"blue\""},
@@ -397,6 +406,20 @@ TEST_F(AnswersPlay, WaitingDeliversEventsUntilTheWindowClosesOrTheTimeIsUp) {
   EXPECT_EQ(Play(R"({"dialog": "Main", "wait": "closed", "timeout": 30})"), "");
   poster.join();
   EXPECT_FALSE(window.IsOpen());
+}
+
+// A window that works on a thread shows its button when the work is done; the steps wait for
+// it, as the user does, before they press it.
+TEST_F(AnswersPlay, WaitingForAGadgetDeliversEventsUntilItShows) {
+  EXPECT_NE(Play(R"({"dialog": "Main", "wait": {"shown": 7}, "timeout": 0.05})").find("gadget 7 of \"Main\" is still hidden after 0.05"),
+            std::string::npos);
+  EXPECT_NE(Play(R"({"dialog": "Main", "wait": {"shown": 99}})").find("has no gadget 99"), std::string::npos);
+  EXPECT_NE(Play(R"({"dialog": "Other", "wait": {"shown": 7}})").find("no open dialog \"Other\""), std::string::npos);
+  window.commands.clear();
+  std::thread poster([] { SpecialEventAdd(424243); });
+  EXPECT_EQ(Play(R"({"dialog": "Main", "wait": {"shown": 7}, "timeout": 30}, {"dialog": "Main", "press": 7})"), "");
+  poster.join();
+  EXPECT_EQ(window.commands, std::vector<Int32>{7});
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct AnswerStep {
     TreeRename,   // double-clicks a row of a tree view and confirms a new name
     Drop,         // drags an element of the document onto a link box or an in/exclude list
     WaitClosed,   // waits, as events arrive, until the dialog has closed
+    WaitShown,    // waits, as events arrive, until a gadget of the dialog shows (work on a thread has ended)
     MessageBox,   // answers the message box the step before opened
     PopupMenu,    // chooses an entry of the popup menu the step before opened
     FileRequest,  // answers the file selector the step before opened
@@ -46,7 +47,7 @@ struct AnswerStep {
   // menus and file selectors).
   std::string dialogTitle;
   Int32 dialogId = 0;
-  Int32 gadget = 0;             // the gadget, menu entry, tree view or description button
+  Int32 gadget = 0;             // the gadget, menu entry, tree view or description button; WaitShown: the gadget
   AnswerValue value;            // Set
   std::string row;              // TreeClick, TreeRename: the row's name
   std::string name;             // TreeRename: the new name
@@ -56,7 +57,7 @@ struct AnswerStep {
   Int32 entryId = 0;            // PopupMenu: the entry by its id, or (0) by its text
   std::string entryText;
   std::optional<std::string> file;  // FileRequest: the file; nothing: cancelled
-  Int32 timeoutMilliseconds = 60000;  // WaitClosed
+  Int32 timeoutMilliseconds = 60000;  // WaitClosed, WaitShown
 
   // How the step names its dialog, for messages: "\"Title\"" or "1051627".
   std::string DialogName() const;

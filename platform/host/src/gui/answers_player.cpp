@@ -15,6 +15,8 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
+#include "c4d_renderdata.h"
+#include "c4d_videopost.h"
 #include "c4d_customgui_filename.h"
 #include "c4d_description.h"
 #include "c4d_customgui_inexclude.h"
@@ -177,6 +179,10 @@ std::vector<BaseList2D*> NamedElements(const std::string& name) {
   CollectNamedObjectNodes(doc->GetFirstObject(), name, elements);
   for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
     CollectNamedNodes(material, name, elements);
+  // Last, the render settings window: the video posts of the active render settings.
+  if (RenderData* settings = doc->GetActiveRenderData())
+    for (BaseVideoPost* post = settings->GetFirstVideoPost(); post; post = post->GetNext())
+      if (post->GetName().GetUtf8() == name) elements.push_back(post);
   return elements;
 }
 
@@ -334,18 +340,33 @@ void AnswersPlayer::Take(const AnswerStep& step) {
   if (step.action == Action::PressElementButton) return PressElementButton(step);
   if (step.action == Action::SetElementValue) return SetElementValue(step);
   GeDialog* dialog = FindDialog(step);
-  if (step.action == Action::WaitClosed) {
-    if (!dialog && !WasSeen(step)) return Fail(step, "no dialog " + step.DialogName() + " was opened");
-    // As the program's event loop: events are delivered as they arrive until it closes.
+  if (step.action == Action::WaitClosed || step.action == Action::WaitShown) {
+    const bool untilClosed = step.action == Action::WaitClosed;
+    if (!dialog && (!untilClosed || !WasSeen(step)))
+      return Fail(step, (untilClosed ? "no dialog " : "no open dialog ") + step.DialogName() +
+                            (untilClosed ? " was opened" : ""));
+    // As the program's event loop: events are delivered as they arrive until it closes, or
+    // until the gadget shows.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.timeoutMilliseconds);
     for (;;) {
       DeliverSpecialEvents();
-      if (!FindDialog(step)) return;
+      GeDialog* open = FindDialog(step);
+      if (untilClosed && !open) return;
+      if (!untilClosed) {
+        if (!open) return Fail(step, "the dialog " + step.DialogName() + " closed before its gadget " +
+                                         std::to_string(step.gadget) + " showed");
+        const std::optional<FoundGadget> found = FindGadget(*open, step.gadget);
+        if (!found)
+          return Fail(step, "the dialog " + DialogLabel(*open) + " has no gadget " + std::to_string(step.gadget));
+        if (found->record.visible) return;
+      }
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", step.timeoutMilliseconds / 1000.0);
-        return Fail(step, "the dialog " + step.DialogName() + " is still open after " + seconds + " s");
+        return Fail(step, untilClosed ? "the dialog " + step.DialogName() + " is still open after " + seconds + " s"
+                                      : "the gadget " + std::to_string(step.gadget) + " of " + step.DialogName() +
+                                            " is still hidden after " + seconds + " s");
       }
       WaitForSpecialEvent(static_cast<Int32>(std::min<long long>(left.count(), 100)));
     }
@@ -440,7 +461,7 @@ void AnswersPlayer::Take(const AnswerStep& step) {
     case Action::Drop: {
       const std::vector<BaseList2D*> elements = NamedElements(step.element);
       if (elements.empty())
-        return Fail(step, "the document has no object, tag, material or graph node named " + Quoted(step.element));
+        return Fail(step, "the document has no object, tag, material, graph node or video post named " + Quoted(step.element));
       // The first element of that name the gadget takes is the one dragged, as a user picks it.
       if (gadget.kind == "customgui" && gadget.customGuiId == CUSTOMGUI_LINKBOX) {
         auto* box = static_cast<LinkBoxGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_LINKBOX));
@@ -472,7 +493,8 @@ void AnswersPlayer::PressElementButton(const AnswerStep& step) {
     return Fail(step, "the attributes of " + Quoted(step.element) + " cannot be reached while the modal dialog " +
                           DialogLabel(*modal_.back()) + " is open");
   const std::vector<BaseList2D*> elements = NamedElements(step.element);
-  if (elements.empty()) return Fail(step, "the document has no object, tag, material or graph node named " + Quoted(step.element));
+  if (elements.empty())
+    return Fail(step, "the document has no object, tag, material, graph node or video post named " + Quoted(step.element));
   for (BaseList2D* element : elements) {
     if (!ShowsButton(element, step.gadget)) continue;
     DescriptionCommand command;
@@ -491,7 +513,7 @@ void AnswersPlayer::SetElementValue(const AnswerStep& step) {
                           DialogLabel(*modal_.back()) + " is open");
   const std::vector<BaseList2D*> elements = NamedElements(step.element);
   if (elements.empty())
-    return Fail(step, "the document has no object, tag, material or graph node named " + Quoted(step.element));
+    return Fail(step, "the document has no object, tag, material, graph node or video post named " + Quoted(step.element));
   for (BaseList2D* element : elements) {
     if (!ShowsParameter(element, step.gadget)) continue;
     BaseDocument* doc = element->GetDocument();

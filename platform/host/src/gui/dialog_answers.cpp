@@ -185,7 +185,14 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
       break;
     }
     case Action::WaitClosed:
-      if (argument != json("closed")) Fail(where + ".wait", "takes \"closed\" (wait until the dialog has closed)");
+      if (argument.is_object() && argument.size() == 1 && argument.contains("shown")) {
+        // Until a gadget shows: a window that works on a thread shows its buttons when done.
+        out.action = Action::WaitShown;
+        out.gadget = ReadId(argument.at("shown"), where + ".wait", "shown");
+      } else if (argument != json("closed")) {
+        Fail(where + ".wait",
+             "takes \"closed\" (wait until the dialog has closed) or {\"shown\": gadget} (until the gadget shows)");
+      }
       if (step.contains("timeout")) {
         const json& timeout = step.at("timeout");
         if (!timeout.is_number() || !(timeout.get<double>() > 0) || timeout.get<double>() > 3600)
@@ -208,6 +215,8 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
         out.entryId = ReadId(argument, where, "popupMenu");
         if (out.entryId <= 0) Fail(where + ".popupMenu", "an entry's id is above 0");
       }
+      break;
+    case Action::WaitShown:  // read with WaitClosed's key
       break;
     case Action::FileRequest:
       if (argument.is_null()) break;
