@@ -197,6 +197,9 @@ class OstrelIprWindow : public AbstractDialog {
   void ApplyDisplayColorSpace();
   void UpdateDisplayColorSpace();
   void OnViewTransformChanged();
+  // The layers to keep when only the current AOV is displayed: the current one (the beauty
+  // for RGBA and alpha), its light-group children, and the entries that list it as a child.
+  void CollectDisplayedAovs(ImageLayerList& out);
   void SyncDisplayBuffers();
   void CopyDebugShadingToRenderSettings();
   // The popup of the debug button: the debug presets, "Copy to render settings".

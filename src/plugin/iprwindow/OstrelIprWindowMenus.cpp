@@ -112,6 +112,33 @@ void OstrelIprWindow::OnViewTransformChanged() {
 
 // ---- AOV buffers -----------------------------------------------------------------------------
 
+void OstrelIprWindow::CollectDisplayedAovs(ImageLayerList& out) {
+  const ImageLayer* layer = nullptr;
+  std::string currentName;
+  const Int32 current = GetCurrentAov(layer, currentName);
+  if (current == IprRgbaAovId() || current == IprAlphaAovId() || !layer) {
+    const auto rgba = aovModel.find(IprRgbaAovId());
+    if (rgba != aovModel.end()) {
+      out.push_back(rgba->second);
+    } else {
+      ImageLayer beauty(nullptr, "RGBA", "beauty");
+      beauty.dataType = IPRBuffer::kTypeRgba;
+      out.push_back(std::move(beauty));
+    }
+  } else {
+    out.push_back(*layer);
+  }
+  if (layer)
+    for (const ImageLayer& child : layer->children)
+      if (child.id != current) out.push_back(child);
+  for (const auto& [id, entry] : aovModel) {
+    if (id == current) continue;
+    const bool listsCurrent = std::any_of(entry.children.begin(), entry.children.end(),
+                                          [current](const ImageLayer& child) { return child.id == current; });
+    if (listsCurrent) out.push_back(entry);
+  }
+}
+
 void OstrelIprWindow::SyncDisplayBuffers() {
   const ImageLayer* layer = nullptr;
   std::string currentName;
@@ -141,24 +168,9 @@ void OstrelIprWindow::SyncDisplayBuffers() {
     for (const auto& [id, entry] : aovModel)
       if (id != IprRgbaAovId() && (entry.object || id == wanted)) addLayer(entry);
   } else {
-    if (current == IprRgbaAovId() || current == IprAlphaAovId() || !layer) {
-      const auto rgba = aovModel.find(IprRgbaAovId());
-      if (rgba != aovModel.end())
-        addLayer(rgba->second);
-      else
-        layers.push_back({"RGBA", IPRBuffer::kTypeRgba, 0});
-    } else {
-      addLayer(*layer);
-    }
-    if (layer)
-      for (const ImageLayer& child : layer->children)
-        if (child.id != current) addLayer(child);
-    for (const auto& [id, entry] : aovModel) {
-      if (id == current) continue;
-      const bool listsCurrent = std::any_of(entry.children.begin(), entry.children.end(),
-                                            [current](const ImageLayer& child) { return child.id == current; });
-      if (listsCurrent) addLayer(entry);
-    }
+    ImageLayerList displayed;
+    CollectDisplayedAovs(displayed);
+    for (const ImageLayer& l : displayed) addLayer(l);
   }
   if (!testMode) {
     layers.push_back({"ID", IPRBuffer::kTypeUInt, 0});

@@ -86,8 +86,13 @@ maxon::Result<void> InstantiateNode(const maxon::NodeSystemClass& nodeSystem, co
                                     const maxon::Id& templateId, const maxon::DataDictionary& arguments) {
   maxon::Result<void> done = nodeSystem.maxon::NodeSystemClass::InstantiateImpl(root, templateId, arguments);
   if (done) done = DecorateNode(root, templateId, arguments);
-  if (!done) LogErrorResult(done.GetError(), "Ostrel node system instantiate failed (%s)", templateId.GetCString());
+  if (!done) return ReportNodeSystemInstantiateFailure(templateId, done.GetError());
   return done;
+}
+
+maxon::Error ReportNodeSystemInstantiateFailure(const maxon::Id& templateId, const maxon::Error& error) {
+  LogErrorResult(error, "Ostrel node system instantiate failed (%s)", templateId.GetCString());
+  return error;
 }
 
 maxon::Result<void> AddOslNodePorts(const maxon::GraphNode& root, const maxon::DataDictionary& arguments) {

@@ -11,6 +11,9 @@
 // returned.
 maxon::Result<void> InstantiateNode(const maxon::NodeSystemClass& nodeSystem, const maxon::GraphNode& root,
                                     const maxon::Id& templateId, const maxon::DataDictionary& arguments);
+// Logs a failed instantiation of templateId ("Ostrel node system instantiate failed (<id>)",
+// the host's error text after it) and hands the error back as the result.
+maxon::Error ReportNodeSystemInstantiateFailure(const maxon::Id& templateId, const maxon::Error& error);
 // The OSL node's ports: "code" becomes a template parameter; its code, compiled, gives the
 // input and output ports; each input then feeds each output inside the node; the compile's
 // errors and status go onto the node. A node without a "code" port is left alone.
