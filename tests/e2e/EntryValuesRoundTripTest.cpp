@@ -1,6 +1,7 @@
 // Every value a user can give a renderer node through a document stands: for each entry a user
 // places (legacy shader-network nodes, node-material nodes, renderer lights, the sky object's
-// dome and physical sky, the volume object's kinds) and each of its parameters, a value other than the default, written
+// dome and physical sky, the volume object's kinds, the procedural object's renderer kinds,
+// drivers and operator nodes) and each of its parameters, a value other than the default, written
 // by hand in a document (the node's type key first for some nodes, last for others), survives
 // `-load`/`-save` and reaches the exported scene (`-ostrelSceneExport`, .osc) converted as the
 // parameter's units say. The entries and parameters come from the renderer's own entry
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -97,6 +99,22 @@ const Exclusion kExclusions[] = {
     {"physical_sky", "Y", "the sky object's axes"},
     {"physical_sky", "Z", "the sky object's axes"},
     {"osl", "shadername", "named by the shader the node's code compiles to"},
+    // The procedural object's shape: its id is made from the object's path, its visibility from
+    // the object's ray switches (206-216, 241), and a file's frame and shutter follow the
+    // document's frame and the camera's shutter.
+    {"instancer", "id", "made from the object's path"},
+    {"alembic", "id", "made from the object's path"},
+    {"usd", "id", "made from the object's path"},
+    {"instancer", "visibility", "the object's ray switches"},
+    {"alembic", "visibility", "the object's ray switches"},
+    {"usd", "visibility", "the object's ray switches"},
+    {"alembic", "frame", "the document's frame"},
+    {"usd", "frame", "the document's frame"},
+    {"alembic", "shutter_start", "the camera's shutter"},
+    {"alembic", "shutter_end", "the camera's shutter"},
+    // A driver's file is a save path (a value of the plug-in's own type), written for each of its
+    // AOVs from the path and the AOV's name.
+    {"driver_*", "filename", "the driver's save path, written for each AOV"},
     // The displacement node keeps its values under ids of its own and becomes the renderer's
     // vector_map or a chain of nodes computing the normal displacement.
     {"displacement", "*", "exported as other renderer nodes"},
@@ -151,7 +169,9 @@ const std::set<std::string> kLengths = {"standard.sss_radius", "standard_surface
 
 bool Excluded(const std::string& entry, const std::string& param) {
   for (const Exclusion& row : kExclusions)
-    if ((row.entry == std::string("*") || row.entry == entry) && (row.param == std::string("*") || row.param == param))
+    if ((row.entry == std::string("*") || row.entry == entry ||
+         (std::string(row.entry).ends_with("*") && entry.rfind(std::string(row.entry, std::strlen(row.entry) - 1), 0) == 0)) &&
+        (row.param == std::string("*") || row.param == param))
       return true;
   return false;
 }
@@ -632,6 +652,48 @@ class EntryValuesRoundTrip : public ::testing::Test {
     }
   }
 
+  // Operator nodes: one node per operator entry in the graph of the operator object the render
+  // settings name, each an input of the graph's root, a merge. The node's type is under 200,
+  // as a shader node's.
+  void AddOperatorNodes(ordered& document, std::vector<Case>& all) {
+    constexpr Int32 kOperatorNode = 1040805, kRootOperatorPort = 537911716, kFirstMergeInput = 10000;
+    constexpr Int32 kRenderSettingsOperator = 931647947;
+    const std::string object = "Operators";
+    ordered nodes = {{{"type", kOperatorNode}, {"name", "root"}, {"parameters", {{"200", ParamIdHash("merge")}}}}};
+    ordered connections = {{{"from", "root"}, {"to", nullptr}, {"input", kRootOperatorPort}}};
+    int n = 0;
+    for (const OtNodeEntry* entry : Entries(OX_NODE_OPERATOR)) {
+      const std::string entryName = OxNodeEntryGetName(entry).c_str();
+      std::vector<Case> cases = CasesOf(entry, "operator", skippedTypes);
+      if (cases.empty()) continue;
+      const std::string name = "n_" + entryName;
+      for (Case& c : cases) {
+        // Every operator node's switch is the graph node's own; its selection an expression of
+        // its own (the node's selection kind 204 is an expression, 0, by default).
+        if (c.param == "enable") c.hostId = 200000002;
+        if (c.param == "selection") {
+          c.hostId = 205;
+          c.text = "/given_selection";
+          c.value = c.text;
+        }
+        c.element = object;
+        c.node = "/" + object + "|" + name;
+      }
+      ordered node = {{"type", kOperatorNode}, {"name", name}};
+      node["parameters"] = Parameters(kNodeTypeKey, ParamIdHash(entryName), cases, n % 2 == 0);
+      if (node["parameters"].contains("205")) node["parameters"]["204"] = 0;
+      nodes.push_back(node);
+      connections.push_back({{"from", name}, {"to", "root"}, {"input", kFirstMergeInput + n++}});
+      all.insert(all.end(), cases.begin(), cases.end());
+    }
+    document["objects"].push_back({{"type", kOstrelOperatorObjectId}, {"name", object}, {"graph", {{"nodes", nodes}, {"connections", connections}}}});
+    document["renderData"] = {{{"name", "Ostrel"},
+                               {"active", true},
+                               {"parameters", {{"5300", kRendererVideoPostId}}},
+                               {"videoPosts", {{{"type", kRendererVideoPostId}, {"name", "Ostrel"},
+                                                {"parameters", {{std::to_string(kRenderSettingsOperator), {{"link", object}}}}}}}}}};
+  }
+
   // Runs the host; the console's lines.
   std::vector<std::string> Host(const std::vector<std::string>& args) {
     std::vector<std::string> full = {"-plugins", TAMRIK_PLUGINS_DIR};
@@ -720,6 +782,10 @@ json SavedValue(const json& saved, const Case& c) {
   if (!element) return nullptr;
   const json* parameters = element->contains("parameters") ? &(*element)["parameters"] : nullptr;
   if (c.kind == "legacy" && element->contains("graph")) parameters = &(*element)["graph"]["nodes"][0]["parameters"];
+  if (c.kind == "operator" && element->contains("graph"))
+    for (const json& node : (*element)["graph"]["nodes"])
+      if (c.node == "/" + c.element + "|" + node.value("name", std::string()) && node.contains("parameters"))
+        parameters = &node["parameters"];
   if (c.kind == "node") {
     if (!element->contains("nodeGraphs")) return nullptr;
     for (const json& node : (*element)["nodeGraphs"][0]["nodes"])
@@ -832,6 +898,54 @@ TEST_F(EntryValuesRoundTrip, OstrelVolumeObjects) {
   ordered document = {{"name", "volumes"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
   std::vector<Case> cases;
   AddVolumes(document, cases);
+  ASSERT_GT(cases.size(), 20u);
+  const std::vector<std::string> findings = Findings(document, cases);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
+}
+
+TEST_F(EntryValuesRoundTrip, OstrelDriverObjects) {
+  ordered document = {{"name", "drivers"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
+  std::vector<Case> cases;
+  std::vector<std::string> names;
+  const std::vector<const OtNodeEntry*> entries = Entries(OX_NODE_DRIVER);
+  names.reserve(entries.size());
+  for (const OtNodeEntry* entry : entries) {
+    names.push_back(OxNodeEntryGetName(entry).c_str());
+    AddObjects(document, cases, {kOstrelDriverObjectId, names.back().c_str(), names.back().c_str(), "", {{"101", ParamIdHash(names.back())}}});
+  }
+  ASSERT_GT(cases.size(), 20u);
+  const std::vector<std::string> findings = Findings(document, cases);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
+}
+
+// The procedural object's kinds of the renderer (199): each procedural shape entry but the
+// plain "procedural", which is the object's own file kind.
+TEST_F(EntryValuesRoundTrip, OstrelProceduralObjects) {
+  ordered document = {{"name", "procedurals"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
+  std::vector<Case> cases;
+  std::vector<std::string> names;
+  const std::vector<const OtNodeEntry*> entries = Entries(OX_NODE_SHAPE);
+  names.reserve(entries.size());
+  for (const OtNodeEntry* entry : entries) {
+    const std::string name = OxNodeEntryGetName(entry).c_str();
+    if (OxNodeEntryGetDerivedType(entry) != OX_NODE_SHAPE_PROCEDURAL || name == "procedural") continue;
+    names.push_back(name);
+    // Both objects of a kind read a file (one without has nothing to render).
+    std::vector<Case> given = CasesOf(entry, "object", skippedTypes);
+    ordered own = {{"199", ParamIdHash(name)}};
+    for (const Case& c : given)
+      if (c.param == "filename") own[std::to_string(c.hostId)] = ordered::parse(c.value.dump());
+    AddObjects(document, cases, {kOstrelProceduralObjectId, names.back().c_str(), names.back().c_str(), "", own}, given);
+  }
+  ASSERT_GT(cases.size(), 20u);
+  const std::vector<std::string> findings = Findings(document, cases);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
+}
+
+TEST_F(EntryValuesRoundTrip, OperatorNodes) {
+  ordered document = {{"name", "operators"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
+  std::vector<Case> cases;
+  AddOperatorNodes(document, cases);
   ASSERT_GT(cases.size(), 20u);
   const std::vector<std::string> findings = Findings(document, cases);
   EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);

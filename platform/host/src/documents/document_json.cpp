@@ -459,7 +459,10 @@ struct Builder {
       const Int32 id = ParameterId(key, at);
       const bool placement = isObject && (id == ID_BASEOBJECT_REL_POSITION || id == ID_BASEOBJECT_REL_ROTATION ||
                                           id == ID_BASEOBJECT_REL_SCALE);
-      BaseContainer* restore = stored && !placement ? ContainerOf(element) : nullptr;
+      // A graph node's switch is the node's own, not its operator's (SetParameter puts it there).
+      constexpr Int32 kGvNodeEnable = 200000002;
+      const bool nodeSwitch = id == kGvNodeEnable && dynamic_cast<GvNode*>(element);
+      BaseContainer* restore = stored && !placement && !nodeSwitch ? ContainerOf(element) : nullptr;
       ValuePlace place;
       place.owner = element;
       if (restore) place.settings = restore;

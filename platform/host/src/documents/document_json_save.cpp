@@ -321,6 +321,10 @@ private:
                     {"name", name},
                     {"position", json::array({box ? box->GetInt32(kNodeX) : 0, box ? box->GetInt32(kNodeY) : 0, 0})}};
       json parameters = Writer(nullptr).OperatorValues(*node->GetOpContainerInstance(), node);
+      // A node switched off keeps its switch (kept beside its operator's values).
+      constexpr Int32 kNodeEnable = 200000002;
+      if (const GeData* enable = node->GetDataInstance()->GetDataPointer(kNodeEnable); enable && !enable->GetBool())
+        parameters[std::to_string(kNodeEnable)] = false;
       if (!parameters.empty()) entry["parameters"] = parameters;
       nodes.push_back(entry);
     }

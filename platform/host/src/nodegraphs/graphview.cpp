@@ -186,7 +186,11 @@ Bool GvNode::GetBuiltinParameter(Int32 id, GeData& data) const {
 }
 
 Bool GvNode::SetBuiltinParameter(Int32 id, const GeData& data) {
-  if (id == ID_BASELIST_NAME || id == GV_NODE_COLOR || id == kGvNodeEnable) return BaseList2D::SetBuiltinParameter(id, data);
+  if (id == kGvNodeEnable) {
+    GetDataInstance()->SetBool(id, data.GetBool());
+    return true;
+  }
+  if (id == ID_BASELIST_NAME || id == GV_NODE_COLOR) return BaseList2D::SetBuiltinParameter(id, data);
   _opData.SetData(id, data);
   return true;
 }
