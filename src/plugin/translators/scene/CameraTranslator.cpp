@@ -170,6 +170,13 @@ void CameraTranslator::PrepareMotionKeys(Int32 keyCount) {
     SharedTagTranslatorUtil()->ExportHostParameters(node, nullptr, keys);
 }
 
+void CameraTranslator::ExportLensShiftWindow() {
+  float x = 0.0f, y = 0.0f;
+  GetLensShift(x, y);
+  OxNodeSetVec2(GetNode(), "screen_window_min", 2 * x - 1, -1 - 2 * y);
+  OxNodeSetVec2(GetNode(), "screen_window_max", 1 + 2 * x, 1 - 2 * y);
+}
+
 void CameraTranslator::Export(Int32 step) {
   OtNode* node = GetNode();
   BaseList2D* element = GetElement();
@@ -195,11 +202,7 @@ void CameraTranslator::Export(Int32 step) {
       OxNodeSetFlt(node, "motion_start", static_cast<float>(context->GetShutterStart()));
       OxNodeSetFlt(node, "motion_end", static_cast<float>(context->GetShutterEnd()));
     }
-    // Film offsets shift the perspective window; one unit of offset is a whole window.
-    float x = 0.0f, y = 0.0f;
-    GetLensShift(x, y);
-    OxNodeSetVec2(node, "screen_window_min", 2 * x - 1, -1 - 2 * y);
-    OxNodeSetVec2(node, "screen_window_max", 1 + 2 * x, 1 - 2 * y);
+    ExportLensShiftWindow();
   }
 
   const Int32 projection = settings->GetInt32(CAMERA_PROJECTION);

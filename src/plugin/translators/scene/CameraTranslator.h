@@ -48,6 +48,8 @@ public:
   virtual bool IsDepthOfFieldEnabled();
   // Film offsets x and y.
   virtual void GetLensShift(float& x, float& y);
+  // The perspective screen window of the film offsets (one unit of offset is a whole window).
+  void ExportLensShiftWindow();
   // Horizontal field of view in degrees.
   virtual float GetFieldOfView();
   virtual void ExportGenericLens(Int32 step);
