@@ -198,9 +198,6 @@ BaseMaterial* OstrelShaderNetwork::CreateShaderNetworkMaterial(BaseDocument* doc
   }
   if (!firstNodeName.IsEmpty()) node->SetName(firstNodeName);
   ConnectToGvRoot(node, 0, OSTREL_ROOT_PORT_SHADER);
-  // The swatch shows the preview scene that the first shader asks for.
-  if (const auto entry = FindShaderEntry(typeId); entry && !entry->previewScene.empty())
-    SetMaterialPreviewScene(material, String(entry->previewScene.c_str()));
   BaseContainer* data = material->GetDataInstance();
   data->SetInt32(SHADER_NETWORK_ACTIVE_NODE, 0);
   data->SetLink(SHADER_NETWORK_FIRST_NODE, node);
@@ -210,6 +207,9 @@ BaseMaterial* OstrelShaderNetwork::CreateShaderNetworkMaterial(BaseDocument* doc
   const std::string base = TruncateUtf8(name.GetUtf8(), kMaterialNameBytes);
   for (Int32 counter = 1; !IsMaterialNameUnique(unique, doc); ++counter) unique = String(NumberedName(base, counter).c_str());
   material->SetName(unique);
+  // The swatch shows the preview scene that the first shader asks for.
+  if (const auto entry = FindShaderEntry(typeId); entry && !entry->previewScene.empty())
+    SetMaterialPreviewScene(material, String(entry->previewScene.c_str()));
 
   doc->InsertMaterial(material);
   EventAdd(1);
