@@ -173,7 +173,7 @@ ShaderNodePtr CreateDisplacementMapNode(const MaterialNodeBuild& build, const Di
     return CreateHostShaderNode(build, displacement.texture, x, y, target, targetParam, name, false);
   ShaderNodePtr image = CreateEntryNode(build, "image", x, y, name.GetUtf8().c_str());
   if (!image) {
-    LogError("Failed to create image shader in %s", build.materialName.c_str());
+    LogError("Failed to create iamge shader in %s", build.materialName.c_str());
     return nullptr;
   }
   image->SetFilename(sp::image::FILENAME, displacement.texture->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME));
