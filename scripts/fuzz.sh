@@ -21,7 +21,7 @@ fi
 "$root/scripts/deps.sh"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTAMRIK_FUZZ=ON -DTAMRIK_BUILD_TESTS=OFF \
-    -DTAMRIK_BUILD_BENCH=OFF
+    -DTAMRIK_BUILD_BENCH=OFF -DTAMRIK_WERROR=ON
 fi
 cmake --build "$build" --target $(printf 'fuzz_%s ' "${targets[@]}")
 

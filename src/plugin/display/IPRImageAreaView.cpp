@@ -23,8 +23,6 @@ namespace {
 constexpr Int32 kViewRedrawFlags = 0x1502;
 // Texture flags of the image drawn into a host view.
 constexpr Int32 kViewTextureFlags = 256;
-// Gadget of the IPR window that holds the image area and its zoom field.
-constexpr Int32 kImageGroupGadget = 1004;
 // The zoom field accepts 0.01 % to 1600 %.
 constexpr float kMinZoom = 0.0001f;
 constexpr float kMaxZoom = 16.0f;

@@ -54,9 +54,6 @@ constexpr Int32 kTonemapMode3Only[] = {636476562, 1730577952, 1730578206};
 // The host's message to make the files an element names local (asset URLs become files).
 constexpr Int32 kMsgMakeFilesLocal = 200000040;
 
-// The copy flag that keeps the unique ids of copied imagers (an undo copy).
-constexpr Int32 kCopyKeepsIdentity = 0x1000;
-
 // The denoisers' suffix switches and suffixes: changing one renames outputs.
 constexpr const char* kDenoisers[] = {"imager_denoiser_vexel", "imager_denoiser_optix", "imager_denoiser_oidn"};
 

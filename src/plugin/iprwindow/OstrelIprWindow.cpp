@@ -32,7 +32,6 @@ namespace {
 constexpr Int32 kToolbarGroup = 1171;
 constexpr Int32 kImageGroup = 1000;
 constexpr Int32 kDisplayGroup = 1042;
-constexpr Int32 kStatusGroup = 1139;
 constexpr Int32 kProgressArea = 1150;
 constexpr Int32 kFailedMarker = 1154;
 constexpr Int32 kWarningsButton = 1155;
@@ -46,7 +45,6 @@ constexpr Int32 kFirstPanelGroup = 1196;
 constexpr Int32 kSplitGroupA = 1201;
 constexpr Int32 kSplitGroupB = 1202;
 constexpr Int32 kColorSwatchHelper = 10004;
-constexpr Int32 kSettingsVersionKey = 1;
 constexpr Int32 kSidebarPositionKey = 1223;
 constexpr Int32 kPostWeightsKey = 1147;
 constexpr Int32 kStoredCameraKey = 1022;

@@ -30,7 +30,7 @@ class BitmapButtonCustomGui;
 class DescriptionCustomGui;
 class IPRImageArea;
 class IPRenderer;
-class ImagerTreeItem;
+struct ImagerTreeItem;
 class TestRenderer;
 class TreeViewCustomGui;
 struct IprRegion;

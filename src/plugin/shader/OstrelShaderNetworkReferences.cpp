@@ -39,13 +39,10 @@ thread_local std::vector<const BaseList2D*> followedMaterials;
 
 class FollowScope {
 public:
-  explicit FollowScope(const BaseList2D* material) : _material(material) { followedMaterials.push_back(material); }
+  explicit FollowScope(const BaseList2D* material) { followedMaterials.push_back(material); }
   ~FollowScope() { followedMaterials.pop_back(); }
   FollowScope(const FollowScope&) = delete;
   FollowScope& operator=(const FollowScope&) = delete;
-
-private:
-  const BaseList2D* _material;
 };
 
 bool IsCycle(const BaseList2D* material) {

@@ -87,7 +87,8 @@ std::string FieldOfView(const OtNode* camera) {
 std::string CpuInfo() {
   std::string brand;
 #if defined(__x86_64__) || defined(__i386__)
-  if (__get_cpuid_max(0x80000000u, nullptr) >= 0x80000004u) {
+  // One compiler's cpuid.h gives the highest leaf as unsigned, another's as int.
+  if (static_cast<unsigned>(__get_cpuid_max(0x80000000u, nullptr)) >= 0x80000004u) {
     unsigned words[12] = {};
     for (unsigned i = 0; i < 3; ++i)
       __get_cpuid(0x80000002u + i, &words[4 * i], &words[4 * i + 1], &words[4 * i + 2], &words[4 * i + 3]);

@@ -57,7 +57,6 @@ enum : Int32 {
 // The render settings' default pixel filter.
 constexpr Int32 kRenderPixelFilter = 1102;
 enum : Int32 { kFilterModeDefault = 0, kFilterModeDriver = 1, kFilterModeOwn = 2 };
-constexpr Int32 kIprDocumentSettingsId = 1038579;
 
 std::string NodeName(OtNode* node) { return node ? OxNodeGetName(node).str() : std::string(); }
 

@@ -96,7 +96,7 @@ void OstrelVolumeTranslator::PrepareMotionKeys(Int32 keyCount) {
   if (GetNode() && GetElement()) AbstractGeometryTranslator::PrepareMotionKeys(keyCount);
 }
 
-std::string OstrelVolumeTranslator::ResolveFilename() const {
+std::string OstrelVolumeTranslator::ResolvedVolumeFile() const {
   RenderContext* context = GetRenderContext();
   BaseList2D* element = GetElement();
   if (!context || !element || !element->IsInstanceOf(Obase)) return std::string();
@@ -119,7 +119,7 @@ void OstrelVolumeTranslator::Export(Int32 step) {
       const bool implicit = IsImplicitVolume(object);
       _filename.clear();
       if (kind == ids.volume) {
-        std::string path = ResolveFilename();
+        std::string path = ResolvedVolumeFile();
         // Relative files, and every file on a render client, are looked up in the search
         // folders whenever the job resolves paths (a scene export with relative paths keeps
         // the path as the user wrote it, as it does a texture's).
@@ -197,5 +197,5 @@ void OstrelVolumeTranslator::Export(Int32 step) {
 void OstrelVolumeTranslator::ComputeDirtyFlags() {
   AbstractGeometryTranslator::ComputeDirtyFlags();
   // A file sequence reads another file on another frame.
-  if (Kind() == Ids().volume && ResolveFilename() != _filename) _dirtyFlags |= kDirtyData;
+  if (Kind() == Ids().volume && ResolvedVolumeFile() != _filename) _dirtyFlags |= kDirtyData;
 }

@@ -28,7 +28,8 @@ public:
 
 private:
   Int32 Kind() const;
-  std::string ResolveFilename() const;
+  // The volume file the object names, resolved on the render context's paths (empty without them).
+  std::string ResolvedVolumeFile() const;
 
   std::string _filename;  // the resolved file of the last step-0 export
   std::string _entryName;

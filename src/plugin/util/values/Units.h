@@ -93,5 +93,5 @@ private:
   bool _firstDraw = false;
   Int32 _state = 100;
   Int32 _reserved = 0;
-  Int64 _reserved64 = 0;
+  [[maybe_unused]] Int64 _reserved64 = 0;  // kept for the layout; nothing reads it
 };
