@@ -181,7 +181,7 @@ void iOstrelPresetPopupCustomGui::ApplyToCallbackParameter(const GeData& preset)
     doc->StartUndo();
     doc->AddUndo(UNDOTYPE_CHANGE_SMALL, element);
   }
-  element->SetParameter(target, converted, DESCFLAGS_SET_USERINTERACTION);
+  element->SetParameter(target, converted, DESCFLAGS_SET_DONTCHECKMINMAX);
   if (doc) doc->EndUndo();
   EventAdd();
 }

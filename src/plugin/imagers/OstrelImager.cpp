@@ -195,8 +195,11 @@ void OnRequest(BaseList2D* shader, BaseContainer* request) {
       break;
     case OSTREL_REQUEST_GROUP_RENAMED: {
       const auto* rename = static_cast<const LightGroupRename*>(request->GetVoid(OSTREL_REQUEST_ARG1));
-      if (rename && IsKind(shader, kLightMixer) && RenameLightGroupLayers(shader, rename->oldName, rename->newName))
+      // The shader hears of every rename of two names, whether a layer had the old one or not.
+      if (rename && IsKind(shader, kLightMixer) && !rename->oldName.empty() && !rename->newName.empty()) {
+        RenameLightGroupLayers(shader, rename->oldName, rename->newName);
         shader->Message(MSG_CHANGE);
+      }
       break;
     }
     case OSTREL_REQUEST_LUT_CHOICES:
@@ -207,7 +210,10 @@ void OnRequest(BaseList2D* shader, BaseContainer* request) {
       break;
     case OSTREL_REQUEST_GROUP_REMOVED: {
       const auto* name = static_cast<const String*>(request->GetVoid(OSTREL_REQUEST_ARG1));
-      if (name && RemoveLightGroupLayerByName(shader, StringToStdString(*name))) shader->Message(MSG_CHANGE);
+      if (name) {
+        RemoveLightGroupLayerByName(shader, StringToStdString(*name));
+        shader->Message(MSG_CHANGE);
+      }
       break;
     }
     default:

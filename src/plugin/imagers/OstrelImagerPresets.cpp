@@ -139,8 +139,8 @@ void OstrelImager::LoadPreset(BaseList2D* shader, const std::string& path) {
       doc->AddUndo(UNDOTYPE_CHANGE, videoPost);
       *current = replacement;
       doc->EndUndo();
+      // The video post stands for its imager: the render's change scan reads its dirty counts.
       videoPost->SetDirty(DIRTYFLAGS_ALL);
-      target->SetDirty(DIRTYFLAGS_ALL);
       EventAdd();
       break;
     }

@@ -234,7 +234,12 @@ TEST_F(ImagerPresetsTest, ASingleImagerPresetKeepsTheSelectionSettings) {
   bc->SetInt32(IMAGER_DRIVER_MODE, 1);
   bc->SetInt32(IMAGER_LAYER_SELECTION, 2);
   bc->SetString(IMAGER_LAYER_CUSTOM, String("N"));
+  const UInt32 videoPostDirty = tone->GetDirty(DIRTYFLAGS_DATA);
+  const UInt32 shaderDirty = shader->GetDirty(DIRTYFLAGS_DATA);
   OstrelImager::LoadPreset(shader, path);
+  // The video post is marked changed; the shader's own count is left to the host.
+  EXPECT_NE(tone->GetDirty(DIRTYFLAGS_DATA), videoPostDirty);
+  EXPECT_EQ(shader->GetDirty(DIRTYFLAGS_DATA), shaderDirty);
   bc = shader->GetDataInstance();
   EXPECT_DOUBLE_EQ(bc->GetFloat(Id("imager_tonemap.filmic_white_point")), 4.0);
   EXPECT_EQ(bc->GetInt32(IMAGER_DRIVER_MODE), 1);
