@@ -41,6 +41,7 @@
 #include "c4d.h"
 #include "c4d_documentload.h"
 #include "c4d_documentsave.h"
+#include "c4d_projectsave.h"
 #include "hostapp/answers_player.h"
 #include "hostapp/dialog_answers.h"
 #include "hostapp/document_json.h"
@@ -69,6 +70,7 @@ struct Options {
   std::string document;
   bool render = false;  // -render: the document is rendered; -load: only loaded
   std::string saveAs;
+  std::string projectFolder;
   bool help = false;
   std::string image;
   bool hasFrames = false;
@@ -148,6 +150,10 @@ const std::vector<OptionSpec>& OptionTable() {
        }},
       {"-save", {"OUT.json"}, "save the document as it stands after the commands, as a JSON document",
        [](Options& o, char** v) { o.saveAs = v[0]; return true; }},
+      {"-saveproject", {"DIR"},
+       "save the document with its files into the folder, the files in its tex folder, as the host's Save Project "
+       "with Assets does (after -save)",
+       [](Options& o, char** v) { o.projectFolder = v[0]; return true; }},
       {"-oimage", {"OUT"}, "the image file of a render (format by suffix)",
        [](Options& o, char** v) { o.image = v[0]; return true; }},
       {"-frame", {"A", "B"}, "render the frames A to B",
@@ -301,7 +307,8 @@ bool CheckImageOutput(const Options& options) {
 // that has nothing else to write (no -save, no command, no option of the plug-ins) is refused
 // before it runs: it once rendered in full and ended with "no output image given" and status 0.
 bool SomethingToWrite(const Options& options, BaseDocument* doc) {
-  if (!options.render || !options.image.empty() || !options.saveAs.empty() || !options.commands.empty() ||
+  if (!options.render || !options.image.empty() || !options.saveAs.empty() || !options.projectFolder.empty() ||
+      !options.commands.empty() ||
       options.pluginOptions)
     return true;
   const RenderData* renderData = doc->GetActiveRenderData();
@@ -475,6 +482,24 @@ bool SaveActiveDocument(const Options& options, BaseDocument* doc) {
   return true;
 }
 
+// Saves the document with its files into the project folder; false (reported) when it fails.
+// A file an element names that is not found is named; the project goes without it.
+bool SaveActiveProject(const Options& options, BaseDocument* doc) {
+  std::vector<Filename> copied;
+  std::vector<ProjectMissingFile> missing;
+  const bool saved =
+      SaveProject(doc, Filename(String(options.projectFolder)), hostapp::kJsonDocumentFormat, &copied, &missing);
+  for (const ProjectMissingFile& file : missing)
+    ApplicationOutput("host: the file \"@\" of \"@\" was not found; the project goes without it", file.file.GetString(),
+                      file.element);
+  if (!saved) {
+    ApplicationOutput("host: cannot save the project to \"@\"", options.projectFolder);
+    return false;
+  }
+  ApplicationOutput("host: project saved to @ with @ files", options.projectFolder, static_cast<Int32>(copied.size()));
+  return true;
+}
+
 // False (reported, with the figures) when the picture needs more memory than the run may still
 // take: checked before the render, which would otherwise stop part-way with an abort.
 bool PictureFitsInMemory(Int32 width, Int32 height) {
@@ -627,6 +652,7 @@ int main(int argc, char** argv) {
     }
     if (options.files) PrintDocumentFiles(doc);
     if (!options.saveAs.empty() && !SaveActiveDocument(options, doc)) status = 1;
+    else if (!options.projectFolder.empty() && !SaveActiveProject(options, doc)) status = 1;
     else if (options.render && !RenderFrames(options, doc)) status = 1;
     else if (options.ipr && !RunIprSession(doc, options.edits, options.image)) status = 1;
   }
