@@ -13,6 +13,7 @@
 #include "c4d_hosttypes.h"
 #include "c4d_memory.h"
 #include "c4d_nodedata.h"
+#include "base/memory_internal.h"
 #include "elements/element_internal.h"
 #include "elements/registry_internal.h"
 
@@ -356,8 +357,10 @@ inline Vector FaceNormal(const Vector* points, size_t pointCount, const CPolygon
 // face's normal, and the least cosine between it and any face at the point (kNoFace before
 // the first). Then, for a point whose faces all lie within half the angle limit of the first
 // one, and so within the limit of each other: the normalised sum of its faces (kCancelled
-// where they sum to nothing).
+// where they sum to nothing). The sum of the faces lies beside them, so that a corner's
+// update reads and writes one place.
 struct PhongPoint {
+  Vector sum;
   Vector32 normal;
   Float32 leastCosine;
 };
@@ -378,7 +381,8 @@ Vector32* PolygonObject::CreatePhongNormals() const {
   const size_t pointCount = _points.size();
   const Vector* points = _points.data();
   const CPolygon* polygons = _polygons.data();
-  Vector32* normals = NewMemClear<Vector32>(static_cast<Int>(count * 4));
+  // Every corner is written below (a triangle's fourth too): the block is not cleared first.
+  Vector32* normals = host_memory::NewUncleared<Vector32>(static_cast<Int>(count * 4));
   if (!normals) return nullptr;
 
   const BaseTag* phong = GetTag(Tphong);
@@ -408,7 +412,6 @@ Vector32* PolygonObject::CreatePhongNormals() const {
   };
 
   // A point's sum starts with its first face, so only the point kinds need a start value.
-  auto sums = std::make_unique_for_overwrite<Vector[]>(pointCount);
   auto state = std::make_unique_for_overwrite<PhongPoint[]>(pointCount);
   for (size_t p = 0; p < pointCount; ++p) state[p].leastCosine = kNoFace;
   for (size_t i = 0; i < count; ++i) {
@@ -420,12 +423,12 @@ Vector32* PolygonObject::CreatePhongNormals() const {
       const auto p = static_cast<size_t>(corner[k]);
       PhongPoint& point = state[p];
       if (point.leastCosine == kNoFace) {
-        sums[p] = face;
+        point.sum = face;
         point.normal = face32;
         // A degenerate face lies within no limit of another below 90 degrees.
         point.leastCosine = face.IsZero() ? -1.0f : 1.0f;
       } else {
-        sums[p] += face;
+        point.sum += face;
         point.leastCosine = std::min(point.leastCosine, Dot(face32, point.normal));
       }
     }
@@ -436,13 +439,12 @@ Vector32* PolygonObject::CreatePhongNormals() const {
     if (point.leastCosine == kNoFace) continue;  // on no polygon: never read
     if (point.leastCosine < coneCosine) {
       anySpread = true;
-    } else if (sums[p].IsZero()) {
+    } else if (point.sum.IsZero()) {
       point.leastCosine = kCancelled;
     } else {
-      point.normal = Vector32(sums[p].GetNormalized());
+      point.normal = Vector32(point.sum.GetNormalized());
     }
   }
-  sums.reset();
   auto smooth = [&](size_t p) { return state[p].leastCosine >= coneCosine; };
   auto spread = [&](size_t p) { return state[p].leastCosine < coneCosine && state[p].leastCosine != kCancelled; };
 

@@ -214,6 +214,16 @@ void GeometryTranslator::ExportUserDataChannel(BaseTag* tag, const std::string& 
     for (Int32 i = 0; i < _polygonCount && position < count; ++i) {
       int slots[4];
       const int corners = WoundSlots(_polygons[i], slots);
+      const size_t first = static_cast<size_t>(i) * 4;
+      if (stored && first + 4 <= storedCount && position + static_cast<uint32_t>(corners) <= count) {
+        // The common case, read straight from the tag: every corner stored, room for all.
+        for (int k = 0; k < corners; ++k, ++position) {
+          const ColorA32& c = stored[first + static_cast<size_t>(slots[k])];
+          index[position] = position;
+          value[position] = OtRGBA{c.x, c.y, c.z, c.w};
+        }
+        continue;
+      }
       for (int k = 0; k < corners && position < count; ++k, ++position) {
         const ColorA32 c = corner(i, slots[k]);
         index[position] = position;

@@ -458,6 +458,14 @@ bool GeometryTranslator::ExportNormals(Int32 step) {
     int slots[4];
     const int corners = WoundSlots(_polygons[i], slots);
     const Vector32* corner = normals + static_cast<size_t>(i) * 4;
+    if (at + static_cast<uint32_t>(corners) <= n) {
+      // Room for every corner: no test per corner.
+      for (int k = 0; k < corners; ++k) {
+        const Vector32& normal = corner[slots[k]];
+        data[at++] = OtVector{normal.x, normal.y, -normal.z};
+      }
+      continue;
+    }
     for (int k = 0; k < corners && at < n; ++k) {
       // Directions: z negated, never scaled.
       const Vector32& normal = corner[slots[k]];
