@@ -17,10 +17,10 @@
 #include "plugin/util/documents/GraphNodeLayout.h"
 #include "plugin/util/values/KeyboardShortcutText.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginVersion.h"
 
 namespace {
 
-constexpr Int32 kSettingsVersion = 1000167;
 constexpr Int32 kDefaultWidth = 1100;
 constexpr Int32 kDefaultHeight = 600;
 // The host's description view and its settings: folding and the title line.
@@ -309,7 +309,7 @@ void OstrelNodeEditor::SaveSettings() {
   if (!settings) return;
   Int32 x = 0, y = 0, w = 0, h = 0;
   GetItemDim(NODE_EDITOR_OUTER_GROUP, &x, &y, &w, &h);
-  settings->SetInt32(NODE_EDITOR_SETTING_VERSION, kSettingsVersion);
+  settings->SetInt32(NODE_EDITOR_SETTING_VERSION, kTamrikDataLevel);
   // The host places the window; only its size is kept.
   settings->SetInt32(NODE_EDITOR_SETTING_X, -1);
   settings->SetInt32(NODE_EDITOR_SETTING_Y, -1);

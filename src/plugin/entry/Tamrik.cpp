@@ -201,8 +201,7 @@ void StorePreferenceVersion() {
   // Without a preference container no version is known: the conversion runs, nothing is stored.
   BaseContainer* preferences = GetOstrelPreferences();
   const Int32 stored = preferences ? preferences->GetInt32(POSTREL_PLUGIN_VERSION) : 0;
-  constexpr Int32 kFirstConvertedTextOverlayVersion = 1000162;
-  if (stored < kFirstConvertedTextOverlayVersion) ConvertTextOverlayPresets();
+  if (stored < kTextOverlayAndDenoiserLevel) ConvertTextOverlayPresets();
   if (preferences) preferences->SetInt32(POSTREL_PLUGIN_VERSION, kTamrikDataLevel);
 }
 

@@ -15,10 +15,10 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginVersion.h"
 
 namespace {
 
-constexpr Int32 kSettingsVersion = 1000167;
 constexpr const char* kMaterialsGuideUrl = "https://help.quandrel.com/en/index.html?guid=Ostrel_materials";
 // Shortcuts listed in the help window: the three root connections, connect, assign texture,
 // delete unused, write texture, histogram, create reference, node search, optimise, align,
@@ -220,7 +220,7 @@ void OstrelShaderNetworkEditor::OnReopen() { RefreshMaterialPreview(); }
 void OstrelShaderNetworkEditor::SaveSettings() {
   OstrelNodeEditor::SaveSettings();
   if (BaseContainer* settings = GetPluginSettingsContainer(SHADER_EDITOR_ID)) {
-    settings->SetInt32(NODE_EDITOR_SETTING_VERSION, kSettingsVersion);
+    settings->SetInt32(NODE_EDITOR_SETTING_VERSION, kTamrikDataLevel);
     settings->SetBool(SHADER_EDITOR_SETTING_AUTO_FILE_BROWSER, _autoOpenFileBrowser);
     settings->SetBool(SHADER_EDITOR_SETTING_PREVIEW_DETACHED, _previewDetached);
     settings->SetBool(SHADER_EDITOR_SETTING_PREVIEW_OPEN, _previewDialog.IsOpen());

@@ -78,7 +78,7 @@ public:
   Bool Read(GeListNode* node, HyperFile* hf, Int32 level) override;
   // Writes every default of the render settings; true.
   static Bool SetDefaultSettings(GeListNode* node);
-  // Converts settings stored at an older data level (cumulative steps; above 1000162 none).
+  // Converts settings stored at an older data level (cumulative steps; above kTextOverlayAndDenoiserLevel none).
   static void ConvertStoredSettings(GeListNode* node, Int32 level);
   static void UpdateSamplesSummary(GeListNode* node);
   static void UpdateTileFramesText(GeListNode* node);

@@ -19,6 +19,7 @@
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginVersion.h"
 
 namespace {
 
@@ -357,7 +358,7 @@ void OstrelRenderer::ConvertStoredSettings(GeListNode* node, Int32 level) {
       c->SetBool(kApplyDisplayViewId, true);
     }
   }
-  if (level <= 1000162) c->SetBool(RS_DEFAULT_DENOISER_DONE, true);
+  if (level <= kTextOverlayAndDenoiserLevel) c->SetBool(RS_DEFAULT_DENOISER_DONE, true);
 }
 
 Bool OstrelRenderer::Read(GeListNode* node, HyperFile* hf, Int32 level) {

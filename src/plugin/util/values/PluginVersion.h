@@ -9,5 +9,7 @@ inline constexpr const char* kOstrelRevision = "0bcd9b62";
 
 // Disk level of every element registration and the preference version stored at start.
 inline constexpr Int32 kTamrikDataLevel = 1000167;
-// Stored preference versions below this convert the text-overlay presets.
-inline constexpr Int32 kTextOverlayConversionLevel = 1000162;
+// The data level whose release brought the text-overlay preset format and the render
+// settings' default denoiser: preferences stored below it convert the text-overlay presets,
+// render settings stored at or below it take the default denoiser as already chosen.
+inline constexpr Int32 kTextOverlayAndDenoiserLevel = 1000162;
