@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ox/message.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/files/PathResolver.h"
@@ -10,7 +11,7 @@
 namespace {
 
 // Console errors and warnings only: no log file, statistics or profile.
-constexpr uint32_t kBakeLogMask = 0x406;
+constexpr uint32_t kBakeLogMask = OX_LOG_WARNINGS | OX_LOG_ERRORS | OX_LOG_BACKTRACE;
 constexpr std::size_t kStatusTextSize = 1024;
 
 }  // namespace

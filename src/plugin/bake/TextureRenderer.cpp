@@ -6,6 +6,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
+#include "ox/message.h"
 #include "plugin/bake/TextureRendererThread.h"
 #include "plugin/parameters/OstrelFilterData.h"
 #include "plugin/objects/OstrelAovObjects.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr uint32_t kBakeLogMask = 0x406;  // console errors and warnings
+constexpr uint32_t kBakeLogMask = OX_LOG_WARNINGS | OX_LOG_ERRORS | OX_LOG_BACKTRACE;  // console errors and warnings
 constexpr Int32 kCloneFlags = 0x400;
 constexpr Int32 kTextureTagRestriction = 1006;
 constexpr Int32 kTiffFloatFormat = 2;

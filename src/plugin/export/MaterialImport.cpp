@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int kAllNodes = 0xFFFF;
-constexpr Int32 kFailed = 9;
+constexpr Int32 kFailed = OX_ERROR;
 constexpr const char* kDefaultReflectionShader = "ox_default_reflection_shader";
 
 struct ImportedMaterial {

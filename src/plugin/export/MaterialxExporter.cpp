@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "ox/materialx.h"
+#include "ox/message.h"
 #include "plugin/export/OstrelMaterialExportCommand.h"
+#include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
 #include "plugin/shader/OstrelGvShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -20,8 +22,8 @@
 
 namespace {
 
-constexpr uint32_t kExportLogMask = 0x0E06;  // errors and warnings
-constexpr Int32 kClassVolume = 0x80;
+// Errors and warnings, with the time, backtrace and memory of each line.
+constexpr uint32_t kExportLogMask = OX_LOG_WARNINGS | OX_LOG_ERRORS | OX_LOG_TIMESTAMP | OX_LOG_BACKTRACE | OX_LOG_MEMORY;
 constexpr std::size_t kStatusTextSize = 1024;
 
 struct MaterialRoots {
@@ -191,7 +193,7 @@ Int32 MaterialxExporter::WriteMaterials() {
         return source ? NodeOf(context->FindTranslator(source)) : nullptr;
       };
       const OtNode* shader = nodeAt(OSTREL_ROOT_PORT_SHADER);
-      const bool volume = (OstrelShaderNetwork::GetGvRootShaderFlags(master, OSTREL_ROOT_PORT_SHADER, 0) & kClassVolume) != 0;
+      const bool volume = (OstrelShaderNetwork::GetGvRootShaderFlags(master, OSTREL_ROOT_PORT_SHADER, 0) & SHADER_CLASS_VOLUME) != 0;
       (volume ? roots.volume : roots.surface) = shader;
       roots.displacement = nodeAt(OSTREL_ROOT_PORT_DISPLACEMENT);
     } else if (IsNodeMaterial(material)) {
@@ -207,7 +209,7 @@ Int32 MaterialxExporter::WriteMaterials() {
         continue;
       }
       const OtNode* shader = NodeOf(translator->FindGraphNode(network.GetShaderRootNode()));
-      const bool volume = (network.GetRootShaderFlags(OSTREL_ROOT_PORT_SHADER, 0) & kClassVolume) != 0;
+      const bool volume = (network.GetRootShaderFlags(OSTREL_ROOT_PORT_SHADER, 0) & SHADER_CLASS_VOLUME) != 0;
       (volume ? roots.volume : roots.surface) = shader;
       roots.displacement = NodeOf(translator->FindGraphNode(network.GetDisplacementRootNode()));
     } else {

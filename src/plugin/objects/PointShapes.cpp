@@ -179,8 +179,8 @@ Int32 ShapePicker::Pick(Int32 pointIndex) {
         if (pointIndex < static_cast<Int32>(weights[i] * pointCount)) return static_cast<Int32>(i);
       return -1;
     }
-    case 3:
-    case 4:
+    case SHAPE_PICK_FIRST:
+    case SHAPE_PICK_CLONE_INDEX:
       return 0;
     default:
       return pointIndex % n;

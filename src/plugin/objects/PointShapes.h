@@ -32,7 +32,9 @@ enum : Int32 {
   POINT_FACTOR_B = 1876376671,
 };
 enum : Int32 { POINT_SHAPE_CUSTOM_LIST = 100, POINT_SHAPE_CUSTOM_CHILDREN = 101 };
-enum : Int32 { SHAPE_PICK_CYCLIC = 0, SHAPE_PICK_RANDOM = 1, SHAPE_PICK_RANGES = 2 };
+// Pick modes; the first-shape and clone-index modes give every point shape 0 here (the scatter
+// object's clone indices choose the shapes in the clone-index mode).
+enum : Int32 { SHAPE_PICK_CYCLIC = 0, SHAPE_PICK_RANDOM = 1, SHAPE_PICK_RANGES = 2, SHAPE_PICK_FIRST = 3, SHAPE_PICK_CLONE_INDEX = 4 };
 
 // Writes every default of the block (whatever was stored).
 void InitPointShapeDefaults(BaseList2D* element);

@@ -32,6 +32,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/core/RenderAndWait.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/core/RendererSession.h"
@@ -45,7 +46,7 @@ constexpr Int32 kMotionKeysId = 1210;
 constexpr Int32 kPreRollId = 1215;
 constexpr Int32 kUnitSettingId = 2108;
 constexpr Int32 kBucketMarksId = 2103;
-constexpr Int32 kRenderOverrideId = 1038579;
+constexpr Int32 kRenderOverrideId = kRenderOverridesId;
 constexpr Int32 kDocumentSettingsKind = 2;
 constexpr Int32 kLogFileId = 4101;
 constexpr Int32 kLogToFileId = 4100;
@@ -539,11 +540,16 @@ void AbstractRenderer::ExpandDriverPostfixes() {
 }
 
 uint32_t LogMaskForVerbosity(Int32 verbosity) {
+  // Every level carries the time, backtrace and memory of each line.
+  constexpr uint32_t kDecorations = OX_LOG_TIMESTAMP | OX_LOG_BACKTRACE | OX_LOG_MEMORY;
+  constexpr uint32_t kErrors = kDecorations | OX_LOG_ERRORS;
+  constexpr uint32_t kWarnings = kErrors | OX_LOG_WARNINGS;
+  constexpr uint32_t kInfo = kWarnings | OX_LOG_INFO | OX_LOG_STATS | OX_LOG_PLUGINS | OX_LOG_PROGRESS;
   switch (verbosity) {
-    case 0: return 0xe04;
-    case 1: return 0xe06;
-    case 2: return 0xed7;
-    case 3: return 0x1fff;
+    case 0: return kErrors;
+    case 1: return kWarnings;
+    case 2: return kInfo;
+    case 3: return OX_LOG_ALL & ~OX_LOG_RENDER;  // debug: everything but the render loop's own lines
     default: return 0;
   }
 }

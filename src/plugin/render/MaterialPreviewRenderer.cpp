@@ -8,6 +8,7 @@
 #include "c4d_materialpreview.h"
 #include "c4d_renderdata.h"
 #include "c4d_thread.h"
+#include "ox/message.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/util/documents/OstrelRequest.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kPreviewLogMask = 0x404;
+constexpr uint32_t kPreviewLogMask = OX_LOG_ERRORS | OX_LOG_BACKTRACE;
 constexpr Int32 kPollMs = 40;
 constexpr Int32 kAutomaticThreadsId = 2100;
 constexpr Int32 kPreviewElementRequest = 1026;

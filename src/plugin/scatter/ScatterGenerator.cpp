@@ -103,7 +103,7 @@ void ScatterGenerator::Setup(const std::vector<ScatterGeo*>& samplers, const std
       if (effector && effector->IsInstanceOf(Obaseeffector) && (list->GetFlags(i) & 1))
         _effectors.push_back({static_cast<BaseObject*>(effector), data->GetFloat(SCATTER_EFFECTOR_STRENGTH + i, 1.0)});
     }
-  _cloneMode = _picker.mode == 4;
+  _cloneMode = _picker.mode == SHAPE_PICK_CLONE_INDEX;
 }
 
 void ScatterGenerator::ReadVariationSettings(BaseObject* scatter, BaseDocument* doc) {

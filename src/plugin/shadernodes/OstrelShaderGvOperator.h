@@ -19,7 +19,8 @@ enum : Int32 {
   OSTREL_SHADER_GV_NOTE_STANDARD = 912992304,
   OSTREL_SHADER_GV_NOTE_HAIR = 2089207683,
   OSTREL_SHADER_GV_NOTE_SKIN = 788124556,
-  OSTREL_SHADER_GV_IMAGE_PREVIEW = 581942520,  // image.preview
+  // The image shader's preview value, kept by the node (no parameter of the core's entry).
+  OSTREL_SHADER_GV_IMAGE_PREVIEW = NameId("image", "preview"),
 };
 
 // The disk level of the node: Read receives it for nodes written by this version.
