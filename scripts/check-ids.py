@@ -4,7 +4,8 @@
 The ids of the renderer's node entries and parameters are name hashes (|djb2| of "<entry>"
 and of "<entry>.<parameter>", see plugin/util/values/HashName.h); the plug-in names those it
 uses in plugin/util/values/RendererIds.h, written there by their names, never by number. The
-plug-in's own element ids are named once in plugin/util/values/PluginIds.h. The check fails,
+plug-in's own element ids are named once in plugin/util/values/PluginIds.h and PluginSharedIds.h,
+its data levels in plugin/util/values/PluginVersion.h. The check fails,
 naming file, line and the id's name, when a source file writes one of these ids as a bare
 number: a hash of any entry or parameter of the core's entry tables (--entries, the text
 tables of platform/core/entries, files .cpp or .txt) or of a name the sources write through NameId or the shader
@@ -15,13 +16,16 @@ Comments and string literals are not read; numbers are decimal literals of six d
 (smaller ids are the host's description ids, which repeat by design).
 
 usage: check-ids.py [--src DIR] [--entries DIR] [--table FILE ...]
-  Without arguments the plug-in's src/ is checked against the core's entries and PluginIds.h.
+  Without arguments the plug-in's src/ is checked against the core's entries, PluginIds.h,
+  PluginSharedIds.h and PluginVersion.h.
 """
 import argparse
 import os
 import re
 import sys
 
+# The tables of plug-in ids and levels, in plugin/util/values; those a tree has are read.
+DEFAULT_TABLES = ('PluginIds.h', 'PluginSharedIds.h', 'PluginVersion.h')
 NUMBER = re.compile(r'(?<![\w.\'])(\d{6,10})(?![\w.\'])')
 TABLE_ROW = re.compile(r'\b(\w+)\s*=\s*(\d{6,10})\b')
 ENTRY = re.compile(r'^\s*(entry|template)\s+(\w+)')
@@ -145,7 +149,9 @@ def main():
     parser.add_argument('--entries', default=os.path.join(root, 'platform', 'core', 'entries'))
     parser.add_argument('--table', action='append')
     args = parser.parse_args()
-    tables = args.table or [os.path.join(args.src, 'plugin', 'util', 'values', 'PluginIds.h')]
+    values = os.path.join(args.src, 'plugin', 'util', 'values')
+    tables = args.table or [path for path in (os.path.join(values, name) for name in DEFAULT_TABLES)
+                            if os.path.exists(path)]
 
     errors = []
     hashes = core_ids(args.entries)

@@ -14,6 +14,7 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/core/OxNodeNames.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 
@@ -22,7 +23,7 @@ namespace {
 constexpr Int32 kLightGroupParam = 9011;
 // Document plug-in settings entry of the mute/solo mode.
 constexpr Int32 kModeEntry = 1002;
-constexpr Int32 kAddGroupDialogId = 1038826;
+constexpr Int32 kAddGroupDialogId = kTextInputDialogId;
 constexpr const char* kDefaultGroupLabel = "default (no group assigned)";
 // The core's names are cut to this many bytes.
 constexpr size_t kMaxGroupName = 255;

@@ -20,6 +20,7 @@
 #include "c4d.h"
 #include "plugin/aovs/LightManagerItem.h"
 #include "plugin/registry/LightGroupTable.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 // What the model asks of the window that shows it.
 class LightManagerView {
@@ -63,7 +64,6 @@ enum LightGridColumn : Int32 {
   kGridColumns = 20,
 };
 
-inline constexpr Int32 kLightManagerId = 1039255;
 enum LightManagerCode : Int32 {
   kLightManagerRebuild = 1065,
   kLightGroupsChanged = 1067,

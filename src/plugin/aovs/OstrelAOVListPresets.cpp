@@ -14,6 +14,7 @@
 #include "plugin/registry/AovNames.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr Int32 kMenuLoadFirst = 901000;
 constexpr Int32 kMenuDeleteFirst = 902000;
 // The load entries must stay below the delete ones: at most this many presets are listed.
 constexpr Int32 kMaxListed = kMenuDeleteFirst - kMenuLoadFirst;
-constexpr Int32 kSaveDialogId = 1038826;
+constexpr Int32 kSaveDialogId = kTextInputDialogId;
 constexpr Int kMaxNameBytes = 255;
 
 std::vector<std::string> PresetNames() {

@@ -17,6 +17,7 @@
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/PluginVersion.h"
 
 namespace {
@@ -41,8 +42,8 @@ constexpr Int32 kNameHeader = 205;
 constexpr Int32 kSavedMark = 1;
 constexpr Int32 kSavedFlags = 400;
 
-constexpr Int32 kRemoveUnusedGroupsCommand = 1058442;
-constexpr Int32 kLightCommand = 1035984;
+constexpr Int32 kRemoveUnusedGroupsCommand = kRemoveUnusedLightGroupsCommandId;
+constexpr Int32 kLightCommand = kLightCommandId;
 constexpr Int32 kVisibilityDialogId = 1040705;
 constexpr Int32 kColumnUser = HostFourCC("user");
 constexpr Int32 kShaderNetworkGui = 1009415;

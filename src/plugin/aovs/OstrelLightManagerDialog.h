@@ -13,11 +13,12 @@
 #include "c4d.h"
 #include "plugin/aovs/LightManagerModel.h"
 #include "plugin/dialog/AbstractDialog.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 class OstrelLightManagerDialog : public AbstractDialog, public LightManagerView {
  public:
   enum : Int32 {
-    kDialogId = 1039255,
+    kDialogId = kLightManagerId,
     kTreeGadget = 200,
     kAddLightGroupButton = 201,
     kAddLightButton = 203,

@@ -7,6 +7,7 @@
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/values/ContainerSearch.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
@@ -20,22 +21,22 @@ constexpr const char* kPluginList = "IDM_PLUGINS";
 
 // Entries of the main menu: commands and the object types they create, in order.
 constexpr Int32 kMainMenuEntries[] = {
-    1038645,  // camera (sub-menu)
-    1035984,  // light (sub-menu)
+    kCameraCommandId,  // camera (sub-menu)
+    kLightCommandId,  // light (sub-menu)
     kOstrelSkyObjectId,  // sky object
     kOstrelProceduralObjectId,  // procedural object
     kOstrelVolumeObjectId,  // volume object
     kOstrelScatterObjectId,  // scatter object
-    1040909,  // driver (sub-menu)
+    kDriverCommandId,  // driver (sub-menu)
     kOstrelTPObjectId,  // Thinking Particles object
     kOstrelOperatorObjectId,  // operator object
-    1032195,  // IPR window
-    1032533,  // scene export dialog
-    1034460,  // texture manager
-    1041492,  // utilities (sub-menu)
-    1034399,  // help (sub-menu)
+    kIprWindowId,  // IPR window
+    kSceneExportDialogId,  // scene export dialog
+    kTxManagerId,  // texture manager
+    kUtilitiesCommandId,  // utilities (sub-menu)
+    kHelpCommandId,  // help (sub-menu)
 };
-constexpr Int32 kConsoleMenuEntries[] = {1041492, 1034399};
+constexpr Int32 kConsoleMenuEntries[] = {kUtilitiesCommandId, kHelpCommandId};
 
 constexpr const char* kEditorMenus[] = {"M_EDITOR",       "M_EDITOR_BP",    "M_EDITOR_USER1", "M_EDITOR_USER2",
                                         "M_EDITOR_USER3", "M_EDITOR_USER4", "M_EDITOR_USER5"};

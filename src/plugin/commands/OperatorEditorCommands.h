@@ -1,8 +1,9 @@
 // The commands of the operator network editor: the one that opens it and those that act in
 // its window (delete, copy, paste, delete unused, set root, align, optimise).
 #pragma once
+#include "plugin/util/values/PluginSharedIds.h"
 
-enum : int { OPERATOR_EDITOR_COMMAND = 1040797 };
+enum : int { OPERATOR_EDITOR_COMMAND = kOperatorNetworkEditorId };
 
 // Registers the commands (names from the string resources); false when the opening command
 // was refused.

@@ -4,8 +4,7 @@
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
 #include "plugin/util/values/RendererIds.h"
-
-inline constexpr Int32 kCameraCommandId = 1038645;
+#include "plugin/util/values/PluginSharedIds.h"
 
 class OstrelCameraCommand : public OstrelCommand {
 public:

@@ -3,8 +3,7 @@
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
 #include "plugin/util/values/RendererIds.h"
-
-inline constexpr Int32 kDriverCommandId = 1040909;
+#include "plugin/util/values/PluginSharedIds.h"
 
 class OstrelDriverCommand : public OstrelCommand {
 public:

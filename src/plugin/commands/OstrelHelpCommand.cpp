@@ -6,12 +6,13 @@
 #include "plugin/commands/CommandSubMenu.h"
 #include "plugin/util/values/PluginVersion.h"
 #include "plugin/util/core/RendererFolders.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
 constexpr const char* kWebsiteAddress = "https://www.quandrel.com/ostrel";
 constexpr const char* kCommunityAddress = "https://forums.quandrel.com/ostrel";
-constexpr Int32 kAboutCommand = 1033676;
+constexpr Int32 kAboutCommand = kAboutDialogId;
 constexpr Int32 kAnalyticsOptIn = 2;
 
 }  // namespace

@@ -2,8 +2,7 @@
 // renderer's web pages, the usage-analytics choice and the about dialog.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-
-inline constexpr Int32 kHelpCommandId = 1034399;
+#include "plugin/util/values/PluginSharedIds.h"
 
 class OstrelHelpCommand : public OstrelCommand {
 public:

@@ -3,12 +3,11 @@
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
 #include "plugin/util/values/RendererIds.h"
-
-inline constexpr Int32 kLightCommandId = 1035984;
+#include "plugin/util/values/PluginSharedIds.h"
 
 class OstrelLightCommand : public OstrelCommand {
 public:
-  enum : Int32 { kPointLight = EntryIds::kPointLight, kLightManager = 1039255 };
+  enum : Int32 { kPointLight = EntryIds::kPointLight, kLightManager = kLightManagerId };
 
   Bool Execute(BaseDocument* doc, GeDialog* parentManager) override;
   Bool ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog* parentManager) override;

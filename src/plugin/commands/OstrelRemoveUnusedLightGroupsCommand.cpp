@@ -1,9 +1,10 @@
 #include "plugin/commands/OstrelRemoveUnusedLightGroupsCommand.h"
 
 #include "plugin/registry/LightGroupTable.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
-constexpr Int32 kLightGroupsChanged = 1039255;
+constexpr Int32 kLightGroupsChanged = kLightManagerId;
 constexpr Int32 kLightGroupsChangedCode = 1067;
 }  // namespace
 

@@ -2,8 +2,7 @@
 // open windows (the light-group change notice, core message 1039255 code 1067).
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-
-inline constexpr Int32 kRemoveUnusedLightGroupsCommandId = 1058442;
+#include "plugin/util/values/PluginSharedIds.h"
 
 class OstrelRemoveUnusedLightGroupsCommand : public OstrelCommand {
 public:

@@ -5,10 +5,11 @@
 #include "plugin/render/IPRenderer.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
-constexpr Int32 kSceneHookPluginId = 1032309;
+constexpr Int32 kSceneHookPluginId = kOstrelSceneHookId;
 constexpr Int32 kRequestMessage = 9;
 constexpr Int32 kRequestCode = 1000;
 constexpr Int32 kPreviewSize = 64;

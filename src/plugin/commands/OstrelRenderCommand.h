@@ -4,6 +4,7 @@
 // background render of the frame range stored in the document's settings.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 inline constexpr Int32 kRenderCommandId = 1038578;
 
@@ -11,7 +12,7 @@ class OstrelRenderCommand : public OstrelCommand {
 public:
   enum : Int32 { kSubStart = 1, kSubStop = 2, kSubTogglePause = 3, kSubApplyChanges = 4, kSubFrameRange = 5 };
   // The document settings' sub-container that sub-id 5 reads: first frame, last frame, step.
-  enum : Int32 { kFrameRangeSettings = 1038579, kFirstFrame = 1017, kLastFrame = 1018, kFrameStep = 1019 };
+  enum : Int32 { kFrameRangeSettings = kRenderOverridesId, kFirstFrame = 1017, kLastFrame = 1018, kFrameStep = 1019 };
 
   Bool Execute(BaseDocument* doc, GeDialog* parentManager) override;
   Bool ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog* parentManager) override;

@@ -2,8 +2,7 @@
 // active render settings, adding its video post when they have none.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-
-inline constexpr Int32 kRendererCommandId = 1039333;
+#include "plugin/util/values/PluginSharedIds.h"
 
 class OstrelRendererCommand : public OstrelCommand {
 public:

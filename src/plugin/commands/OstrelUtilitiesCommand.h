@@ -3,8 +3,7 @@
 // the flush.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-
-inline constexpr Int32 kUtilitiesCommandId = 1041492;
+#include "plugin/util/values/PluginSharedIds.h"
 
 class OstrelUtilitiesCommand : public OstrelCommand {
 public:

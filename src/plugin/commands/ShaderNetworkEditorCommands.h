@@ -3,8 +3,9 @@
 // alignment, optimisation, textures, histogram, references).
 #pragma once
 #include "c4d.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
-enum : Int32 { SHADER_EDITOR_COMMAND = 1033989, OPEN_NETWORK_EDITOR_COMMAND = 1036012 };
+enum : Int32 { SHADER_EDITOR_COMMAND = kShaderNetworkEditorId, OPEN_NETWORK_EDITOR_COMMAND = kOpenNetworkEditorCommandId };
 
 // Opens the shader network editor on the node master of the active document's active
 // material (none for a material of another kind).

@@ -4,8 +4,7 @@
 #include "plugin/customgui/OstrelCustomGuiData.h"
 #include "plugin/customgui/OstrelMultilineCustomGui.h"
 #include "plugin/util/values/PluginIds.h"
-
-inline constexpr Int32 kClosureCustomGuiId = 1038807;
+#include "plugin/util/values/PluginSharedIds.h"
 
 class iOstrelClosureCustomGui : public iBaseCustomGui {
 public:

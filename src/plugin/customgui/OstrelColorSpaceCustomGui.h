@@ -9,10 +9,9 @@
 #include "c4d_customguiplugin.h"
 
 #include "plugin/customgui/OstrelCustomGuiData.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 class OstrelColorManager;
-
-inline constexpr Int32 kColorSpaceCustomGuiId = 1038998;
 
 // Settings of the gadget (flags, off when missing).
 enum : Int32 {

@@ -6,8 +6,7 @@
 #include "c4d_customguiplugin.h"
 
 #include "plugin/customgui/OstrelCustomGuiData.h"
-
-inline constexpr Int32 kMultilineCustomGuiId = 1050985;
+#include "plugin/util/values/PluginSharedIds.h"
 
 // Settings (resource properties): the height, and flags that each add a style bit.
 enum : Int32 {

@@ -8,9 +8,7 @@
 #include "c4d_customguiplugin.h"
 
 #include "plugin/customgui/OstrelCustomGuiData.h"
-
-inline constexpr Int32 kPresetPopupCustomGuiId = 1063953;
-inline constexpr Int32 kColorPresetPopupCustomGuiId = 1064120;
+#include "plugin/util/values/PluginSharedIds.h"
 
 enum : Int32 {
   // Settings.

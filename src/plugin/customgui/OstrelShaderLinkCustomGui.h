@@ -15,12 +15,11 @@
 #include "c4d_customguiplugin.h"
 #include "plugin/customgui/OstrelCustomGuiData.h"
 #include "plugin/datatypes/ShaderLinks.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 class DescriptionCustomGui;
 class LinkBoxGui;
 class iOstrelColorSpaceCustomGui;
-
-inline constexpr Int32 kShaderLinkCustomGuiId = 1033977;
 
 // Settings of the GUI: the constant's value kind and the id of the parameter's link
 // parameter (0: none).

@@ -2,8 +2,7 @@
 #pragma once
 #include "plugin/datatypes/OstrelDataTypeClass.h"
 #include "plugin/datatypes/OstrelFloatPerChannelData.h"
-
-inline constexpr Int32 kFloatPerChannelCustomGuiId = 1055696;
+#include "plugin/util/values/PluginSharedIds.h"
 
 class OstrelFloatPerChannelDataTypeClass
     : public OstrelValueDataTypeClass<OstrelFloatPerChannelData, kOstrelFloatPerChannelDataType> {

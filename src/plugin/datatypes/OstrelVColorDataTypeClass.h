@@ -2,8 +2,7 @@
 #pragma once
 #include "plugin/datatypes/OstrelDataTypeClass.h"
 #include "plugin/datatypes/OstrelVColorData.h"
-
-inline constexpr Int32 kVColorCustomGuiId = 1035786;
+#include "plugin/util/values/PluginSharedIds.h"
 
 class OstrelVColorDataTypeClass : public OstrelValueDataTypeClass<OstrelVColorData, kVertexColorDataTypeId> {
 public:

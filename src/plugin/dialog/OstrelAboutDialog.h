@@ -5,8 +5,7 @@
 
 #include "plugin/dialog/AbstractDialog.h"
 #include "plugin/util/values/ImageArea.h"
-
-inline constexpr Int32 kAboutDialogId = 1033676;
+#include "plugin/util/values/PluginSharedIds.h"
 
 class OstrelAboutDialog : public AbstractDialog {
  public:

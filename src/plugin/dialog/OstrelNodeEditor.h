@@ -20,6 +20,7 @@
 #include "plugin/dialog/OstrelNodeListDialog.h"
 #include "plugin/shader/OstrelGvConnection.h"
 #include "plugin/shader/OstrelGvShaderNetwork.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 class GvNode;
 class GvNodeGUI;
@@ -84,7 +85,7 @@ enum : Int32 { NODE_EDITOR_QUALIFIER_SHIFT = 1, NODE_EDITOR_QUALIFIER_CTRL = 2, 
 // Pop-ups of the editor: the node search, the connect command's node list; the drag type
 // of node tree entries.
 enum : Int32 {
-  NODE_EDITOR_SEARCH_DIALOG = 1037469,
+  NODE_EDITOR_SEARCH_DIALOG = kNodeSearchDialogId,
   NODE_EDITOR_NODE_LIST_DIALOG = 1039774,
   NODE_EDITOR_DRAG_TREE_ENTRY = 400007003,
 };

@@ -1,13 +1,14 @@
 #include "plugin/dialog/OstrelNodeSearchDialog.h"
 
 #include "plugin/util/values/TreeItem.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
 constexpr Int32 kFillBoth = BFH_SCALEFIT | BFV_SCALEFIT;  // 63
 constexpr Int32 kActionChoose = 1;
 constexpr Int32 kActionClose = 2;
-constexpr Int32 kSearchDialogId = 1037469;
+constexpr Int32 kSearchDialogId = kNodeSearchDialogId;
 
 }  // namespace
 

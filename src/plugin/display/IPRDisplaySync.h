@@ -24,12 +24,13 @@
 
 #include "c4d_thread.h"
 #include "c4d_types.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 class IPRDisplaySync;
 class IPRImageArea;
 
 // Host special event of the IPR window and its values.
-inline constexpr Int32 kIprEventId = 1032195;
+inline constexpr Int32 kIprEventId = kIprWindowId;
 inline constexpr Int32 kIprEventApplyChanges = 1010;
 inline constexpr Int32 kIprEventRegionChanged = 1023;
 inline constexpr Int32 kIprEventViewportRedraw = 1041;

@@ -12,6 +12,7 @@
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/files/SearchPaths.h"
 
@@ -29,7 +30,7 @@ constexpr Int32 kDefaultCameraSourceId = 99887769;
 // The render override that the interactive renderer and the video post write into the
 // document settings.
 constexpr Int32 kDocumentSettingsKind = 2;
-constexpr Int32 kRenderOverrideId = 1038579;
+constexpr Int32 kRenderOverrideId = kRenderOverridesId;
 constexpr Int32 kOverrideCamera = 1003;
 constexpr Int32 kOverrideWidth = 1004;
 constexpr Int32 kOverrideHeight = 1005;

@@ -1,4 +1,5 @@
 #include "plugin/entry/DefaultShortcuts.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 #include "c4d.h"
 
@@ -7,9 +8,9 @@ namespace {
 // Managers: the shader network editor, the operator network editor and the IPR window are
 // the plug-in's own; the others are the host's.
 constexpr Int32 kGlobal = 0;
-constexpr Int32 kShaderNetworkEditor = 1033989;
-constexpr Int32 kOperatorNetworkEditor = 1040797;
-constexpr Int32 kIprWindow = 1032195;
+constexpr Int32 kShaderNetworkEditor = kShaderNetworkEditorId;
+constexpr Int32 kOperatorNetworkEditor = kOperatorNetworkEditorId;
+constexpr Int32 kIprWindow = kIprWindowId;
 constexpr Int32 kHostManager150041 = 150041;
 constexpr Int32 kHostManager1032108 = 1032108;
 constexpr Int32 kHostManager465002211 = 465002211;
@@ -57,8 +58,8 @@ constexpr ShortcutRow kDefaultShortcuts[] = {
     {1039771, kShaderNetworkEditor, kQualifier4, W, '3'},
     {1039772, kShaderNetworkEditor, kQualifier4, W, 'C'},
     {1035633, kShaderNetworkEditor, kQualifier4, W, 'T'},
-    {1036012, kHostManager150041, kNoQualifier, kSpecialKey61442, kNoSecondKey},
-    {1036012, kHostManager150041, kQualifier4, W, 'O', Rule::WithRowBefore},
+    {kOpenNetworkEditorCommandId, kHostManager150041, kNoQualifier, kSpecialKey61442, kNoSecondKey},
+    {kOpenNetworkEditorCommandId, kHostManager150041, kQualifier4, W, 'O', Rule::WithRowBefore},
     {1036619, kShaderNetworkEditor, kQualifier4, W, 'D'},
     {1037823, kShaderNetworkEditor, kQualifier4, W, 'W'},
     {1038078, kShaderNetworkEditor, kQualifier4, W, 'G'},

@@ -3,6 +3,7 @@
 #pragma once
 #include "c4d.h"
 #include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 // Plug-in messages sent to every plug-in: the extension libraries are installed (register
 // modules now), and activity ends.
@@ -10,7 +11,6 @@ inline constexpr Int32 kModulesRegisterMessage = 1059526;
 inline constexpr Int32 kModulesEndMessage = 1059527;
 
 // Plug-in messages the plug-in answers.
-inline constexpr Int32 kMaterialPreviewRenderMessage = 1033637;
 inline constexpr Int32 kAnsweredWithOneMessage = 1034766;
 inline constexpr Int32 kIprRenderingQueryMessage = 1052843;
 

@@ -8,10 +8,11 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
-constexpr Int32 kImportInfoDialogId = 1037829;
+constexpr Int32 kImportInfoDialogId = kProgressDialogId;
 constexpr const char* kImportTitle = "Import Ostrel Materials";
 
 Int32 PreferredKind() { return OstrelShaderNetwork::PreferLegacyMaterials() ? 1 : 0; }

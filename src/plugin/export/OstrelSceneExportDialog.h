@@ -18,8 +18,8 @@
 #include "c4d.h"
 #include "plugin/dialog/AbstractDialog.h"
 #include "plugin/export/SceneExporter.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
-inline constexpr Int32 kSceneExportDialogId = 1032533;
 inline constexpr Int32 kSceneExportResultMessage = 1042;
 inline constexpr Int32 kSceneExportNothingSelected = 105;
 

@@ -17,6 +17,7 @@
 #include "plugin/util/values/FileNames.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ enum : Int32 {
   kLastDelete = 29999,
   kShowFolder = 400,
 };
-constexpr Int32 kTextInputDialogId = 1038826;
 constexpr const char* kNoFolder =
     "No imager folder is specified. Please select a folder in Preferences > Renderer > Ostrel > Imager";
 

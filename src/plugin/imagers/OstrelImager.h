@@ -15,6 +15,7 @@
 #include "c4d.h"
 #include "plugin/imagers/TonemapLut.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 class C4DOxImagerInfo;
 
@@ -41,7 +42,7 @@ enum : Int32 {
   kImagerEventId = kOstrelImagerShaderId,
   kImagerOutputsChanged = 1090,
   kImagerSelectionChanged = 1024,
-  kImagerIprEventId = 1032195,
+  kImagerIprEventId = kIprWindowId,
   kImagerIprEventValue = 1086,
 };
 // Host messages the imager reacts to beyond the description ones.

@@ -16,12 +16,12 @@
 #include "plugin/util/values/FileNames.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
 constexpr Int32 kNone = 2;
 constexpr Int32 kFromFile = 103;
-constexpr Int32 kTextInputDialogId = 1038826;
 // The settings that say where an imager applies: a loaded preset leaves them as they are.
 constexpr Int32 kKeptSettings[] = {IMAGER_SCOPE, IMAGER_DRIVER_MODE, IMAGER_DRIVERS, IMAGER_LAYER_SELECTION,
                                    IMAGER_LAYER_CUSTOM};

@@ -15,8 +15,9 @@
 #include "plugin/render/IPRenderer.h"
 #include "plugin/display/IprRegion.h"
 #include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
-inline constexpr Int32 kIprSettingsId = 1032195;
+inline constexpr Int32 kIprSettingsId = kIprWindowId;
 inline constexpr Int32 kIprSettingsVersion = kTamrikDataLevel;
 
 // The AOV ids the window knows by name (the id rule over the renderer name).

@@ -26,6 +26,7 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/textures/TxJobManager.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ constexpr Int32 kColorSwatchHelper = 10004;
 constexpr Int32 kSidebarPositionKey = 1223;
 constexpr Int32 kPostWeightsKey = 1147;
 constexpr Int32 kStoredCameraKey = 1022;
-constexpr Int32 kSceneHookId = 1032309;
-constexpr Int32 kLightManagerId = 1039255;
+constexpr Int32 kSceneHookId = kOstrelSceneHookId;
 constexpr Int32 kTitleChangeMessage = 0x67706368;  // 'gpch'
 constexpr Int32 kStatusBarMessage = 0x73746174;    // 'stat'
 constexpr Int32 kDocumentChangeMessage = 604;

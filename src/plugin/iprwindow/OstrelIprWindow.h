@@ -21,6 +21,7 @@
 #include "plugin/presets/PresetMenuEntry.h"
 #include "plugin/dialog/AbstractDialog.h"
 #include "plugin/registry/ImageLayer.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 class BaseBitmap;
 class BaseContainer;
@@ -38,7 +39,7 @@ struct IprRegion;
 class OstrelIprWindow : public AbstractDialog {
  public:
   // The window's plug-in id: command, dialog resource, settings container and IPR event.
-  static constexpr Int32 kWindowId = 1032195;
+  static constexpr Int32 kWindowId = kIprWindowId;
   // Combo values of the camera list: the render view's camera and the active view's editor
   // camera; other values are the cameras' stable numbers.
   static constexpr Int32 kActiveCamera = 0;

@@ -31,6 +31,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ constexpr Int32 kCenterImageCommand = 1061504;
 // Owner id of the image copied to the clipboard.
 constexpr Int32 kClipboardOwner = 200000244;
 // The shader-network material and the command that opens its editor.
-constexpr Int32 kOpenNetworkEditorCommand = 1036012;
+constexpr Int32 kOpenNetworkEditorCommand = kOpenNetworkEditorCommandId;
 // Texture tag projection: UVW mapping.
 constexpr Int32 kTextureProjection = 1004;
 constexpr Int32 kProjectionUvw = 6;

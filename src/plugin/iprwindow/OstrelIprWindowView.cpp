@@ -21,6 +21,7 @@
 #include "plugin/util/files/FileUtils.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr Int32 kBorderLeft = 7005;
 constexpr Int32 kBorderTop = 7006;
 constexpr Int32 kBorderRight = 7007;
 constexpr Int32 kBorderBottom = 7008;
-constexpr Int32 kSceneHookId = 1032309;
+constexpr Int32 kSceneHookId = kOstrelSceneHookId;
 constexpr Int32 kSceneHookRequest = 9;
 constexpr Int32 kTrackChangesTest = 1009;
 constexpr const char* kFallbackDebugPreset = "builtin/Diffuse";

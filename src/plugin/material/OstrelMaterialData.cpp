@@ -7,13 +7,12 @@
 #include "plugin/material/OstrelMaterialPreviewScene.h"
 #include "plugin/render/MaterialPreviewRenderer.h"
 #include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
 constexpr const char* kDefaultPreviewScene = "Ostrel Sphere";
 constexpr Int32 kPreviewInfoFlags = 36;
-// The plug-in message through which node-material previews are rendered.
-constexpr Int32 kMaterialPreviewRenderMessage = 1033637;
 
 }  // namespace
 

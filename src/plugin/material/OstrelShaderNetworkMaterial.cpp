@@ -23,6 +23,7 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/Units.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ constexpr Int32 kIgnoredMessage = 1001069;
 constexpr Int32 kMaterialInUseBit = 4;
 constexpr Int32 kHostMaterialType = 5702;
 constexpr const char* kNoEditNodeTitle = "<select shader to edit>";
-constexpr Int32 kOstrelSceneHookId = 1032309;
 constexpr Int32 kSceneHookRestartRequest = 1010;
 constexpr Int32 kRenderInfoFlags = 0x04000000;
 

@@ -8,6 +8,7 @@
 #include "c4d.h"
 #include "plugin/customgui/MatPreviewSwatchCache.h"
 #include "plugin/material/OstrelMaterialData.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 class GvNodeMaster;
 struct MaterialPreviewRenderRequest;
@@ -35,7 +36,7 @@ enum : Int32 {
 
 enum : Int32 {
   kShaderNetworkNoEditNode = 1000,
-  kShaderNetworkEditorEvent = 1033989,  // special event of the shader network editor
+  kShaderNetworkEditorEvent = kShaderNetworkEditorId,  // special event of the shader network editor
   kShaderNetworkPreviewChanged = 1019,  // its code: the material's host preview settings changed
 };
 

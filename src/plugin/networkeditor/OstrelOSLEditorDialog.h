@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "plugin/dialog/AbstractDialog.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 class OstrelShaderNode;
 
 enum : Int32 {
-  OSL_EDITOR_ID = 1050719,
+  OSL_EDITOR_ID = kOslEditorId,
   OSL_EDITOR_TAKE_NODE = 1079,
   OSL_EDITOR_SHADERS = 201,
   OSL_EDITOR_CODE = 202,

@@ -17,6 +17,7 @@
 #include "plugin/dialog/OstrelNodeEditor.h"
 #include "plugin/networkeditor/OstrelHistogramGui.h"
 #include "plugin/networkeditor/OstrelMatPreviewDialog.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 class BaseMaterial;
 class iOstrelMatPreviewCustomGui;
@@ -25,7 +26,7 @@ class Error;
 }
 
 enum : Int32 {
-  SHADER_EDITOR_ID = 1033989,
+  SHADER_EDITOR_ID = kShaderNetworkEditorId,
   SHADER_EDITOR_HISTOGRAM_PORT = 537908968,
 };
 

@@ -16,10 +16,10 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
-constexpr Int32 kProgressDialogId = 1037829;
 constexpr Int32 kInfoWidth = 300, kInfoHeight = 70;
 constexpr Int32 kDocumentSettingsKind = 2;
 constexpr Int32 kExportListFirst = 100;

@@ -29,11 +29,11 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/RendererIds.h"
 
 namespace {
 
-constexpr Int32 kProgressDialogId = 1037829;
 constexpr Int32 kTextureOrEnvironment = 0x40 | 0x04;
 // Settings of the renderer's video post copied into the texture render.
 constexpr Int32 kCopiedBool = 2111;

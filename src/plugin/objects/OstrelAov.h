@@ -5,6 +5,7 @@
 // display driver.
 #pragma once
 #include "c4d.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 enum : Int32 {
   AOV_FILTER = 102,
@@ -25,9 +26,9 @@ enum : Int32 { kAovFilterDefault = 1, kAovFilterOwn = 2 };
 // Core messages to the interactive view: an AOV's data type changed (value 1064, the AOV
 // object as second value); an AOV was renamed (1068, a record of the two name hashes that
 // passes to the receiver).
-enum : Int32 { kIprCoreMessageId = 1032195, kAovChangedValue = 1064, kAovRenamedValue = 1068 };
+enum : Int32 { kIprCoreMessageId = kIprWindowId, kAovChangedValue = 1064, kAovRenamedValue = 1068 };
 // The light manager command.
-enum : Int32 { kLightManagerCommandId = 1039255 };
+enum : Int32 { kLightManagerCommandId = kLightManagerId };
 
 // What the rename message carries: the hashes of the old and the new name.
 struct AovRenameRecord {

@@ -6,6 +6,7 @@
 #pragma once
 #include "plugin/objects/AbstractOstrelNode.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 // Settings of the light object (hashed renderer parameters are named in LightParamIds).
 enum : Int32 {
@@ -35,9 +36,6 @@ enum : Int32 {
   OSTREL_LIGHT_PHOTOMETRIC_ORIENTATION = 1820443779,
   OSTREL_LIGHT_SKYDOME_MIRROR = 1814071761,  // "skydome_light.flip"
 };
-
-// Host command that removes light groups no element uses any more.
-enum : Int32 { kRemoveUnusedLightGroupsCommandId = 1058442 };
 
 class OstrelLight : public AbstractOstrelNode {
 public:

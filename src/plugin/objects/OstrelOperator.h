@@ -3,6 +3,7 @@
 // the private requests through which the shader-network helpers read and change the graph.
 #pragma once
 #include "c4d.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 class GvNodeMaster;
 
@@ -11,7 +12,7 @@ enum : Int32 {
   OPERATOR_PICKER = 201,  // Int32: index of the chosen node (depth-first), 1000 for none
   OPERATOR_PICKED = 202,  // link: the chosen node
 };
-enum : Int32 { kOperatorPickerNone = 1000, kOperatorRootInputPort = 537911716, kOperatorNodeId = 1040805 };
+enum : Int32 { kOperatorPickerNone = 1000, kOperatorRootInputPort = 537911716, kOperatorNodeId = kOstrelOperatorNodeId };
 // Requests served (MSG_OSTREL_REQUEST).
 enum : Int32 {
   OPERATOR_REQUEST_MARK_CHANGED = 1013,

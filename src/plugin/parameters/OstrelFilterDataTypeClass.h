@@ -3,8 +3,8 @@
 #pragma once
 #include "plugin/datatypes/OstrelDataTypeClass.h"
 #include "plugin/parameters/OstrelFilterData.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
-inline constexpr Int32 kFilterListCustomGuiId = 1040393;
 // The filter-type sub-parameter of a pixel-filter value.
 inline constexpr Int32 kFilterTypeParameter = 1000;
 // The group of the type's description that takes the parameters of a filter without a

@@ -8,6 +8,7 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
@@ -24,14 +25,14 @@ enum : Int32 {
   kGuiFloatSlider = 1000489,
   kGuiSpline = 1009059,
   kGuiTexture = 1001066,
-  kGuiColorSpace = 1038998,
-  kGuiFilterList = 1040393,
-  kGuiMultiline = 1050985,
-  kGuiClosure = 1038807,
-  kGuiShaderLink = 1033977,
-  kGuiFloatPerChannel = 1055696,
-  kGuiPresetPopup = 1063953,
-  kGuiPresetPopupColor = 1064120,
+  kGuiColorSpace = kColorSpaceCustomGuiId,
+  kGuiFilterList = kFilterListCustomGuiId,
+  kGuiMultiline = kMultilineCustomGuiId,
+  kGuiClosure = kClosureCustomGuiId,
+  kGuiShaderLink = kShaderLinkCustomGuiId,
+  kGuiFloatPerChannel = kFloatPerChannelCustomGuiId,
+  kGuiPresetPopup = kPresetPopupCustomGuiId,
+  kGuiPresetPopupColor = kColorPresetPopupCustomGuiId,
   kGuiLink = 300001044,
   kMaterialType = 5702,
   kObjectType = 5155,

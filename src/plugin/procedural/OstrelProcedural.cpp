@@ -37,6 +37,7 @@
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/values/Units.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
@@ -48,7 +49,6 @@ constexpr Int32 kCollectForTeamRender = 4;
 constexpr Int32 kSceneFileKind = 4;
 constexpr Int32 kShapeBrowserDialogId = 1061078;
 constexpr Int32 kShapePickerDialogId = 77889977;
-constexpr Int32 kProgressDialogId = 1037829;
 
 // Description settings the stand-in host records without naming them.
 constexpr Int32 kDescScaleH = 24;

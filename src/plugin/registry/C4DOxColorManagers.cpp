@@ -1,10 +1,11 @@
 #include "plugin/registry/C4DOxColorManagers.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 C4DOxColorManagers* C4DOxColorManagers::GetInstance(bool build) { return Instance<C4DOxColorManagers>(build); }
 
 void C4DOxColorManagers::PostRefreshEvents() const {
-  constexpr Int32 kColorSpaceGui = 1038998;
-  constexpr Int32 kIprWindow = 1032195;
+  constexpr Int32 kColorSpaceGui = kColorSpaceCustomGuiId;
+  constexpr Int32 kIprWindow = kIprWindowId;
   constexpr Int32 kColorRefresh = 1063;
   SpecialEventAdd(kColorSpaceGui, kColorRefresh);
   SpecialEventAdd(kIprWindow, kColorRefresh);

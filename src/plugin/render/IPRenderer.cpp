@@ -26,6 +26,7 @@
 #include "plugin/util/core/OxSceneFiles.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/values/Units.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ constexpr Int32 kMinAaSamplesId = 2102;
 constexpr Int32 kBucketMarksOffId = 2103;
 constexpr Int32 kUnitSettingId = 2108;
 // The document's IPR sub-container (document settings kind 2) and its overrides.
-constexpr Int32 kIprDocumentSettingsId = 1038579;
+constexpr Int32 kIprDocumentSettingsId = kRenderOverridesId;
 constexpr Int32 kIprProgressiveId = 1020;
 constexpr Int32 kIprMinAaSamplesId = 1021;
 constexpr Int32 kDocumentValue1006 = 1006;

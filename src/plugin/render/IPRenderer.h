@@ -29,6 +29,7 @@
 #include "plugin/render/IPRTimerThread.h"
 #include "plugin/display/IprRegion.h"
 #include "plugin/render/IprRenderStatistics.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 class AbstractTranslator;
 class BaseDocument;
@@ -75,7 +76,7 @@ public:
   // What the current begin does.
   enum UpdateKind : Int32 { kFullRender = 0, kImagerUpdate = 1, kPostProcessingUpdate = 2 };
   // The IPR's host special event and its values.
-  static constexpr Int32 kIprEventId = 1032195;
+  static constexpr Int32 kIprEventId = kIprWindowId;
   static constexpr Int32 kEventStatusText = 1001;
   static constexpr Int32 kEventStateChanged = 1006;
   static constexpr Int32 kEventApplyChanges = 1010;

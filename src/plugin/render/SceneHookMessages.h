@@ -2,8 +2,8 @@
 // around its own evaluation of the scene.
 #pragma once
 #include "c4d.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
-inline constexpr Int32 kOstrelSceneHookId = 1032309;
 inline constexpr Int32 kSceneHookTrackingOff = 99880000;
 inline constexpr Int32 kSceneHookTrackingOn = 99880001;
 

@@ -40,6 +40,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/NetClientLog.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/values/StringUtils.h"
@@ -64,14 +65,14 @@ enum : Int32 {
   kStoredObjectVersionId = 199999,
   kLastUnrotatedVersion = 1000146,
   kShaderNetworkPreviewId = 203,
-  kReferenceNodeOperatorId = 1035541,
+  kReferenceNodeOperatorId = kReferenceGvOperatorId,
   kReferencedMaterialId = 200,
   kReferencedMaterialAltId = 201,
   kReferenceCountId = 300,
   kReferenceListId = 301,
   kEffectorTypeId = 1018560,
   kScatterEffectorsId = 2009,
-  kLightManagerEventId = 1039255,
+  kLightManagerEventId = kLightManagerId,
   kLightManagerRefresh = 1065,
   kIprAovSelector = 1020,
   kIprCameraSelector = 1048,

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "c4d.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 class GvNode;
 
-enum : Int32 { GV_NODE_ID = 1041639, GV_NODE_UNIQUE_ID_APPLICATION = 1041376 };
+enum : Int32 { GV_NODE_ID = kGvNodeUniqueId, GV_NODE_UNIQUE_ID_APPLICATION = kNodeUniqueIdApplication };
 
 // The node's id; a 1 whose unique-id text is missing or no number counts as unassigned (0).
 Int32 GetGvNodeId(const GvNode* node);

@@ -12,6 +12,7 @@
 
 #include "c4d.h"
 #include "c4d_graphview.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 class C4DOxParamSet;
 class C4DOxShaderInfo;
@@ -31,7 +32,7 @@ struct GvPortEntry {
 // Operator-container and description ids shared by the shader graph nodes.
 enum : Int32 {
   GV_SHADER_DEFAULTS_APPLIED = 999,   // Bool: the entry defaults were written into the node
-  GV_SHADER_UNIQUE_ID = 1041639,      // persistent id of the node (1: the material derives a new one)
+  GV_SHADER_UNIQUE_ID = kGvNodeUniqueId,      // persistent id of the node (1: the material derives a new one)
   GV_SHADER_HELP_GROUP = 198,
   GV_SHADER_HELP_BUTTON = 199,
   GV_SHADER_HELP_ICON = 1039067,

@@ -21,6 +21,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 #include "maxon/graph.h"
 #include "maxon/nodespaces.h"
 
@@ -41,11 +42,8 @@ std::string NumberedName(const std::string& base, Int32 counter) {
 }
 
 // A standard material holding the renderer's node space; null (with one error line) when
-// the host refuses the space.
-// The Renderer command: makes the renderer the document's engine, whose node space then is
-// the active one.
-constexpr Int32 kRendererCommandId = 1039333;
-
+// the host refuses the space. The Renderer command (kRendererCommandId) makes the renderer the
+// document's engine, whose node space then is the active one.
 BaseMaterial* AllocNodeMaterial() {
   if (!(maxon::GetActiveNodeSpaceId() == NodeSpaceIds::NODESPACE)) CallCommand(kRendererCommandId);
   BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);

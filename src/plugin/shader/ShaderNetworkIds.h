@@ -3,13 +3,14 @@
 #pragma once
 #include "c4d.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/RendererIds.h"
 
 // Graph-view operator ids of the other shader nodes (the material and the generic renderer
 // shader node are in plugin/util/values/PluginIds.h).
 enum : Int32 {
   ID_C4D_SHADER_GV_OPERATOR = 1034190,     // node holding a host shader
-  ID_REFERENCE_GV_OPERATOR = 1035541,      // node standing for another material's network
+  ID_REFERENCE_GV_OPERATOR = kReferenceGvOperatorId,      // node standing for another material's network
 };
 
 // Root ports of a shader network (main ids on the root's inside face).

@@ -14,11 +14,12 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/MathUtils.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
 constexpr const char* kResource = "oxnode_complex_ior";
-constexpr Int32 kSaveDialogId = 1038826;
+constexpr Int32 kSaveDialogId = kTextInputDialogId;
 constexpr size_t kMaxNameBytes = 255;
 // Reflectivity 1 has no finite n and k.
 constexpr Float kMaxReflectivity = 1.0 - 1e-6;

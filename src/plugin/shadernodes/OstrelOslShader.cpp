@@ -10,10 +10,11 @@
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/osl/OslCompilation.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
-constexpr Int32 kOslEditorCommand = 1050719;
+constexpr Int32 kOslEditorCommand = kOslEditorId;
 constexpr Int32 kOslEditorTakeNode = 1079;
 constexpr Int32 kRootGroup = 1000491;
 constexpr Int32 kErrorCount = 1000;

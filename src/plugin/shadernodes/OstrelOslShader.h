@@ -7,8 +7,9 @@
 #include "plugin/shader/osl/OslCompilation.h"
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
-inline constexpr Int32 kOstrelOslNodeOperatorId = 1050718;
+inline constexpr Int32 kOstrelOslNodeOperatorId = kOstrelOslNodeId;
 
 // Operator-container ids of the node (name hashes of "osl.<name>").
 enum : Int32 {

@@ -21,10 +21,9 @@
 #include "plugin/textures/TxDocumentSnapshot.h"
 #include "plugin/textures/TxJob.h"
 #include "plugin/textures/TxPreviewImageArea.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 struct TxTreeItem;
-
-inline constexpr Int32 kTxManagerId = 1034460;
 
 // Gadgets of the dialog resource 1034460.
 enum : Int32 {

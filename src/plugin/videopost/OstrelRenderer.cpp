@@ -10,13 +10,13 @@
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
 constexpr const char* kDescriptionResource = "ostrel_renderer";
 // The host's registration flags of a video post that is a render engine.
 constexpr Int32 kRegistrationInfo = 72;
-constexpr Int32 kRenderOverridesId = 1038579;
 constexpr Int32 kMaterialPreviewFlag = RENDERFLAGS_PREVIEWRENDER;
 constexpr RENDERRESULT kRendererMissing = static_cast<RENDERRESULT>(1001);
 constexpr RENDERRESULT kRenderFailed = static_cast<RENDERRESULT>(5);

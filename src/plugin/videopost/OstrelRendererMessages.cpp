@@ -32,21 +32,22 @@
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/values/Units.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
 constexpr Int32 kMessageRefresh = 31;
 constexpr Int32 kMessageMarkMaterials = 0x40000004;
 constexpr Int32 kRequestClearReleaseNotice = 1073;
-constexpr Int32 kTextureManagerCommand = 1034460;
-constexpr Int32 kDriverCommand = 1040909;
+constexpr Int32 kTextureManagerCommand = kTxManagerId;
+constexpr Int32 kDriverCommand = kDriverCommandId;
 constexpr Int32 kDenoiserDriverSubId = 100;
 constexpr Int32 kImagerNodeTypeId = 101;
 constexpr Int32 kPreferenceReleaseVersion = 1100;
 constexpr Int32 kOperatorObjectCommand = kOstrelOperatorObjectId;
 constexpr Int32 kImageDistributionDialogId = 1036154;
-constexpr Int32 kOperatorEditorCommand = 1040797;
-constexpr Int32 kOperatorGraphNode = 1040805;
+constexpr Int32 kOperatorEditorCommand = kOperatorNetworkEditorId;
+constexpr Int32 kOperatorGraphNode = kOstrelOperatorNodeId;
 constexpr Int32 kOperatorRootPort = 537911716;
 enum : Int32 { kDebugMenuCustom = 100, kDebugMenuPresets = 101, kDebugMenuAssetBrowser = kPresetMenuAssetBrowser };
 enum : Int32 { kOperatorMenuNew = 100, kOperatorMenuEdit = 101, kOperatorMenuUnlink = 102, kOperatorMenuDelete = 103 };

@@ -12,6 +12,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ namespace {
 constexpr Int32 kShortcutCommands[] = {1040803, 1040801, 1040802, 1060655, 1053626};
 constexpr Int32 kSceneObjectType = 5155;
 constexpr Int32 kDocumentChanged = 604;
-constexpr Int32 kNoticeDialogId = 1037829;
+constexpr Int32 kNoticeDialogId = kProgressDialogId;
 constexpr Int32 kNoticeWidth = 300;
 constexpr Int32 kNoticeHeight = 70;
 constexpr const char* kOperatorGuideUrl = "https://help.quandrel.com/en/index.html?guid=Ostrel_operators";

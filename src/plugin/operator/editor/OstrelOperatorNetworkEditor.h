@@ -4,9 +4,10 @@
 // its one operator port. One editor per process (GetOperatorNetworkEditor).
 #pragma once
 #include "plugin/dialog/OstrelNodeEditor.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 enum : Int32 {
-  OPERATOR_EDITOR_ID = 1040797,
+  OPERATOR_EDITOR_ID = kOperatorNetworkEditorId,
   OPERATOR_EDITOR_ROOT_PORT = 537911716,
   OPERATOR_EDITOR_MENU_NEW = 3001,
   OPERATOR_EDITOR_MENU_IMPORT = 3002,

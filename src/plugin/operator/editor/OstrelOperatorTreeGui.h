@@ -2,9 +2,10 @@
 // the editor (its display name, its entry id, the operator graph node, its menu path).
 #pragma once
 #include "plugin/dialog/OstrelNodeTreeGui.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 // The graph-view operator of operator graph nodes.
-enum : Int32 { OPERATOR_GV_NODE_ID = 1040805 };
+enum : Int32 { OPERATOR_GV_NODE_ID = kOstrelOperatorNodeId };
 
 class OstrelOperatorTreeGui : public OstrelNodeTreeGui {
 public:

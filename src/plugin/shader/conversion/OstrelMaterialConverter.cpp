@@ -29,6 +29,7 @@
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/documents/NodeReferences.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/Units.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/util/values/RendererIds.h"
@@ -36,13 +37,13 @@
 
 namespace {
 
-constexpr Int32 kOslNodeId = 1050718;
+constexpr Int32 kOslNodeId = kOstrelOslNodeId;
 constexpr Int32 kRampFloatNodeId = 1034228;
 constexpr Int32 kRampRgbNodeId = 1034229;
 constexpr Int32 kBitmapShaderId = 5833;
 constexpr Int32 kSubstanceShaderId = 1032171;
 constexpr Int32 kVideoPostUnitScale = 2108;
-constexpr Int32 kNodeUniqueNumber = 1041639;
+constexpr Int32 kNodeUniqueNumber = kGvNodeUniqueId;
 constexpr Int32 kReferenceMaterial = 200;
 
 // Container entries of the legacy material.

@@ -26,6 +26,7 @@
 #include "plugin/shader/node/ReturnOnError.h"
 #include "plugin/util/values/RendererIds.h"
 #include "plugin/shader/EntryParamKeys.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace dk = DescriptionKeys;
 
@@ -106,9 +107,9 @@ TypeAndGui TypeAndGuiOf(Int32 hostType, const BaseContainer& settings) {
 
 maxon::Id CustomGuiId(Int32 customGuiId) {
   switch (customGuiId) {
-    case 1038998: return maxon::Id("com.quandrel.ostrel.ui.color_space");
-    case 1050985: return maxon::Id("com.quandrel.ostrel.ui.multiline");
-    case 1035786: return maxon::Id("com.quandrel.ostrel.ui.vcolor");
+    case kColorSpaceCustomGuiId: return maxon::Id("com.quandrel.ostrel.ui.color_space");
+    case kMultilineCustomGuiId: return maxon::Id("com.quandrel.ostrel.ui.multiline");
+    case kVColorCustomGuiId: return maxon::Id("com.quandrel.ostrel.ui.vcolor");
     default: return maxon::Id();
   }
 }
@@ -332,5 +333,5 @@ maxon::Result<void> DescribeSubstanceShaderNode(OstrelNodeBuilder& builder) {
   BaseContainer colorSpaceValues;
   colorSpaceValues.SetString(10001, String("auto"));
   return DescribeHostParameter(builder, kSubstanceShader, "color_space", DescID(DescLevel(10001, DTYPE_STRING, 0)),
-                               colorSpace, &colorSpaceValues, groupId, maxon::Id(), 1038998);
+                               colorSpace, &colorSpaceValues, groupId, maxon::Id(), kColorSpaceCustomGuiId);
 }

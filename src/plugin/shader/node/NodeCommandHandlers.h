@@ -11,11 +11,12 @@
 #include "c4d.h"
 #include "maxon/data.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 using NodeCommandHandler = maxon::Result<void> (*)(const maxon::DataDictionary&, maxon::DataDictionary&);
 
 // The OSL editor's command and the core message that hands it a node.
-inline constexpr Int32 kOslEditorCommandId = 1050719;
+inline constexpr Int32 kOslEditorCommandId = kOslEditorId;
 inline constexpr Int32 kOslEditorTakeNodeMessage = 1079;
 
 // The graph node named by the arguments ("net.maxon.arguments.nodecore.graphmodel" and

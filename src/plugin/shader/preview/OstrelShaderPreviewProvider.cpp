@@ -25,12 +25,13 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
 constexpr Int32 kStartPathEntry = 77777770;
 constexpr Int32 kSubstanceSourceEntry = 999999;
-constexpr Int32 kGvReferencePlugin = 1035541;
+constexpr Int32 kGvReferencePlugin = kReferenceGvOperatorId;
 constexpr Int32 kHostSubstanceShader = 1032171;
 const char* const kDefaultScene = "Ostrel Sphere";
 

@@ -1,9 +1,10 @@
 // Host ids the translator framework reads that the host SDK does not name: settings ids,
 // element bits, and the types of plug-in elements that have translators. The plug-in's ids
-// that the helpers share come from plugin/util/values/PluginIds.h.
+// that the helpers share come from plugin/util/values/PluginIds.h and PluginSharedIds.h.
 #pragma once
 #include "c4d_types.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 enum : Int32 {
   // Node-entry selector of the renderer object tag (0 for every entry, else the name hash
@@ -56,8 +57,6 @@ enum : Int32 {
   kOstrelRampFloatNodeId = 1034228,
   kOstrelRampRgbNodeId = 1034229,
   kOstrelLightBlockerNodeId = 1035773,
-  kOstrelOperatorNodeId = 1040805,
-  kOstrelOslNodeId = 1050718,
   kXpShaderNodeId = 1051148,
   kOstrelDisplacementNodeId = 1051169,
   kOstrelValueNodeId = 1054367,

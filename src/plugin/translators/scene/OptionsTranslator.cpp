@@ -22,6 +22,7 @@
 #include "plugin/translators/scene/ColorManagerTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/Units.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
@@ -54,7 +55,7 @@ enum : Int32 {
 };
 
 // The document's interactive-render settings (document settings kind 2) and their entries.
-constexpr Int32 kIprDocumentSettingsId = 1038579;
+constexpr Int32 kIprDocumentSettingsId = kRenderOverridesId;
 enum : Int32 { kIprAaSamples = 1011, kIprIgnoreFirst = 1012 };
 constexpr const char* kIprIgnoreParameters[] = {"ignore_motion_blur", "ignore_subdivision", "ignore_displacement",
                                                 "ignore_bump", "ignore_sss"};

@@ -19,11 +19,12 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/StringUtils.h"
 
 namespace {
 
-constexpr Int32 kShaderLinkGui = 1033977;
+constexpr Int32 kShaderLinkGui = kShaderLinkCustomGuiId;
 constexpr Int32 kCheckBoxGui = 400006001;
 constexpr Int32 kBitmapShader = 5833;
 

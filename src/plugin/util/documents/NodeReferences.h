@@ -4,13 +4,11 @@
 #include <string>
 #include <vector>
 #include "c4d_types.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 class BaseDocument;
 class BaseList2D;
 class BaseObject;
-
-// Application id of the unique-id store on nodes.
-constexpr Int32 kNodeUniqueIdApplication = 1041376;
 
 // "classification;type;name;uid". Gives the node a persistent unique id when it has none.
 std::string MakeNodeReference(BaseList2D* node);

@@ -27,15 +27,16 @@
 
 #include "c4d.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 inline constexpr Int32 kOstrelMessageId = 1037879;
 
 // Core message ids and codes.
 enum : Int32 {
   kViewportTextureCacheMessage = 112008,
-  kSceneExportProgressMessage = 1032533,
+  kSceneExportProgressMessage = kSceneExportDialogId,
   kSceneExportProgressText = 1001,
-  kLightManagerMessage = 1039255,
+  kLightManagerMessage = kLightManagerId,
   kEndThreadCode = 1052,
   kLatestReleaseCode = 1073,
   kDestroyObjectCode = 1075,

@@ -1,0 +1,69 @@
+// Plug-in ids that several areas share: commands and the windows they open, dialogs, custom
+// GUIs, graph-view nodes, the scene hook and the core messages and events that carry these
+// ids. Each is named once here (the registered element types are in PluginIds.h); the
+// numbers are what stored documents and the host know them by. scripts/check-ids.py fails on
+// a bare copy elsewhere in src/.
+#pragma once
+#include "c4d_types.h"
+
+// The interactive-render window: its command and dialog, its settings container in the world
+// preferences, and the special event and core messages of the interactive render.
+inline constexpr Int32 kIprWindowId = 1032195;
+// The light manager window: its command and dialog, its settings, and the event and core messages
+// of light-group changes.
+inline constexpr Int32 kLightManagerId = 1039255;
+// The plug-in's scene hook.
+inline constexpr Int32 kOstrelSceneHookId = 1032309;
+// The document settings' sub-container (kind 2) of the interactive render's and the render's
+// overrides and frame range.
+inline constexpr Int32 kRenderOverridesId = 1038579;
+// The modal progress and notice dialog of long operations (imports, transfers, texture writing).
+inline constexpr Int32 kProgressDialogId = 1037829;
+// The dialog that asks for one text (a preset's or a light group's name).
+inline constexpr Int32 kTextInputDialogId = 1038826;
+// The shader network editor window and its command.
+inline constexpr Int32 kShaderNetworkEditorId = 1033989;
+// The operator network editor window and its command.
+inline constexpr Int32 kOperatorNetworkEditorId = 1040797;
+// The operator object's graph-view node.
+inline constexpr Int32 kOstrelOperatorNodeId = 1040805;
+// The graph-view node that references a node of another network.
+inline constexpr Int32 kReferenceGvOperatorId = 1035541;
+// Custom GUIs of colour-space, shader-link, closure, multiline, filter-list, float-per-channel and
+// preset-popup parameters.
+inline constexpr Int32 kColorSpaceCustomGuiId = 1038998;
+inline constexpr Int32 kShaderLinkCustomGuiId = 1033977;
+inline constexpr Int32 kClosureCustomGuiId = 1038807;
+inline constexpr Int32 kMultilineCustomGuiId = 1050985;
+inline constexpr Int32 kFilterListCustomGuiId = 1040393;
+inline constexpr Int32 kFloatPerChannelCustomGuiId = 1055696;
+inline constexpr Int32 kPresetPopupCustomGuiId = 1063953;
+inline constexpr Int32 kColorPresetPopupCustomGuiId = 1064120;
+// The OSL shader node and its code editor.
+inline constexpr Int32 kOstrelOslNodeId = 1050718;
+inline constexpr Int32 kOslEditorId = 1050719;
+// The command that opens the network editor on the picked material.
+inline constexpr Int32 kOpenNetworkEditorCommandId = 1036012;
+// Commands and windows of the main menu: lights, cameras, drivers, scene export, texture manager,
+// utilities, help and about.
+inline constexpr Int32 kLightCommandId = 1035984;
+inline constexpr Int32 kCameraCommandId = 1038645;
+inline constexpr Int32 kDriverCommandId = 1040909;
+inline constexpr Int32 kSceneExportDialogId = 1032533;
+inline constexpr Int32 kTxManagerId = 1034460;
+inline constexpr Int32 kUtilitiesCommandId = 1041492;
+inline constexpr Int32 kHelpCommandId = 1034399;
+inline constexpr Int32 kAboutDialogId = 1033676;
+// The renderer command (render settings of the plug-in).
+inline constexpr Int32 kRendererCommandId = 1039333;
+// The command that removes the light groups no light uses.
+inline constexpr Int32 kRemoveUnusedLightGroupsCommandId = 1058442;
+// The core message that renders a material's preview.
+inline constexpr Int32 kMaterialPreviewRenderMessage = 1033637;
+// The node search dialog of the network editors.
+inline constexpr Int32 kNodeSearchDialogId = 1037469;
+// The graph-view node's persistent unique number and the application id of node unique ids.
+inline constexpr Int32 kGvNodeUniqueId = 1041639;
+inline constexpr Int32 kNodeUniqueIdApplication = 1041376;
+// The custom GUI of vertex-colour parameters.
+inline constexpr Int32 kVColorCustomGuiId = 1035786;
