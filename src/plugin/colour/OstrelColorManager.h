@@ -26,6 +26,7 @@
 
 #include "c4d.h"
 #include "ox/types.h"
+#include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/values/RendererIds.h"
 
 class BaseDocument;
@@ -55,7 +56,7 @@ enum ColorManagerSettingId : Int32 {
   kOcioConfigId = ParamIds::kColorManagerOcioConfig,
   kOcioNarrowSpaceId = ParamIds::kColorManagerOcioColorSpaceNarrow,
   kOcioLinearSpaceId = ParamIds::kColorManagerOcioColorSpaceLinear,
-  kOcioRenderingSpaceId = 568507578,   // "color_manager_ocio.color_space_linear_srgb"
+  kOcioRenderingSpaceId = POSTREL_OCIO_COLOR_SPACE_RENDERING,
 };
 
 inline constexpr const char* kSceneLinearRec709 = "scene-linear Rec.709-sRGB";

@@ -22,7 +22,9 @@ enum OstrelPreferenceId : Int32 {
   POSTREL_OCIO_CONFIG = ParamIds::kColorManagerOcioConfig,
   POSTREL_OCIO_COLOR_SPACE_NARROW = ParamIds::kColorManagerOcioColorSpaceNarrow,
   POSTREL_OCIO_COLOR_SPACE_LINEAR = ParamIds::kColorManagerOcioColorSpaceLinear,
-  POSTREL_OCIO_COLOR_SPACE_RENDERING = 568507578,   // "color_manager_ocio.color_space_linear_srgb"
+  // The rendering space, kept beside the core's OCIO settings under a name of the same kind
+  // (the core declares no such parameter); the render settings keep it under the same id.
+  POSTREL_OCIO_COLOR_SPACE_RENDERING = NameId("color_manager_ocio", "color_space_linear_srgb"),
   POSTREL_LEGACY_MATERIALS = 1400,
   POSTREL_MATERIAL_PREVIEW = 1401,
   POSTREL_SHADER_NODE_PREVIEW = 1402,
