@@ -4,9 +4,8 @@
 The ids of the renderer's node entries and parameters are name hashes (|djb2| of "<entry>"
 and of "<entry>.<parameter>", see plugin/util/values/HashName.h); the plug-in names those it
 uses in plugin/util/values/RendererIds.h, written there by their names, never by number. The
-plug-in's own element ids are named once in plugin/util/values/PluginIds.h and PluginSharedIds.h,
-its data levels in plugin/util/values/PluginVersion.h. The check fails,
-naming file, line and the id's name, when a source file writes one of these ids as a bare
+plug-in's own ids are named once in its id tables (DEFAULT_TABLES: element types, shared
+ids, commands, tag descriptions, icons, data levels). The check fails, naming file, line and the id's name, when a source file writes one of these ids as a bare
 number: a hash of any entry or parameter of the core's entry tables (--entries, the text
 tables of platform/core/entries, files .cpp or .txt) or of a name the sources write through NameId or the shader
 parameter table's EntryId anywhere, or a plug-in id of a table (--table) outside that
@@ -16,16 +15,19 @@ Comments and string literals are not read; numbers are decimal literals of six d
 (smaller ids are the host's description ids, which repeat by design).
 
 usage: check-ids.py [--src DIR] [--entries DIR] [--table FILE ...]
-  Without arguments the plug-in's src/ is checked against the core's entries, PluginIds.h,
-  PluginSharedIds.h and PluginVersion.h.
+  Without arguments the plug-in's src/ is checked against the core's entries and the tables of
+  DEFAULT_TABLES.
 """
 import argparse
 import os
 import re
 import sys
 
-# The tables of plug-in ids and levels, in plugin/util/values; those a tree has are read.
-DEFAULT_TABLES = ('PluginIds.h', 'PluginSharedIds.h', 'PluginVersion.h')
+# The tables of plug-in ids and levels; those a tree has are read.
+DEFAULT_TABLES = ('plugin/util/values/PluginIds.h', 'plugin/util/values/PluginSharedIds.h',
+                  'plugin/util/values/PluginVersion.h', 'plugin/util/values/CommandIds.h',
+                  'plugin/util/values/MaterialExportIds.h', 'plugin/util/values/TagDescriptionIds.h',
+                  'plugin/util/values/IconIds.h', 'plugin/iprwindow/IprWindowIcons.h')
 NUMBER = re.compile(r'(?<![\w.\'])(\d{6,10})(?![\w.\'])')
 TABLE_ROW = re.compile(r'\b(\w+)\s*=\s*(\d{6,10})\b')
 ENTRY = re.compile(r'^\s*(entry|template)\s+(\w+)')
@@ -149,8 +151,7 @@ def main():
     parser.add_argument('--entries', default=os.path.join(root, 'platform', 'core', 'entries'))
     parser.add_argument('--table', action='append')
     args = parser.parse_args()
-    values = os.path.join(args.src, 'plugin', 'util', 'values')
-    tables = args.table or [path for path in (os.path.join(values, name) for name in DEFAULT_TABLES)
+    tables = args.table or [path for path in (os.path.join(args.src, name) for name in DEFAULT_TABLES)
                             if os.path.exists(path)]
 
     errors = []

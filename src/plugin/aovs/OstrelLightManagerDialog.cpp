@@ -19,6 +19,7 @@
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/values/IconIds.h"
 
 namespace {
 
@@ -70,16 +71,16 @@ constexpr Int32 kBitColumn[OstrelLightManagerDialog::kColumnBits] = {
 };
 
 enum Icon : Int32 {
-  kLightSoloOn = 1039796,
-  kLightSoloOff = 1039797,
-  kLightMuteOn = 1039798,
-  kLightMuteOff = 1039799,
-  kGroupSoloOn = 1056291,
-  kGroupSoloOff = 1056292,
-  kGroupMuteOn = 1056293,
-  kGroupMuteOff = 1056294,
-  kCameraOn = 1040680,
-  kCameraOff = 1040681,
+  kLightSoloOn = kIconLightSoloOn,
+  kLightSoloOff = kIconLightSoloOff,
+  kLightMuteOn = kIconLightMuteOn,
+  kLightMuteOff = kIconLightMuteOff,
+  kGroupSoloOn = kIconGroupSoloOn,
+  kGroupSoloOff = kIconGroupSoloOff,
+  kGroupMuteOn = kIconGroupMuteOn,
+  kGroupMuteOff = kIconGroupMuteOff,
+  kCameraOn = kIconCameraOn,
+  kCameraOff = kIconCameraOff,
 };
 
 BaseContainer ButtonSettings(Int32 icon) {

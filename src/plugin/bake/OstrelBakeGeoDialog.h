@@ -9,8 +9,7 @@
 #include "c4d.h"
 #include "plugin/bake/ObjExporter.h"
 #include "plugin/dialog/AbstractDialog.h"
-
-inline constexpr Int32 kBakeGeoDialogId = 1051627;
+#include "plugin/util/values/CommandIds.h"
 
 // Gadgets; the settings entries share their ids.
 enum : Int32 {

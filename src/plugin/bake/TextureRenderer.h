@@ -12,12 +12,12 @@
 
 #include "plugin/bake/TextureBakeSettings.h"
 #include "plugin/render/AbstractRenderer.h"
+#include "plugin/util/values/CommandIds.h"
 
 class TextureRendererThread;
 
-// The bake texture window's command: bake progress (1076) and results (1077) are posted
-// to it as core messages.
-inline constexpr Int32 kBakeTextureWindowId = 1041323;
+// Bake progress (1076) and results (1077) are posted as core messages to the bake texture
+// window's command (kBakeTextureWindowId).
 inline constexpr Int32 kBakeProgressMessage = 1076;
 inline constexpr Int32 kBakeResultMessage = 1077;
 

@@ -5,10 +5,7 @@
 // One undo step for the whole run; a material that cannot be converted stays as it was.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-
-inline constexpr Int32 kConvertAllMaterialsCommandId = 1058953;
-inline constexpr Int32 kConvertSelectedMaterialsCommandId = 1035713;
-inline constexpr Int32 kCopyAndConvertSelectedMaterialsCommandId = 1035712;
+#include "plugin/util/values/CommandIds.h"
 
 class C4DMaterialConvertCommand : public OstrelCommand {
 public:

@@ -7,12 +7,7 @@
 #include <vector>
 
 #include "plugin/commands/OstrelCommand.h"
-
-inline constexpr Int32 kConvertAllLegacyMaterialsCommandId = 1058941;
-inline constexpr Int32 kConvertSelectedLegacyMaterialsCommandId = 1058942;
-inline constexpr Int32 kCopySelectedLegacyMaterialsCommandId = 1058943;
-inline constexpr Int32 kConvertSelectedAllKindsCommandId = 1058944;
-inline constexpr Int32 kCopyAndConvertSelectedAllKindsCommandId = 1058945;
+#include "plugin/util/values/CommandIds.h"
 
 // The working record of one run.
 struct LegacyConversionContext {

@@ -2,8 +2,7 @@
 // document's material list.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-
-inline constexpr Int32 kNewMaterialCommandId = 1036354;
+#include "plugin/util/values/CommandIds.h"
 
 class NewOstrelMaterialCommand : public OstrelCommand {
 public:

@@ -3,9 +3,7 @@
 // selected ones.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-
-inline constexpr Int32 kConvertAllStandardSurfacesCommandId = 1063479;
-inline constexpr Int32 kConvertSelectedStandardSurfacesCommandId = 1063480;
+#include "plugin/util/values/CommandIds.h"
 
 // Always true, also without a document.
 class OstrelConvertAllStandardSurfaceToOpenPBRCommand : public OstrelCommand {

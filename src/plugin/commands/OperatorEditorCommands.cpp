@@ -6,6 +6,7 @@
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/operator/editor/OperatorGraphCommands.h"
 #include "plugin/operator/editor/OstrelOperatorNetworkEditor.h"
+#include "plugin/util/values/CommandIds.h"
 
 namespace {
 
@@ -33,12 +34,13 @@ const EditorCommandRow kEditorCommands[] = {
     {1040798, NodeEditorAction::Delete, "", nullptr},
     {1040799, NodeEditorAction::Copy, "", nullptr},
     {1040800, NodeEditorAction::Paste, "", nullptr},
-    {1040801, NodeEditorAction::Connect, nullptr, nullptr},
-    {1040802, NodeEditorAction::DeleteUnused, nullptr, nullptr},
-    {1040803, NodeEditorAction::SetRoot, nullptr, nullptr},
-    {1052969, NodeEditorAction::NodeSearch, nullptr, "Open the search dialog in the Ostrel operator network editor"},
-    {1053626, NodeEditorAction::Align, nullptr, nullptr},
-    {1060655, NodeEditorAction::Optimize, nullptr, nullptr},
+    {kOperatorEditorConnectCommandId, NodeEditorAction::Connect, nullptr, nullptr},
+    {kOperatorEditorDeleteUnusedCommandId, NodeEditorAction::DeleteUnused, nullptr, nullptr},
+    {kOperatorEditorSetRootCommandId, NodeEditorAction::SetRoot, nullptr, nullptr},
+    {kOperatorEditorNodeSearchCommandId, NodeEditorAction::NodeSearch, nullptr,
+     "Open the search dialog in the Ostrel operator network editor"},
+    {kOperatorEditorAlignCommandId, NodeEditorAction::Align, nullptr, nullptr},
+    {kOperatorEditorOptimizeCommandId, NodeEditorAction::Optimize, nullptr, nullptr},
 };
 
 }  // namespace

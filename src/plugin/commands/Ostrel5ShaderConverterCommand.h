@@ -2,8 +2,7 @@
 // material of the document to their current types, in place, in one undo step.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-
-inline constexpr Int32 kLegacyShaderUpgradeCommandId = 1039072;
+#include "plugin/util/values/CommandIds.h"
 
 class Ostrel5ShaderConverterCommand : public OstrelCommand {
 public:

@@ -6,6 +6,8 @@
 #include "plugin/commands/OstrelFlushCachesCommand.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/files/PluginFolders.h"
+#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/values/MaterialExportIds.h"
 
 namespace {
 
@@ -26,22 +28,22 @@ struct CommandEntry {
   Int32 command;
 };
 constexpr CommandEntry kCommandEntries[] = {
-    {1000, 1041323},  // texture bake dialog
-    {1001, 1051627},  // geometry bake dialog
+    {1000, kBakeTextureWindowId},  // texture bake dialog
+    {1001, kBakeGeoDialogId},  // geometry bake dialog
     {kFlushEntry, kFlushCachesCommandId},
-    {2000, 1036354},  // new material
-    {2003, 1038816},  // Substance asset conversion
-    {2004, 1039072},  // legacy shader upgrade
-    {2005, 1058941},  // legacy to node materials: all, selected, copies of the selected
-    {2006, 1058942},
-    {2007, 1058943},
-    {2008, 1058953},  // standard to renderer materials: all, selected, copies of the selected
-    {2009, 1035713},
-    {2010, 1035712},
-    {2011, 1063479},  // standard surface to OpenPBR: all, selected
-    {2012, 1063480},
-    {2020, 1051481},  // material export
-    {2021, 1053547},  // material import
+    {2000, kNewMaterialCommandId},  // new material
+    {2003, kSubstanceAssetConvertCommandId},  // Substance asset conversion
+    {2004, kLegacyShaderUpgradeCommandId},  // legacy shader upgrade
+    {2005, kConvertAllLegacyMaterialsCommandId},  // legacy to node materials: all, selected, copies of the selected
+    {2006, kConvertSelectedLegacyMaterialsCommandId},
+    {2007, kCopySelectedLegacyMaterialsCommandId},
+    {2008, kConvertAllMaterialsCommandId},  // standard to renderer materials: all, selected, copies of the selected
+    {2009, kConvertSelectedMaterialsCommandId},
+    {2010, kCopyAndConvertSelectedMaterialsCommandId},
+    {2011, kConvertAllStandardSurfacesCommandId},  // standard surface to OpenPBR: all, selected
+    {2012, kConvertSelectedStandardSurfacesCommandId},
+    {2020, kMaterialExportCommandId},  // material export
+    {2021, kMaterialImportCommandId},  // material import
 };
 
 const CommandEntry* FindCommandEntry(Int32 subid) {

@@ -7,6 +7,7 @@
 #include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/util/values/CommandIds.h"
 
 namespace {
 
@@ -72,20 +73,24 @@ const EditorCommandRow kEditorCommands[] = {
     {1034199, "", NodeEditorAction::Delete, 0, nullptr},
     {1034200, "", NodeEditorAction::Copy, 0, nullptr},
     {1034201, "", NodeEditorAction::Paste, 0, nullptr},
-    {1039772, nullptr, NodeEditorAction::Connect, 0, nullptr},
-    {1036619, nullptr, NodeEditorAction::DeleteUnused, 0, nullptr},
-    {1035620, nullptr, NodeEditorAction::SetRoot, OSTREL_ROOT_PORT_SHADER, nullptr},
-    {1039770, nullptr, NodeEditorAction::SetRoot, OSTREL_ROOT_PORT_DISPLACEMENT, nullptr},
-    {1039771, nullptr, NodeEditorAction::SetRoot, OSTREL_ROOT_PORT_VIEWPORT, nullptr},
-    {1035633, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::LoadTexture},
-    {1037823, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::WriteSelectedTexture},
-    {1038078, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::ShowHistogram},
-    {1039812, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::CreateReference},
-    {1052968, nullptr, NodeEditorAction::NodeSearch, 0, nullptr,
+    {kShaderEditorConnectCommandId, nullptr, NodeEditorAction::Connect, 0, nullptr},
+    {kShaderEditorDeleteUnusedCommandId, nullptr, NodeEditorAction::DeleteUnused, 0, nullptr},
+    {kShaderEditorRootShaderCommandId, nullptr, NodeEditorAction::SetRoot, OSTREL_ROOT_PORT_SHADER, nullptr},
+    {kShaderEditorRootDisplacementCommandId, nullptr, NodeEditorAction::SetRoot, OSTREL_ROOT_PORT_DISPLACEMENT,
+     nullptr},
+    {kShaderEditorRootViewportCommandId, nullptr, NodeEditorAction::SetRoot, OSTREL_ROOT_PORT_VIEWPORT, nullptr},
+    {kShaderEditorLoadTextureCommandId, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::LoadTexture},
+    {kShaderEditorWriteTextureCommandId, nullptr, NodeEditorAction::Delete, 0,
+     &OstrelShaderNetworkEditor::WriteSelectedTexture},
+    {kShaderEditorHistogramCommandId, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::ShowHistogram},
+    {kShaderEditorCreateReferenceCommandId, nullptr, NodeEditorAction::Delete, 0,
+     &OstrelShaderNetworkEditor::CreateReference},
+    {kShaderEditorNodeSearchCommandId, nullptr, NodeEditorAction::NodeSearch, 0, nullptr,
      "Open the search dialog in the Ostrel shader network editor"},
-    {1053625, nullptr, NodeEditorAction::Align, 0, nullptr},
-    {1060654, nullptr, NodeEditorAction::Optimize, 0, nullptr},
-    {1054350, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::LoadTextures},
+    {kShaderEditorAlignCommandId, nullptr, NodeEditorAction::Align, 0, nullptr},
+    {kShaderEditorOptimizeCommandId, nullptr, NodeEditorAction::Optimize, 0, nullptr},
+    {kShaderEditorLoadTexturesCommandId, nullptr, NodeEditorAction::Delete, 0,
+     &OstrelShaderNetworkEditor::LoadTextures},
 };
 
 // Holds the OSL editor; running it opens or raises the window.

@@ -2,8 +2,7 @@
 // becomes a shader-network material, first in the material list, in one undo step.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-
-inline constexpr Int32 kSubstanceAssetConvertCommandId = 1038816;
+#include "plugin/util/values/CommandIds.h"
 
 class SubstanceAssetConvertCommand : public OstrelCommand {
 public:

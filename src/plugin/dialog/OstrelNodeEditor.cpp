@@ -18,6 +18,7 @@
 #include "plugin/util/values/KeyboardShortcutText.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/values/CommandIds.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr Int32 kDescriptionShowTitle = 1953068140;
 // The attribute manager's mode for nodes of the plug-in's editors.
 constexpr Int32 kNodeEditorAttributeMode = 1055914;
 // Base shortcuts listed in the help window.
-constexpr Int32 kBaseShortcutCommands[] = {1039772, 1036619};
+constexpr Int32 kBaseShortcutCommands[] = {kShaderEditorConnectCommandId, kShaderEditorDeleteUnusedCommandId};
 constexpr Int32 kHelpDialogId = 1036154;
 // The surface shader's root port; AlignNodes centres the layout on its source.
 constexpr Int32 kSurfaceRootPort = 537905099;

@@ -7,11 +7,12 @@
 #include "plugin/dialog/NodeTreeViewFunctions.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/IconIds.h"
 
 namespace {
 
 constexpr Int32 kBitmapButtonGui = 1000479;
-constexpr Int32 kFilterIcon = 1036833;
+constexpr Int32 kFilterIcon = kIconRemove;
 constexpr Int32 kFillBoth = BFH_SCALEFIT | BFV_SCALEFIT;  // 63
 // Tree-view settings: border, flags, header line, row lines, highlight (the flat list).
 constexpr Int32 kTreeBorder = 0x62726472;     // 'brdr'

@@ -5,6 +5,7 @@
 #include "c4d_managerinfo.h"
 #include "plugin/dialog/OstrelNodeEditor.h"
 #include "plugin/util/documents/PluginRegistration.h"
+#include "plugin/util/values/IconIds.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ struct IconRow {
   Int32 id;
   const char* file;
 };
-const IconRow kEditorIcons[] = {{1035623, "search.png"}, {1036833, "remove.png"}};
+const IconRow kEditorIcons[] = {{kIconSearch, "search.png"}, {kIconRemove, "remove.png"}};
 
 // Always true: the world goes on with its other hooks. Events 400000009 and 400000010 are a
 // node's selection and deselection: the editor keeps the order in which nodes were selected

@@ -80,6 +80,8 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/viewport/ViewportTextureCache.h"
+#include "plugin/util/values/TagDescriptionIds.h"
+#include "plugin/util/values/IconIds.h"
 
 // The plug-in's module, declared to the host once when the library is loaded.
 MAXON_MODULE_ID("com.quandrel.tamrik");
@@ -102,15 +104,15 @@ constexpr DescriptionRow kSharedDescriptions[] = {
     {"oxtag_hairobject", 0},
     {"oxparamassignment", 0},
     {"oxpoints", 0},
-    {"ostrel_particlegroup_tag", 1062941},
-    {"ostrel_tfd_tag", 1034388},
-    {"ostrel_xparticles_tag", 1034537},
-    {"ostrel_xpexplosiafx_tag", 1056644},
-    {"ostrel_subdivision_tag", 1035157},
-    {"ostrel_background_tag", 1038209},
+    {"ostrel_particlegroup_tag", kParticleGroupTagDescriptionId},
+    {"ostrel_tfd_tag", kTfdTagDescriptionId},
+    {"ostrel_xparticles_tag", kXParticlesTagDescriptionId},
+    {"ostrel_xpexplosiafx_tag", kExplosiaFxTagDescriptionId},
+    {"ostrel_subdivision_tag", kSubdivisionTagDescriptionId},
+    {"ostrel_background_tag", kBackgroundTagDescriptionId},
     {"ostrel_mpreview", 1036486},
-    {"ostrel_volume_loader_tag", 1041676},
-    {"ostrel_volume_object_tag", 1041675},
+    {"ostrel_volume_loader_tag", kVolumeLoaderTagDescriptionId},
+    {"ostrel_volume_object_tag", kVolumeObjectTagDescriptionId},
     {"oxnode_color_correct_inline", 0},
 };
 // Registered after the preferences page, whose description it builds on.
@@ -122,10 +124,11 @@ struct IconFileRow {
 };
 
 constexpr IconFileRow kIconFiles[] = {
-    {"solo_on.png", 1039796},         {"solo_off.png", 1039797},         {"mute_on.png", 1039798},
-    {"mute_off.png", 1039799},        {"solo_group_on.png", 1056291},    {"solo_group_off.png", 1056292},
-    {"mute_group_on.png", 1056293},   {"mute_group_off.png", 1056294},   {"look_through_on.png", 1040680},
-    {"look_through_off.png", 1040681},
+    {"solo_on.png", kIconLightSoloOn},       {"solo_off.png", kIconLightSoloOff},
+    {"mute_on.png", kIconLightMuteOn},       {"mute_off.png", kIconLightMuteOff},
+    {"solo_group_on.png", kIconGroupSoloOn}, {"solo_group_off.png", kIconGroupSoloOff},
+    {"mute_group_on.png", kIconGroupMuteOn}, {"mute_group_off.png", kIconGroupMuteOff},
+    {"look_through_on.png", kIconCameraOn},  {"look_through_off.png", kIconCameraOff},
 };
 
 constexpr const char* kHostName = "Cinema 4D";

@@ -8,8 +8,9 @@
 
 #include "c4d.h"
 #include "plugin/dialog/AbstractDialog.h"
+#include "plugin/util/values/MaterialExportIds.h"
 
-inline constexpr Int32 kMaterialExportDialogId = 1051466;
+inline constexpr Int32 kMaterialExportDialogId = kMaterialExportDialogCommandId;
 
 // Gadgets; the settings entries share their ids.
 enum : Int32 {

@@ -4,8 +4,8 @@
 // 1000 of that container.
 #pragma once
 #include "c4d.h"
+#include "plugin/util/values/CommandIds.h"
 
-inline constexpr Int32 kMaterialImportCommandId = 1053547;
 inline constexpr Int32 kMaterialImportRunSubId = 1;
 
 // Entries of the material import options container.

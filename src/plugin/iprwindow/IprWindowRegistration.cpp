@@ -5,6 +5,7 @@
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/util/values/BitmapRotation.h"
+#include "plugin/iprwindow/IprWindowIcons.h"
 
 namespace {
 
@@ -14,19 +15,31 @@ struct IconRow {
 };
 
 const IconRow kIcons[] = {
-    {"ipr_start_on.png", 1032351},           {"ipr_start_off.png", 1032352},
-    {"ipr_pause_on.png", 1032353},           {"ipr_pause_off.png", 1032354},
-    {"ipr_region_on.png", 1034779},          {"ipr_region_off.png", 1034780},
-    {"ipr_mb_on.png", 1035900},              {"ipr_mb_off.png", 1035901},
-    {"ipr_debug_on.png", 1037093},           {"ipr_debug_off.png", 1037094},
-    {"ipr_snapshot.png", 1037099},           {"ipr_snapshot_region.png", 1052992},
-    {"ipr_isolate_selected_on.png", 1052955}, {"ipr_isolate_selected_locked.png", 1052957},
-    {"ipr_isolate_selected_off.png", 1052956}, {"ipr_filter_on.png", 1040483},
-    {"ipr_filter_off.png", 1040484},         {"ipr_reload_textures.png", 1040664},
-    {"ipr_autotx_on.png", 1054693},          {"ipr_autotx_off.png", 1054694},
-    {"ipr_imagers_off.png", 1059498},        {"ipr_imagers_on.png", 1059499},
-    {"ipr_copy.png", 1061336},               {"ipr_test_render_on.png", 1061349},
-    {"ipr_test_render_off.png", 1061350},
+    {"ipr_start_on.png", kIprIconStartOn},
+    {"ipr_start_off.png", kIprIconStartOff},
+    {"ipr_pause_on.png", kIprIconPauseOn},
+    {"ipr_pause_off.png", kIprIconPauseOff},
+    {"ipr_region_on.png", kIprIconRegionOn},
+    {"ipr_region_off.png", kIprIconRegionOff},
+    {"ipr_mb_on.png", kIprIconMotionBlurOn},
+    {"ipr_mb_off.png", kIprIconMotionBlurOff},
+    {"ipr_debug_on.png", kIprIconDebugOn},
+    {"ipr_debug_off.png", kIprIconDebugOff},
+    {"ipr_snapshot.png", kIprIconSnapshot},
+    {"ipr_snapshot_region.png", kIprIconSnapshotRegion},
+    {"ipr_isolate_selected_on.png", kIprIconIsolateOn},
+    {"ipr_isolate_selected_locked.png", kIprIconIsolateLocked},
+    {"ipr_isolate_selected_off.png", kIprIconIsolateOff},
+    {"ipr_filter_on.png", kIprIconFilterOn},
+    {"ipr_filter_off.png", kIprIconFilterOff},
+    {"ipr_reload_textures.png", kIprIconReloadTextures},
+    {"ipr_autotx_on.png", kIprIconAutoTxOn},
+    {"ipr_autotx_off.png", kIprIconAutoTxOff},
+    {"ipr_imagers_off.png", kIprIconImagersOff},
+    {"ipr_imagers_on.png", kIprIconImagersOn},
+    {"ipr_copy.png", kIprIconCopy},
+    {"ipr_test_render_on.png", kIprIconTestRenderOn},
+    {"ipr_test_render_off.png", kIprIconTestRenderOff},
 };
 
 struct TabIconRow {
@@ -36,9 +49,12 @@ struct TabIconRow {
 };
 
 const TabIconRow kTabIcons[] = {
-    {"ipr_post_tab.png", 1061429, 1055674},      {"ipr_post_tab_on.png", 1061430, 1055675},
-    {"ipr_display_tab.png", 1061431, 1053043},   {"ipr_display_tab_on.png", 1061432, 1053045},
-    {"ipr_pixelinfo_tab.png", 1061433, 1053044}, {"ipr_pixelinfo_tab_on.png", 1061434, 1053046},
+    {"ipr_post_tab.png", kIprIconPostTab, kIprIconPostTabTurned},
+    {"ipr_post_tab_on.png", kIprIconPostTabOn, kIprIconPostTabOnTurned},
+    {"ipr_display_tab.png", kIprIconDisplayTab, kIprIconDisplayTabTurned},
+    {"ipr_display_tab_on.png", kIprIconDisplayTabOn, kIprIconDisplayTabOnTurned},
+    {"ipr_pixelinfo_tab.png", kIprIconPixelInfoTab, kIprIconPixelInfoTabTurned},
+    {"ipr_pixelinfo_tab_on.png", kIprIconPixelInfoTabOn, kIprIconPixelInfoTabOnTurned},
 };
 
 // The icon under its id and, turned a quarter turn clockwise, under the turned id.

@@ -3,11 +3,12 @@
 #include "c4d.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
+#include "plugin/util/values/CommandIds.h"
 
 namespace {
 
 constexpr Int32 kIprCommandInfo = 268435456;
-constexpr Int32 kStartStopCommand = 1036324;
+constexpr Int32 kStartStopCommand = kIprStartStopCommandId;
 
 using WindowAction = void (*)(OstrelIprWindow& window);
 
@@ -34,18 +35,18 @@ struct IprCommandRow {
 
 const IprCommandRow kIprCommands[] = {
     {kStartStopCommand, [](OstrelIprWindow& w) { w.StartStop(); }},
-    {1036325, [](OstrelIprWindow& w) { w.TogglePause(); }},
-    {1061355, [](OstrelIprWindow& w) { w.TestRender(); }},
-    {1035902, [](OstrelIprWindow& w) { w.ToggleRegion(); }},
-    {1035903, [](OstrelIprWindow& w) { w.TakeSnapshot(); }},
-    {1035904, [](OstrelIprWindow& w) { w.ToggleViewportMode(); }},
+    {kIprPauseCommandId, [](OstrelIprWindow& w) { w.TogglePause(); }},
+    {kIprTestRenderCommandId, [](OstrelIprWindow& w) { w.TestRender(); }},
+    {kIprRegionCommandId, [](OstrelIprWindow& w) { w.ToggleRegion(); }},
+    {kIprSnapshotCommandId, [](OstrelIprWindow& w) { w.TakeSnapshot(); }},
+    {kIprViewportModeCommandId, [](OstrelIprWindow& w) { w.ToggleViewportMode(); }},
     {1035905, [](OstrelIprWindow& w) { w.CopyRegion(); }},
-    {1039326, [](OstrelIprWindow& w) { w.FitToWindow(); }},
-    {1039323, [](OstrelIprWindow& w) { w.FitToRegion(); }},
-    {1040753, [](OstrelIprWindow& w) { w.CenterRegion(); }},
-    {1040665, [](OstrelIprWindow& w) { w.ReloadTextures(); }},
-    {1052962, [](OstrelIprWindow& w) { w.ToggleIsolateSelectedLock(); }},
-    {1061504, [](OstrelIprWindow& w) { w.CenterBitmap(); }},
+    {kIprFitToWindowCommandId, [](OstrelIprWindow& w) { w.FitToWindow(); }},
+    {kIprFitToRegionCommandId, [](OstrelIprWindow& w) { w.FitToRegion(); }},
+    {kIprCenterRegionCommandId, [](OstrelIprWindow& w) { w.CenterRegion(); }},
+    {kIprReloadTexturesCommandId, [](OstrelIprWindow& w) { w.ReloadTextures(); }},
+    {kIprIsolateLockCommandId, [](OstrelIprWindow& w) { w.ToggleIsolateSelectedLock(); }},
+    {kIprCenterImageCommandId, [](OstrelIprWindow& w) { w.CenterBitmap(); }},
 };
 
 }  // namespace

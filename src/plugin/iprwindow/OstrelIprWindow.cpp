@@ -27,6 +27,7 @@
 #include "plugin/textures/TxJobManager.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/values/CommandIds.h"
 
 namespace {
 
@@ -268,11 +269,11 @@ void OstrelIprWindow::BuildMenuBar() {
   MenuAddString(1121, String("Pixel information"));
   MenuSubEnd();
   MenuAddSeparator();
-  MenuAddString(1038, GeLoadString(1039326));
-  MenuAddString(1039, GeLoadString(1039323));
+  MenuAddString(1038, GeLoadString(kIprFitToWindowCommandId));
+  MenuAddString(1039, GeLoadString(kIprFitToRegionCommandId));
   MenuAddSeparator();
   MenuAddString(1272, String("Center bitmap"));
-  MenuAddString(1098, GeLoadString(1040753));
+  MenuAddString(1098, GeLoadString(kIprCenterRegionCommandId));
   MenuAddSeparator();
   MenuAddString(1037, String("Clear bitmap"));
   MenuSubEnd();
@@ -554,9 +555,9 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
       if (active) ipr->Restart();
       break;
     case 1037: imageArea_->ClearImage(); break;
-    case 1038: CallCommand(1039326); break;
-    case 1039: CallCommand(1039323); break;
-    case 1098: CallCommand(1040753); break;
+    case 1038: CallCommand(kIprFitToWindowCommandId); break;
+    case 1039: CallCommand(kIprFitToRegionCommandId); break;
+    case 1098: CallCommand(kIprCenterRegionCommandId); break;
     case 1040:
       ToggleToolbarItem(kDisplayGroup);
       UpdateDisplayColorSpace();

@@ -32,6 +32,7 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/values/CommandIds.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ enum : Int32 {
   kMenuCenterImage = 203,
 };
 // The IPR's centre-image command (also its string resource).
-constexpr Int32 kCenterImageCommand = 1061504;
+constexpr Int32 kCenterImageCommand = kIprCenterImageCommandId;
 // Owner id of the image copied to the clipboard.
 constexpr Int32 kClipboardOwner = 200000244;
 // The shader-network material and the command that opens its editor.

@@ -9,6 +9,7 @@
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/dialog/DialogGadgets.h"
 #include "plugin/display/IPRImageArea.h"
+#include "plugin/iprwindow/IprWindowIcons.h"
 
 namespace {
 
@@ -33,9 +34,21 @@ struct TabRow {
   Int32 vertical[2];
 };
 constexpr TabRow kTabs[] = {
-    {1144, OstrelIprWindow::kPostPage, 100039, {1061429, 1061430}, {1055674, 1055675}},
-    {1120, OstrelIprWindow::kDisplayFilterPage, 100040, {1061431, 1061432}, {1053043, 1053045}},
-    {1121, OstrelIprWindow::kPixelInfoPage, 100041, {1061433, 1061434}, {1053044, 1053046}},
+    {1144,
+     OstrelIprWindow::kPostPage,
+     100039,
+     {kIprIconPostTab, kIprIconPostTabOn},
+     {kIprIconPostTabTurned, kIprIconPostTabOnTurned}},
+    {1120,
+     OstrelIprWindow::kDisplayFilterPage,
+     100040,
+     {kIprIconDisplayTab, kIprIconDisplayTabOn},
+     {kIprIconDisplayTabTurned, kIprIconDisplayTabOnTurned}},
+    {1121,
+     OstrelIprWindow::kPixelInfoPage,
+     100041,
+     {kIprIconPixelInfoTab, kIprIconPixelInfoTabOn},
+     {kIprIconPixelInfoTabTurned, kIprIconPixelInfoTabOnTurned}},
 };
 
 // The foldable sections of the Display filter page in sectionFolds order: bar and group.

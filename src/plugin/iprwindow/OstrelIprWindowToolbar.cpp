@@ -12,6 +12,7 @@
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/TestRenderer.h"
+#include "plugin/iprwindow/IprWindowIcons.h"
 
 namespace {
 
@@ -34,11 +35,19 @@ struct ButtonRow {
   Int32 tooltip;
 };
 constexpr ButtonRow kButtons[] = {
-    {1001, 1032352, 1032351, 100000}, {1002, 1032354, 1032353, 100001}, {1174, 1061350, 1061349, 100002},
-    {1159, 1059498, 1059499, 100008}, {1058, 1040484, 1040483, 100009}, {1034, 1037094, 1037093, 100010},
-    {1103, 1052956, 1052955, 100011}, {1012, 1034780, 1034779, 100012}, {1035, 1035901, 1035900, 100013},
-    {1136, 1054694, 1054693, 100014}, {1079, 1040664, 0, 100019},       {1011, 1037099, 0, 100020},
-    {1172, 1061336, 0, 100021},
+    {1001, kIprIconStartOff, kIprIconStartOn, 100000},
+    {1002, kIprIconPauseOff, kIprIconPauseOn, 100001},
+    {1174, kIprIconTestRenderOff, kIprIconTestRenderOn, 100002},
+    {1159, kIprIconImagersOff, kIprIconImagersOn, 100008},
+    {1058, kIprIconFilterOff, kIprIconFilterOn, 100009},
+    {1034, kIprIconDebugOff, kIprIconDebugOn, 100010},
+    {1103, kIprIconIsolateOff, kIprIconIsolateOn, 100011},
+    {1012, kIprIconRegionOff, kIprIconRegionOn, 100012},
+    {1035, kIprIconMotionBlurOff, kIprIconMotionBlurOn, 100013},
+    {1136, kIprIconAutoTxOff, kIprIconAutoTxOn, 100014},
+    {1079, kIprIconReloadTextures, 0, 100019},
+    {1011, kIprIconSnapshot, 0, 100020},
+    {1172, kIprIconCopy, 0, 100021},
 };
 
 const ButtonRow* FindButton(Int32 gadget) {
@@ -230,7 +239,8 @@ void OstrelIprWindow::BuildToolbar() {
     auto found = toolbarButtons.find(gadget);
     if (found != toolbarButtons.end()) found->second->SetPopupCallback([this, action = action] { (this->*action)(); });
   }
-  for (const auto& [gadget, icon] : {std::pair{1011, 1037099}, std::pair{1079, 1040664}, std::pair{1172, 1061336}}) {
+  for (const auto& [gadget, icon] :
+       {std::pair{1011, kIprIconSnapshot}, std::pair{1079, kIprIconReloadTextures}, std::pair{1172, kIprIconCopy}}) {
     auto found = toolbarButtons.find(gadget);
     if (found != toolbarButtons.end()) found->second->SetImage(icon);
   }
@@ -244,18 +254,18 @@ void OstrelIprWindow::UpdateToolbar() {
     auto found = toolbarButtons.find(gadget);
     if (found != toolbarButtons.end()) found->second->SetImage(icon);
   };
-  setIcon(1001, ipr->IsActive() ? 1032351 : 1032352);
-  setIcon(1002, ipr->IsPaused() ? 1032353 : 1032354);
+  setIcon(1001, ipr->IsActive() ? kIprIconStartOn : kIprIconStartOff);
+  setIcon(1002, ipr->IsPaused() ? kIprIconPauseOn : kIprIconPauseOff);
   Enable(1002, ipr->IsActive());
-  setIcon(1174, GetTestRenderer() && GetTestRenderer()->IsActive() ? 1061349 : 1061350);
-  setIcon(1012, regionOn ? 1034779 : 1034780);
-  setIcon(1159, AnyImagerEnabled() ? 1059499 : 1059498);
-  setIcon(1058, displaySwitch ? 1040483 : 1040484);
-  setIcon(1034, debugShadingOn ? 1037093 : 1037094);
-  setIcon(1103, !isolation.on ? 1052956 : isolation.keep ? 1052957 : 1052955);
-  setIcon(1035, ipr->IsMotionBlurOn() ? 1035900 : 1035901);
-  setIcon(1136, ipr->IsAutoTx() ? 1054693 : 1054694);
-  setIcon(1011, snapshotFromRegion && regionOn ? 1052992 : 1037099);
+  setIcon(1174, GetTestRenderer() && GetTestRenderer()->IsActive() ? kIprIconTestRenderOn : kIprIconTestRenderOff);
+  setIcon(1012, regionOn ? kIprIconRegionOn : kIprIconRegionOff);
+  setIcon(1159, AnyImagerEnabled() ? kIprIconImagersOn : kIprIconImagersOff);
+  setIcon(1058, displaySwitch ? kIprIconFilterOn : kIprIconFilterOff);
+  setIcon(1034, debugShadingOn ? kIprIconDebugOn : kIprIconDebugOff);
+  setIcon(1103, !isolation.on ? kIprIconIsolateOff : isolation.keep ? kIprIconIsolateLocked : kIprIconIsolateOn);
+  setIcon(1035, ipr->IsMotionBlurOn() ? kIprIconMotionBlurOn : kIprIconMotionBlurOff);
+  setIcon(1136, ipr->IsAutoTx() ? kIprIconAutoTxOn : kIprIconAutoTxOff);
+  setIcon(1011, snapshotFromRegion && regionOn ? kIprIconSnapshotRegion : kIprIconSnapshot);
 
   Enable(kCameraCombo, !GetImageArea()->viewportMode);
   for (const ToolbarItem& item : toolbarItems)

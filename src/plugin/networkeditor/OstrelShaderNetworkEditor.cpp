@@ -16,6 +16,7 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/values/CommandIds.h"
 
 namespace {
 
@@ -23,8 +24,12 @@ constexpr const char* kMaterialsGuideUrl = "https://help.quandrel.com/en/index.h
 // Shortcuts listed in the help window: the three root connections, connect, assign texture,
 // delete unused, write texture, histogram, create reference, node search, optimise, align,
 // load textures.
-constexpr Int32 kShortcutCommands[] = {1035620, 1039770, 1039771, 1039772, 1035633, 1036619, 1037823,
-                                       1038078, 1039812, 1052968, 1060654, 1053625, 1054350};
+constexpr Int32 kShortcutCommands[] = {
+    kShaderEditorRootShaderCommandId,   kShaderEditorRootDisplacementCommandId, kShaderEditorRootViewportCommandId,
+    kShaderEditorConnectCommandId,      kShaderEditorLoadTextureCommandId,      kShaderEditorDeleteUnusedCommandId,
+    kShaderEditorWriteTextureCommandId, kShaderEditorHistogramCommandId,        kShaderEditorCreateReferenceCommandId,
+    kShaderEditorNodeSearchCommandId,   kShaderEditorOptimizeCommandId,         kShaderEditorAlignCommandId,
+    kShaderEditorLoadTexturesCommandId};
 constexpr Int32 kRootPorts[] = {OSTREL_ROOT_PORT_SHADER, OSTREL_ROOT_PORT_DISPLACEMENT, OSTREL_ROOT_PORT_VIEWPORT,
                                 SHADER_EDITOR_HISTOGRAM_PORT};
 // The host's material events: a material's preview changed, the material selection changed.

@@ -25,15 +25,16 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/CommandIds.h"
 
 namespace {
 
 // Commands that the menu runs so that their shortcuts and the menu do the same.
-constexpr Int32 kCreateReferenceCommand = 1039812;
-constexpr Int32 kLoadTexturesCommand = 1054350;
-constexpr Int32 kWriteTextureCommand = 1037823;
-constexpr Int32 kConvertToNodeMaterialCommand = 1058942;
-constexpr Int32 kCopyConvertToNodeMaterialCommand = 1058943;
+constexpr Int32 kCreateReferenceCommand = kShaderEditorCreateReferenceCommandId;
+constexpr Int32 kLoadTexturesCommand = kShaderEditorLoadTexturesCommandId;
+constexpr Int32 kWriteTextureCommand = kShaderEditorWriteTextureCommandId;
+constexpr Int32 kConvertToNodeMaterialCommand = kConvertSelectedLegacyMaterialsCommandId;
+constexpr Int32 kCopyConvertToNodeMaterialCommand = kCopySelectedLegacyMaterialsCommandId;
 // A network node's menu of its inputs (request 1039): with title false, for value type 400007004.
 constexpr Int32 kInputMenuValueType = 400007004;
 constexpr Int32 kNodeChoiceBase = 900000;

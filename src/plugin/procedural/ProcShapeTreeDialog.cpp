@@ -9,12 +9,13 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/IconIds.h"
 
 namespace {
 
 constexpr Int32 kFillBoth = BFH_SCALEFIT | BFV_SCALEFIT;  // 63
 constexpr Int32 kFillVertical = 56;
-constexpr Int32 kFilterIcon = 1036833;
+constexpr Int32 kFilterIcon = kIconRemove;
 constexpr Int32 kNodeColor = COLOR_TEXT;  // 1003
 constexpr Int32 kGroupColor = 1159;
 constexpr Int32 kUserColumn = HostFourCC("user");

@@ -13,6 +13,7 @@
 #include "c4d.h"
 #include "c4d_graphview.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/values/CommandIds.h"
 
 class C4DOxParamSet;
 class C4DOxShaderInfo;
@@ -36,7 +37,7 @@ enum : Int32 {
   GV_SHADER_HELP_GROUP = 198,
   GV_SHADER_HELP_BUTTON = 199,
   GV_SHADER_HELP_ICON = 1039067,
-  GV_SHADER_ASSIGN_TEXTURE_COMMAND = 1035633,  // opens the shader network editor
+  GV_SHADER_ASSIGN_TEXTURE_COMMAND = kShaderEditorLoadTextureCommandId,  // opens the shader network editor
 };
 
 // Host groups that add nothing to port names and are left out of input menus.

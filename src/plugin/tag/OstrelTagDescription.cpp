@@ -26,11 +26,12 @@
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/Units.h"
 #include "plugin/util/documents/XParticlesLibrary.h"
+#include "plugin/util/values/TagDescriptionIds.h"
 
 namespace {
 
 constexpr Int32 kXParticlesTrailType = 1027501;
-constexpr Int32 kExplosiaDescriptionId = 1056644;
+constexpr Int32 kExplosiaDescriptionId = kExplosiaFxTagDescriptionId;
 constexpr Int32 kRendererRequestMessage = 9;
 constexpr Int32 kRequestCode = 1000;
 constexpr Int32 kRequestEnsureDefaults = 1011;

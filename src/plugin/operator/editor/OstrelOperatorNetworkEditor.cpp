@@ -13,11 +13,14 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/values/CommandIds.h"
 
 namespace {
 
 // Shortcuts listed in the help window: set root, connect, delete unused, optimise, align.
-constexpr Int32 kShortcutCommands[] = {1040803, 1040801, 1040802, 1060655, 1053626};
+constexpr Int32 kShortcutCommands[] = {kOperatorEditorSetRootCommandId, kOperatorEditorConnectCommandId,
+                                       kOperatorEditorDeleteUnusedCommandId, kOperatorEditorOptimizeCommandId,
+                                       kOperatorEditorAlignCommandId};
 constexpr Int32 kSceneObjectType = 5155;
 constexpr Int32 kDocumentChanged = 604;
 constexpr Int32 kNoticeDialogId = kProgressDialogId;

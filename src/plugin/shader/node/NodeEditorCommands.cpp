@@ -23,6 +23,7 @@
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/util/values/CommandIds.h"
 
 namespace {
 
@@ -125,14 +126,20 @@ Bool OstrelNodeSpace::RegisterCommands() {
     CommandData* (*make)();
   };
   static constexpr Row kRows[] = {
-      {1059135, []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(537905099); }},  // "shader"
-      {1059136, []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(537905100); }},  // "displacement"
-      {1059137, []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(537906863); }},  // "viewport"
-      {1059138, []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(1001); }},       // "alpha"
-      {1059139, []() -> CommandData* { return HandToHost<NodeEditorWriteTextureCommand>(); }},
-      {1059140, []() -> CommandData* { return HandToHost<NodeEditorLoadTexturesCommand>(); }},
-      {1059166, []() -> CommandData* { return HandToHost<NodeEditorCreateReferenceCommand>(); }},
-      {1059169, []() -> CommandData* { return HandToHost<NodeEditorDeleteUnusedShadersCommand>(); }},
+      {kNodeEditorRootShaderCommandId,
+       []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(537905099); }},  // "shader"
+      {kNodeEditorRootDisplacementCommandId,
+       []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(537905100); }},  // "displacement"
+      {kNodeEditorRootViewportCommandId,
+       []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(537906863); }},  // "viewport"
+      {kNodeEditorRootAlphaCommandId,
+       []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(1001); }},  // "alpha"
+      {kNodeEditorWriteTextureCommandId, []() -> CommandData* { return HandToHost<NodeEditorWriteTextureCommand>(); }},
+      {kNodeEditorLoadTexturesCommandId, []() -> CommandData* { return HandToHost<NodeEditorLoadTexturesCommand>(); }},
+      {kNodeEditorCreateReferenceCommandId,
+       []() -> CommandData* { return HandToHost<NodeEditorCreateReferenceCommand>(); }},
+      {kNodeEditorDeleteUnusedCommandId,
+       []() -> CommandData* { return HandToHost<NodeEditorDeleteUnusedShadersCommand>(); }},
   };
   Bool registered = false;
   for (const Row& row : kRows)

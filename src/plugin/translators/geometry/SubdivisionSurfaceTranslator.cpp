@@ -4,10 +4,11 @@
 #include "c4d_basetag.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/TagDescriptionIds.h"
 
 namespace {
 // Description id of the renderer's subdivision tag entry.
-constexpr Int32 kSubdivisionTagEntryId = 1035157;
+constexpr Int32 kSubdivisionTagEntryId = kSubdivisionTagDescriptionId;
 // Editor and render subdivision levels of the surface.
 constexpr Int32 kEditorSubdivisionId = 1000;
 constexpr Int32 kRenderSubdivisionId = 1001;

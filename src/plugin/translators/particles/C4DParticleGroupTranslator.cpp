@@ -17,10 +17,11 @@
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/TagDescriptionIds.h"
 
 namespace {
 
-constexpr Int32 kParticleGroupTagEntryId = 1062941;
+constexpr Int32 kParticleGroupTagEntryId = kParticleGroupTagDescriptionId;
 constexpr Int32 kParticleMotionBlurId = POINT_SWITCH_B;
 constexpr Int32 kVelocityMotionId = POINT_SWITCH_C;
 

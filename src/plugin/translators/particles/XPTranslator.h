@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "plugin/translators/geometry/AbstractParticleTranslator.h"
+#include "plugin/util/values/TagDescriptionIds.h"
 
 class BaseMaterial;
 class BaseVideoPost;
@@ -53,7 +54,7 @@ public:
   bool IsVolume() const override;
   bool IsGenerated() const override;
   void Init() override;
-  Int32 GetTagNodeEntryId() override { return 1034537; }
+  Int32 GetTagNodeEntryId() override { return kXParticlesTagDescriptionId; }
   bool IsMotionBlurred() override;
   OtNode* AssignDefaultShader() override;
   void StoreDirtySnapshot() override;

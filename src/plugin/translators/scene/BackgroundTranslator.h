@@ -7,6 +7,7 @@
 // camera. No motion keys.
 #pragma once
 #include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/util/values/TagDescriptionIds.h"
 
 class BackgroundTranslator : public AbstractTranslator {
 public:
@@ -28,7 +29,7 @@ public:
   virtual BaseTag* FindBackgroundTextureTag(bool report);
   virtual BaseMaterial* GetBackgroundMaterial();
 
-  static constexpr Int32 kBackgroundTagEntryId = 1038209;
+  static constexpr Int32 kBackgroundTagEntryId = kBackgroundTagDescriptionId;
 
 private:
   const BaseContainer* Settings();

@@ -11,6 +11,7 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/IconIds.h"
 
 namespace {
 
@@ -182,8 +183,8 @@ namespace {
 constexpr const char* kResidualLights = "<residual_lights>";
 constexpr Int32 kHeaderFirstId = 20000;
 constexpr Int32 kNoGroupItems[] = {1056214295, 253719461};
-constexpr Int32 kIconMuteOn = 1039798, kIconMuteOff = 1039799, kIconSoloOn = 1039796, kIconSoloOff = 1039797;
-constexpr Int32 kIconRemove = 1036833;
+constexpr Int32 kIconMuteOn = kIconLightMuteOn, kIconMuteOff = kIconLightMuteOff, kIconSoloOn = kIconLightSoloOn,
+                kIconSoloOff = kIconLightSoloOff;
 constexpr Int32 kStaticTextGui = 1056455;
 constexpr Int32 kStaticTextWidth = 1021;
 constexpr Int32 kSliderGui = 1000489;

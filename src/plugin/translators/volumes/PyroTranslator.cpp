@@ -12,9 +12,10 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/values/TagDescriptionIds.h"
 
 namespace {
-constexpr Int32 kVolumeObjectTagId = 1041675;
+constexpr Int32 kVolumeObjectTagId = kVolumeObjectTagDescriptionId;
 // Document setting: Pyro objects take the general volume fall-back shader.
 constexpr Int32 kPluginSettingGeneralVolumeShader = 1003;
 // Hosts up to this version give Pyro velocities in units 10000 times too small.

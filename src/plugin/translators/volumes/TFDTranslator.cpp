@@ -11,10 +11,11 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/MathUtils.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/TagDescriptionIds.h"
 
 namespace {
 
-constexpr Int32 kTFDTagId = 1034388;
+constexpr Int32 kTFDTagId = kTfdTagDescriptionId;
 // The container's choice of the channel its default shader reads.
 constexpr Int32 kContainerShadingChannelId = 1186;
 constexpr Int32 kContainerShadingDensity = 1185;

@@ -16,10 +16,11 @@
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/values/Units.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/TagDescriptionIds.h"
 
 namespace {
 
-constexpr Int32 kVolumeLoaderTagId = 1041676;
+constexpr Int32 kVolumeLoaderTagId = kVolumeLoaderTagDescriptionId;
 
 // A remainder in [0, divisor) for a positive divisor, whatever the dividend's sign.
 Int32 FloorRemainder(Int32 value, Int32 divisor) {

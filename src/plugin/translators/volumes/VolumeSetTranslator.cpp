@@ -9,9 +9,10 @@
 #include "plugin/translators/volumes/VolumeTagTranslatorUtils.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/TagDescriptionIds.h"
 
 namespace {
-constexpr Int32 kVolumeObjectTagId = 1041675;
+constexpr Int32 kVolumeObjectTagId = kVolumeObjectTagDescriptionId;
 constexpr Int32 kLastMirroredHostVersion = 2023099;
 }  // namespace
 

@@ -12,10 +12,11 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/TagDescriptionIds.h"
 
 namespace {
 
-constexpr Int32 kExplosiaTagId = 1056644;
+constexpr Int32 kExplosiaTagId = kExplosiaFxTagDescriptionId;
 
 struct TagIds {
   Int32 enabled = ParamIdHash("xpexplosiafx.enabled");
