@@ -64,9 +64,10 @@ constexpr int kMaxNesting = 256;
 
 const std::map<std::string, Int32>& TypeNames() {
   static const std::map<std::string, Int32> names = {
-      {"polygon", 5100}, {"light", 5102}, {"camera", 5103}, {"null", 5140},     {"cube", 5159},
-      {"sphere", 5160},  {"plane", 5168}, {"material", 5703}, {"bitmap", 5833}, {"texture", 5616},
-      {"spline", 5101},  {"instance", 5126}, {"hair", 1017305}, {"phong", 5612},
+      {"polygon", Opolygon}, {"light", Olight},       {"camera", Ocamera},   {"null", Onull},
+      {"cube", Ocube},       {"sphere", Osphere},     {"plane", Oplane},     {"material", Mmaterial},
+      {"bitmap", Xbitmap},   {"texture", Ttexture},   {"spline", Ospline},   {"instance", Oinstance},
+      {"hair", Ohair},       {"phong", Tphong},
   };
   return names;
 }
@@ -696,7 +697,7 @@ struct Builder {
       BuildTracks(tag, tags[i], at);
       if (Marked(tags[i], at)) doc->SetActiveTag(tag, SELECTION_ADD);
       if (tags[i].contains("material")) {
-        auto* textureTag = type == 5616 ? static_cast<TextureTag*>(tag) : nullptr;
+        auto* textureTag = type == Ttexture ? static_cast<TextureTag*>(tag) : nullptr;
         if (!textureTag || !tags[i]["material"].is_string())
           throw FormatError(at + ".material: only texture tags name a material");
         tagMaterials.push_back({textureTag, tags[i]["material"].get<std::string>(), at + ".material"});
@@ -849,10 +850,10 @@ struct Builder {
       op->SetRelRot(Vector(DegToRad(hpb.x), DegToRad(hpb.y), DegToRad(hpb.z)));
     }
     if (node.contains("scale")) op->SetRelScale(ToVector(node["scale"], at + ".scale"));
-    if (type == 5100) BuildPolygon(static_cast<PolygonObject*>(op), node, at);
-    if (type == 5101) BuildSpline(static_cast<SplineObject*>(op), node, at);
-    if (type == 5126) BuildInstances(static_cast<InstanceObject*>(op), node, at);
-    if (type == 1017305) BuildHair(op, node, at);
+    if (type == Opolygon) BuildPolygon(static_cast<PolygonObject*>(op), node, at);
+    if (type == Ospline) BuildSpline(static_cast<SplineObject*>(op), node, at);
+    if (type == Oinstance) BuildInstances(static_cast<InstanceObject*>(op), node, at);
+    if (type == Ohair) BuildHair(op, node, at);
     SetParameters(op, node, at);
     BuildTags(op, node, at);
     BuildGraph(op, node, at);
