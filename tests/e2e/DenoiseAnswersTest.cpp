@@ -53,8 +53,8 @@ TEST(DenoiseAnswers, TheDenoiseButtonDenoisesTheRenderedFramesIntoTheOutputFolde
     OIIO::ImageBuf in(input.string()), out(output.string());
     ASSERT_TRUE(in.read(0, 0, true, OIIO::TypeDesc::FLOAT)) << in.geterror();
     ASSERT_TRUE(out.read(0, 0, true, OIIO::TypeDesc::FLOAT)) << out.geterror();
-    EXPECT_EQ(out.spec().width, in.spec().width);
-    EXPECT_EQ(out.spec().height, in.spec().height);
+    EXPECT_EQ(out.roi().width(), in.roi().width());
+    EXPECT_EQ(out.roi().height(), in.roi().height());
     // Filtering keeps the picture: the red cube on its background, colour for colour.
     const std::vector<float> before = MeanColour(in), after = MeanColour(out);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(after[c], before[c], 0.02) << frame << " channel " << c;
