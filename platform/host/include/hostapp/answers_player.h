@@ -13,6 +13,7 @@
 #include "hostapp/dialog_answers.h"
 #include "hostapp/host_user.h"
 
+class BaseList2D;
 class GeDialog;
 
 #pragma GCC visibility push(default)
@@ -44,6 +45,13 @@ class AnswersPlayer : public HostUser {
     Int32 id = 0;
   };
   void Take(const AnswerStep& step);
+  // WaitClosed and WaitShown: delivers events until the dialog closes or its gadget shows.
+  void Wait(const AnswerStep& step);
+  // The open dialog the step names, when no other modal dialog holds the user; else null (the
+  // step failed).
+  GeDialog* ReachDialog(const AnswerStep& step);
+  void TakeGadgetStep(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName);
+  std::vector<BaseList2D*> ReachElements(const AnswerStep& step);
   void PressElementButton(const AnswerStep& step);
   void SetElementValue(const AnswerStep& step);
   GeDialog* FindDialog(const AnswerStep& step);

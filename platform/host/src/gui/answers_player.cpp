@@ -186,9 +186,10 @@ std::vector<BaseList2D*> NamedElements(const std::string& name) {
   return elements;
 }
 
-// Whether the element's description shows a parameter of that id (as the attribute manager
-// draws it).
-bool ShowsParameter(BaseList2D* element, Int32 id) {
+// Whether the element's description shows, at its top level, a parameter the test takes (as
+// the attribute manager draws it).
+template <typename Shows>
+bool DescriptionShows(BaseList2D* element, Shows shows) {
   Description* description = Description::Alloc();
   if (!description) return false;
   bool shown = false;
@@ -197,12 +198,21 @@ bool ShowsParameter(BaseList2D* element, Int32 id) {
     const BaseContainer* settings = nullptr;
     DescID described, group;
     while (!shown && description->GetNext(handle, &settings, described, group))
-      shown = described.GetDepth() == 1 && described[0].id == id && described[0].dtype != DTYPE_BUTTON &&
-              described[0].dtype != DTYPE_GROUP && described[0].dtype != DTYPE_SEPARATOR;
+      shown = described.GetDepth() == 1 && shows(described[0]);
     description->BrowseFree(handle);
   }
   Description::Free(description);
   return shown;
+}
+
+bool ShowsParameter(BaseList2D* element, Int32 id) {
+  return DescriptionShows(element, [id](const DescLevel& level) {
+    return level.id == id && level.dtype != DTYPE_BUTTON && level.dtype != DTYPE_GROUP && level.dtype != DTYPE_SEPARATOR;
+  });
+}
+
+bool ShowsButton(BaseList2D* element, Int32 id) {
+  return DescriptionShows(element, [id](const DescLevel& level) { return level.id == id && level.dtype == DTYPE_BUTTON; });
 }
 
 // Whether the in/exclude list holds the element already (a second drop adds nothing).
@@ -215,22 +225,99 @@ bool Lists(InExcludeCustomGui& list, const BaseList2D* element) {
   return false;
 }
 
-// Whether the element's description shows a button of that id (as the attribute manager
-// draws it).
-bool ShowsButton(BaseList2D* element, Int32 id) {
-  Description* description = Description::Alloc();
-  if (!description) return false;
-  bool shown = false;
-  if (element->GetDescription(description, DESCFLAGS_DESC_NONE)) {
-    void* handle = description->BrowseInit();
-    const BaseContainer* settings = nullptr;
-    DescID described, group;
-    while (!shown && description->GetNext(handle, &settings, described, group))
-      shown = described.GetDepth() == 1 && described[0].id == id && described[0].dtype == DTYPE_BUTTON;
-    description->BrowseFree(handle);
+std::string NoElementNamed(const std::string& name) {
+  return "the document has no object, tag, material, graph node or video post named " + Quoted(name);
+}
+
+// The steps on a gadget found: each acts as the user would and returns why it cannot, or
+// nothing. `name` says the gadget in messages ("gadget 3 of "Export" (1000)").
+
+std::string TakeTreeStep(const AnswerStep& step, const FoundGadget& found, const std::string& name) {
+  GeDialog& owner = *found.owner;
+  auto* tree = found.record.customGuiId == CUSTOMGUI_TREEVIEW
+                   ? static_cast<TreeViewCustomGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_TREEVIEW))
+                   : nullptr;
+  if (!tree) return "the " + name + " is no tree view";
+  const std::vector<hosttest::TreeRow> rows = hosttest::TreeViewRows(*tree);
+  const auto row = std::find_if(rows.begin(), rows.end(), [&](const hosttest::TreeRow& r) { return r.name == step.row; });
+  if (row == rows.end()) {
+    std::string names;
+    for (const hosttest::TreeRow& r : rows) names += (names.empty() ? "" : ", ") + Quoted(r.name);
+    return "the tree view " + name + " shows no row " + Quoted(step.row) + " (rows: " + (names.empty() ? "none" : names) + ")";
   }
-  Description::Free(description);
-  return shown;
+  const Int32 line = static_cast<Int32>(row - rows.begin());
+  if (step.action == AnswerStep::Action::TreeClick) {
+    hosttest::ClickTreeRow(*tree, line, SELECTION_NEW);
+    return "";
+  }
+  hosttest::DoubleClickTreeRow(*tree, line);
+  if (!hosttest::TreeNameEditorRow(*tree)) return "the row " + Quoted(step.row) + " cannot be renamed";
+  hosttest::ConfirmTreeName(*tree, String(step.name));
+  return "";
+}
+
+std::string TakeSetStep(const AnswerStep& step, const FoundGadget& found, const std::string& name) {
+  GeDialog& owner = *found.owner;
+  const hosttest::GadgetRecord& gadget = found.record;
+  GadgetValue value;
+  if (gadget.kind == "checkbox") {
+    value = step.value.kind == AnswerValue::Kind::Bool ? GadgetValue{GeData(Bool(step.value.flag)), ""}
+                                                       : GadgetValue{GeData(), "takes true or false"};
+  } else if (gadget.kind == "number" || gadget.kind == "slider") {
+    value = NumberFor(gadget, step.value);
+  } else if (gadget.kind == "combo" || gadget.kind == "popupbutton") {
+    value = EntryFor(gadget, step.value);
+  } else if (gadget.kind == "edit" || gadget.kind == "multiline") {
+    if (step.value.kind != AnswerValue::Kind::Text) return "the " + name + " takes a text";
+    hosttest::EditText(owner, step.gadget, String(step.value.text));
+    EndInteraction(owner);
+    return "";
+  } else if (gadget.kind == "customgui" && gadget.customGuiId == CUSTOMGUI_FILENAME) {
+    if (step.value.kind != AnswerValue::Kind::Text || step.value.text.empty()) return "the " + name + " takes a file name";
+    auto* field = static_cast<FilenameCustomGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_FILENAME));
+    if (!field) return "the " + name + " has no file-name field";
+    hosttest::TypeFilename(*field, Filename(String(AbsolutePath(step.value.text))));
+    EndInteraction(owner);
+    return "";
+  } else {
+    return "the " + name + " is a " + gadget.kind + ", which takes no value";
+  }
+  if (!value.problem.empty()) return "the " + name + " " + value.problem;
+  hosttest::PickValue(owner, step.gadget, value.data);
+  EndInteraction(owner);
+  return "";
+}
+
+std::string TakeDropStep(const AnswerStep& step, const FoundGadget& found, const std::string& name) {
+  GeDialog& owner = *found.owner;
+  const hosttest::GadgetRecord& gadget = found.record;
+  const std::vector<BaseList2D*> elements = NamedElements(step.element);
+  if (elements.empty()) return NoElementNamed(step.element);
+  // The first element of that name the gadget takes is the one dragged, as a user picks it.
+  bool dropped = false;
+  if (gadget.kind == "customgui" && gadget.customGuiId == CUSTOMGUI_LINKBOX) {
+    auto* box = static_cast<LinkBoxGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_LINKBOX));
+    if (!box) return "the " + name + " has no link box";
+    dropped = std::any_of(elements.begin(), elements.end(), [&](BaseList2D* e) { return hosttest::DropOnLinkBox(*box, e); });
+  } else if (gadget.kind == "customgui" && gadget.customGuiId == CUSTOMGUI_INEXCLUDE_LIST) {
+    auto* list = static_cast<InExcludeCustomGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_INEXCLUDE_LIST));
+    if (!list) return "the " + name + " has no in/exclude list";
+    for (BaseList2D* element : elements)
+      if (Lists(*list, element)) return "the " + name + " lists " + Quoted(step.element) + " already";
+    dropped = std::any_of(elements.begin(), elements.end(), [&](BaseList2D* e) { return list->UserDrop(e); });
+  } else {
+    return "the " + name + " is a " + gadget.kind + ", which takes no drop (a link box or an in/exclude list does)";
+  }
+  if (!dropped) return "the " + name + " does not take " + Quoted(step.element) + " (an element of another kind)";
+  EndInteraction(owner);
+  return "";
+}
+
+// "2.5" for 2500 ms, as a timeout is named in messages.
+std::string Seconds(Int32 milliseconds) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", milliseconds / 1000.0);
+  return seconds;
 }
 
 }  // namespace
@@ -331,56 +418,24 @@ GeDialog* AnswersPlayer::FindDialog(const AnswerStep& step) {
   return nullptr;
 }
 
+// A step is taken in phases: steps that need no dialog, waits on a dialog, then the dialog it
+// names (open and reachable past a modal one), then the dialog's own menu and close box, then
+// the gadget.
 void AnswersPlayer::Take(const AnswerStep& step) {
   using Action = AnswerStep::Action;
-  if (step.action == Action::MessageBox) return Fail(step, "no message box is waiting for an answer");
-  if (step.action == Action::FileRequest) return Fail(step, "no file selector is waiting for an answer");
-  if (step.action == Action::PopupMenu) return Fail(step, "no popup menu is waiting for an answer");
-
-  if (step.action == Action::PressElementButton) return PressElementButton(step);
-  if (step.action == Action::SetElementValue) return SetElementValue(step);
-  GeDialog* dialog = FindDialog(step);
-  if (step.action == Action::WaitClosed || step.action == Action::WaitShown) {
-    const bool untilClosed = step.action == Action::WaitClosed;
-    if (!dialog && (!untilClosed || !WasSeen(step)))
-      return Fail(step, (untilClosed ? "no dialog " : "no open dialog ") + step.DialogName() +
-                            (untilClosed ? " was opened" : ""));
-    // As the program's event loop: events are delivered as they arrive until it closes, or
-    // until the gadget shows.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.timeoutMilliseconds);
-    for (;;) {
-      DeliverSpecialEvents();
-      GeDialog* open = FindDialog(step);
-      if (untilClosed && !open) return;
-      if (!untilClosed) {
-        if (!open) return Fail(step, "the dialog " + step.DialogName() + " closed before its gadget " +
-                                         std::to_string(step.gadget) + " showed");
-        const std::optional<FoundGadget> found = FindGadget(*open, step.gadget);
-        if (!found)
-          return Fail(step, "the dialog " + DialogLabel(*open) + " has no gadget " + std::to_string(step.gadget));
-        if (found->record.visible) return;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%g", step.timeoutMilliseconds / 1000.0);
-        return Fail(step, untilClosed ? "the dialog " + step.DialogName() + " is still open after " + seconds + " s"
-                                      : "the gadget " + std::to_string(step.gadget) + " of " + step.DialogName() +
-                                            " is still hidden after " + seconds + " s");
-      }
-      WaitForSpecialEvent(static_cast<Int32>(std::min<long long>(left.count(), 100)));
-    }
+  switch (step.action) {
+    case Action::MessageBox: return Fail(step, "no message box is waiting for an answer");
+    case Action::FileRequest: return Fail(step, "no file selector is waiting for an answer");
+    case Action::PopupMenu: return Fail(step, "no popup menu is waiting for an answer");
+    case Action::PressElementButton: return PressElementButton(step);
+    case Action::SetElementValue: return SetElementValue(step);
+    case Action::WaitClosed:
+    case Action::WaitShown: return Wait(step);
+    default: break;
   }
-  if (!dialog) {
-    std::string open;
-    for (GeDialog* candidate : hosttest::OpenDialogs()) open += (open.empty() ? "" : ", ") + DialogLabel(*candidate);
-    return Fail(step, "no open dialog " + step.DialogName() + " (open: " + (open.empty() ? "none" : open) + ")");
-  }
-  if (!modal_.empty() && dialog != modal_.back())
-    return Fail(step, "the dialog " + step.DialogName() + " cannot be reached while the modal dialog " +
-                          DialogLabel(*modal_.back()) + " is open");
+  GeDialog* dialog = ReachDialog(step);
+  if (!dialog) return;
   const std::string dialogName = DialogLabel(*dialog);
-
   if (step.action == Action::Close) {
     hosttest::ClickCloseBox(*dialog);
     return;
@@ -392,109 +447,98 @@ void AnswersPlayer::Take(const AnswerStep& step) {
     hosttest::PressButton(*dialog, step.gadget);
     return;
   }
+  TakeGadgetStep(step, *dialog, dialogName);
+}
 
-  const std::optional<FoundGadget> found = FindGadget(*dialog, step.gadget);
+// As the program's event loop: events are delivered as they arrive until the dialog closes, or
+// until its gadget shows.
+void AnswersPlayer::Wait(const AnswerStep& step) {
+  const bool untilClosed = step.action == AnswerStep::Action::WaitClosed;
+  if (!FindDialog(step) && (!untilClosed || !WasSeen(step)))
+    return Fail(step, (untilClosed ? "no dialog " : "no open dialog ") + step.DialogName() +
+                          (untilClosed ? " was opened" : ""));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.timeoutMilliseconds);
+  for (;;) {
+    DeliverSpecialEvents();
+    GeDialog* open = FindDialog(step);
+    if (untilClosed && !open) return;
+    if (!untilClosed) {
+      if (!open)
+        return Fail(step, "the dialog " + step.DialogName() + " closed before its gadget " + std::to_string(step.gadget) +
+                              " showed");
+      const std::optional<FoundGadget> found = FindGadget(*open, step.gadget);
+      if (!found) return Fail(step, "the dialog " + DialogLabel(*open) + " has no gadget " + std::to_string(step.gadget));
+      if (found->record.visible) return;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      const std::string seconds = Seconds(step.timeoutMilliseconds);
+      return Fail(step, untilClosed ? "the dialog " + step.DialogName() + " is still open after " + seconds + " s"
+                                    : "the gadget " + std::to_string(step.gadget) + " of " + step.DialogName() +
+                                          " is still hidden after " + seconds + " s");
+    }
+    WaitForSpecialEvent(static_cast<Int32>(std::min<long long>(left.count(), 100)));
+  }
+}
+
+GeDialog* AnswersPlayer::ReachDialog(const AnswerStep& step) {
+  GeDialog* dialog = FindDialog(step);
+  if (!dialog) {
+    std::string open;
+    for (GeDialog* candidate : hosttest::OpenDialogs()) open += (open.empty() ? "" : ", ") + DialogLabel(*candidate);
+    Fail(step, "no open dialog " + step.DialogName() + " (open: " + (open.empty() ? "none" : open) + ")");
+    return nullptr;
+  }
+  if (!modal_.empty() && dialog != modal_.back()) {
+    Fail(step, "the dialog " + step.DialogName() + " cannot be reached while the modal dialog " +
+                   DialogLabel(*modal_.back()) + " is open");
+    return nullptr;
+  }
+  return dialog;
+}
+
+void AnswersPlayer::TakeGadgetStep(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName) {
+  using Action = AnswerStep::Action;
+  const std::optional<FoundGadget> found = FindGadget(dialog, step.gadget);
   if (!found) return Fail(step, "the dialog " + dialogName + " has no gadget " + std::to_string(step.gadget));
   const hosttest::GadgetRecord& gadget = found->record;
   const std::string gadgetName = "gadget " + std::to_string(step.gadget) + " of " + dialogName;
   if (!gadget.visible || !gadget.enabled)
     return Fail(step, "the " + gadgetName + " is " + (gadget.visible ? "disabled" : "hidden"));
-  GeDialog& owner = *found->owner;
-
+  std::string problem;
   switch (step.action) {
     case Action::Press:
       // A custom GUI takes the click itself (and reports to the dialog as it sees fit).
-      if (gadget.kind == "customgui" && hosttest::ClickCustomGui(owner, step.gadget)) return;
-      hosttest::PressButton(owner, step.gadget);
+      if (gadget.kind == "customgui" && hosttest::ClickCustomGui(*found->owner, step.gadget)) return;
+      hosttest::PressButton(*found->owner, step.gadget);
       return;
     case Action::TreeClick:
-    case Action::TreeRename: {
-      auto* tree = gadget.customGuiId == CUSTOMGUI_TREEVIEW
-                       ? static_cast<TreeViewCustomGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_TREEVIEW))
-                       : nullptr;
-      if (!tree) return Fail(step, "the " + gadgetName + " is no tree view");
-      const std::vector<hosttest::TreeRow> rows = hosttest::TreeViewRows(*tree);
-      const auto row = std::find_if(rows.begin(), rows.end(), [&](const hosttest::TreeRow& r) { return r.name == step.row; });
-      if (row == rows.end()) {
-        std::string names;
-        for (const hosttest::TreeRow& r : rows) names += (names.empty() ? "" : ", ") + Quoted(r.name);
-        return Fail(step, "the tree view " + gadgetName + " shows no row " + Quoted(step.row) + " (rows: " +
-                              (names.empty() ? "none" : names) + ")");
-      }
-      const Int32 line = static_cast<Int32>(row - rows.begin());
-      if (step.action == Action::TreeClick) {
-        hosttest::ClickTreeRow(*tree, line, SELECTION_NEW);
-        return;
-      }
-      hosttest::DoubleClickTreeRow(*tree, line);
-      if (!hosttest::TreeNameEditorRow(*tree)) return Fail(step, "the row " + Quoted(step.row) + " cannot be renamed");
-      hosttest::ConfirmTreeName(*tree, String(step.name));
-      return;
-    }
-    case Action::Set: {
-      GadgetValue value;
-      if (gadget.kind == "checkbox") {
-        value = step.value.kind == AnswerValue::Kind::Bool ? GadgetValue{GeData(Bool(step.value.flag)), ""}
-                                                           : GadgetValue{GeData(), "takes true or false"};
-      } else if (gadget.kind == "number" || gadget.kind == "slider") {
-        value = NumberFor(gadget, step.value);
-      } else if (gadget.kind == "combo" || gadget.kind == "popupbutton") {
-        value = EntryFor(gadget, step.value);
-      } else if (gadget.kind == "edit" || gadget.kind == "multiline") {
-        if (step.value.kind != AnswerValue::Kind::Text) return Fail(step, "the " + gadgetName + " takes a text");
-        hosttest::EditText(owner, step.gadget, String(step.value.text));
-        return EndInteraction(owner);
-      } else if (gadget.kind == "customgui" && gadget.customGuiId == CUSTOMGUI_FILENAME) {
-        if (step.value.kind != AnswerValue::Kind::Text || step.value.text.empty())
-          return Fail(step, "the " + gadgetName + " takes a file name");
-        auto* field = static_cast<FilenameCustomGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_FILENAME));
-        if (!field) return Fail(step, "the " + gadgetName + " has no file-name field");
-        hosttest::TypeFilename(*field, Filename(String(AbsolutePath(step.value.text))));
-        return EndInteraction(owner);
-      } else {
-        return Fail(step, "the " + gadgetName + " is a " + gadget.kind + ", which takes no value");
-      }
-      if (!value.problem.empty()) return Fail(step, "the " + gadgetName + " " + value.problem);
-      hosttest::PickValue(owner, step.gadget, value.data);
-      return EndInteraction(owner);
-    }
-    case Action::Drop: {
-      const std::vector<BaseList2D*> elements = NamedElements(step.element);
-      if (elements.empty())
-        return Fail(step, "the document has no object, tag, material, graph node or video post named " + Quoted(step.element));
-      // The first element of that name the gadget takes is the one dragged, as a user picks it.
-      if (gadget.kind == "customgui" && gadget.customGuiId == CUSTOMGUI_LINKBOX) {
-        auto* box = static_cast<LinkBoxGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_LINKBOX));
-        if (!box) return Fail(step, "the " + gadgetName + " has no link box");
-        for (BaseList2D* element : elements)
-          if (hosttest::DropOnLinkBox(*box, element)) return EndInteraction(owner);
-      } else if (gadget.kind == "customgui" && gadget.customGuiId == CUSTOMGUI_INEXCLUDE_LIST) {
-        auto* list = static_cast<InExcludeCustomGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_INEXCLUDE_LIST));
-        if (!list) return Fail(step, "the " + gadgetName + " has no in/exclude list");
-        for (BaseList2D* element : elements)
-          if (Lists(*list, element)) return Fail(step, "the " + gadgetName + " lists " + Quoted(step.element) + " already");
-        for (BaseList2D* element : elements)
-          if (list->UserDrop(element)) return EndInteraction(owner);
-      } else {
-        return Fail(step, "the " + gadgetName + " is a " + gadget.kind + ", which takes no drop (a link box or an "
-                          "in/exclude list does)");
-      }
-      return Fail(step, "the " + gadgetName + " does not take " + Quoted(step.element) + " (an element of another kind)");
-    }
-    default:
-      return;
+    case Action::TreeRename: problem = TakeTreeStep(step, *found, gadgetName); break;
+    case Action::Set: problem = TakeSetStep(step, *found, gadgetName); break;
+    case Action::Drop: problem = TakeDropStep(step, *found, gadgetName); break;
+    default: return;
   }
+  if (!problem.empty()) Fail(step, problem);
+}
+
+// The elements of that name whose attributes a step reaches; none (the step failed) while a
+// modal dialog is open or the document has none.
+std::vector<BaseList2D*> AnswersPlayer::ReachElements(const AnswerStep& step) {
+  if (!modal_.empty()) {
+    Fail(step, "the attributes of " + Quoted(step.element) + " cannot be reached while the modal dialog " +
+                   DialogLabel(*modal_.back()) + " is open");
+    return {};
+  }
+  std::vector<BaseList2D*> elements = NamedElements(step.element);
+  if (elements.empty()) Fail(step, NoElementNamed(step.element));
+  return elements;
 }
 
 // The click reaches the first element of that name whose description shows the button, as
 // the element's message for a pressed description button.
 void AnswersPlayer::PressElementButton(const AnswerStep& step) {
-  if (!modal_.empty())
-    return Fail(step, "the attributes of " + Quoted(step.element) + " cannot be reached while the modal dialog " +
-                          DialogLabel(*modal_.back()) + " is open");
-  const std::vector<BaseList2D*> elements = NamedElements(step.element);
-  if (elements.empty())
-    return Fail(step, "the document has no object, tag, material, graph node or video post named " + Quoted(step.element));
+  const std::vector<BaseList2D*> elements = ReachElements(step);
+  if (elements.empty()) return;
   for (BaseList2D* element : elements) {
     if (!ShowsButton(element, step.gadget)) continue;
     DescriptionCommand command;
@@ -508,12 +552,8 @@ void AnswersPlayer::PressElementButton(const AnswerStep& step) {
 // The edit reaches the first element of that name whose attributes show the parameter, as
 // one undo step of its document followed by EventAdd, as the attribute manager edits it.
 void AnswersPlayer::SetElementValue(const AnswerStep& step) {
-  if (!modal_.empty())
-    return Fail(step, "the attributes of " + Quoted(step.element) + " cannot be reached while the modal dialog " +
-                          DialogLabel(*modal_.back()) + " is open");
-  const std::vector<BaseList2D*> elements = NamedElements(step.element);
-  if (elements.empty())
-    return Fail(step, "the document has no object, tag, material, graph node or video post named " + Quoted(step.element));
+  const std::vector<BaseList2D*> elements = ReachElements(step);
+  if (elements.empty()) return;
   for (BaseList2D* element : elements) {
     if (!ShowsParameter(element, step.gadget)) continue;
     BaseDocument* doc = element->GetDocument();
