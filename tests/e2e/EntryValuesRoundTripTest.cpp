@@ -1,8 +1,9 @@
 // Every value a user can give a renderer node through a document stands: for each entry a user
 // places (legacy shader-network nodes, node-material nodes, renderer lights, the sky object's
 // dome and physical sky, the volume object's kinds, the procedural object's renderer kinds,
-// drivers and operator nodes) and each of its parameters, a value other than the default, written
-// by hand in a document (the node's type key first for some nodes, last for others), survives
+// drivers, operator nodes and the renderer tag on meshes, splines and cameras) and each of its
+// parameters, a value other than the default, written by hand in a document (the node's type
+// key first for some nodes, last for others), survives
 // `-load`/`-save` and reaches the exported scene (`-ostrelSceneExport`, .osc) converted as the
 // parameter's units say. The entries and parameters come from the renderer's own entry
 // tables, so an entry or parameter added there is checked without a word here.
@@ -99,12 +100,22 @@ const Exclusion kExclusions[] = {
     {"physical_sky", "Y", "the sky object's axes"},
     {"physical_sky", "Z", "the sky object's axes"},
     {"osl", "shadername", "named by the shader the node's code compiles to"},
+    // A camera's placement, field of view and focus are the camera object's own (its matrix,
+    // its focal length over its film width, its focus distance or focus object), as is its
+    // screen window (its film offsets); the tag's values of those are the entry's defaults.
+    {"persp_camera", "position", "the camera object's placement"},
+    {"persp_camera", "look_at", "the camera object's placement"},
+    {"persp_camera", "up", "the camera object's placement"},
+    {"persp_camera", "fov", "the camera object's focal length and film width"},
+    {"persp_camera", "focus_distance", "the camera object's focus distance or focus object"},
+    {"persp_camera", "screen_window_min", "the camera object's film offsets"},
+    {"persp_camera", "screen_window_max", "the camera object's film offsets"},
+    // A spline's curve basis is the host spline's own type.
+    {"curves", "basis", "the host spline's type"},
     // The procedural object's shape: its id is made from the object's path, its visibility from
     // the object's ray switches (206-216, 241), and a file's frame and shutter follow the
     // document's frame and the camera's shutter.
-    {"instancer", "id", "made from the object's path"},
-    {"alembic", "id", "made from the object's path"},
-    {"usd", "id", "made from the object's path"},
+    {"*", "id", "the shape's id, made from the object's path"},
     {"instancer", "visibility", "the object's ray switches"},
     {"alembic", "visibility", "the object's ray switches"},
     {"usd", "visibility", "the object's ray switches"},
@@ -164,8 +175,9 @@ const std::map<std::string, Int32> kLocks = {
 };
 
 // Lengths the plug-in converts to the renderer's unit although their entries name no unit:
-// the radii of scattering and the host noise's movement.
-const std::set<std::string> kLengths = {"standard.sss_radius", "standard_surface.subsurface_radius", "c4d_noise.movement"};
+// the radii of scattering, the host noise's movement and a camera's aperture.
+const std::set<std::string> kLengths = {"standard.sss_radius", "standard_surface.subsurface_radius", "c4d_noise.movement",
+                                        "persp_camera.aperture_size"};
 
 bool Excluded(const std::string& entry, const std::string& param) {
   for (const Exclusion& row : kExclusions)
@@ -318,7 +330,9 @@ std::vector<Case> CasesOf(const OtNodeEntry* entry, const std::string& kind, std
     c.entry = entryName;
     c.param = paramName;
     c.type = OxParamGetType(param);
-    c.units = kLengths.count(entryName + "." + paramName) && c.type == OX_TYPE_VECTOR ? Units::Meter : UnitsOf(entry, name);
+    c.units = kLengths.count(entryName + "." + paramName) && (c.type == OX_TYPE_VECTOR || c.type == OX_TYPE_FLOAT)
+                  ? Units::Meter
+                  : UnitsOf(entry, name);
     c.hostId = ParamIdHash(entryName + "." + paramName);
     if (!MakeValue(entry, param, c)) {
       if (!kTypeExclusions.count(c.type)) skipped.insert(entryName + "." + paramName + " " + OxParamGetTypeName(c.type));
@@ -781,6 +795,12 @@ json SavedValue(const json& saved, const Case& c) {
   if (!element) element = named(saved.at("materials"), c.element);
   if (!element) return nullptr;
   const json* parameters = element->contains("parameters") ? &(*element)["parameters"] : nullptr;
+  if (c.kind == "tag") {
+    parameters = nullptr;
+    if (element->contains("tags"))
+      for (const json& tag : (*element)["tags"])
+      if (tag.value("type", json()) == kOstrelObjectTagId && tag.contains("parameters")) parameters = &tag["parameters"];
+  }
   if (c.kind == "legacy" && element->contains("graph")) parameters = &(*element)["graph"]["nodes"][0]["parameters"];
   if (c.kind == "operator" && element->contains("graph"))
     for (const json& node : (*element)["graph"]["nodes"])
@@ -946,6 +966,52 @@ TEST_F(EntryValuesRoundTrip, OperatorNodes) {
   ordered document = {{"name", "operators"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
   std::vector<Case> cases;
   AddOperatorNodes(document, cases);
+  ASSERT_GT(cases.size(), 20u);
+  const std::vector<std::string> findings = Findings(document, cases);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
+}
+
+// The renderer tag on host objects: it shows the parameters of the entry its object is
+// rendered as, and its values are saved with the object's tags. Two objects of each kind,
+// half the values each.
+TEST_F(EntryValuesRoundTrip, OstrelTags) {
+  ordered document = {{"name", "tags"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
+  std::vector<Case> cases;
+  struct TaggedObject {
+    const char* entry;  // what the object renders as
+    ordered object;     // the object without its name and tags
+    ordered switches;   // the tag's own switches that let the entry's values through, as a user sets them
+  };
+  // A camera's tag: depth of field on, the aperture's size as given, the tag's own shutter.
+  const ordered lens = {{"1100", true}, {"1191", 0}, {"1190", true}};
+  const TaggedObject objects[] = {
+      {"polymesh", {{"type", "polygon"}, {"points", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, {"polygons", {{0, 1, 2}}}}, {}},
+      {"curves", {{"type", "spline"}, {"points", {{0, 0, 0}, {10, 0, 0}, {20, 10, 0}, {30, 0, 0}}}}, {}},
+      {"persp_camera", {{"type", "camera"}}, lens},
+  };
+  for (const TaggedObject& kind : objects) {
+    const std::vector<Case> all = CasesOf(OxNodeEntryLookUp(OtString(kind.entry)), "tag", skippedTypes);
+    for (int n = 0; n < 2; ++n) {
+      const std::string name = std::string("T_") + kind.entry + "_" + std::to_string(n);
+      std::vector<Case> mine;
+      for (std::size_t i = n; i < all.size(); i += 2) {
+        Case c = all[i];
+        c.element = name;
+        c.node = "/" + name;
+        mine.push_back(c);
+      }
+      // The switches before the values on one object, after them on the other.
+      ordered parameters = n == 0 && kind.switches.is_object() ? kind.switches : ordered::object();
+      parameters.update(Parameters(0, 0, mine, false));
+      parameters.erase("0");
+      if (n == 1 && kind.switches.is_object()) parameters.update(kind.switches);
+      ordered object = kind.object;
+      object["name"] = name;
+      object["tags"] = {{{"type", kOstrelObjectTagId}, {"parameters", parameters}}};
+      document["objects"].push_back(object);
+      cases.insert(cases.end(), mine.begin(), mine.end());
+    }
+  }
   ASSERT_GT(cases.size(), 20u);
   const std::vector<std::string> findings = Findings(document, cases);
   EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);

@@ -117,10 +117,11 @@ TEST_F(LensAndSurfacePicture, DepthOfFieldBlursTheFarCubeAndKeepsTheFocusedOneSh
                         json::array({Cube("Near", -150, 0, 0, 100, "White"), Cube("Far", 600, 0, 1500, 400, "White")}));
   json& camera = ObjectNamed(document, "Camera");
   camera["parameters"]["1010"] = 450;  // focus distance: the near cube's front face
-  camera["parameters"]["1191"] = 0;    // the aperture's size as given
-  camera["parameters"][std::to_string(HashId("persp_camera.aperture_size"))] = 20.0;
   const Picture pinhole = Render(document, "pinhole");
-  camera["tags"] = json::array({{{"type", kObjectTag}, {"name", "Ostrel"}, {"parameters", {{"1100", true}}}}});
+  // Depth of field on, the aperture's size as given.
+  camera["tags"] = json::array({{{"type", kObjectTag},
+                                 {"name", "Ostrel"},
+                                 {"parameters", {{"1100", true}, {"1191", 0}, {std::to_string(HashId("persp_camera.aperture_size")), 20.0}}}}});
   const Picture lens = Render(document, "lens");
   ASSERT_TRUE(pinhole && lens);
   const int near_sharp = PartlyCovered(pinhole, 0, kWidth / 2), near_lens = PartlyCovered(lens, 0, kWidth / 2);

@@ -143,7 +143,10 @@ void GeometryTranslator::ExportUserIds(Int32 key) {
       if (!OxNodeLookUpUserParameter(node, kSssSetName)) OxNodeDeclare(node, kSssSetName, "constant STRING");
       OxNodeSetStr(node, kSssSetName, OtString(setName.c_str()));
     }
-    ExportSidedness(tag, kTagSidednessId);
+    // The tag's two-sided switch (on in every new tag, shown nowhere) off makes the mesh
+    // one-sided; on, the tag's "sidedness" mask stands, as the user gave it with the entry's
+    // other values.
+    if (!tag->GetDataInstance()->GetBool(kTagSidednessId, true)) ExportSidedness(tag, kTagSidednessId);
     return;
   }
   // Without the tag, the entry's default height (a length) in renderer units.

@@ -289,7 +289,8 @@ void GeometryTranslator::Export(Int32 step) {
         ExportStickTexturePref();
         ExportReferencePose();
         OxNodeSetBool(GetNode(), kSmoothing, true);
-        if (OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(GetNode()), kStepSize))
+        // A surface unless the object tag gives a step size (or a mesh-volume tag, below).
+        if (!GetHostObject(false) && OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(GetNode()), kStepSize))
           OxNodeSetFlt(GetNode(), kStepSize, 0.0f);
         if (IsVolume()) ExportVolumeSettings();
         ExportSubdivision();

@@ -27,6 +27,8 @@ namespace {
 enum : Int32 {
   kTagDepthOfField = 1100,
   kTagKeepsShutter = 1190,
+  kTagApertureMode = 1191,  // 0 the size as given, 1 from the f-number, 2 the camera's own f-number
+  kTagFNumber = 1192,
   kTagEntry = 101001,
   kTagUsesEntry = 101002,
 };
@@ -432,23 +434,27 @@ void CameraTranslator::ExportDepthOfField(Int32 step) {
     OxNodeSetFlt(node, "aperture_aspect_ratio", 1.0f);
     return;
   }
-  if (!GetHostObject(true)) {
+  BaseTag* host = GetHostObject(true);
+  if (!host) {
     float fallback = 0.0f;
     if (aperture && OxMetaDataGetFlt(OxNodeGetNodeEntry(node), OtString("aperture_size"), OtString("default"), &fallback))
       OxArraySetFlt(aperture, key, fallback);
     return;
   }
+  // The aperture is the tag's, where the user gives it beside the depth-of-field switch: its
+  // size as given or from its f-number; the camera's own f-number in the physical mode.
+  const BaseContainer* lens = host->GetDataInstance();
   Float radius = 1.5;
-  switch (settings->GetInt32(CAMERAOBJECT_APERTURE_MODE)) {
-    case 1: radius = ApertureRadius(RenderDocument(), camera->GetFocus(), settings->GetFloat(CAMERAOBJECT_FNUMBER)); break;
+  switch (lens->GetInt32(kTagApertureMode)) {
+    case 1: radius = ApertureRadius(RenderDocument(), camera->GetFocus(), lens->GetFloat(kTagFNumber)); break;
     case 2:
       radius = ApertureRadius(RenderDocument(), camera->GetFocus(), settings->GetFloat(CAMERAOBJECT_FNUMBER_PHYSICAL));
       break;
     case 0:
       if (OxNodeIs(node, "persp_camera"))
-        radius = settings->GetFloat(ParamIdHash("persp_camera.aperture_size"));
+        radius = lens->GetFloat(ParamIdHash("persp_camera.aperture_size"));
       else if (OxNodeIs(node, "fisheye_camera"))
-        radius = settings->GetFloat(ParamIdHash("fisheye_camera.aperture_size"));
+        radius = lens->GetFloat(ParamIdHash("fisheye_camera.aperture_size"));
       break;
     default: break;
   }

@@ -162,6 +162,12 @@ TEST_F(SubdivisionTest, TheObjectTagGivesTheSssSetAndSidedness) {
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(std::string(OxNodeGetStr(node, "sss_setname").c_str()), "skin");
   EXPECT_EQ(OxNodeGetByte(node, "sidedness"), 0);
+
+  // With the switch on, the mask the tag gives with the entry's values (two-sided for some rays).
+  settings->SetBool(1103, true);
+  settings->SetInt32(static_cast<Int32>(HashName("polymesh.sidedness")), 254);
+  GeometryTranslator masked(mesh, &context);
+  EXPECT_EQ(OxNodeGetByte(Translate(masked), "sidedness"), 254);
 }
 
 }  // namespace

@@ -115,15 +115,19 @@ TEST_F(CameraTranslatorTest, DepthOfFieldFromTheTag) {
   CameraObject* camera = AddCamera();
   BaseTag* tag = camera->MakeTag(kOstrelObjectTagId);
   ASSERT_NE(tag, nullptr);
-  tag->GetDataInstance()->SetBool(1100, true);
-  BaseContainer* settings = camera->GetDataInstance();
+  // The tag holds the aperture's mode, size and f-number; the camera its own f-number. A
+  // size or f-number on the camera object is none of the user's.
+  BaseContainer* settings = tag->GetDataInstance();
+  settings->SetBool(1100, true);
   struct Case {
     Int32 mode;
     float expected;
   } cases[] = {{0, 3.0f}, {1, static_cast<float>(ApertureRadius(doc, 36.0, 4.0))}, {2, static_cast<float>(ApertureRadius(doc, 36.0, 8.0))}, {9, 1.5f}};
   settings->SetFloat(ParamIdHash("persp_camera.aperture_size"), 3.0);
   settings->SetFloat(1192, 4.0);
-  settings->SetFloat(1201, 8.0);
+  camera->GetDataInstance()->SetFloat(ParamIdHash("persp_camera.aperture_size"), 5.0);
+  camera->GetDataInstance()->SetFloat(1192, 6.0);
+  camera->GetDataInstance()->SetFloat(1201, 8.0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     settings->SetInt32(1191, c.mode);
