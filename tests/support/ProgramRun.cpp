@@ -8,7 +8,29 @@ extern char** environ;
 
 namespace testsupport {
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder) {
+namespace {
+
+std::string VariableName(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+// This process's environment with the changes: a changed or dropped variable leaves out its
+// old entry.
+std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& changes) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text = *entry;
+    bool changed = false;
+    for (const std::string& change : changes) changed |= VariableName(change) == VariableName(text);
+    if (!changed) entries.push_back(text);
+  }
+  for (const std::string& change : changes)
+    if (change.find('=') != std::string::npos) entries.push_back(change);
+  return entries;
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                      const std::vector<std::string>& environment) {
   ProgramRun run;
   int fds[2];
   if (pipe(fds) != 0) return run;
@@ -25,8 +47,14 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   for (auto& a : argvText) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  std::vector<std::string> envText = ChangedEnvironment(environment);
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.empty() ? environ : envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   std::string output;
@@ -51,8 +79,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   return run;
 }
 
-ProgramRun RunHost(const std::vector<std::string>& args, const std::string& folder) {
-  return RunProgram(TAMRIK_HOST_EXE, args, folder);
+ProgramRun RunHost(const std::vector<std::string>& args, const std::string& folder,
+                   const std::vector<std::string>& environment) {
+  return RunProgram(TAMRIK_HOST_EXE, args, folder, environment);
 }
 
 }  // namespace testsupport

@@ -10,11 +10,13 @@ struct ProgramRun {
   std::vector<std::string> lines;  // standard output, line by line
 };
 
-// folder: the program's current folder (empty: this process's).
+// folder: the program's current folder (empty: this process's). environment: changes to this
+// process's environment for the program, "NAME=value" to set a variable, "NAME" to drop it.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& folder = std::string());
+                      const std::string& folder = std::string(), const std::vector<std::string>& environment = {});
 
 // Runs the `host` program of this build.
-ProgramRun RunHost(const std::vector<std::string>& args, const std::string& folder = std::string());
+ProgramRun RunHost(const std::vector<std::string>& args, const std::string& folder = std::string(),
+                   const std::vector<std::string>& environment = {});
 
 }  // namespace testsupport

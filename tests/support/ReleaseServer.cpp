@@ -26,8 +26,7 @@ const std::string kSupport = std::string(TAMRIK_SOURCE_DIR) + "/tests/support/";
 }  // namespace
 
 ReleaseServer::ReleaseServer(const std::string& body, const std::string& certificate, bool stall) {
-  std::vector<std::string> args = {"python3", kSupport + "release_server.py", "--cert",
-                                   kSupport + "release_server/" + certificate + ".pem", "--body", body};
+  std::vector<std::string> args = {"--cert", kSupport + "release_server/" + certificate + ".pem", "--body", body};
   const char* temp = std::getenv("TMPDIR");
   std::string logTemplate = std::string(temp && *temp ? temp : "/tmp") + "/release_server_stalls.XXXXXX";
   const int logFd = mkstemp(logTemplate.data());
@@ -37,6 +36,15 @@ ReleaseServer::ReleaseServer(const std::string& body, const std::string& certifi
     args.insert(args.end(), {"--stall-log", stallLog_});
   }
   if (stall) args.push_back("--stall");
+  Start(std::move(args));
+}
+
+ReleaseServer::ReleaseServer(AsService, const std::string& body) {
+  Start({"--proxy", "--cert", kSupport + "release_server/service.pem", "--body", body});
+}
+
+void ReleaseServer::Start(std::vector<std::string> args) {
+  args.insert(args.begin(), {"python3", kSupport + "release_server.py"});
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -82,6 +90,8 @@ std::string ReleaseServer::Address(const std::string& body) const {
   return "https://127.0.0.1:" + std::to_string(port_) + "/body/" + hex + "/cinema4d";
 }
 
+std::string ReleaseServer::ProxyAddress() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
 std::string ReleaseServer::StalledAddress() const {
   return "https://127.0.0.1:" + std::to_string(port_) + "/stall/cinema4d";
 }
@@ -100,6 +110,8 @@ std::vector<double> ReleaseServer::StalledRequestWaits(std::size_t count, int wa
 }
 
 std::string TrustedCertificateFile() { return kSupport + "release_server/trusted.crt"; }
+
+std::string ServiceCertificateFile() { return kSupport + "release_server/service.crt"; }
 
 int RefusedPort() {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);

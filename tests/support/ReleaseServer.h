@@ -1,5 +1,6 @@
 // The loopback HTTPS server of the release check's tests (tests/support/release_server.py)
-// as a test fixture: started with a body and a certificate, killed when the object dies.
+// as a test fixture: started with a body and a certificate, killed when the object dies. As a
+// proxy it stands for the plug-in's own release service behind a loopback HTTP proxy.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -12,6 +13,10 @@ class ReleaseServer {
  public:
   // certificate: "trusted" or "untrusted" (tests/support/release_server/<name>.pem).
   ReleaseServer(const std::string& body, const std::string& certificate = "trusted", bool stall = false);
+  // The release service at its own address, answering body, reached through the proxy that
+  // ProxyAddress names (https_proxy) with ServiceCertificateFile trusted (SSL_CERT_FILE).
+  struct AsService {};
+  ReleaseServer(AsService, const std::string& body);
   ~ReleaseServer();
   ReleaseServer(const ReleaseServer&) = delete;
   ReleaseServer& operator=(const ReleaseServer&) = delete;
@@ -26,6 +31,8 @@ class ReleaseServer {
   std::string Address() const;
   // An address answered with the body given here, whatever the server's own.
   std::string Address(const std::string& body) const;
+  // "http://127.0.0.1:<port>": the proxy of a server made AsService.
+  std::string ProxyAddress() const;
   // An address whose requests are accepted and never answered.
   std::string StalledAddress() const;
   // For each request to the stalled address whose client has given up, oldest first: the
@@ -35,6 +42,8 @@ class ReleaseServer {
   std::vector<double> StalledRequestWaits(std::size_t count = 0, int waitSeconds = 60) const;
 
  private:
+  void Start(std::vector<std::string> args);
+
   pid_t pid_ = -1;
   int port_ = 0;
   std::string stallLog_;
@@ -42,6 +51,8 @@ class ReleaseServer {
 
 // The certificate file that makes the trusted server's certificate valid (SSL_CERT_FILE).
 std::string TrustedCertificateFile();
+// The certificate file that makes the release service's own certificate valid (SSL_CERT_FILE).
+std::string ServiceCertificateFile();
 // A loopback port on which nothing listens.
 int RefusedPort();
 

@@ -6,8 +6,11 @@ certificate (certificate and key in one PEM file). With --stall it accepts reque
 never answers. One server can stand for many: GET /body/<hex>/cinema4d answers with the
 body whose UTF-8 bytes the hex digits spell, and GET /stall/cinema4d never answers. With
 --stall-log, each unanswered request adds a line to that file once its client has closed
-the connection: the seconds the client waited. Prints the port it listens on (127.0.0.1)
-as its first line, then serves until it is killed.
+the connection: the seconds the client waited. With --proxy it is a plain HTTP proxy
+instead: every CONNECT is answered as a tunnel to the service, whose TLS (with the given
+certificate) and answers it then serves itself, so a client that honours https_proxy reaches
+it by the service's own address. Prints the port it listens on (127.0.0.1) as its first line,
+then serves until it is killed.
 """
 import argparse
 import http.server
@@ -22,6 +25,7 @@ def main():
     parser.add_argument("--body", default="")
     parser.add_argument("--stall", action="store_true")
     parser.add_argument("--stall-log", default="")
+    parser.add_argument("--proxy", action="store_true")
     args = parser.parse_args()
 
     class Handler(http.server.BaseHTTPRequestHandler):
@@ -65,11 +69,32 @@ def main():
         def log_message(self, *unused):
             pass
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert)
-    server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
+
+    class Proxy(http.server.BaseHTTPRequestHandler):
+        def do_CONNECT(self):
+            self.send_response(200, "Connection established")
+            self.end_headers()
+            self.wfile.flush()
+            try:
+                tunnel = context.wrap_socket(self.connection, server_side=True)
+            except (OSError, ssl.SSLError):
+                self.close_connection = True
+                return
+            try:
+                Handler(tunnel, self.client_address, self.server)
+            finally:
+                tunnel.close()
+            self.close_connection = True
+
+        def log_message(self, *unused):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Proxy if args.proxy else Handler)
+    server.daemon_threads = True
+    if not args.proxy:
+        server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
     print(server.server_address[1], flush=True)
     server.serve_forever()
 

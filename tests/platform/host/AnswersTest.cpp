@@ -88,6 +88,8 @@ TEST(AnswersFile, MalformedFilesAreRefusedWithThePlace) {
       {"{\"steps\": [{\"dialog\": \"A\", \"wait\": \"open\"}]}", "takes \"closed\""},
       {"{\"steps\": [{\"dialog\": \"A\", \"wait\": {\"shown\": \"OK\"}}]}", "steps[0].wait.shown: takes a whole number"},
       {"{\"steps\": [{\"dialog\": \"A\", \"wait\": {\"hidden\": 3}}]}", "or {\"shown\": gadget}"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"wait\": {\"shown\": 3, \"text\": 4}}]}", "steps[0].wait.text: takes a text"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"wait\": {\"shown\": 3, \"label\": \"x\"}}]}", "or {\"shown\": gadget}"},
       {"{\"steps\": [{\"dialog\": \"A\", \"wait\": \"closed\", \"timeout\": 0}]}", "timeout: takes seconds"},
       {"{\"steps\": [{\"dialog\": \"A\", \"drop\": 1}]}", "steps[0]: a drop step names the document's \"element\""},
       {"{\"steps\": [{\"dialog\": \"A\", \"drop\": 1, \"element\": \"\"}]}", "steps[0].element: takes an element's name"},
@@ -420,6 +422,11 @@ TEST_F(AnswersPlay, WaitingForAGadgetDeliversEventsUntilItShows) {
   EXPECT_EQ(Play(R"({"dialog": "Main", "wait": {"shown": 7}, "timeout": 30}, {"dialog": "Main", "press": 7})"), "");
   poster.join();
   EXPECT_EQ(window.commands, std::vector<Int32>{7});
+  // With a text, until the gadget also shows that text (a status line once the work answered).
+  EXPECT_EQ(Play(R"({"dialog": "Main", "wait": {"shown": 7, "text": "Done"}})"), "");
+  EXPECT_NE(Play(R"({"dialog": "Main", "wait": {"shown": 7, "text": "Finished"}, "timeout": 0.05})")
+                .find("gadget 7 of \"Main\" shows \"Done\" after 0.05 s, not \"Finished\""),
+            std::string::npos);
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ struct AnswerStep {
   std::string entryText;
   std::optional<std::string> file;  // FileRequest: the file; nothing: cancelled
   Int32 timeoutMilliseconds = 60000;  // WaitClosed, WaitShown
+  std::optional<std::string> shownText;  // WaitShown: until the gadget also shows this text
 
   // How the step names its dialog, for messages: "\"Title\"" or "1051627".
   std::string DialogName() const;

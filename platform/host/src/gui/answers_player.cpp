@@ -74,6 +74,17 @@ std::string DialogLabel(GeDialog& dialog) {
   return id ? Quoted(title) + " (" + std::to_string(id) + ")" : Quoted(title);
 }
 
+// The text a gadget shows: what was set into it, else its caption.
+std::string GadgetText(const hosttest::GadgetRecord& gadget) {
+  if (gadget.value.GetType() == DA_STRING) return gadget.value.GetString().GetUtf8();
+  return gadget.name;
+}
+
+// What a waited-for gadget looks like when the wait gives up.
+std::string ShownState(const hosttest::GadgetRecord& gadget) {
+  return gadget.visible ? "shows " + Quoted(GadgetText(gadget)) : std::string("is still hidden");
+}
+
 // A file name as the user means it: relative to the current folder.
 std::string AbsolutePath(const std::string& path) {
   std::error_code error;
@@ -468,14 +479,15 @@ void AnswersPlayer::Wait(const AnswerStep& step) {
                               " showed");
       const std::optional<FoundGadget> found = FindGadget(*open, step.gadget);
       if (!found) return Fail(step, "the dialog " + DialogLabel(*open) + " has no gadget " + std::to_string(step.gadget));
-      if (found->record.visible) return;
+      if (found->record.visible && (!step.shownText || GadgetText(found->record) == *step.shownText)) return;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       const std::string seconds = Seconds(step.timeoutMilliseconds);
-      return Fail(step, untilClosed ? "the dialog " + step.DialogName() + " is still open after " + seconds + " s"
-                                    : "the gadget " + std::to_string(step.gadget) + " of " + step.DialogName() +
-                                          " is still hidden after " + seconds + " s");
+      if (untilClosed) return Fail(step, "the dialog " + step.DialogName() + " is still open after " + seconds + " s");
+      return Fail(step, "the gadget " + std::to_string(step.gadget) + " of " + step.DialogName() + " " +
+                            ShownState(FindGadget(*open, step.gadget)->record) + " after " + seconds + " s" +
+                            (step.shownText ? ", not " + Quoted(*step.shownText) : std::string()));
     }
     WaitForSpecialEvent(static_cast<Int32>(std::min<long long>(left.count(), 100)));
   }

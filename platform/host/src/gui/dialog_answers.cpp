@@ -185,13 +185,17 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
       break;
     }
     case Action::WaitClosed:
-      if (argument.is_object() && argument.size() == 1 && argument.contains("shown")) {
-        // Until a gadget shows: a window that works on a thread shows its buttons when done.
+      if (argument.is_object() && argument.contains("shown") &&
+          argument.size() == (argument.contains("text") ? 2u : 1u)) {
+        // Until a gadget shows: a window that works on a thread shows its buttons when done,
+        // or (with a text) its status line once the work has answered.
         out.action = Action::WaitShown;
         out.gadget = ReadId(argument.at("shown"), where + ".wait", "shown");
+        if (argument.contains("text")) out.shownText = ReadText(argument.at("text"), where + ".wait", "text");
       } else if (argument != json("closed")) {
         Fail(where + ".wait",
-             "takes \"closed\" (wait until the dialog has closed) or {\"shown\": gadget} (until the gadget shows)");
+             "takes \"closed\" (wait until the dialog has closed) or {\"shown\": gadget} (until the gadget shows; "
+             "with \"text\": until it shows that text)");
       }
       if (step.contains("timeout")) {
         const json& timeout = step.at("timeout");
