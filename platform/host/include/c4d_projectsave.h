@@ -19,7 +19,10 @@ struct ProjectMissingFile {
 // (MSG_COLLECT_FILES), copies each that exists (a relative name is looked for beside the
 // document and in its "tex" folder) into folder/tex, tells every element to keep only the
 // names (MSG_STRIP_FILE_FOLDERS), and saves the document into the folder under its name in
-// the format (SaveDocument). The copied files go into copied, those not found into missing.
+// the format. The scene hooks hear of it as of a project save
+// (MSG_DOCUMENTINFO_TYPE_SAVEPROJECT_BEFORE before the files are collected,
+// MSG_DOCUMENTINFO_TYPE_SAVEPROJECT_AFTER once the document was written or the save failed),
+// not of a plain save's write. The copied files go into copied, those not found into missing.
 // False, with a console line, when the folders cannot be made, a file cannot be copied or the
 // save fails; the elements are told to strip their folders only once every file was copied.
 Bool SaveProject(BaseDocument* doc, const Filename& folder, Int32 format, std::vector<Filename>* copied,

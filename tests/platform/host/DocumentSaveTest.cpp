@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "c4d_animation.h"
 #include "c4d_documentload.h"
 #include "c4d_documentsave.h"
+#include "c4d_projectsave.h"
 #include "host_testing.h"
 #include "host_testing_hair.h"
 #include "hostapp/document_json.h"
@@ -109,6 +111,75 @@ TEST(DocumentSave, SavesTheHostCannotMakeAreRefusedWithALine) {
     EXPECT_FALSE(SaveDocument(c.document, Filename(String(c.path.c_str())), SAVEDOCUMENTFLAGS_NONE, c.format)) << c.name;
     EXPECT_TRUE(ConsoleHas(c.reason)) << c.name;
     EXPECT_EQ(doc->GetDocumentName().GetString().GetUtf8(), "before.c4d") << c.name;
+  }
+  hosttest::ClearConsole();
+}
+
+// A scene hook that records the document-information messages of saves, as a plug-in's hook
+// hears them.
+struct HeardInfo {
+  Int32 type = 0;
+  std::string file;
+  bool written = false;  // the file was on disk when the message came
+};
+std::vector<HeardInfo> g_heard;
+
+class SaveRecordingHook : public SceneHookData {
+ public:
+  static constexpr Int32 kId = 1999171;
+  static NodeData* Alloc() { return NewObjClear<SaveRecordingHook>(); }
+  Bool Message(GeListNode*, Int32 type, void* data) override {
+    if (type != MSG_DOCUMENTINFO) return true;
+    const auto* info = static_cast<const DocumentInfoData*>(data);
+    if (info->type >= MSG_DOCUMENTINFO_TYPE_SAVE_BEFORE && info->type <= MSG_DOCUMENTINFO_TYPE_SAVEPROJECT_AFTER) {
+      const std::string file = info->filename.GetString().GetUtf8();
+      g_heard.push_back({info->type, file, GeFExist(info->filename)});
+    }
+    return true;
+  }
+};
+
+TEST(DocumentSave, SavesTellTheSceneHooksBeforeAndAfterAProjectSaveOnlyItsOwnKinds) {
+  if (!FindPlugin(SaveRecordingHook::kId, PLUGINTYPE_SCENEHOOK)) {
+    ASSERT_TRUE(RegisterSceneHookPlugin(SaveRecordingHook::kId, String("Save recorder"), 0, &SaveRecordingHook::Alloc, 0, 0));
+  }
+  TempFolderTree folder;
+  DocumentPtr doc(BaseDocument::Alloc());
+  doc->InsertObject(BaseObject::Alloc(Onull), nullptr, nullptr);
+  doc->SetDocumentName(Filename(String("scene.json")));
+  const std::string blocked = folder.AddFile("blocked");  // a file where the project's folder would be
+  const std::string plain = folder.Path("plain.json");
+  const std::string project = folder.Path("project") + "/scene.json";
+  const std::string refused = blocked + "/scene.json";
+  const struct {
+    const char* name;
+    std::function<Bool()> save;
+    bool saved;
+    std::vector<Int32> kinds;
+    std::string file;
+    std::vector<bool> written;
+  } cases[] = {
+      {"plain save", [&] { return SaveDocument(doc.get(), Filename(String(plain)), SAVEDOCUMENTFLAGS_NONE, hostapp::kJsonDocumentFormat); },
+       true, {MSG_DOCUMENTINFO_TYPE_SAVE_BEFORE, MSG_DOCUMENTINFO_TYPE_SAVE_AFTER}, plain, {false, true}},
+      {"project save", [&] { return SaveProject(doc.get(), Filename(String(folder.Path("project"))), hostapp::kJsonDocumentFormat, nullptr, nullptr); },
+       true, {MSG_DOCUMENTINFO_TYPE_SAVEPROJECT_BEFORE, MSG_DOCUMENTINFO_TYPE_SAVEPROJECT_AFTER}, project, {false, true}},
+      // What the hooks took out before a failed project save goes back after it.
+      {"refused project save", [&] { return SaveProject(doc.get(), Filename(String(blocked)), hostapp::kJsonDocumentFormat, nullptr, nullptr); },
+       false, {MSG_DOCUMENTINFO_TYPE_SAVEPROJECT_BEFORE, MSG_DOCUMENTINFO_TYPE_SAVEPROJECT_AFTER}, refused, {false, false}},
+  };
+  for (const auto& c : cases) {
+    doc->SetDocumentName(Filename(String("scene.json")));  // a save names the document after its file
+    g_heard.clear();
+    EXPECT_EQ(c.save(), c.saved) << c.name;
+    std::vector<Int32> kinds;
+    std::vector<bool> written;
+    for (const HeardInfo& heard : g_heard) {
+      kinds.push_back(heard.type);
+      written.push_back(heard.written);
+      EXPECT_EQ(heard.file, c.file) << c.name;
+    }
+    EXPECT_EQ(kinds, c.kinds) << c.name;
+    EXPECT_EQ(written, c.written) << c.name;
   }
   hosttest::ClearConsole();
 }

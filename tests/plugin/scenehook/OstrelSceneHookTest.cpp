@@ -12,8 +12,10 @@
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TempFolderTree.h"
 #include "c4d_messagedata.h"
+#include "c4d_projectsave.h"
 #include "host_testing_app.h"
 #include "host_testing_registry.h"
+#include "hostapp/document_json.h"
 #include "hostapp/host.h"
 #include "plugin/datatypes/OstrelMatPreviewData.h"
 #include "plugin/entry/PluginRegistrations.h"
@@ -287,6 +289,24 @@ TEST_F(ViewportShaders, ASecondStripBeforeTheRestoreLosesNothing) {
   auto names = Names(material);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"V1", "V2", "other"}));
+}
+
+// The host's project save: the project's document goes without the viewport shaders and
+// without the plain save's stamp; the live material gets them back.
+TEST_F(ViewportShaders, AProjectSaveWritesTheMaterialWithoutThemAndPutsThemBack) {
+  BaseMaterial* material = MakeMaterial();
+  TempFolderTree folder;
+  doc->SetDocumentName(Filename(String("scene.json")));
+  ASSERT_TRUE(SaveProject(doc, Filename(String(folder.Path("project"))), hostapp::kJsonDocumentFormat, nullptr, nullptr));
+  std::ifstream in(folder.Path("project") + "/scene.json");
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("\"other\""), std::string::npos) << written;
+  EXPECT_EQ(written.find("\"V1\""), std::string::npos) << written;
+  EXPECT_EQ(written.find("\"V2\""), std::string::npos) << written;
+  EXPECT_EQ(Names(material), (std::vector<std::string>{"V2", "V1", "other"}));
+  EXPECT_EQ(Hook().GetStrippedMaterialCount(), 0u);
+  const BaseContainer* settings = GetDocumentPluginSettings(doc, false);
+  EXPECT_TRUE(!settings || !settings->GetDataPointer(1001));
 }
 
 TEST_F(ViewportShaders, HeldShadersOfAWriteThatNeverEndedAreFreedWithTheDocument) {

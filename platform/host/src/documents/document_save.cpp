@@ -12,6 +12,7 @@
 
 namespace host_documents {
 void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
+Bool WriteDocumentFile(BaseDocument* doc, const Filename& name, Int32 format);
 }  // namespace host_documents
 
 namespace {
@@ -37,14 +38,31 @@ Bool WriteDocument(BaseDocument* doc, const Filename& name, const std::string& p
   return true;
 }
 
+// Why the host would not write the document there; empty when it would.
+std::string SaveProblem(const BaseDocument* doc, const std::string& path, Int32 format) {
+  if (!doc) return "no document";
+  if (format != FORMAT_C4DEXPORT && format != hostapp::kJsonDocumentFormat) return "unknown format " + std::to_string(format);
+  if (path.empty()) return "no file name";
+  return std::string();
+}
+
 }  // namespace
+
+namespace host_documents {
+
+// The write alone, without the document-information messages around it: the project save
+// sends its own.
+Bool WriteDocumentFile(BaseDocument* doc, const Filename& name, Int32 format) {
+  const std::string path = name.GetString().GetUtf8();
+  if (const std::string problem = SaveProblem(doc, path, format); !problem.empty()) return Refuse(path, problem);
+  return WriteDocument(doc, name, path, format);
+}
+
+}  // namespace host_documents
 
 Bool SaveDocument(BaseDocument* doc, const Filename& name, SAVEDOCUMENTFLAGS, Int32 format) {
   const std::string path = name.GetString().GetUtf8();
-  if (!doc) return Refuse(path, "no document");
-  if (format != FORMAT_C4DEXPORT && format != hostapp::kJsonDocumentFormat)
-    return Refuse(path, "unknown format " + std::to_string(format));
-  if (path.empty()) return Refuse(path, "no file name");
+  if (const std::string problem = SaveProblem(doc, path, format); !problem.empty()) return Refuse(path, problem);
   // As the host's save: the scene hooks hear of the write before it and after it (after a
   // failed one too, so that what they took out for the write goes back).
   host_documents::SendDocumentInfo(doc, MSG_DOCUMENTINFO_TYPE_SAVE_BEFORE, nullptr, name);
@@ -52,4 +70,3 @@ Bool SaveDocument(BaseDocument* doc, const Filename& name, SAVEDOCUMENTFLAGS, In
   host_documents::SendDocumentInfo(doc, MSG_DOCUMENTINFO_TYPE_SAVE_AFTER, nullptr, name);
   return written;
 }
-

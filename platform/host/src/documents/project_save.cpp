@@ -46,11 +46,39 @@ Filename FindFile(BaseDocument* doc, const Filename& file) {
   return Filename();
 }
 
+// The files of the elements copied into the project's "tex" folder, the elements told to keep
+// only the names, and the document written into the project folder.
+Bool CollectAndWrite(BaseDocument* doc, const Filename& folder, const Filename& file, Int32 format,
+                     std::vector<Filename>* copied, std::vector<ProjectMissingFile>* missing);
+
 }  // namespace
+
+namespace host_documents {
+void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
+Bool WriteDocumentFile(BaseDocument* doc, const Filename& name, Int32 format);
+}  // namespace host_documents
 
 Bool SaveProject(BaseDocument* doc, const Filename& folder, Int32 format, std::vector<Filename>* copied,
                  std::vector<ProjectMissingFile>* missing) {
   if (!doc || folder.IsEmpty()) return false;
+  Filename name = doc->GetDocumentName();
+  if (name.IsEmpty()) name = Filename(String("untitled"));
+  Filename file = folder + name.GetFile();
+  if (format == hostapp::kJsonDocumentFormat) file.SetSuffix(String("json"));
+  // As the host's project save: the scene hooks hear of it before the files are collected and
+  // after the document was written (after a failed save too, so that what they took out goes
+  // back). These take the place of a plain save's messages, which the project save does not
+  // send.
+  host_documents::SendDocumentInfo(doc, MSG_DOCUMENTINFO_TYPE_SAVEPROJECT_BEFORE, nullptr, file);
+  const Bool saved = CollectAndWrite(doc, folder, file, format, copied, missing);
+  host_documents::SendDocumentInfo(doc, MSG_DOCUMENTINFO_TYPE_SAVEPROJECT_AFTER, nullptr, file);
+  return saved;
+}
+
+namespace {
+
+Bool CollectAndWrite(BaseDocument* doc, const Filename& folder, const Filename& file, Int32 format,
+                     std::vector<Filename>* copied, std::vector<ProjectMissingFile>* missing) {
   const Filename textures = folder + Filename(String("tex"));
   if (!GeFCreateDirRec(textures)) {
     ApplicationOutput("host: cannot make the project folder \"@\"", textures.GetString());
@@ -91,9 +119,7 @@ Bool SaveProject(BaseDocument* doc, const Filename& folder, Int32 format, std::v
     }
     element->Message(MSG_STRIP_FILE_FOLDERS, nullptr);
   }
-  Filename name = doc->GetDocumentName();
-  if (name.IsEmpty()) name = Filename(String("untitled"));
-  Filename file = folder + name.GetFile();
-  if (format == hostapp::kJsonDocumentFormat) file.SetSuffix(String("json"));
-  return SaveDocument(doc, file, SAVEDOCUMENTFLAGS_NONE, format);
+  return host_documents::WriteDocumentFile(doc, file, format);
 }
+
+}  // namespace
