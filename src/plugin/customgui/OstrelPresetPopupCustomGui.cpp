@@ -176,13 +176,8 @@ void iOstrelPresetPopupCustomGui::ApplyToCallbackParameter(const GeData& preset)
   const Int32 type = target[target.GetDepth() - 1].dtype != 0 ? target[target.GetDepth() - 1].dtype : current.GetType();
   const GeData converted = ConvertToType(preset, type);
   if (converted.IsNil()) return;
-  BaseDocument* doc = element->GetDocument();
-  if (doc) {
-    doc->StartUndo();
-    doc->AddUndo(UNDOTYPE_CHANGE_SMALL, element);
-  }
+  // Written as the callback's owner writes its own parameters: no undo step of the gadget's.
   element->SetParameter(target, converted, DESCFLAGS_SET_DONTCHECKMINMAX);
-  if (doc) doc->EndUndo();
   EventAdd();
 }
 

@@ -258,8 +258,8 @@ Int32 ImportMaterials(const Filename& file, Int32 kind) {
   {
     ImportTransforms transforms(document);
     document->StartUndo();
-    // Each after the one before: the document lists them in ascending name order.
-    BaseMaterial* previous = nullptr;
+    // Made in ascending name order, each inserted first in the document.
+    bool first = true;
     for (const auto& [name, imported] : materials) {
       BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(kind, String(name));
       if (!material) {
@@ -272,9 +272,9 @@ Int32 ImportMaterials(const Filename& file, Int32 kind) {
       if (imported.displacement) CollectUpstreamNodes(imported.displacement, nodes);
       for (OtNode* extra : imported.extras) CollectUpstreamNodes(extra, nodes);
       Build(kind, nodes, imported.surface, imported.displacement, material, document, transforms.Manager(), read.scale);
-      document->InsertMaterial(material, previous, true);
-      document->SetActiveMaterial(material, previous ? SELECTION_ADD : SELECTION_NEW);
-      previous = material;
+      document->InsertMaterial(material, nullptr, true);
+      document->SetActiveMaterial(material, first ? SELECTION_NEW : SELECTION_ADD);
+      first = false;
     }
     document->EndUndo();
   }

@@ -283,7 +283,7 @@ TEST_F(AttributeViewGadgetsTest, LightGroupsEditTheShownElementsInOneUndoStep) {
   EXPECT_NE(Data(0).GetString(kGroups).GetUtf8().find('C'), std::string::npos);
 }
 
-TEST_F(AttributeViewGadgetsTest, APresetWithACallbackSetsTheNamedParameterInOneUndoStep) {
+TEST_F(AttributeViewGadgetsTest, APresetWithACallbackSetsTheNamedParameterWithoutAnUndoStep) {
   Data(0).SetFloat(kPreset, 1.0);
   Data(0).SetInt32(kCallbackTarget, 0);
   hosttest::DescriptionItemGadget item(*view, DescID(kPreset));
@@ -295,7 +295,7 @@ TEST_F(AttributeViewGadgetsTest, APresetWithACallbackSetsTheNamedParameterInOneU
   EXPECT_EQ(Data(0).GetFloat(kPreset), 1.0);        // the gadget's own value stays
   EXPECT_EQ(item.GetGadget()->GetData().GetFloat(), 1.0);
   EXPECT_TRUE(item.GetActions().empty());
-  EXPECT_EQ(doc->GetUndoSteps().size(), undoSteps + 1);
+  EXPECT_EQ(doc->GetUndoSteps().size(), undoSteps);
 }
 
 TEST_F(AttributeViewGadgetsTest, APresetCallbackThatNamesNoParameterWritesNothing) {

@@ -85,7 +85,8 @@ TEST_F(MaterialImportTest, AnOscMaterialExportReadsBackAsTheSameMaterials) {
     InsertBaseDocument(target);
     SetActiveDocument(target);
     EXPECT_EQ(ImportMaterials(Filename(String(tree.Path("m.osc"))), kind), 0);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Blue", "Red"}));
+    // Made in name order, each put first: the document lists the last one made first.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Red", "Blue"}));
     for (BaseMaterial* m = target->GetFirstMaterial(); m; m = m->GetNext()) {
       EXPECT_TRUE(m->GetBit(BIT_ACTIVE));
       EXPECT_EQ(IsNodeMaterial(m), kind == 0);
@@ -117,7 +118,7 @@ TEST_F(MaterialImportTest, UnmarkedShadersGroupByShapesThenByRoots) {
     OxNode(u, "sky", "/sky");
   });
   EXPECT_EQ(ImportMaterials(Filename(String(path)), 1), 0);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Box_material", "Gold", "Lone"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Lone", "Gold", "Box_material"}));
   EXPECT_EQ(RootName("Gold"), "Gold");
   EXPECT_EQ(RootName("Gold", true), "bump0");
   EXPECT_EQ(RootName("Box_material"), "");  // connected, unnamed
@@ -155,7 +156,7 @@ TEST_F(MaterialImportTest, AVolumeRootComesBackUnderItsNameOrBesideASurfaceOfTha
     mark(OxNode(u, "standard_volume", "/Mist|main"), "material_volume", "Mist");
   });
   EXPECT_EQ(ImportMaterials(Filename(String(path)), 1), 0);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Fog", "Fog volume", "Mist"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Mist", "Fog volume", "Fog"}));
   EXPECT_EQ(RootName("Fog volume"), "volume");
   EXPECT_EQ(RootName("Mist"), "main");
 }
