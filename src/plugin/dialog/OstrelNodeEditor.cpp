@@ -567,10 +567,9 @@ void OstrelNodeEditor::HandleDocumentChange() {
           connected = true;
       }
     }
-    if (connected) {
-      EventAdd();
-      now.Read(_master);
-    }
+    // The new connections are not in this pass's network: the change they make reaches the
+    // editor with the next document change, as any other connection does.
+    if (connected) EventAdd();
   }
   _removedNodeInputs.clear();
 
@@ -615,9 +614,10 @@ void OstrelNodeEditor::HandleDocumentChange() {
   }
   if (!added.empty() || !removed.empty()) flags |= NODE_EDITOR_CHANGE_NETWORK;
 
+  // Kept as it was read: what this pass changed itself (refused closures, copies of a Shift
+  // change) shows as a change of its own next time.
   if (flags != 0) {
     _lastSnapshot = now;
-    _lastSnapshot.Read(_master);
     NotifyNetworkChanged(flags);
   }
   if (_attributesGui) {

@@ -148,6 +148,40 @@ TEST_F(TrackingTest, TheOwnerHearsOfConnectionAndRootChangesButNotOfMoves) {
   }
 }
 
+// What the editor changes itself while it takes a change up (a bypass, a refused closure) is
+// not part of that pass's network: the next document change reports it to the owner.
+TEST_F(TrackingTest, ConnectionsTheEditorChangesItselfReachTheOwnerWithTheNextChange) {
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+  };
+  const Case cases[] = {
+      {"a deleted node bypassed",
+       [&] {
+         if (!editor->IsAutoConnect()) editor->Command(NODE_EDITOR_MENU_AUTO_CONNECT, BaseContainer());
+         DeleteInGraph({b});
+         EXPECT_EQ(SourceOf(c), a);
+       }},
+      {"a closure refused by a plain input",
+       [&] {
+         Connect(a, c, kOtherIn, kClosureOut);
+         DocumentChanged();
+         EXPECT_EQ(SourceOf(c, kOtherIn), nullptr);
+       }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    test.edit();
+    const UInt32 network = op->GetDirty(NODE_EDITOR_CHANGE_NETWORK);
+    DocumentChanged();
+    EXPECT_GT(op->GetDirty(NODE_EDITOR_CHANGE_NETWORK), network);
+    // Taken up once: a further change without edits reports nothing.
+    const UInt32 after = op->GetDirty(NODE_EDITOR_CHANGE_NETWORK);
+    DocumentChanged();
+    EXPECT_EQ(op->GetDirty(NODE_EDITOR_CHANGE_NETWORK), after);
+  }
+}
+
 TEST_F(TrackingTest, AnOwnerAsksOnceForItsNetworkToBeAligned) {
   MoveTo(a, 1000, 1000);
   op->GetDataInstance()->SetBool(NODE_EDITOR_OWNER_ALIGN_REQUEST, true);
