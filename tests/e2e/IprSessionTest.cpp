@@ -206,6 +206,35 @@ TEST(IprSession, EveryKindOfEditReachesThePicture) {
   EXPECT_EQ(p[7].At(cx, cy)[0], p[7].At(cx, cy)[2]);
 }
 
+// The window's own gadgets through "window" edits, as the user works its toolbar: the zoom
+// field halves the picture's size, then the channel selector shows the red channel as grey.
+TEST(IprSession, TheToolbarsZoomAndChannelSelectorReachThePicture) {
+  const Session session("ipr_toolbar", R"({ "edits": [
+    { "edit": "window", "steps": [ { "dialog": 1032195, "set": 1010, "value": 0.5 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "set": 1118, "value": "Red as grey" } ] }
+  ] })");
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Picture first = session.Get(0), zoomed = session.Get(1), grey = session.Get(2);
+  const auto redCount = [](const Picture& p) {
+    int count = 0;
+    for (Int32 y = 0; y < p.height; ++y)
+      for (Int32 x = 0; x < p.width; ++x) count += p.At(x, y)[0] > p.At(x, y)[1] + 10 ? 1 : 0;
+    return count;
+  };
+  ASSERT_GT(redCount(first), 10000) << "the red cube fills much of the first picture";
+  EXPECT_GT(redCount(zoomed), redCount(first) / 8);
+  EXPECT_LT(redCount(zoomed), redCount(first) * 2 / 5) << "at half the size, about a quarter of the pixels";
+  int coloured = 0, offRed = 0;
+  for (Int32 y = 0; y < grey.height; ++y)
+    for (Int32 x = 0; x < grey.width; ++x) {
+      const std::uint16_t* g = grey.At(x, y);
+      coloured += g[0] != g[1] || g[0] != g[2] ? 1 : 0;
+      offRed += std::abs(g[0] - zoomed.At(x, y)[0]) > 2 ? 1 : 0;
+    }
+  EXPECT_EQ(coloured, 0) << "every pixel grey";
+  EXPECT_EQ(offRed, 0) << "at the level of its red channel";
+}
+
 struct BadEditsCase {
   const char* name;
   const char* edits;
@@ -226,6 +255,10 @@ TEST(IprSession, ABadEditsFileFailsWithItsMessage) {
       {"unknown_camera", R"({ "edits": [ { "edit": "camera", "camera": "Top" } ] })",
        "host: edits[0].camera: the gadget 1022 of \"Ostrel IPR Window", 1},
       {"timeout", R"({ "timeout": 0, "edits": [] })", "host: the interactive render did not settle within 0 seconds", 0},
+      {"no_steps", R"({ "edits": [ { "edit": "window", "steps": [] } ] })",
+       "edits[0].steps: expected a list of answers-file steps", 0},
+      {"unknown_gadget", R"({ "edits": [ { "edit": "window", "steps": [ { "dialog": 1032195, "press": 999999 } ] } ] })",
+       "host: edits[0].steps[0]: the dialog \"Ostrel IPR Window", 1},
   };
   for (const BadEditsCase& c : cases) {
     const Session session(std::string("ipr_bad_") + c.name, c.edits);

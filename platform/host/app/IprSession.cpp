@@ -1,6 +1,7 @@
 // The -ipr session. The window is the renderer's own, opened with its registered command
 // (1032195) and driven through the host's gadget machinery: its start button, its "Center
-// bitmap" menu entry and its camera list as steps of an answers file (hostapp::AnswersPlayer),
+// bitmap" menu entry, its camera list and the steps of "window" edits (its toolbar, menus and
+// lists) as steps of an answers file (hostapp::AnswersPlayer),
 // its AOV selector's popup menu (which answers files have no step for) directly. The render has settled when the renderer answers the host's IPR state query
 // (plug-in message 1052843) with "not rendering" and no special event is left to deliver; the
 // host waits for the renderer's next event in between, up to the edits file's timeout.
@@ -64,6 +65,7 @@ class IprSession {
       switch (edit.kind) {
         case hostapp::DocumentEdit::Kind::kAov: applied = PickAov(edit, &error); break;
         case hostapp::DocumentEdit::Kind::kCamera: applied = PickCamera(edit, &error); break;
+        case hostapp::DocumentEdit::Kind::kWindow: applied = PlayWindowSteps(edit, &error); break;
         default: applied = editor.Apply(edit, &error); break;
       }
       if (!applied) {
@@ -180,9 +182,19 @@ class IprSession {
     return false;
   }
 
+  // The user's steps in the open windows (the toolbar, menus and lists of the interactive-
+  // render window), as an answers file's; a failed step is named by the edit's place.
+  static bool PlayWindowSteps(const hostapp::DocumentEdit& edit, std::string* error) {
+    if (PlayAll("{\"steps\": " + edit.steps + "}", error)) return true;
+    *error = edit.where + "." + *error;
+    return false;
+  }
+
   // One step of an answers file (hostapp::AnswersPlayer), played in the open windows.
-  static bool Play(const std::string& step, std::string* error) {
-    std::optional<hostapp::DialogAnswers> answers = hostapp::DialogAnswers::Parse("{\"steps\": [" + step + "]}", error);
+  static bool Play(const std::string& step, std::string* error) { return PlayAll("{\"steps\": [" + step + "]}", error); }
+
+  static bool PlayAll(const std::string& answersText, std::string* error) {
+    std::optional<hostapp::DialogAnswers> answers = hostapp::DialogAnswers::Parse(answersText, error);
     if (!answers) return false;
     hostapp::AnswersPlayer user(std::move(*answers));
     if (user.Play()) return true;

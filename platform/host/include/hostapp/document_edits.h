@@ -22,6 +22,7 @@ struct DocumentEdit {
     kMaterial,    // the material an object's texture tag links
     kCamera,      // the camera the interactive-render window renders through (its camera list)
     kAov,         // the AOV the interactive-render window shows (its AOV menu)
+    kWindow,      // what the user does in the open windows: steps of an answers file
   };
   Kind kind = Kind::kParameters;
   std::string where;  // "edits[i]", for messages
@@ -36,6 +37,7 @@ struct DocumentEdit {
   bool hidden = true;
   std::string camera;
   std::string aov;
+  std::string steps;  // kWindow: the "steps" list of an answers file, as JSON text
 };
 
 class DocumentEditsFile {

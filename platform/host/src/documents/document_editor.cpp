@@ -140,7 +140,9 @@ void ApplyEdit(BaseDocument* doc, const DocumentEdit& edit) {
       break;
     }
     case Kind::kCamera:
-    case Kind::kAov: throw Refusal{edit.where + ": a camera or an AOV is picked in the interactive-render window"};
+    case Kind::kAov:
+    case Kind::kWindow:
+      throw Refusal{edit.where + ": a camera, an AOV or a window's steps are the interactive-render window's"};
   }
 }
 

@@ -112,6 +112,13 @@ const std::vector<KindRow>& KindTable() {
        [](const json& e, DocumentEdit& edit) { edit.camera = Text(e, "camera", edit.where); }},
       {"aov", DocumentEdit::Kind::kAov, {"aov"}, {},
        [](const json& e, DocumentEdit& edit) { edit.aov = Text(e, "aov", edit.where); }},
+      // The steps themselves are read as the answers file's when they are played.
+      {"window", DocumentEdit::Kind::kWindow, {"steps"}, {},
+       [](const json& e, DocumentEdit& edit) {
+         if (!e["steps"].is_array() || e["steps"].empty())
+           throw EditError(edit.where + ".steps: expected a list of answers-file steps");
+         edit.steps = e["steps"].dump();
+       }},
   };
   return table;
 }
