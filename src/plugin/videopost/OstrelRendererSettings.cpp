@@ -135,16 +135,13 @@ void OstrelRenderer::EnsureRenderDataMultipass() {
   renderData->InsertMultipass(pass, nullptr);
 }
 
-Bool OstrelRenderer::Init(GeListNode* node, Bool isCloneInit) {
+Bool OstrelRenderer::Init(GeListNode* node, Bool) {
   denoisePaths_ = DenoisePathState();
   stereoEye_ = 0;
   stereoCameraCount_ = 0;
   alphaBufferId_ = 0;
   renderOverrides_.reset();
-  if (isCloneInit) {
-    colorManager_.SetRenderSettings(static_cast<BaseVideoPost*>(node));
-    return true;
-  }
+  // A copy runs the same steps: the host then copies the original's settings over the defaults.
   EnsureRenderDataMultipass();
   colorManager_.SetRenderSettings(static_cast<BaseVideoPost*>(node));
   return SetDefaultSettings(node);

@@ -117,6 +117,31 @@ TEST_F(RenderSettingsTest, InitTurnsOnTheRgbaMultipassOnce) {
   BaseVideoPost::Free(second);
 }
 
+TEST_F(RenderSettingsTest, ACopyOfTheVideoPostRunsInitAsANewOneAndKeepsTheOriginalsSettings) {
+  // The user switched the multi-pass image off and removed its RGBA pass; a copy of the video
+  // post (as the host makes one for a render) turns both on again, as a new video post does.
+  RenderData* rd = doc->GetActiveRenderData();
+  rd->GetDataInstance()->SetBool(5202, false);
+  rd->GetDataInstance()->SetBool(5401, false);
+  while (BaseList2D* pass = rd->GetFirstMultipass()) {
+    pass->Remove();
+    BaseList2D::Free(pass);
+  }
+  settings->SetInt32(RS_TILE_COLUMNS, 3);
+  settings->SetString(RS_TILE_FRAMES, String("Frames: 24"));
+  auto* copy = static_cast<BaseVideoPost*>(videoPost->GetClone(COPYFLAGS_NONE, nullptr));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(rd->GetDataInstance()->GetBool(5202));
+  EXPECT_TRUE(rd->GetDataInstance()->GetBool(5401));
+  MultipassObject* pass = rd->GetFirstMultipass();
+  ASSERT_NE(pass, nullptr);
+  EXPECT_EQ(pass->GetDataInstance()->GetInt32(1000), 12);
+  // The defaults the copy's Init wrote are replaced by the original's settings.
+  EXPECT_EQ(copy->GetDataInstance()->GetInt32(RS_TILE_COLUMNS), 3);
+  EXPECT_EQ(Text(*copy->GetDataInstance(), RS_TILE_FRAMES), "Frames: 24");
+  BaseVideoPost::Free(copy);
+}
+
 TEST(RenderSettingsTexts, SampleSummaryAndShutterAngle) {
   BaseContainer c;
   c.SetInt32(Opt("AA_samples"), 3);
