@@ -57,8 +57,8 @@ void RenderContext::FinishSetup() {
   CollectTextureSearchFolders(GetPreviewDocument(), settings, true, textureFolders);
   std::vector<std::string> proceduralFolders;
   CollectProceduralSearchFolders(document, settings, true, proceduralFolders);
-  const std::int32_t frame = document ? document->GetTime().GetFrame(document->GetFps()) : 0;
-  _pathResolver.InitWithFolders(document, _renderKind == kTeamRender, frame, textureFolders, proceduralFolders);
+  _pathResolver.InitWithFolders(document, _renderKind == kTeamRender, GetDocumentFrame(), textureFolders,
+                                proceduralFolders);
 }
 
 void RenderContext::GetTextureSearchPaths(bool includeDocumentFolder, std::vector<std::string>& folders) const {
