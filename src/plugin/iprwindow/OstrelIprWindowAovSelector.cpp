@@ -25,6 +25,7 @@
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
@@ -44,10 +45,12 @@ bool AovNameLess(const std::string& a, const std::string& b) {
                                                                   static_cast<unsigned char>(y); });
 }
 
-bool CarriesAovTags(BaseObject* object) {
-  for (BaseObject* o = object; o; o = o->GetUp())
-    if (o->GetTag(kOstrelCustomAovTagId) || o->GetTag(kOstrelObjectMaskTagId)) return true;
-  return false;
+// Whether the shape's custom-AOV or object-mask tags (its own or its logical parents') ask for
+// its export again, as its translator collects them.
+bool CarriesAovTags(const BaseObject* object) {
+  std::vector<BaseTag*> tags;
+  CollectAovTagsOf(object, tags);
+  return !tags.empty();
 }
 
 OstrelIprWindow* CheckWindow(void* window, int line) {

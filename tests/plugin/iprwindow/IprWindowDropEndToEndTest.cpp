@@ -15,7 +15,12 @@
 #include "host_testing_gui.h"
 #include "ox_testing_render.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
+#include "support/RendererElements.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
+#include "plugin/registry/C4DOxAovs.h"
+#include "plugin/translators/framework/PendingChanges.h"
+#include "plugin/translators/framework/TranslationGraph.h"
+#include "plugin/util/values/PluginIds.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/display/IPRBuffer.h"
@@ -252,6 +257,45 @@ TEST_F(IprWindowDropEndToEndTest, ChosenCameraRestartsTheRenderThroughIt) {
   hosttest::PickValue(*window, 1022, GeData(Int32(OstrelIprWindow::kActiveCamera)));
   Settle();
   EXPECT_GT(Rgba(cx, cy)[3], 0.5f);
+  ipr->Stop(false);
+}
+
+
+TEST_F(IprWindowDropEndToEndTest, ChoosingAnAovReexportsTheShapesOfAGeneratorThatCarriesAnAovTag) {
+  // The cube under a subdivision surface: the rendered shape is the generator's cache copy,
+  // and the custom-AOV tag sits on the generator.
+  BaseObject* sds = BaseObject::Alloc(Osds);
+  ASSERT_NE(sds, nullptr);
+  doc->InsertObject(sds, nullptr, nullptr);
+  cube->Remove();
+  cube->InsertUnder(sds);
+  renderer_elements::RegisterRendererElements();  // the plug-in's start registers its tags
+  ASSERT_NE(sds->MakeTag(kOstrelCustomAovTagId), nullptr);
+  doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+  ipr->Start();
+  ASSERT_TRUE(ipr->IsRunning());
+  Settle();
+  Evaluate();
+  Settle();
+  AbstractTranslator* shape = nullptr;
+  for (size_t i = 0; i < ipr->GetGraph().Size(); ++i) {
+    AbstractTranslator* translator = ipr->GetGraph().At(i);
+    BaseList2D* element = translator->GetElement();
+    if (translator->IsA("AbstractGeometryTranslator") && element && element->IsInstanceOf(Obase) &&
+        static_cast<BaseObject*>(element)->GetCacheParent())
+      shape = translator;
+  }
+  ASSERT_NE(shape, nullptr) << "the generator's cache copy is rendered";
+  Int32 aov = 0;
+  C4DOxAovs::GetInstance(true)->ForEach([&](const NodeEntryInfo* info) {
+    const std::string name = info->name;
+    if (!aov && name != "RGBA" && name != "alpha" && name != "Z" && name != "ID") aov = info->id;
+  });
+  ASSERT_NE(aov, 0);
+  ASSERT_FALSE(ipr->GetGraph().GetPendingChanges().Updated().Contains(shape));
+  window->OnAovMenuChoice(aov);
+  EXPECT_TRUE(ipr->GetGraph().GetPendingChanges().Updated().Contains(shape))
+      << "the shape is exported again for the AOV its generator's tag asks for";
   ipr->Stop(false);
 }
 

@@ -355,10 +355,7 @@ void AbstractGeometryTranslator::CollectTextureTags(std::vector<BaseTag*>& tags)
 }
 
 void AbstractGeometryTranslator::CollectAovTags(std::vector<BaseTag*>& tags) {
-  static constexpr Int32 kCustomAovTag = kOstrelCustomAovTagId, kObjectMaskTag = kOstrelObjectMaskTagId;
-  for (BaseObject* object = GetGeometryObject(); object; object = GetParentObject(object))
-    for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
-      if (tag->GetType() == kCustomAovTag || tag->GetType() == kObjectMaskTag) tags.push_back(tag);
+  CollectAovTagsOf(GetGeometryObject(), tags);
 }
 
 void AbstractGeometryTranslator::CollectObjectMaterials(BaseObject* object, std::vector<BaseList2D*>& unrestricted,

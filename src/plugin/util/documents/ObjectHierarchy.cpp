@@ -11,6 +11,7 @@
 #include "c4d_layers.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 
@@ -115,6 +116,12 @@ BaseObject* GetParentObject(const BaseObject* object) {
     object = SourceObjectOf(object);
   }
   return nullptr;
+}
+
+void CollectAovTagsOf(const BaseObject* object, std::vector<BaseTag*>& tags) {
+  for (const BaseObject* current = object; current; current = GetParentObject(current))
+    for (BaseTag* tag = current->GetFirstTag(); tag; tag = tag->GetNext())
+      if (tag->GetType() == kOstrelCustomAovTagId || tag->GetType() == kOstrelObjectMaskTagId) tags.push_back(tag);
 }
 
 bool IsSameOrChildOf(const BaseObject* p, const BaseObject* q) { return SameOrChildOf(p, q, 0); }

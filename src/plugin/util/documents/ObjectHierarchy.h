@@ -3,6 +3,8 @@
 // type and name.
 #pragma once
 #include <array>
+#include <vector>
+
 #include "c4d_types.h"
 
 class BaseDocument;
@@ -31,6 +33,9 @@ GeListNode* FollowHierarchyPath(GeListNode* first, const HierarchyPath& path, In
 // The logical parent: the hierarchy parent, the generator of a cache object, or (for a
 // generated copy outside any document) the parent of the source object it links back to.
 BaseObject* GetParentObject(const BaseObject* object);
+// The custom-AOV and object-mask tags of the object and of its logical parents, the object's
+// first.
+void CollectAovTagsOf(const BaseObject* object, std::vector<BaseTag*>& tags);
 // True when p is q or lies logically below it.
 bool IsSameOrChildOf(const BaseObject* p, const BaseObject* q);
 // Whether the object takes part in rendering (enabled, layer, render modes and display tags
