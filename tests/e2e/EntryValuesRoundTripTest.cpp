@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -786,9 +787,14 @@ std::string SceneFinding(OtUniverse* universe, const Case& c) {
 
 // The value the saved document holds for the case; null when it holds none.
 json SavedValue(const json& saved, const Case& c) {
-  const auto named = [](const json& list, const std::string& name) -> const json* {
-    for (const json& element : list)
+  // Objects are found below other objects too (an AOV under its driver).
+  const std::function<const json*(const json&, const std::string&)> named = [&](const json& list,
+                                                                                const std::string& name) -> const json* {
+    for (const json& element : list) {
       if (element.contains("name") && element["name"] == name) return &element;
+      if (element.contains("children"))
+        if (const json* found = named(element["children"], name)) return found;
+    }
     return nullptr;
   };
   const json* element = named(saved.at("objects"), c.element);
@@ -859,6 +865,7 @@ std::vector<std::string> EntryValuesRoundTrip::Findings(const ordered& document,
   OtUniverse* universe = OxUniverse();
   if (!OxSceneLoad(universe, scene.string().c_str(), nullptr)) findings.push_back("cannot load " + scene.string());
   for (const Case& c : cases) {
+    if (c.node.empty()) continue;  // checked by its test in what the scene writes for it
     const std::string finding = SceneFinding(universe, c);
     if (!finding.empty()) findings.push_back("scene: " + c.entry + "." + c.param + ": " + finding);
   }
@@ -1015,6 +1022,104 @@ TEST_F(EntryValuesRoundTrip, OstrelTags) {
   ASSERT_GT(cases.size(), 20u);
   const std::vector<std::string> findings = Findings(document, cases);
   EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
+}
+
+// The AOV object: no node of its own; its values reach the options' "outputs" (a line per
+// output: the AOV's name and type, its pixel filter, its driver, its layer), its expression
+// the "light_path_expressions", its own file the driver clone that writes it. Three AOVs
+// under two EXR drivers (one writing every AOV into its own file, one all in one), their
+// switches before their values on some, after them on others.
+TEST_F(EntryValuesRoundTrip, OstrelAovObjects) {
+  constexpr Int32 kDataType = 104, kFilterMode = 103, kExpression = 107, kOwnFile = 105, kFile = 106, kOwnLayer = 112,
+                  kLayer = 113, kWritesItself = 201, kAllGroups = 202, kGroups = 203;
+  const std::string file = (folder / "given.exr").string();
+  struct AovRow {
+    const char* driver;
+    const char* name;
+    ordered parameters;                  // in the order given
+    std::vector<std::string> lines;      // the outputs it makes
+    std::vector<std::string> clones;     // its driver clones and the files they write, "name file"
+  };
+  const std::vector<AovRow> rows = {
+      // Float, the render settings' filter, its expression, a layer and a file of its own.
+      {"EXR_A", "given_one",
+       {{std::to_string(kOwnFile), true}, {std::to_string(kOwnLayer), true}, {std::to_string(kDataType), OX_TYPE_FLOAT},
+        {std::to_string(kFilterMode), 0}, {std::to_string(kExpression), "C.*D"}, {std::to_string(kLayer), "layer_one"},
+        {std::to_string(kFile), {{"file", file}}}},
+       {"given_one FLOAT default_filter /EXR_A_given_one layer_one"},
+       {"/EXR_A_given_one " + (folder / "given_given_one.exr").string()}},
+      // RGB, a filter of its own, two light groups by name and not itself.
+      {"EXR_A", "given_two",
+       {{std::to_string(kExpression), "C.*S"}, {std::to_string(kGroups), "key;fill"}, {std::to_string(kDataType), OX_TYPE_RGB},
+        {std::to_string(kFilterMode), 2}, {std::to_string(kWritesItself), false}},
+       {"given_two_key RGB /EXR_A_given_two_filter /EXR_A_given_two_key",
+        "given_two_fill RGB /EXR_A_given_two_filter /EXR_A_given_two_fill"},
+       {}},
+      // Vector, the driver's filter, every light group, into the driver's one file.
+      {"EXR_B", "given_three",
+       {{std::to_string(kDataType), OX_TYPE_VECTOR}, {std::to_string(kFilterMode), 1}, {std::to_string(kExpression), "C.*T"},
+        {std::to_string(kAllGroups), true}},
+       {"given_three VECTOR default_filter /EXR_B", "given_three_key VECTOR default_filter /EXR_B",
+        "given_three_fill VECTOR default_filter /EXR_B"},
+       {}},
+  };
+  ordered document = {{"name", "aovs"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
+  for (const char* group : {"key", "fill"})
+    document["objects"].push_back(
+        {{"type", kLightObject}, {"name", std::string("Light_") + group}, {"parameters", {{"9011", group}}}});
+  std::vector<Case> cases;
+  for (const char* driver : {"EXR_A", "EXR_B"}) {
+    ordered children = ordered::array();
+    for (const AovRow& row : rows) {
+      if (std::string(row.driver) != driver) continue;
+      children.push_back({{"type", kOstrelAovObjectId}, {"name", row.name}, {"parameters", row.parameters}});
+      for (const auto& [id, value] : row.parameters.items()) {
+        Case c;
+        c.kind = "aov";
+        c.entry = row.name;
+        c.param = id;
+        c.element = row.name;
+        c.hostId = std::stoi(id);
+        c.value = json::parse(value.dump());
+        cases.push_back(c);
+      }
+    }
+    const bool ownFiles = std::string(driver) == "EXR_A";
+    document["objects"].push_back({{"type", kOstrelDriverObjectId},
+                                   {"name", driver},
+                                   {"parameters", {{"101", ParamIdHash("driver_exr")}, {"103", true}, {"105", !ownFiles}}},
+                                   {"children", children}});
+  }
+  std::vector<std::string> findings = Findings(document, cases);
+
+  OtUniverse* universe = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(universe, (folder / "saved.osc").string().c_str(), nullptr));
+  const auto texts = [](const OtArray* array) {
+    std::set<std::string> lines;
+    for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) lines.insert(OxArrayGetStr(array, i).c_str());
+    return lines;
+  };
+  const OtNode* options = OxUniverseGetOptions(universe);
+  const std::set<std::string> outputs = texts(options ? OxNodeGetArray(options, "outputs") : nullptr);
+  const std::set<std::string> expressions = texts(options ? OxNodeGetArray(options, "light_path_expressions") : nullptr);
+  for (const AovRow& row : rows) {
+    for (const std::string& line : row.lines)
+      if (!outputs.count(line)) findings.push_back(std::string("outputs: ") + row.name + ": no \"" + line + "\"");
+    const std::string expression = std::string(row.name) + " " + row.parameters[std::to_string(kExpression)].get<std::string>();
+    if (!expressions.count(expression)) findings.push_back("light_path_expressions: no \"" + expression + "\"");
+    for (const std::string& clone : row.clones) {
+      const std::string name = clone.substr(0, clone.find(' ')), path = clone.substr(clone.find(' ') + 1);
+      const OtNode* node = OxNodeLookUpByName(universe, OtString(name.c_str()));
+      const std::string written = node && OxNodeGetStr(node, "filename").c_str() ? OxNodeGetStr(node, "filename").c_str() : "";
+      if (written != path) findings.push_back("driver " + name + ": writes \"" + written + "\", not \"" + path + "\"");
+    }
+  }
+  // The AOV's own filter is a node of the filter it chose.
+  const OtNode* own = OxNodeLookUpByName(universe, OtString("/EXR_A_given_two_filter"));
+  if (!own || !OxNodeIs(own, "gaussian_filter")) findings.push_back("no own gaussian filter of given_two");
+  OxUniverseDestroy(universe);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << Joined(findings) << "\noutputs:\n"
+                                << Joined(std::vector<std::string>(outputs.begin(), outputs.end()));
 }
 
 // A surface given a preset and a lobe weight that takes it off the preset cannot keep both:

@@ -212,7 +212,8 @@ void OptionsTranslator::ExportOutputList(const BaseContainer* renderSettings) {
   for (uint32_t i = 0; i < entries.size(); ++i) {
     OxArraySetStr(outputs, i, entries[i].Line().c_str());
     if (!entries[i].lightPathExpression.empty())
-      expressions.insert(entries[i].aovName + " " + entries[i].lightPathExpression);
+      expressions.insert((entries[i].expressionAov.empty() ? entries[i].aovName : entries[i].expressionAov) + " " +
+                         entries[i].lightPathExpression);
   }
   OxNodeSetArray(node, "outputs", outputs);
   if (expressions.empty()) return;
@@ -375,7 +376,11 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
         e.type = type;
         e.driver = driverName;
         if (e.filter.empty()) e.filter = NodeName(aovFilter);
-        if (i == 0) e.lightPathExpression = expression;
+        // The expression defines the AOV itself, whose light groups' outputs may come first.
+        if (i == 0) {
+          e.lightPathExpression = expression;
+          e.expressionAov = aov;
+        }
         entries.push_back(e);
       }
     }

@@ -16,6 +16,7 @@ struct OutputEntry {
   std::string driver;
   std::string filter;
   std::string lightPathExpression;
+  std::string expressionAov;  // the AOV the expression defines, when not aovName (a light group's output of it)
   std::string layerName;
   std::string camera;
 
