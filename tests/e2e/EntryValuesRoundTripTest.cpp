@@ -9,6 +9,7 @@
 // tables, so an entry or parameter added there is checked without a word here.
 #include <gtest/gtest.h>
 
+#include <OpenImageIO/strutil.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -24,7 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "c4d_hyperfile.h"
+#include "host_testing_registry.h"
 #include "ox/ox.h"
+#include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shadernodes/OstrelComplexIORShader.h"
 #include "plugin/shadernodes/OstrelFamilyShaders.h"
@@ -124,6 +129,13 @@ const Exclusion kExclusions[] = {
     {"usd", "frame", "the document's frame"},
     {"alembic", "shutter_start", "the camera's shutter"},
     {"alembic", "shutter_end", "the camera's shutter"},
+    // A file volume's grids are the object's texts of grid names (the velocity grids written
+    // with motion blur only); a parameter-setting operator's statements its assignment entries.
+    {"volume", "grids", "the object's grid names, a text"},
+    {"volume_implicit", "grids", "the object's grid names, a text"},
+    {"volume", "velocity_grids", "the object's velocity grid names, a text written with motion blur"},
+    {"volume_implicit", "velocity_grids", "the object's velocity grid names, a text written with motion blur"},
+    {"set_parameter", "assignment", "made from the node's assignment entries (10000 + 100 i)"},
     // A driver's file is a save path (a value of the plug-in's own type), written for each of its
     // AOVs from the path and the AOV's name.
     {"driver_*", "filename", "the driver's save path, written for each AOV"},
@@ -154,8 +166,8 @@ const std::set<std::string> kNoNodeMaterialNodes = {"c4d_texture_tag", "c4d_text
 const std::map<uint8_t, const char*> kTypeExclusions = {
     {OX_TYPE_CLOSURE, "a closure input takes a connection"},
     {OX_TYPE_NODE, "a node input takes a connection; a light's shader, mesh and filters are parameters of its object"},
-    {OX_TYPE_ARRAY, "a shader's arrays are its gradient's knots, a light's its placement over time and its filter list, "
-                    "a volume's its grids (the object's texts, below) and its file's data"},
+    {OX_TYPE_ARRAY, "but a list of texts: a shader's arrays are its gradient's knots, a light's its placement over time and "
+                    "its filter list, a shape's its geometry, a volume's its grids (the object's texts, below) and its file's data"},
 };
 
 // Values that stand only without some others of their node, each given on a node of its
@@ -190,6 +202,29 @@ bool Excluded(const std::string& entry, const std::string& param) {
 }
 
 enum class Units { None, Meter, Degree };
+
+// A value of one of the plug-in's data types as a document holds it, {"data": {"type", "bytes"}}:
+// written by the type's own class, registered for the moment as the plug-in registers it at
+// start (the registry is left as a new host has it).
+json DataValue(Int32 type, const CustomDataType& value) {
+  const OstrelDataTypeRow* row = FindOstrelDataTypeRow(type);
+  std::vector<unsigned char> bytes;
+  if (row && RegisterOstrelDataType(*row)) {
+    HyperFile file;
+    if (file.WriteGeData(GeData(type, value))) bytes = file.GetBytes();
+  }
+  HostTestResetRegistry();
+  if (bytes.empty()) return nullptr;
+  return {{"data", {{"type", type}, {"bytes", OIIO::Strutil::base64_encode(std::string(bytes.begin(), bytes.end()))}}}};
+}
+
+// A list of texts as the array GUI holds it (switched on); the scene gets them as a text array.
+json TextList(const std::vector<std::string>& texts) {
+  OstrelArrayData list;
+  list.elementDataType = DA_STRING;
+  for (const std::string& text : texts) list.values.emplace_back(String(text.c_str()));
+  return DataValue(kOstrelArrayDataType, list);
+}
 
 // One parameter given a value: where it stands in the document and what the scene must hold.
 struct Case {
@@ -308,6 +343,12 @@ bool MakeValue(const OtNodeEntry* entry, const OtParamEntry* param, Case& c) {
       c.text = "given_" + std::string(name.c_str());
       c.value = c.text;
       return true;
+    case OX_TYPE_ARRAY:
+      // A list of texts (trace sets, say) the user types into the array GUI.
+      if (OxParamGetArrayType(param) != OX_TYPE_STRING) return false;
+      c.text = "given_a given_b";
+      c.value = TextList({"given_a", "given_b"});
+      return !c.value.is_null();
     default: return false;
   }
 }
@@ -648,6 +689,16 @@ class EntryValuesRoundTrip : public ::testing::Test {
         c.text = setting.text;
         cases.push_back(c);
       }
+      // The object's trace sets (3012), a list of texts.
+      Case sets;
+      sets.kind = "object";
+      sets.entry = row.prefix;
+      sets.param = "trace_sets";
+      sets.type = OX_TYPE_ARRAY;
+      sets.hostId = 3012;
+      sets.text = "given_a given_b";
+      sets.value = TextList({"given_a", "given_b"});
+      cases.push_back(sets);
       // One visibility switch off on each kind: the shape's visibility without that ray.
       const VisibilitySwitch& off = kVolumeVisibility[n++ % std::size(kVolumeVisibility)];
       Case c;

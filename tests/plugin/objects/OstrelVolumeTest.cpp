@@ -141,6 +141,10 @@ TEST_F(OstrelVolumeTest, TheDescriptionFollowsTheKind) {
     if (c.kind == kVolumeKind) {
       EXPECT_EQ(description->GetParameterI(DescID(VOLUME_ENTRY_GROUP))->GetString(DESC_NAME), String("Volume"));
     }
+    // Every kind shows its trace sets, a list of texts.
+    const BaseContainer* traceSets = description->GetParameterI(DescID(VOLUME_TRACE_SETS));
+    ASSERT_NE(traceSets, nullptr) << c.kind;
+    EXPECT_EQ(traceSets->GetString(DESC_NAME), String("Trace Sets"));
     Description::Free(description);
   }
 }
