@@ -51,6 +51,7 @@
 #include "IprSession.h"
 #include "PictureSave.h"
 #include "RenderMemory.h"
+#include "ViewportTextures.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ struct Options {
   bool render = false;  // -render: the document is rendered; -load: only loaded
   std::string saveAs;
   std::string projectFolder;
+  std::string viewportFolder;  // -viewport: the node materials' viewport textures are saved there
   bool help = false;
   std::string image;
   bool hasFrames = false;
@@ -154,6 +156,10 @@ const std::vector<OptionSpec>& OptionTable() {
        "save the document with its files into the folder, the files in its tex folder, as the host's Save Project "
        "with Assets does (after -save)",
        [](Options& o, char** v) { o.projectFolder = v[0]; return true; }},
+      {"-viewport", {"DIR"},
+       "save the textures the viewport draws the node materials with into the folder, as MATERIAL_PARAMETER.png "
+       "(after -saveproject)",
+       [](Options& o, char** v) { o.viewportFolder = v[0]; return true; }},
       {"-oimage", {"OUT"}, "the image file of a render (format by suffix)",
        [](Options& o, char** v) { o.image = v[0]; return true; }},
       {"-frame", {"A", "B"}, "render the frames A to B",
@@ -308,6 +314,7 @@ bool CheckImageOutput(const Options& options) {
 // before it runs: it once rendered in full and ended with "no output image given" and status 0.
 bool SomethingToWrite(const Options& options, BaseDocument* doc) {
   if (!options.render || !options.image.empty() || !options.saveAs.empty() || !options.projectFolder.empty() ||
+      !options.viewportFolder.empty() ||
       !options.commands.empty() ||
       options.pluginOptions)
     return true;
@@ -653,6 +660,7 @@ int main(int argc, char** argv) {
     if (options.files) PrintDocumentFiles(doc);
     if (!options.saveAs.empty() && !SaveActiveDocument(options, doc)) status = 1;
     else if (!options.projectFolder.empty() && !SaveActiveProject(options, doc)) status = 1;
+    else if (!options.viewportFolder.empty() && !SaveViewportTextures(doc, options.viewportFolder)) status = 1;
     else if (options.render && !RenderFrames(options, doc)) status = 1;
     else if (options.ipr && !RunIprSession(doc, options.edits, options.image)) status = 1;
   }

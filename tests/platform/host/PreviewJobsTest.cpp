@@ -11,6 +11,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_hosttypes.h"
 #include "host_testing_previews.h"
+#include "hostapp/viewport_material.h"
 #include "maxon/nodespaces.h"
 
 namespace preview_jobs_test {  // this file's helpers and tests, apart from its neighbours'
@@ -20,6 +21,7 @@ namespace {
 const maxon::Id kSpace("test.previewspace");
 const maxon::Id kBareSpace("test.barespace");
 const maxon::Id kProvider("test.previewprovider");
+const maxon::Id kExchange("test.materialexchange");
 
 // What the provider of the current test saw.
 struct Calls {
@@ -52,6 +54,29 @@ public:
 
 private:
   Int64 _done = -1;
+};
+
+// The viewport's material exchange of the test space: one parameter of its own value, one that
+// a texture feeds; it records the texture ids of the request it configures.
+std::vector<maxon::Id> g_requestedTextures;
+
+class TexturedExchange : public maxon::MaterialExchangeInterface {
+public:
+  maxon::Result<void> Initialize(const maxon::GraphModelRef&, const maxon::NodePath&, const maxon::NodePath&) override {
+    return maxon::OK;
+  }
+  maxon::Result<maxon::DataDictionary> GetMaterialParameters() override {
+    maxon::DataDictionary parameters;
+    parameters.Set(maxon::Id("base.color"), maxon::PackMaterialParameter({maxon::Data(Float64(0.5)), false, 1}));
+    parameters.Set(maxon::Id("specular.ior"), maxon::PackMaterialParameter({maxon::Data(Float64(1.5)), true, 1}));
+    return parameters;
+  }
+  maxon::Result<void> ConfigureTextureProviderRequest(maxon::DataDictionary* request) override {
+    const maxon::Data* ids = request->Find(maxon::PREVIEWIMAGEREQUEST_TEXTUREIDS);
+    if (ids && ids->GetTypedPtr<std::vector<maxon::Id>>()) g_requestedTextures = *ids->GetTypedPtr<std::vector<maxon::Id>>();
+    request->Set(maxon::PREVIEWIMAGEREQUEST_PROVIDER, maxon::Data(kProvider));
+    return maxon::OK;
+  }
 };
 
 class PreviewJobs : public ::testing::Test {
@@ -121,4 +146,35 @@ TEST_F(PreviewJobs, RunsThatCannotStartOrStopProgressing) {
 
 }  // namespace
 
+}  // namespace preview_jobs_test
+
+namespace preview_jobs_test {
+namespace {
+
+// The viewport asks the space's exchange for the parameters, and for textures of only those a
+// texture feeds (flag clear), through the provider the exchange's request names.
+TEST_F(PreviewJobs, TheViewportAsksForTheTexturesOfTheParametersATextureFeeds) {
+  hostapp::ViewportMaterialView view;
+  std::string error;
+  EXPECT_FALSE(hostapp::ShowMaterialInViewport(*material, kSpace, 64, view, error));
+  EXPECT_EQ(error, "the node space names no material exchange class");
+  EXPECT_FALSE(hostapp::ShowMaterialInViewport(*material, maxon::Id("test.nospace"), 64, view, error));
+  EXPECT_EQ(error.rfind("the material has no graph of the node space", 0), 0u) << error;
+
+  const maxon::RegistrationHandle exchange = std::move(maxon::MaterialExchangeClasses::Register(
+                                                           kExchange, [] { return std::make_unique<TexturedExchange>(); }))
+                                                 .GetValue();
+  auto space = std::make_shared<maxon::NodeSpaceObject>();
+  space->id = kBareSpace;
+  space->data.Set(maxon::NODESPACE_MATERIALEXCHANGECLASS, maxon::Data(kExchange));
+  const maxon::RegistrationHandle bare = std::move(maxon::MaterialNodeSpaces::Register(kBareSpace, space)).GetValue();
+  g_requestedTextures.clear();
+  ASSERT_TRUE(hostapp::ShowMaterialInViewport(*material, kBareSpace, 64, view, error)) << error;
+  EXPECT_EQ(view.parameters.GetCount(), 2);
+  EXPECT_EQ(g_requestedTextures, std::vector<maxon::Id>{maxon::Id("base.color")});
+  EXPECT_EQ(calls.computedOn.size(), 2u) << "the provider ran its iterations";
+  EXPECT_TRUE(view.textures.empty()) << "the provider gave no image";
+}
+
+}  // namespace
 }  // namespace preview_jobs_test
