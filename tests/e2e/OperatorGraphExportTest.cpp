@@ -111,6 +111,34 @@ TEST(OperatorGraphExport, ASceneExportImportsBackAsAnOperatorGraph) {
   fs::remove_all(folder);
 }
 
+// The operator network editor through `host`: its command opens the window, its File > New
+// makes an operators object in the active document, the editor follows the new selection to
+// it, and File > Export... writes its graph to the chosen file.
+TEST(OperatorGraphExport, TheEditorsFileMenuMakesAnOperatorsObjectAndExportsItsGraph) {
+  const fs::path folder = testsupport::TempPath("operator_editor_new");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path exported = folder / "graph.osc";
+  std::ofstream(folder / "answers.json") << R"({"steps": [
+      {"dialog": "Ostrel Operator Network Editor", "menu": 3001},
+      {"dialog": "Ostrel Operator Network Editor", "menu": 3003},
+      {"fileRequest": ")" + exported.string() + R"("},
+      {"dialog": "Export operator network", "close": true}]})";
+  const fs::path saved = folder / "after.json";
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", std::string(TAMRIK_SOURCE_DIR) + "/examples/cube.json",
+                                         "-command", "1040797", "-answers", (folder / "answers.json").string(), "-save",
+                                         saved.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::ifstream in(saved);
+  const nlohmann::json document = nlohmann::json::parse(in);
+  int made = 0;
+  for (const auto& object : document["objects"])
+    if (object.value("name", "") == "Ostrel Operators" && object["type"] == 1040497) ++made;
+  EXPECT_EQ(made, 1) << document["objects"].dump();
+  EXPECT_TRUE(fs::exists(exported)) << Joined(run.lines);
+  fs::remove_all(folder);
+}
+
 }  // namespace
 
 }  // namespace operator_graph_export_test

@@ -346,7 +346,9 @@ bool AnswersPlayer::Play() {
   const std::vector<AnswerStep>& steps = answers_.Steps();
   while (error_.empty() && next_ < steps.size()) {
     Take(steps[next_++]);
-    DeliverSpecialEvents();
+    // The main loop runs before the user's next action: an EventAdd of this step reaches the
+    // windows as the document-changed event first.
+    RunMainLoopStep();
   }
   return error_.empty();
 }
