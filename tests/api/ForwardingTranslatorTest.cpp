@@ -115,11 +115,11 @@ TEST_F(Forwarding, KindsChooseTheBaseAndElementTypesAreChecked) {
   };
   for (const Case& c : cases) {
     hosttest::ClearConsole();
+    rendererMessages.clear();
     ModuleObject::destroyed = 0;
     auto* moduleObject = new ModuleObject(c.kind, "");
     std::unique_ptr<AbstractTranslator> translator =
         Make(c.onMaterial ? static_cast<BaseList2D*>(material) : object, moduleObject);
-    const std::vector<std::string> lines = hosttest::ConsoleLines();
     if (c.className) {
       ASSERT_NE(translator, nullptr) << c.kind;
       EXPECT_EQ(translator->GetClassName(), c.className);
@@ -131,10 +131,9 @@ TEST_F(Forwarding, KindsChooseTheBaseAndElementTypesAreChecked) {
       EXPECT_EQ(translator, nullptr) << c.kind;
       EXPECT_EQ(ModuleObject::destroyed, 1) << "an object not adopted is deleted, kind " << c.kind;
     }
-    if (c.error)
-      EXPECT_EQ(lines, (std::vector<std::string>{std::string("[tamrik] ERROR | ") + c.error}));
-    else
-      EXPECT_TRUE(lines.empty()) << c.kind;
+    const std::vector<std::string> expected = c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{};
+    EXPECT_EQ(rendererMessages, expected) << c.kind;
+    EXPECT_TRUE(hosttest::ConsoleLines().empty()) << c.kind;
   }
   g_next = nullptr;
   EXPECT_EQ(ThirdPartyTranslatorFactory(object, &context, &info), nullptr);  // the module declines

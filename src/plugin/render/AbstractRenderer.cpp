@@ -33,6 +33,7 @@
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/core/HeldRendererLines.h"
 #include "plugin/util/core/RenderAndWait.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/core/RendererSession.h"
@@ -711,6 +712,7 @@ Int32 AbstractRenderer::render() {
   const bool commandLine = _context->GetRenderKind() == RenderContext::kCommandLine;
   if (commandLine) LogInfo("Reading the scene");
   std::clock_t start = std::clock();
+  HeldRendererLines creationLines;
   CreateTranslators();
   creationTime = Seconds(std::clock() - start);
   if (commandLine) LogInfo("Translating %d scene elements", static_cast<int>(_graph.Size()));
@@ -721,6 +723,7 @@ Int32 AbstractRenderer::render() {
   }
   start = std::clock();
   BeginSession();
+  creationLines.HandToSession();
   sessionTime = Seconds(std::clock() - start);
   start = std::clock();
   exportScene();

@@ -23,6 +23,7 @@
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/core/HeldRendererLines.h"
 #include "plugin/util/core/OxSceneFiles.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/values/Units.h"
@@ -155,8 +156,10 @@ Int32 IPRenderer::Start() {
   BroadcastRequest(kRequestIprStarts);
   PostEvent(kEventStateChanged);
   _context->SetTranslationGraph(&_graph);
+  HeldRendererLines creationLines;
   CreateTranslators();
   BeginSession();
+  creationLines.HandToSession();
   exportScene();
   BeginIfSized();
   return 0;

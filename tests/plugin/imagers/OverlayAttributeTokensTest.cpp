@@ -1,6 +1,7 @@
 // Overlay attribute tokens: values printed by data type, parameters found by name, group
 // path or id, object paths, user data, the render settings and the camera, and the errors.
 #include <string>
+#include <vector>
 
 #include "support/RendererVideoPost.h"
 #include "support/TranslatorFixture.h"
@@ -125,37 +126,32 @@ TEST_F(OverlayAttributeTokensTest, ObjectTokensFollowPathsAndUserDataAndReportWh
   struct Case {
     const char* text;
     const char* expected;
-    const char* error;  // the console line, or null
+    const char* error;  // the render's log line, or null
   };
   const Case cases[] = {
       {"<object:/Group/Cube\\.1.power>", "3", nullptr},
       {"<OBJECT:Group.label>", "hero", nullptr},
-      {"<object:Group/Missing.power>", "", "[tamrik] ERROR | Text overlay - could not find object: <object:Group/Missing.power>"},
-      {"<object:Group>", "", "[tamrik] ERROR | Text overlay - could not find attribute: <object:Group>"},
-      {"<object:Group.nothing>", "", "[tamrik] ERROR | Text overlay - could not find attribute: <object:Group.nothing>"},
+      {"<object:Group/Missing.power>", "", "Text overlay - could not find object: <object:Group/Missing.power>"},
+      {"<object:Group>", "", "Text overlay - could not find attribute: <object:Group>"},
+      {"<object:Group.nothing>", "", "Text overlay - could not find attribute: <object:Group.nothing>"},
       {"<object:.power>", "", nullptr},
   };
   for (const Case& c : cases) {
-    hosttest::ClearConsole();
+    rendererMessages.clear();
     EXPECT_EQ(Expand(c.text), c.expected) << c.text;
-    const auto lines = hosttest::ConsoleLines();
-    if (c.error) {
-      ASSERT_EQ(lines.size(), 1u) << c.text;
-      EXPECT_EQ(lines[0], c.error);
-    } else {
-      EXPECT_TRUE(lines.empty()) << c.text << ": " << (lines.empty() ? "" : lines[0]);
-    }
+    const std::vector<std::string> expected = c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{};
+    EXPECT_EQ(rendererMessages, expected) << c.text;
   }
+  EXPECT_TRUE(hosttest::ConsoleLines().empty()) << "the render's log alone has the lines";
 }
 
 TEST_F(OverlayAttributeTokensTest, RenderSettingsAndCameraTokens) {
   BaseObject* rig = Add(kGroupedObject, "Rig");
   rig->GetDataInstance()->SetFloat(5011, 4.0);
   doc->GetRenderBaseDraw()->SetSceneCamera(rig);
+  rendererMessages.clear();
   EXPECT_EQ(Expand("<active_camera:Other/power> / <render_settings:nothing>"), "4 / ");
-  const auto lines = hosttest::ConsoleLines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "[tamrik] ERROR | Text overlay - could not find attribute: <render_settings:nothing>");
+  EXPECT_EQ(rendererMessages, std::vector<std::string>{"Text overlay - could not find attribute: <render_settings:nothing>"});
 }
 
 }  // namespace

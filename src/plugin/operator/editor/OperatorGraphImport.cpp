@@ -70,7 +70,7 @@ bool ImportOperatorNodes(const std::vector<OtNode*>& nodes, BaseObject* owner, B
   if (!owner) return false;
   GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(owner);
   if (!master) {
-    RendererLogError("Operators cannot be imported into %s: it has no operator graph", owner->GetName().GetUtf8().c_str());
+    LogError("Operators cannot be imported into %s: it has no operator graph", owner->GetName().GetUtf8().c_str());
     return false;
   }
   if (nodes.empty()) return true;
@@ -78,7 +78,7 @@ bool ImportOperatorNodes(const std::vector<OtNode*>& nodes, BaseObject* owner, B
   for (OtNode* node : nodes) {
     GvNode* graphNode = ImportOperatorNode(node, master, document, colorManager, unitScale);
     if (!graphNode) {
-      RendererLogError("Failed to import operator %s", Text(OxNodeGetName(node)).c_str());
+      LogError("Failed to import operator %s", Text(OxNodeGetName(node)).c_str());
       continue;
     }
     graphNodes[node] = graphNode;

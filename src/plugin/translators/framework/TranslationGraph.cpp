@@ -10,7 +10,7 @@ namespace {
 
 void WarnLinkCycle(AbstractTranslator* translator) {
   const String name = translator->TranslatorDebugName();
-  LogWarning("link cycle through %s: its links are not followed again", name.GetUtf8().c_str());
+  RendererLogWarning("link cycle through %s: its links are not followed again", name.GetUtf8().c_str());
 }
 
 void EraseRecordFrom(TranslationGraph::ConnectionList& list, const NodeConnection* record) {
@@ -231,9 +231,9 @@ void TranslationGraph::OrderByDependencies() {
   }
   for (AbstractTranslator* translator : _translators) translator->graphSequence = _nextSequence++;
   if (left > 0)
-    LogWarning("%zu translators wait for prerequisites that never come first (a dependency cycle or an "
-               "unregistered prerequisite); they are exported last",
-               left);
+    RendererLogWarning("%zu translators wait for prerequisites that never come first (a dependency cycle or an "
+                       "unregistered prerequisite); they are exported last",
+                       left);
 }
 
 NodeConnection* TranslationGraph::AdoptRecord(RecordPtr record) {

@@ -126,7 +126,7 @@ void AbstractTranslator::ReleaseLinks(bool disconnectNodes) {
       if (other == this || other->_releasingLinks) {
         if (!warned.insert(other).second) continue;
         const String name = other->TranslatorDebugName();
-        LogWarning("link cycle through %s: it is not released twice", name.GetUtf8().c_str());
+        RendererLogWarning("link cycle through %s: it is not released twice", name.GetUtf8().c_str());
         continue;
       }
       collected.push_back(other);

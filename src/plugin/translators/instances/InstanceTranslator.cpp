@@ -110,8 +110,7 @@ BaseObject* InstanceTranslator::GetFinalReferencedObject(bool useOverride) {
   std::vector<BaseObject*> visited;
   while (current && current->IsInstanceOf(Oinstance) && current != start) {
     if (std::find(visited.begin(), visited.end(), current) != visited.end()) {
-      // On the console: translators are made before the renderer's log takes messages.
-      if (!_loopWarned) LogWarning("%s: the instances link each other in a loop", start->GetName().GetUtf8().c_str());
+      if (!_loopWarned) RendererLogWarning("%s: the instances link each other in a loop", start->GetName().GetUtf8().c_str());
       _loopWarned = true;
       return nullptr;
     }
@@ -177,7 +176,7 @@ void InstanceTranslator::CollectInstanceRecords(BaseObject* p, BaseObject* q, co
       if (std::find(nestedPath.begin(), nestedPath.end(), p) != nestedPath.end()) {
         if (!_loopWarned) {
           BaseObject* self = GetGeometryObject();
-          LogWarning("%s: the instances link each other in a loop", self ? self->GetName().GetUtf8().c_str() : "");
+          RendererLogWarning("%s: the instances link each other in a loop", self ? self->GetName().GetUtf8().c_str() : "");
         }
         _loopWarned = true;
         instanceRecords.clear();

@@ -256,8 +256,8 @@ void XPTranslator::CreateGroupTranslators() {
     const auto object = std::find_if(groups.begin(), groups.end(), [id](BaseObject* g) { return GroupIdOf(g) == id; });
     if (object == groups.end()) {
       const std::string name = _emitter ? _emitter->GetName().GetUtf8() : std::string();
-      LogWarning("%s: X-Particles group %d has no group object; its particles render with the emitter", name.c_str(),
-                 static_cast<int>(id));
+      RendererLogWarning("%s: X-Particles group %d has no group object; its particles render with the emitter",
+                         name.c_str(), static_cast<int>(id));
       continue;
     }
     auto* group = new XPGroupTranslator(*object, GetRenderContext());

@@ -206,7 +206,7 @@ void OptionsTranslator::LoadDebugShader() {
       _debugMaterial = material;
       AcquireLinkedTranslator(_debugMaterial, true);
     } else {
-      LogWarning("Failed to load debug shader: %s", shown.c_str());
+      RendererLogWarning("Failed to load debug shader: %s", shown.c_str());
     }
   }
   if (previous) BaseMaterial::Free(previous);

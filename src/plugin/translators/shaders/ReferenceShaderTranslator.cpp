@@ -46,8 +46,9 @@ bool ReferenceShaderTranslator::EnterResolving() const {
   if (!_resolving) return _resolving = true;
   if (!_cycleReported) {
     _cycleReported = true;
-    LogWarning("Reference shader %s leads back to itself through the materials it references; it is left unconnected",
-               const_cast<ReferenceShaderTranslator*>(this)->GetElementName().GetUtf8().c_str());
+    RendererLogWarning("Reference shader %s leads back to itself through the materials it references; it is left "
+                       "unconnected",
+                       const_cast<ReferenceShaderTranslator*>(this)->GetElementName().GetUtf8().c_str());
   }
   return false;
 }

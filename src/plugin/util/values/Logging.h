@@ -11,7 +11,11 @@
 //   beside the core's own, under the render's log mask and verbosity, and in the log file a
 //   user sends with a render; a line that would repeat for every element is a debug line.
 // - The console (Log*) for what the user did outside a render: a command, an editor, an import
-//   or export the user started, start-up and registration, preferences and files.
+//   or export the user started, start-up and registration, preferences and files. Reading a
+//   renderer file back into the document (an imager preset, an operator graph) is such an
+//   import, though the readers live beside the translators that write those nodes.
+// A render makes its translators before its session begins: their renderer-channel lines are
+// held until then (HeldRendererLines) and land in the render's log all the same.
 // A line goes through one channel, never both. Its text says what the code does with the
 // element ("... is used as ...", "... is skipped"), not only what is unsupported.
 #pragma once

@@ -24,11 +24,6 @@ protected:
     for (auto it = graph.Begin(); it != graph.End(); ++it) labels.push_back(static_cast<TestTranslator*>(*it)->label);
     return labels;
   }
-  bool ConsoleHas(const std::string& text) const {
-    for (const std::string& line : hosttest::ConsoleLines())
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
   std::vector<std::string> deleted;
 };
 
@@ -57,16 +52,16 @@ TEST_F(TranslationGraphTest, LinkCyclesRegisterOnceAndReleaseWithoutRecursingFor
   graph.AddTranslator(a);
   EXPECT_EQ(Order(), (Labels{"a", "b", "c"}));
   graph.RegisterLinked(b);  // walks b → c → a → b
-  EXPECT_TRUE(ConsoleHas("link cycle"));
+  EXPECT_GT(RendererMessageCount("link cycle through"), 0);
 
   // Released outside the graph: b and c only have one linker each; a is the one being
   // released, so the cycle stops at it.
   graph.Clear(false);
-  hosttest::ClearConsole();
+  rendererMessages.clear();
   a->ReleaseLinks(false);
   EXPECT_EQ(deleted, (Labels{"c", "b"}));
   EXPECT_TRUE(a->GetLinkedTranslators().empty());
-  EXPECT_TRUE(ConsoleHas("link cycle"));
+  EXPECT_GT(RendererMessageCount("link cycle through"), 0);
   delete a;
 }
 
@@ -169,7 +164,7 @@ TEST_F(TranslationGraphTest, DependencyOrderPutsPrerequisitesFirstAndKeepsTheRes
   graph.AddTranslator(d);
   graph.OrderByDependencies();
   EXPECT_EQ(Order(), (Labels{"a", "d", "b", "c"}));
-  EXPECT_TRUE(ConsoleHas("2 translators wait for prerequisites"));
+  EXPECT_EQ(RendererMessageCount("2 translators wait for prerequisites"), 1);
 
   graph.RemoveTranslator(b);  // unregisters and drops its pairs
   EXPECT_FALSE(graph.HasDependencyPair(a, b));

@@ -2,6 +2,7 @@
 // names, nested instances, loops, render copies (and the document left as it was), light
 // copies, the dirty link to the referenced translator, and the places of instanced objects
 // that carry a scale of their own (procedurals, volumes) at any render unit scale.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -183,7 +184,6 @@ TEST_F(InstanceTest, LoopingInstancesRenderNothingWithOneWarning) {
   BaseObject* second = Instance("Second", first);
   first->GetDataInstance()->SetLink(INSTANCEOBJECT_LINK, second);
   BaseObject* third = Instance("Third", first);  // reaches the loop without being part of it
-  hosttest::ClearConsole();
   ExportDocument();
   for (BaseObject* o : {first, second, third}) {
     InstanceTranslator* t = InstanceOf(o);
@@ -192,14 +192,12 @@ TEST_F(InstanceTest, LoopingInstancesRenderNothingWithOneWarning) {
     EXPECT_EQ(t->GetNode(), nullptr);
   }
   EXPECT_EQ(InstanceOf(third)->GetFinalReferencedObject(false), nullptr);
-  // On the console (the translators are made before the renderer's log takes messages), once
-  // per instance.
-  for (const char* name : {"First", "Second", "Third"}) {
-    int lines = 0;
-    for (const std::string& line : hosttest::ConsoleLines())
-      lines += line == std::string("[tamrik] WARNING | ") + name + ": the instances link each other in a loop";
-    EXPECT_EQ(lines, 1) << name;
-  }
+  // On the render's log, once per instance.
+  for (const char* name : {"First", "Second", "Third"})
+    EXPECT_EQ(std::count(rendererMessages.begin(), rendererMessages.end(),
+                         std::string(name) + ": the instances link each other in a loop"),
+              1)
+        << name;
 }
 
 TEST_F(InstanceTest, ACageOfAGeneratorIsRenderedFromACopy) {

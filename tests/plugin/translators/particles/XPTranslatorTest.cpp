@@ -128,10 +128,7 @@ TEST_F(XPTranslatorTest, ParticlesOfGroupsWithObjectsGoToGroupTranslatorsTheRest
   Export(group);
   EXPECT_EQ(Xs(group->GetNode()), (std::vector<float>{1.0f, 3.0f}));
   // The group without an object is named once.
-  int warnings = 0;
-  for (const std::string& line : hosttest::ConsoleLines())
-    warnings += line.find("X-Particles group 2 has no group object") != std::string::npos;
-  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(RendererMessageCount("X-Particles group 2 has no group object"), 1);
 
   // A group object met in the scene by itself renders nothing.
   XPGroupTranslator alone(group1, &context);

@@ -911,14 +911,14 @@ TEST_F(GraphShaderTranslators, ReferenceCyclesEndWithOneWarning) {
   bTranslator->shaderReference = bReference;
   aReference->Init();
   bReference->Init();
-  hosttest::ClearConsole();
+  rendererMessages.clear();
 
   EXPECT_EQ(aTranslator->GetNode(), nullptr);
   EXPECT_EQ(aReference->GetOutputNode("shader"), nullptr);
   EXPECT_EQ(bReference->GetNode(), nullptr);
-  EXPECT_EQ(ConsoleCount("leads back to itself"), 2) << "one warning for each reference on the cycle";
+  EXPECT_EQ(RendererMessageCount("leads back to itself"), 2) << "one warning for each reference on the cycle";
   aTranslator->GetNode();
-  EXPECT_EQ(ConsoleCount("leads back to itself"), 2) << "and only once";
+  EXPECT_EQ(RendererMessageCount("leads back to itself"), 2) << "and only once";
 
   // A material whose reference points at itself.
   Set(aNode, "ref", Link(material));
