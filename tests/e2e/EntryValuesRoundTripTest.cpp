@@ -109,13 +109,13 @@ const Exclusion kExclusions[] = {
     // A camera's placement, field of view and focus are the camera object's own (its matrix,
     // its focal length over its film width, its focus distance or focus object), as is its
     // screen window (its film offsets); the tag's values of those are the entry's defaults.
-    {"persp_camera", "position", "the camera object's placement"},
-    {"persp_camera", "look_at", "the camera object's placement"},
-    {"persp_camera", "up", "the camera object's placement"},
+    {"*_camera", "position", "the camera object's placement"},
+    {"*_camera", "look_at", "the camera object's placement"},
+    {"*_camera", "up", "the camera object's placement"},
     {"persp_camera", "fov", "the camera object's focal length and film width"},
-    {"persp_camera", "focus_distance", "the camera object's focus distance or focus object"},
-    {"persp_camera", "screen_window_min", "the camera object's film offsets"},
-    {"persp_camera", "screen_window_max", "the camera object's film offsets"},
+    {"*_camera", "focus_distance", "the camera object's focus distance or focus object"},
+    {"*_camera", "screen_window_min", "the camera object's film offsets"},
+    {"*_camera", "screen_window_max", "the camera object's film offsets"},
     // A spline's curve basis is the host spline's own type.
     {"curves", "basis", "the host spline's type"},
     // The procedural object's shape: its id is made from the object's path, its visibility from
@@ -190,14 +190,19 @@ const std::map<std::string, Int32> kLocks = {
 // Lengths the plug-in converts to the renderer's unit although their entries name no unit:
 // the radii of scattering, the host noise's movement and a camera's aperture.
 const std::set<std::string> kLengths = {"standard.sss_radius", "standard_surface.subsurface_radius", "c4d_noise.movement",
-                                        "persp_camera.aperture_size"};
+                                        "persp_camera.aperture_size", "fisheye_camera.aperture_size"};
+
+// An entry row: a name, "*", a name's start followed by "*" or "*" followed by its end.
+bool EntryMatches(const std::string& row, const std::string& entry) {
+  if (row == "*" || row == entry) return true;
+  if (row.ends_with("*")) return entry.starts_with(row.substr(0, row.size() - 1));
+  if (row.starts_with("*")) return entry.ends_with(row.substr(1));
+  return false;
+}
 
 bool Excluded(const std::string& entry, const std::string& param) {
   for (const Exclusion& row : kExclusions)
-    if ((row.entry == std::string("*") || row.entry == entry ||
-         (std::string(row.entry).ends_with("*") && entry.rfind(std::string(row.entry, std::strlen(row.entry) - 1), 0) == 0)) &&
-        (row.param == std::string("*") || row.param == param))
-      return true;
+    if (EntryMatches(row.entry, entry) && (row.param == std::string("*") || row.param == param)) return true;
   return false;
 }
 
@@ -1040,12 +1045,24 @@ TEST_F(EntryValuesRoundTrip, OstrelTags) {
     ordered object;     // the object without its name and tags
     ordered switches;   // the tag's own switches that let the entry's values through, as a user sets them
   };
-  // A camera's tag: depth of field on, the aperture's size as given, the tag's own shutter.
+  // A camera's tag: depth of field on, the aperture's size as given, the tag's own shutter;
+  // a camera of another lens than the object's own chosen in the tag.
   const ordered lens = {{"1100", true}, {"1191", 0}, {"1190", true}};
+  const auto chosen = [&lens](const char* camera) {
+    ordered switches = lens;
+    switches["101002"] = true;
+    switches["101001"] = ParamIdHash(camera);
+    return switches;
+  };
   const TaggedObject objects[] = {
       {"polymesh", {{"type", "polygon"}, {"points", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, {"polygons", {{0, 1, 2}}}}, {}},
       {"curves", {{"type", "spline"}, {"points", {{0, 0, 0}, {10, 0, 0}, {20, 10, 0}, {30, 0, 0}}}}, {}},
       {"persp_camera", {{"type", "camera"}}, lens},
+      {"ortho_camera", {{"type", "camera"}}, chosen("ortho_camera")},
+      {"fisheye_camera", {{"type", "camera"}}, chosen("fisheye_camera")},
+      {"cyl_camera", {{"type", "camera"}}, chosen("cyl_camera")},
+      {"spherical_camera", {{"type", "camera"}}, chosen("spherical_camera")},
+      {"vr_camera", {{"type", "camera"}}, chosen("vr_camera")},
   };
   for (const TaggedObject& kind : objects) {
     const std::vector<Case> all = CasesOf(OxNodeEntryLookUp(OtString(kind.entry)), "tag", skippedTypes);

@@ -1,6 +1,7 @@
 #include "plugin/translators/scene/CameraTranslator.h"
 
 #include <cmath>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -250,11 +251,14 @@ void CameraTranslator::Export(Int32 step) {
 
 void CameraTranslator::ExportUserIds(Int32 key) {
   // The tag holds plain numbers for the lens values that the camera writes one key per motion
-  // step; they would replace the key arrays.
+  // step; they would replace the key arrays. A fisheye lens has no angle of the camera's own:
+  // its field of view is the tag's.
   OtNode* node = GetNode();
   std::vector<std::pair<const char*, OtArray*>> keyed;
+  const bool fovOfTheTag = node && OxNodeIs(node, "fisheye_camera");
   for (const char* parameter : {"fov", "focus_distance", "aperture_size"})
-    if (const OtArray* keys = node ? OxNodeGetArray(node, parameter) : nullptr)
+    if (const OtArray* keys = node ? OxNodeGetArray(node, parameter) : nullptr;
+        keys && !(fovOfTheTag && std::string_view(parameter) == "fov"))
       keyed.emplace_back(parameter, OxArrayCopy(keys));
   AbstractTranslator::ExportUserIds(key);
   for (const auto& [parameter, keys] : keyed) OxNodeSetArray(node, parameter, keys);

@@ -200,8 +200,15 @@ TEST_F(CameraTranslatorTest, TheTagsOwnLensParametersReachTheNode) {
   // The tag holds its angles in radians; the renderer gets degrees.
   chosen->SetFloat(ParamIdHash("cyl_camera.horizontal_fov"), 120.0 * 0.017453292519943295);
   EXPECT_NEAR(OxNodeGetFlt(Translate(cylinder)->GetNode(), "horizontal_fov"), 120.0f, 1e-4f);
+  // A fisheye's angle is the tag's too: the camera's focal length gives none.
+  CameraObject* fisheye = AddCamera();
+  BaseContainer* wide = fisheye->MakeTag(kOstrelObjectTagId)->GetDataInstance();
+  wide->SetBool(101002, true);
+  wide->SetInt32(101001, ParamIdHash("fisheye_camera"));
+  wide->SetFloat(ParamIdHash("fisheye_camera.fov"), 150.0 * 0.017453292519943295);
+  EXPECT_NEAR(OxNodeGetFlt(Translate(fisheye)->GetNode(), "fov"), 150.0f, 1e-3f);
 
-  // Depth of field on: the aperture's shape comes from the tag, its size from the camera.
+  // Depth of field on: the aperture's shape comes from the tag.
   CameraObject* camera = AddCamera();
   BaseContainer* tag = camera->MakeTag(kOstrelObjectTagId)->GetDataInstance();
   tag->SetBool(1100, true);
