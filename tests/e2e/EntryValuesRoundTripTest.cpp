@@ -30,6 +30,7 @@
 #include "ox/ox.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/datatypes/OstrelArrayData.h"
+#include "plugin/parameters/OstrelFilterData.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shadernodes/OstrelComplexIORShader.h"
 #include "plugin/shadernodes/OstrelFamilyShaders.h"
@@ -1098,7 +1099,14 @@ TEST_F(EntryValuesRoundTrip, OstrelTags) {
 // under two EXR drivers (one writing every AOV into its own file, one all in one), their
 // switches before their values on some, after them on others.
 TEST_F(EntryValuesRoundTrip, OstrelAovObjects) {
-  constexpr Int32 kDataType = 104, kFilterMode = 103, kExpression = 107, kOwnFile = 105, kFile = 106, kOwnLayer = 112,
+  // A box filter 3 pixels wide, as the filter GUI holds it once the user chose it and its width.
+  OstrelFilterData box;
+  box.type = ParamIdHash("box_filter");
+  box.params.SetFloat(ParamIdHash("box_filter.width"), 3.0);
+  box.MarkDefaults();
+  const ordered filter = ordered::parse(DataValue(kOstrelFilterDataType, box).dump());
+  ASSERT_FALSE(filter.is_null());
+  constexpr Int32 kFilter = 102, kDataType = 104, kFilterMode = 103, kExpression = 107, kOwnFile = 105, kFile = 106, kOwnLayer = 112,
                   kLayer = 113, kWritesItself = 201, kAllGroups = 202, kGroups = 203;
   const std::string file = (folder / "given.exr").string();
   struct AovRow {
@@ -1119,7 +1127,7 @@ TEST_F(EntryValuesRoundTrip, OstrelAovObjects) {
       // RGB, a filter of its own, two light groups by name and not itself.
       {"EXR_A", "given_two",
        {{std::to_string(kExpression), "C.*S"}, {std::to_string(kGroups), "key;fill"}, {std::to_string(kDataType), OX_TYPE_RGB},
-        {std::to_string(kFilterMode), 2}, {std::to_string(kWritesItself), false}},
+        {std::to_string(kFilterMode), 2}, {std::to_string(kFilter), filter}, {std::to_string(kWritesItself), false}},
        {"given_two_key RGB /EXR_A_given_two_filter /EXR_A_given_two_key",
         "given_two_fill RGB /EXR_A_given_two_filter /EXR_A_given_two_fill"},
        {}},
@@ -1182,9 +1190,10 @@ TEST_F(EntryValuesRoundTrip, OstrelAovObjects) {
       if (written != path) findings.push_back("driver " + name + ": writes \"" + written + "\", not \"" + path + "\"");
     }
   }
-  // The AOV's own filter is a node of the filter it chose.
+  // The AOV's own filter is a node of the filter it chose, as wide as it was given.
   const OtNode* own = OxNodeLookUpByName(universe, OtString("/EXR_A_given_two_filter"));
-  if (!own || !OxNodeIs(own, "gaussian_filter")) findings.push_back("no own gaussian filter of given_two");
+  if (!own || !OxNodeIs(own, "box_filter") || OxNodeGetFlt(own, "width") != 3.0f)
+    findings.push_back("given_two's own filter is no box filter 3 wide");
   OxUniverseDestroy(universe);
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << Joined(findings) << "\noutputs:\n"
                                 << Joined(std::vector<std::string>(outputs.begin(), outputs.end()));
