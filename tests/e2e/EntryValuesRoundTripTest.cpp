@@ -242,6 +242,7 @@ struct Case {
   std::string element;  // the document element (material or object) that holds it
   std::string node;     // the exported node's name
   Int32 hostId = 0;
+  Int32 tagType = 0;    // the tag of the element that holds it, 0: the element itself
   json value;           // in the document's form
   std::vector<double> numbers;  // what the scene holds: numbers of the value, converted
   std::string text;
@@ -858,11 +859,11 @@ json SavedValue(const json& saved, const Case& c) {
   if (!element) element = named(saved.at("materials"), c.element);
   if (!element) return nullptr;
   const json* parameters = element->contains("parameters") ? &(*element)["parameters"] : nullptr;
-  if (c.kind == "tag") {
+  if (c.tagType != 0) {
     parameters = nullptr;
     if (element->contains("tags"))
       for (const json& tag : (*element)["tags"])
-      if (tag.value("type", json()) == kOstrelObjectTagId && tag.contains("parameters")) parameters = &tag["parameters"];
+        if (tag.value("type", json()) == c.tagType && tag.contains("parameters")) parameters = &tag["parameters"];
   }
   if (c.kind == "legacy" && element->contains("graph")) parameters = &(*element)["graph"]["nodes"][0]["parameters"];
   if (c.kind == "operator" && element->contains("graph"))
@@ -1074,6 +1075,7 @@ TEST_F(EntryValuesRoundTrip, OstrelTags) {
         Case c = all[i];
         c.element = name;
         c.node = "/" + name;
+        c.tagType = kOstrelObjectTagId;
         mine.push_back(c);
       }
       // The switches before the values on one object, after them on the other.
@@ -1089,6 +1091,59 @@ TEST_F(EntryValuesRoundTrip, OstrelTags) {
     }
   }
   ASSERT_GT(cases.size(), 20u);
+  const std::vector<std::string> findings = Findings(document, cases);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
+}
+
+// The mesh tags: a mesh-light tag makes its polygon object a mesh light of the tag's values
+// (the tag shows the "mesh_light" entry), a mesh-volume tag makes it a volume of the tag's
+// step size and padding (lengths in the document's centimetres). Two meshes of each, half the
+// values each.
+TEST_F(EntryValuesRoundTrip, OstrelMeshTags) {
+  ordered document = {{"name", "mesh_tags"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
+  std::vector<Case> cases;
+  std::vector<Case> light = CasesOf(OxNodeEntryLookUp(OtString("mesh_light")), "tag", skippedTypes);
+  std::vector<Case> volume(2);
+  const struct {
+    Int32 id;
+    const char* param;
+    double given;
+    double exported;
+  } volumeSettings[] = {{1100, "step_size", 25.0, 0.25}, {1101, "volume_padding", 20.0, 0.2}};
+  for (std::size_t i = 0; i < volume.size(); ++i) {
+    volume[i].kind = "tag";
+    volume[i].entry = "mesh_volume";
+    volume[i].param = volumeSettings[i].param;
+    volume[i].type = OX_TYPE_FLOAT;
+    volume[i].hostId = volumeSettings[i].id;
+    volume[i].value = volumeSettings[i].given;
+    volume[i].numbers = {volumeSettings[i].exported};
+  }
+  const struct {
+    Int32 tag;
+    const char* prefix;
+    const char* nodeSuffix;
+    const std::vector<Case>& all;
+  } kinds[] = {{kMeshLightTagId, "Lit", "_MeshLight", light}, {kMeshVolumeTagId, "Foggy", "", volume}};
+  for (const auto& kind : kinds)
+    for (int n = 0; n < 2; ++n) {
+      const std::string name = std::string(kind.prefix) + "_" + std::to_string(n);
+      std::vector<Case> mine;
+      for (std::size_t i = n; i < kind.all.size(); i += 2) {
+        Case c = kind.all[i];
+        c.element = name;
+        c.node = "/" + name + kind.nodeSuffix;
+        c.tagType = kind.tag;
+        mine.push_back(c);
+      }
+      ordered parameters = Parameters(0, 0, mine, n == 0);
+      parameters.erase("0");
+      ordered object = Triangle(name, "");
+      object["tags"] = {{{"type", kind.tag}, {"parameters", parameters}}};
+      document["objects"].push_back(object);
+      cases.insert(cases.end(), mine.begin(), mine.end());
+    }
+  ASSERT_GT(cases.size(), 10u);
   const std::vector<std::string> findings = Findings(document, cases);
   EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
 }
