@@ -34,18 +34,7 @@ TEST(ProceduralPicture, TheProceduralsFileRendersWhereTheObjectStands) {
   fs::create_directories(folder);
   ASSERT_TRUE(WriteSquareScene(folder / "square.osc"));
   const fs::path document = folder / "procedural.json";
-  std::ofstream(document) << R"({
-  "name": "procedural", "fps": 30, "frame": 0, "camera": "Camera",
-  "objects": [
-    { "type": "camera", "name": "Camera", "position": [0, 0, -500], "parameters": { "1001": 0 } },
-    { "type": "light", "name": "Sun", "position": [0, 0, -300], "parameters": { "90002": 3 } },
-    { "type": 1032509, "name": "Procedural", "position": [100, 0, 0],
-      "parameters": { "200": { "file": ")" + (folder / "square.osc").string() + R"(" }, "202": 3 } }
-  ],
-  "renderData": [ { "name": "Ostrel", "active": true,
-      "parameters": { "5008": 160, "5009": 120, "5036": true, "5300": 1029988 },
-      "videoPosts": [ { "type": 1029988, "name": "Ostrel" } ] } ]
-})";
+  std::ofstream(document) << testsupport::SquareProceduralDocument(folder / "square.osc", R"("position": [100, 0, 0])");
   const fs::path image = folder / "procedural.png";
   const auto run = RenderScript(document.string(), image, {"-ostrelLogToConsole", "on"});
   ASSERT_EQ(run.status, 0) << Joined(run.lines);

@@ -60,17 +60,7 @@ TEST(ProjectSave, TheProceduralsSceneFileGoesWithTheProjectWhichRendersOnItsOwn)
   const fs::path scene = folder / "scenes" / "square.osc";
   ASSERT_TRUE(WriteSquareScene(scene));
   const fs::path document = folder / "procedural.json";
-  std::ofstream(document) << R"({
-  "name": "procedural", "fps": 30, "frame": 0, "camera": "Camera",
-  "objects": [
-    { "type": "camera", "name": "Camera", "position": [0, 0, -500], "parameters": { "1001": 0 } },
-    { "type": "light", "name": "Sun", "position": [0, 0, -300], "parameters": { "90002": 3 } },
-    { "type": 1032509, "name": "Procedural", "parameters": { "200": { "file": ")" + scene.string() + R"(" }, "202": 3 } }
-  ],
-  "renderData": [ { "name": "Ostrel", "active": true,
-      "parameters": { "5008": 160, "5009": 120, "5036": true, "5300": 1029988 },
-      "videoPosts": [ { "type": 1029988, "name": "Ostrel" } ] } ]
-})";
+  std::ofstream(document) << testsupport::SquareProceduralDocument(scene);
   const fs::path project = folder / "project";
   const auto run = testsupport::RunHost(
       {"-plugins", TAMRIK_PLUGINS_DIR, "-load", document.string(), "-saveproject", project.string()}, folder.string());

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "ox/ox.h"
 
@@ -33,6 +34,27 @@ inline bool WriteSquareScene(const std::filesystem::path& path) {
   OxUniverseDestroy(universe);
   OxEnd();
   return written;
+}
+
+// A document of 160 x 120 pixels whose camera looks at a procedural object of the scene file
+// from 500 units away, lit from the front: 100 units span 32 pixels, the origin at (80, 60).
+// objectPlacement: JSON members of the object such as "\"position\": [100, 0, 0]"; moreParameters:
+// further parameters of the object ("\"300\": {...}").
+inline std::string SquareProceduralDocument(const std::filesystem::path& scene, const std::string& objectPlacement = "",
+                                            const std::string& moreParameters = "") {
+  return R"({
+  "name": "procedural", "fps": 30, "frame": 0, "camera": "Camera",
+  "objects": [
+    { "type": "camera", "name": "Camera", "position": [0, 0, -500], "parameters": { "1001": 0 } },
+    { "type": "light", "name": "Sun", "position": [0, 0, -300], "parameters": { "90002": 3 } },
+    { "type": 1032509, "name": "Procedural", )" +
+         (objectPlacement.empty() ? std::string() : objectPlacement + ", ") + R"("parameters": { "200": { "file": ")" +
+         scene.string() + R"(" }, "202": 3)" + (moreParameters.empty() ? std::string() : ", " + moreParameters) + R"( } }
+  ],
+  "renderData": [ { "name": "Ostrel", "active": true,
+      "parameters": { "5008": 160, "5009": 120, "5036": true, "5300": 1029988 },
+      "videoPosts": [ { "type": 1029988, "name": "Ostrel" } ] } ]
+})";
 }
 
 }  // namespace testsupport

@@ -426,6 +426,11 @@ bool RenderTeamRenderJob(const Options& options, BaseDocument* doc) {
     settings.SetBool(RDATA_SAVEIMAGE, true);
     settings.SetInt32(RDATA_FRAMESEQUENCE, RDATA_FRAMESEQUENCE_CURRENTFRAME);
   }
+  // As the Team Render server before it sends the job: the assets the clients need, as the
+  // elements name them for Team Render (without the parameters that hold them).
+  const std::vector<FileListEntry> assets = hostapp::CollectDocumentFiles(doc, FILELIST_FLAG_NOOWNER);
+  for (const FileListEntry& asset : assets) ApplicationOutput("host: Team Render asset @", asset.file.GetString());
+  ApplicationOutput("host: Team Render sends @ assets to its clients", static_cast<Int32>(assets.size()));
   std::string error;
   const RENDERRESULT result =
       hostapp::RenderTeamRenderFrame(doc, static_cast<Int32>(options.teamRenderClients), &error);

@@ -71,8 +71,9 @@ std::string ShownMenus(BaseDocument* doc);
 // The files the document's elements use, as the host collects them for a document's assets:
 // each object (then its tags and shaders, then its children), each material and its shaders,
 // each render settings and its video posts, in document order, gets the file-list message
-// (MSG_COLLECT_FILES); the entries in the order the elements named them.
-std::vector<FileListEntry> CollectDocumentFiles(BaseDocument* doc);
+// (MSG_COLLECT_FILES); the entries in the order the elements named them. flags are the
+// request's (FILELIST_FLAG_NOOWNER: as Team Render collects the assets it sends its clients).
+std::vector<FileListEntry> CollectDocumentFiles(BaseDocument* doc, Int32 flags = 0);
 
 // The image formats the host writes (those of its own the image library has a writer for, and
 // the savers plug-ins registered): whether it writes `filter` (FILTER_...), and the suffixes

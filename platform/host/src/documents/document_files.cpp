@@ -41,9 +41,10 @@ void AskRenderData(RenderData* rd, FileListRequest& request) {
 
 namespace hostapp {
 
-std::vector<FileListEntry> CollectDocumentFiles(BaseDocument* doc) {
+std::vector<FileListEntry> CollectDocumentFiles(BaseDocument* doc, Int32 flags) {
   FileListRequest request;
   request.document = doc;
+  request.flags = flags;
   if (!doc) return {};
   AskObjects(doc->GetFirstObject(), request);
   for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext()) {
