@@ -1,11 +1,11 @@
 // Every value a user can give a renderer node through a document stands: for each entry a user
 // places (legacy shader-network nodes, node-material nodes, renderer lights, the sky object's
 // dome and physical sky, the volume object's kinds, the procedural object's renderer kinds,
-// drivers, operator nodes and the renderer tag on meshes, splines and cameras) and each of its
-// parameters, a value other than the default, written by hand in a document (the node's type
-// key first for some nodes, last for others), survives
-// `-load`/`-save` and reaches the exported scene (`-ostrelSceneExport`, .osc) converted as the
-// parameter's units say. The entries and parameters come from the renderer's own entry
+// drivers, operator nodes, AOVs, the mesh tags and the renderer tag on meshes, splines,
+// cameras and host lights) and each of its parameters, a value other than the default,
+// written by hand in a document (the node's type key first for some nodes, last for others),
+// survives `-load`/`-save` and reaches the exported scene (`-ostrelSceneExport`, .osc)
+// converted as the parameter's units say. The entries and parameters come from the renderer's own entry
 // tables, so an entry or parameter added there is checked without a word here.
 #include <gtest/gtest.h>
 
@@ -1036,9 +1036,9 @@ TEST_F(EntryValuesRoundTrip, OperatorNodes) {
   EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
 }
 
-// The renderer tag on host objects: it shows the parameters of the entry its object is
-// rendered as, and its values are saved with the object's tags. Two objects of each kind,
-// half the values each.
+// The renderer tag on host objects (meshes, splines, cameras of every lens, host lights of
+// every kind): it shows the parameters of the entry its object is rendered as, and its values
+// are saved with the object's tags. Two objects of each kind, half the values each.
 TEST_F(EntryValuesRoundTrip, OstrelTags) {
   ordered document = {{"name", "tags"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
   std::vector<Case> cases;
@@ -1046,7 +1046,12 @@ TEST_F(EntryValuesRoundTrip, OstrelTags) {
     const char* entry;  // what the object renders as
     ordered object;     // the object without its name and tags
     ordered switches;   // the tag's own switches that let the entry's values through, as a user sets them
+    std::set<std::string> own = {};  // the values the object writes from settings of its own
   };
+  // A host light writes its colour and brightness (times its kind's factor), a spot its cone
+  // from its outer and inner angles and its aspect ratio.
+  const std::set<std::string> hostLight = {"color", "intensity"};
+  const std::set<std::string> hostSpot = {"color", "intensity", "cone_angle", "penumbra_angle", "aspect_ratio"};
   // A camera's tag: depth of field on, the aperture's size as given, the tag's own shutter;
   // a camera of another lens than the object's own chosen in the tag.
   const ordered lens = {{"1100", true}, {"1191", 0}, {"1190", true}};
@@ -1065,9 +1070,17 @@ TEST_F(EntryValuesRoundTrip, OstrelTags) {
       {"cyl_camera", {{"type", "camera"}}, chosen("cyl_camera")},
       {"spherical_camera", {{"type", "camera"}}, chosen("spherical_camera")},
       {"vr_camera", {{"type", "camera"}}, chosen("vr_camera")},
+      // Host lights of each kind (90002, an area light's shape 100015).
+      {"point_light", {{"type", "light"}}, {}, hostLight},
+      {"spot_light", {{"type", "light"}, {"parameters", {{"90002", 1}}}}, {}, hostSpot},
+      {"distant_light", {{"type", "light"}, {"parameters", {{"90002", 3}}}}, {}, hostLight},
+      {"disk_light", {{"type", "light"}, {"parameters", {{"90002", 8}, {"100015", 0}}}}, {}, hostLight},
+      {"quad_light", {{"type", "light"}, {"parameters", {{"90002", 8}, {"100015", 1}}}}, {}, hostLight},
+      {"cylinder_light", {{"type", "light"}, {"parameters", {{"90002", 8}, {"100015", 8}}}}, {}, hostLight},
   };
   for (const TaggedObject& kind : objects) {
-    const std::vector<Case> all = CasesOf(OxNodeEntryLookUp(OtString(kind.entry)), "tag", skippedTypes);
+    std::vector<Case> all = CasesOf(OxNodeEntryLookUp(OtString(kind.entry)), "tag", skippedTypes);
+    std::erase_if(all, [&kind](const Case& c) { return kind.own.count(c.param) != 0; });
     for (int n = 0; n < 2; ++n) {
       const std::string name = std::string("T_") + kind.entry + "_" + std::to_string(n);
       std::vector<Case> mine;
