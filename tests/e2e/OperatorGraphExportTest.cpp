@@ -4,9 +4,11 @@
 // linking the graph's root operator; and that file imports back as an operator graph.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -136,6 +138,42 @@ TEST(OperatorGraphExport, TheEditorsFileMenuMakesAnOperatorsObjectAndExportsItsG
     if (object.value("name", "") == "Ostrel Operators" && object["type"] == 1040497) ++made;
   EXPECT_EQ(made, 1) << document["objects"].dump();
   EXPECT_TRUE(fs::exists(exported)) << Joined(run.lines);
+  fs::remove_all(folder);
+}
+
+// File > Import... of the editor fills the empty graph it shows from a scene file's operators:
+// the operators object takes the file's name and the graph its nodes and connections.
+TEST(OperatorGraphExport, TheEditorsFileImportFillsTheShownEmptyGraph) {
+  const fs::path folder = testsupport::TempPath("operator_editor_import");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path scene = folder / "ops.osc";
+  auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport",
+                                   "scene=" + std::string(TAMRIK_SOURCE_DIR) + "/examples/operator_graph.json;filename=" +
+                                       scene.string() + ";startFrame=5;endFrame=5"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::ofstream(folder / "answers.json") << R"({"steps": [
+      {"dialog": "Ostrel Operator Network Editor", "menu": 3001},
+      {"dialog": "Ostrel Operator Network Editor", "menu": 3002},
+      {"fileRequest": ")" + scene.string() + R"("}]})";
+  const fs::path saved = folder / "after.json";
+  run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", std::string(TAMRIK_SOURCE_DIR) + "/examples/cube.json",
+                              "-command", "1040797", "-answers", (folder / "answers.json").string(), "-save", saved.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::ifstream in(saved);
+  const nlohmann::json document = nlohmann::json::parse(in);
+  std::vector<std::string> names, operators;
+  size_t connections = 0;
+  for (const auto& object : document["objects"]) {
+    if (object["type"] != 1040497) continue;
+    operators.push_back(object.value("name", ""));
+    for (const auto& node : object["graph"]["nodes"]) names.push_back(node.value("name", ""));
+    connections = object["graph"]["connections"].size();
+  }
+  EXPECT_EQ(operators, std::vector<std::string>{"ops"});
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Assign", "Merge", "Move"}));
+  EXPECT_EQ(connections, 2u);
   fs::remove_all(folder);
 }
 
