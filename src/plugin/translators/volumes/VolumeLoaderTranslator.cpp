@@ -82,7 +82,8 @@ Matrix VolumeLoaderTranslator::GetGlobalMatrix() {
   return m;
 }
 
-std::string VolumeLoaderTranslator::ResolveFile(const BaseContainer& data) {
+std::string VolumeLoaderTranslator::ResolveFile(const BaseContainer& data, bool& noFrame) {
+  noFrame = false;
   RenderContext* context = GetRenderContext();
   const std::string file = StringToStdString(data.GetFilename(VOLUMELOADER_FILENAME).GetString());
   PathResolveOptions options = PathResolveOptions::ExportFile();
@@ -103,10 +104,13 @@ std::string VolumeLoaderTranslator::ResolveFile(const BaseContainer& data) {
                               data.GetInt32(VOLUMELOADER_OFFSET), data.GetFloat(VOLUMELOADER_SPEED, 1.0),
                               data.GetBool(VOLUMELOADER_LOOP)},
                              documentFrame);
-    path = frame && *frame != -1 ? ReplaceHashesWithFrame(pattern, *frame) : std::string();
+    noFrame = !frame || *frame == -1;
+    path = noFrame ? std::string() : ReplaceHashesWithFrame(pattern, *frame);
   }
-  // Scene files keep a relative file name as the user wrote it, to be found beside the scene.
-  if (context && context->GetRenderKind() == RenderContext::kSceneExport && !file.empty() && !IsAbsolutePath(file)) {
+  // A job that writes relative paths (a scene export asked for them) keeps a relative file
+  // name bare, to be found beside the scene; every other job, a scene export with absolute
+  // paths too, writes the resolved file.
+  if (context && !context->IsPathSearch() && !file.empty() && !IsAbsolutePath(file)) {
     const std::string name = GetFileName(file);
     if (!name.empty()) path = name;
   }
@@ -128,8 +132,9 @@ void VolumeLoaderTranslator::Export(Int32 step) {
   if (step != 0) return;
 
   OxNodeSetDisabled(node, false);
-  const std::string path = ResolveFile(data);
-  if (path.empty()) OxNodeSetDisabled(node, true);
+  bool noFrame = false;
+  const std::string path = ResolveFile(data, noFrame);
+  if (noFrame) OxNodeSetDisabled(node, true);
   OxNodeSetStr(node, kFilename, PathToOtString(path.c_str()));
 
   const auto* list =

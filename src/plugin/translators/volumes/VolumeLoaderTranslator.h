@@ -35,6 +35,7 @@ public:
   void Export(Int32 step) override;
 
 private:
-  // The file to read now; empty when no frame applies.
-  std::string ResolveFile(const BaseContainer& data);
+  // The file to read now. noFrame tells that the file is a sequence of which no frame applies
+  // now (the node is then disabled, whatever name a scene file keeps).
+  std::string ResolveFile(const BaseContainer& data, bool& noFrame);
 };

@@ -168,20 +168,28 @@ TEST_F(VolumeTranslatorsTest, LoaderChoosesTheFileOfTheFrame) {
     bool animated;
     Int32 fixedFrame;
     Int32 renderKind;
-    const char* filename;  // null: no file and a disabled node
+    bool relativePaths;    // a scene export asked for relative paths (the job resolves none)
+    const char* filename;  // the node's file name
+    bool disabled;         // a sequence of which no frame applies
   } cases[] = {
-      {"/vol/smoke_0012.vdb", false, 12, RenderContext::kPictureViewer, "/vol/smoke_0012.vdb"},
-      {"/vol/smoke_0012.vdb", false, 7, RenderContext::kPictureViewer, "/vol/smoke_0007.vdb"},
-      {"/vol/smoke_0012.vdb", false, -1, RenderContext::kPictureViewer, nullptr},
-      {"/vol/smoke_####.vdb", true, 0, RenderContext::kPictureViewer, "/vol/smoke_0003.vdb"},
-      {"/vol/cloud01.vdb", false, -1, RenderContext::kPictureViewer, "/vol/cloud01.vdb"},
-      // Scene files keep a relative name bare, to be found beside the scene.
-      {"caches/fog.vdb", false, 0, RenderContext::kSceneExport, "fog.vdb"},
+      {"/vol/smoke_0012.vdb", false, 12, RenderContext::kPictureViewer, false, "/vol/smoke_0012.vdb", false},
+      {"/vol/smoke_0012.vdb", false, 7, RenderContext::kPictureViewer, false, "/vol/smoke_0007.vdb", false},
+      {"/vol/smoke_0012.vdb", false, -1, RenderContext::kPictureViewer, false, "", true},
+      {"/vol/smoke_####.vdb", true, 0, RenderContext::kPictureViewer, false, "/vol/smoke_0003.vdb", false},
+      {"/vol/cloud01.vdb", false, -1, RenderContext::kPictureViewer, false, "/vol/cloud01.vdb", false},
+      // Scene files written with relative paths keep a relative name bare, to be found beside
+      // the scene; with absolute paths (the exporter's default) the name is resolved as in a render.
+      {"caches/fog.vdb", false, 0, RenderContext::kSceneExport, true, "fog.vdb", false},
+      {"caches/fog.vdb", false, 0, RenderContext::kSceneExport, false, "caches/fog.vdb", false},
+      // A frame outside the sequence hides the volume in a scene file too.
+      {"caches/smoke_0012.vdb", false, -1, RenderContext::kSceneExport, true, "smoke_0012.vdb", true},
   };
   doc->SetTime(BaseTime(3, 30));
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(std::string(c.file) + (c.relativePaths ? " relative" : ""));
     context.SetRenderKind(c.renderKind);
+    // As the scene exporter and the renderers set it: relative paths turn the path search off.
+    context.SetPathSearch(!c.relativePaths);
     BaseObject* loader = Add(Ovolumeloader, "Loader");
     BaseContainer* data = loader->GetDataInstance();
     data->SetFilename(VOLUMELOADER_FILENAME, Filename(c.file));
@@ -189,8 +197,8 @@ TEST_F(VolumeTranslatorsTest, LoaderChoosesTheFileOfTheFrame) {
     data->SetInt32(VOLUMELOADER_FRAME, c.fixedFrame);
     OtNode* node = Translate<VolumeLoaderTranslator>(loader)->GetNode();
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(OxNodeGetStr(node, "filename").str(), c.filename ? c.filename : "");
-    EXPECT_EQ(OxNodeIsDisabled(node), c.filename == nullptr);
+    EXPECT_EQ(OxNodeGetStr(node, "filename").str(), c.filename);
+    EXPECT_EQ(OxNodeIsDisabled(node), c.disabled);
     EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "step_size"), 0.0f);
   }
 }
