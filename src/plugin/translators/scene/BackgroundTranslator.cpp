@@ -237,11 +237,14 @@ void BackgroundTranslator::ComputeDirtyFlags() {
   if (material && IsClassicStandardMaterial(material) &&
       static_cast<Int32>(material->GetDirty(DIRTYFLAGS_ALL)) != _materialDirtySnapshot)
     _dirtyFlags |= kDirtyData;
-  // At the camera's far clip the distance follows the camera.
-  const BaseContainer* settings = Settings();
   RenderContext* context = GetRenderContext();
-  if (settings && settings->GetBool(Ids().renderAsObject) && settings->GetInt32(Ids().distanceMode) == 0 && context) {
+  if (context && IsRenderedAtCameraFarClip()) {
     AbstractTranslator* camera = context->GetCameraTranslator();
     if (camera && !camera->NeedsRebuild() && camera->IsDirty()) _dirtyFlags |= kDirtyData;
   }
+}
+
+bool BackgroundTranslator::IsRenderedAtCameraFarClip() {
+  const BaseContainer* settings = Settings();
+  return settings && settings->GetBool(Ids().renderAsObject) && settings->GetInt32(Ids().distanceMode) == 0;
 }

@@ -33,6 +33,9 @@ public:
 
 private:
   const BaseContainer* Settings();
+  // Rendered as an object at the camera's far clip (distance mode 0): its distance follows
+  // the camera.
+  bool IsRenderedAtCameraFarClip();
   void ExportOffscreenColor(OtNode* node, const BaseContainer* settings);
   void BuildVisibilityGraph(OtNode* node, const BaseContainer* settings);
 
