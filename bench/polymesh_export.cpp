@@ -10,6 +10,11 @@
 // it may take half as long again as that copy, for reading the host's polygons, tags and
 // Phong normals (the warm ratio is reported as the counter "warm_ratio"):
 // Goal: BM_PolymeshExport <= 1.5 x CopyFresh
+// Both sides allocate under one fixed policy of the C library's allocator, the one a
+// long-running process settles into: blocks up to 32 MB come from its heap and are used again,
+// larger ones are new pages from the system every time (and pay for their first touch). Left
+// to itself the allocator moves that limit as blocks are freed, so a side's cost would depend
+// on which benchmark ran before it.
 // Memory, as a counter: "memory_ratio" (peak extra memory during one export: the most bytes
 // allocated above the level before it, output included, over every allocation of the
 // process, over the arrays' bytes) at most 2.
@@ -77,6 +82,13 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
 }
 
 namespace {
+
+// The allocator's policy, set before any benchmark runs.
+const bool kAllocatorPolicy = [] {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  return true;
+}();
 
 constexpr int kGrid = 708;  // 708 × 708 quads, two triangles each: 1,002,528 triangles
 

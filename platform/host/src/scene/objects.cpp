@@ -366,6 +366,36 @@ struct PhongPoint {
 };
 constexpr Float32 kNoFace = 2.0f;
 constexpr Float32 kCancelled = -4.0f;
+
+// Whether every corner of the polygon names a point (a triangle's d is its c).
+inline bool CornersInside(const CPolygon& p, size_t pointCount) {
+  return (static_cast<UInt32>(p.a) < pointCount) & (static_cast<UInt32>(p.b) < pointCount) &
+         (static_cast<UInt32>(p.c) < pointCount) & (static_cast<UInt32>(p.d) < pointCount);
+}
+
+// FaceNormal of a polygon whose corners all name points: the same sums, without a test per
+// corner.
+inline Vector FaceNormalInside(const Vector* points, const CPolygon& p) {
+  const Vector& a = points[p.a];
+  const Vector& b = points[p.b];
+  const Vector& c = points[p.c];
+  const Vector n = p.IsTriangle() ? Cross(b - a, c - a) : Cross(b - points[p.d], c - a);
+  const Float length = n.GetLength();
+  return length > 0 ? n * (1.0 / length) : Vector();
+}
+
+// One face at a point while the faces are gathered.
+inline void GatherFace(PhongPoint& point, const Vector& face, const Vector32& face32) {
+  if (point.leastCosine == kNoFace) {
+    point.sum = face;
+    point.normal = face32;
+    // A degenerate face lies within no limit of another below 90 degrees.
+    point.leastCosine = face.IsZero() ? -1.0f : 1.0f;
+  } else {
+    point.sum += face;
+    point.leastCosine = std::min(point.leastCosine, Dot(face32, point.normal));
+  }
+}
 }  // namespace
 
 // Every corner's normal is the normalised sum of the faces at its point that lie within the
@@ -375,6 +405,9 @@ constexpr Float32 kCancelled = -4.0f;
 // pass over the polygons sums each point's faces and measures their spread, one over the
 // points normalises, one over the polygons writes the corners. Only the corners at points
 // whose faces spread wider sum for themselves, from a list of just those points' faces.
+// Polygons whose corners all name points (every polygon of a sound mesh) take a path
+// without a test per corner; a polygon whose corners are all smooth copies its points'
+// normals straight.
 Vector32* PolygonObject::CreatePhongNormals() const {
   if (_polygons.empty()) return nullptr;
   const size_t count = _polygons.size();
@@ -414,24 +447,24 @@ Vector32* PolygonObject::CreatePhongNormals() const {
   // A point's sum starts with its first face, so only the point kinds need a start value.
   auto state = std::make_unique_for_overwrite<PhongPoint[]>(pointCount);
   for (size_t p = 0; p < pointCount; ++p) state[p].leastCosine = kNoFace;
+  bool allInside = true;  // so that the last pass need not test the corners again
   for (size_t i = 0; i < count; ++i) {
-    const Vector face = FaceNormal(points, pointCount, polygons[i]);
+    const CPolygon& polygon = polygons[i];
+    if (CornersInside(polygon, pointCount)) {
+      const Vector face = FaceNormalInside(points, polygon);
+      const Vector32 face32(face);
+      GatherFace(state[static_cast<size_t>(polygon.a)], face, face32);
+      GatherFace(state[static_cast<size_t>(polygon.b)], face, face32);
+      GatherFace(state[static_cast<size_t>(polygon.c)], face, face32);
+      if (!polygon.IsTriangle()) GatherFace(state[static_cast<size_t>(polygon.d)], face, face32);
+      continue;
+    }
+    allInside = false;
+    const Vector face = FaceNormal(points, pointCount, polygon);
     const Vector32 face32(face);
     Int32 corner[4];
-    for (int k = 0, n = cornersOf(polygons[i], corner); k < n; ++k) {
-      if (!valid(corner[k])) continue;
-      const auto p = static_cast<size_t>(corner[k]);
-      PhongPoint& point = state[p];
-      if (point.leastCosine == kNoFace) {
-        point.sum = face;
-        point.normal = face32;
-        // A degenerate face lies within no limit of another below 90 degrees.
-        point.leastCosine = face.IsZero() ? -1.0f : 1.0f;
-      } else {
-        point.sum += face;
-        point.leastCosine = std::min(point.leastCosine, Dot(face32, point.normal));
-      }
-    }
+    for (int k = 0, n = cornersOf(polygon, corner); k < n; ++k)
+      if (valid(corner[k])) GatherFace(state[static_cast<size_t>(corner[k])], face, face32);
   }
   bool anySpread = false;
   for (size_t p = 0; p < pointCount; ++p) {
@@ -478,9 +511,24 @@ Vector32* PolygonObject::CreatePhongNormals() const {
   }
 
   for (size_t i = 0; i < count; ++i) {
-    Int32 corner[4];
-    const int n = cornersOf(polygons[i], corner);
+    const CPolygon& polygon = polygons[i];
     Vector32* out = normals + i * 4;
+    if (allInside || CornersInside(polygon, pointCount)) {
+      const PhongPoint& a = state[static_cast<size_t>(polygon.a)];
+      const PhongPoint& b = state[static_cast<size_t>(polygon.b)];
+      const PhongPoint& c = state[static_cast<size_t>(polygon.c)];
+      const PhongPoint& d = state[static_cast<size_t>(polygon.d)];  // c again for a triangle
+      if ((a.leastCosine >= coneCosine) & (b.leastCosine >= coneCosine) & (c.leastCosine >= coneCosine) &
+          (d.leastCosine >= coneCosine)) {
+        out[0] = a.normal;
+        out[1] = b.normal;
+        out[2] = c.normal;
+        out[3] = d.normal;
+        continue;
+      }
+    }
+    Int32 corner[4];
+    const int n = cornersOf(polygon, corner);
     Vector face;
     bool made = false;
     auto own = [&]() -> const Vector& {  // made only for the corners that need it

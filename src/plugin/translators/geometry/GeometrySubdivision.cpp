@@ -218,12 +218,23 @@ void GeometryTranslator::ExportUserDataChannel(BaseTag* tag, const std::string& 
       int slots[4];
       const int corners = WoundSlots(_polygons[i], slots);
       const size_t first = static_cast<size_t>(i) * 4;
-      if (stored && first + 4 <= storedCount && position + static_cast<uint32_t>(corners) <= count) {
-        // The common case, read straight from the tag: every corner stored, room for all.
-        for (int k = 0; k < corners; ++k, ++position) {
-          const ColorA32& c = stored[first + static_cast<size_t>(slots[k])];
+      if (stored && first + 4 <= storedCount && position + 4 <= count) {
+        // The common case, read straight from the tag: every corner stored, room for all, the
+        // winding written out.
+        const ColorA32* polygon = stored + first;
+        auto put = [&](const ColorA32& c) {
           index[position] = position;
-          value[position] = OtRGBA{c.x, c.y, c.z, c.w};
+          value[position++] = OtRGBA{c.x, c.y, c.z, c.w};
+        };
+        if (corners == 3) {
+          put(polygon[2]);
+          put(polygon[1]);
+          put(polygon[0]);
+        } else {
+          put(polygon[0]);
+          put(polygon[3]);
+          put(polygon[2]);
+          put(polygon[1]);
         }
         continue;
       }

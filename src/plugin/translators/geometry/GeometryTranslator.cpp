@@ -1,7 +1,10 @@
 #include "plugin/translators/geometry/GeometryTranslator.h"
 
 #include <algorithm>
+#include <exception>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
@@ -38,6 +41,48 @@ std::string ObjectName(const BaseList2D* element) {
   std::string name = element ? StringToUtf8(element->GetName()) : std::string();
   if (name.size() > kMaxObjectNameLength) name.resize(kMaxObjectNameLength);
   return name;
+}
+
+// From this many face vertices on, the host's Phong normals are made and copied on a thread
+// of their own while the export writes the mesh's other arrays: on a big smooth mesh they are
+// the largest single part of the export, and they need nothing the other arrays write.
+constexpr Int32 kNormalsThreadFaceVertices = 1 << 16;
+
+// The host's normals of `source` (four per polygon) into one key of "nlist", in the
+// renderer's winding, z negated (directions are never scaled). A mesh that grew since
+// PrepareMotionKeys has more polygons than the key holds, so every write is checked against
+// the key's end. Reads the host object and writes the key, nothing else: it may run on
+// another thread while the export's own goes on. The number of normals written, -1 when the
+// host gave none.
+int64_t CopyPhongNormals(const PolygonObject* source, const CPolygon* polygons, Int32 polygonCount, OtVector* data,
+                         uint32_t n) {
+  Vector32* normals = source->CreatePhongNormals();
+  if (!normals) return -1;
+  const Int32 hostPolygons = source->GetPolygonCount();
+  uint32_t at = 0;
+  auto put = [&](const Vector32& normal) { data[at++] = OtVector{normal.x, normal.y, -normal.z}; };
+  for (Int32 i = 0; i < polygonCount && i < hostPolygons && at < n; ++i) {
+    const Vector32* corner = normals + static_cast<size_t>(i) * 4;
+    // Room for every corner: no test per corner, the winding written out.
+    if (at + 4 <= n) {
+      if (IsTriangle(polygons[i])) {
+        put(corner[2]);
+        put(corner[1]);
+        put(corner[0]);
+      } else {
+        put(corner[0]);
+        put(corner[3]);
+        put(corner[2]);
+        put(corner[1]);
+      }
+      continue;
+    }
+    int slots[4];
+    const int corners = WoundSlots(polygons[i], slots);
+    for (int k = 0; k < corners && at < n; ++k) put(corner[slots[k]]);
+  }
+  DeleteMem(normals);
+  return at;
 }
 
 
@@ -285,7 +330,6 @@ void GeometryTranslator::Export(Int32 step) {
       if (step == 0) {
         static const OtString kSmoothing("smoothing");
         static const OtString kStepSize("step_size");
-        ExportVertexMaps();
         ExportStickTexturePref();
         ExportReferencePose();
         OxNodeSetBool(GetNode(), kSmoothing, true);
@@ -316,17 +360,109 @@ void GeometryTranslator::Export(Int32 step) {
   if (ended != started) OxProfileUpdate(started, ended, "virtual void GeometryTranslator::Export(int)", GetNode());
 }
 
+// One key of the host's Phong normals, and at step 0 their "nidxs": where they go and which
+// object gives them are worked out on the export's thread; the host makes them and they are
+// copied on a thread of their own for a big mesh (inline otherwise) until Finish.
+class GeometryTranslator::NormalsExport {
+public:
+  NormalsExport(GeometryTranslator& owner, Int32 step) : _owner(owner) {
+    static const OtString kNlist("nlist");
+    PolygonObject* object = owner._polygonObject;
+    OtArray* nlist = OxNodeGetArray(owner.GetNode(), kNlist);
+    if (!nlist || OxArrayGetNumElements(nlist) == 0 || !object || step < 0 || step >= OxArrayGetNumKeys(nlist)) return;
+    // An object without a phong tag gets its normals from a clone smoothed everywhere, so
+    // that the user's object is never changed.
+    const PolygonObject* source = object;
+    if (!object->GetTag(Tphong)) {
+      _clone = static_cast<PolygonObject*>(object->GetClone(COPYFLAGS_NONE));
+      if (!_clone) return;
+      if (BaseTag* phong = _clone->MakeTag(Tphong)) {
+        phong->GetDataInstance()->SetBool(kPhongAngleLimitId, true);
+        phong->GetDataInstance()->SetFloat(kPhongAngleId, 0.0);
+      }
+      source = _clone;
+    }
+    const uint32_t n = OxArrayGetNumElements(nlist);
+    _mapped = std::make_unique<MappedOxArray>(nlist);
+    OtVector* data = _mapped->As<OtVector>() + static_cast<size_t>(step) * n;
+    // Face vertex i takes normal i; any past the normals (a mesh that grew) the last one.
+    const auto faceVertices = static_cast<uint32_t>(std::max<Int32>(owner._faceVertexCount, 0));
+    uint32_t* indices = nullptr;
+    if (step == 0) {
+      _indices = OxArrayAllocate(faceVertices, 1, OX_TYPE_UINT);
+      if (_indices) {
+        _mappedIndices = std::make_unique<MappedOxArray>(_indices);
+        indices = _mappedIndices->As<uint32_t>();
+      }
+    }
+    auto copy = [this, source, polygons = owner._polygons, count = owner._polygonCount, data, n] {
+      try {
+        _written = CopyPhongNormals(source, polygons, count, data, n);
+      } catch (const std::exception&) {
+        _written = -1;  // no memory for the host's normals: the mesh goes without
+      }
+    };
+    bool started = false;
+    if (owner._faceVertexCount >= kNormalsThreadFaceVertices) {
+      try {
+        _thread = std::thread(copy);
+        started = true;
+      } catch (const std::system_error&) {
+        // No thread to be had: made here instead.
+      }
+    }
+    if (!started) copy();
+    // The indices meanwhile, here (kept only if the normals are made).
+    if (indices) {
+      const uint32_t within = std::min(faceVertices, n);
+      for (uint32_t i = 0; i < within; ++i) indices[i] = i;
+      for (uint32_t i = within; i < faceVertices; ++i) indices[i] = n - 1;
+    }
+  }
+  NormalsExport(const NormalsExport&) = delete;
+  NormalsExport& operator=(const NormalsExport&) = delete;
+  ~NormalsExport() { Finish(); }
+
+  // Waits for the normals; when the key holds them, sets the owner's _normalsWritten and
+  // the node's "nidxs" (at step 0).
+  void Finish() {
+    static const OtString kNidxs("nidxs");
+    if (_thread.joinable()) _thread.join();
+    _mapped.reset();
+    _mappedIndices.reset();
+    if (_clone) {
+      BaseObject* doomed = _clone;
+      BaseObject::Free(doomed);
+      _clone = nullptr;
+    }
+    if (_written >= 0) _owner._normalsWritten = static_cast<uint32_t>(_written);
+    if (_indices && _written >= 0)
+      OxNodeSetArray(_owner.GetNode(), kNidxs, _indices);
+    else if (_indices)
+      OxArrayDestroy(_indices);
+    _indices = nullptr;
+  }
+
+private:
+  GeometryTranslator& _owner;
+  PolygonObject* _clone = nullptr;
+  std::unique_ptr<MappedOxArray> _mapped;
+  OtArray* _indices = nullptr;  // owned until Finish hands it to the node
+  std::unique_ptr<MappedOxArray> _mappedIndices;
+  int64_t _written = -1;
+  std::thread _thread;
+};
+
 void GeometryTranslator::ExportGeometry(Int32 step) {
   static const OtString kNsides("nsides");
   static const OtString kVidxs("vidxs");
-  static const OtString kNidxs("nidxs");
   static const OtString kShidxs("shidxs");
   static const OtString kVlist("vlist");
-  static const OtString kNlist("nlist");
   if (step > 0 && !HasDeformationMotion()) return;
   OtNode* node = GetNode();
+  // The normals first: a big mesh's are made on their own thread while the rest is written.
+  NormalsExport normals(*this, step);
   ExportPoints(step);
-  const bool hasNormals = _polygonObject && ExportNormals(step);
 
   if ((_pointCount != _preparedPointCount || _faceVertexCount != _preparedFaceVertexCount ||
        _polygonCount != _preparedPolygonCount) &&
@@ -356,34 +492,29 @@ void GeometryTranslator::ExportGeometry(Int32 step) {
     uint32_t* sideData = sides.As<uint32_t>();
     uint32_t* indexData = indices.As<uint32_t>();
     uint32_t at = 0;
+    // An index past the points of "vlist" (a corrupt or growing mesh) is clamped to the last
+    // point; a negative one to the first.
+    const uint32_t lastPoint = pointLimit ? pointLimit - 1 : 0;
+    auto put = [&](Int32 corner) { indexData[at++] = std::min(static_cast<uint32_t>(std::max(corner, 0)), lastPoint); };
     for (Int32 i = 0; i < _polygonCount; ++i) {
-      Int32 corners[4];
-      const int n = WoundCorners(_polygons[i], corners);
-      sideData[i] = static_cast<uint32_t>(n);
-      for (int k = 0; k < n; ++k) {
-        // An index past the points of "vlist" (a corrupt or growing mesh) is clamped to the
-        // last point; a negative one to the first.
-        uint32_t index = corners[k] < 0 ? 0u : static_cast<uint32_t>(corners[k]);
-        if (index >= pointLimit) index = pointLimit ? pointLimit - 1 : 0;
-        indexData[at++] = index;
+      // The corners in the renderer's winding (PolygonWinding.h), written out.
+      const CPolygon& polygon = _polygons[i];
+      if (IsTriangle(polygon)) {
+        sideData[i] = 3;
+        put(polygon.c);
+        put(polygon.b);
+        put(polygon.a);
+      } else {
+        sideData[i] = 4;
+        put(polygon.a);
+        put(polygon.d);
+        put(polygon.c);
+        put(polygon.b);
       }
     }
   }
   OxNodeSetArray(node, kNsides, nsides);
   OxNodeSetArray(node, kVidxs, vidxs);
-
-  if (hasNormals) {
-    const OtArray* nlist = OxNodeGetArray(node, kNlist);
-    const uint32_t normalLimit = nlist ? OxArrayGetNumElements(nlist) : 0;
-    OtArray* nidxs = OxArrayAllocate(static_cast<uint32_t>(_faceVertexCount), 1, OX_TYPE_UINT);
-    {
-      MappedOxArray mapped(nidxs);
-      uint32_t* data = mapped.As<uint32_t>();
-      for (uint32_t i = 0; i < static_cast<uint32_t>(_faceVertexCount); ++i)
-        data[i] = i < normalLimit ? i : normalLimit - 1;
-    }
-    OxNodeSetArray(node, kNidxs, nidxs);
-  }
 
   if (_shaderIndices) {
     // "shidxs" holds bytes: a selection entry past 255 cannot be addressed and would take
@@ -405,6 +536,10 @@ void GeometryTranslator::ExportGeometry(Int32 step) {
                          ObjectName(GetGeometryObject()).c_str());
   }
   ExportUVSets(true, true);
+  // The vertex maps too are written while a big mesh's normals are made.
+  ExportVertexMaps();
+
+  normals.Finish();
 }
 
 void GeometryTranslator::ExportPoints(Int32 step) {
@@ -422,60 +557,6 @@ void GeometryTranslator::ExportPoints(Int32 step) {
   const uint32_t count = std::min(n, static_cast<uint32_t>(std::max<Int32>(_pointCount, 0)));
   for (uint32_t i = 0; i < count; ++i) ConvertVectorToOx(_points[i], data[i], true, scale);
   _pointsWritten = count;
-}
-
-bool GeometryTranslator::ExportNormals(Int32 step) {
-  static const OtString kNlist("nlist");
-  OtArray* nlist = OxNodeGetArray(GetNode(), kNlist);
-  if (!nlist || OxArrayGetNumElements(nlist) == 0 || !_polygonObject || step < 0 ||
-      step >= OxArrayGetNumKeys(nlist))
-    return false;
-  const uint32_t n = OxArrayGetNumElements(nlist);
-
-  // Phong normals; an object without a phong tag gets them from a clone smoothed everywhere,
-  // so that the user's object is never changed.
-  Vector32* normals = nullptr;
-  if (_polygonObject->GetTag(Tphong)) {
-    normals = _polygonObject->CreatePhongNormals();
-  } else if (auto* clone = static_cast<PolygonObject*>(_polygonObject->GetClone(COPYFLAGS_NONE))) {
-    if (BaseTag* phong = clone->MakeTag(Tphong)) {
-      phong->GetDataInstance()->SetBool(kPhongAngleLimitId, true);
-      phong->GetDataInstance()->SetFloat(kPhongAngleId, 0.0);
-    }
-    normals = clone->CreatePhongNormals();
-    BaseObject* doomed = clone;
-    BaseObject::Free(doomed);
-  }
-  if (!normals) return false;
-
-  // The host gives four normals per polygon of the object as it is now; a mesh that grew
-  // since PrepareMotionKeys has more polygons than "nlist" holds, so every write is checked
-  // against the key's end.
-  const Int32 hostPolygons = _polygonObject->GetPolygonCount();
-  MappedOxArray mapped(nlist);
-  OtVector* data = mapped.As<OtVector>() + static_cast<size_t>(step) * n;
-  uint32_t at = 0;
-  for (Int32 i = 0; i < _polygonCount && i < hostPolygons && at < n; ++i) {
-    int slots[4];
-    const int corners = WoundSlots(_polygons[i], slots);
-    const Vector32* corner = normals + static_cast<size_t>(i) * 4;
-    if (at + static_cast<uint32_t>(corners) <= n) {
-      // Room for every corner: no test per corner.
-      for (int k = 0; k < corners; ++k) {
-        const Vector32& normal = corner[slots[k]];
-        data[at++] = OtVector{normal.x, normal.y, -normal.z};
-      }
-      continue;
-    }
-    for (int k = 0; k < corners && at < n; ++k) {
-      // Directions: z negated, never scaled.
-      const Vector32& normal = corner[slots[k]];
-      data[at++] = OtVector{normal.x, normal.y, -normal.z};
-    }
-  }
-  _normalsWritten = at;
-  DeleteMem(normals);
-  return true;
 }
 
 void GeometryTranslator::ExportUVSets(bool main, bool extra) {
@@ -551,10 +632,12 @@ void GeometryTranslator::ExportUVSet(UVWTag* tag, bool main, const std::string& 
     // Made once: clearing 96 bytes for every polygon costs more than reading them.
     static const UVWStruct kNoUvw;
     UVWStruct copy;
+    // The renderer's v runs the other way. Face vertices of one point mostly share a pair.
+    auto put = [&](Int32 point, const Vector& uv) {
+      builder.Set(at++, static_cast<uint32_t>(point), static_cast<float>(uv.x), static_cast<float>(1.0 - uv.y));
+    };
     for (Int32 i = 0; i < _polygonCount; ++i) {
       const CPolygon& polygon = _polygons[i];
-      int slots[4];
-      const int corners = WoundSlots(polygon, slots);
       // A tag shorter than the mesh leaves the further polygons at (0, 1).
       const UVWStruct* uvw = &kNoUvw;
       if (i < tagCount) {
@@ -567,13 +650,16 @@ void GeometryTranslator::ExportUVSet(UVWTag* tag, bool main, const std::string& 
           uvw = &copy;
         }
       }
-      const Vector* values[4] = {&uvw->a, &uvw->b, &uvw->c, &uvw->d};
-      const Int32 points[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
-      for (int k = 0; k < corners; ++k) {
-        const Vector& uv = *values[slots[k]];
-        // The renderer's v runs the other way. Face vertices of one point mostly share a pair.
-        builder.Set(at++, static_cast<uint32_t>(points[slots[k]]), static_cast<float>(uv.x),
-                    static_cast<float>(1.0 - uv.y));
+      // The corners in the renderer's winding (PolygonWinding.h), written out.
+      if (IsTriangle(polygon)) {
+        put(polygon.c, uvw->c);
+        put(polygon.b, uvw->b);
+        put(polygon.a, uvw->a);
+      } else {
+        put(polygon.a, uvw->a);
+        put(polygon.d, uvw->d);
+        put(polygon.c, uvw->c);
+        put(polygon.b, uvw->b);
       }
     }
     // Every face vertex has a pair (the counts come from the same polygons); should they ever

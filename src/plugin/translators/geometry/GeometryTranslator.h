@@ -77,7 +77,8 @@ public:
   // Points of the copy taken at the frame time, moved along the motion vectors of its vertex
   // maps by the step's time offset: every key keeps the copy's topology.
   void ExportMotionVectorPoints(Int32 step);
-  bool ExportNormals(Int32 step);
+  // The host's Phong normals into the step's key of "nlist" (GeometryTranslator.cpp).
+  class NormalsExport;
   void ExportUVSets(bool main, bool extra);
   void ExportUVSet(UVWTag* tag, bool main, const std::string& name);
   // UVs of the texture tag that the object tag names for generated UVs, projected onto the

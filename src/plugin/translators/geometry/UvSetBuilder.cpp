@@ -36,6 +36,11 @@ UvSetBuilder::UvSetBuilder(uint32_t faceVertexCount, uint32_t pointCount, uint32
   _pointIds = std::make_unique_for_overwrite<uint32_t[]>(pointCount);
 }
 
+void UvSetBuilder::AddAtPoint(uint32_t point, uint64_t key) {
+  _pointKeys[point] = key;
+  _pointIds[point] = Add(key);
+}
+
 void UvSetBuilder::Build() {
   if (_built) return;
   _built = true;

@@ -37,10 +37,10 @@ public:
     if (point >= _pointCount) return Set(position, u, v);
     if (position >= _count || _built) return;
     const uint64_t key = Key(u, v);
-    if (_pointKeys[point] != key) {
-      _pointKeys[point] = key;
-      _pointIds[point] = Add(key);
-    }
+    // A new pair at the point is the rare case (about once a point): out of line, so that
+    // the common one stays small enough to be inlined where the face vertices are read.
+    if (_pointKeys[point] != key) [[unlikely]]
+      AddAtPoint(point, key);
     _ids[position] = _pointIds[point];
   }
 
@@ -58,14 +58,17 @@ public:
   // The order key of one value.
   static uint32_t OrderKey(float value) {
     if (std::isnan(value)) return 0xffffffffu;  // after +infinity (0xff800000)
-    if (value == 0.0f) value = 0.0f;           // −0.0 joins 0.0
-    const uint32_t bits = std::bit_cast<uint32_t>(value);
-    // Negative values: larger magnitude sorts first; positive values above every negative.
-    return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    // −0.0 joins 0.0 (−0.0 + 0.0 is 0.0; every other value stays as it is).
+    const uint32_t bits = std::bit_cast<uint32_t>(value + 0.0f);
+    // Negative values: larger magnitude sorts first (every bit flipped); positive values
+    // above every negative (the sign bit set).
+    return bits ^ ((0u - (bits >> 31)) | 0x80000000u);
   }
 
 private:
   static uint64_t Key(float u, float v) { return (static_cast<uint64_t>(OrderKey(u)) << 32) | OrderKey(v); }
+  // The pair as the last one seen at the point, and as a pair to sort.
+  void AddAtPoint(uint32_t point, uint64_t key);
   // A pair to sort; its id (place in arrival order).
   uint32_t Add(uint64_t key) {
     _keys.push_back(key);

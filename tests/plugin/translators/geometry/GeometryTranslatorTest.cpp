@@ -278,6 +278,49 @@ TEST_F(GeometryTest, WhatAnExportCannotFillOfThePreparedKeysIsZero) {
   }
 }
 
+// A mesh big enough that its normals are made on a thread of their own while the other
+// arrays are written: they are still the host's Phong normals in the renderer's winding
+// (quad a, d, c, b; triangle c, b, a), z negated, each face vertex indexing its own.
+TEST_F(GeometryTest, ABigMeshGetsTheHostsNormalsInItsWinding) {
+  constexpr int kSide = 111;  // 111 × 111 cells, every third a quad, the rest two triangles
+  std::vector<Vector> points;
+  for (int z = 0; z <= kSide; ++z)
+    for (int x = 0; x <= kSide; ++x) points.emplace_back(x, 0.3 * ((x * 7 + z * 3) % 5), z);
+  std::vector<CPolygon> polygons;
+  for (int z = 0; z < kSide; ++z)
+    for (int x = 0; x < kSide; ++x) {
+      const Int32 a = z * (kSide + 1) + x, b = a + 1, c = a + kSide + 2, d = a + kSide + 1;
+      if ((x + z) % 3 == 0) {
+        polygons.emplace_back(a, b, c, d);
+      } else {
+        polygons.emplace_back(a, b, c);
+        polygons.emplace_back(a, c, d);
+      }
+    }
+  PolygonObject* mesh = Mesh("Big", points, polygons);
+  mesh->MakeTag(Tphong);
+  GeometryTranslator translator(mesh, &context);
+  OtNode* node = Translate(translator);
+  ASSERT_NE(node, nullptr);
+
+  Vector32* host = mesh->CreatePhongNormals();
+  ASSERT_NE(host, nullptr);
+  std::vector<OtVector> expected;
+  for (size_t i = 0; i < polygons.size(); ++i) {
+    const bool triangle = polygons[i].c == polygons[i].d;
+    for (int slot : triangle ? std::vector<int>{2, 1, 0} : std::vector<int>{0, 3, 2, 1}) {
+      const Vector32& n = host[i * 4 + static_cast<size_t>(slot)];
+      expected.push_back(OtVector{n.x, n.y, -n.z});
+    }
+  }
+  DeleteMem(host);
+  ASSERT_GE(expected.size(), 65536u);  // past the size whose normals get a thread
+  EXPECT_EQ(Vectors(node, "nlist"), expected);
+  const std::vector<unsigned> indices = UInts(node, "nidxs");
+  ASSERT_EQ(indices.size(), expected.size());
+  for (size_t i = 0; i < indices.size(); ++i) ASSERT_EQ(indices[i], i);
+}
+
 TEST_F(GeometryTest, EmptyOrUnresolvableObjectsMakeNoMesh) {
   PolygonObject* empty = Mesh("Empty", {}, {});
   GeometryTranslator emptyTranslator(empty, &context);
