@@ -382,51 +382,56 @@ protected:
   // Host change counts: data, matrix, selection, cache, children, description, hierarchy.
   using Counts = std::array<UInt32, 7>;
 
+  // The fields every visit of the interactive render's change scan reads (its rebuild and
+  // dirty tests, the refresh, the links to the parts) lie together at the front, so that a
+  // visit touches few cache lines of each of the thousands of translators; the rest follow.
   BaseList2D* _element = nullptr;
-  Int32 _elementType = 0;
-  BaseList2D* _snapshotElement = nullptr;
-  BaseObject* _overrideObject = nullptr;
   BaseLink* _elementLink = nullptr;  // owned
-  std::string _explicitName;
+  RenderContext* _context = nullptr;
   OtNode* _node = nullptr;
-  Matrix _snapshotMatrix;
-  TranslatorList _linked;
-  bool _linksValid = true;
   std::unique_ptr<CacheIdentity> _cacheIdentity;
-  // The cache element as resolved in the change scan numbered _resolvedScan (see RenderContext).
-  uint64_t _resolvedScan = 0;
-  BaseList2D* _resolvedInScan = nullptr;
-  bool _isCacheElement = false;
-  bool _needsRefresh = false;
-  TranslatorOrderedSet _linkers;
-  std::map<AbstractTranslator*, bool> _propagatingLinkers;  // only true entries
-  bool _registered = false;
+  BaseList2D* _snapshotElement = nullptr;
+  BaseList2D* _snapshotParent = nullptr;
+  BaseObject* _overrideObject = nullptr;
+  AbstractTranslator* _parentTranslator = nullptr;
+  Int32 _elementType = 0;
   Int32 _dirtyFlags = kDirtyAll;
   Int32 _rebuildState = -1;
   Int32 _updateFlags = kDirtyAll;
-  bool _countsRead = false;
   Counts _snapshotCounts{};
   Counts _currentCounts{};
   UInt32 _snapshotTagCount = 0;
   UInt32 _currentTagCount = 0;
-  BaseList2D* _snapshotParent = nullptr;
+  bool _dirtyTracking = true;
+  bool _rebuildTracking = true;
+  bool _needsRefresh = false;
+  bool _isCacheElement = false;
+  bool _countsRead = false;
   bool _snapshotEnabled = true;
-  String _attributeText;
+  bool _linksValid = true;
+  bool _isLightTranslator = false;
+  TranslatorList _linked;
+  std::map<AbstractTranslator*, bool> _propagatingLinkers;  // only true entries
+  // The cache element as resolved in the change scan numbered _resolvedScan (see RenderContext).
+  uint64_t _resolvedScan = 0;
+  BaseList2D* _resolvedInScan = nullptr;
+  Matrix _snapshotMatrix;
+
+  // Read outside the change scan: names, the other side of the links, registry state.
+  std::string _explicitName;
+  TranslatorOrderedSet _linkers;
+  bool _registered = false;
   bool _elementMapped = true;
   bool _hasPresetNodeName = false;
-  std::string _presetNodeName;
-  const TranslatorOrderedSet* _reuseSet = nullptr;
   bool _instanceSource = false;
-  std::vector<std::string> _classNames;
-  bool _isLightTranslator = false;
-  std::string _mostDerivedClassName;
-  RenderContext* _context = nullptr;
-  AbstractTranslator* _parentTranslator = nullptr;
-  bool _rebuildTracking = true;
-  bool _dirtyTracking = true;
   // Guards against link cycles: set while ReleaseLinks / OnQueuedForRemoval run here.
   bool _releasingLinks = false;
   bool _queuingRemoval = false;
+  String _attributeText;
+  std::string _presetNodeName;
+  const TranslatorOrderedSet* _reuseSet = nullptr;
+  std::vector<std::string> _classNames;
+  std::string _mostDerivedClassName;
 
 private:
   BaseList2D* ResolveCachedElementNow();

@@ -103,7 +103,19 @@ bool GeometryTranslator::HasTagUpCacheChain(Int32 type) const {
   return false;
 }
 
-bool GeometryTranslator::IsRenderedAsPoints() { return HasTagUpCacheChain(kMeshParticlesTagId); }
+bool GeometryTranslator::IsRenderedAsPoints() {
+  // Asked by several steps of every dirty test (the node, the entry's name): the document
+  // holds still during a change scan, so the answer for the element is kept for the scan.
+  const uint64_t scan = GetRenderContext() ? GetRenderContext()->GetChangeScan() : 0;
+  if (scan != 0 && scan == _pointsModeScan && GetElement() == _pointsModeElement) return _pointsModeInScan;
+  const bool points = HasTagUpCacheChain(kMeshParticlesTagId);
+  if (scan != 0) {
+    _pointsModeScan = scan;
+    _pointsModeElement = GetElement();
+    _pointsModeInScan = points;
+  }
+  return points;
+}
 
 bool GeometryTranslator::IsVolume() const { return HasTagUpCacheChain(kMeshVolumeTagId); }
 

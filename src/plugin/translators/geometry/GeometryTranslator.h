@@ -121,6 +121,10 @@ private:
 
   Int32 _subdivisionDirty = 0;
   ObjectDirtyStamp _cacheStamp;
+  // IsRenderedAsPoints as answered for that element in the change scan of that number.
+  uint64_t _pointsModeScan = 0;
+  BaseList2D* _pointsModeElement = nullptr;
+  bool _pointsModeInScan = false;
   bool _prefWorldSpace = false;
   PolygonObject* _polygonObject = nullptr;
   Int32 _pointCount = 0;

@@ -712,4 +712,20 @@ TEST_F(GeometryTest, AMeshParticlesTagRendersThePointsThroughOneChildPerTag) {
   EXPECT_EQ(translator->GetPointsTranslators()->at(first), child);
 }
 
+// Whether a mesh renders as points is kept for one change scan only: a mesh-particles tag
+// added between two scans of the interactive render turns the mesh into points in the next.
+TEST_F(GeometryTest, AMeshParticlesTagAddedBetweenChangeScansIsSeenByTheNext) {
+  if (!FindPlugin(kMeshParticlesTagId))
+    RegisterTagPlugin(kMeshParticlesTagId, String("Mesh Particles"), TAG_VISIBLE, &BareTag::Alloc, String(), nullptr, 0);
+  PolygonObject* mesh = TwoQuads();
+  GeometryTranslator translator(mesh, &context);
+  context.BeginChangeScan();
+  EXPECT_STREQ(translator.GetNodeEntryName(), "polymesh");
+  context.EndChangeScan();
+  mesh->MakeTag(kMeshParticlesTagId, mesh->GetLastTag());
+  context.BeginChangeScan();
+  EXPECT_STREQ(translator.GetNodeEntryName(), "");
+  context.EndChangeScan();
+}
+
 }  // namespace geometry_translator_test
