@@ -27,6 +27,21 @@ std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& chan
   return entries;
 }
 
+// A program under test never reaches past this machine: the plug-in's release check, which
+// every render-settings description may start, goes through a proxy on a closed loopback port
+// and fails at once, unless the test names a proxy of its own (its own release service).
+std::vector<std::string> WithLoopbackProxy(std::vector<std::string> changes) {
+  bool ownProxy = false;
+  for (const std::string& change : changes) {
+    const std::string name = VariableName(change);
+    ownProxy |= name == "https_proxy" || name == "HTTPS_PROXY";
+  }
+  if (!ownProxy)
+    changes.insert(changes.end(), {"https_proxy=http://127.0.0.1:9", "HTTPS_PROXY=http://127.0.0.1:9",
+                                   "http_proxy=http://127.0.0.1:9", "no_proxy", "NO_PROXY"});
+  return changes;
+}
+
 }  // namespace
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
@@ -47,14 +62,14 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   for (auto& a : argvText) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  std::vector<std::string> envText = ChangedEnvironment(environment);
+  std::vector<std::string> envText = ChangedEnvironment(WithLoopbackProxy(environment));
   std::vector<char*> envp;
   for (auto& e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);
 
   pid_t pid = 0;
   const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.empty() ? environ : envp.data());
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   std::string output;
