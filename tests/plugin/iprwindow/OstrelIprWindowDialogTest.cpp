@@ -298,6 +298,55 @@ TEST_F(OstrelIprWindowDialogTest, PixelPageShowsTheReadout) {
   EXPECT_EQ(swatch, Vector(1.0, 0.0, 0.0));
 }
 
+// Every caption the sidebar shows reads as words from the string resource: the page titles,
+// labels, buttons and section bars of its three pages and the tooltips of its tab strip. Only
+// the readout fields that the pixel information fills in start empty.
+TEST_F(OstrelIprWindowDialogTest, EverySidebarCaptionAndTabTooltipReadsAsWords) {
+  Open();
+  hosttest::PressButton(*window, 1120);  // the Display filter page, the sidebar shown
+  const std::vector<hosttest::GadgetRecord> gadgets = hosttest::DialogGadgets(*window);
+  const auto inSidebar = [&](const hosttest::GadgetRecord& gadget) {
+    for (Int32 parent = gadget.parent; parent != 0;) {
+      if (parent == OstrelIprWindow::kSidebarTabs) return true;
+      const auto up = std::find_if(gadgets.begin(), gadgets.end(), [&](const auto& g) { return g.id == parent; });
+      parent = up == gadgets.end() ? 0 : up->parent;
+    }
+    return false;
+  };
+  const std::set<Int32> filledByTheReadout = {1124, 1126};
+  const std::set<Int32> pages = {OstrelIprWindow::kPostPage, OstrelIprWindow::kDisplayFilterPage,
+                                 OstrelIprWindow::kPixelInfoPage};
+  int labels = 0, buttons = 0, sectionBars = 0, titles = 0;
+  for (const hosttest::GadgetRecord& g : gadgets) {
+    if (!inSidebar(g)) continue;
+    std::string caption;
+    if (g.kind == "static" && !filledByTheReadout.count(g.id)) {
+      caption = g.name, ++labels;
+    } else if (g.kind == "button") {
+      caption = g.name, ++buttons;
+    } else if (g.kind == "group" && pages.count(g.id)) {
+      caption = g.name, ++titles;
+    } else if (g.kind == "customgui" && g.customGuiId == CUSTOMGUI_QUICKTAB) {
+      caption = g.settings.GetString(QUICKTAB_BARTITLE).GetUtf8(), ++sectionBars;
+    } else {
+      continue;
+    }
+    EXPECT_FALSE(caption.empty()) << g.kind << " " << g.id << " under " << g.parent;
+  }
+  // 43 labels: 1206, 1123, 1125, the eight of the display switch and the colour adjustments,
+  // the eight guide enables, the 23 guide settings and the status-line switch; the buttons
+  // 1148, 1162 and 1131; the ten section bars; the three pages.
+  EXPECT_EQ(labels, 43);
+  EXPECT_EQ(buttons, 3);
+  EXPECT_EQ(sectionBars, 10);
+  EXPECT_EQ(titles, 3);
+  EXPECT_EQ(hosttest::DialogGadget(*window, OstrelIprWindow::kPixelInfoPage)->name, "Pixel information");
+  for (const BitmapButtonCustomGui* tab : window->sidebarTabGuis) {
+    ASSERT_TRUE(tab);
+    EXPECT_FALSE(tab->GetTooltip().GetUtf8().empty());
+  }
+}
+
 TEST_F(OstrelIprWindowDialogTest, MovingTheSidebarToTheTopRebuildsAHorizontalStrip) {
   Open();
   hosttest::PressButton(*window, 1121);
