@@ -1,7 +1,7 @@
 // Every value a user can give a renderer node through a document stands: for each entry a user
 // places (legacy shader-network nodes, node-material nodes, renderer lights, the sky object's
 // dome and physical sky, the volume object's kinds, the procedural object's renderer kinds,
-// drivers, operator nodes, AOVs, the mesh tags and the renderer tag on meshes, splines,
+// drivers with their imagers, operator nodes, AOVs, the mesh tags and the renderer tag on meshes, splines,
 // cameras and host lights) and each of its parameters, a value other than the default,
 // written by hand in a document (the node's type key first for some nodes, last for others),
 // survives `-load`/`-save` and reaches the exported scene (`-ostrelSceneExport`, .osc)
@@ -137,6 +137,10 @@ const Exclusion kExclusions[] = {
     {"volume", "velocity_grids", "the object's velocity grid names, a text written with motion blur"},
     {"volume_implicit", "velocity_grids", "the object's velocity grid names, a text written with motion blur"},
     {"set_parameter", "assignment", "made from the node's assignment entries (10000 + 100 i)"},
+    // The overlay's font is chosen from the renderer's font list by family and style menus;
+    // the light mixer's layers are its light groups' rows (10000 on).
+    {"imager_overlay", "font", "the font family and style menus"},
+    {"imager_light_mixer", "layer_name", "the mixer's light-group layers"},
     // A driver's file is a save path (a value of the plug-in's own type), written for each of its
     // AOVs from the path and the AOV's name.
     {"driver_*", "filename", "the driver's save path, written for each AOV"},
@@ -855,6 +859,16 @@ json SavedValue(const json& saved, const Case& c) {
     }
     return nullptr;
   };
+  if (c.kind == "imager") {
+    for (const json& post : saved.at("renderData")[0]["videoPosts"])
+      if (post.value("name", std::string()) == c.element && post.contains("shaders")) {
+        if (c.param == "enable") return post.contains("enabled") ? post["enabled"] : json();
+        const json& parameters = post["shaders"][0]["parameters"];
+        const std::string key = std::to_string(c.hostId);
+        return parameters.contains(key) ? parameters[key] : json();
+      }
+    return nullptr;
+  }
   const json* element = named(saved.at("objects"), c.element);
   if (!element) element = named(saved.at("materials"), c.element);
   if (!element) return nullptr;
@@ -1001,6 +1015,84 @@ TEST_F(EntryValuesRoundTrip, OstrelDriverObjects) {
   ASSERT_GT(cases.size(), 20u);
   const std::vector<std::string> findings = Findings(document, cases);
   EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
+}
+
+// Imagers as a user attaches them: imager video posts in the render settings, each applying
+// to every driver, after an EXR driver object, whose chain then writes them. Two imagers of
+// each entry, given half its parameters each, one with its type key first and one with it
+// last. Some of an imager's parameters stand only with a switch of the imager's own: a
+// denoiser's or the overlay's suffix with its use-suffix switch, the light mixer's output
+// name with its use-output-name switch, the layers with the custom selection mode.
+TEST_F(EntryValuesRoundTrip, OstrelImagers) {
+  const std::pair<const char*, const char*> kImagerSwitches[] = {
+      {"imager_denoiser_*", "use_suffix"}, {"imager_overlay", "use_suffix"}, {"imager_light_mixer", "use_output_name"}};
+  constexpr Int32 kImagerType = 101, kSelectionMode = 200, kSelectionExpression = 201, kCustomSelection = 2;
+  constexpr Int32 kDriverMode = 203, kDriverList = 204, kListedDrivers = 1;
+  const std::string driver = "EXR", other = "EXR_other";
+  ordered document = {{"name", "imagers"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
+  for (const std::string& name : {driver, other})
+    document["objects"].push_back(
+        {{"type", kOstrelDriverObjectId}, {"name", name}, {"parameters", {{"101", ParamIdHash("driver_exr")}, {"103", true}}}});
+  ordered posts = {{{"type", kRendererVideoPostId}, {"name", "Ostrel"}}};
+  std::vector<Case> cases;
+  for (const OtNodeEntry* entry : Entries(OX_NODE_IMAGER)) {
+    const std::string entryName = OxNodeEntryGetName(entry).c_str();
+    std::vector<Case> all = CasesOf(entry, "imager", skippedTypes);
+    ordered own = ordered::object();
+    for (const auto& [kind, name] : kImagerSwitches)
+      if (EntryMatches(kind, entryName)) own[std::to_string(ParamIdHash(entryName + "." + name))] = true;
+    for (Case& c : all)
+      if (c.param == "layer_selection") {
+        c.hostId = kSelectionExpression;
+        own[std::to_string(kSelectionMode)] = kCustomSelection;
+      }
+    for (int n = 0; n < 2; ++n) {
+      const std::string name = entryName + "_" + std::to_string(n);
+      std::vector<Case> mine;
+      for (std::size_t i = static_cast<std::size_t>(n); i < all.size(); i += 2) {
+        Case c = all[i];
+        c.element = name;
+        c.node = "/" + driver + "/" + name;
+        mine.push_back(c);
+      }
+      // The imager's switch is its video post's.
+      std::vector<Case> settings;
+      ordered post = {{"type", kOstrelImagerVideoPostId}, {"name", name}};
+      for (const Case& c : mine)
+        if (c.param == "enable") post["enabled"] = ordered::parse(c.value.dump());
+        else settings.push_back(c);
+      ordered parameters = Parameters(kImagerType, ParamIdHash(entryName), settings, n == 0);
+      parameters.update(own);
+      if (n == 1) {  // only for the first driver, by its list
+        parameters[std::to_string(kDriverMode)] = kListedDrivers;
+        parameters[std::to_string(kDriverList)] = {{"inexclude", {{{"link", driver}, {"flags", 0}}}}};
+      }
+      post["shaders"] = {{{"type", kOstrelImagerShaderId}, {"name", name}, {"parameters", parameters}}};
+      posts.push_back(post);
+      cases.insert(cases.end(), mine.begin(), mine.end());
+    }
+  }
+  document["renderData"] = {{{"name", "Ostrel"},
+                             {"active", true},
+                             {"parameters", {{"5300", kRendererVideoPostId}}},
+                             {"videoPosts", posts}}};
+  ASSERT_GT(cases.size(), 40u);
+  const std::vector<std::string> findings = Findings(document, cases);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
+
+  // The other driver's chain holds the imagers of every driver and none of those listed for
+  // the first only, each fed by the one before it.
+  OtUniverse* universe = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(universe, (folder / "saved.osc").string().c_str(), nullptr));
+  std::vector<std::string> chain;
+  for (const OtNode* node = OxNodeLookUpByName(universe, OtString(("/" + other).c_str()));
+       node && (node = static_cast<const OtNode*>(OxNodeGetPtr(node, OtString("input"))));)
+    chain.insert(chain.begin(), OxNodeGetName(node).c_str());
+  std::vector<std::string> wanted;
+  for (const ordered& post : posts)
+    if (post["name"].get<std::string>().ends_with("_0")) wanted.push_back("/" + other + "/" + post["name"].get<std::string>());
+  EXPECT_EQ(chain, wanted);
+  OxUniverseDestroy(universe);
 }
 
 // The procedural object's kinds of the renderer (199): each procedural shape entry but the
