@@ -5,16 +5,19 @@ The ids of the renderer's node entries and parameters are name hashes (|djb2| of
 and of "<entry>.<parameter>", see plugin/util/values/HashName.h); the plug-in names those it
 uses in plugin/util/values/RendererIds.h, written there by their names, never by number. The
 plug-in's own ids are named once in its id tables (DEFAULT_TABLES: element types, shared
-ids, commands, tag descriptions, icons, data levels). The check fails, naming file, line and the id's name, when a source file writes one of these ids as a bare
-number: a hash of any entry or parameter of the core's entry tables (--entries, the text
+ids, commands, tag descriptions, icons, data levels, the generic shader node's container, the
+published extension interface); the host's element types and messages are named by the host
+SDK's headers (HOST_TABLES, ids of seven digits or more). The check fails, naming file, line
+and the id's name, when a source file writes one of these ids as a bare number: a hash of any entry or parameter of the core's entry tables (--entries, the text
 tables of platform/core/entries, files .cpp or .txt) or of a name the sources write through NameId or the shader
-parameter table's EntryId anywhere, or a plug-in id of a table (--table) outside that
-table. It also fails when a table declares one id twice.
+parameter table's EntryId anywhere, a plug-in id of a table (--table) outside that table, or a
+host id of a host header (--host, the folder of HOST_TABLES). It also fails when a table
+declares one id twice.
 
 Comments and string literals are not read; numbers are decimal literals of six digits or more
 (smaller ids are the host's description ids, which repeat by design).
 
-usage: check-ids.py [--src DIR] [--entries DIR] [--table FILE ...]
+usage: check-ids.py [--src DIR] [--entries DIR] [--table FILE ...] [--host DIR]
   Without arguments the plug-in's src/ is checked against the core's entries and the tables of
   DEFAULT_TABLES.
 """
@@ -27,7 +30,12 @@ import sys
 DEFAULT_TABLES = ('plugin/util/values/PluginIds.h', 'plugin/util/values/PluginSharedIds.h',
                   'plugin/util/values/PluginVersion.h', 'plugin/util/values/CommandIds.h',
                   'plugin/util/values/MaterialExportIds.h', 'plugin/util/values/TagDescriptionIds.h',
-                  'plugin/util/values/IconIds.h', 'plugin/iprwindow/IprWindowIcons.h')
+                  'plugin/util/values/IconIds.h', 'plugin/iprwindow/IprWindowIcons.h',
+                  'plugin/shadernodes/OstrelShaderGvOperator.h', 'api/tamrik_lib.h')
+# The host SDK's headers that name element types and messages (beside platform/host/include);
+# their six-digit ids are description ids, which repeat by design, and are not held to.
+HOST_TABLES = ('c4d_hosttypes.h', 'c4d_substance.h', 'c4d_baselist.h', 'c4d_particles.h')
+HOST_ID_DIGITS = 7
 NUMBER = re.compile(r'(?<![\w.\'])(\d{6,10})(?![\w.\'])')
 TABLE_ROW = re.compile(r'\b(\w+)\s*=\s*(\d{6,10})\b')
 ENTRY = re.compile(r'^\s*(entry|template)\s+(\w+)')
@@ -131,11 +139,14 @@ def code_lines(path):
     return ''.join(out).split('\n')
 
 
-def table_ids(path, errors, shown=None):
-    """{id: name} of the rows of a table file; an id declared twice is an error."""
+def table_ids(path, errors, shown=None, digits=6):
+    """{id: name} of the rows of a table file with ids of at least that many digits; an id
+    declared twice is an error."""
     ids = {}
     for number, line in enumerate(code_lines(path), 1):
         for m in TABLE_ROW.finditer(line):
+            if len(m.group(2)) < digits:
+                continue
             value = int(m.group(2))
             if value in ids and ids[value] != m.group(1):
                 errors.append(f'{shown or path}:{number}: {value} is declared twice ({ids[value]} and {m.group(1)})')
@@ -150,6 +161,8 @@ def main():
     parser.add_argument('--src', default=os.path.join(root, 'src'))
     parser.add_argument('--entries', default=os.path.join(root, 'platform', 'core', 'entries'))
     parser.add_argument('--table', action='append')
+    parser.add_argument('--host', default=os.path.join(root, 'platform', 'host', 'include'),
+                        help='the folder of the host SDK headers of HOST_TABLES')
     args = parser.parse_args()
     tables = args.table or [path for path in (os.path.join(args.src, name) for name in DEFAULT_TABLES)
                             if os.path.exists(path)]
@@ -162,6 +175,10 @@ def main():
     for table in tables:
         for value, name in table_ids(table, errors, os.path.relpath(table, args.src)).items():
             owned.setdefault(value, (os.path.realpath(table), name))
+    for table in (os.path.join(args.host, name) for name in HOST_TABLES):
+        if os.path.exists(table):
+            for value, name in table_ids(table, errors, os.path.basename(table), HOST_ID_DIGITS).items():
+                owned.setdefault(value, (os.path.realpath(table), name))
     for path, dirs, files in os.walk(args.src):
         dirs.sort()
         for file in sorted(files):

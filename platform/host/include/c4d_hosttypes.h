@@ -69,6 +69,9 @@ enum : Int32 {
   Xbitmap = 5833,
   Xnoise = 1011116,
   Xvertexmap = 1011137,
+  // Stands in for another element (a shader or a tag): WRAPPER_WRAPPEDTYPE names the type of
+  // the element, which is found by the wrapper's name.
+  Xwrapper = 1036433,
   Zmultipass = 300001048,
   VPstereo = 450000225,  // the host's stereoscopic video post
 };
@@ -182,6 +185,16 @@ enum : Int32 {
   LIGHT_EXCLUSION_MODE = 100001,      // Int32
 };
 enum : Int32 { LIGHT_TYPE_OMNI = 0, LIGHT_TYPE_SPOT = 1, LIGHT_TYPE_DISTANT = 3, LIGHT_TYPE_AREA = 8, LIGHT_TYPE_PHOTOMETRIC = 9 };
+enum : Int32 { WRAPPER_WRAPPEDTYPE = 1000 };  // Int32 of an Xwrapper
+
+// Area shapes (LIGHT_AREADETAILS_SHAPE) that have a renderer light; the others have none.
+enum : Int32 {
+  LIGHT_AREADETAILS_SHAPE_DISC = 0,
+  LIGHT_AREADETAILS_SHAPE_RECTANGLE = 1,
+  LIGHT_AREADETAILS_SHAPE_CYLINDER = 3,                // its axis along the light's Z
+  LIGHT_AREADETAILS_SHAPE_OBJECT = 6,                  // the linked object's mesh
+  LIGHT_AREADETAILS_SHAPE_CYLINDER_PERPENDICULAR = 8,  // its axis along the light's X
+};
 
 // Standard material (5703).
 enum : Int32 {

@@ -208,11 +208,11 @@ Int32 GetHostLightEntry(BaseObject* light) {
     case LIGHT_TYPE_DISTANT: entry = "distant_light"; break;
     case LIGHT_TYPE_AREA:
       switch (HostParameter(light, LIGHT_AREADETAILS_SHAPE).GetInt32()) {
-        case 0: entry = "disk_light"; break;
-        case 1: entry = "quad_light"; break;
-        case 3:
-        case 8: entry = "cylinder_light"; break;
-        case 6: entry = "mesh_light"; break;
+        case LIGHT_AREADETAILS_SHAPE_DISC: entry = "disk_light"; break;
+        case LIGHT_AREADETAILS_SHAPE_RECTANGLE: entry = "quad_light"; break;
+        case LIGHT_AREADETAILS_SHAPE_CYLINDER:
+        case LIGHT_AREADETAILS_SHAPE_CYLINDER_PERPENDICULAR: entry = "cylinder_light"; break;
+        case LIGHT_AREADETAILS_SHAPE_OBJECT: entry = "mesh_light"; break;
         default: break;
       }
       break;

@@ -17,6 +17,7 @@
 #include "plugin/util/documents/GraphNodeLayout.h"
 #include "plugin/util/values/KeyboardShortcutText.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/PluginVersion.h"
 #include "plugin/util/values/CommandIds.h"
 
@@ -32,7 +33,6 @@ constexpr Int32 kDescriptionShowTitle = 1953068140;
 constexpr Int32 kNodeEditorAttributeMode = 1055914;
 // Base shortcuts listed in the help window.
 constexpr Int32 kBaseShortcutCommands[] = {kShaderEditorConnectCommandId, kShaderEditorDeleteUnusedCommandId};
-constexpr Int32 kHelpDialogId = 1036154;
 // The surface shader's root port; AlignNodes centres the layout on its source.
 constexpr Int32 kSurfaceRootPort = 537905099;
 // Closure ports carry this data type; nothing else may take a closure.
@@ -471,7 +471,7 @@ void OstrelNodeEditor::ShowHelp() {
   }
   for (const char* line : kHelpActions) text += line;
   OstrelInfoDialog dialog(String(text.c_str()), String("Ostrel Node Editor help"), true);
-  dialog.Open(DLG_TYPE::MODAL_RESIZEABLE, kHelpDialogId, -1, -1, 550, 480);
+  dialog.Open(DLG_TYPE::MODAL_RESIZEABLE, kInfoDialogId, -1, -1, 550, 480);
 }
 
 // ---- change tracking

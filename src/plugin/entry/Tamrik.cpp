@@ -23,6 +23,7 @@
 #include "c4d_particles.h"
 #include "ox/ox.h"
 #include "api/ModuleApi.h"
+#include "api/tamrik_lib.h"
 #include "plugin/translators/factory/BuiltinModule.h"
 #include "plugin/entry/CommandLine.h"
 #include "plugin/export/ImagerExport.h"
@@ -228,7 +229,7 @@ void StartActivity() {
 
 bool EndActivity() {
   if (!PluginInitialized) return true;
-  GePluginMessage(kModulesEndMessage, nullptr);
+  GePluginMessage(tamrik_lib::kModulesEndMessage, nullptr);
   // Entry records hold parameter lists of the renderer plug-ins loaded now; the next
   // activity may load others.
   for (TranslatorUtil* util : AllTranslatorUtils()) util->ClearEntries();
@@ -334,7 +335,7 @@ bool PluginStart() {
 
   // Other plug-ins register their translator modules with the extension libraries now; they
   // come before "main" in the module list.
-  GePluginMessage(kModulesRegisterMessage, nullptr);
+  GePluginMessage(tamrik_lib::kModulesRegisterMessage, nullptr);
   RegisterBuiltinModule();
   ResetLoadedRendererSession();
   BuildGraphViewShaderEntries();

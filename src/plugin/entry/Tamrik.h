@@ -5,10 +5,9 @@
 #include "plugin/util/values/PluginVersion.h"
 #include "plugin/util/values/PluginSharedIds.h"
 
-// Plug-in messages sent to every plug-in: the extension libraries are installed (register
-// modules now), and activity ends.
-inline constexpr Int32 kModulesRegisterMessage = 1059526;
-inline constexpr Int32 kModulesEndMessage = 1059527;
+// The plug-in messages sent to every plug-in when the extension libraries are installed and
+// when activity ends are the published tamrik_lib::kModulesRegisterMessage and
+// tamrik_lib::kModulesEndMessage (api/tamrik_lib.h).
 
 // Plug-in messages the plug-in answers.
 inline constexpr Int32 kAnsweredWithOneMessage = 1034766;

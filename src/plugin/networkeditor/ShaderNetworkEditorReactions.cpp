@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "c4d_graphview.h"
+#include "c4d_hosttypes.h"
 #include "c4d_graphview_gui.h"
 #include "c4d_userarea_drag.h"
 #include "maxon/urldata.h"
@@ -35,14 +36,10 @@ namespace {
 constexpr Int32 kCustomDisplacementNode = 1051169;
 constexpr Int32 kObjectShaderNode = 1055077;
 constexpr Int32 kDisplacementClassification = 32;
-constexpr Int32 kHostBitmapShader = 5833;
-constexpr Int32 kHostVertexMapShader = 1011137;
 constexpr Int32 kVertexMapShaderLink = 1001;
 constexpr Int32 kHostBitmapFile = 1000;
-// Host element types taken as vertex maps, and the object and tag base types.
-constexpr Int32 kVertexMapTypes[] = {5682, 1036433, 431000045};
-constexpr Int32 kObjectBase = 5155;
-constexpr Int32 kTagBase = 5694;
+// Host element types taken as vertex maps.
+constexpr Int32 kVertexMapTypes[] = {Tvertexmap, Xwrapper, Tvertexcolor};
 // Drag types: an image file name, any file name (both a Filename).
 constexpr Int32 kDragImageFile = 202;
 constexpr Int32 kDragFile = 205;
@@ -99,7 +96,7 @@ void OstrelShaderNetworkEditor::InitNewNode(GvNode* node, const NodeTreeEntry& e
   }
 
   const Bool image = op == kOstrelShaderNodeId && type == EntryIds::kImage;
-  const Bool bitmap = op == ID_C4D_SHADER_GV_OPERATOR && type == kHostBitmapShader;
+  const Bool bitmap = op == ID_C4D_SHADER_GV_OPERATOR && type == Xbitmap;
   if (!_autoOpenFileBrowser || !(image || bitmap)) return;
   const Filename file = SelectTextureFile(master->GetDocument());
   if (file.GetString().IsEmpty()) return;
@@ -232,8 +229,8 @@ Int32 OstrelShaderNetworkEditor::HandleElementDrop(const BaseContainer&, BaseCon
     if (isMaterial(element)) {
       if (element == edited) decision = DropDecision::Refuse;
       else if (mayReference(element)) decision = DropDecision::Accept;
-    } else if (IsVertexMapType(element->GetType()) || element->IsInstanceOf(kObjectBase) ||
-               element->IsInstanceOf(kTagBase)) {
+    } else if (IsVertexMapType(element->GetType()) || element->IsInstanceOf(Obase) ||
+               element->IsInstanceOf(Tbase)) {
       decision = DropDecision::Accept;
     }
   }
@@ -260,7 +257,7 @@ Int32 OstrelShaderNetworkEditor::HandleElementDrop(const BaseContainer&, BaseCon
       referenced = true;
     } else if (IsVertexMapType(element->GetType())) {
       CreateVertexMapNode(element, x, y);
-    } else if (element->IsInstanceOf(kObjectBase) || element->IsInstanceOf(kTagBase)) {
+    } else if (element->IsInstanceOf(Obase) || element->IsInstanceOf(Tbase)) {
       CreateObjectShaderNode(element, x, y);
     }
   }
@@ -289,7 +286,7 @@ void OstrelShaderNetworkEditor::CreateObjectShaderNode(BaseList2D* element, Int3
 void OstrelShaderNetworkEditor::CreateVertexMapNode(BaseList2D* element, Int32 x, Int32 y) {
   GraphPosition(x, y);
   GvNodeMaster* master = GetNodeMaster();
-  GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(master, ID_C4D_SHADER_GV_OPERATOR, kHostVertexMapShader, x, y,
+  GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(master, ID_C4D_SHADER_GV_OPERATOR, Xvertexmap, x, y,
                                                          nullptr);
   if (!node) return;
   node->SetName(element->GetName());

@@ -98,14 +98,14 @@ BaseObject* BuildPreviewLight(BaseObject* light, Int32 type) {
       Set(preview, HOSTLIGHT_PARAM_90014, GeData(Int32(0)));
       break;
     case EntryIds::kQuadLight:
-      Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(1)));
+      Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(LIGHT_AREADETAILS_SHAPE_RECTANGLE)));
       Set(preview, HOSTLIGHT_AREA_PARAM_100007, GeData(Int32(1)));
       Set(preview, LIGHT_AREADETAILS_SIZEX, GeData(Param(bc, type, "width")));
       Set(preview, LIGHT_AREADETAILS_SIZEY, GeData(Param(bc, type, "height")));
       break;
     case EntryIds::kDiskLight: {
       const Float r = Param(bc, type, "custom_radius");
-      Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(0)));
+      Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(LIGHT_AREADETAILS_SHAPE_DISC)));
       Set(preview, HOSTLIGHT_AREA_PARAM_100007, GeData(Int32(1)));
       Set(preview, LIGHT_AREADETAILS_SIZEX, GeData(2 * r));
       Set(preview, LIGHT_AREADETAILS_SIZEY, GeData(2 * r));
@@ -114,7 +114,7 @@ BaseObject* BuildPreviewLight(BaseObject* light, Int32 type) {
     case EntryIds::kCylinderLight: {
       const Float r = Param(bc, type, "custom_radius");
       preview->SetRelRot(Vector(0, PI / 2, 0));
-      Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(3)));
+      Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(LIGHT_AREADETAILS_SHAPE_CYLINDER)));
       Set(preview, LIGHT_AREADETAILS_SIZEX, GeData(2 * r));
       Set(preview, LIGHT_AREADETAILS_SIZEY, GeData(2 * r));
       Set(preview, LIGHT_AREADETAILS_SIZEZ, GeData(Param(bc, type, "height")));
@@ -123,7 +123,7 @@ BaseObject* BuildPreviewLight(BaseObject* light, Int32 type) {
     case EntryIds::kMeshLight:
       if (auto* mesh = static_cast<BaseObject*>(bc->GetLink(LightParamId(type, "mesh"), light->GetDocument(), Obase)))
         preview->SetMl(~light->GetMg() * mesh->GetMg());
-      Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(6)));
+      Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(LIGHT_AREADETAILS_SHAPE_OBJECT)));
       break;
     case EntryIds::kPhotometricLight:
       Set(preview, LIGHT_PHOTOMETRIC_FILE, GeData(bc->GetFilename(LightParamId(type, "filename"))));

@@ -325,7 +325,7 @@ void IPRenderer::initTranslators() {
 void IPRenderer::BeginSession() {
   AbstractRenderer::BeginSession();
   if (_context->GetSessionSettings()->consoleOn)
-    _coreMessageCallbackId = OxMsgRegisterCallback(&IPRenderer::CoreMessageCallback, 6, this);
+    _coreMessageCallbackId = OxMsgRegisterCallback(&IPRenderer::CoreMessageCallback, OX_LOG_WARNINGS | OX_LOG_ERRORS, this);
   RegisterLogCallback(&IPRenderer::LogCallback);
   if (IPRImageArea* area = GetImageArea()) area->SetColorManager(true, _context->GetColorManager().GetColorManagerNode());
 }

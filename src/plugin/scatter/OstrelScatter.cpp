@@ -11,6 +11,7 @@
 #include "c4d_customdata.h"
 #include "c4d_description.h"
 #include "c4d_thread.h"
+#include "c4d_hosttypes.h"
 #include "plugin/scatter/PolymeshScatterGeo.h"
 #include "plugin/scatter/ScatterGenerator.h"
 #include "plugin/scatter/ScatterOverlapGrid.h"
@@ -29,10 +30,7 @@ namespace {
 constexpr const char* kPointsEntry = "points";
 constexpr Int32 kRequestScatterPoints = 1901;
 constexpr Int32 kRequestDisplayData = 1096;
-constexpr Int32 kVertexMapShader = 1011137;
 constexpr Int32 kVertexMapShaderLink = 1001;
-constexpr Int32 kVertexMapTag = 5682;
-constexpr Int32 kVertexColorTag = 431000045;
 constexpr Int32 kSliderGui = 1000489;
 constexpr Int32 kLastLevelWithOverlapBool = 1000163;
 
@@ -403,9 +401,9 @@ void OstrelScatter::GeneratePoints(BaseObject* op, ScatterPointData& target, con
 
   std::set<const BaseList2D*> keys;
   for (BaseShader* shader = op->GetFirstShader(); shader; shader = shader->GetNext()) {
-    if (shader->GetType() != kVertexMapShader) continue;
+    if (shader->GetType() != Xvertexmap) continue;
     BaseList2D* tag = shader->GetDataInstance()->GetLink(kVertexMapShaderLink, doc);
-    if (tag && (tag->GetType() == kVertexMapTag || tag->GetType() == kVertexColorTag)) keys.insert(tag);
+    if (tag && (tag->GetType() == Tvertexmap || tag->GetType() == Tvertexcolor)) keys.insert(tag);
   }
   target.SetAttributeKeys(std::vector<const BaseList2D*>(keys.begin(), keys.end()));
 

@@ -8,6 +8,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
 #include "c4d_mograph.h"
+#include "c4d_hosttypes.h"
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scatter/ScatterPointBox.h"
 #include "plugin/scatter/ScatterPointData.h"
@@ -41,14 +42,12 @@ BaseObject* ObjectLink(const BaseContainer* data, Int32 id, const BaseDocument* 
 
 constexpr Int32 kVertexMapShaderLink = 1001;
 constexpr Int32 kVertexMapShaderInvert = 1002;
-constexpr Int32 kVertexMapTag = 5682;
-constexpr Int32 kVertexColorTag = 431000045;
 
 // The vertex map or vertex colour tag a vertex-map shader names, or null.
 const BaseList2D* VertexMapShaderTag(const BaseShader* shader, const BaseDocument* doc) {
   if (!shader || shader->GetType() != Xvertexmap) return nullptr;
   const BaseList2D* tag = shader->GetDataInstance()->GetLink(kVertexMapShaderLink, doc);
-  return tag && (tag->GetType() == kVertexMapTag || tag->GetType() == kVertexColorTag) ? tag : nullptr;
+  return tag && (tag->GetType() == Tvertexmap || tag->GetType() == Tvertexcolor) ? tag : nullptr;
 }
 
 Float ShaderValue(BaseShader* shader, ChannelData& cd) {

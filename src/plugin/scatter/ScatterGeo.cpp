@@ -1,17 +1,16 @@
 #include "plugin/scatter/ScatterGeo.h"
 
 #include "c4d_basetag.h"
+#include "c4d_hosttypes.h"
 
 namespace {
 
 constexpr Int32 kPolygonSelection = 5673;
 constexpr Int32 kPointSelection = 5674;
 constexpr Int32 kEdgeSelection = 5701;
-constexpr Int32 kVertexMapTag = 5682;
-constexpr Int32 kVertexColorTag = 431000045;
 
 Float32 ValueAt(const BaseList2D* key, Int32 point) {
-  if (key->GetType() == kVertexMapTag) {
+  if (key->GetType() == Tvertexmap) {
     const auto* tag = static_cast<const VariableTag*>(key);
     if (point < 0 || point >= tag->GetDataCount()) return 0.0f;
     return static_cast<const Float32*>(tag->GetLowlevelDataAddressR())[point];
@@ -94,7 +93,7 @@ void InterpolateVertexWeights(const std::vector<const BaseList2D*>& keys, std::v
   for (size_t k = 0; k < keys.size(); ++k) {
     const BaseList2D* key = keys[k];
     if (!key) continue;
-    if (key->GetType() != kVertexMapTag && key->GetType() != kVertexColorTag) {
+    if (key->GetType() != Tvertexmap && key->GetType() != Tvertexcolor) {
       out[k] = 0.0f;
       continue;
     }

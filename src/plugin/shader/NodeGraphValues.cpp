@@ -1,6 +1,7 @@
 #include "plugin/shader/NodeGraphValues.h"
 
 #include "c4d_baseshader.h"
+#include "c4d_substance.h"
 #include "c4d_hosttypes.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/shader/C4DShaderColorSpace.h"
@@ -126,9 +127,6 @@ maxon::Data GeDataToData(const GeData& value) {
 
 namespace {
 
-// The Substance shader's id (noise, vertex-map and Substance settings pass to their node's ports).
-constexpr Int32 kSubstanceShader = 1032171;
-
 // Bitmap shader settings.
 enum : Int32 {
   kBitmapFile = 1000,
@@ -174,7 +172,7 @@ void ConvertHostShaderToNode(BaseShader* shader, const maxon::GraphNode& node) {
       return;
     case Xnoise:
     case Xvertexmap:
-    case kSubstanceShader: {
+    case Xsubstance: {
       const C4DShaderEntry* entry = OstrelShaderNetwork::FindC4DShaderEntry(shader->GetType());
       const C4DOxParamSet* params =
           entry ? SharedGVShaderTranslatorUtil()->GetEntryParameters(entry->name.GetUtf8().c_str()) : nullptr;

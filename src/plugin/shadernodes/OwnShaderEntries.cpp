@@ -11,6 +11,8 @@
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/util/values/HashName.h"
+#include "c4d_substance.h"
+#include "c4d_hosttypes.h"
 
 namespace {
 
@@ -86,7 +88,7 @@ struct HostShaderNames {
 const std::vector<HostShaderNames>& HostShaderEntryNames() {
   static const std::vector<HostShaderNames> rows = {
       {"c4d_noise",
-       1011116,
+       Xnoise,
        {{1009, "color1"},        {1010, "color2"},          {1024, "seed"},
         {1001, "noise"},         {1007, "octaves"},         {1022, "space"},
         {1002, "global_scale"},  {1003, "relative_scale"},  {1005, "animation_speed"},
@@ -95,8 +97,8 @@ const std::vector<HostShaderNames>& HostShaderEntryNames() {
         {1012, "cycles"},        {1013, "low_clip"},        {1014, "high_clip"},
         {1015, "brightness"},    {1016, "contrast"},        {1017, "use_as_environment"},
         {1018, "project_environment"}, {3000, "compatibility"}}},
-      {"c4d_vertex_map", 1011137, {{1001, "object"}, {1002, "invert"}}},
-      {"c4d_substance_shader", 1032171, {{1000, "asset"}, {1001, "channel"}}},
+      {"c4d_vertex_map", Xvertexmap, {{1001, "object"}, {1002, "invert"}}},
+      {"c4d_substance_shader", Xsubstance, {{1000, "asset"}, {1001, "channel"}}},
   };
   return rows;
 }

@@ -45,7 +45,6 @@ constexpr Int32 kDenoiserDriverSubId = 100;
 constexpr Int32 kImagerNodeTypeId = 101;
 constexpr Int32 kPreferenceReleaseVersion = 1100;
 constexpr Int32 kOperatorObjectCommand = kOstrelOperatorObjectId;
-constexpr Int32 kImageDistributionDialogId = 1036154;
 constexpr Int32 kOperatorEditorCommand = kOperatorNetworkEditorId;
 constexpr Int32 kOperatorGraphNode = kOstrelOperatorNodeId;
 constexpr Int32 kOperatorRootPort = 537911716;
@@ -508,7 +507,7 @@ void OstrelRenderer::ShowImageDistribution(GeListNode* node) {
       static_cast<Int32>(data->GetFloat(RDATA_XRES)), static_cast<Int32>(data->GetFloat(RDATA_YRES)),
       c->GetInt32(RS_TILE_COLUMNS), c->GetInt32(RS_TILE_ROWS), doc->GetMinTime().GetFrame(doc->GetFps()));
   OstrelInfoDialog dialog(String(text.c_str()), String("Image distribution"), false);
-  dialog.Open(DLG_TYPE::MODAL_RESIZEABLE, kImageDistributionDialogId, -1, -1, 550, 480);
+  dialog.Open(DLG_TYPE::MODAL_RESIZEABLE, kInfoDialogId, -1, -1, 550, 480);
 }
 
 void OstrelRenderer::ClearBoundaryInfo(BaseVideoPost*, VideoPostBoundaryInfo* info) {

@@ -10,6 +10,7 @@
 
 #include "c4d.h"
 #include "host_testing.h"
+#include "api/tamrik_lib.h"
 #include "host_testing_app.h"
 #include "host_testing_nodes.h"
 #include "c4d_particles.h"
@@ -347,7 +348,7 @@ TEST_F(Entry, EndOfActivityBroadcastsFirstThenClearsEntriesModulesAndTheColourMa
   bool entriesThen = false;
   BaseVideoPost* colourSettingsThen = nullptr;
   hosttest::SetPluginMessageListener([&](Int32 id, void*) {
-    if (id != kModulesEndMessage) return;
+    if (id != tamrik_lib::kModulesEndMessage) return;
     heard = true;
     entriesThen = !SharedTranslatorUtil()->GetEntryTable().empty();
     colourSettingsThen = OstrelPreferencesColorManager::Get().GetRenderSettings();

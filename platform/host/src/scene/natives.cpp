@@ -242,7 +242,7 @@ void RegisterHostTypes() {
       bc->SetFloat(LIGHT_AREADETAILS_SIZEX, 200.0);
       bc->SetFloat(LIGHT_AREADETAILS_SIZEY, 200.0);
       bc->SetFloat(LIGHT_AREADETAILS_SIZEZ, 200.0);
-      bc->SetInt32(LIGHT_AREADETAILS_SHAPE, 1);
+      bc->SetInt32(LIGHT_AREADETAILS_SHAPE, LIGHT_AREADETAILS_SHAPE_RECTANGLE);
       bc->SetVector(LIGHT_SHADOW_COLOR, Vector(0.0));
       bc->SetFloat(LIGHT_SHADOW_DENSITY, 1.0);
       bc->SetBool(LIGHT_PHOTOMETRIC_DATA, false);

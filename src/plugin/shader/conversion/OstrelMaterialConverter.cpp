@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "c4d_description.h"
+#include "c4d_substance.h"
 #include "c4d_graphview.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/registry/ParamComponents.h"
@@ -41,7 +42,6 @@ constexpr Int32 kOslNodeId = kOstrelOslNodeId;
 constexpr Int32 kRampFloatNodeId = 1034228;
 constexpr Int32 kRampRgbNodeId = 1034229;
 constexpr Int32 kBitmapShaderId = 5833;
-constexpr Int32 kSubstanceShaderId = 1032171;
 constexpr Int32 kVideoPostUnitScale = 2108;
 constexpr Int32 kNodeUniqueNumber = kGvNodeUniqueId;
 constexpr Int32 kReferenceMaterial = 200;
@@ -277,7 +277,7 @@ maxon::GraphNode OstrelMaterialConverter::ConvertGvNode(const maxon::GraphModelR
   const Int32 pluginId = node->GetOperatorID();
   const Int32 typeId = OstrelShaderNetwork::GetGvNodeTypeId(node);
   if (pluginId == ID_C4D_SHADER_GV_OPERATOR && typeId == kBitmapShaderId) return ConvertBitmapShaderNode(graph, node);
-  if (pluginId == ID_C4D_SHADER_GV_OPERATOR && typeId == kSubstanceShaderId) return ConvertSubstanceShaderNode(graph, node);
+  if (pluginId == ID_C4D_SHADER_GV_OPERATOR && typeId == Xsubstance) return ConvertSubstanceShaderNode(graph, node);
   const maxon::GraphNode made = OstrelShaderNetwork::CreateGraphShaderNode(graph, pluginId, typeId);
   if (!made.IsValid()) return made;
   OstrelGraphShaderNode wrapped(made);
@@ -355,7 +355,7 @@ maxon::GraphNode OstrelMaterialConverter::ConvertBitmapShaderNode(const maxon::G
 maxon::GraphNode OstrelMaterialConverter::ConvertSubstanceShaderNode(const maxon::GraphModelRef& graph, GvNode* node) {
   BaseList2D* shader = nullptr;
   const maxon::GraphNode made =
-      CreateNamedCounterpart(graph, node, ID_C4D_SHADER_GV_OPERATOR, kSubstanceShaderId, shader);
+      CreateNamedCounterpart(graph, node, ID_C4D_SHADER_GV_OPERATOR, Xsubstance, shader);
   if (!made.IsValid()) return made;
   OstrelGraphShaderNode substance(made);
   const BaseContainer& sc = *shader->GetDataInstance();

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "c4d_baseshader.h"
+#include "c4d_substance.h"
 #include "c4d_customdata.h"
 #include "c4d_description.h"
+#include "c4d_hosttypes.h"
 #include "plugin/shader/DisplacementPorts.h"
 #include "plugin/registry/GuiProperties.h"
 #include "plugin/registry/C4DOxParamSet.h"
@@ -44,10 +46,7 @@ constexpr Int32 kSettingFileOther = 10002;
 constexpr Int32 kNoFolder = -2;
 constexpr Int32 kTopGroup = 1000491;
 
-constexpr Int32 kSubstanceShader = 1032171;
-constexpr Int32 kVertexMapShader = 1011137;
 constexpr Int32 kVertexMapFields = 1003;
-constexpr Int32 kNoiseShader = 1011116;
 constexpr Int32 kNoiseType = 1001;
 
 struct NoiseType {
@@ -231,7 +230,7 @@ maxon::Result<void> DescribeHostParameter(OstrelNodeBuilder& builder, Int32 owne
 
 maxon::Result<void> DescribeHostShaderNode(OstrelNodeBuilder& builder, Int32 hostShaderType,
                                            const ExcludedHostParamIds& excludedMap) {
-  if (hostShaderType == kSubstanceShader) return DescribeSubstanceShaderNode(builder);
+  if (hostShaderType == Xsubstance) return DescribeSubstanceShaderNode(builder);
   const C4DShaderEntry* entry = OstrelShaderNetwork::FindC4DShaderEntry(hostShaderType);
   if (!entry) return maxon::OK;
   const std::unique_ptr<BaseShader, void (*)(BaseShader*)> shader(BaseShader::Alloc(hostShaderType),
@@ -268,7 +267,7 @@ maxon::Result<void> DescribeHostShaderNode(OstrelNodeBuilder& builder, Int32 hos
       if (hostType == DTYPE_GROUP) excluded.insert(itemId);
       continue;
     }
-    if (hostShaderType == kVertexMapShader && itemId == kVertexMapFields) continue;
+    if (hostShaderType == Xvertexmap && itemId == kVertexMapFields) continue;
     const maxon::String label(settings->GetString(DESC_NAME).GetUtf8());
     const maxon::Id groupId = parentId == kTopGroup ? maxon::Id() : ToHostId(GroupPortId(parentId, ""));
     const Int32 folder = settings->GetInt32(kSettingParentFolder, kNoFolder);
@@ -286,7 +285,7 @@ maxon::Result<void> DescribeHostShaderNode(OstrelNodeBuilder& builder, Int32 hos
       continue;
     }
     BaseContainer copy = *settings;
-    if (hostShaderType == kNoiseShader && itemId == kNoiseType) copy.SetContainer(DESC_CYCLE, NoiseTypeCycle());
+    if (hostShaderType == Xnoise && itemId == kNoiseType) copy.SetContainer(DESC_CYCLE, NoiseTypeCycle());
     // Exactly the parameters that map to a renderer parameter take connections.
     if (entry->params.count(itemId)) copy.SetBool(kSettingMapsToRenderer, true);
     RETURN_ON_ERROR(DescribeHostParameter(builder, hostShaderType, ParamPortIdByHostId(params, itemId, ""), id, copy,
@@ -303,10 +302,10 @@ maxon::Result<void> DescribeSubstanceShaderNode(OstrelNodeBuilder& builder) {
   BaseContainer asset;
   asset.SetString(DESC_NAME, String("Asset"));
   BaseContainer accepted;
-  accepted.SetBool(1032106, true);
+  accepted.SetBool(ID_SUBSTANCE_ASSET, true);
   asset.SetContainer(DESC_ACCEPT, accepted);
   const BaseContainer noValues;
-  RETURN_ON_ERROR(DescribeHostParameter(builder, kSubstanceShader, "asset", DescID(DescLevel(1000, DTYPE_BASELISTLINK, 0)),
+  RETURN_ON_ERROR(DescribeHostParameter(builder, Xsubstance, "asset", DescID(DescLevel(1000, DTYPE_BASELISTLINK, 0)),
                                         asset, &noValues, groupId, maxon::Id(), 0));
 
   BaseContainer channel;
@@ -316,7 +315,7 @@ maxon::Result<void> DescribeSubstanceShaderNode(OstrelNodeBuilder& builder) {
   channel.SetContainer(DESC_CYCLE, choices);
   BaseContainer channelValues;
   channelValues.SetInt32(1001, 0);
-  RETURN_ON_ERROR(DescribeHostParameter(builder, kSubstanceShader, "channel", DescID(DescLevel(1001, DTYPE_LONG, 0)),
+  RETURN_ON_ERROR(DescribeHostParameter(builder, Xsubstance, "channel", DescID(DescLevel(1001, DTYPE_LONG, 0)),
                                         channel, &channelValues, groupId, maxon::Id(), 0));
 
   RETURN_ON_ERROR(builder.AddPort(kPortKindInput, maxon::Id("available_channels"), maxon::String(),
@@ -332,6 +331,6 @@ maxon::Result<void> DescribeSubstanceShaderNode(OstrelNodeBuilder& builder) {
   colorSpace.SetString(DESC_NAME, String("Color space"));
   BaseContainer colorSpaceValues;
   colorSpaceValues.SetString(10001, String("auto"));
-  return DescribeHostParameter(builder, kSubstanceShader, "color_space", DescID(DescLevel(10001, DTYPE_STRING, 0)),
+  return DescribeHostParameter(builder, Xsubstance, "color_space", DescID(DescLevel(10001, DTYPE_STRING, 0)),
                                colorSpace, &colorSpaceValues, groupId, maxon::Id(), kColorSpaceCustomGuiId);
 }

@@ -32,7 +32,6 @@ namespace {
 constexpr Int32 kStartPathEntry = 77777770;
 constexpr Int32 kSubstanceSourceEntry = 999999;
 constexpr Int32 kGvReferencePlugin = kReferenceGvOperatorId;
-constexpr Int32 kHostSubstanceShader = 1032171;
 const char* const kDefaultScene = "Ostrel Sphere";
 
 struct ProviderSet {
@@ -359,7 +358,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::CloneReferencedMaterials(BaseMa
     OstrelGvShaderNode to(copyNodes[i]);
     if (sourceNodes[i]->GetOperatorID() == kGvReferencePlugin) {
       if (maxon::Result<void> cloned = CloneReferencedMaterial(from, to, clones); !cloned) return cloned;
-    } else if (OstrelShaderNetwork::GetGvC4DShaderId(sourceNodes[i]) == kHostSubstanceShader) {
+    } else if (OstrelShaderNetwork::GetGvC4DShaderId(sourceNodes[i]) == Xsubstance) {
       CloneSubstanceAsset(from, to);
       break;
     }

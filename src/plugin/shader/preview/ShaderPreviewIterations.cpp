@@ -27,7 +27,6 @@
 namespace {
 constexpr Int32 kUnitScaleEntry = 2108;
 constexpr Int32 kPreviewNameEntry = 9100100;
-constexpr Int32 kSubstanceAssetType = 1032106;
 
 // The sRGB encoding undone, channel by channel, in 32-bit floats.
 Float32 DecodeSrgb(Float32 c) {
@@ -92,7 +91,7 @@ Int32 OstrelShaderPreviewProvider::PrepareScene(const JobRef& job) {
   for (BaseList2D* extra : std::exchange(_extraObjects, {})) {
     if (extra->IsInstanceOf(Mbase)) {
       _previewDocument->InsertMaterial(static_cast<BaseMaterial*>(extra), nullptr, false);
-    } else if (extra->GetType() == kSubstanceAssetType && InsertLastSubstance(_previewDocument, extra)) {
+    } else if (extra->GetType() == ID_SUBSTANCE_ASSET && InsertLastSubstance(_previewDocument, extra)) {
     } else {
       BaseList2D::Free(extra);  // nothing in the preview holds it
     }

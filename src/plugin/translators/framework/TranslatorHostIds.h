@@ -2,6 +2,7 @@
 // element bits, and the types of plug-in elements that have translators. The plug-in's ids
 // that the helpers share come from plugin/util/values/PluginIds.h and PluginSharedIds.h.
 #pragma once
+#include "c4d_particles.h"
 #include "c4d_types.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
@@ -19,7 +20,6 @@ enum : Int32 {
 // Object types that have translators of their own or that the factory turns away.
 enum : Int32 {
   kPhysicalSkyObjectId = 1011146,
-  kThinkingParticlesGeometryId = 1001414,
   kTurbulenceFdContainerId = 1023131,
   kXpSystemId = 1027133,
   kXpIgnoredObjectId = 1027397,
@@ -32,8 +32,6 @@ enum : Int32 {
   kVolumeLoaderId = 1039866,
   kVolumeSetId = 1039867,
   kPyroOutputId = 1059580,
-  kParticleGroupId = 1060887,
-  kParticleMultiGroupId = 1062038,
   // A generator type whose translator sets a flag of its own.
   kFlaggedGeneratorId = 310000007,
   // Objects whose settings hold kInstancerMarkerValue under kInstancerMarkerId are
@@ -44,10 +42,6 @@ enum : Int32 {
 
 // Tags, materials and graph-view operators.
 enum : Int32 {
-  // A tag that asks for the element to be polled for changes in the interactive render.
-  kPollingTagId = 1001001,
-  // User-data tag: its user data applies to the object it sits on.
-  kUserDataTagId = 1041349,
   kXpTrailTagId = 1033981,
   kXpGaseousMaterialId = 1034684,
   kXpMaterialId = 1027417,

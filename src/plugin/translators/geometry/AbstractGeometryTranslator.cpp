@@ -51,7 +51,7 @@ void VisitInheritedUserDataDirty(BaseObject* object, Visit&& visit) {
   };
   auto tagsOf = [&](const BaseObject* o) {
     for (BaseTag* tag = o->GetFirstTag(); tag; tag = tag->GetNext())
-      if (tag->GetType() == kUserDataTagId && !visit(userDataCount(tag))) return false;
+      if (tag->GetType() == Tuserdata && !visit(userDataCount(tag))) return false;
     return true;
   };
   if (!object || !tagsOf(object)) return;
@@ -317,7 +317,7 @@ void AbstractGeometryTranslator::Export(Int32 step) {
 void AbstractGeometryTranslator::ExportElementValueParameter() {
   for (BaseObject* o = GetGeometryObject(); o; o = GetParentObject(o)) {
     for (BaseTag* tag = o->GetFirstTag(); tag; tag = tag->GetNext())
-      if (tag->GetType() == kUserDataTagId) ExportValueParameter(tag);
+      if (tag->GetType() == Tuserdata) ExportValueParameter(tag);
     ExportValueParameter(o);
   }
 }
@@ -421,7 +421,7 @@ void AbstractGeometryTranslator::StoreDirtySnapshot() {
   _snapshotPolygonObject = deformed;
   _snapshotPolygonDirty = PolygonDirty(deformed);
   BaseObject* object = GetGeometryObject();
-  _needsPolling = object && object->GetTag(kPollingTagId);
+  _needsPolling = object && object->GetTag(Tpolling);
   _inheritedUserDataDirty = CollectInheritedUserDataDirty(object);
   _tagDataDirty = CollectTagDataDirty(object);
 }

@@ -18,8 +18,6 @@
 namespace {
 
 constexpr Int32 kPrivateCopyId = 1002;
-// Sent to the copy before it is evaluated, so that it reads its data for the render.
-constexpr Int32 kPrepareCopyMessage = 1001071;
 constexpr Int32 kTextureShadingBit = 0x8;
 
 // What the prepare message carries.
@@ -106,7 +104,7 @@ void AlembicTranslator::BuildPrivateCopy() {
   privateCopy->SetMg(object->GetMg());
   PrepareCopyData data;
   data.doc = doc;
-  privateCopy->MultiMessage(MULTIMSG_ROUTE_BROADCAST, kPrepareCopyMessage, &data);
+  privateCopy->MultiMessage(MULTIMSG_ROUTE_BROADCAST, ALEMBICOBJECT_MSG_PREPARE_COPY, &data);
   ApplyObjectCommand({privateCopy}, doc);
   BaseObject* cache = privateCopy->GetCache();
   if (!cache || (cache->GetType() == Onull && !cache->GetDown() && !cache->GetNext())) return;

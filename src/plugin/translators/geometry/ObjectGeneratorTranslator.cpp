@@ -13,7 +13,6 @@
 namespace {
 
 // Host types and settings the generator tests read.
-constexpr Int32 kClonerId = 1018544;
 constexpr Int32 kClonerObjectListId = 2009;
 constexpr Int32 kSimulationSourceId = 1019234;
 constexpr Int32 kConnectorId = 5107;
@@ -185,7 +184,7 @@ bool ObjectGeneratorTranslator::ShouldExportChild(BaseList2D* child) {
   if (!object->GetDataInstance()->GetBool(ID_BASEOBJECT_GENERATOR_FLAG, true)) return true;
   if (!child || !child->IsInstanceOf(Obase)) return true;
   auto* childObject = static_cast<BaseObject*>(child);
-  if (object->GetType() == kConnectorId && childObject->GetType() == kClonerId && !object->GetCache()) return true;
+  if (object->GetType() == kConnectorId && childObject->GetType() == Ocloner && !object->GetCache()) return true;
   if (!(childObject->GetInfo() & OBJECT_GENERATOR)) return false;
   if (object->GetBit(kGeneratorInputBit)) return false;
   return childObject->GetBit(kGeneratorInputBit);
@@ -193,7 +192,7 @@ bool ObjectGeneratorTranslator::ShouldExportChild(BaseList2D* child) {
 
 bool ObjectGeneratorTranslator::IsGenerated() const {
   BaseObject* object = const_cast<ObjectGeneratorTranslator*>(this)->GetGeometryObject();
-  if (!object || object->GetType() != kClonerId) return false;
+  if (!object || object->GetType() != Ocloner) return false;
   const GeData& data = object->GetDataInstance()->GetData(kClonerObjectListId);
   const auto* list = static_cast<const InExcludeData*>(data.GetCustomDataType(CUSTOMDATATYPE_INEXCLUDE_LIST));
   if (!list) return false;
@@ -225,6 +224,6 @@ void ObjectGeneratorTranslator::ComputeDirtyFlags() {
   if (object->GetCache() == cacheSnapshot) return;
   Int32 dirty = GetDirtyFlags();
   // A cloner that only moved keeps its children; anything else rebuilds them.
-  if (dirty == kDirtyMatrix && object->GetType() == kClonerId) return;
+  if (dirty == kDirtyMatrix && object->GetType() == Ocloner) return;
   SetDirtyFlags(dirty | kDirtyData);
 }

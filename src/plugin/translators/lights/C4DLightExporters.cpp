@@ -94,8 +94,8 @@ public:
     m.v2 = m.v2.GetNormalized();
     m.v3 = m.v3.GetNormalized();
     const Int32 shape = ReadInt32(LIGHT_AREADETAILS_SHAPE);
-    if (shape == 3) return QuarterTurnAboutX(m);
-    if (shape == 8) {
+    if (shape == LIGHT_AREADETAILS_SHAPE_CYLINDER) return QuarterTurnAboutX(m);
+    if (shape == LIGHT_AREADETAILS_SHAPE_CYLINDER_PERPENDICULAR) {
       Matrix r = m;
       r.v1 = -m.v2;
       r.v2 = m.v1;

@@ -30,11 +30,11 @@ Int32 C4DLightTranslator::GetLightKind() {
     case LIGHT_TYPE_DISTANT: return kLightKindDistant;
     case LIGHT_TYPE_AREA:
       switch (readInt(kAreaShape)) {
-        case 0: return kLightKindDisc;
-        case 1: return kLightKindQuad;
-        case 3:
-        case 8: return kLightKindCylinder;
-        case 6: return kLightKindMesh;
+        case LIGHT_AREADETAILS_SHAPE_DISC: return kLightKindDisc;
+        case LIGHT_AREADETAILS_SHAPE_RECTANGLE: return kLightKindQuad;
+        case LIGHT_AREADETAILS_SHAPE_CYLINDER:
+        case LIGHT_AREADETAILS_SHAPE_CYLINDER_PERPENDICULAR: return kLightKindCylinder;
+        case LIGHT_AREADETAILS_SHAPE_OBJECT: return kLightKindMesh;
         default: return kLightKindNone;
       }
     case LIGHT_TYPE_PHOTOMETRIC: return readInt(kPhotometric) ? kLightKindPhotometric : kLightKindPoint;

@@ -76,7 +76,7 @@ void C4DParticleGroupTagTranslatorUtil::ApplyClassDefaults(BaseContainer* contai
   container->SetFloat(POINT_RADIUS_SCALE, 1.0);
   container->SetBool(kVelocityMotionId, true);
   container->SetInt32(POINT_MODE_B, 1);
-  if (object && object->GetType() == kParticleMultiGroupId)
+  if (object && object->GetType() == Oparticlemultigroup)
     container->SetInt32(POINT_SHAPE, AbstractParticleTranslator::kPointsDisabled);
 }
 

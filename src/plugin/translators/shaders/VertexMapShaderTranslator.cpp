@@ -15,9 +15,6 @@ namespace {
 const OstrelShaderParam kObject(1001, "object");
 const OstrelShaderParam kInvert(1002, "invert");
 
-// The host's tag that stands in for another tag type: its entry 1000 names the type.
-constexpr Int32 kTagWrapperType = 1036433;
-constexpr Int32 kWrappedTypeId = 1000;
 
 OtString Str(const char* text) { return OtString(text); }
 
@@ -41,7 +38,7 @@ bool VertexMapShaderTranslator::IsVertexColorTag() {
   BaseList2D* tag = GetVertexMapTag();
   if (!tag) return false;
   if (tag->GetType() == Tvertexcolor) return true;
-  return tag->GetType() == kTagWrapperType && tag->GetDataInstance()->GetInt32(kWrappedTypeId) == Tvertexcolor;
+  return tag->GetType() == Xwrapper && tag->GetDataInstance()->GetInt32(WRAPPER_WRAPPEDTYPE) == Tvertexcolor;
 }
 
 const char* VertexMapShaderTranslator::GetNodeEntryName() {

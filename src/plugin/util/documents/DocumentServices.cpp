@@ -5,6 +5,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_basedraw.h"
 #include "c4d_takes.h"
+#include "c4d_particles.h"
 #include "c4d_baseobject.h"
 #include "c4d_basecontainer.h"
 #include "c4d_general.h"
@@ -177,8 +178,8 @@ C4DLibrary*& ThinkingParticlesLibraryCache() {
 
 BaseSceneHook* FindParticleSceneHook(const BaseDocument* doc) {
   if (!doc) return nullptr;
-  BaseSceneHook* hook = doc->FindSceneHook(1001428);
-  return hook && hook->GetType() == 1001428 ? hook : nullptr;
+  BaseSceneHook* hook = doc->FindSceneHook(ID_THINKINGPARTICLES);
+  return hook && hook->GetType() == ID_THINKINGPARTICLES ? hook : nullptr;
 }
 
 BaseList2D* FindSimulationWorld(const BaseDocument* doc) {

@@ -25,7 +25,7 @@ BaseShader* FindTopLevelShader(Int32 type, const String& name, const BaseMateria
 BaseShader* ShaderOfType(Int32 type, BaseShader* shader, const BaseMaterial* material) {
   if (!shader) return nullptr;
   if (shader->GetType() == type) return shader;
-  if (shader->GetType() == kWrapperShaderType && material) return FindTopLevelShader(type, shader->GetName(), material);
+  if (shader->GetType() == Xwrapper && material) return FindTopLevelShader(type, shader->GetName(), material);
   return nullptr;
 }
 
@@ -100,12 +100,13 @@ BaseShader* FindBitmapShaderByName(const String& name, const BaseMaterial* mater
   return FindTopLevelShader(Xbitmap, name, material);
 }
 
+// The host's vertex-map shader has the type number of its vertex-colour tag (Tvertexcolor).
 BaseShader* GetVertexMapShader(BaseShader* shader, const BaseMaterial* material) {
-  return ShaderOfType(kVertexMapShaderType, shader, material);
+  return ShaderOfType(Tvertexcolor, shader, material);
 }
 
 BaseShader* FindVertexMapShaderByName(const String& name, const BaseMaterial* material) {
-  return FindTopLevelShader(kVertexMapShaderType, name, material);
+  return FindTopLevelShader(Tvertexcolor, name, material);
 }
 
 std::string FilenameToStdString(const Filename& file) { return StringToStdString(file.GetString()); }

@@ -16,8 +16,6 @@ enum GvPortIO : Int32;
 
 // Host type ids of the queries.
 enum : Int32 {
-  kVertexMapShaderType = 431000045,
-  kWrapperShaderType = 1036433,
   kOpenNodeEditorCommand = 465002362,
   kSubstanceAssetNameEntry = 9988000, // String: the name of the asset last relinked
 };

@@ -130,12 +130,10 @@ void BoundingBox::AddObject(const BaseObject* object, bool recursive, const Matr
 }
 
 BaseTag* ResolveVertexMapTag(BaseList2D* linked, const PolygonObject* object) {
-  constexpr Int32 kTagWrapperType = 1036433;
-  constexpr Int32 kWrappedTypeId = 1000;
   if (!linked) return nullptr;
   if (linked->GetType() == Tvertexmap) return static_cast<BaseTag*>(linked);
-  if (linked->GetType() != kTagWrapperType || !object ||
-      linked->GetDataInstance()->GetInt32(kWrappedTypeId) != Tvertexmap)
+  if (linked->GetType() != Xwrapper || !object ||
+      linked->GetDataInstance()->GetInt32(WRAPPER_WRAPPEDTYPE) != Tvertexmap)
     return nullptr;
   for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
     if (tag->GetType() == Tvertexmap && tag->GetName() == linked->GetName()) return tag;
@@ -154,10 +152,9 @@ BaseTag* FindTagByName(Int32 type, const std::string& name, const BaseObject* ob
 }  // namespace
 
 BaseTag* ResolveVertexColorTag(BaseList2D* linked, const BaseObject* object) {
-  constexpr Int32 kTagWrapperType = 1036433;
   if (!linked) return nullptr;
   if (linked->GetType() == Tvertexcolor) return static_cast<BaseTag*>(linked);
-  if (linked->GetType() != kTagWrapperType) return nullptr;
+  if (linked->GetType() != Xwrapper) return nullptr;
   return FindTagByName(Tvertexcolor, StringToUtf8(linked->GetName()), object);
 }
 

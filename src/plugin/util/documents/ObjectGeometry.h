@@ -27,7 +27,7 @@ Float PolygonObjectArea(const PolygonObject* object, Float s);
 void SelectionToPointIndices(const PolygonObject* object, const SelectionTag* tag, std::set<Int32>& indices);
 
 // The vertex map tag a link names for a polygon object: the linked tag itself when it is a
-// vertex map, for a tag wrapper (1036433) standing in for a vertex map the object's vertex
+// vertex map, for a tag wrapper (Xwrapper) standing in for a vertex map the object's vertex
 // map of the same name; else null.
 BaseTag* ResolveVertexMapTag(BaseList2D* linked, const PolygonObject* object);
 // The same for vertex-colour tags (431000045).

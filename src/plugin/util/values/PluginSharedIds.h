@@ -19,6 +19,9 @@ inline constexpr Int32 kOstrelSceneHookId = 1032309;
 inline constexpr Int32 kRenderOverridesId = 1038579;
 // The modal progress and notice dialog of long operations (imports, transfers, texture writing).
 inline constexpr Int32 kProgressDialogId = 1037829;
+// The modal info dialog (OstrelInfoDialog) that shows a text: the node editor's help, the
+// render settings' image distribution.
+inline constexpr Int32 kInfoDialogId = 1036154;
 // The dialog that asks for one text (a preset's or a light group's name).
 inline constexpr Int32 kTextInputDialogId = 1038826;
 // The shader network editor window and its command.

@@ -393,7 +393,7 @@ TEST_F(GeometryTest, MotionBlurWritesTheShutterAndUserDataComesFromTagsAndParent
   };
   addUserData(parent, "from_parent", 2.0);
   addUserData(mesh, "own", 1.0);
-  BaseTag* userDataTag = mesh->MakeTag(kUserDataTagId);
+  BaseTag* userDataTag = mesh->MakeTag(Tuserdata);
   ASSERT_NE(userDataTag, nullptr);
   addUserData(userDataTag, "from_tag", 3.0);
 
@@ -562,8 +562,8 @@ TEST_F(GeometryTest, EditsOfItsTagsAndInheritedUserDataMakeTheShapesDataDirty) {
     PolygonObject* mesh = TwoQuads();
     mesh->Remove();
     mesh->InsertUnder(parent);
-    BaseTag* first = mesh->MakeTag(kUserDataTagId);
-    BaseTag* second = mesh->MakeTag(kUserDataTagId, first);
+    BaseTag* first = mesh->MakeTag(Tuserdata);
+    BaseTag* second = mesh->MakeTag(Tuserdata, first);
     BaseTag* phong = mesh->MakeTag(Tphong, second);
     ASSERT_TRUE(first && second && phong);
     const DescID ids[] = {addUserData(parent, "p"), addUserData(first, "a"), addUserData(second, "b")};

@@ -4,3 +4,5 @@ constexpr Int32 kFileName = 1737748425;
 bool IsMaterial(Int32 type) { return type == 1033991 || type == kMaterialId; }
 constexpr Int32 kNamed = NameId("image");
 constexpr Int32 kOther = 1000491;
+bool IsWrapper(Int32 type) { return type == 1036433; }
+constexpr Int32 kShapeParameter = 100015;
