@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr Int32 kPhongAngleLimit = 1001;
-constexpr Int32 kPhongAngle = 1002;
 // Corner pairs of the 12 box edges (corner bits: 1 x, 2 y, 4 z; P0..P7 as listed).
 constexpr int kBoxCorners[8] = {0, 1, 3, 2, 4, 5, 7, 6};
 constexpr int kBoxEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
@@ -63,17 +61,9 @@ struct NormalsDeleter {
   void operator()(Vector32* normals) const { DeleteMem(normals); }
 };
 
-// Phong normals of the mesh, four per polygon; a mesh without Phong tag is asked through a
-// temporary clone with one (angle limit on, angle 0), so the preview never changes.
+// Phong normals of the mesh, four per polygon (a mesh without Phong tag is left without one).
 std::unique_ptr<Vector32, NormalsDeleter> PhongNormals(const PolygonObject& mesh) {
-  if (mesh.GetTag(Tphong)) return std::unique_ptr<Vector32, NormalsDeleter>(mesh.CreatePhongNormals());
-  OwnedPolygonObject clone(static_cast<PolygonObject*>(mesh.GetClone(0, nullptr)));
-  if (!clone) return nullptr;
-  if (BaseTag* phong = clone->MakeTag(Tphong)) {
-    phong->GetDataInstance()->SetBool(kPhongAngleLimit, true);
-    phong->GetDataInstance()->SetFloat(kPhongAngle, 0.0);
-  }
-  return std::unique_ptr<Vector32, NormalsDeleter>(clone->CreatePhongNormals());
+  return std::unique_ptr<Vector32, NormalsDeleter>(ViewportMeshData(&mesh, false).GetPhongNormals());
 }
 
 }  // namespace

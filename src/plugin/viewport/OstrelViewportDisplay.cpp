@@ -136,8 +136,18 @@ Int32* ViewportMeshData::GetTriangleIndices() const {
 }
 
 Vector32* ViewportMeshData::GetPhongNormals() const {
-  // The host answers face normals for an object without Phong tag.
-  return polygonObject_ ? polygonObject_->CreatePhongNormals() : nullptr;
+  if (!polygonObject_) return nullptr;
+  if (polygonObject_->GetTag(Tphong)) return polygonObject_->CreatePhongNormals();
+  struct CloneDeleter {
+    void operator()(BaseObject* object) const { BaseObject::Free(object); }
+  };
+  std::unique_ptr<BaseObject, CloneDeleter> clone(static_cast<BaseObject*>(polygonObject_->GetClone(0, nullptr)));
+  if (!clone || !clone->IsInstanceOf(Opolygon)) return nullptr;
+  if (BaseTag* phong = clone->MakeTag(Tphong)) {
+    phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, true);
+    phong->GetDataInstance()->SetFloat(PHONGTAG_PHONG_ANGLE, 0.0);
+  }
+  return static_cast<PolygonObject*>(clone.get())->CreatePhongNormals();
 }
 
 Vector32* ViewportMeshData::GetTriangleNormals() const {

@@ -14,7 +14,7 @@
 // and never changes the object.
 class ViewportMeshData {
 public:
-  ViewportMeshData(PolygonObject* polygonObject, bool triangulate)
+  ViewportMeshData(const PolygonObject* polygonObject, bool triangulate)
       : polygonObject_(polygonObject), triangulate_(triangulate) {}
 
   Int32 GetPointCount() const;
@@ -36,15 +36,16 @@ public:
   Int32* GetPolygonIndices() const;
   Vector32* GetTrianglePositions() const;
   Int32* GetTriangleIndices() const;
-  // Four corner normals per polygon. An object without Phong tag gets its face normals: the
-  // object is not given a tag (drawing code must not change the user's scene).
+  // Four corner normals per polygon. An object without Phong tag is asked through a temporary
+  // clone that carries one (angle limit on, angle 0: the face normals); the object itself is
+  // never given a tag (drawing code must not change the user's scene).
   Vector32* GetPhongNormals() const;
   Vector32* GetTriangleNormals() const;
 
 private:
   Int32 PolygonCount() const;
   Int32 TriangleCount() const;  // 1 per triangle, 2 per quadrangle
-  PolygonObject* polygonObject_;
+  const PolygonObject* polygonObject_;
   bool triangulate_;
 };
 

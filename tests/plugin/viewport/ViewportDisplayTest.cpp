@@ -83,6 +83,20 @@ TEST(ViewportMeshData, NormalsComeFromTheHostWithoutAddingATag) {
   EXPECT_NEAR(std::abs(points[0].z), 1, 1e-6);
 }
 
+TEST(ViewportMeshData, AnObjectWithoutPhongTagIsDrawnFlatAndAnObjectWithOneSmooth) {
+  // A gentle fold (about 17 degrees) along the edge (1, 2): within a Phong tag's default limit.
+  const Object fold(Object({Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0), Vector(2, 1, -0.3)},
+                           {CPolygon(0, 1, 2), CPolygon(1, 3, 2)}));
+  const ViewportMeshData mesh(fold.object, false);
+  std::vector<Vector32> corners = Take(mesh.GetPhongNormals(), 8);
+  EXPECT_NEAR(corners[1].x, 0, 1e-6) << "without a tag the shared point keeps its face's normal";
+  EXPECT_EQ(fold.object->GetTag(Tphong), nullptr);
+
+  ASSERT_NE(fold.object->MakeTag(Tphong), nullptr);
+  corners = Take(mesh.GetPhongNormals(), 8);
+  EXPECT_GT(std::abs(corners[1].x), 0.05) << "the object's own tag smooths across the fold";
+}
+
 TEST(ViewportMeshData, EmptyAndMissingObjects) {
   const Object empty(Object({}, {}));
   const ViewportMeshData mesh(empty.object, true);
