@@ -507,8 +507,8 @@ void LightManagerModel::MoveSelectedLightsToGroup(Int32 index) {
     if (doc) doc->StartUndo();
     AssignLightsToGroup(target, atoms, doc);
     if (doc) doc->EndUndo();
+    // The set of groups is unchanged (a new group posts its own events when it is added).
     EventAdd();
-    SpecialEventAdd(kLightManagerId, kLightGroupsChanged);
     RebuildTree(true);
   }
   AtomArray::Free(atoms);

@@ -272,9 +272,11 @@ TEST_F(LightManagerTest, ContextMenuMovesLightsAndSelectsGroupLights) {
   EXPECT_EQ(menu.GetString(LightGroupTreeViewFunctions::kRemove).GetUtf8(), "Remove (Delete)");
   EXPECT_EQ(menu.GetData(ID_TREEVIEW_CONTEXT_REMOVE).GetType(), DA_NIL);
 
+  hosttest::ClearPostedSpecialEvents();
   hosttest::OpenTreeContextMenu(Tree(), RowOf("a"), 0, 901012);
   EXPECT_EQ(GroupOf(a), "group02");
   EXPECT_EQ(GroupOf(b), "group02");
+  EXPECT_EQ(PostedCodes(), std::vector<UInt64>{}) << "moving into an existing group leaves the set of groups alone";
 
   // Alt-click on a group selects its lights.
   hosttest::ScriptInputStates(BFM_INPUT_MOUSE, BFM_INPUT_MOUSELEFT, {{1, QALT}});
