@@ -260,8 +260,8 @@ const std::vector<UpgradeStep>& Steps() {
          }
        }},
       {INT_MIN, 1000101, EntryIds::kNormalMap, NormalMapStep},
-      // 12: colour-correct values stored as RGB vectors by these levels only.
-      {1000101, 1000105, EntryIds::kColorCorrect,
+      // 12: colour-correct values stored as RGB vectors by these levels only, on any node.
+      {1000101, 1000105, kAnyShader,
        [](GvNode*, BaseContainer& data) {
          ConvertToVColorValue(data, ParamIds::kColorCorrectMultiply, OX_TYPE_RGB);
          ConvertToVColorValue(data, ParamIds::kColorCorrectAdd, OX_TYPE_RGB);

@@ -62,6 +62,8 @@ TEST_F(Upgrade, StepsRewriteStoredValuesFromTheFilesLevelOn) {
       {1000103, "color_correct", {{1481060236, GeData(rgb)}}, {{1481060236, VColor(1, rgb)}}},
       {1000100, "color_correct", {{1481060236, GeData(0.25)}}, {{1481060236, GeData(0.25)}}},
       {1000106, "color_correct", {{1481060236, GeData(rgb)}}, {{1481060236, GeData(rgb)}}},
+      // Those levels stored the RGB vectors on nodes of every kind.
+      {1000103, "image", {{1481060236, GeData(rgb)}}, {{1481060236, VColor(1, rgb)}}},
       // Replaced shaders go on as their new kind: no later step names mix_rgba.
       {1000050, "mix", {{1174295714, GeData(rgb)}, {1174295715, GeData(0.5)}, {942687953, GeData(0.75)}},
        {{Id("mix_rgba.input1"), GeData(rgb)}, {Id("mix_rgba.input2"), GeData(0.5)}, {Id("mix_rgba.mix"), GeData(0.75)}},
