@@ -72,6 +72,17 @@ private:
     Bool show = false;
     String text;
   };
+  // What the viewport's cached points were generated from.
+  struct DrawKey {
+    ScatterDependencyState state;
+    Float64 fraction = 1.0;
+    Int32 mode = 0;
+    std::vector<ObjectDirtyStamp> shapeStamps;
+  };
+  // The same dependency state and exactly the same fraction.
+  static bool DrawStateMatches(const DrawKey& a, const DrawKey& b);
+  // The same display mode and the same dirty stamps of the shapes' hierarchies, entry by entry.
+  static bool ShapeStampsMatch(const DrawKey& a, const DrawKey& b);
   void DeleteSamplers();
   // Writes a notice left by a run off the main thread.
   void ApplyPendingNotice(BaseObject* op);
@@ -97,11 +108,9 @@ private:
   std::mutex _noticeLock;
   std::optional<Notice> _pendingNotice;
 
-  // The viewport's cache (main thread only).
-  ScatterDependencyState _drawState;
-  Float64 _drawFraction = 1.0;
-  Int32 _drawMode = 0;
-  std::vector<ObjectDirtyStamp> _shapeStamps;
+  // The viewport's cache (main thread only): what the cached points were made from, the
+  // points and the shape records.
+  DrawKey _drawKey;
   ScatterPointData _drawPoints;
   std::vector<std::unique_ptr<ScatterShapeDisplay>> _shapeCaches;
 };

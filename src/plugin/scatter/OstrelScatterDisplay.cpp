@@ -106,38 +106,43 @@ bool OstrelScatter::IsShown(BaseObject* op) {
   return true;
 }
 
+bool OstrelScatter::DrawStateMatches(const DrawKey& a, const DrawKey& b) {
+  return a.state.Differs(b.state) == 0 && a.fraction == b.fraction;
+}
+
+bool OstrelScatter::ShapeStampsMatch(const DrawKey& a, const DrawKey& b) {
+  if (a.mode != b.mode || a.shapeStamps.size() != b.shapeStamps.size()) return false;
+  for (size_t i = 0; i < a.shapeStamps.size(); ++i)
+    if (a.shapeStamps[i].Differs(b.shapeStamps[i])) return false;
+  return true;
+}
+
 bool OstrelScatter::RefreshDrawCache(BaseObject* op, BaseDocument* doc, Vector& defaultColor) {
   const BaseContainer* bc = op->GetDataInstance();
-  ScatterDependencyState state;
-  state.Capture(op, doc);
-  const Float64 fraction = bc->GetFloat(SCATTER_DISPLAY_FRACTION, 1.0);
-  const Int32 displayMode = bc->GetInt32(SCATTER_DISPLAY_MODE, kDisplayPoints);
-  defaultColor = displayMode == kDisplayShaded ? kShadedColor : Vector();
+  DrawKey current;
+  current.state.Capture(op, doc);
+  current.fraction = bc->GetFloat(SCATTER_DISPLAY_FRACTION, 1.0);
+  current.mode = bc->GetInt32(SCATTER_DISPLAY_MODE, kDisplayPoints);
+  defaultColor = current.mode == kDisplayShaded ? kShadedColor : Vector();
 
   std::vector<BaseObject*> shapes;
   CollectShapes(op, doc, shapes);
-  std::vector<ObjectDirtyStamp> stamps;
   for (BaseObject* shape : shapes) {
     ObjectArray hierarchy;
     CollectObjectHierarchy(shape, hierarchy, true);
     for (BaseObject* object : hierarchy) {
       ObjectDirtyStamp stamp;
       stamp.Set(object);
-      stamps.push_back(stamp);
+      current.shapeStamps.push_back(stamp);
     }
   }
-  bool shapesChanged = displayMode != _drawMode || stamps.size() != _shapeStamps.size();
-  for (size_t i = 0; !shapesChanged && i < stamps.size(); ++i) shapesChanged = stamps[i].Differs(_shapeStamps[i]);
-
-  const bool regenerate = state.Differs(_drawState) != 0 || fraction != _drawFraction || shapesChanged;
+  const bool shapesChanged = !ShapeStampsMatch(current, _drawKey);
+  const bool regenerate = !DrawStateMatches(current, _drawKey) || shapesChanged;
   if (regenerate) {
-    GeneratePoints(op, _drawPoints, defaultColor, fraction);
-    if (IsShapeMode(displayMode) && shapesChanged) BuildShapeDisplays(op, doc, displayMode);
+    GeneratePoints(op, _drawPoints, defaultColor, current.fraction);
+    if (IsShapeMode(current.mode) && shapesChanged) BuildShapeDisplays(op, doc, current.mode);
   }
-  _drawState = std::move(state);
-  _drawMode = displayMode;
-  _drawFraction = fraction;
-  _shapeStamps = std::move(stamps);
+  _drawKey = std::move(current);
   return regenerate;
 }
 
