@@ -56,7 +56,7 @@ std::unique_ptr<OstrelWriteTextureDialog>& DialogSlot() {
 
 Bool OstrelWriteTextureDialog::CreateLayout() {
   if (!GeDialog::CreateLayout()) return false;
-  GroupBegin(kMainGroup, BFH_SCALEFIT | BFV_SCALEFIT, 2, 0, String(), 0);
+  GroupBegin(kMainGroup, BFH_SCALEFIT | BFV_SCALEFIT, 2, 1, String(), 0);
   GroupBorderSpace(4, 4, 4, 4);
   AddStaticText(kFileLabel, 0, kLabelWidth, 0, String("File"), 0);
   BaseContainer fileSettings;
