@@ -45,7 +45,8 @@ void MergeDisplayRecords(const std::vector<std::unique_ptr<ProceduralDisplayReco
   auto data = std::make_unique<ViewportDisplayData>(kind);
   data->vertexCount = vertexCount;
   data->indexCount = indexCount;
-  const bool withNormals = !lines && (mode == 5 || mode == 6);
+  // A mesh's line set shares its face vertices, so the lines of mode 6 carry their normals too.
+  const bool withNormals = mode == 5 || mode == 6;
   data->Allocate(withNormals, false);
   if (lines) {
     data->useConstantColor = true;
@@ -59,7 +60,7 @@ void MergeDisplayRecords(const std::vector<std::unique_ptr<ProceduralDisplayReco
     for (Int32 i = 0; vertices && i < count; ++i) {
       const Vector p(vertices[3 * i], vertices[3 * i + 1], vertices[3 * i + 2]);
       data->positions[vertexBase + i] = ToFloat(r->matrix * p);
-      if (withNormals && r->normals) {
+      if (withNormals && r->normals && i < r->vertexCount) {
         const Vector n(-r->normals[3 * i], -r->normals[3 * i + 1], -r->normals[3 * i + 2]);
         Vector mapped = r->matrix.TransformVector(n);
         const Float length = mapped.GetLength();

@@ -385,6 +385,8 @@ TEST_F(OstrelProceduralTest, DisplayListsMergeTheRecordsOfAMode) {
   EXPECT_EQ(lines.drawMode, 1u);
   EXPECT_TRUE(lines.useConstantColor);
   EXPECT_EQ(lines.indexCount, 16);
+  ASSERT_NE(lines.normals, nullptr) << "the lines share the faces' vertices and their normals";
+  EXPECT_EQ(lines.normals[4], faces.normals[4]);
 }
 
 TEST_F(OstrelProceduralTest, GeneratedGeometryIsScaledByTheUnitRatio) {
