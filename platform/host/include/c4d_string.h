@@ -20,6 +20,8 @@ public:
   String(std::string_view utf8) : _text(utf8) {}
   String(const std::string& utf8) : _text(utf8) {}
   String(const maxon::String& s) : _text(s.GetUtf8()) {}
+  // Decodes UTF-16 up to the first zero unit (null: empty); unpaired surrogates become U+FFFD.
+  explicit String(const char16_t* utf16);
   operator maxon::String() const { return maxon::String(_text); }
 
   // Decodes count bytes (-1: up to the first zero byte) in the given encoding.

@@ -7,6 +7,7 @@
 #include "plugin/entry/Tamrik.h"
 #include "plugin/export/OstrelMaterialExportCommand.h"
 #include "plugin/export/SceneExportFromOptions.h"
+#include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/StringUtils.h"
 
@@ -16,39 +17,8 @@ namespace {
 constexpr const char* kRendererOptions[] = {"-ostrelLogToConsole", "-ostrelLogLevel", "-ostrelLogFile",
                                             "-ostrelDevice"};
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// UTF-16 up to its terminator as UTF-8; unpaired surrogates become U+FFFD.
-std::string WideToUtf8(const char16_t* text) {
-  std::string out;
-  for (const char16_t* p = text; *p; ++p) {
-    char32_t c = *p;
-    if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-      ++p;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    AppendUtf8(out, c);
-  }
-  return out;
-}
+// A UTF-16 argument as UTF-8, through the host's own decoding.
+std::string WideToUtf8(const char16_t* text) { return StringToStdString(String(text)); }
 
 bool IsOptionArgument(const char* text) { return text && text[0] == '-'; }
 bool IsOptionArgument(const char16_t* text) { return text && text[0] == u'-'; }

@@ -20,6 +20,21 @@ TEST(HostString, Utf8RoundTripAndEncodings) {
   EXPECT_EQ(String("\xE2\x82\xAC").GetCStringLen(STRINGENCODING_XBIT), 1);  // the euro sign has no 8-bit form
 }
 
+TEST(HostString, FromUtf16DecodesPairsAndReplacesLoneSurrogates) {
+  struct Case {
+    std::u16string text;
+    std::string utf8;
+  } cases[] = {
+      {u"Sz\u00e9ne", "Sz\xC3\xA9ne"},
+      {u"\U0001F600", "\xF0\x9F\x98\x80"},
+      {std::u16string(1, char16_t(0xD83D)) + u"x", "\xEF\xBF\xBDx"},  // high surrogate without its pair
+      {std::u16string(1, char16_t(0xDE00)), "\xEF\xBF\xBD"},          // low surrogate alone
+      {u"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(String(c.text.c_str()).GetUtf8(), c.utf8);
+  EXPECT_TRUE(String(static_cast<const char16_t*>(nullptr)).IsEmpty());
+}
+
 TEST(HostString, CompareSearchAndParse) {
   EXPECT_EQ(String("abc").Compare(String("abc")), 0);
   EXPECT_LT(String("abc").Compare(String("abd")), 0);

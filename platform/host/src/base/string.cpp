@@ -103,6 +103,20 @@ T ParseInteger(const std::string& text, Bool* error) {
 
 }  // namespace
 
+String::String(const char16_t* utf16) {
+  if (!utf16) return;
+  for (const char16_t* p = utf16; *p; ++p) {
+    UInt32 cp = *p;
+    if (cp >= 0xD800 && cp <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (p[1] - 0xDC00);
+      ++p;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    AppendUtf8(_text, cp);
+  }
+}
+
 void String::SetCString(const char* text, Int count, STRINGENCODING encoding) {
   _text.clear();
   if (!text) return;
