@@ -19,6 +19,7 @@
 #include "plugin/shader/graph/NodeGraphTypes.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/core/ValueConversions.h"
 
@@ -266,7 +267,7 @@ maxon::Result<maxon::DataType> OstrelShaderNetwork::GetReferencedOutputType(cons
     GvPortDescription description;
     GvNode* gvNode = static_cast<const OstrelGvShaderNode*>(port.node)->GetGvNode();
     if (!gvNode->GetPortDescription(GV_PORT_OUTPUT, port.param.id, &description)) return maxon::DataType();
-    return DataTypeForParamType(HostTypeToParamType(description.data_id)).value_or(maxon::DataType());
+    return DataTypeForParamType(DescriptionTypeToOxType(description.data_id)).value_or(maxon::DataType());
   }
   if (port.node->GetKind() != OSTREL_NODE_KIND_GRAPH) return maxon::DataType();
   const maxon::GraphNode& graphNode = static_cast<const OstrelGraphShaderNode*>(port.node)->GetGraphNode();

@@ -17,6 +17,7 @@
 #include "plugin/shader/graph/NodeGraphTypes.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/NodeGraphValues.h"
+#include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "support/RegistryFixture.h"
@@ -101,7 +102,7 @@ TEST(NodeGraphTypes, ParameterTypeCodes) {
   const std::pair<Int32, Int32> classic[] = {{DA_LONG, 1}, {DA_REAL, 4}, {DA_TIME, 4}, {3, 5}, {DA_VECTOR, 7},
                                              {DA_MATRIX, 14}, {DA_STRING, 10}, {DA_FILENAME, 10}, {400006001, 3},
                                              {1038804, 16}, {DA_CONTAINER, 255}};
-  for (const auto& [hostType, code] : classic) EXPECT_EQ(HostTypeToParamType(hostType), code) << hostType;
+  for (const auto& [hostType, code] : classic) EXPECT_EQ(DescriptionTypeToOxType(hostType), code) << hostType;
 }
 
 using NodeGraphPorts = NodeMaterial;

@@ -118,17 +118,3 @@ Float32 ParseFloatWithInfinity(const char* text) {
   return static_cast<Float32>(std::strtod(text, nullptr));
 }
 
-int32_t HostTypeToParamType(int32_t hostType) {
-  switch (hostType) {
-    case DTYPE_LONG: return OX_TYPE_INT;
-    case DTYPE_REAL: case DTYPE_TIME: return OX_TYPE_FLOAT;
-    case DTYPE_COLOR: return OX_TYPE_RGB;
-    case DTYPE_VECTOR: return OX_TYPE_VECTOR;
-    case DTYPE_MATRIX: return OX_TYPE_MATRIX;
-    case DTYPE_STATICTEXT: case DTYPE_STRING: case DTYPE_FILENAME: return OX_TYPE_STRING;
-    case DTYPE_BOOL: return OX_TYPE_BOOLEAN;
-    // A port linked to a closure.
-    case kClosureDataTypeId: return OX_TYPE_CLOSURE;
-    default: return OX_TYPE_UNDEFINED;
-  }
-}

@@ -38,8 +38,3 @@ OtString FilenameToOtString(const Filename& file);
 // A number from scene metadata: "infinity" and "-infinity" stand for ±1e12; other texts are
 // read like strtod. Null gives 0.
 Float32 ParseFloatWithInfinity(const char* text);
-
-// The renderer parameter type code of a classic container value type (Int32 1, Float and
-// time 4, colour 5, vector 7, matrix 14, texts and file names 10, bool 3, linked port 16);
-// 255 for any other.
-int32_t HostTypeToParamType(int32_t hostType);
