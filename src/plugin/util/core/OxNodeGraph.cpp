@@ -1,7 +1,8 @@
 #include "plugin/util/core/OxNodeGraph.h"
 
-#include <cmath>
 #include <string>
+
+#include "plugin/util/values/MathUtils.h"
 
 namespace {
 
@@ -15,14 +16,6 @@ void CollectArrayElementLinks(const OtNode* node, const char* arrayName, OxNodeS
   const uint32_t count = array ? OxArrayGetNumElements(array) : 0;
   for (uint32_t i = 0; i < count; ++i)
     InsertLinkSource(node, std::string(arrayName) + "[" + std::to_string(i) + "]", nodes);
-}
-
-OtVector Sub(const OtVector& a, const OtVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-float TriangleArea(const OtVector& p0, const OtVector& p1, const OtVector& p2) {
-  const OtVector u = Sub(p1, p0), v = Sub(p2, p0);
-  const float x = u.y * v.z - u.z * v.y, y = u.z * v.x - u.x * v.z, z = u.x * v.y - u.y * v.x;
-  return 0.5f * std::sqrt(x * x + y * y + z * z);
 }
 
 }  // namespace
@@ -94,7 +87,7 @@ double PolymeshSurfaceArea(const OtNode* polymesh) {
     if (n > 2) {
       const OtVector p0 = OxArrayGetVec(points, static_cast<uint32_t>(first));
       for (uint32_t k = 1; k + 1 < n; ++k)
-        area += TriangleArea(p0, OxArrayGetVec(points, static_cast<uint32_t>(first + k)),
+        area += TriangleArea32(p0, OxArrayGetVec(points, static_cast<uint32_t>(first + k)),
                              OxArrayGetVec(points, static_cast<uint32_t>(first + k + 1)));
     }
     first += n;

@@ -1,10 +1,10 @@
 #include "plugin/util/core/OxSceneFiles.h"
 
 #include <cstring>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
+#include "c4d_file.h"
+#include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
 
@@ -58,8 +58,7 @@ int LoadSceneFile(OtUniverse* universe, const char* path, int mask, std::string*
 
 bool ReadSceneUnitsInMeters(const std::string& path, float& value, bool allowHostKey) {
   value = 1.0f;
-  std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
+  if (path.empty() || !GeFExist(StdStringToFilename(path))) return false;
   OtMetadataStore* store = OxMetadataStore();
   OxMetadataStoreLoadFromOSC(store, path.c_str());
   OtString text;
