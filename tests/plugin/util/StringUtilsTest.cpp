@@ -203,8 +203,8 @@ TEST(StringEscapes, ExpandDollarVariablesToString) {
       {"end$", "end$"},
       {"[$TAMRIK_EMPTY]", "[]"},
       {"${TAMRIK_TEST_HOME", "/h"},
-      {"${TAMRIK_UNSET_VAR", "${TAMRIK_UNSET_VAR"},  // unclosed: kept as written
-      {"a${", "a${"},
+      {"${TAMRIK_UNSET_VAR", "$TAMRIK_UNSET_VAR"},  // an unclosed name runs to the end, its brace dropped
+      {"a${", "a$"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ExpandDollarVariablesToString(c.in), c.out) << c.in;

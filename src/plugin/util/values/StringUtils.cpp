@@ -308,12 +308,10 @@ std::string ExpandDollarVariablesToString(const char* source) {
     }
     std::string name;
     bool hasName = false;
-    bool unclosed = false;
     if (*p == '{') {
       ++p;
       while (*p && *p != '}') name += *p++;
-      unclosed = *p != '}';
-      if (!unclosed) ++p;
+      if (*p == '}') ++p;
       hasName = true;
     } else {
       while (IsIdentifierChar(*p)) name += *p++;
@@ -326,8 +324,7 @@ std::string ExpandDollarVariablesToString(const char* source) {
     if (const char* value = std::getenv(name.c_str())) {
       result += value;
     } else {
-      // An unclosed "${NAME" stays as written: only the braces of a closed form go.
-      result += unclosed ? "${" : "$";
+      result += '$';
       result += name;
     }
   }

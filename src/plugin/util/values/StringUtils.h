@@ -83,7 +83,7 @@ void Trim(std::string& text);
 // Each backslash followed by a character becomes that character; a final backslash stays.
 std::string UnescapeBackslashes(const std::string& text);
 // Expands $NAME and ${NAME} from the environment; "$$" gives "$"; unset variables are
-// written back as "$NAME" (an unclosed "${NAME" as it stands).
+// written back as "$NAME" (an unclosed "${NAME" runs to the end of the text).
 std::string ExpandDollarVariablesToString(const char* source);
 // The same into a caller's buffer, cut to destinationSize - 1 bytes.
 void ExpandDollarVariablesCString(const char* source, char* destination, std::size_t destinationSize);
