@@ -57,16 +57,6 @@ bool SameOrChildOf(const BaseObject* p, const BaseObject* q, int depth) {
   return false;
 }
 
-// Preorder position of target in the forest starting at node; counter counts nodes passed.
-bool CountInForest(const BaseObject* node, const BaseObject* target, Int32& counter) {
-  for (; node; node = node->GetNext()) {
-    if (node == target) return true;
-    ++counter;
-    if (CountInForest(node->GetDown(), target, counter)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 Int32 GetSiblingIndex(const GeListNode* node) {
@@ -174,8 +164,14 @@ void GetCacheIndex(const BaseObject* object, Int32& index) {
   const BaseObject* generator = object->GetCacheParent();
   const BaseObject* first = generator ? generator->GetCache() : nullptr;
   if (!first) return;
+  // The top-level cache objects in order, each followed by its subtree: the first is number 0.
   Int32 counter = 0;
-  if (CountInForest(first, object, counter)) index = counter;
+  for (const BaseObject* top = first; top; top = top->GetNext()) {
+    if (top == object || CountNodesUntil(top, object, counter)) {
+      index = counter;
+      return;
+    }
+  }
 }
 
 bool HasDeformCache(const BaseObject* object, bool searchCaches, bool searchChildren) {

@@ -8,7 +8,7 @@
 
 String ReplaceTokensInString(const String& text, const std::map<std::string, std::string>& tokens) {
   if (text.IsEmpty()) return String();
-  std::string result = text.GetUtf8();
+  std::string result = StringToStdString(text);
   for (const auto& [token, value] : tokens) {
     if (!token.empty()) result = ReplaceAll(result, token, value);
   }

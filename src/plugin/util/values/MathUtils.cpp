@@ -8,6 +8,7 @@
 
 #include "c4d_customdata.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 
@@ -20,22 +21,6 @@ Matrix InverseOfRegular(const Matrix& m, Float det) {
   Matrix inv(Vector(), Vector(r1.x, r2.x, r3.x), Vector(r1.y, r2.y, r3.y), Vector(r1.z, r2.z, r3.z));
   inv.off = -inv.TransformVector(m.off);
   return inv;
-}
-
-// Pieces of text between ';'. Empty pieces between separators count; a trailing one does not.
-std::vector<std::string> SplitAtSemicolons(std::string_view text) {
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find(';', start);
-    if (end == std::string_view::npos) {
-      pieces.emplace_back(text.substr(start));
-      break;
-    }
-    pieces.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return pieces;
 }
 
 // A number at the start of the piece (leading white space skipped, the rest ignored).
@@ -114,7 +99,8 @@ Matrix RotationBetweenVectors(const Vector& a, const Vector& b) {
 }
 
 Matrix ParseMatrix(std::string_view text) {
-  const std::vector<std::string> pieces = SplitAtSemicolons(text);
+  std::vector<std::string> pieces;
+  SplitByChar(std::string(text).c_str(), ';', pieces);
   if (pieces.size() != 12) return Matrix();
   Float values[12];
   for (int i = 0; i < 12; ++i) {
@@ -127,15 +113,14 @@ Matrix ParseMatrix(std::string_view text) {
 std::string MatrixToString(const Matrix& m) {
   const Float values[12] = {m.v1.x, m.v1.y, m.v1.z, m.v2.x, m.v2.y, m.v2.z,
                             m.v3.x, m.v3.y, m.v3.z, m.off.x, m.off.y, m.off.z};
-  std::string text;
-  for (int i = 0; i < 12; ++i) {
-    const int length = std::snprintf(nullptr, 0, "%f", values[i]);
+  std::vector<std::string> numbers;
+  for (const Float value : values) {
+    const int length = std::snprintf(nullptr, 0, "%f", value);
     std::string number(static_cast<std::size_t>(length), '\0');
-    std::snprintf(number.data(), number.size() + 1, "%f", values[i]);
-    if (i > 0) text += ';';
-    text += number;
+    std::snprintf(number.data(), number.size() + 1, "%f", value);
+    numbers.push_back(std::move(number));
   }
-  return text;
+  return JoinStrings(numbers, ';');
 }
 
 Float32 TriangleArea32(const OtVector& a, const OtVector& b, const OtVector& c) {
