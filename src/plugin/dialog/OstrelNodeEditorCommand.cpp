@@ -37,11 +37,10 @@ Bool OstrelNodeEditorCommand::Message(Int32 type, void* data) {
 
 Bool OstrelNodeEditorCommand::Run(OstrelNodeEditor* editor, NodeEditorAction action, Int32 rootPortId) {
   if (!editor || !editor->IsOpen()) return false;
-  const BaseContainer none;
   switch (action) {
-    case NodeEditorAction::Delete: editor->Command(kHostDelete, none); break;
-    case NodeEditorAction::Copy: editor->Command(kHostCopy, none); break;
-    case NodeEditorAction::Paste: editor->Command(kHostPaste, none); break;
+    case NodeEditorAction::Delete: editor->DeleteSelectedNodes(); break;
+    case NodeEditorAction::Copy: editor->CopySelectedNodes(); break;
+    case NodeEditorAction::Paste: editor->PasteNodes(false); break;
     case NodeEditorAction::DeleteUnused: editor->DeleteUnusedNodes(); break;
     case NodeEditorAction::SetRoot: editor->SetRootFromSelection(rootPortId); break;
     case NodeEditorAction::Align: editor->AlignNodes(); break;

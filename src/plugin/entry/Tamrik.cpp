@@ -32,7 +32,6 @@
 #include "plugin/bake/OstrelBakeTextureCommand.h"
 #include "plugin/export/OstrelMaterialExportCommand.h"
 #include "plugin/export/OstrelMaterialExportDialog.h"
-#include "plugin/export/OstrelMaterialImportCommand.h"
 #include "plugin/export/OstrelSceneExportCommand.h"
 #include "plugin/export/OstrelSceneExportDialog.h"
 #include "plugin/procedural/ProcShapeTreeDialog.h"
@@ -314,7 +313,6 @@ bool PluginStart() {
   RegisterOslEditorCommand();
   RegisterMaterialExportDialogCommand();
   RegisterMaterialExportCommands();
-  RegisterMaterialImportCommand();
   RegisterImagerExportCommands();
   RegisterBakeGeoDialogCommand();
   RegisterGvHook();

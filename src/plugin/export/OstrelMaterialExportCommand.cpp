@@ -3,6 +3,7 @@
 #include "c4d_documentload.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/export/MaterialxExporter.h"
+#include "plugin/export/OstrelMaterialImportCommand.h"
 #include "plugin/export/OstrelMaterialOscExporter.h"
 #include "plugin/export/SceneExporter.h"
 #include "plugin/util/values/HostConversions.h"
@@ -290,9 +291,12 @@ bool RunMaterialExportFromOptions(const char* text) {
 }
 
 bool RegisterMaterialExportCommands() {
-  if (FindPlugin(kMaterialExportCommandId, PLUGINTYPE_COMMAND)) return true;
-  RegistrationIcons icons;
-  RegisterCommandRow({kMaterialExportCommandId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
-                     HandToHost<OstrelMaterialExportCommand>());
+  if (!FindPlugin(kMaterialExportCommandId, PLUGINTYPE_COMMAND)) {
+    RegistrationIcons icons;
+    RegisterCommandRow({kMaterialExportCommandId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+                       HandToHost<OstrelMaterialExportCommand>());
+  }
+  // The import command follows the export command it belongs to.
+  RegisterMaterialImportCommand();
   return true;
 }

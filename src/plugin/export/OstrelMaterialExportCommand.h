@@ -50,5 +50,6 @@ public:
   Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
 };
 
-// Registers the command for scripts, other tools and the command line.
+// Registers the export command for scripts, other tools and the command line, then the
+// import command after it.
 bool RegisterMaterialExportCommands();

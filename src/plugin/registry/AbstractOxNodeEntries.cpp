@@ -1,12 +1,12 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <string_view>
 
+#include "c4d_file.h"
 #include "plugin/registry/NodeEntryRegistries.h"
 #include "plugin/util/core/RendererSession.h"
+#include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/values/RendererIds.h"
@@ -43,9 +43,8 @@ void NodeEntryInfo::RegisterDescription() {
   }
   const std::string resource = GetResourceName();
   const Filename file = GeGetPluginPath() + Filename("res") + Filename("description") + Filename((resource + ".res").c_str());
-  resourcePath = file.GetString().GetUtf8();
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(resourcePath, error)) return;
+  resourcePath = StringToStdString(file.GetString());
+  if (!GeFExist(file, false)) return;
   AssignDescriptionId();
   if (!::RegisterDescription(descriptionId, String(resource), nullptr))
     LogError("Failed to register resource file: %s", resource.c_str());

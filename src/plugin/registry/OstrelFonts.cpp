@@ -2,6 +2,7 @@
 
 #include "ox/ox.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ String OstrelFonts::GetFontName(Int32 id) const {
 BaseContainer OstrelFonts::GetStyleChoices(const String& family) const {
   BaseContainer styles(-1);
   if (family.IsEmpty()) return styles;
-  ForEachString(OxFontGetStyles(OtString(family.GetUtf8().c_str())),
+  ForEachString(OxFontGetStyles(C4DStringToOtString(family)),
                 [&](const char* style) { styles.SetString(ParamIdHash(style), String(style)); });
   return styles;
 }

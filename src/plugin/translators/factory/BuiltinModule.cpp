@@ -1,8 +1,6 @@
 #include "plugin/translators/factory/BuiltinModule.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "c4d.h"
 #include "plugin/procedural/ProceduralPreviewLoader.h"
@@ -14,21 +12,21 @@
 #include "plugin/translators/volumes/VolumeTagTranslatorUtils.h"
 #include "plugin/translators/volumes/XPExplosiaFxTagTranslatorUtil.h"
 #include "plugin/translators/particles/XPTagTranslatorUtil.h"
+#include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/files/DirectoryListing.h"
 
 void RegisterBuiltinModule() {
   SetProceduralTranslatorExport(&ExportProceduralPreviewNode);
   auto module = std::make_unique<Module>(maxon::String("main"));
   const Filename pluginFolder = GeGetPluginPath();
-  const std::string root = pluginFolder.GetString().GetUtf8();
+  const std::string root = FilenameToStdString(pluginFolder);
 
   // Each renderer plug-in folder that exists, followed by all its sub-folders.
   std::string searchPath;
   for (const char* name : {"drivers", "shaders", "procedurals"}) {
     const Filename folder = pluginFolder + Filename(name);
-    const std::string path = folder.GetString().GetUtf8();
-    std::error_code error;
-    if (!std::filesystem::is_directory(path, error)) continue;
+    if (!GeFExist(folder, true)) continue;
+    const std::string path = FilenameToStdString(folder);
     if (!searchPath.empty()) searchPath += ';';
     searchPath += path;
     for (const std::string& subfolder : ListFoldersRecursive(path)) searchPath += ';' + subfolder;
