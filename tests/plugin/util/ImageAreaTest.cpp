@@ -69,7 +69,9 @@ TEST(ImageArea, MinimumSizeFollowsThePictureUnlessLimited) {
 TEST(ImageArea, SetImageCopiesOrScalesIntoItsOwnPicture) {
   ImageArea area;
   BaseBitmap* large = MakeBitmap(256, 256, 200, 10, 20);
+  large->SetColorProfile(ColorProfile::GetDefaultLinearRGB());
   area.SetImage(large);
+  EXPECT_EQ(area.GetImage()->GetColorProfile(), ColorProfile::GetDefaultSRGB());  // a scaled picture is sRGB
   EXPECT_EQ(area.GetImageWidth(), 90);  // scaled down, the area keeps its size
   std::uint16_t r = 0, g = 0, b = 0;
   area.GetImage()->GetPixel(45, 45, &r, &g, &b);
@@ -77,12 +79,14 @@ TEST(ImageArea, SetImageCopiesOrScalesIntoItsOwnPicture) {
   EXPECT_EQ(g, 10);
 
   BaseBitmap* same = MakeBitmap(90, 90, 1, 2, 3);
+  same->SetColorProfile(ColorProfile::GetDefaultLinearRGB());
   area.SetImage(same);
   same->SetPixel(0, 0, 255, 255, 255);  // the caller's bitmap is not shared
   area.GetImage()->GetPixel(0, 0, &r, &g, &b);
   EXPECT_EQ(r, 1);
   EXPECT_EQ(b, 3);
-  EXPECT_EQ(area.GetImage()->GetColorProfile(), ColorProfile::GetDefaultSRGB());
+  // A copy keeps the picture's own profile: linear pixels are not shown as sRGB ones.
+  EXPECT_EQ(area.GetImage()->GetColorProfile(), ColorProfile::GetDefaultLinearRGB());
 
   area.SetImage(nullptr);
   area.GetImage()->GetPixel(5, 5, &r, &g, &b);

@@ -61,30 +61,14 @@ BaseBitmap* ImageArea::GetImage() const { return bitmap; }
 
 void ImageArea::SetImage(const BaseBitmap* source) {
   if (!source || !bitmap) return;
-  // The picture is scaled outside the lock, so that drawing and a new size never wait for a
-  // scale; only the finished copy goes in under it, unless the size changed meanwhile.
-  Int32 width = 0, height = 0;
-  bool scaleFree = false;
-  {
-    const std::lock_guard<std::mutex> guard(lock);
-    width = bitmap->GetBw();
-    height = bitmap->GetBh();
-    scaleFree = nonProportional;
-  }
-  BaseBitmap* finished = BaseBitmap::Alloc();
-  if (!finished) return;
-  if (finished->Init(width, height, 24) == IMAGERESULT_OK) {
-    if (source->GetBw() == width && source->GetBh() == height)
-      source->CopyTo(finished);
-    else
-      source->ScaleIt(finished, 256, false, scaleFree);
-    const std::lock_guard<std::mutex> guard(lock);
-    if (bitmap->GetBw() == width && bitmap->GetBh() == height) {
-      finished->CopyTo(bitmap);
-      bitmap->SetColorProfile(ColorProfile::GetDefaultSRGB());
-    }
-  }
-  BaseBitmap::Free(finished);
+  // The profile first: a copy of a picture of the same size brings the picture's own profile,
+  // a scaled picture is shown as sRGB.
+  const std::lock_guard<std::mutex> guard(lock);
+  bitmap->SetColorProfile(ColorProfile::GetDefaultSRGB());
+  if (source->GetBw() == bitmap->GetBw() && source->GetBh() == bitmap->GetBh())
+    source->CopyTo(bitmap);
+  else
+    source->ScaleIt(bitmap, 256, false, nonProportional);
 }
 
 void ImageArea::InitImage(Int32 width, Int32 height) {

@@ -28,8 +28,7 @@ class ImageArea : public GeUserArea {
   // The picture itself; it stays owned by the area.
   BaseBitmap* GetImage() const;
   // Copies the source (scaled to the area's picture size when the sizes differ); null is
-  // ignored. Any thread; does not ask for a redraw. The scale runs without the area's lock;
-  // a size set meanwhile wins over the copy.
+  // ignored. Any thread, under the area's lock; does not ask for a redraw.
   void SetImage(const BaseBitmap* source);
   // A black picture of the given size.
   void InitImage(Int32 width, Int32 height);
