@@ -137,10 +137,8 @@ std::string ReleaseScript(const std::string& address, int timeoutSeconds, const 
          "        text = text[:-1]\n"
          "    if re.fullmatch(r'([1-9][0-9]*|0)(\\.([1-9][0-9]*|0)){0,3}', text):\n"
          "        version = text\n"
-         "except Exception as error:\n"
-         "    # One line on the console: a closed network is no fault of the user's.\n"
-         "    reason = traceback.format_exception_only(type(error), error)[-1].strip()\n"
-         "    print('The Tamrik release check failed: ' + reason)\n"
+         "except Exception:\n"
+         "    traceback.print_exc()\n"
          "\n"
          "with open(" +
          PythonLiteral(answerFile) +
