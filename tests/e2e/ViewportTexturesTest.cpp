@@ -76,8 +76,8 @@ TEST(ViewportTextures, TheTexturedBaseColourIsDrawnWithTheFeedingNodesSwatch) {
 
   OIIO::ImageBuf image((textures / "Textured_base.color.png").string());
   ASSERT_TRUE(image.read(0, 0, true, OIIO::TypeDesc::FLOAT)) << image.geterror();
-  EXPECT_EQ(image.spec().width, 64);
-  EXPECT_EQ(image.spec().height, 64);
+  EXPECT_EQ(image.roi().width(), 64);
+  EXPECT_EQ(image.roi().height(), 64);
   const OIIO::ImageBufAlgo::PixelStats stats = OIIO::ImageBufAlgo::computePixelStats(image);
   EXPECT_GT(stats.avg[0], 0.5) << "the flat node's red";
   EXPECT_LT(stats.avg[1], 0.5 * stats.avg[0]);
