@@ -4,6 +4,12 @@
 #include <vector>
 
 #include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "c4d_baseshader.h"
+#include "c4d_basetag.h"
+#include "c4d_basematerial.h"
+#include "c4d_renderdata.h"
+#include "c4d_videopost.h"
 #include "c4d_filerequest.h"
 #include "hostapp/host.h"
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 #include "c4d_basedocument.h"
+#include "c4d_hosttypes.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_baseshader.h"

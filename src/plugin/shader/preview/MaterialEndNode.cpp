@@ -5,6 +5,7 @@
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/nodespaces.h"
 #include "maxon/serialization.h"
+#include "ox/types.h"
 #include "plugin/shader/preview/PreviewComponentClasses.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/graph/NodeGraphTypes.h"
