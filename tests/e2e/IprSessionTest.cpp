@@ -13,7 +13,11 @@
 #include <vector>
 
 #include "c4d.h"
+#include "host_testing_app.h"
+#include "plugin/presets/OstrelAssetBrowserPresetManager.h"
+#include "support/PresetLibrary.h"
 #include "support/RenderScript.h"
+#include "support/ScopedEnvironment.h"
 
 namespace ipr_session_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -233,6 +237,109 @@ TEST(IprSession, TheToolbarsZoomAndChannelSelectorReachThePicture) {
     }
   EXPECT_EQ(coloured, 0) << "every pixel grey";
   EXPECT_EQ(offRed, 0) << "at the level of its red channel";
+}
+
+// The cube example with a sphere beside the cube, the cube selected (what "isolate selected"
+// keeps).
+fs::path CubeAndBallDocument() {
+  std::ifstream in(testsupport::kCubeExample);
+  std::string cube((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string name = "\"name\": \"Cube\",";
+  const std::string objects = "\"objects\": [";
+  if (cube.find(name) == std::string::npos || cube.find(objects) == std::string::npos) return {};
+  cube.insert(cube.find(name) + name.size(), R"( "active": true,)");
+  cube.insert(cube.find(objects) + objects.size(),
+              R"({ "type": "sphere", "name": "Ball", "position": [-180, 0, 0], "parameters": { "1110": 60 },
+                   "tags": [ { "type": "texture", "name": "Texture", "material": "Red" } ] },)");
+  const fs::path document = testsupport::TempPath("ipr_cube_and_ball.json");
+  std::ofstream(document) << cube;
+  return document;
+}
+
+// The red pixels of a picture of that document: in its left fifth, where the ball is, and
+// right of it, where the cube is.
+struct RedSides {
+  int ball = 0, cube = 0;
+};
+RedSides RedPixels(const Picture& p) {
+  RedSides sides;
+  for (Int32 y = 0; y < p.height; ++y)
+    for (Int32 x = 0; x < p.width; ++x)
+      if (p.At(x, y)[0] > 2 * p.At(x, y)[1] + 10) (x < p.width / 5 ? sides.ball : sides.cube) += 1;
+  return sides;
+}
+
+// The presets behind the toolbar buttons' popups, as the user picks them: a debug-shading
+// preset from the button's popup and from the window's menu by their names (their ids are
+// hashes of the names), then the button turns debug shading off; isolate selected keeps the
+// selected cube, and the isolate popup's "Objects" lets the unselected ball back in; the
+// snapshot popup's settings name the snapshot the button takes.
+TEST(IprSession, TheToolbarsPopupPresetsReachThePicture) {
+  const fs::path temp = testsupport::TempPath("ipr_presets");
+  fs::create_directories(temp);
+  const std::string previous = fs::path(GeGetStartupPath().GetString().GetUtf8()).parent_path().string();
+  hosttest::SetHostFolderRoot((temp / "tamrik-host").string());  // the `host` program's root under this TMPDIR
+  OstrelAssetBrowserPresetManager* manager = GetPresetManager();
+  for (const auto& [name, colour] : {std::pair{"Green", Vector(0, 1, 0)}, std::pair{"Blue", Vector(0, 0, 1)}}) {
+    BaseMaterial* material = testsupport::ColourMaterial(name, colour);
+    EXPECT_TRUE(manager->SavePreset(material, String((std::string("Shaders/debug/") + name).c_str())));
+    BaseMaterial::Free(material);
+  }
+  hosttest::SetHostFolderRoot(previous);
+  const fs::path document = CubeAndBallDocument();
+  ASSERT_FALSE(document.empty());
+  const ScopedEnvironment tmpdir("TMPDIR", temp.string().c_str());
+  const Session session("ipr_presets", R"({ "edits": [
+    { "edit": "window", "steps": [ { "dialog": 1032195, "popup": 1034 }, { "popupMenu": "Green" } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": "Debug shading > User > Blue" } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "press": 1034 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "press": 1103 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "popup": 1103 }, { "popupMenu": "Objects" } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "popup": 1011 }, { "popupMenu": "Settings..." },
+      { "dialog": "Ostrel IPR snapshot settings", "set": 203, "value": "shot of <camera>" },
+      { "dialog": "Ostrel IPR snapshot settings", "press": 300 }, { "dialog": 1032195, "press": 1011 } ] }
+  ] })", document.string());
+  fs::remove(document);
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  std::vector<Picture> p;
+  for (int i = 0; i <= 5; ++i) p.push_back(session.Get(i));
+  ASSERT_EQ(p[0].width, 320);
+
+  const RedSides first = RedPixels(p[0]);
+  ASSERT_GT(first.ball, 2000) << "the red ball in the left fifth";
+  ASSERT_GT(first.cube, 10000) << "the red cube right of it";
+  // Debug shading: the preset's colour in place of the materials', on the same pixels.
+  const auto dominant = [](const Picture& picture, int channel) {
+    int count = 0;
+    for (Int32 y = 0; y < picture.height; ++y)
+      for (Int32 x = 0; x < picture.width; ++x) {
+        const std::uint16_t* c = picture.At(x, y);
+        count += c[channel] > 2 * c[(channel + 1) % 3] + 10 && c[channel] > 2 * c[(channel + 2) % 3] + 10 ? 1 : 0;
+      }
+    return count;
+  };
+  EXPECT_EQ(dominant(p[1], 0), 0) << "no red left";
+  EXPECT_GT(dominant(p[1], 1), (first.ball + first.cube) * 9 / 10) << "green where the objects were red";
+  EXPECT_EQ(dominant(p[2], 1), 0) << "no green left";
+  EXPECT_GT(dominant(p[2], 2), (first.ball + first.cube) * 9 / 10) << "blue, the preset picked from the menu";
+  const RedSides off = RedPixels(p[3]);
+  EXPECT_GT(off.ball + off.cube, (first.ball + first.cube) * 9 / 10) << "debug shading off: red again";
+  EXPECT_EQ(dominant(p[3], 2), 0);
+  // Isolation: the unselected ball leaves the picture, the cube stays; with objects no longer
+  // isolated the ball is back.
+  const RedSides isolated = RedPixels(p[4]);
+  EXPECT_EQ(isolated.ball, 0) << "the unselected ball is gone";
+  EXPECT_GT(isolated.cube, first.cube * 9 / 10) << "the selected cube stays";
+  const RedSides objectsOff = RedPixels(p[5]);
+  EXPECT_GT(objectsOff.ball, first.ball * 9 / 10) << "the ball is back once objects are not isolated";
+  // The snapshot, named by the pattern its popup's settings took, goes to the picture viewer.
+  const auto shown = std::find_if(session.run.lines.begin(), session.run.lines.end(), [](const std::string& line) {
+    return line.find("host: the picture viewer shows") != std::string::npos;
+  });
+  ASSERT_NE(shown, session.run.lines.end()) << Joined(session.run.lines);
+  EXPECT_EQ(*shown, "host: the picture viewer shows \"shot of Camera\" (320 x 240)");
+  std::error_code ec;
+  fs::remove_all(temp, ec);
 }
 
 struct BadEditsCase {

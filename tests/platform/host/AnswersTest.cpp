@@ -77,6 +77,8 @@ TEST(AnswersFile, MalformedFilesAreRefusedWithThePlace) {
       {"{\"steps\": [3]}", "steps[0]: a step is an object"},
       {"{\"steps\": [{\"dialog\": \"A\"}]}", "steps[0]: has no action"},
       {"{\"steps\": [{\"dialog\": \"A\", \"press\": 1, \"menu\": 2}]}", "two actions"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"menu\": \"\"}]}", "steps[0].menu: takes an entry's id or text"},
+      {"{\"steps\": [{\"popup\": 3}]}", "steps[0]: names no dialog"},
       {"{\"steps\": [{\"dialog\": \"A\", \"press\": 1, \"colour\": 2}]}", "unknown key \"colour\""},
       {"{\"steps\": [{\"press\": 1}]}", "steps[0]: names no dialog"},
       {"{\"steps\": [{\"dialog\": \"\", \"press\": 1}]}", "steps[0].dialog"},
@@ -166,6 +168,9 @@ class MainWindow : public GeDialog {
     MenuFlushAll();
     MenuSubBegin(String("File"));
     MenuAddString(2, String("Open..."));
+    MenuSubBegin(String("Recent"));
+    MenuAddString(8, String("Open..."));
+    MenuSubEnd();
     MenuSubEnd();
     MenuFinished();
     AddButton(1, 0, 50, 10, String("Ask"));
@@ -181,22 +186,27 @@ class MainWindow : public GeDialog {
     AddCustomGui(6, CUSTOMGUI_INEXCLUDE_LIST, String(), 0, 100, 50, onlyObjects);
     AddButton(7, 0, 50, 10, String("Done"));  // shown when the work of event 424243 is done
     HideElement(7, true);
+    AddCustomGui(9, CUSTOMGUI_BITMAPBUTTON, String(), 0, 20, 20, BaseContainer());
+    if (auto* button = static_cast<BitmapButtonCustomGui*>(FindCustomGui(9, CUSTOMGUI_BITMAPBUTTON)))
+      button->SetPopupCallback([this] { ShowLayers(); });
+    AddCustomGui(10, CUSTOMGUI_BITMAPBUTTON, String(), 0, 20, 20, BaseContainer());  // no popup
     return true;
+  }
+  void ShowLayers() {
+    BaseContainer menu, more;
+    menu.SetString(10, String("Beauty"));
+    menu.SetString(11, String("Alpha&c&"));
+    more.SetString(1, String("More"));
+    more.SetString(12, String("Depth"));
+    menu.SetContainer(20, more);
+    shown = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu);
   }
   Bool Command(Int32 id, const BaseContainer&) override {
     commands.push_back(id);
     if (id == 1) question.Open(DLG_TYPE::MODAL, 0);
     Filename file;
     if (id == 2 && FileSelect(file, FILESELECTTYPE_ANYTHING, FILESELECT_LOAD, String("Open"))) picked = file.GetString().GetUtf8();
-    if (id == 3) {
-      BaseContainer menu, more;
-      menu.SetString(10, String("Beauty"));
-      menu.SetString(11, String("Alpha&c&"));
-      more.SetString(1, String("More"));
-      more.SetString(12, String("Depth"));
-      menu.SetContainer(20, more);
-      shown = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu);
-    }
+    if (id == 3) ShowLayers();
     return true;
   }
   Bool CoreMessage(Int32 id, const BaseContainer&) override {
@@ -306,6 +316,28 @@ TEST_F(AnswersPlay, APopupMenuTakesTheEntryTheNextStepNamesByTextOrId) {
   EXPECT_EQ(window.shown, 0) << "unanswered: nothing chosen";
   EXPECT_EQ(Play(R"({"dialog": "Main", "press": 3}, {"popupMenu": "Normal"})"),
             "steps[1]: the popup menu has no such entry (10 \"Beauty\", 11 \"Alpha\", 12 \"Depth\")");
+}
+
+// Entries whose ids the window makes up as it builds its menu are chosen by their text, with
+// the sub-menus' titles where the text alone names several; a bitmap button's arrow opens its
+// popup, which the next step answers.
+TEST_F(AnswersPlay, AMenuEntryByItsTextAndAButtonsPopup) {
+  EXPECT_EQ(Play(R"({"dialog": "Main", "menu": "Recent > Open..."},
+                    {"dialog": "Main", "menu": "File > Open..."}, {"fileRequest": null})"),
+            "");
+  EXPECT_EQ(window.commands, (std::vector<Int32>{8, 2}));
+  EXPECT_EQ(Play(R"({"dialog": "Main", "popup": 9}, {"popupMenu": "Depth"})"), "");
+  EXPECT_EQ(window.shown, 12);
+  EXPECT_EQ(window.commands, (std::vector<Int32>{8, 2})) << "the arrow is no click of the button";
+  EXPECT_EQ(Play(R"({"dialog": "Main", "menu": "Open..."})"),
+            "steps[0]: the dialog \"Main\" (777001) has 2 menu entries \"Open...\" (\"File > Open...\", "
+            "\"File > Recent > Open...\"): name the sub-menus too");
+  EXPECT_EQ(Play(R"({"dialog": "Main", "menu": "pen..."})"),
+            "steps[0]: the dialog \"Main\" (777001) has no menu entry \"pen...\" (entries: \"File > Open...\", "
+            "\"File > Recent > Open...\")")
+      << "a whole text, not a part of one";
+  EXPECT_NE(Play(R"({"dialog": "Main", "popup": 10})").find("the gadget 10 of \"Main\" (777001) has no popup"), std::string::npos);
+  EXPECT_NE(Play(R"({"dialog": "Main", "popup": 1})").find("is no bitmap button"), std::string::npos);
 }
 
 TEST_F(AnswersPlay, PressingACustomGuiClicksTheGuiItself) {

@@ -28,7 +28,8 @@ struct AnswerStep {
   enum class Action {
     Set,          // gives the gadget a value
     Press,        // presses a button (clicks the gadget)
-    Menu,         // chooses an entry of the dialog's menu
+    Menu,         // chooses an entry of the dialog's menu (by its id, or by its text)
+    OpenPopup,    // opens the popup of a button (its small arrow); a popupMenu step answers it
     Close,        // the window's close box
     TreeClick,    // clicks a row of a tree view
     TreeRename,   // double-clicks a row of a tree view and confirms a new name
@@ -55,7 +56,7 @@ struct AnswerStep {
   std::string parameters;       // SetElementValue: {"id": value} in the document's JSON form (JSON text)
   Int32 button = 0;             // MessageBox: GEMB_R_...
   Int32 entryId = 0;            // PopupMenu: the entry by its id, or (0) by its text
-  std::string entryText;
+  std::string entryText;        // PopupMenu, Menu: the entry's text (Menu: after the titles of its sub-menus, " > " between)
   std::optional<std::string> file;  // FileRequest: the file; nothing: cancelled
   Int32 timeoutMilliseconds = 60000;  // WaitClosed, WaitShown
   std::optional<std::string> shownText;  // WaitShown: until the gadget also shows this text

@@ -324,6 +324,48 @@ std::string TakeDropStep(const AnswerStep& step, const FoundGadget& found, const
   return "";
 }
 
+// The small arrow of a bitmap button: the button's popup callback runs, and the popup menu it
+// shows takes the next step's answer (a popupMenu step).
+std::string TakePopupStep(const FoundGadget& found, Int32 id, const std::string& name) {
+  auto* button = found.record.kind == "customgui" && found.record.customGuiId == CUSTOMGUI_BITMAPBUTTON
+                     ? static_cast<BitmapButtonCustomGui*>(found.owner->FindCustomGui(id, CUSTOMGUI_BITMAPBUTTON))
+                     : nullptr;
+  if (!button) return "the " + name + " is no bitmap button, which has no popup";
+  if (!button->OpenPopup()) return "the " + name + " has no popup";
+  return "";
+}
+
+// The entries of the dialog's menu as a user reads them: the titles of the sub-menus, then
+// the entry's text, " > " between.
+std::string MenuEntryPath(const hosttest::MenuEntryRecord& entry) {
+  std::string path;
+  for (const std::string& title : entry.path) path += title + " > ";
+  return path + entry.text;
+}
+
+// The menu entry the text names: its own text, after as many titles of its sub-menus as the
+// text gives ("User > Red"); one entry, or nothing with the reason.
+std::optional<hosttest::MenuEntryRecord> MenuEntryByText(const GeDialog& dialog, const std::string& text,
+                                                         std::string& problem) {
+  std::vector<hosttest::MenuEntryRecord> matches;
+  const std::vector<hosttest::MenuEntryRecord> menu = hosttest::DialogMenu(dialog);
+  for (const hosttest::MenuEntryRecord& entry : menu) {
+    const std::string path = MenuEntryPath(entry);
+    const std::string tail = " > " + text;
+    const bool named = path == text || (path.size() > tail.size() &&
+                                        path.compare(path.size() - tail.size(), tail.size(), tail) == 0);
+    if (named && entry.id != 0) matches.push_back(entry);
+  }
+  if (matches.size() == 1) return matches.front();
+  std::string listed;
+  for (const hosttest::MenuEntryRecord& entry : matches.empty() ? menu : matches)
+    if (entry.id != 0) listed += (listed.empty() ? "" : ", ") + Quoted(MenuEntryPath(entry));
+  problem = matches.empty() ? "has no menu entry " + Quoted(text) + " (entries: " + (listed.empty() ? "none" : listed) + ")"
+                            : "has " + std::to_string(matches.size()) + " menu entries " + Quoted(text) + " (" + listed +
+                                  "): name the sub-menus too";
+  return std::nullopt;
+}
+
 // "2.5" for 2500 ms, as a timeout is named in messages.
 std::string Seconds(Int32 milliseconds) {
   char seconds[32];
@@ -454,10 +496,16 @@ void AnswersPlayer::Take(const AnswerStep& step) {
     return;
   }
   if (step.action == Action::Menu) {
-    const std::optional<hosttest::MenuEntryRecord> entry = hosttest::DialogMenuEntry(*dialog, step.gadget);
-    if (!entry) return Fail(step, "the dialog " + dialogName + " has no menu entry " + std::to_string(step.gadget));
+    std::string problem;
+    const std::optional<hosttest::MenuEntryRecord> entry = step.entryText.empty()
+                                                                ? hosttest::DialogMenuEntry(*dialog, step.gadget)
+                                                                : MenuEntryByText(*dialog, step.entryText, problem);
+    if (!entry) {
+      if (problem.empty()) problem = "has no menu entry " + std::to_string(step.gadget);
+      return Fail(step, "the dialog " + dialogName + " " + problem);
+    }
     if (!entry->enabled) return Fail(step, "the menu entry " + Quoted(entry->text) + " of " + dialogName + " is disabled");
-    hosttest::PressButton(*dialog, step.gadget);
+    hosttest::PressButton(*dialog, entry->id);
     return;
   }
   TakeGadgetStep(step, *dialog, dialogName);
@@ -530,6 +578,7 @@ void AnswersPlayer::TakeGadgetStep(const AnswerStep& step, GeDialog& dialog, con
     case Action::TreeRename: problem = TakeTreeStep(step, *found, gadgetName); break;
     case Action::Set: problem = TakeSetStep(step, *found, gadgetName); break;
     case Action::Drop: problem = TakeDropStep(step, *found, gadgetName); break;
+    case Action::OpenPopup: problem = TakePopupStep(*found, step.gadget, gadgetName); break;
     default: return;
   }
   if (!problem.empty()) Fail(step, problem);

@@ -28,7 +28,8 @@ struct FormatError : std::runtime_error {
 const std::set<std::string>& StepKeys() {
   static const std::set<std::string> keys = {"dialog", "set",  "value",      "press",       "menu", "close", "tree",
                                              "row",    "click", "rename",    "wait",        "timeout",
-                                             "drop",   "element", "messageBox", "popupMenu", "fileRequest"};
+                                             "drop",   "element", "messageBox", "popupMenu", "fileRequest",
+                                             "popup"};
   return keys;
 }
 
@@ -37,7 +38,7 @@ const std::vector<std::pair<const char*, hostapp::AnswerStep::Action>>& ActionKe
   static const std::vector<std::pair<const char*, Action>> keys = {
       {"set", Action::Set},      {"press", Action::Press},          {"menu", Action::Menu},
       {"close", Action::Close},  {"tree", Action::TreeClick},       {"wait", Action::WaitClosed},
-      {"drop", Action::Drop},
+      {"drop", Action::Drop},    {"popup", Action::OpenPopup},
       {"messageBox", Action::MessageBox}, {"popupMenu", Action::PopupMenu}, {"fileRequest", Action::FileRequest},
   };
   return keys;
@@ -110,7 +111,8 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
     out.action = action;
   }
   if (!actionKey)
-    Fail(where, "has no action (set, press, menu, close, tree, drop, wait, messageBox, popupMenu or fileRequest)");
+    Fail(where,
+         "has no action (set, press, menu, popup, close, tree, drop, wait, messageBox, popupMenu or fileRequest)");
   const std::string action = actionKey;
   // Keys that belong to one action only.
   const std::vector<std::pair<const char*, const char*>> owned = {
@@ -155,8 +157,18 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
       if (!step.contains("value")) Fail(where, "a set step needs a \"value\"");
       out.value = ReadValue(step.at("value"), where + ".value");
       break;
-    case Action::Press:
     case Action::Menu:
+      // By its id, or by the text the menu shows, after the titles of its sub-menus as far as
+      // needed to tell it from others ("Debug shading > User > Red").
+      if (argument.is_string()) {
+        out.entryText = ReadText(argument, where, "menu");
+        if (out.entryText.empty()) Fail(where + ".menu", "takes an entry's id or text");
+      } else {
+        out.gadget = ReadId(argument, where, "menu");
+      }
+      break;
+    case Action::Press:
+    case Action::OpenPopup:
     case Action::PressElementButton:
     case Action::SetElementValue:
       out.gadget = ReadId(argument, where, actionKey);

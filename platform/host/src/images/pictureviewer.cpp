@@ -6,6 +6,7 @@
 
 #include "c4d_bitmap.h"
 #include "c4d_gedata.h"
+#include "c4d_general.h"
 #include "host_testing_pictureviewer.h"
 
 namespace {
@@ -55,7 +56,7 @@ Int32 PictureViewer::AddSequence(const String& name, Int32, Int32, const BaseCon
 Bool PictureViewer::AddFrame(Int32 sequence, const BaseBitmap* bitmap, const String& name, Float, Float, Int32 index,
                              const Filename&, Int32, const Filename&, Int32, Int32) {
   ViewerState& state = State();
-  std::lock_guard<std::mutex> lock(state.mutex);
+  std::unique_lock<std::mutex> lock(state.mutex);
   if (sequence < 0 || sequence >= static_cast<Int32>(state.sequences.size())) return false;
   host_testing::ShownFrame frame;
   frame.entry = _entry;
@@ -71,6 +72,9 @@ Bool PictureViewer::AddFrame(Int32 sequence, const BaseBitmap* bitmap, const Str
   state.frames.push_back(frame);
   // The bitmap's data is read when the frame is updated; keep the bitmap for that.
   _lastBitmap = bitmap;
+  lock.unlock();
+  // The viewer's window is where the user sees it; the console says what it shows.
+  ApplicationOutput("host: the picture viewer shows \"@\" (@ x @)", frame.name, frame.width, frame.height);
   return true;
 }
 
