@@ -2,8 +2,9 @@
 // places (legacy shader-network nodes, node-material nodes, renderer lights, the sky object's
 // dome and physical sky, the volume object's kinds, the procedural object's renderer kinds,
 // drivers with their imagers, operator nodes, AOVs, the mesh tags and the renderer tag on meshes, splines,
-// cameras and host lights) and each of its parameters, a value other than the default,
-// written by hand in a document (the node's type key first for some nodes, last for others),
+// cameras, host lights, particles, hair, render instances and the background) and each of its
+// parameters, a value other than the default, written by hand in a document (the node's type
+// key first for some nodes, last for others),
 // survives `-load`/`-save` and reaches the exported scene (`-ostrelSceneExport`, .osc)
 // converted as the parameter's units say. The entries and parameters come from the renderer's own entry
 // tables, so an entry or parameter added there is checked without a word here.
@@ -119,6 +120,8 @@ const Exclusion kExclusions[] = {
     {"*_camera", "screen_window_max", "the camera object's film offsets"},
     // A spline's curve basis is the host spline's own type.
     {"curves", "basis", "the host spline's type"},
+    // An instance's matrix is its whole placement; its tag does not show the switch.
+    {"ginstance", "inherit_xform", "the instance's matrix is its whole placement"},
     // The procedural object's shape: its id is made from the object's path, its visibility from
     // the object's ray switches (206-216, 241), and a file's frame and shutter follow the
     // document's frame and the camera's shutter.
@@ -191,6 +194,10 @@ const std::map<std::string, Int32> kLocks = {
     {"noise.scale", 922439192},               {"cell_noise.scale", 1261035337},
     {"triplanar.scale", 1936725447},          {"uv_transform.scale_frame", 959914880},
 };
+
+// Menus whose value a new element shows is not the entry's default: a value other than the
+// one shown. A particle's point mode is a sphere, the entry's default plus one.
+const std::map<std::string, int> kShownDefaults = {{"points.mode", 2}};
 
 // Lengths the plug-in converts to the renderer's unit although their entries name no unit:
 // the radii of scattering, the host noise's movement and a camera's aperture.
@@ -317,7 +324,8 @@ bool MakeValue(const OtNodeEntry* entry, const OtParamEntry* param, Case& c) {
     case OX_TYPE_ENUM: {
       const int count = OxParamGetNumEnumValues(param);
       if (count < 2) return false;
-      const int index = ((fallback ? fallback->INT : 0) + 1) % count;
+      const auto shown = kShownDefaults.find(c.entry + "." + c.param);
+      const int index = shown != kShownDefaults.end() ? shown->second : ((fallback ? fallback->INT : 0) + 1) % count;
       c.value = index;
       c.numbers = {static_cast<double>(index)};
       return true;
@@ -1129,8 +1137,9 @@ TEST_F(EntryValuesRoundTrip, OperatorNodes) {
 }
 
 // The renderer tag on host objects (meshes, splines, cameras of every lens, host lights of
-// every kind): it shows the parameters of the entry its object is rendered as, and its values
-// are saved with the object's tags. Two objects of each kind, half the values each.
+// every kind, particle emitters, hair, render instances): it shows the parameters of the entry
+// its object is rendered as, and its values are saved with the object's tags. Two objects of
+// each kind, half the values each; the background's tag shows settings of its own.
 TEST_F(EntryValuesRoundTrip, OstrelTags) {
   ordered document = {{"name", "tags"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
   std::vector<Case> cases;
@@ -1139,11 +1148,20 @@ TEST_F(EntryValuesRoundTrip, OstrelTags) {
     ordered object;     // the object without its name and tags
     ordered switches;   // the tag's own switches that let the entry's values through, as a user sets them
     std::set<std::string> own = {};  // the values the object writes from settings of its own
+    const char* label = nullptr;     // the objects' names, when not the entry's
+    const char* nodeSuffix = "";     // the exported node's name after the object's path
   };
   // A host light writes its colour and brightness (times its kind's factor), a spot its cone
   // from its outer and inner angles and its aspect ratio.
   const std::set<std::string> hostLight = {"color", "intensity"};
   const std::set<std::string> hostSpot = {"color", "intensity", "cone_angle", "penumbra_angle", "aspect_ratio"};
+  // A hair object's strands (two guides of two segments, thinning to the tip); its tag shows
+  // neither the ray bias nor inverted normals of its curves.
+  const ordered hairGuides = {{"segments", 2},
+                              {"points", {{0, 0, 0}, {0, 10, 0}, {0, 20, 0}, {5, 0, 0}, {5, 10, 0}, {5, 20, 0}}},
+                              {"root", 1.0},
+                              {"tip", 0.5}};
+  const std::set<std::string> hairOwn = {"ray_bias", "invert_normals"};
   // A camera's tag: depth of field on, the aperture's size as given, the tag's own shutter;
   // a camera of another lens than the object's own chosen in the tag.
   const ordered lens = {{"1100", true}, {"1191", 0}, {"1190", true}};
@@ -1169,17 +1187,26 @@ TEST_F(EntryValuesRoundTrip, OstrelTags) {
       {"disk_light", {{"type", "light"}, {"parameters", {{"90002", 8}, {"100015", 0}}}}, {}, hostLight},
       {"quad_light", {{"type", "light"}, {"parameters", {{"90002", 8}, {"100015", 1}}}}, {}, hostLight},
       {"cylinder_light", {{"type", "light"}, {"parameters", {{"90002", 8}, {"100015", 8}}}}, {}, hostLight},
+      // A particle emitter (born a second before the first frame, so that the frame has
+      // particles), a hair object of two guides and a render instance of a mesh.
+      {"points", {{"type", Oparticle}, {"parameters", {{"1003", {{"seconds", -1}}}}}}, {}},
+      {"curves", {{"type", "hair"}, {"guides", hairGuides}}, {}, hairOwn, "hair"},
+      {"ginstance", {{"type", "instance"}, {"parameters", {{"1001", {{"link", "Instanced"}}}, {"1002", 1}}}}, {}, {}, nullptr,
+       "|Instanced"},
   };
+  ordered instanced = Triangle("Instanced", "");
+  instanced.erase("tags");
+  document["objects"].push_back(instanced);
   for (const TaggedObject& kind : objects) {
     std::vector<Case> all = CasesOf(OxNodeEntryLookUp(OtString(kind.entry)), "tag", skippedTypes);
     std::erase_if(all, [&kind](const Case& c) { return kind.own.count(c.param) != 0; });
     for (int n = 0; n < 2; ++n) {
-      const std::string name = std::string("T_") + kind.entry + "_" + std::to_string(n);
+      const std::string name = std::string("T_") + (kind.label ? kind.label : kind.entry) + "_" + std::to_string(n);
       std::vector<Case> mine;
       for (std::size_t i = n; i < all.size(); i += 2) {
         Case c = all[i];
         c.element = name;
-        c.node = "/" + name;
+        c.node = "/" + name + kind.nodeSuffix;
         c.tagType = kOstrelObjectTagId;
         mine.push_back(c);
       }
@@ -1195,6 +1222,44 @@ TEST_F(EntryValuesRoundTrip, OstrelTags) {
       cases.insert(cases.end(), mine.begin(), mine.end());
     }
   }
+  // The background object's tag shows settings of its own: the colour outside the picture,
+  // and, seen in transmission, its distance as an object (centimetres in the document, metres
+  // in the renderer), each reaching the node that renders it.
+  const struct {
+    Int32 id;
+    const char* node;
+    const char* param;
+    uint8_t type;
+    json value;
+    std::vector<double> numbers;
+  } backgroundSettings[] = {
+      {994722956, "/T_background", "wrap_frame_color", OX_TYPE_RGBA, {0.25, 0.5, 0.75}, {0.25, 0.5, 0.75}},
+      {152213152, "options", "background_visibility", OX_TYPE_BYTE, true, {13}},
+      {1989462788, "__background_uvcoords", "render_as_object", OX_TYPE_INT, true, {1}},
+      {1046184862, "", "distance_mode", OX_TYPE_INT, 1, {}},
+      {1591268610, "__background_uvcoords", "dist", OX_TYPE_FLOAT, 500.0, {5.0}},
+  };
+  ordered background = {{"type", Obackground}, {"name", "T_background"}};
+  ordered settings = ordered::object();
+  for (const auto& setting : backgroundSettings) {
+    Case c;
+    c.kind = "tag";
+    c.entry = "background";
+    c.param = setting.param;
+    c.type = setting.type;
+    c.element = "T_background";
+    c.node = setting.node;
+    c.hostId = setting.id;
+    c.tagType = kOstrelObjectTagId;
+    c.value = setting.value;
+    c.numbers = setting.numbers;
+    settings[std::to_string(c.hostId)] = ordered::parse(c.value.dump());
+    cases.push_back(c);
+  }
+  document["materials"].push_back({{"type", "material"}, {"name", "Backdrop"}});
+  background["tags"] = {{{"type", "texture"}, {"material", "Backdrop"}}, {{"type", kOstrelObjectTagId}, {"parameters", settings}}};
+  document["objects"].push_back(background);
+
   ASSERT_GT(cases.size(), 20u);
   const std::vector<std::string> findings = Findings(document, cases);
   EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);

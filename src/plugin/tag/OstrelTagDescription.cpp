@@ -39,6 +39,7 @@ constexpr Int32 kRequestReferenceGeometry = 1050;
 constexpr Int32 kRequestAnswer = 2011;
 constexpr Int32 kDataDirtyCountMessage = 7;
 constexpr Int32 kMarkMaterialsMessage = 0x40000004;
+constexpr Int32 kRendererPointModes = 3;  // the particles' disk, sphere and quad
 constexpr Int32 kMaterialMarkBit = 4;
 constexpr Int32 kDirtyData = 4;
 constexpr Int32 kDirtyCountFlag = 64;
@@ -331,6 +332,16 @@ void OstrelTag::HandleParameterSet(BaseTag* tag, Int32 id) {
       return;
     case OSTREL_TAG_LIGHT_GROUP:
       CallCommand(kRemoveUnusedLightGroupsCommandId);
+      return;
+    // The particles' point mode the tag shows and the point shape the particle translators
+    // write as the node's mode are one choice for the renderer's own modes: an edit of either
+    // sets the other (a custom shape leaves the point mode as it was).
+    case ParamIds::kPointsMode:
+      bc->SetInt32(POINT_SHAPE, bc->GetInt32(ParamIds::kPointsMode));
+      return;
+    case POINT_SHAPE:
+      if (const Int32 shape = bc->GetInt32(POINT_SHAPE); shape >= 0 && shape < kRendererPointModes)
+        bc->SetInt32(ParamIds::kPointsMode, shape);
       return;
     default:
       break;

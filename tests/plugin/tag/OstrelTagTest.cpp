@@ -20,6 +20,7 @@
 #include "plugin/translators/geometry/AbstractParticleTranslator.h"
 #include "plugin/translators/particles/C4DParticleGroupTranslator.h"
 #include "c4d_particles.h"
+#include "plugin/util/values/TagDescriptionIds.h"
 #include "plugin/util/values/Units.h"
 #include "plugin/util/documents/XParticlesLibrary.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
@@ -389,6 +390,37 @@ TEST_F(OstrelTagTest, TrailsAndLinesFoldTheirCurveSettings) {
   }
 }
 
+// A background's tag shows the background's own settings, which its translator reads, and
+// none of the parameters of the node it becomes, which the translator writes itself.
+TEST_F(OstrelTagTest, ABackgroundsTagShowsTheBackgroundsSettings) {
+  // Registered as the plug-in's start registers it.
+  ASSERT_TRUE(RegisterDescription(kBackgroundTagDescriptionId, String("ostrel_background_tag"), nullptr));
+  BaseTag* tag = TagOn(AddObject(Obackground));
+  Description* description = Description::Alloc();
+  ASSERT_TRUE(tag->GetDescription(description, DESCFLAGS_DESC_NONE));
+  for (const char* name : {"background.visible_in_transmission", "background.offscreen_color", "background.render_as_object",
+                           "background.distance_mode", "background.distance"})
+    EXPECT_NE(description->GetParameterI(DescID(P(name))), nullptr) << name;
+  EXPECT_NE(description->GetParameterI(DescID(P("background.offscreen_color") + 1)), nullptr);
+  EXPECT_EQ(description->GetParameterI(DescID(P("uv_transform.passthrough"))), nullptr);
+  EXPECT_EQ(description->GetParameterI(DescID(P("uv_transform.offscreen_color"))), nullptr);
+  Description::Free(description);
+}
+
+// An instance's node never inherits the placement of the one it shows: its tag offers no
+// switch for it.
+TEST_F(OstrelTagTest, AnInstancesTagShowsNoInheritedPlacement) {
+  BaseObject* instance = AddObject(Oinstance);
+  instance->GetDataInstance()->SetLink(INSTANCEOBJECT_LINK, AddObject());
+  BaseTag* tag = TagOn(instance);
+  ASSERT_EQ(Entry(tag), "ginstance");
+  Description* description = Description::Alloc();
+  ASSERT_TRUE(tag->GetDescription(description, DESCFLAGS_DESC_NONE));
+  EXPECT_NE(description->GetParameterI(DescID(P("ginstance.opaque"))), nullptr);
+  EXPECT_EQ(description->GetParameterI(DescID(P("ginstance.inherit_xform"))), nullptr);
+  Description::Free(description);
+}
+
 TEST_F(OstrelTagTest, MotionVectorGroupsFollowDataAndSource) {
   BaseTag* tag = TagOn(AddObject());
   const char* groups[] = {"polymesh.motion_vector_link_grp", "polymesh.motion_vector_link_vector_grp",
@@ -481,6 +513,20 @@ TEST_F(OstrelTagTest, TheFNumberAndTheApertureSizeFollowEachOther) {
   meshTag->GetDataInstance()->SetFloat(size, 7.0);
   SetByUser(meshTag, OSTREL_TAG_FNUMBER, GeData(2.0));
   EXPECT_EQ(meshTag->GetDataInstance()->GetFloat(size), 7.0);
+}
+
+// The point mode the tag shows and the point shape the particles are written with are one
+// choice for the renderer's modes; a custom shape keeps the mode shown.
+TEST_F(OstrelTagTest, ThePointModeAndThePointShapeFollowEachOther) {
+  BaseTag* tag = TagOn(AddObject(Oparticle));
+  BaseContainer* bc = tag->GetDataInstance();
+  const Int32 mode = P("points.mode");
+  SetByUser(tag, mode, GeData(Int32(2)));
+  EXPECT_EQ(bc->GetInt32(POINT_SHAPE), 2);
+  SetByUser(tag, POINT_SHAPE, GeData(Int32(0)));
+  EXPECT_EQ(bc->GetInt32(mode), 0);
+  SetByUser(tag, POINT_SHAPE, GeData(Int32(POINT_SHAPE_CUSTOM_CHILDREN)));
+  EXPECT_EQ(bc->GetInt32(mode), 0);
 }
 
 TEST_F(OstrelTagTest, RecordingThePoseReportsInTheStatusBar) {

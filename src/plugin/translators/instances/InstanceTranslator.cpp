@@ -718,7 +718,10 @@ void InstanceTranslator::ExportUserIds(Int32 key) {
   AbstractGeometryTranslator::ExportUserIds(key);
   BaseObject* object = GetGeometryObject();
   BaseTag* tag = object ? object->GetTag(kOstrelObjectTagId) : nullptr;
-  if (key == 0 && tag) ExportSidedness(tag, kTwoSidedId);
+  // The tag's two-sided switch (on in every new tag, shown nowhere) off makes the instance
+  // one-sided; on, the tag's "sidedness" mask stands, as the user gave it with the entry's
+  // other values.
+  if (key == 0 && tag && !tag->GetDataInstance()->GetBool(kTwoSidedId, true)) ExportSidedness(tag, kTwoSidedId);
 }
 
 // ---- Dirty state and export ----

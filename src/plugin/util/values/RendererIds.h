@@ -239,6 +239,7 @@ inline constexpr Int32 kOptionsTextureSearchpath = NameId("options", "texture_se
 inline constexpr Int32 kOslCode = NameId("osl", "code");
 inline constexpr Int32 kPhotometricLightFilename = NameId("photometric_light", "filename");
 inline constexpr Int32 kPointsMatte = NameId("points", "matte");
+inline constexpr Int32 kPointsMode = NameId("points", "mode");
 inline constexpr Int32 kPointsOpaque = NameId("points", "opaque");
 inline constexpr Int32 kPointsSelfShadows = NameId("points", "self_shadows");
 inline constexpr Int32 kPointsStepSize = NameId("points", "step_size");

@@ -461,6 +461,26 @@ TEST_F(InstanceTest, AMultiInstanceCarriesTheTagsTraceSets) {
   EXPECT_EQ(OxNodeLookUpUserParameter(InstanceOf(off)->GetInstancer()->GetNode(), "instance_trace_sets"), nullptr);
 }
 
+// The tag's two-sided switch off makes an instance one-sided; on, the sidedness mask the tag
+// gives with the entry's other values stands.
+TEST_F(InstanceTest, TheTagsTwoSidedSwitchOffMakesAnInstanceOneSidedAndOnKeepsItsMask) {
+  PolygonObject* mesh = Quad("Mesh");
+  const auto tagged = [&](const char* name, bool twoSided) {
+    BaseObject* instance = Instance(name, mesh);
+    BaseContainer* settings = instance->MakeTag(kOstrelObjectTagId)->GetDataInstance();
+    settings->SetBool(10000, twoSided);
+    settings->SetInt32(static_cast<Int32>(HashName("ginstance.sidedness")), 254);
+    return instance;
+  };
+  BaseObject* off = tagged("Off", false);
+  BaseObject* on = tagged("On", true);
+  ExportDocument();
+  ASSERT_NE(InstanceOf(off)->GetNode(), nullptr);
+  ASSERT_NE(InstanceOf(on)->GetNode(), nullptr);
+  EXPECT_EQ(OxNodeGetByte(InstanceOf(off)->GetNode(), "sidedness"), 0);
+  EXPECT_EQ(OxNodeGetByte(InstanceOf(on)->GetNode(), "sidedness"), 254);
+}
+
 // Procedurals and volumes scale their own axes (file units to document units, times the
 // render unit scale); meshes below them do not. An instance shows the referenced object at
 // the instance's place and everything below it relative to it, so each "ginstance" matrix is
