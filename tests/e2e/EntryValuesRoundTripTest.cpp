@@ -1139,7 +1139,8 @@ TEST_F(EntryValuesRoundTrip, OperatorNodes) {
 // The renderer tag on host objects (meshes, splines, cameras of every lens, host lights of
 // every kind, particle emitters, hair, render instances): it shows the parameters of the entry
 // its object is rendered as, and its values are saved with the object's tags. Two objects of
-// each kind, half the values each; the background's tag shows settings of its own.
+// each kind, half the values each; the background's tag shows settings of its own, and a
+// group's tag that chose an entry sets the objects of that entry below the group.
 TEST_F(EntryValuesRoundTrip, OstrelTags) {
   ordered document = {{"name", "tags"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
   std::vector<Case> cases;
@@ -1197,30 +1198,46 @@ TEST_F(EntryValuesRoundTrip, OstrelTags) {
   ordered instanced = Triangle("Instanced", "");
   instanced.erase("tags");
   document["objects"].push_back(instanced);
+  // A tag that chooses its entry (102002 on, the entry's id in 102003) on a group gives its
+  // values to the objects of that entry below the group: a group of each such kind, its
+  // object as the group's child.
+  const std::set<std::string> chosenOnGroups = {"polymesh", "curves", "points", "ginstance", "point_light"};
   for (const TaggedObject& kind : objects) {
     std::vector<Case> all = CasesOf(OxNodeEntryLookUp(OtString(kind.entry)), "tag", skippedTypes);
     std::erase_if(all, [&kind](const Case& c) { return kind.own.count(c.param) != 0; });
-    for (int n = 0; n < 2; ++n) {
-      const std::string name = std::string("T_") + (kind.label ? kind.label : kind.entry) + "_" + std::to_string(n);
-      std::vector<Case> mine;
-      for (std::size_t i = n; i < all.size(); i += 2) {
-        Case c = all[i];
-        c.element = name;
-        c.node = "/" + name + kind.nodeSuffix;
-        c.tagType = kOstrelObjectTagId;
-        mine.push_back(c);
+    for (int group = 0; group < (chosenOnGroups.count(kind.entry) ? 2 : 1); ++group)
+      for (int n = 0; n < 2; ++n) {
+        const std::string name =
+            std::string(group ? "G_" : "T_") + (kind.label ? kind.label : kind.entry) + "_" + std::to_string(n);
+        std::vector<Case> mine;
+        for (std::size_t i = n; i < all.size(); i += 2) {
+          Case c = all[i];
+          c.element = name;
+          c.node = "/" + name + (group ? "/Child" : "") + kind.nodeSuffix;
+          c.tagType = kOstrelObjectTagId;
+          mine.push_back(c);
+        }
+        ordered switches = kind.switches.is_object() ? kind.switches : ordered::object();
+        if (group) {
+          switches["102002"] = true;
+          switches["102003"] = ParamIdHash(kind.entry);
+        }
+        // The switches before the values on one object, after them on the other.
+        ordered parameters = n == 0 ? switches : ordered::object();
+        parameters.update(Parameters(0, 0, mine, false));
+        parameters.erase("0");
+        if (n == 1) parameters.update(switches);
+        const ordered tags = {{{"type", kOstrelObjectTagId}, {"parameters", parameters}}};
+        ordered object = kind.object;
+        object["name"] = group ? "Child" : name;
+        if (group)
+          document["objects"].push_back({{"type", "null"}, {"name", name}, {"tags", tags}, {"children", {object}}});
+        else {
+          object["tags"] = tags;
+          document["objects"].push_back(object);
+        }
+        cases.insert(cases.end(), mine.begin(), mine.end());
       }
-      // The switches before the values on one object, after them on the other.
-      ordered parameters = n == 0 && kind.switches.is_object() ? kind.switches : ordered::object();
-      parameters.update(Parameters(0, 0, mine, false));
-      parameters.erase("0");
-      if (n == 1 && kind.switches.is_object()) parameters.update(kind.switches);
-      ordered object = kind.object;
-      object["name"] = name;
-      object["tags"] = {{{"type", kOstrelObjectTagId}, {"parameters", parameters}}};
-      document["objects"].push_back(object);
-      cases.insert(cases.end(), mine.begin(), mine.end());
-    }
   }
   // The background object's tag shows settings of its own: the colour outside the picture,
   // and, seen in transmission, its distance as an object (centimetres in the document, metres

@@ -11,6 +11,8 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/objects/PointShapes.h"
 #include "plugin/objects/RadiusVariation.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/geometry/OstrelInstanceProperties.h"
 #include "plugin/translators/geometry/OstrelInstancer.h"
 #include "plugin/util/values/Logging.h"
@@ -189,7 +191,15 @@ BaseTag* AbstractParticleTranslator::GetHostObject(bool useOverride) {
   BaseObject* object = useOverride && GetOverrideObject() ? GetOverrideObject() : GetGeometryObject();
   if (!object) return nullptr;
   if (BaseTag* tag = object->GetTag(kOstrelObjectTagId)) return tag;
-  if (BaseObject* generator = object->GetCacheParent()) return generator->GetTag(kOstrelObjectTagId);
+  if (BaseObject* generator = object->GetCacheParent())
+    if (BaseTag* tag = generator->GetTag(kOstrelObjectTagId)) return tag;
+  // A tag above that chose the points entry (a group's, say) gives its values to the
+  // particles below it; a tag above for every entry does not.
+  const Int32 points = ParamIdHash(GetNodeEntryName());
+  for (BaseObject* parent = GetParentObject(object); parent; parent = GetParentObject(parent))
+    for (BaseTag* tag = parent->GetFirstTag(); tag; tag = tag->GetNext())
+      if (tag->GetType() == kOstrelObjectTagId && tag->GetDataInstance()->GetInt32(kObjectTagEntrySelectorId) == points)
+        return tag;
   return nullptr;
 }
 

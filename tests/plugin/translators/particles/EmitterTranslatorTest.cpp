@@ -17,8 +17,10 @@
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/util/core/ModuleManager.h"
 #include "plugin/objects/PointShapes.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "plugin/translators/framework/CreateTranslator.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/particles/EmitterTranslator.h"
 #include "plugin/translators/geometry/OstrelInstancer.h"
 #include "plugin/util/values/PluginIds.h"
@@ -101,6 +103,27 @@ TEST_F(EmitterTest, PointsModeFollowsChildrenAndEnabledEmittersHideThem) {
   EXPECT_FALSE(t->ShouldExportChild(child));
   emitter->GetDataInstance()->SetBool(ID_BASEOBJECT_GENERATOR_FLAG, false);
   EXPECT_TRUE(t->ShouldExportChild(child));
+}
+
+// A group's tag that chose the points entry sets the particles below it; a group's tag for
+// every entry leaves them to their own settings.
+TEST_F(EmitterTest, AGroupsTagThatChosePointsSetsTheParticlesBelowIt) {
+  BaseObject* chosen = Add(Onull, "chosen");
+  BaseObject* every = Add(Onull, "every");
+  emitter->Remove();
+  emitter->InsertUnder(chosen);
+  auto* other = static_cast<ParticleObject*>(Add(Oparticle, "other", every));
+  for (BaseObject* group : {chosen, every}) {
+    BaseContainer* settings = group->MakeTag(kOstrelObjectTagId)->GetDataInstance();
+    settings->SetInt32(POINT_SHAPE, 2);
+    if (group == chosen) settings->SetInt32(kObjectTagEntrySelectorId, ParamIdHash("points"));  // as choosing "points" leaves it
+  }
+  const auto t = std::make_unique<EmitterTranslator>(emitter, &context);
+  EXPECT_EQ(t->GetHostObject(false), chosen->GetTag(kOstrelObjectTagId));
+  EXPECT_EQ(t->GetPointsMode(), 2);
+  const auto below = std::make_unique<EmitterTranslator>(other, &context);
+  EXPECT_EQ(below->GetHostObject(false), nullptr);
+  EXPECT_EQ(below->GetPointsMode(), AbstractParticleTranslator::kPointsShapeList);
 }
 
 TEST_F(EmitterTest, EmitterWithoutShapesInstancesNothing) {
