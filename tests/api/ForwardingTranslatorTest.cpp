@@ -131,9 +131,10 @@ TEST_F(Forwarding, KindsChooseTheBaseAndElementTypesAreChecked) {
       EXPECT_EQ(translator, nullptr) << c.kind;
       EXPECT_EQ(ModuleObject::destroyed, 1) << "an object not adopted is deleted, kind " << c.kind;
     }
-    const std::vector<std::string> expected = c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{};
-    EXPECT_EQ(rendererMessages, expected) << c.kind;
-    EXPECT_TRUE(hosttest::ConsoleLines().empty()) << c.kind;
+    const std::vector<std::string> expected =
+        c.error ? std::vector<std::string>{std::string("[tamrik] ERROR | ") + c.error} : std::vector<std::string>{};
+    EXPECT_EQ(hosttest::ConsoleLines(), expected) << c.kind;
+    EXPECT_TRUE(rendererMessages.empty()) << c.kind;
   }
   g_next = nullptr;
   EXPECT_EQ(ThirdPartyTranslatorFactory(object, &context, &info), nullptr);  // the module declines

@@ -126,32 +126,36 @@ TEST_F(OverlayAttributeTokensTest, ObjectTokensFollowPathsAndUserDataAndReportWh
   struct Case {
     const char* text;
     const char* expected;
-    const char* error;  // the render's log line, or null
+    const char* error;  // the console line, or null
   };
   const Case cases[] = {
       {"<object:/Group/Cube\\.1.power>", "3", nullptr},
       {"<OBJECT:Group.label>", "hero", nullptr},
-      {"<object:Group/Missing.power>", "", "Text overlay - could not find object: <object:Group/Missing.power>"},
-      {"<object:Group>", "", "Text overlay - could not find attribute: <object:Group>"},
-      {"<object:Group.nothing>", "", "Text overlay - could not find attribute: <object:Group.nothing>"},
+      {"<object:Group/Missing.power>", "", "[tamrik] ERROR | Text overlay - could not find object: <object:Group/Missing.power>"},
+      {"<object:Group>", "", "[tamrik] ERROR | Text overlay - could not find attribute: <object:Group>"},
+      {"<object:Group.nothing>", "", "[tamrik] ERROR | Text overlay - could not find attribute: <object:Group.nothing>"},
       {"<object:.power>", "", nullptr},
   };
+  rendererMessages.clear();
   for (const Case& c : cases) {
-    rendererMessages.clear();
+    hosttest::ClearConsole();
     EXPECT_EQ(Expand(c.text), c.expected) << c.text;
     const std::vector<std::string> expected = c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{};
-    EXPECT_EQ(rendererMessages, expected) << c.text;
+    EXPECT_EQ(hosttest::ConsoleLines(), expected) << c.text;
   }
-  EXPECT_TRUE(hosttest::ConsoleLines().empty()) << "the render's log alone has the lines";
+  EXPECT_TRUE(rendererMessages.empty()) << "the console alone has the lines";
 }
 
 TEST_F(OverlayAttributeTokensTest, RenderSettingsAndCameraTokens) {
   BaseObject* rig = Add(kGroupedObject, "Rig");
   rig->GetDataInstance()->SetFloat(5011, 4.0);
   doc->GetRenderBaseDraw()->SetSceneCamera(rig);
+  hosttest::ClearConsole();
   rendererMessages.clear();
   EXPECT_EQ(Expand("<active_camera:Other/power> / <render_settings:nothing>"), "4 / ");
-  EXPECT_EQ(rendererMessages, std::vector<std::string>{"Text overlay - could not find attribute: <render_settings:nothing>"});
+  EXPECT_EQ(hosttest::ConsoleLines(),
+            std::vector<std::string>{"[tamrik] ERROR | Text overlay - could not find attribute: <render_settings:nothing>"});
+  EXPECT_TRUE(rendererMessages.empty());
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ size_t Count(const std::string& text) {
 TEST_F(HeldRendererLinesTest, LinesBeforeTheSessionReachItsLogInOrderWithTheirSeverity) {
   HeldRendererLines held;
   RendererLogWarning("Cube: the instances link each other in a loop");
-  RendererLogError("Third-party translator 'x' is no object");
+  RendererLogError("Failed to bake geometry: Cube (polymesh)");
   OxMsgWarning("a core line of no render");
   EXPECT_TRUE(hosttest::ConsoleLines().empty()) << "no log listens yet";
 
@@ -55,8 +55,8 @@ TEST_F(HeldRendererLinesTest, LinesBeforeTheSessionReachItsLogInOrderWithTheirSe
     return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
   };
   ASSERT_NE(at("WARNING | [tamrik] Cube: the instances"), lines.end());
-  ASSERT_NE(at("ERROR   | [tamrik] Third-party translator"), lines.end());
-  EXPECT_LT(at("Cube: the instances"), at("Third-party translator"));
+  ASSERT_NE(at("ERROR   | [tamrik] Failed to bake geometry"), lines.end());
+  EXPECT_LT(at("Cube: the instances"), at("Failed to bake geometry"));
   EXPECT_EQ(Count("a core line"), 0u);
   EXPECT_EQ(Count("Cube: the instances"), 1u);
 }

@@ -78,7 +78,7 @@ bool ImportOperatorNodes(const std::vector<OtNode*>& nodes, BaseObject* owner, B
   for (OtNode* node : nodes) {
     GvNode* graphNode = ImportOperatorNode(node, master, document, colorManager, unitScale);
     if (!graphNode) {
-      LogError("Failed to import operator %s", Text(OxNodeGetName(node)).c_str());
+      RendererLogError("Failed to import operator %s", Text(OxNodeGetName(node)).c_str());
       continue;
     }
     graphNodes[node] = graphNode;

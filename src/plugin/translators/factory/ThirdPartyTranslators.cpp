@@ -100,8 +100,8 @@ AbstractTranslator* ThirdPartyTranslatorFactory(BaseList2D* element, RenderConte
     case tamrik_lib::kInstancerTranslator:
     case tamrik_lib::kObjectGeneratorTranslator:
       if (!element || !element->IsInstanceOf(Obase)) {
-        RendererLogError("Third-party translator '%s' type is Geometry, but the C4D node '%s' is not an object",
-                         object->GetName().GetUtf8().c_str(), ElementName(element).c_str());
+        LogError("Third-party translator '%s' type is Geometry, but the C4D node '%s' is not an object",
+                 object->GetName().GetUtf8().c_str(), ElementName(element).c_str());
         return nullptr;
       }
       switch (object->GetKind()) {
@@ -116,8 +116,8 @@ AbstractTranslator* ThirdPartyTranslatorFactory(BaseList2D* element, RenderConte
       }
     case tamrik_lib::kMaterialTranslator:
       if (!element || !element->IsInstanceOf(Mbase)) {
-        RendererLogError("Third-party translator '%s' type is Material, but the C4D node '%s' is not a material",
-                         object->GetName().GetUtf8().c_str(), ElementName(element).c_str());
+        LogError("Third-party translator '%s' type is Material, but the C4D node '%s' is not a material",
+                 object->GetName().GetUtf8().c_str(), ElementName(element).c_str());
         return nullptr;
       }
       return Adopted<ThirdPartyMaterialTranslator>(object.release(), element, context);

@@ -175,8 +175,8 @@ std::string OstrelNodeMaterialTranslator::SourceComponent(AbstractTranslator* so
   auto* reference = static_cast<AbstractShaderTranslator*>(source);
   maxon::Result<OstrelShaderPort> resolved = OstrelShaderNetwork::ResolveReferenceShader(reference->GetShaderNode(), sourcePort);
   if (!resolved) {
-    RendererLogHostError(resolved.GetError(), "Failed to read output of reference shader: %s",
-                         reference->GetShaderNode() ? reference->GetShaderNode()->GetName().GetUtf8().c_str() : "");
+    LogErrorResult(resolved.GetError(), "Failed to read output of reference shader: %s",
+                   reference->GetShaderNode() ? reference->GetShaderNode()->GetName().GetUtf8().c_str() : "");
     return {};
   }
   return PortNameToParamName(Text(resolved.GetValue().param.name).c_str());

@@ -93,8 +93,8 @@ void ReadAlpha(AbstractTranslator* translator, BaseMaterial* material, const Bas
   if (!alpha.texture) return;
   const Int32 type = alpha.texture->GetType();
   if (type != Xbitmap && type != Xnoise) {
-    RendererLogWarning("%s: the alpha channel's shader is neither a bitmap nor a noise; it is used as the alpha "
-                       "without inversion or the image's own alpha", material->GetName().GetUtf8().c_str());
+    LogWarning("%s: the alpha channel's shader is neither a bitmap nor a noise; it is used as the alpha "
+               "without inversion or the image's own alpha", material->GetName().GetUtf8().c_str());
     return;
   }
   alpha.invert = data->GetBool(MATERIAL_ALPHA_INVERT);

@@ -206,7 +206,7 @@ void OptionsTranslator::LoadDebugShader() {
       _debugMaterial = material;
       AcquireLinkedTranslator(_debugMaterial, true);
     } else {
-      RendererLogWarning("Failed to load debug shader: %s", shown.c_str());
+      LogWarning("Failed to load debug shader: %s", shown.c_str());
     }
   }
   if (previous) BaseMaterial::Free(previous);
@@ -422,7 +422,7 @@ void OptionsTranslator::ExportSearchPath(Int32 id, const char* parameter, bool i
   } else if (id == kProceduralSearchPathId) {
     context->GetProceduralSearchPaths(includeDocumentFolder, folders);
   } else {
-    RendererLogWarning("Invalid search path id: %d", id);
+    LogWarning("Invalid search path id: %d", id);
   }
   OxNodeSetStr(GetNode(), parameter, JoinPathList(folders).c_str());
 }

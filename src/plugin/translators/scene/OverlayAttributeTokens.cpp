@@ -240,21 +240,21 @@ std::string EvaluateRenderSettingsToken(const std::string& token, BaseDocument* 
     std::string value = FindParameterValue(renderData, attribute, component, doc, found);
     if (found) return value;
   }
-  RendererLogError("Text overlay - could not find attribute: %s", token.c_str());
+  LogError("Text overlay - could not find attribute: %s", token.c_str());
   return std::string();
 }
 
 std::string EvaluateActiveCameraToken(const std::string& token, BaseDocument* doc) {
   BaseObject* camera = doc ? GetRenderViewCamera(doc) : nullptr;
   if (!camera) {
-    RendererLogError("Text overlay - could not find active camera: %s", token.c_str());
+    LogError("Text overlay - could not find active camera: %s", token.c_str());
     return std::string();
   }
   std::string component;
   const std::string attribute = Unescape(Escape(SplitAttribute(token, 15, component)));
   bool found = false;
   std::string value = FindParameterValue(camera, attribute, component, doc, found);
-  if (!found) RendererLogError("Text overlay - could not find attribute: %s", token.c_str());
+  if (!found) LogError("Text overlay - could not find attribute: %s", token.c_str());
   return value;
 }
 
@@ -263,7 +263,7 @@ std::string EvaluateObjectToken(const std::string& token, BaseDocument* doc) {
   const std::string escaped = Escape(SplitAttribute(token, 8, component));
   const size_t dot = escaped.rfind('.');
   if (dot == std::string::npos) {
-    RendererLogError("Text overlay - could not find attribute: %s", token.c_str());
+    LogError("Text overlay - could not find attribute: %s", token.c_str());
     return std::string();
   }
   const std::string objectPath = escaped.substr(0, dot);
@@ -290,7 +290,7 @@ std::string EvaluateObjectToken(const std::string& token, BaseDocument* doc) {
     }
   }
   if (!object) {
-    RendererLogError("Text overlay - could not find object: %s", token.c_str());
+    LogError("Text overlay - could not find object: %s", token.c_str());
     return std::string();
   }
   // User data first.
@@ -312,6 +312,6 @@ std::string EvaluateObjectToken(const std::string& token, BaseDocument* doc) {
   }
   bool found = false;
   std::string value = FindParameterValue(object, attribute, component, doc, found);
-  if (!found) RendererLogError("Text overlay - could not find attribute: %s", token.c_str());
+  if (!found) LogError("Text overlay - could not find attribute: %s", token.c_str());
   return value;
 }

@@ -54,8 +54,8 @@ void ExportTrackKeys(BaseObject* object, const DescID& id, OtNode* node, const c
   if (!curve) return;
   Int32 count = curve->GetKeyCount();
   if (count > kMaxTrackKeys) {
-    RendererLogWarning("%s: maximum number of motion keys are exceeded (found: %d, allowed: 255)",
-                       object->GetName().GetUtf8().c_str(), static_cast<int>(count));
+    LogWarning("%s: maximum number of motion keys are exceeded (found: %d, allowed: 255)",
+               object->GetName().GetUtf8().c_str(), static_cast<int>(count));
     count = kMaxTrackKeys;
   }
   OxNodeDeclare(node, OtString(name), "constant ARRAY FLOAT");
@@ -88,8 +88,8 @@ void ImportTrackKeys(BaseObject* object, const DescID& id, OtNode* node, const c
   const uint32_t elements = OxArrayGetNumElements(array);
   if (elements == 0) return;  // an exported track without keys
   if (elements != static_cast<uint32_t>(kTrackKeyValues)) {
-    LogWarning("Invalid number of elements in array %s.%s (required: %d, found: %d)", NodeName(node).c_str(), name,
-               kTrackKeyValues, static_cast<int>(elements));
+    RendererLogWarning("Invalid number of elements in array %s.%s (required: %d, found: %d)", NodeName(node).c_str(),
+                       name, kTrackKeyValues, static_cast<int>(elements));
     return;
   }
   CTrack* track = CTrack::Alloc(object, id);

@@ -600,7 +600,7 @@ AbstractTranslator* OstrelGraphNodeExporter::GetPortSourceTranslator(const maxon
   const maxon::Result<void> read = port.GetConnections(maxon::PORT_DIR::INPUT, connections);
   const std::string portText = ToStdString(port.GetPath());
   if (!read) {
-    RendererLogHostError(read.GetError(), "Failed to read input connection of %s", portText.c_str());
+    LogErrorResult(read.GetError(), "Failed to read input connection of %s", portText.c_str());
     return nullptr;
   }
   if (connections.empty()) return nullptr;
@@ -612,7 +612,7 @@ AbstractTranslator* OstrelGraphNodeExporter::GetPortSourceTranslator(const maxon
   for (int crossed = 0; owner && HasChildNodes(owner.GetValue()) && crossed < kMaxGroupCrossings; ++crossed) {
     std::vector<maxon::GraphConnection> through;
     if (const maxon::Result<void> passed = connected.GetConnections(maxon::PORT_DIR::INPUT, through); !passed) {
-      RendererLogHostError(passed.GetError(), "Failed to read input connection of %s", portText.c_str());
+      LogErrorResult(passed.GetError(), "Failed to read input connection of %s", portText.c_str());
       return nullptr;
     }
     if (through.empty()) return nullptr;
@@ -620,7 +620,7 @@ AbstractTranslator* OstrelGraphNodeExporter::GetPortSourceTranslator(const maxon
     owner = GetPortOwnerNode(connected);
   }
   if (!owner) {
-    RendererLogHostError(owner.GetError(), "Failed to read input connection of %s", portText.c_str());
+    LogErrorResult(owner.GetError(), "Failed to read input connection of %s", portText.c_str());
     return nullptr;
   }
   AbstractTranslator* materialTranslator = _context && _material ? _context->FindTranslator(_material) : nullptr;

@@ -5,6 +5,13 @@
 // texts are cut). Every writer may be called from any thread.
 //
 // Which channel a line takes:
+// - A line whose channel the design names keeps that channel, whatever the rule below would
+//   choose: a debug shader that cannot be loaded, an overlay token that names nothing, the
+//   motion keys an export caps, an alpha shader of another kind, a third-party translator of
+//   the wrong kind, an input connection or a reference's output that cannot be read are
+//   console lines though a render meets them; a key array of the wrong size and an operator
+//   that cannot be imported are renderer-channel lines though no render may run.
+// For every other line:
 // - The renderer channel (RendererLog*) for what happens to a render being set up or running:
 //   a translator declining an element or a value, a node the export cannot make, a key, a
 //   texture or a shader the render goes on without. Those lines land in the render's log

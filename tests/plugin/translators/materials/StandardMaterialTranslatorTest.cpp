@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TranslatorFixture.h"
@@ -290,11 +291,15 @@ TEST_F(StandardMaterialSettingsTest, UnsupportedAlphaShaderIsKeptWithOneWarning)
   material->GetDataInstance()->SetLink(MATERIAL_ALPHA_SHADER, shader);
   material->GetDataInstance()->SetBool(MATERIAL_ALPHA_INVERT, true);
   StandardMaterialSettings settings;
+  hosttest::ClearConsole();
+  rendererMessages.clear();
   ReadStandardMaterialSettings(nullptr, material, settings, doc);
   EXPECT_EQ(settings.alpha.texture, shader);
   EXPECT_FALSE(settings.alpha.invert);
-  EXPECT_EQ(RendererMessageCount("Glass: the alpha channel's shader is neither a bitmap nor a noise; it is used as "
-                                 "the alpha without inversion"), 1);
+  EXPECT_EQ(hosttest::ConsoleLines(),
+            std::vector<std::string>{"[tamrik] WARNING | Glass: the alpha channel's shader is neither a bitmap nor a "
+                                     "noise; it is used as the alpha without inversion or the image's own alpha"});
+  EXPECT_TRUE(rendererMessages.empty());
 
   StandardMaterialSettings untouched;
   untouched.base = 7.0;

@@ -96,7 +96,8 @@ TEST_F(OperatorGraphRoundTrip, KeyArraysAreCappedAndMalformedOnesRefused) {
   hosttest::ClearConsole();
   ExportTrackKeys(busy, kPositionX, node, "keys");
   EXPECT_EQ(OxArrayGetNumKeys(OxNodeGetArray(node, OtString("keys"))), 255);
-  EXPECT_EQ(RendererMessageCount("Busy: maximum number of motion keys are exceeded (found: 300, allowed: 255)"), 1);
+  EXPECT_EQ(ConsoleCount("Busy: maximum number of motion keys are exceeded (found: 300, allowed: 255)"), 1);
+  EXPECT_EQ(RendererMessageCount("maximum number of motion keys"), 0) << "the console alone";
 
   // A track without keys gives an empty array, which makes no track.
   BaseObject* still = Add(Onull, "Still");
@@ -112,7 +113,8 @@ TEST_F(OperatorGraphRoundTrip, KeyArraysAreCappedAndMalformedOnesRefused) {
   OxNodeSetArray(node, OtString("nine"), OxArrayAllocate(9, 2, OX_TYPE_FLOAT));
   ImportTrackKeys(copy, kPositionX, node, "nine");
   EXPECT_EQ(FindCTrack(copy, kPositionX), nullptr);
-  EXPECT_EQ(ConsoleCount("Invalid number of elements in array op.nine (required: 10, found: 9)"), 1);
+  EXPECT_EQ(RendererMessageCount("Invalid number of elements in array op.nine (required: 10, found: 9)"), 1);
+  EXPECT_EQ(ConsoleCount("Invalid number of elements"), 0) << "the renderer's channel alone";
 }
 
 // ---- assignment records
@@ -326,7 +328,7 @@ TEST_F(OperatorGraphRoundTrip, ImportSkipsUnknownOperatorsAndNeedsAGraph) {
   OtNode* camera = OxNode(universe, OtString("persp_camera"), OtString("cam"));
   BaseObject* copy = Add(kOstrelOperatorObjectId, "Imported");
   ASSERT_TRUE(ImportOperatorNodes({a, camera, c}, copy, doc, nullptr, 1.0));
-  EXPECT_EQ(ConsoleCount("Failed to import operator cam"), 1);
+  EXPECT_EQ(RendererMessageCount("Failed to import operator cam"), 1);
   GvNodeMaster* imported = OstrelShaderNetwork::GetNodeMaster(copy);
   GvNode* op1 = FindGraphNode(imported, "op1");
   GvNode* c2 = FindGraphNode(imported, "sub|c");

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "support/RendererElements.h"
 #include "support/PresetLibrary.h"
@@ -681,19 +682,28 @@ TEST_F(LinkedShadersTest, EditedAovShaderMarksTheOptions) {
   EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
 }
 
+// How many console lines contain the text.
+long ConsoleCount(const std::string& text) {
+  const std::vector<std::string> lines = hosttest::ConsoleLines();
+  return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
 TEST_F(OptionsTranslatorTest, ADebugShaderThatCannotBeLoadedIsNamedAndOverridesNothing) {
+  hosttest::ClearConsole();
   rendererMessages.clear();
   // Without a debug preset the options carry no override and nothing is said.
   OtNode* node = Export();
   EXPECT_EQ(OxNodeGetPtr(node, "shader_override"), nullptr);
-  EXPECT_EQ(RendererMessageCount("Failed to load debug shader"), 0);
+  EXPECT_EQ(ConsoleCount("Failed to load debug shader"), 0);
 
   // The interactive view's debug shading names a preset no library can load here.
   context.SetDebugShader(String("normals"));
   node = Export();
   EXPECT_EQ(OxNodeGetPtr(node, "shader_override"), nullptr);
-  EXPECT_EQ(RendererMessageCount("Failed to load debug shader: normals"), 1);
+  EXPECT_EQ(ConsoleCount("[tamrik] WARNING | Failed to load debug shader: normals"), 1);
+  EXPECT_EQ(RendererMessageCount("Failed to load debug shader"), 0) << "the console alone";
   context.SetDebugShader(String());
+  hosttest::ClearConsole();
 }
 
 // The render settings choose a debug preset by its menu id (5101 = 1, 5104); the preset
@@ -715,7 +725,7 @@ TEST_F(OptionsTranslatorTest, RenderSettingsChooseADebugPresetByItsMenuId) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.menuId);
-    rendererMessages.clear();
+    hosttest::ClearConsole();
     settings->SetInt32(5101, c.mode);
     settings->SetInt32(5104, c.menuId);
     OxNodeSetPtr(OxUniverseGetOptions(universe), "shader_override", nullptr);  // each case is a job of its own
@@ -724,8 +734,8 @@ TEST_F(OptionsTranslatorTest, RenderSettingsChooseADebugPresetByItsMenuId) {
     options->Export(0);
     OtNode* node = options->GetNode();
     EXPECT_EQ(OxNodeGetPtr(node, "shader_override") != nullptr, c.overridden);
-    EXPECT_EQ(RendererMessageCount("Failed to load debug shader"), c.warning ? 1 : 0);
-    if (c.warning) { EXPECT_EQ(RendererMessageCount(c.warning), 1); }
+    EXPECT_EQ(ConsoleCount("Failed to load debug shader"), c.warning ? 1 : 0);
+    if (c.warning) { EXPECT_EQ(ConsoleCount(c.warning), 1); }
   }
   settings->SetInt32(5101, 0);
   settings->SetInt32(5104, 0);

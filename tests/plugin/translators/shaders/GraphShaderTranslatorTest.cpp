@@ -664,6 +664,19 @@ TEST_F(GraphShaderTranslators, InputSourcesThroughTheMaterialTranslator) {
   translator->GetInputSource(tint, found, output);
   EXPECT_EQ(found, source->GetNode());
   EXPECT_EQ(output, "") << "the whole output";
+
+  // Connections that cannot be read (a node is no port) leave the input unconnected and say
+  // so on the console, with the host's reason.
+  hosttest::ClearConsole();
+  rendererMessages.clear();
+  output = "stale";
+  EXPECT_EQ(translator->GetGraphExporter()->GetPortSourceTranslator(target, &output), nullptr);
+  EXPECT_EQ(output, "");
+  const std::vector<std::string> lines = hosttest::ConsoleLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("[tamrik] ERROR | Failed to read input connection of ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(": Illegal state"), std::string::npos) << lines[0];
+  EXPECT_TRUE(rendererMessages.empty());
 }
 
 TEST_F(GraphShaderTranslators, LightBlockerNodeTakesItsShaderFromTheGraphOrTheObject) {
