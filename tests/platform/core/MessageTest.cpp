@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "support/CoreFixture.h"
@@ -86,6 +87,24 @@ TEST_F(CoreMessages, LogFileAndWarningLimit) {
   EXPECT_EQ(all.find("not logged"), std::string::npos);
   EXPECT_EQ(Warnings(), 2);
   std::filesystem::remove(path);
+}
+
+TEST_F(CoreMessages, TheWarningLimitCountsTheWarningsOfASessionAlone) {
+  std::vector<Received> got;
+  const unsigned id = OxMsgRegisterCallback(Record, OX_LOG_WARNINGS, &got);
+  OxMsgSetMaxWarnings(1);
+  OxMsgWarning("first");
+  OxMsgWarning("over the limit");
+  OxEnd();
+  OxMsgWarning("between sessions");
+  OxMsgWarning("between sessions too");
+  OxBegin();
+  OxMsgWarning("next session");
+  OxMsgWarning("over the next limit");
+  OxMsgDeregisterCallback(id);
+  std::vector<std::string> texts;
+  for (const Received& r : got) texts.push_back(r.text.substr(r.text.find("| ") + 2));
+  EXPECT_EQ(texts, (std::vector<std::string>{"first", "between sessions", "between sessions too", "next session"}));
 }
 
 TEST_F(CoreMessages, ParamValueMapsHoldTypedValues) {

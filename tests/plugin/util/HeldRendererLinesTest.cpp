@@ -1,9 +1,11 @@
-// Renderer-channel lines written before a render's session begins: kept, then handed to the
-// session's log, or to the console when no session comes; none kept while a session runs.
+// Renderer-channel lines written before a render's session begins: kept (from any thread),
+// then handed to the session's log, or to the console when no session comes; none kept while
+// a session runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host_testing.h"
@@ -68,6 +70,31 @@ TEST_F(HeldRendererLinesTest, WithoutASessionTheConsoleTakesTheLines) {
   }
   EXPECT_EQ(hosttest::ConsoleLines(),
             std::vector<std::string>{"[tamrik] WARNING | Cube: the instances link each other in a loop"});
+}
+
+TEST_F(HeldRendererLinesTest, LinesOfSeveralThreadsAreKeptEachOnceInTheirThreadsOrder) {
+  constexpr int kThreads = 4;
+  constexpr int kLines = 25;
+  {
+    HeldRendererLines held;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+      writers.emplace_back([t] {
+        for (int i = 0; i < kLines; ++i) RendererLogWarning("writer %d line %d", t, i);
+      });
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_TRUE(hosttest::ConsoleLines().empty()) << "held until the end";
+  }
+  const std::vector<std::string> lines = hosttest::ConsoleLines();
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLines));
+  for (int t = 0; t < kThreads; ++t) {
+    int next = 0;
+    const std::string prefix = "[tamrik] WARNING | writer " + std::to_string(t) + " line ";
+    for (const std::string& line : lines) {
+      if (line.rfind(prefix, 0) == 0) { EXPECT_EQ(line, prefix + std::to_string(next++)); }
+    }
+    EXPECT_EQ(next, kLines) << "writer " << t;
+  }
 }
 
 TEST_F(HeldRendererLinesTest, WhileASessionRunsItsLogTakesTheLinesAtOnce) {

@@ -98,8 +98,9 @@ int AddEntryTable(const char* name, const char* text);
 // format); its entries report the library as their file. Answers the number of errors.
 int AddPluginEntryTable(const std::string& library, const std::string& table_path, const char* text);
 
-// Messages: reset of per-session counters.
-void ResetMessageSession();
+// Messages: the warnings a session counts against its limit, from its begin to its end.
+void BeginMessageSession();
+void EndMessageSession();
 // Back to the settings of a fresh process (registered callbacks stay).
 void ResetMessageSettings();
 

@@ -29,7 +29,8 @@ struct MessageState {
   std::string log_file_name;
   std::ofstream log_file;
   int max_warnings = -1;
-  int warnings = 0;
+  int warnings = 0;  // of the running session
+  bool in_session = false;
 };
 
 MessageState& State() {
@@ -63,12 +64,21 @@ void ResetMessageSettings() {
   s.log_file_name.clear();
   s.max_warnings = -1;
   s.warnings = 0;
+  s.in_session = false;
 }
 
-void ResetMessageSession() {
+void BeginMessageSession() {
   MessageState& s = State();
   std::lock_guard lock(s.mutex);
   s.warnings = 0;
+  s.in_session = true;
+}
+
+void EndMessageSession() {
+  MessageState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.warnings = 0;
+  s.in_session = false;
 }
 
 void EmitMessage(int mask, int severity, const OtUniverse* universe, const char* text) {
@@ -77,7 +87,9 @@ void EmitMessage(int mask, int severity, const OtUniverse* universe, const char*
   std::string line;
   {
     std::lock_guard lock(s.mutex);
-    if (severity == OX_SEVERITY_WARNING && s.max_warnings >= 0 && s.warnings++ >= s.max_warnings) return;
+    // The limit counts the warnings of a session: between sessions none is dropped.
+    if (severity == OX_SEVERITY_WARNING && s.in_session && s.max_warnings >= 0 && s.warnings++ >= s.max_warnings)
+      return;
     const auto elapsed = std::chrono::steady_clock::now() - Core().begin_time;
     const long secs = long(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
     char stamp[32];

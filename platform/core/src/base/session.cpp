@@ -40,7 +40,7 @@ void OxBegin(int mode) {
   core.mode = mode;
   ++core.begin_count;
   core.begin_time = std::chrono::steady_clock::now();
-  ox::ResetMessageSession();
+  ox::BeginMessageSession();
 }
 
 void OxEnd() {
@@ -63,6 +63,7 @@ void OxEnd() {
   // universes are gone, so no node of a table entry is left to finish.
   for (const std::string& name : ox::InstalledEntryNames())
     if (!OxNodeEntryUninstall(name.c_str())) ox::UninstallEntry(name.c_str());
+  ox::EndMessageSession();
   std::lock_guard lock(core.mutex);
   core.active = false;
   core.plugin_folders.clear();
