@@ -4,15 +4,19 @@
 The ids of the renderer's node entries and parameters are name hashes (|djb2| of "<entry>"
 and of "<entry>.<parameter>", see plugin/util/values/HashName.h); the plug-in names those it
 uses in plugin/util/values/RendererIds.h, written there by their names, never by number. The
-plug-in's own ids are named once in its id tables (DEFAULT_TABLES: element types, shared
-ids, commands, tag descriptions, icons, data levels, the generic shader node's container, the
-published extension interface); the host's element types and messages are named by the host
-SDK's headers (HOST_TABLES, ids of seven digits or more). The check fails, naming file, line
-and the id's name, when a source file writes one of these ids as a bare number: a hash of any entry or parameter of the core's entry tables (--entries, the text
-tables of platform/core/entries, files .cpp or .txt) or of a name the sources write through NameId or the shader
-parameter table's EntryId anywhere, a plug-in id of a table (--table) outside that table, or a
-host id of a host header (--host, the folder of HOST_TABLES). It also fails when a table
-declares one id twice.
+plug-in's own ids are named once in its id tables (DEFAULT_TABLES: element types, shared ids
+and graph-view nodes, commands, tag descriptions, icons, data levels, the element types of
+other makers' plug-ins, the translator framework's settings ids, the shader networks' root
+ports and operators, the generic shader node's container, the published extension
+interface); the host's element types, messages, GUI kinds, flags and file formats are named by
+the host SDK's headers (every header of its include folder, ids of seven digits or more). The
+check fails, naming file, line and the id's name, when a source file writes one of these ids
+as a bare number: a hash of any entry or parameter of the core's entry tables (--entries, the
+text tables of platform/core/entries, files .cpp or .txt) or of a name the sources write
+through NameId or the shader parameter table's EntryId anywhere, a plug-in id of a table
+(--table) outside that table, or a host id of a host header (--host, the SDK's include
+folder). It also fails when a table declares one id twice. The numbers of NOT_IDS (a million,
+the largest Int32) are counts and bounds as often as ids and are not held to.
 
 Comments and string literals are not read; numbers are decimal literals of six digits or more
 (smaller ids are the host's description ids, which repeat by design).
@@ -30,12 +34,15 @@ import sys
 DEFAULT_TABLES = ('plugin/util/values/PluginIds.h', 'plugin/util/values/PluginSharedIds.h',
                   'plugin/util/values/PluginVersion.h', 'plugin/util/values/CommandIds.h',
                   'plugin/util/values/MaterialExportIds.h', 'plugin/util/values/TagDescriptionIds.h',
-                  'plugin/util/values/IconIds.h', 'plugin/iprwindow/IprWindowIcons.h',
+                  'plugin/util/values/IconIds.h', 'plugin/util/values/HostElementIds.h',
+                  'plugin/iprwindow/IprWindowIcons.h', 'plugin/translators/framework/TranslatorHostIds.h',
+                  'plugin/shader/ShaderNetworkIds.h',
                   'plugin/shadernodes/OstrelShaderGvOperator.h', 'api/tamrik_lib.h')
-# The host SDK's headers that name element types and messages (beside platform/host/include);
-# their six-digit ids are description ids, which repeat by design, and are not held to.
-HOST_TABLES = ('c4d_hosttypes.h', 'c4d_substance.h', 'c4d_baselist.h', 'c4d_particles.h')
+# The host SDK's headers (platform/host/include) name element types, messages, GUI kinds, flags
+# and file formats; their six-digit ids are description ids, which repeat by design, and are
+# not held to. Neither are the numbers that are counts and bounds as often as ids.
 HOST_ID_DIGITS = 7
+NOT_IDS = {1000000, 2147483647}
 NUMBER = re.compile(r'(?<![\w.\'])(\d{6,10})(?![\w.\'])')
 TABLE_ROW = re.compile(r'\b(\w+)\s*=\s*(\d{6,10})\b')
 ENTRY = re.compile(r'^\s*(entry|template)\s+(\w+)')
@@ -162,7 +169,7 @@ def main():
     parser.add_argument('--entries', default=os.path.join(root, 'platform', 'core', 'entries'))
     parser.add_argument('--table', action='append')
     parser.add_argument('--host', default=os.path.join(root, 'platform', 'host', 'include'),
-                        help='the folder of the host SDK headers of HOST_TABLES')
+                        help='the host SDK include folder')
     args = parser.parse_args()
     tables = args.table or [path for path in (os.path.join(args.src, name) for name in DEFAULT_TABLES)
                             if os.path.exists(path)]
@@ -174,10 +181,11 @@ def main():
     owned = {}
     for table in tables:
         for value, name in table_ids(table, errors, os.path.relpath(table, args.src)).items():
-            owned.setdefault(value, (os.path.realpath(table), name))
-    for table in (os.path.join(args.host, name) for name in HOST_TABLES):
-        if os.path.exists(table):
-            for value, name in table_ids(table, errors, os.path.basename(table), HOST_ID_DIGITS).items():
+            if value not in NOT_IDS:
+                owned.setdefault(value, (os.path.realpath(table), name))
+    for table in sorted(os.path.join(args.host, name) for name in os.listdir(args.host) if name.endswith('.h')):
+        for value, name in table_ids(table, errors, os.path.basename(table), HOST_ID_DIGITS).items():
+            if value not in NOT_IDS:
                 owned.setdefault(value, (os.path.realpath(table), name))
     for path, dirs, files in os.walk(args.src):
         dirs.sort()

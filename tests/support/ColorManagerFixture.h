@@ -8,6 +8,7 @@
 #include "c4d.h"
 #include "host_testing.h"
 #include "ox_testing.h"
+#include "c4d_basedocument.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/values/PluginIds.h"
@@ -51,9 +52,9 @@ protected:
   // The document's colour settings sub-container.
   BaseContainer& DocumentColorSettings() {
     BaseContainer* documentSettings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
-    if (!documentSettings->GetContainerInstance(kDocumentColorSettingsId))
-      documentSettings->SetContainer(kDocumentColorSettingsId, BaseContainer());
-    return *documentSettings->GetContainerInstance(kDocumentColorSettingsId);
+    if (!documentSettings->GetContainerInstance(DOCUMENT_COLORMANAGEMENT))
+      documentSettings->SetContainer(DOCUMENT_COLORMANAGEMENT, BaseContainer());
+    return *documentSettings->GetContainerInstance(DOCUMENT_COLORMANAGEMENT);
   }
 
   BaseDocument* doc = nullptr;

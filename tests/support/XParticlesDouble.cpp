@@ -146,8 +146,8 @@ void InstallParticleTable() {
   t.SampleMaterialRadius = &SampleRadius;
   t.SampleMaterialColor = &SampleColor;
   t.SampleMaterialTransparency = &SampleTransparency;
-  hosttest::RemoveLibrary(XPParticleLibrary::kLibraryId);
-  InstallLibrary(XPParticleLibrary::kLibraryId, &t.header, 1, sizeof(t));
+  hosttest::RemoveLibrary(kXParticlesLibraryId);
+  InstallLibrary(kXParticlesLibraryId, &t.header, 1, sizeof(t));
 }
 
 Int32 GetTrailPointCount(BaseTag* trailData) {
@@ -224,7 +224,7 @@ void Install(const char* version) {
 
 void Uninstall() {
   hosttest::RemoveLibrary(XPLibrary::kLibraryId);
-  hosttest::RemoveLibrary(XPParticleLibrary::kLibraryId);
+  hosttest::RemoveLibrary(kXParticlesLibraryId);
   g_particles.clear();
   g_grids.clear();
   g_trails.clear();

@@ -10,6 +10,8 @@
 #include "c4d_customguiplugin.h"
 #include "c4d_hosttypes.h"
 #include "c4d_treeview.h"
+#include "c4d_customgui_linkbox.h"
+#include "c4d_customgui_filename.h"
 #include "plugin/aovs/LightAttributes.h"
 #include "plugin/aovs/LightGroupTreeViewFunctions.h"
 #include "plugin/aovs/OstrelLightManagerAttrVisibilityDialog.h"
@@ -47,8 +49,6 @@ constexpr Int32 kRemoveUnusedGroupsCommand = kRemoveUnusedLightGroupsCommandId;
 constexpr Int32 kLightCommand = kLightCommandId;
 constexpr Int32 kVisibilityDialogId = 1040705;
 constexpr Int32 kColumnUser = HostFourCC("user");
-constexpr Int32 kShaderNetworkGui = 1009415;
-constexpr Int32 kFileNameGui = 1000478;
 constexpr Int32 kMaterialBase = 5702;
 constexpr Int32 kAcceptTypes = 17;
 constexpr Int32 kKeyG = 71;
@@ -345,7 +345,7 @@ void OstrelLightManagerDialog::AddLightRow(Int32 base, LightManagerItem* item, B
                    1, String(), 0);
         const Int32 valueId = base + kColumnColor;
         if (a.colorSource == kColorTexture) {
-          if (C4DGadget* gui = AddCustomGui(valueId, kFileNameGui, String("Texture"), BFH_SCALEFIT, 80, 10, BaseContainer())) {
+          if (C4DGadget* gui = AddCustomGui(valueId, CUSTOMGUI_FILENAME, String("Texture"), BFH_SCALEFIT, 80, 10, BaseContainer())) {
             GeData path;
             if (a.texture) a.texture->GetParameter(DescID(BITMAPSHADER_FILENAME), path);
             static_cast<BaseCustomGui*>(gui)->SetData(path);
@@ -355,7 +355,7 @@ void OstrelLightManagerDialog::AddLightRow(Int32 base, LightManagerItem* item, B
           accept.SetBool(kMaterialBase, true);
           BaseContainer linkSettings;
           linkSettings.SetContainer(kAcceptTypes, accept);
-          if (C4DGadget* gui = AddCustomGui(valueId, kShaderNetworkGui, String("Material"), BFH_SCALEFIT, 80, 10, linkSettings))
+          if (C4DGadget* gui = AddCustomGui(valueId, CUSTOMGUI_LINKBOX, String("Material"), BFH_SCALEFIT, 80, 10, linkSettings))
             static_cast<BaseCustomGui*>(gui)->SetData(GeData(a.network));
         } else {
           AddCustomGui(valueId, CUSTOMGUI_COLOR, String(), kLeft, 36, 10, BaseContainer());

@@ -1,4 +1,5 @@
 #include "plugin/aovs/OstrelLightManagerDialogCommand.h"
+#include "c4d_registry.h"
 
 #include "plugin/aovs/OstrelLightManagerDialog.h"
 #include "plugin/util/documents/PluginRegistration.h"
@@ -25,7 +26,7 @@ Bool OstrelLightManagerDialogCommand::RestoreLayout(void* secret) {
 bool RegisterLightManagerCommand() {
   if (FindPlugin(OstrelLightManagerDialog::kDialogId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
-  RegisterCommandRow({OstrelLightManagerDialog::kDialogId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({OstrelLightManagerDialog::kDialogId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelLightManagerDialogCommand>());
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "c4d_customgui_filename.h"
 #include "c4d_customgui_unitscale.h"
+#include "c4d_registry.h"
 #include "plugin/dialog/StatusLine.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/util/values/HostConversions.h"
@@ -242,7 +243,7 @@ Bool OstrelBakeGeoDialogCommand::RestoreLayout(void* secret) { return _dialog.Re
 bool RegisterBakeGeoDialogCommand() {
   if (FindPlugin(kBakeGeoDialogId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
-  RegisterCommandRow({kBakeGeoDialogId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kBakeGeoDialogId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelBakeGeoDialogCommand>());
   return true;
 }

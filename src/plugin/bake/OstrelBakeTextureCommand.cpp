@@ -1,4 +1,5 @@
 #include "plugin/bake/OstrelBakeTextureCommand.h"
+#include "c4d_registry.h"
 
 #include <string>
 #include <vector>
@@ -106,7 +107,7 @@ bool RegisterBakeTextureCommand() {
   RegistrationIcons icons;
   // Without its icon the command stays unregistered.
   if (!icons.Loaded("ostrel.png")) return true;
-  RegisterCommandRow({kBakeTextureCommandId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kBakeTextureCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelBakeTextureCommand>());
   return true;
 }

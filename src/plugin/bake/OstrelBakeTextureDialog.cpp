@@ -11,6 +11,7 @@
 #include "c4d_customgui_inexclude.h"
 #include "c4d_customgui_linkbox.h"
 #include "c4d_customguiplugin.h"
+#include "c4d_registry.h"
 #include "plugin/dialog/DialogGadgets.h"
 #include "plugin/dialog/StatusLine.h"
 #include "plugin/util/documents/PluginRegistration.h"
@@ -23,6 +24,7 @@
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/PluginVersion.h"
+#include "plugin/registry/DisplayDriverIds.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ struct FormatRow {
 };
 constexpr FormatRow kFormatRows[] = {
     {EntryIds::kDriverExr, "EXR"}, {EntryIds::kDriverJpeg, "JPEG"}, {EntryIds::kDriverPng, "PNG"}, {EntryIds::kDriverTiff, "TIFF"},
-    {EntryIds::kDriverDeepexr, nullptr}, {kBakeDriverDisplay, nullptr},
+    {EntryIds::kDriverDeepexr, nullptr}, {kDisplayDriverEntryId, nullptr},
 };
 
 // Driver data shown in the driver view whatever the driver.
@@ -621,7 +623,7 @@ Bool OstrelBakeTextureDialogCommand::RestoreLayout(void* secret) {
 bool RegisterBakeTextureDialogCommand() {
   if (FindPlugin(kBakeTextureDialogId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
-  RegisterCommandRow({kBakeTextureDialogId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kBakeTextureDialogId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelBakeTextureDialogCommand>());
   return true;
 }

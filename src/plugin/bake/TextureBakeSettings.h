@@ -18,11 +18,6 @@ enum : Int32 {
   kBakeDoneWithWarnings = 204,
 };
 
-// Driver entries by their name hashes.
-enum : Int32 {
-  kBakeDriverDisplay = 1927516736,
-};
-
 struct TextureBakeItem {
   BaseObject* object = nullptr;
   BaseMaterial* material = nullptr;  // bakes the object with this material instead of its own tags

@@ -20,6 +20,7 @@
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/registry/DisplayDriverIds.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ BaseObject* TextureRenderer::MakeBakeDriver(const TextureBakeItem& item) {
   driver->SetName(String("driver ") + item.object->GetName());
   if (_settings.driverParameters.GetIndexId(0) != -1) driver->SetData(_settings.driverParameters, true);
   BaseContainer* data = driver->GetDataInstance();
-  data->SetInt32(DRIVER_TYPE, _settings.useFormatDriver ? _settings.format : kBakeDriverDisplay);
+  data->SetInt32(DRIVER_TYPE, _settings.useFormatDriver ? _settings.format : kDisplayDriverEntryId);
   data->SetBool(DRIVER_ENABLED, true);
   data->SetBool(DRIVER_DENOISE, _settings.driverOption105);
   if (_settings.extendEdges && _settings.format == EntryIds::kDriverExr) data->SetBool(ParamIds::kDriverExrTiled, false);

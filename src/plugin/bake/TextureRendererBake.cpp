@@ -25,6 +25,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/core/OxNodeNames.h"
 #include "plugin/util/core/RendererFolders.h"
+#include "plugin/registry/DisplayDriverIds.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ Int32 TextureRenderer::BakeObject(BaseObject* object, AbstractTranslator* transl
 void TextureRenderer::SetDriverFileName(BaseObject* driver, const std::string& bakeName, bool useTile, Int32 u,
                                         Int32 v) {
   const Int32 type = driver->GetDataInstance()->GetInt32(DRIVER_TYPE);
-  if (type == kBakeDriverDisplay) return;
+  if (type == kDisplayDriverEntryId) return;
   C4DOxDrivers* drivers = C4DOxDrivers::GetInstance(true);
   NodeEntryInfo* entry = drivers ? drivers->Find(type) : nullptr;
   if (!entry) return;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "c4d.h"
+#include "c4d_registry.h"
 #include "plugin/commands/C4DMaterialConvertCommand.h"
 #include "plugin/commands/LegacyMaterialConversionCommands.h"
 #include "plugin/commands/NewOstrelMaterialCommand.h"
@@ -29,8 +30,6 @@ template <class T>
 CommandData* Make() {
   return HandToHost<T>();
 }
-
-constexpr Int32 kStatusCommandInfo = 536870912;
 constexpr Int32 kSmallIconSize = 16;
 
 // The general commands and status icons: a row is a command (make set) or an icon from a
@@ -44,9 +43,9 @@ struct GeneralRow {
 };
 
 const GeneralRow kGeneralRows[] = {
-    {kFlushCachesCommandId, kStatusCommandInfo, "flush.png", Make<OstrelFlushCachesCommand>},
-    {kUtilitiesCommandId, kCommandInfo, "ostrel.png", Make<OstrelUtilitiesCommand>},
-    {kHelpCommandId, kCommandInfo, "help.png", Make<OstrelHelpCommand>},
+    {kFlushCachesCommandId, PLUGINFLAG_HIDE, "flush.png", Make<OstrelFlushCachesCommand>},
+    {kUtilitiesCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png", Make<OstrelUtilitiesCommand>},
+    {kHelpCommandId, PLUGINFLAG_HIDEPLUGINMENU, "help.png", Make<OstrelHelpCommand>},
     {1038707, 0, "help.png", nullptr, true},
     {1039067, 0, "info.png", nullptr},
     {1054549, 0, "info.png", nullptr, true},
@@ -54,10 +53,10 @@ const GeneralRow kGeneralRows[] = {
     {1055778, 0, "warning.png", nullptr, true},
     {1056815, 0, "error.png", nullptr},
     {1056816, 0, "error.png", nullptr, true},
-    {kRenderCommandId, kStatusCommandInfo, nullptr, Make<OstrelRenderCommand>},
-    {kCameraCommandId, kCommandInfo, "camera.png", Make<OstrelCameraCommand>},
-    {kRendererCommandId, kCommandInfo, "camera.png", Make<OstrelRendererCommand>},
-    {kRemoveUnusedLightGroupsCommandId, kCommandInfo, "camera.png", Make<OstrelRemoveUnusedLightGroupsCommand>},
+    {kRenderCommandId, PLUGINFLAG_HIDE, nullptr, Make<OstrelRenderCommand>},
+    {kCameraCommandId, PLUGINFLAG_HIDEPLUGINMENU, "camera.png", Make<OstrelCameraCommand>},
+    {kRendererCommandId, PLUGINFLAG_HIDEPLUGINMENU, "camera.png", Make<OstrelRendererCommand>},
+    {kRemoveUnusedLightGroupsCommandId, PLUGINFLAG_HIDEPLUGINMENU, "camera.png", Make<OstrelRemoveUnusedLightGroupsCommand>},
 };
 
 // Commands registered by the element routines, in their order.
@@ -69,34 +68,34 @@ struct ElementCommandRow {
 };
 
 const ElementCommandRow kElementCommands[] = {
-    {Routine::ShaderNetworkMaterial, {OPEN_NETWORK_EDITOR_COMMAND, kCommandInfo, nullptr}, Make<C4DOpenNetworkEditorCommand>},
-    {Routine::ShaderNetworkMaterial, {kConvertAllMaterialsCommandId, kCommandInfo, nullptr},
+    {Routine::ShaderNetworkMaterial, {OPEN_NETWORK_EDITOR_COMMAND, PLUGINFLAG_HIDEPLUGINMENU, nullptr}, Make<C4DOpenNetworkEditorCommand>},
+    {Routine::ShaderNetworkMaterial, {kConvertAllMaterialsCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr},
      Make<C4DMaterialConvertAllCommand>},
-    {Routine::ShaderNetworkMaterial, {kConvertSelectedMaterialsCommandId, kCommandInfo, nullptr},
+    {Routine::ShaderNetworkMaterial, {kConvertSelectedMaterialsCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr},
      Make<C4DMaterialConvertSelectedCommand>},
-    {Routine::ShaderNetworkMaterial, {kCopyAndConvertSelectedMaterialsCommandId, kCommandInfo, nullptr},
+    {Routine::ShaderNetworkMaterial, {kCopyAndConvertSelectedMaterialsCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr},
      Make<C4DMaterialCopyAndConvertSelectedCommand>},
-    {Routine::ShaderNetworkMaterial, {kNewMaterialCommandId, kCommandInfo, nullptr}, Make<NewOstrelMaterialCommand>},
-    {Routine::ShaderNetworkMaterial, {kSubstanceAssetConvertCommandId, kCommandInfo, nullptr},
+    {Routine::ShaderNetworkMaterial, {kNewMaterialCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr}, Make<NewOstrelMaterialCommand>},
+    {Routine::ShaderNetworkMaterial, {kSubstanceAssetConvertCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr},
      Make<SubstanceAssetConvertCommand>},
-    {Routine::ShaderNetworkMaterial, {kLegacyShaderUpgradeCommandId, kCommandInfo, nullptr},
+    {Routine::ShaderNetworkMaterial, {kLegacyShaderUpgradeCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr},
      Make<Ostrel5ShaderConverterCommand>},
-    {Routine::MaterialConverters, {kConvertAllLegacyMaterialsCommandId, kCommandInfo, nullptr},
+    {Routine::MaterialConverters, {kConvertAllLegacyMaterialsCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr},
      Make<OstrelMaterialConvertAllLegacyToNodeCommand>},
-    {Routine::MaterialConverters, {kConvertSelectedLegacyMaterialsCommandId, kCommandInfo, nullptr},
+    {Routine::MaterialConverters, {kConvertSelectedLegacyMaterialsCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr},
      Make<OstrelMaterialConvertSelectedLegacyToNodeCommand>},
-    {Routine::MaterialConverters, {kCopySelectedLegacyMaterialsCommandId, kCommandInfo, nullptr},
+    {Routine::MaterialConverters, {kCopySelectedLegacyMaterialsCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr},
      Make<OstrelMaterialCopySelectedLegacyToNodeCommand>},
-    {Routine::MaterialConverters, {kConvertAllStandardSurfacesCommandId, kCommandInfo, nullptr},
+    {Routine::MaterialConverters, {kConvertAllStandardSurfacesCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr},
      Make<OstrelConvertAllStandardSurfaceToOpenPBRCommand>},
-    {Routine::MaterialConverters, {kConvertSelectedStandardSurfacesCommandId, kCommandInfo, nullptr},
+    {Routine::MaterialConverters, {kConvertSelectedStandardSurfacesCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr},
      Make<OstrelConvertSelectedStandardSurfaceToOpenPBRCommand>},
-    {Routine::MaterialConverters, {kConvertSelectedAllKindsCommandId, kCommandInfo, nullptr},
+    {Routine::MaterialConverters, {kConvertSelectedAllKindsCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr},
      Make<OstrelMaterialConvertCommand>},
-    {Routine::MaterialConverters, {kCopyAndConvertSelectedAllKindsCommandId, kCommandInfo, nullptr},
+    {Routine::MaterialConverters, {kCopyAndConvertSelectedAllKindsCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr},
      Make<OstrelMaterialCopyAndConvertCommand>},
-    {Routine::Driver, {kDriverCommandId, kCommandInfo, "driver.png"}, Make<OstrelDriverCommand>},
-    {Routine::Light, {kLightCommandId, kCommandInfo, "light.png"}, Make<OstrelLightCommand>},
+    {Routine::Driver, {kDriverCommandId, PLUGINFLAG_HIDEPLUGINMENU, "driver.png"}, Make<OstrelDriverCommand>},
+    {Routine::Light, {kLightCommandId, PLUGINFLAG_HIDEPLUGINMENU, "light.png"}, Make<OstrelLightCommand>},
 };
 
 void RegisterElementCommands(Routine routine) {

@@ -2,6 +2,7 @@
 
 #include "c4d.h"
 #include "c4d_managerinfo.h"
+#include "c4d_registry.h"
 #include "plugin/dialog/OstrelNodeEditorCommand.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/operator/editor/OperatorGraphCommands.h"
@@ -46,13 +47,13 @@ const EditorCommandRow kEditorCommands[] = {
 }  // namespace
 
 bool RegisterOperatorEditorCommands() {
-  RegisterCommandPlugin(OPERATOR_EDITOR_COMMAND, GeLoadString(OPERATOR_EDITOR_COMMAND), kCommandInfo, nullptr, String(),
+  RegisterCommandPlugin(OPERATOR_EDITOR_COMMAND, GeLoadString(OPERATOR_EDITOR_COMMAND), PLUGINFLAG_HIDEPLUGINMENU, nullptr, String(),
                         HandToHost<OstrelOperatorNetworkEditorCommand>());
   for (const EditorCommandRow& row : kEditorCommands)
-    RegisterCommandRow({row.id, kCommandInfo, nullptr, row.name, row.help}, nullptr,
+    RegisterCommandRow({row.id, PLUGINFLAG_HIDEPLUGINMENU, nullptr, row.name, row.help}, nullptr,
                        HandToHost<OstrelNodeEditorCommand>(OPERATOR_EDITOR_ID, row.action, OPERATOR_EDITOR_ROOT_PORT));
-  RegisterCommandRow({OPERATOR_EXPORT_COMMAND, kCommandInfo, nullptr}, nullptr, HandToHost<OstrelOperatorExportCommand>());
-  RegisterCommandRow({OPERATOR_IMPORT_COMMAND, kCommandInfo, nullptr}, nullptr, HandToHost<OstrelOperatorImportCommand>());
-  RegisterManagerInformation(OPERATOR_EDITOR_COMMAND, GeLoadString(OPERATOR_EDITOR_COMMAND), kCommandInfo);
+  RegisterCommandRow({OPERATOR_EXPORT_COMMAND, PLUGINFLAG_HIDEPLUGINMENU, nullptr}, nullptr, HandToHost<OstrelOperatorExportCommand>());
+  RegisterCommandRow({OPERATOR_IMPORT_COMMAND, PLUGINFLAG_HIDEPLUGINMENU, nullptr}, nullptr, HandToHost<OstrelOperatorImportCommand>());
+  RegisterManagerInformation(OPERATOR_EDITOR_COMMAND, GeLoadString(OPERATOR_EDITOR_COMMAND), PLUGINFLAG_HIDEPLUGINMENU);
   return true;
 }

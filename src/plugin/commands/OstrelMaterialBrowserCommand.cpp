@@ -1,4 +1,5 @@
 #include "plugin/commands/OstrelMaterialBrowserCommand.h"
+#include "c4d_registry.h"
 
 #include <vector>
 
@@ -29,7 +30,7 @@ bool RegisterMaterialBrowserCommands() {
   // Registered outside the registry's lock: the host may call back into the plug-in.
   for (Pending& command : pending) {
     if (FindPlugin(command.commandId, PLUGINTYPE_COMMAND)) continue;
-    RegisterCommandPlugin(command.commandId, command.name, kCommandInfo, nullptr, String(),
+    RegisterCommandPlugin(command.commandId, command.name, PLUGINFLAG_HIDEPLUGINMENU, nullptr, String(),
                           HandToHost<OstrelMaterialBrowserCommand>(command.commandId, command.name));
   }
   return true;

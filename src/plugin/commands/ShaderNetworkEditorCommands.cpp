@@ -1,6 +1,7 @@
 #include "plugin/commands/ShaderNetworkEditorCommands.h"
 
 #include "c4d_managerinfo.h"
+#include "c4d_registry.h"
 #include "plugin/dialog/OstrelNodeEditorCommand.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/networkeditor/OstrelOSLEditorDialog.h"
@@ -110,7 +111,7 @@ private:
 
 bool RegisterOslEditorCommand() {
   RegistrationIcons icons;
-  RegisterCommandPlugin(OSL_EDITOR_ID, GeLoadString(OSL_EDITOR_ID), kCommandInfo, icons.Get("ostrel.png"), String(),
+  RegisterCommandPlugin(OSL_EDITOR_ID, GeLoadString(OSL_EDITOR_ID), PLUGINFLAG_HIDEPLUGINMENU, icons.Get("ostrel.png"), String(),
                         HandToHost<OstrelOSLEditorDialogCommand>());
   return true;
 }
@@ -122,16 +123,16 @@ Bool C4DOpenNetworkEditorCommand::Execute(BaseDocument* doc, GeDialog*) {
 }
 
 bool RegisterShaderNetworkEditorCommands() {
-  RegisterCommandPlugin(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), kCommandInfo, nullptr, String(),
+  RegisterCommandPlugin(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), PLUGINFLAG_HIDEPLUGINMENU, nullptr, String(),
                         HandToHost<OstrelShaderNetworkEditorCommand>());
-  RegisterCommandPlugin(MAT_PREVIEW_DIALOG_ID, String("Ostrel MatPreview Dialog"), kCommandInfo, nullptr, String(),
+  RegisterCommandPlugin(MAT_PREVIEW_DIALOG_ID, String("Ostrel MatPreview Dialog"), PLUGINFLAG_HIDEPLUGINMENU, nullptr, String(),
                         HandToHost<OstrelMatPreviewDialogCommand>());
   for (const EditorCommandRow& row : kEditorCommands) {
     CommandData* command =
         row.operation ? static_cast<CommandData*>(HandToHost<ShaderEditorOperationCommand>(row.operation))
                       : HandToHost<OstrelNodeEditorCommand>(SHADER_EDITOR_ID, row.action, row.rootPort);
-    RegisterCommandRow({row.id, kCommandInfo, nullptr, row.name, row.help}, nullptr, command);
+    RegisterCommandRow({row.id, PLUGINFLAG_HIDEPLUGINMENU, nullptr, row.name, row.help}, nullptr, command);
   }
-  RegisterManagerInformation(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), kCommandInfo);
+  RegisterManagerInformation(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), PLUGINFLAG_HIDEPLUGINMENU);
   return true;
 }

@@ -9,6 +9,7 @@
 #include "c4d_customgui_color.h"
 #include "c4d_customgui_linkbox.h"
 #include "c4d_messagedata.h"
+#include "c4d_userarea_drag.h"
 #include "maxon/basearray.h"
 #include "maxon/url.h"
 #include "ox/texture.h"
@@ -596,7 +597,7 @@ Int32 iOstrelShaderLinkCustomGui::HandleDrop(const BaseContainer& msg) {
   Filename file;
   if (type == kDragTypeFile) {
     file = *static_cast<const Filename*>(object);
-  } else if (type == kDragTypeFileList) {
+  } else if (type == DRAGTYPE_FILE_REFERENCES) {
     for (const maxon::Url& url : *static_cast<const maxon::BaseArray<maxon::Url>*>(object)) {
       const Filename candidate = UrlToFilename(url);
       if (IsImageFile(candidate.GetString().GetUtf8())) {

@@ -52,7 +52,6 @@ enum : Int32 {
 inline constexpr Int32 kTextureManagerSkip = 99887765;
 // Drag types of a file and of a list of file references.
 inline constexpr Int32 kDragTypeFile = 202;
-inline constexpr Int32 kDragTypeFileList = 200001016;
 
 class iOstrelShaderLinkCustomGui : public iBaseCustomGui {
 public:

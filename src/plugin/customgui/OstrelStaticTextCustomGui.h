@@ -1,9 +1,9 @@
-// The static text GUI (1056455): a String parameter shown as a label of a given minimum
+// The static text GUI (kStaticTextCustomGuiId): a String parameter shown as a label of a given minimum
 // width, padded by 4 on the left and right.
 #pragma once
 #include "plugin/customgui/OstrelMultilineCustomGui.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
-inline constexpr Int32 kStaticTextCustomGuiId = 1056455;
 // Setting (resource property "WIDTH"): the label's minimum width, 100 when missing.
 inline constexpr Int32 STATICTEXT_WIDTH = 1021;
 inline constexpr Int32 kStaticTextGroup = 1000;

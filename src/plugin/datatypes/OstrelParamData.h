@@ -1,13 +1,12 @@
 // The data type of renderer parameters in descriptions: description resources declare such
-// a parameter with the word "OXPARAM" (the resource data type 1029992 of the custom data type
-// 1029991). The type holds no value; it only marks the parameter, which the description
+// a parameter with the word "OXPARAM" (the resource data type kOstrelParamResourceType of the custom
+// data type kOstrelParamDataType). The type holds no value; it only marks the parameter, which the description
 // builders recognise by its resource type and treat apart. Both share one property table:
 // the words a resource may attach to such a parameter and the ids they are stored under.
 #pragma once
 #include "c4d.h"
+#include "plugin/util/values/PluginIds.h"
 
-inline constexpr Int32 kOstrelParamDataType = 1029991;
-inline constexpr Int32 kOstrelParamResourceType = 1029992;
 // Stored by the default properties of a new parameter.
 inline constexpr Int32 kOstrelParamDefaultPropertyId = 10;
 

@@ -1,4 +1,5 @@
 #include "plugin/dialog/LatestReleaseInfo.h"
+#include "c4d_scripts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,9 +15,7 @@
 namespace {
 
 constexpr std::size_t kMaxVersionLength = 63;
-constexpr Int32 kPythonScriptElement = 1026256;
 constexpr Int32 kPythonScriptText = 1000;
-constexpr Int32 kPythonScriptExecute = 1001184;
 
 struct ReleaseService {
   std::mutex mutex;
@@ -159,11 +158,11 @@ bool FetchLatestVersion(String& out) {
   // Created exclusively (mode 0600), so the script writes only to the file made for it.
   const std::string answerFile = MakeTempFileName("txt");
   if (answerFile.empty()) return false;
-  BaseList2D* script = BaseList2D::Alloc(kPythonScriptElement);
+  BaseList2D* script = BaseList2D::Alloc(ID_PYTHONSCRIPT);
   const bool ran = script != nullptr;
   if (script) {
     script->GetDataInstance()->SetString(kPythonScriptText, String(ReleaseScript(address, timeoutSeconds, answerFile)));
-    script->Message(kPythonScriptExecute);
+    script->Message(MSG_SCRIPT_EXECUTE);
     BaseList2D::Free(script);
   }
   std::string text;

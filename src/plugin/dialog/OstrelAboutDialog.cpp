@@ -1,4 +1,5 @@
 #include "plugin/dialog/OstrelAboutDialog.h"
+#include "c4d_registry.h"
 
 #include <cstdio>
 #include <cstring>
@@ -106,7 +107,7 @@ Bool OstrelAboutDialogCommand::RestoreLayout(void* secret) { return dialog.Resto
 bool RegisterAboutCommand() {
   if (FindPlugin(kAboutDialogId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
-  RegisterCommandRow({kAboutDialogId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kAboutDialogId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelAboutDialogCommand>());
   return true;
 }

@@ -6,6 +6,7 @@
 #include "c4d_attributemanager.h"
 #include "c4d_graphview.h"
 #include "c4d_graphview_gui.h"
+#include "c4d_gedialog.h"
 #include "plugin/dialog/NodeEditorDragStates.h"
 #include "plugin/dialog/OstrelInfoDialog.h"
 #include "plugin/dialog/OstrelNodeSearchDialog.h"
@@ -20,13 +21,13 @@
 #include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/PluginVersion.h"
 #include "plugin/util/values/CommandIds.h"
+#include "plugin/shader/ShaderNetworkIds.h"
 
 namespace {
 
 constexpr Int32 kDefaultWidth = 1100;
 constexpr Int32 kDefaultHeight = 600;
 // The host's description view and its settings: folding and the title line.
-constexpr Int32 kDescriptionGuiId = 1000469;
 constexpr Int32 kDescriptionFolding = 1718379623;
 constexpr Int32 kDescriptionShowTitle = 1953068140;
 // The attribute manager's mode for nodes of the plug-in's editors.
@@ -34,7 +35,6 @@ constexpr Int32 kNodeEditorAttributeMode = 1055914;
 // Base shortcuts listed in the help window.
 constexpr Int32 kBaseShortcutCommands[] = {kShaderEditorConnectCommandId, kShaderEditorDeleteUnusedCommandId};
 // The surface shader's root port; AlignNodes centres the layout on its source.
-constexpr Int32 kSurfaceRootPort = 537905099;
 // Closure ports carry this data type; nothing else may take a closure.
 // The host's "data changed" flag of a node update.
 constexpr Int32 kDataChangedFlag = 32;
@@ -197,7 +197,7 @@ void OstrelNodeEditor::CreateAttributesArea() {
   settings.SetBool(kDescriptionFolding, true);
   settings.SetBool(kDescriptionShowTitle, true);
   _attributesGui = static_cast<DescriptionCustomGui*>(
-      AddCustomGui(NODE_EDITOR_ATTRIBUTES, kDescriptionGuiId, String(), BFH_SCALEFIT | BFV_SCALEFIT, 0, 0, settings));
+      AddCustomGui(NODE_EDITOR_ATTRIBUTES, CUSTOMGUI_DESCRIPTION, String(), BFH_SCALEFIT | BFV_SCALEFIT, 0, 0, settings));
 }
 
 void OstrelNodeEditor::AddNodeEditItems() {
@@ -813,7 +813,7 @@ void OstrelNodeEditor::AlignNodes() {
   OstrelGvShaderNetwork snapshot;
   snapshot.Read(_master);
   Int32 cx = 0, cy = 0;
-  if (GvNode* surface = snapshot.GetRootInput(kSurfaceRootPort)) {
+  if (GvNode* surface = snapshot.GetRootInput(OSTREL_ROOT_PORT_SHADER)) {
     Int32 x = 0, y = 0, right = 0, bottom = 0;
     GetGraphNodeBounds(surface, x, y, right, bottom);
     cx = (x + right) / 2;

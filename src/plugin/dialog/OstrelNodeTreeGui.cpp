@@ -1,4 +1,5 @@
 #include "plugin/dialog/OstrelNodeTreeGui.h"
+#include "c4d_gedialog.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,8 +11,6 @@
 #include "plugin/util/values/IconIds.h"
 
 namespace {
-
-constexpr Int32 kBitmapButtonGui = 1000479;
 constexpr Int32 kFilterIcon = kIconRemove;
 constexpr Int32 kFillBoth = BFH_SCALEFIT | BFV_SCALEFIT;  // 63
 // Tree-view settings: border, flags, header line, row lines, highlight (the flat list).
@@ -53,7 +52,7 @@ Bool OstrelNodeTreeGui::CreateLayout() {
   GroupBorderSpace(4, 0, 0, 0);
   BaseContainer button;
   if (auto* filter = dynamic_cast<BitmapButtonCustomGui*>(
-          AddCustomGui(FILTER_BUTTON, kBitmapButtonGui, String("filter_icon"), 0, 16, 16, button)))
+          AddCustomGui(FILTER_BUTTON, CUSTOMGUI_BITMAPBUTTON, String("filter_icon"), 0, 16, 16, button)))
     filter->SetImage(kFilterIcon);
   AddEditText(SEARCH_FIELD, kFillBoth);
   GroupEnd();

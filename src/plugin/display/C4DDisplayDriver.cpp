@@ -24,13 +24,12 @@ constexpr Int32 kWatchIntervalMs = 500;
 constexpr Int32 kPreviewWatchIntervalMs = 40;
 // The host preferences' page and entry of the display colour profile.
 constexpr Int32 kPreferencesColorPage = 1086;
-constexpr Int32 kPreferencesDisplayProfile = 200000266;
 
 const ColorProfile* PreferencesDisplayProfile() {
   const BaseContainer* world = GetWorldContainerInstance();
   const BaseContainer* page = world ? world->GetContainerInstance(kPreferencesColorPage) : nullptr;
   const auto* profile = page ? static_cast<const ColorProfileData*>(
-                                   page->GetCustomDataType(kPreferencesDisplayProfile, CUSTOMDATATYPE_COLORPROFILE))
+                                   page->GetCustomDataType(CUSTOMDATATYPE_COLORPROFILE, CUSTOMDATATYPE_COLORPROFILE))
                              : nullptr;
   return profile ? profile->GetProfile() : ColorProfile::GetDefaultSRGB();
 }

@@ -26,7 +26,6 @@ constexpr Int32 kShutterCustomStartId = 1212;
 constexpr Int32 kShutterCustomEndId = 1213;
 constexpr Int32 kDefaultWidth = 320;
 constexpr Int32 kDefaultHeight = 240;
-constexpr Int32 kDefaultCameraSourceId = 99887769;
 // The render override that the interactive renderer and the video post write into the
 // document settings.
 constexpr Int32 kDocumentSettingsKind = 2;

@@ -252,8 +252,10 @@ public:
   void SetCameraLink(BaseList2D* camera);
   // A document-less camera (named "ObjectCamera") at the source's global matrix.
   BaseObject* GetDefaultCamera(BaseObject* source);
+  // The id under which the default camera's container links the camera it follows.
+  static constexpr Int32 kDefaultCameraSourceId = 99887769;
   // The default camera when one was made; never makes one. Its container links the
-  // camera it follows under 99887769.
+  // camera it follows under kDefaultCameraSourceId.
   BaseObject* PeekDefaultCamera() const { return _defaultCamera; }
   // The source of the default camera; with map, its match in the motion document.
   BaseObject* QueryDefaultCameraTag(bool map) const;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "c4d_registry.h"
 #include "plugin/videopost/OstrelDummySaver.h"
 #include "plugin/imagers/OstrelImager.h"
 #include "plugin/aovs/OstrelAOVDialog.h"
@@ -101,7 +102,7 @@ const std::vector<Rows<ObjectRow>> kObjects = {
      {kOstrelScatterObjectId, "ostrel_scatter", kGeneratorInfo | OBJECT_INPUT, "scatter.png", AllocatePlugin<OstrelScatter>}},
     // Kept out of the plug-in menu: the light blocker node makes it.
     {Routine::RendererShaderGvNodes,
-     {kOstrelLightBlockerGeoId, "ostrel_light_blocker_geo", 268435456, "ostrel.png", AllocatePlugin<OstrelLightBlockerGeo>}},
+     {kOstrelLightBlockerGeoId, "ostrel_light_blocker_geo", PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png", AllocatePlugin<OstrelLightBlockerGeo>}},
 };
 
 // Tags (name: string resource of the id), in three groups at three points of the start.
@@ -239,7 +240,7 @@ bool RegisterDriver() {
 }
 
 bool RegisterTxLoader() {
-  return RegisterBitmapLoaderPlugin(kOstrelTxLoaderId, String(kOstrelTxLoaderName), kOstrelTxLoaderInfo,
+  return RegisterBitmapLoaderPlugin(kOstrelTxLoaderId, String(kOstrelTxLoaderName), PLUGINFLAG_HIDEPLUGINMENU,
                                     HandToHost<OstrelTxLoader>());
 }
 

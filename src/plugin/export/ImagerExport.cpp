@@ -1,4 +1,5 @@
 #include "plugin/export/ImagerExport.h"
+#include "c4d_registry.h"
 
 #include <map>
 #include <memory>
@@ -145,10 +146,10 @@ Bool OstrelImagerImportCommand::Execute(BaseDocument* doc, GeDialog*) {
 bool RegisterImagerExportCommands() {
   RegistrationIcons icons;
   if (!FindPlugin(kImagerExportCommandId, PLUGINTYPE_COMMAND))
-    RegisterCommandRow({kImagerExportCommandId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+    RegisterCommandRow({kImagerExportCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                        HandToHost<OstrelImagerExportCommand>());
   if (!FindPlugin(kImagerImportCommandId, PLUGINTYPE_COMMAND))
-    RegisterCommandRow({kImagerImportCommandId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+    RegisterCommandRow({kImagerImportCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                        HandToHost<OstrelImagerImportCommand>());
   return true;
 }

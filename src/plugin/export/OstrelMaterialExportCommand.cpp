@@ -1,6 +1,7 @@
 #include "plugin/export/OstrelMaterialExportCommand.h"
 
 #include "c4d_documentload.h"
+#include "c4d_registry.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/export/MaterialxExporter.h"
 #include "plugin/export/OstrelMaterialImportCommand.h"
@@ -293,7 +294,7 @@ bool RunMaterialExportFromOptions(const char* text) {
 bool RegisterMaterialExportCommands() {
   if (!FindPlugin(kMaterialExportCommandId, PLUGINTYPE_COMMAND)) {
     RegistrationIcons icons;
-    RegisterCommandRow({kMaterialExportCommandId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+    RegisterCommandRow({kMaterialExportCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                        HandToHost<OstrelMaterialExportCommand>());
   }
   // The import command follows the export command it belongs to.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "c4d_customgui_filename.h"
+#include "c4d_registry.h"
 #include "plugin/dialog/StatusLine.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/export/OstrelMaterialExportCommand.h"
@@ -275,7 +276,7 @@ Bool OstrelMaterialExportDialogCommand::RestoreLayout(void* secret) {
 bool RegisterMaterialExportDialogCommand() {
   if (FindPlugin(kMaterialExportDialogId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
-  RegisterCommandRow({kMaterialExportDialogId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kMaterialExportDialogId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelMaterialExportDialogCommand>());
   return true;
 }

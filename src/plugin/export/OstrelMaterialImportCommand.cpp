@@ -1,4 +1,5 @@
 #include "plugin/export/OstrelMaterialImportCommand.h"
+#include "c4d_registry.h"
 
 #include <string>
 
@@ -56,7 +57,7 @@ Bool OstrelMaterialImportCommand::ExecuteSubID(BaseDocument* doc, Int32 subid, G
 bool RegisterMaterialImportCommand() {
   if (FindPlugin(kMaterialImportCommandId, PLUGINTYPE_COMMAND)) return true;
   // Unlike the export command before it, the import has no icon.
-  RegisterCommandRow({kMaterialImportCommandId, kCommandInfo, nullptr}, nullptr,
+  RegisterCommandRow({kMaterialImportCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr}, nullptr,
                      HandToHost<OstrelMaterialImportCommand>());
   return true;
 }

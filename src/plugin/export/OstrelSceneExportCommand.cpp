@@ -1,4 +1,5 @@
 #include "plugin/export/OstrelSceneExportCommand.h"
+#include "c4d_registry.h"
 
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/export/SceneExporter.h"
@@ -85,7 +86,7 @@ Bool OstrelSceneExportCommand::Execute(BaseDocument* doc, GeDialog*) {
 bool RegisterSceneExportCommand() {
   if (FindPlugin(kSceneExportCommandId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
-  RegisterCommandRow({kSceneExportCommandId, kCommandInfo, "osc.png"}, icons.Get("osc.png"),
+  RegisterCommandRow({kSceneExportCommandId, PLUGINFLAG_HIDEPLUGINMENU, "osc.png"}, icons.Get("osc.png"),
                      HandToHost<OstrelSceneExportCommand>());
   return true;
 }

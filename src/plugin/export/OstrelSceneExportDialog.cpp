@@ -7,6 +7,7 @@
 
 #include "c4d_customgui_filename.h"
 #include "c4d_gui_interaction.h"
+#include "c4d_registry.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
 #include "plugin/util/documents/DocumentServices.h"
@@ -436,7 +437,7 @@ void FreeSceneExportDialog() {
 bool RegisterSceneExportDialogCommand() {
   if (FindPlugin(kSceneExportDialogId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
-  RegisterCommandRow({kSceneExportDialogId, kCommandInfo, "osc.png"}, icons.Get("osc.png"),
+  RegisterCommandRow({kSceneExportDialogId, PLUGINFLAG_HIDEPLUGINMENU, "osc.png"}, icons.Get("osc.png"),
                      HandToHost<OstrelSceneExportDialogCommand>());
   return true;
 }

@@ -11,6 +11,7 @@
 #include "c4d_gui.h"
 #include "c4d_memory.h"
 #include "c4d_videopost.h"
+#include "c4d_projectsave.h"
 #include "plugin/util/values/PluginMessages.h"
 #include "plugin/translators/scene/ImagerTranslatorUtil.h"
 #include "plugin/translators/scene/LightGroupLayers.h"
@@ -52,7 +53,6 @@ constexpr Int32 kTonemapMode0Only = 1539667238;
 constexpr Int32 kTonemapMode3Only[] = {636476562, 1730577952, 1730578206};
 
 // The host's message to make the files an element names local (asset URLs become files).
-constexpr Int32 kMsgMakeFilesLocal = 200000040;
 
 // The denoisers' suffix switches and suffixes: changing one renames outputs.
 constexpr const char* kDenoisers[] = {"imager_denoiser_vexel", "imager_denoiser_optix", "imager_denoiser_oidn"};
@@ -365,7 +365,7 @@ Bool OstrelImager::Message(GeListNode* node, Int32 type, void* data) {
     case MSG_COLLECT_FILES:
       if (IsKind(shader, kTonemap)) CollectLutFile(shader, static_cast<FileListRequest*>(data));
       break;
-    case kMsgMakeFilesLocal:
+    case MSG_STRIP_FILE_FOLDERS:
       if (IsKind(shader, kTonemap)) MakeLutFileLocal(shader);
       break;
     case kMsgImagerNotifyIpr:

@@ -1,13 +1,12 @@
 #include "plugin/iprwindow/OstrelIprCommands.h"
 
 #include "c4d.h"
+#include "c4d_registry.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/util/values/CommandIds.h"
 
 namespace {
-
-constexpr Int32 kIprCommandInfo = 268435456;
 constexpr Int32 kStartStopCommand = kIprStartStopCommandId;
 
 using WindowAction = void (*)(OstrelIprWindow& window);
@@ -53,5 +52,5 @@ const IprCommandRow kIprCommands[] = {
 
 void RegisterIprCommands() {
   for (const IprCommandRow& row : kIprCommands)
-    RegisterCommandRow({row.id, kIprCommandInfo, nullptr}, nullptr, HandToHost<OstrelIprCommand>(row.id, row.action));
+    RegisterCommandRow({row.id, PLUGINFLAG_HIDEPLUGINMENU, nullptr}, nullptr, HandToHost<OstrelIprCommand>(row.id, row.action));
 }

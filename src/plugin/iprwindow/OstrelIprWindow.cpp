@@ -14,6 +14,7 @@
 #include "c4d_gui.h"
 #include "c4d_messagedata.h"
 #include "c4d_resource.h"
+#include "c4d_registry.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/display/IPRBuffer.h"
@@ -732,7 +733,7 @@ void OstrelIprWindow::Timer(const BaseContainer&) {
 bool RegisterIprWindowCommand(BaseBitmap* icon) {
   if (FindPlugin(OstrelIprWindow::kWindowId, PLUGINTYPE_COMMAND)) return true;
   RegisterIprCommands();
-  RegisterManagerInformation(OstrelIprWindow::kWindowId, String("Ostrel IPR Window"), kCommandInfo);
-  return RegisterCommandPlugin(OstrelIprWindow::kWindowId, GeLoadString(OstrelIprWindow::kWindowId), kCommandInfo,
+  RegisterManagerInformation(OstrelIprWindow::kWindowId, String("Ostrel IPR Window"), PLUGINFLAG_HIDEPLUGINMENU);
+  return RegisterCommandPlugin(OstrelIprWindow::kWindowId, GeLoadString(OstrelIprWindow::kWindowId), PLUGINFLAG_HIDEPLUGINMENU,
                                icon, String(), HandToHost<OstrelIprWindowCommand>());
 }

@@ -50,7 +50,6 @@ enum : Int32 {
 // The IPR's centre-image command (also its string resource).
 constexpr Int32 kCenterImageCommand = kIprCenterImageCommandId;
 // Owner id of the image copied to the clipboard.
-constexpr Int32 kClipboardOwner = 200000244;
 // The shader-network material and the command that opens its editor.
 constexpr Int32 kOpenNetworkEditorCommand = kOpenNetworkEditorCommandId;
 // Texture tag projection: UVW mapping.

@@ -29,7 +29,6 @@ constexpr Int32 kZoomField = 1010;
 constexpr Int32 kViewGroup = 1004;
 constexpr Int32 kViewportMenu = 1018;
 constexpr Int32 kViewRedrawFlags = 1026;
-constexpr Int32 kClipboardOwner = 200000244;
 constexpr Int32 kWidthField = 1025;
 constexpr Int32 kHeightField = 1026;
 // Render settings: resolution and the region's borders in pixels.

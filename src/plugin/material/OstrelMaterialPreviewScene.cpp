@@ -370,7 +370,7 @@ void CopyColorSettings(const BaseDocument* active, BaseDocument* preview, const 
     if (GetDocumentColorMode(preview) == 0) ConvertPreviewMaterials(active, preview, shown, settings);
   }
   if (BaseContainer* settings = preview->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT))
-    settings->SetContainer(kDocumentColorSettingsId, colour);
+    settings->SetContainer(DOCUMENT_COLORMANAGEMENT, colour);
 }
 
 }  // namespace

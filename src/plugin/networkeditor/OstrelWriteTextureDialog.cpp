@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "c4d_bitmap.h"
 #include "c4d_customgui_filename.h"
 
 namespace {
@@ -21,22 +22,22 @@ struct FormatRow {
 };
 
 const FormatRow kFormats[] = {
-    {1102, "BMP", Depths::Only8},
+    {FILTER_BMP, "BMP", Depths::Only8},
     {1109, "BodyPaint 3D (B3D)", Depths::All},
-    {1023737, "DPX", Depths::All},
+    {FILTER_DPX, "DPX", Depths::All},
     {1103, "IFF", Depths::Only8},
-    {1104, "JPEG", Depths::Only8},
-    {1016606, "OpenEXR", Depths::Only32},
-    {1106, "Photoshop (PSD)", Depths::All},
+    {FILTER_JPG, "JPEG", Depths::Only8},
+    {FILTER_EXR, "OpenEXR", Depths::Only32},
+    {FILTER_PSD, "Photoshop (PSD)", Depths::All},
     {1111, "Photoshop Large Document (PSB)", Depths::All},
     {1105, "PICT", Depths::Only8},
-    {1023671, "PNG", Depths::Upto16},
-    {1001379, "Radiance (HDR)", Depths::Only32},
+    {FILTER_PNG, "PNG", Depths::Upto16},
+    {FILTER_HDR, "Radiance (HDR)", Depths::Only32},
     {1107, "RLA", Depths::Upto16},
     {1108, "RPF", Depths::Upto16},
-    {1101, "TARGA", Depths::Only8},
+    {FILTER_TGA, "TARGA", Depths::Only8},
     {1110, "TIFF (B3D Layers)", Depths::All},
-    {1100, "TIFF (PSD Layers)", Depths::All},
+    {FILTER_TIF, "TIFF (PSD Layers)", Depths::All},
 };
 
 const char* const kDepthLabels[] = {"8 Bit/Channel", "16 Bit/Channel", "32 Bit/Channel"};

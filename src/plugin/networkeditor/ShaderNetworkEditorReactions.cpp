@@ -29,12 +29,11 @@
 #include "plugin/util/files/OutputPaths.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/RendererIds.h"
 
 namespace {
 
-constexpr Int32 kCustomDisplacementNode = 1051169;
-constexpr Int32 kObjectShaderNode = 1055077;
 constexpr Int32 kDisplacementClassification = 32;
 constexpr Int32 kVertexMapShaderLink = 1001;
 constexpr Int32 kHostBitmapFile = 1000;
@@ -81,7 +80,7 @@ void OstrelShaderNetworkEditor::InitNewNode(GvNode* node, const NodeTreeEntry& e
   if (!node || !master) return;
   const Int32 op = entry.gvOperatorId, type = entry.nodeTypeId;
 
-  Bool displacement = op == kCustomDisplacementNode;
+  Bool displacement = op == kOstrelDisplacementNodeId;
   if (!displacement) {
     const std::optional<ShaderEntryView> view = FindShaderEntry(type);
     displacement = view && (view->classification & kDisplacementClassification) &&
@@ -277,7 +276,7 @@ void OstrelShaderNetworkEditor::GraphPosition(Int32& x, Int32& y) const {
 
 void OstrelShaderNetworkEditor::CreateObjectShaderNode(BaseList2D* element, Int32 x, Int32 y) {
   GraphPosition(x, y);
-  GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(GetNodeMaster(), kObjectShaderNode, kObjectShaderNode, x, y, nullptr);
+  GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(GetNodeMaster(), kOstrelObjectNodeId, kOstrelObjectNodeId, x, y, nullptr);
   if (!node) return;
   OstrelGvShaderNode(node).SetLink(OstrelShaderParam(ParamIds::kObjectRef), element);
   ShowNewNode(node);

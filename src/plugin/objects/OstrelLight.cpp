@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "c4d_filerequest.h"
+#include "c4d_projectsave.h"
 #include "plugin/objects/AutomaticNames.h"
 #include "plugin/objects/LightFilterMenu.h"
 #include "plugin/preferences/OstrelPreferences.h"
@@ -30,7 +31,6 @@ constexpr const char* kColorCorrectEntry = "color_correct";
 const Vector kDefaultTemperatureColor(0.778601, 0.915192, 1.0);
 constexpr Int32 kHostLightType = Olight;
 constexpr Int32 kMarkMaterialsMessage = 0x40000004;
-constexpr Int32 kMakeFilesLocalMessage = 200000040;
 constexpr Int32 kCollectFilesSkipFlag = 2;
 constexpr Int32 kMaterialMarkBit = 4;
 
@@ -311,7 +311,7 @@ Bool OstrelLight::Message(GeListNode* node, Int32 type, void* data) {
         CollectPhotometricFile(op, request);
       break;
     }
-    case kMakeFilesLocalMessage:
+    case MSG_STRIP_FILE_FOLDERS:
       if (bc->GetInt32(OSTREL_LIGHT_TYPE) == EntryIds::kPhotometricLight) MakePhotometricFileLocal(op);
       break;
     case kMarkMaterialsMessage:

@@ -7,6 +7,7 @@
 #include "c4d_description.h"
 #include "c4d_file.h"
 #include "c4d_filerequest.h"
+#include "c4d_projectsave.h"
 #include "plugin/objects/VolumeTranslatorUtil.h"
 #include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -23,8 +24,6 @@
 #include "plugin/util/values/RendererIds.h"
 
 namespace {
-
-constexpr Int32 kMakeFilesLocalMessage = 200000040;
 constexpr Int32 kCollectFilesSkipFlag = 2;
 constexpr Int32 kVolumeFileKind = 3;
 constexpr Int32 kActiveBoxColor = 19;
@@ -341,7 +340,7 @@ Bool OstrelVolume::Message(GeListNode* node, Int32 type, void* data) {
                                                      kVolumeFileKind, request);
       break;
     }
-    case kMakeFilesLocalMessage: {
+    case MSG_STRIP_FILE_FOLDERS: {
       const Filename file = bc->GetFilename(VOLUME_FILENAME);
       if (!file.GetString().IsEmpty() && !file.GetDirectory().GetString().IsEmpty())
         bc->SetFilename(VOLUME_FILENAME, file.GetFile());

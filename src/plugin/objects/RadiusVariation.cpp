@@ -4,13 +4,9 @@
 
 #include "c4d_basecontainer.h"
 #include "c4d_customdata.h"
+#include "plugin/objects/PointShapes.h"
 
 namespace {
-// Point-shape settings.
-constexpr Int32 kScaleId = 1544413730;
-constexpr Int32 kVariationId = 890209924;
-constexpr Int32 kSeedId = 1078996184;
-constexpr Int32 kCurveId = 1078956167;
 // Spline width settings.
 constexpr Int32 kWidthVariationId = 1462584189;
 constexpr Int32 kWidthSeedId = 1586829449;
@@ -27,8 +23,8 @@ void RadiusVariation::ReadVariation(const BaseContainer* settings, Int32 variati
 
 void RadiusVariation::Read(const BaseContainer* settings) {
   if (!settings) return;
-  scale = settings->GetFloat(kScaleId, 1.0);
-  ReadVariation(settings, kVariationId, kSeedId, kCurveId);
+  scale = settings->GetFloat(POINT_RADIUS_SCALE, 1.0);
+  ReadVariation(settings, POINT_RADIUS_VARIATION, POINT_RADIUS_SEED, POINT_RADIUS_CURVE);
 }
 
 void RadiusVariation::ReadWidth(const BaseContainer* settings) {

@@ -18,13 +18,12 @@
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/shader/ShaderNetworkIds.h"
 
 namespace {
 
 constexpr Float kSphereRadius = 90000.0;
 constexpr Int32 kSphereSegments = 40;
-constexpr Int32 kViewportRootPort = 537906863;
-constexpr Int32 kSurfaceRootPort = 537905099;
 constexpr Int32 kBitmapShaderFile = 1000;
 enum : Int32 { kFormatMirroredBall = 0, kFormatAngular = 1, kFormatLatLong = 2 };
 
@@ -50,10 +49,10 @@ Filename MaterialImageFile(BaseMaterial* material) {
     return BitmapShaderFile(material->GetDataInstance()->GetLink(MATERIAL_COLOR_SHADER, material->GetDocument()));
   }
   std::unique_ptr<OstrelShaderNode> image(OstrelShaderNetwork::GetFirstShaderByType(
-      material, kOstrelShaderNodeId, EntryIds::kImage, kViewportRootPort));
+      material, kOstrelShaderNodeId, EntryIds::kImage, OSTREL_ROOT_PORT_VIEWPORT));
   if (!image)
     image.reset(OstrelShaderNetwork::GetFirstShaderByType(material, kOstrelShaderNodeId, EntryIds::kImage,
-                                                          kSurfaceRootPort));
+                                                          OSTREL_ROOT_PORT_SHADER));
   return image ? image->GetFilename(OstrelShaderParam(Id("image.filename"), "filename")) : Filename();
 }
 

@@ -55,4 +55,3 @@ inline constexpr Int32 kOperatorMaxInputs = 100;
 inline constexpr Int32 kOperatorOutput = 0;
 // The GraphView node's own enable switch and colour.
 inline constexpr Int32 kGvNodeEnable = 200000002;
-inline constexpr Int32 kGvNodeColor = 200000004;

@@ -8,6 +8,7 @@
 #include "c4d_file.h"
 #include "c4d_filerequest.h"
 #include "c4d_graphview.h"
+#include "c4d_projectsave.h"
 #include "ox/materialx_names.h"
 #include "plugin/operator/AssignmentEntries.h"
 #include "plugin/operator/OperatorGraphIds.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr Int32 kMarkMaterialsMessage = 1073741828;
-constexpr Int32 kConvertAssetPathsMessage = 200000040;
 constexpr Int32 kPortsChangedMessage = 400000001;
 constexpr Int32 kMaterialInUseBit = 4;
 constexpr int kOperatorAndOptionsMask = OX_NODE_OPERATOR | OX_NODE_OPTIONS;
@@ -233,7 +233,7 @@ Bool OstrelOperatorGvOperator::Message(GeListNode* element, Int32 type, void* da
       if (const C4DOxOperatorInfo* info = FindOperatorInfo(container))
         GetTranslatorUtil()->CollectAssets(node, info->name.c_str(), static_cast<FileListRequest*>(data));
       break;
-    case kConvertAssetPathsMessage:
+    case MSG_STRIP_FILE_FOLDERS:
       if (const C4DOxOperatorInfo* info = FindOperatorInfo(container))
         GetTranslatorUtil()->LocalizeAssetFilenames(node, info->name.c_str());
       break;

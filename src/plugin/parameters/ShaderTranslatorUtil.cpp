@@ -103,7 +103,7 @@ void ShaderTranslatorUtil::AddShaderEntryDescription(BaseList2D* node, Descripti
     }
     const bool reparent = underRoot || (firstGroupDropped && parent.GetDepth() >= 1 && parent[0].id == droppedGroup);
     const DescID group = reparent ? target : parent;
-    if (id[0].dtype == kOxParamResourceDataType && record) {
+    if (id[0].dtype == kOstrelParamResourceType && record) {
       const C4DOxParam* param = record->params->GetParam(id[0].id);
       if (param && param->visible && param->hostDataType >= 0) {
         const String name = settings->GetString(DESC_NAME);

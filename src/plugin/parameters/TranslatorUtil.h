@@ -21,6 +21,7 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
+#include "plugin/util/values/PluginIds.h"
 
 class AbstractOxNodeEntries;
 class BaseDocument;
@@ -32,7 +33,6 @@ class GvNode;
 
 // Host ids and data types of the descriptions built from entry records.
 enum : Int32 {
-  kOxParamResourceDataType = 1029992,  // "OXPARAM" placeholders of description templates
   kMainGroupId = 9999,
   kDescriptionRootId = 1000491,
   kShaderPageGroupId = 110050,

@@ -308,7 +308,7 @@ void TranslatorUtil::BuildDescription(BaseList2D* node, Description* templateDes
       const Int32 dataType = id[0].dtype;
       if (dataType == DTYPE_GROUP) {
         AddTemplateGroup(target, primaryEntry, *settings, id, parent);
-      } else if (dataType == kOxParamResourceDataType) {
+      } else if (dataType == kOstrelParamResourceType) {
         const C4DOxParam* param = nullptr;
         for (C4DOxParamSet* const* set = sets; *set && !param; ++set) param = (*set)->GetParam(id[0].id);
         if (!param || !IsParameterExported(param)) continue;

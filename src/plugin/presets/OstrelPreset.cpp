@@ -6,9 +6,9 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/shader/ShaderNetworkIds.h"
 
 namespace {
-constexpr Int32 kSurfaceRootPort = 537905099;
 constexpr Int32 kGvShaderTypeId = 200;
 }  // namespace
 
@@ -22,7 +22,7 @@ Bool OstrelPreset::IsForShader(Int32 shaderType) const {
   if (material->GetType() == kOstrelShaderNetworkMaterialId) {
     GvNode* root = OstrelShaderNetwork::GetGvShaderRootNode(OstrelShaderNetwork::GetNodeMaster(material));
     matches = root && root->GetOperatorContainer().GetInt32(kGvShaderTypeId) == shaderType;
-  } else if (const std::unique_ptr<OstrelShaderNode> node(OstrelShaderNetwork::GetRootNode(material, kSurfaceRootPort)); node) {
+  } else if (const std::unique_ptr<OstrelShaderNode> node(OstrelShaderNetwork::GetRootNode(material, OSTREL_ROOT_PORT_SHADER)); node) {
     matches = node->GetKind() == 2 && node->GetTypeId() == shaderType;
   }
   BaseMaterial::Free(material);

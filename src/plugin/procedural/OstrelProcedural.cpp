@@ -11,6 +11,7 @@
 #include "c4d_filerequest.h"
 #include "c4d_gedialog.h"
 #include "c4d_gui.h"
+#include "c4d_projectsave.h"
 #include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/operator/AssignmentEntries.h"
 #include "plugin/dialog/OstrelInfoDialog.h"
@@ -40,8 +41,6 @@
 #include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
-
-constexpr Int32 kMakeFilesLocalMessage = 200000040;
 constexpr Int32 kEnabledChangedMessage = 200000125;
 constexpr Int32 kObjectEnabledParameter = 906;
 constexpr Int32 kCollectTexturesOnly = 2;
@@ -708,7 +707,7 @@ Bool OstrelProcedural::Message(GeListNode* node, Int32 type, void* data) {
     case MSG_COLLECT_FILES:
       CollectAssets(op, static_cast<FileListRequest*>(data));
       break;
-    case kMakeFilesLocalMessage: {
+    case MSG_STRIP_FILE_FOLDERS: {
       const Filename file = bc->GetFilename(PROCEDURAL_FILENAME);
       if (!file.GetString().IsEmpty() && !file.GetDirectory().GetString().IsEmpty())
         bc->SetFilename(PROCEDURAL_FILENAME, file.GetFile());

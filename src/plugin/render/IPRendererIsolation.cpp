@@ -17,13 +17,12 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/shader/ShaderNetworkIds.h"
 
 namespace {
 
 constexpr Int32 kFirstIsolatedId = 101;
 // Root inputs of a shader-network material.
-constexpr Int32 kShaderRootPort = 537905099;
-constexpr Int32 kDisplacementRootPort = 537905100;
 const char* const kMatteName = "__ox_matte";
 
 std::vector<OtNode*> NodesOfType(OtUniverse* universe, int mask) {
@@ -136,7 +135,7 @@ void IPRenderer::ApplyIsolation() {
     if (!element) continue;
     if (element->GetType() == kOstrelShaderNetworkMaterialId) {
       GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(element);
-      for (Int32 port : {kShaderRootPort, kDisplacementRootPort})
+      for (Int32 port : {OSTREL_ROOT_PORT_SHADER, OSTREL_ROOT_PORT_DISPLACEMENT})
         if (GvNode* node = master ? OstrelShaderNetwork::GetGvRootInputNode(master, port) : nullptr)
           AddTranslatorNodes(_context->FindTranslator(OstrelShaderNetwork::GetGvNodeObject(node)), collected);
     } else if (element->IsInstanceOf(Mbase) && IsNodeMaterial(static_cast<BaseMaterial*>(element))) {

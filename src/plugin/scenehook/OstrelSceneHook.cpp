@@ -9,6 +9,7 @@
 #include <set>
 
 #include "c4d_graphview.h"
+#include "c4d_mograph.h"
 #include "ox/ox.h"
 #include "plugin/datatypes/OstrelMatPreviewData.h"
 #include "plugin/colour/OstrelColorManager.h"
@@ -37,6 +38,7 @@
 #include "plugin/util/values/FileNames.h"
 #include "plugin/util/files/FileUtils.h"
 #include "plugin/util/values/HashName.h"
+#include "plugin/util/values/HostElementIds.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/NetClientLog.h"
 #include "plugin/util/values/PluginIds.h"
@@ -59,8 +61,6 @@ constexpr Int32 kReloadSystemQuery = 9;
 
 // Host types and entries the hook reads.
 enum : Int32 {
-  kXParticlesGroupId = 1029007,
-  kForcedEmitterValueId = 12312344,
   kEmitterValueId = 34020,
   kStoredObjectVersionId = 199999,
   kLastUnrotatedVersion = 1000146,
@@ -70,7 +70,6 @@ enum : Int32 {
   kReferencedMaterialAltId = 201,
   kReferenceCountId = 300,
   kReferenceListId = 301,
-  kEffectorTypeId = 1018560,
   kScatterEffectorsId = 2009,
   kLightManagerEventId = kLightManagerId,
   kLightManagerRefresh = 1065,
@@ -222,14 +221,14 @@ void OstrelSceneHook::OnRenderNotification(const RenderNotificationData& notific
   BaseDocument* doc = notification.doc;
   if (!(notification.flags & kRenderCopyFlag) || !doc || doc == GetActiveDocument()) return;
   ObjectArray groups;
-  CollectObjectsOfType(groups, kXParticlesGroupId, true, doc);
+  CollectObjectsOfType(groups, kXpGroupId, true, doc);
   for (BaseObject* group : groups) {
     BaseContainer* data = group->GetDataInstance();
     if (notification.start) {
-      if (data->GetInt32(kForcedEmitterValueId, -1) == -1)
-        data->SetInt32(kForcedEmitterValueId, data->GetInt32(kEmitterValueId));
+      if (data->GetInt32(kXpGroupForcedEmitterId, -1) == -1)
+        data->SetInt32(kXpGroupForcedEmitterId, data->GetInt32(kEmitterValueId));
     } else {
-      data->RemoveData(kForcedEmitterValueId);
+      data->RemoveData(kXpGroupForcedEmitterId);
     }
   }
 }
@@ -333,8 +332,8 @@ void OstrelSceneHook::OnLoaded(BaseDocument* doc) {
 
 void OstrelSceneHook::ConvertLoadedDocument(BaseDocument* doc) {
   ObjectArray groups;
-  CollectObjectsOfType(groups, kXParticlesGroupId, true, doc);
-  for (BaseObject* group : groups) group->GetDataInstance()->RemoveData(kForcedEmitterValueId);
+  CollectObjectsOfType(groups, kXpGroupId, true, doc);
+  for (BaseObject* group : groups) group->GetDataInstance()->RemoveData(kXpGroupForcedEmitterId);
 
   const Int32 orientedTypes[] = {kOstrelLightObjectId, kOstrelSkyObjectId, 0};
   ObjectArray oriented;
@@ -468,7 +467,7 @@ bool OstrelSceneHook::OnElementInserted(BaseDocument* doc, BaseList2D* element) 
   const bool active = doc == GetActiveDocument();
   if (active && element->GetType() == kOstrelDriverObjectId) SpecialEventAdd(kOstrelSceneHookId, kIprAovSelector);
   if (element->IsInstanceOf(Ocamera)) SpecialEventAdd(kOstrelSceneHookId, kIprCameraSelector);
-  if (active && element->IsInstanceOf(kEffectorTypeId)) {
+  if (active && element->IsInstanceOf(Obaseeffector)) {
     AtomArray selection;
     doc->GetActiveObjects(selection, GETACTIVEOBJECTFLAGS_NONE);
     for (Int32 i = 0; i < selection.GetCount(); ++i) {

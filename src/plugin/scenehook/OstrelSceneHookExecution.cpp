@@ -29,7 +29,6 @@ namespace {
 constexpr Int32 kHookExecutionPriority = 10100;
 constexpr Int32 kUnitSettingId = 2108;
 constexpr Int32 kBackgroundObjectType = 5122;
-constexpr Int32 kDefaultCameraSourceId = 99887769;
 
 // Video-post settings the IPR's motion blur depends on.
 enum : Int32 {
@@ -370,7 +369,7 @@ bool OstrelSceneHook::CheckCameraChanges() {
   bool queued = false;
   // The camera the editor's default camera follows, and what lies below it.
   auto queueFollowed = [&]() {
-    BaseList2D* target = defaultCamera->GetDataInstance()->GetLink(kDefaultCameraSourceId, context->GetDocument());
+    BaseList2D* target = defaultCamera->GetDataInstance()->GetLink(RenderContext::kDefaultCameraSourceId, context->GetDocument());
     if (!target) return;
     if (AbstractTranslator* translator = context->FindTranslator(target)) ipr->QueueTranslatorUpdate(translator, 1);
     QueueHierarchyChanges(target, ipr);

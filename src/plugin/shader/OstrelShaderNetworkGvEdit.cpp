@@ -272,7 +272,7 @@ void OstrelShaderNetwork::RefreshGvNodeColors(BaseMaterial* material) {
   for (GvNode* node : nodes) {
     const Int32 typeId = GetGvShaderTypeId(node);
     if (const auto entry = typeId != 0 ? FindShaderEntry(typeId) : std::nullopt) {
-      node->SetParameter(DescID(GV_NODE_COLOR_PARAMETER), GeData(entry->nodeColor));
+      node->SetParameter(DescID(GV_NODE_COLOR), GeData(entry->nodeColor));
       continue;
     }
     if (node->GetOperatorID() != ID_C4D_SHADER_GV_OPERATOR || !OstrelShaderNetwork::IsC4DShaderId(GetGvC4DShaderId(node))) continue;
@@ -280,7 +280,7 @@ void OstrelShaderNetwork::RefreshGvNodeColors(BaseMaterial* material) {
     const BaseContainer* prefs = StoredPreferences();
     if (const BaseContainer* colors = prefs ? prefs->GetContainerInstance(POSTREL_SHADER_CATEGORY_COLORS) : nullptr)
       color = colors->GetVector(kHostShaderNodeColorEntry);
-    node->SetParameter(DescID(GV_NODE_COLOR_PARAMETER), GeData(color));
+    node->SetParameter(DescID(GV_NODE_COLOR), GeData(color));
   }
 }
 

@@ -166,7 +166,7 @@ void OstrelShaderNetwork::PasteGvNodes(GvNodeMaster* master, const OstrelGvShade
     }
     copy->SetName(q->GetName());
     GeData color;
-    if (q->GetParameter(DescID(GV_NODE_COLOR_PARAMETER), color)) copy->SetParameter(DescID(GV_NODE_COLOR_PARAMETER), color);
+    if (q->GetParameter(DescID(GV_NODE_COLOR), color)) copy->SetParameter(DescID(GV_NODE_COLOR), color);
     BaseShader* last = nullptr;
     for (BaseShader* shader = q->GetFirstShader(); shader; shader = shader->GetNext()) {
       auto* clone = static_cast<BaseShader*>(shader->GetClone());

@@ -28,7 +28,6 @@ enum : Int32 {
   C4D_SHADER_NODE_SHADER = 201,          // Link: the host shader held by a host-shader node
   C4D_SHADER_NODE_FLAG = 202,            // Bool of the host-shader node
   REFERENCE_NODE_MATERIAL = 200,         // Link: the referenced material
-  GV_NODE_COLOR_PARAMETER = 200000004,   // a node's colour, as a parameter
 };
 
 // Data container entries of a shader-network material (and of referenced elements).

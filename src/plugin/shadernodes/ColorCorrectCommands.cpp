@@ -22,6 +22,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/shader/ShaderNetworkIds.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ const OstrelShaderParam& kOutput = ShaderParamTable::OUTPUT;
 const OstrelShaderParam& kColorCorrectInput = ShaderParamTable::color_correct::INPUT;
 const OstrelShaderParam& kColorCorrectAdded = ShaderParamTable::COLOR_CORRECT_ADDED;
 
-constexpr Int32 kDisplacementRootPort = 537905100;
 // Host port data types of colour inputs: vectors (colours) and the plug-in's closures.
 constexpr Int32 kVectorDataType = 23;
 
@@ -167,7 +167,7 @@ void ApplyAutoColorSpace(OstrelShaderNode& image, const OstrelShaderNode& consum
   if (!image.IsValid() || !consumer.IsValid()) return;
   bool data = false;
   if (consumer.IsRootNode()) {
-    data = input.id == kDisplacementRootPort || input.name == maxon::Id("displacement");
+    data = input.id == OSTREL_ROOT_PORT_DISPLACEMENT || input.name == maxon::Id("displacement");
   } else if (consumer.GetKind() == OSTREL_NODE_KIND_GV) {
     data = GvInputTakesData(consumer, input);
   } else if (consumer.GetKind() == OSTREL_NODE_KIND_GRAPH) {

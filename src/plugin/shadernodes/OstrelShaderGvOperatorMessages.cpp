@@ -7,6 +7,7 @@
 #include <string>
 
 #include "c4d_filerequest.h"
+#include "c4d_projectsave.h"
 #include "plugin/customgui/ImgPreviewRegistry.h"
 #include "plugin/datatypes/OstrelImgPreviewData.h"
 #include "plugin/registry/C4DOxShaders.h"
@@ -35,8 +36,6 @@
 #include "plugin/util/values/RendererIds.h"
 
 namespace {
-
-constexpr Int32 kResolveAssetReferencesMessage = 200000040;
 
 
 // ---- buttons
@@ -303,7 +302,7 @@ Bool OstrelShaderGvOperator::Message(GeListNode* element, Int32 type, void* data
       if (const C4DOxShaderInfo* info = GetNodeEntryInfo(node))
         GetTranslatorUtil()->RenameTextures(node, info->name.c_str(), static_cast<RenameTextureMessage*>(data));
       break;
-    case kResolveAssetReferencesMessage:
+    case MSG_STRIP_FILE_FOLDERS:
       if (const C4DOxShaderInfo* info = GetNodeEntryInfo(node))
         GetTranslatorUtil()->LocalizeAssetFilenames(node, info->name.c_str());
       break;

@@ -25,6 +25,7 @@
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/HostElementIds.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr Int32 kRecordingLevel = 1000018;  // data up to this level holds no reference pose
 constexpr Int32 kGenericGeneratorType = 5159;
-constexpr Int32 kTurbulenceContainerType = 1023131;
 constexpr const char* kHairNote =
     "When this option is enabled, hair curves are generated via the Hair Render effect in the render settings. "
     "In some situations where the standard method fails, this is the only way to generate curves properly. For "
@@ -89,7 +89,7 @@ void ConvertStoredValues(BaseTag* tag, Int32 level) {
     const Int32 entry = bc->GetInt32(OSTREL_TAG_ENTRY);
     if (entry == Id("polymesh") || entry == Id("curves") || entry == Id("points") || entry == Id("ginstance"))
       ConvertLegacyVisibilityParams(*bc);
-    else if (entry == Id("volume") && object && object->GetType() == kTurbulenceContainerType)
+    else if (entry == Id("volume") && object && object->GetType() == kTurbulenceFdContainerId)
       ConvertVolumeContainerParams(bc);
   }
   if (level >= 1000100 && level <= 1000104) {

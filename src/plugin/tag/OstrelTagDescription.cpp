@@ -22,6 +22,7 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/values/ColorTemperature.h"
 #include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/HostElementIds.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/Units.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr Int32 kXParticlesTrailType = 1027501;
 constexpr Int32 kExplosiaDescriptionId = kExplosiaFxTagDescriptionId;
 constexpr Int32 kRendererRequestMessage = 9;
 constexpr Int32 kRequestCode = 1000;
@@ -157,8 +157,8 @@ Bool OstrelTag::GetDDescription(const GeListNode* node, Description* description
   Hide(description, Id("polymesh.motion_vector_name_vector_grp"), !(k == 1 && t == 1));
 
   const Int32 type = object->GetType();
-  if (type == Oline || type == kXParticlesTrailType) Hide(description, Id("curves.sample_rate"), true);
-  if (type == kXParticlesTrailType) {
+  if (type == Oline || type == kXpTrailId) Hide(description, Id("curves.sample_rate"), true);
+  if (type == kXpTrailId) {
     const bool override = bc->GetBool(Id("curves.thickness_override"));
     Hide(description, Id("curves.thickness_override"), false);
     Hide(description, Id("curves.curve_width"), !override);

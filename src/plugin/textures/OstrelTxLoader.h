@@ -12,7 +12,6 @@
 
 inline constexpr Int32 kOstrelTxLoaderId = 1035950;
 inline constexpr const char* kOstrelTxLoaderName = "Ostrel Tx loader";
-inline constexpr Int32 kOstrelTxLoaderInfo = 268435456;
 
 class OstrelTxLoader : public BitmapLoaderData {
 public:

@@ -2,6 +2,7 @@
 // finished job leaves behind. The list's loading and actions are in OstrelTxManagerList.cpp,
 // the job functions in OstrelTxManagerJobs.cpp.
 #include "plugin/textures/OstrelTxManager.h"
+#include "c4d_registry.h"
 
 #include <cstdio>
 #include <unordered_set>
@@ -499,7 +500,7 @@ Bool OstrelTxManagerCommand::RestoreLayout(void* secret) { return dialog.Restore
 bool RegisterTxManagerCommand() {
   if (FindPlugin(kTxManagerId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
-  RegisterCommandRow({kTxManagerId, kCommandInfo, "tx.png"}, icons.Get("tx.png"),
+  RegisterCommandRow({kTxManagerId, PLUGINFLAG_HIDEPLUGINMENU, "tx.png"}, icons.Get("tx.png"),
                      HandToHost<OstrelTxManagerCommand>());
   return true;
 }

@@ -9,6 +9,7 @@
 #include "c4d_graphview.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
+#include "c4d_volume.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/shader/OstrelBaseShaderNode.h"
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
@@ -57,7 +58,6 @@ struct FileAssetRow {
   bool writeAsData;
 };
 
-constexpr Int32 kHostVolumeLoader = 1039866;
 constexpr Int32 kProceduralNodeType = 199;
 constexpr Int32 kVolumeNodeType = 2000;
 constexpr Int32 kLightNodeType = 101;
@@ -69,7 +69,7 @@ const FileAssetRow kFileAssetRows[] = {
     {kOstrelProceduralObjectId, kProceduralNodeType, 1, 200, kResolveScene, false},
     // The procedural registry's own id of "procedural", which the scene export writes.
     {kOstrelProceduralObjectId, kProceduralNodeType, EntryIds::kProcedural, 200, kResolveScene, false},
-    {kHostVolumeLoader, 0, 0, 6000, kResolveVolume, false},
+    {Ovolumeloader, 0, 0, 6000, kResolveVolume, false},
     {kOstrelVolumeObjectId, kVolumeNodeType, EntryIds::kVolume, ParamIds::kVolumeFilename, kResolveVolume, false},
     {kOstrelLightObjectId, kLightNodeType, EntryIds::kPhotometricLight, ParamIds::kPhotometricLightFilename, kResolveOther, false},
 };

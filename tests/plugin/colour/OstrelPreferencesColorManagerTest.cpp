@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "support/ColorManagerFixture.h"
+#include "c4d_basedocument.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "support/ScopedEnvironment.h"
@@ -130,8 +131,8 @@ TEST_F(PreferencesColorManagerTest, HostKindAsksTheCoreWithTheActiveDocument) {
   // The temporary video post belongs to no document; its colour-manager node follows the
   // active document's own OCIO settings.
   BaseContainer* documentSettings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
-  documentSettings->SetContainer(kDocumentColorSettingsId, BaseContainer());
-  BaseContainer* colour = documentSettings->GetContainerInstance(kDocumentColorSettingsId);
+  documentSettings->SetContainer(DOCUMENT_COLORMANAGEMENT, BaseContainer());
+  BaseContainer* colour = documentSettings->GetContainerInstance(DOCUMENT_COLORMANAGEMENT);
   colour->SetInt32(kDocumentColorModeId, 1);
   colour->SetFilename(kDocumentOcioConfigId, Filename((kSupportConfigs + "families.ocio").c_str()));
   colour->SetString(kDocumentOcioRenderingSpaceId, String("ACEScg"));

@@ -21,6 +21,7 @@
 #include "host_testing_customguis.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_registry.h"
+#include "c4d_userarea_drag.h"
 #include "hostapp/host.h"
 #include "maxon/basearray.h"
 #include "maxon/url.h"
@@ -502,14 +503,14 @@ TEST_F(ShaderLinkTest, DropsOfMaterialsShadersAndFileListsChooseTheMode) {
   EXPECT_EQ(hosttest::DialogDragDestination(gadget), MOUSE_FORBIDDEN);
   maxon::BaseArray<maxon::Url> notImages;
   ASSERT_TRUE(notImages.Append(maxon::Url(maxon::Id("file"), maxon::String("/docs/readme.txt"))));
-  EXPECT_EQ(hosttest::DragOverDialog(gadget, 0, 0, kDragTypeFileList, &notImages, true), 0);
+  EXPECT_EQ(hosttest::DragOverDialog(gadget, 0, 0, DRAGTYPE_FILE_REFERENCES, &notImages, true), 0);
   maxon::BaseArray<maxon::Url> images;
   ASSERT_TRUE(images.Append(maxon::Url(maxon::Id("file"), maxon::String("/docs/readme.txt"))));
   ASSERT_TRUE(images.Append(maxon::Url(maxon::Id("file"), maxon::String("/tex/stone.jpg"))));
-  EXPECT_EQ(hosttest::DragOverDialog(gadget, 0, 0, kDragTypeFileList, &images, true), 1);
+  EXPECT_EQ(hosttest::DragOverDialog(gadget, 0, 0, DRAGTYPE_FILE_REFERENCES, &images, true), 1);
   EXPECT_EQ(Shaders(first)[0]->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME).GetString(), String("/tex/stone.jpg"));
   // A drag that left answers 0 and changes nothing.
-  EXPECT_EQ(hosttest::DragOverDialog(gadget, 0, 0, kDragTypeFileList, &images, true, true), 0);
+  EXPECT_EQ(hosttest::DragOverDialog(gadget, 0, 0, DRAGTYPE_FILE_REFERENCES, &images, true, true), 0);
 }
 
 TEST_F(ShaderLinkTest, TheExpandedLayoutChoosesColoursAndShowsWhatIsLinked) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "c4d_memory.h"
+#include "c4d_graphview.h"
 #include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/operator/AssignmentEntries.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
@@ -45,7 +46,7 @@ TEST_F(OperatorNode, KindFromTheEditorIsFixedAndNamesTheTitleAndColour) {
   EXPECT_EQ(Op(node)->GetTitle(node), String("Assign (set_parameter)"));
   EXPECT_EQ(Op(node)->GetNodeColor(node), Vector(240.0 / 255.0, 240.0 / 255.0, 180.0 / 255.0));
   GeData color;
-  node->GetParameter(DescID(kGvNodeColor), color, DESCFLAGS_GET_NONE);
+  node->GetParameter(DescID(GV_NODE_COLOR), color, DESCFLAGS_GET_NONE);
   EXPECT_EQ(color.GetVector(), C4DOxOperators::GetNodeColor());
 
   // A kind the renderer does not know: no entry, the bare name, the base colour.

@@ -39,7 +39,7 @@ protected:
     BaseContainer colour;
     colour.SetInt32(kDocumentColorModeId, 1);
     colour.SetFilename(50030, Filename(String(kConfig.c_str())));
-    settings->SetContainer(kDocumentColorSettingsId, colour);
+    settings->SetContainer(DOCUMENT_COLORMANAGEMENT, colour);
   }
   std::string SpaceOf(BaseList2D* s) { return GetC4DShaderColorSpace(s).GetUtf8(); }
 

@@ -498,7 +498,7 @@ TEST_F(GvNetworkAccess, TheMaterialKindAndHostShaderNodeColourFollowThePreferenc
   ASSERT_NE(bitmap, nullptr);
   OstrelShaderNetwork::RefreshGvNodeColors(material);
   GeData colour;
-  ASSERT_TRUE(bitmap->GetParameter(DescID(GV_NODE_COLOR_PARAMETER), colour));
+  ASSERT_TRUE(bitmap->GetParameter(DescID(GV_NODE_COLOR), colour));
   EXPECT_EQ(colour.GetVector(), Vector(1, 0, 0));
   *preferences = saved;
 }

@@ -89,15 +89,15 @@ TEST_F(GvShaderRegistry, NodeColoursComeFromTheRegistryAndPreferences) {
   GvNode* image = Shader("image");
   GvNode* host = Net::CreateGvShaderNode(master, -1, Xnoise, 0, 0, nullptr);
   GvNode* unknown = Net::CreateGvShaderNode(master, -1, 4242, 0, 0, nullptr);
-  unknown->SetParameter(DescID(GV_NODE_COLOR_PARAMETER), GeData(Vector(9.0)));
+  unknown->SetParameter(DescID(GV_NODE_COLOR), GeData(Vector(9.0)));
   Net::RefreshAllGvNodeColors(doc);
   GeData color;
-  image->GetParameter(DescID(GV_NODE_COLOR_PARAMETER), color);
+  image->GetParameter(DescID(GV_NODE_COLOR), color);
   const auto* info = static_cast<C4DOxShaderInfo*>(C4DOxShaders::GetInstance(true)->Find(ParamIdHash("image")));
   EXPECT_EQ(color.GetVector(), info->GetNodeColor());
-  host->GetParameter(DescID(GV_NODE_COLOR_PARAMETER), color);
+  host->GetParameter(DescID(GV_NODE_COLOR), color);
   EXPECT_EQ(color.GetVector(), Vector(0.3803921568627451, 0.3843137254901961, 0.39215686274509803));
-  unknown->GetParameter(DescID(GV_NODE_COLOR_PARAMETER), color);
+  unknown->GetParameter(DescID(GV_NODE_COLOR), color);
   EXPECT_EQ(color.GetVector(), Vector(9.0)) << "nodes of unknown types keep their colour";
 }
 

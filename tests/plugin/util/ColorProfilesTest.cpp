@@ -5,6 +5,7 @@
 #include "support/DocFixture.h"
 #include "c4d_bitmap.h"
 #include "host_testing.h"
+#include "c4d_basedocument.h"
 #include "plugin/util/values/BitmapRotation.h"
 #include "plugin/util/values/ColorProfiles.h"
 
@@ -40,8 +41,8 @@ class ColorProfilesTest : public DocTest {
 protected:
   BaseContainer& ColourSettings() {
     BaseContainer* settings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
-    if (!settings->GetContainerInstance(kDocumentColorSettingsId)) settings->SetContainer(kDocumentColorSettingsId, BaseContainer());
-    return *settings->GetContainerInstance(kDocumentColorSettingsId);
+    if (!settings->GetContainerInstance(DOCUMENT_COLORMANAGEMENT)) settings->SetContainer(DOCUMENT_COLORMANAGEMENT, BaseContainer());
+    return *settings->GetContainerInstance(DOCUMENT_COLORMANAGEMENT);
   }
 };
 

@@ -33,7 +33,7 @@ public:
   OstrelMultilineUiConversion();
 };
 
-// Static text 1056455 with its width (read from the multi-line width attribute).
+// Static text (kStaticTextCustomGuiId) with its width (read from the multi-line width attribute).
 class OstrelStaticTextUiConversion final : public OstrelStringUiConversion {
 public:
   OstrelStaticTextUiConversion();

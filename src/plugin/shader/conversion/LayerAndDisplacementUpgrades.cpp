@@ -37,7 +37,7 @@ bool IsFed(GvNode* node, Int32 portId) {
 void SetNodeColorOf(GvNode* node, Int32 typeId) {
   if (C4DOxShaders* shaders = C4DOxShaders::GetInstance(true))
     if (const auto* info = static_cast<const C4DOxShaderInfo*>(shaders->Find(typeId)))
-      node->SetParameter(DescID(200000004), GeData(info->GetNodeColor()), DESCFLAGS_SET_NONE);
+      node->SetParameter(DescID(GV_NODE_COLOR), GeData(info->GetNodeColor()), DESCFLAGS_SET_NONE);
 }
 
 void NameAfter(GvNode* node, GvNode* old, const char* suffix) {

@@ -76,12 +76,11 @@ void TransferFloatAsGrey(GvNode* old, Int32 oldId, GvNode* made, Int32 newId) {
 
 constexpr Int32 kRampGradient = 1100;
 constexpr Int32 kFirstKnotColorPort = 10200;
-constexpr Int32 kGvNodeColor = 200000004;
 
 void SetRegistryNodeColor(GvNode* node, Int32 typeId) {
   if (C4DOxShaders* shaders = C4DOxShaders::GetInstance(true))
     if (const auto* info = static_cast<const C4DOxShaderInfo*>(shaders->Find(typeId)))
-      node->SetParameter(DescID(kGvNodeColor), GeData(info->GetNodeColor()), DESCFLAGS_SET_NONE);
+      node->SetParameter(DescID(GV_NODE_COLOR), GeData(info->GetNodeColor()), DESCFLAGS_SET_NONE);
 }
 
 // Moves the source feeding old's input to an input port of the ramp; the old port goes.

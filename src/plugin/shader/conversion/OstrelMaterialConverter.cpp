@@ -39,8 +39,6 @@
 namespace {
 
 constexpr Int32 kOslNodeId = kOstrelOslNodeId;
-constexpr Int32 kRampFloatNodeId = 1034228;
-constexpr Int32 kRampRgbNodeId = 1034229;
 constexpr Int32 kBitmapShaderId = 5833;
 constexpr Int32 kVideoPostUnitScale = 2108;
 constexpr Int32 kNodeUniqueNumber = kGvNodeUniqueId;
@@ -446,9 +444,9 @@ maxon::Id OstrelMaterialConverter::GetConnectionPortId(GvNode* node, Int32 portI
     return ParamPortId(entry->outputs.get(), portId);
   }
   const Int32 pluginId = node->GetOperatorID();
-  if (pluginId == kRampFloatNodeId) {
+  if (pluginId == kOstrelRampFloatNodeId) {
     if (const maxon::Id knot = GetRampKnotPortId(portId); !knot.IsEmpty()) return knot;
-  } else if (pluginId == kRampRgbNodeId) {
+  } else if (pluginId == kOstrelRampRgbNodeId) {
     if (const maxon::Id knot = GetGradientKnotPortId(portId); !knot.IsEmpty()) return knot;
   }
   TranslatorUtilEntry* entry = GetEntryForGvNode(node);

@@ -13,8 +13,6 @@
 #include "plugin/util/values/PluginIds.h"
 
 namespace {
-
-constexpr Int32 kGvNodeColor = 200000004;
 constexpr Int32 kGvLayoutGroup = 1001;
 
 // Colour and place of a graph-view replacement, taken from the registry and the old node.
@@ -22,7 +20,7 @@ void CopyGvLook(GvNode* oldNode, GvNode* newNode, Int32 typeId) {
   if (!oldNode || !newNode) return;
   if (C4DOxShaders* shaders = C4DOxShaders::GetInstance(true))
     if (const auto* info = static_cast<const C4DOxShaderInfo*>(shaders->Find(typeId)))
-      newNode->SetParameter(DescID(kGvNodeColor), GeData(info->GetNodeColor()), DESCFLAGS_SET_NONE);
+      newNode->SetParameter(DescID(GV_NODE_COLOR), GeData(info->GetNodeColor()), DESCFLAGS_SET_NONE);
   const BaseContainer* layout = oldNode->GetDataInstance()->GetContainerInstance(kGvLayoutGroup);
   if (layout) newNode->GetDataInstance()->SetContainer(kGvLayoutGroup, *layout);
 }

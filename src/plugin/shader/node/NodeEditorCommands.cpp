@@ -11,6 +11,7 @@
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/node/NodeEditorServices.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/NodeGraphValues.h"
@@ -127,13 +128,13 @@ Bool OstrelNodeSpace::RegisterCommands() {
   };
   static constexpr Row kRows[] = {
       {kNodeEditorRootShaderCommandId,
-       []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(537905099); }},  // "shader"
+       []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(OSTREL_ROOT_PORT_SHADER); }},
       {kNodeEditorRootDisplacementCommandId,
-       []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(537905100); }},  // "displacement"
+       []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(OSTREL_ROOT_PORT_DISPLACEMENT); }},
       {kNodeEditorRootViewportCommandId,
-       []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(537906863); }},  // "viewport"
+       []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(OSTREL_ROOT_PORT_VIEWPORT); }},
       {kNodeEditorRootAlphaCommandId,
-       []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(1001); }},  // "alpha"
+       []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(OSTREL_ROOT_PORT_ALPHA); }},
       {kNodeEditorWriteTextureCommandId, []() -> CommandData* { return HandToHost<NodeEditorWriteTextureCommand>(); }},
       {kNodeEditorLoadTexturesCommandId, []() -> CommandData* { return HandToHost<NodeEditorLoadTexturesCommand>(); }},
       {kNodeEditorCreateReferenceCommandId,

@@ -186,7 +186,7 @@ maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeE
         if (shaderId == EntryIds::kImage && elementId == kImageMainGroup) RETURN_ON_ERROR(AddImageFileButtons(builder, idPrefix));
       } else if (dataType == DTYPE_SEPARATOR) {
         RETURN_ON_ERROR(builder.AddSeparator(ownId, parentGroupId));
-      } else if (dataType == kOxParamResourceDataType) {
+      } else if (dataType == kOstrelParamResourceType) {
         RETURN_ON_ERROR(DescribeRendererParameter(builder, shaderId, params->GetParam(elementId), util, settings, name,
                                                   parentGroupId, folderId, idPrefix));
       } else {

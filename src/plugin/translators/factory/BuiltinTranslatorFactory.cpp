@@ -9,6 +9,7 @@
 #include "c4d_basetag.h"
 #include "c4d_graphview.h"
 #include "c4d_substance.h"
+#include "c4d_volume.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/geometry/AlembicTranslator.h"
@@ -154,18 +155,18 @@ const Row kObjectRows[] = {
     {Oalembicgenerator, Make<AlembicTranslator>},
     {kXpGroupId, Make<XPGroupTranslator>},
     {kOstrelDriverObjectId, Make<OxDriverTranslator>},
-    {kThinkingParticlesGroupId, Make<TPTranslator>},
+    {kOstrelTPObjectId, Make<TPTranslator>},
     {kOstrelLightObjectId, Make<OxLightTranslator>},
     {kOstrelProceduralObjectId, Make<OstrelProceduralTranslator>},
     {kOstrelVolumeObjectId, Make<OstrelVolumeTranslator>},
     {kOstrelSkyObjectId, Make<OstrelSkyTranslator>},
     {kXpExplosiaFxId, Make<XPExplosiaFxTranslator>},
-    {kVolumeObjectId, Make<VolumeObjectTranslator>},
-    {kVolumeLoaderId, Make<VolumeLoaderTranslator>},
-    {kVolumeSetId, Make<VolumeSetTranslator>},
+    {Ovolume, Make<VolumeObjectTranslator>},
+    {Ovolumeloader, Make<VolumeLoaderTranslator>},
+    {Ovolumeset, Make<VolumeSetTranslator>},
     {kOstrelOperatorObjectId, Make<OxOperatorTranslator>},
     {kOstrelScatterObjectId, Make<OstrelScatterTranslator>},
-    {kPyroOutputId, Make<PyroTranslator>},
+    {Opyrooutput, Make<PyroTranslator>},
     {Oparticlegroup, Make<C4DParticleGroupTranslator>},
     {Oparticlemultigroup, Make<C4DMultiGroupTranslator>},
     {kFlaggedGeneratorId, MakeFlaggedGenerator},

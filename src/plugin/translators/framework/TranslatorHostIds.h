@@ -1,9 +1,11 @@
-// Host ids the translator framework reads that the host SDK does not name: settings ids,
-// element bits, and the types of plug-in elements that have translators. The plug-in's ids
-// that the helpers share come from plugin/util/values/PluginIds.h and PluginSharedIds.h.
+// Host ids the translator framework reads that the host SDK does not name: settings ids and
+// element bits. The element types that have translators come from the host SDK, from
+// plugin/util/values/HostElementIds.h (other makers' plug-ins) and from PluginIds.h and
+// PluginSharedIds.h (the plug-in's own elements and graph-view nodes).
 #pragma once
 #include "c4d_particles.h"
 #include "c4d_types.h"
+#include "plugin/util/values/HostElementIds.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
 
@@ -17,42 +19,12 @@ enum : Int32 {
   kNeedsRefreshBit = 79,
 };
 
-// Object types that have translators of their own or that the factory turns away.
+// Generator and instancer types that the factory treats by their settings.
 enum : Int32 {
-  kPhysicalSkyObjectId = 1011146,
-  kTurbulenceFdContainerId = 1023131,
-  kXpSystemId = 1027133,
-  kXpIgnoredObjectId = 1027397,
-  kXpTrailId = 1027501,
-  kXpGeneratorId = 1027654,
-  kXpGroupId = 1029007,
-  kThinkingParticlesGroupId = kOstrelTPObjectId,
-  kXpExplosiaFxId = 1039162,
-  kVolumeObjectId = 1039858,
-  kVolumeLoaderId = 1039866,
-  kVolumeSetId = 1039867,
-  kPyroOutputId = 1059580,
   // A generator type whose translator sets a flag of its own.
   kFlaggedGeneratorId = 310000007,
   // Objects whose settings hold kInstancerMarkerValue under kInstancerMarkerId are
   // rendered by the instancer translator, whatever their type.
   kInstancerMarkerId = 900000000,
   kInstancerMarkerValue = 128974629,
-};
-
-// Tags, materials and graph-view operators.
-enum : Int32 {
-  kXpTrailTagId = 1033981,
-  kXpGaseousMaterialId = 1034684,
-  kXpMaterialId = 1027417,
-  kXpVideoPostId = 1030488,
-  // Host tag whose parameter 10001 marks an X-Particles emitter as not generated.
-  kXpNotGeneratedTagId = 1031259,
-  kOstrelRampFloatNodeId = 1034228,
-  kOstrelRampRgbNodeId = 1034229,
-  kOstrelLightBlockerNodeId = 1035773,
-  kXpShaderNodeId = 1051148,
-  kOstrelDisplacementNodeId = 1051169,
-  kOstrelValueNodeId = 1054367,
-  kOstrelObjectNodeId = 1055077,
 };

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/geometry/ParticleChannel.h"
 #include "plugin/translators/geometry/ShapeAttributes.h"
 
@@ -42,8 +43,6 @@ public:
   // Update bits of the shape instancing: shapes or their choice changed; shape attributes.
   static constexpr Int32 kShapesChanged = 0x4000;
   static constexpr Int32 kAttributesChanged = 0x8000;
-  // Container id, in a cache object's own container, of its index in the cache list.
-  static constexpr Int32 kCacheIndexId = 99887770;
 
   // The first motion key written and the last written plus one; -1 while not written.
   // Wide enough for every key count the arrays can hold.

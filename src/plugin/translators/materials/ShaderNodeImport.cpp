@@ -149,7 +149,7 @@ void ImportShaderNodeUserParameters(const OtNode* source, OstrelShaderNode* targ
     if (const OtUserParamEntry* color = OxNodeLookUpUserParameter(source, kColor);
         color && OxUserParamGetType(color) == OX_TYPE_RGB) {
       const OtRGB c = OxNodeGetRGB(source, kColor);
-      target->SetParameter(OstrelShaderParam(GV_NODE_COLOR_PARAMETER), GeData(Vector(c.r, c.g, c.b)));
+      target->SetParameter(OstrelShaderParam(GV_NODE_COLOR), GeData(Vector(c.r, c.g, c.b)));
     }
   }
   const Int32 typeId = target->GetTypeId();

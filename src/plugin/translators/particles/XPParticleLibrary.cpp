@@ -34,7 +34,7 @@ static_assert(offsetof(XPParticleLibraryTable, GetUV) == 992);
 
 XPParticleLibrary::XPParticleLibrary()
     : _table(reinterpret_cast<const XPParticleLibraryTable*>(
-          CheckLib(kLibraryId, static_cast<Int>(sizeof(C4DLibrary)), nullptr))) {}
+          CheckLib(kXParticlesLibraryId, static_cast<Int>(sizeof(C4DLibrary)), nullptr))) {}
 
 Int32 XPParticleLibrary::GetParticleCount(BaseObject* emitter) const {
   return std::max<Int32>(Call<&XPParticleLibraryTable::GetParticleCount>(0, emitter), 0);

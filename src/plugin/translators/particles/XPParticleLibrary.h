@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "c4d.h"
+#include "plugin/util/values/HostElementIds.h"
 
 struct XPParticle;
 class BaseMaterial;
@@ -65,8 +66,6 @@ struct XPParticleLibraryTable {
 
 class XPParticleLibrary {
 public:
-  static constexpr Int32 kLibraryId = 1029633;
-
   XPParticleLibrary();
   bool IsInstalled() const { return _table != nullptr; }
 

@@ -1,10 +1,10 @@
 #include "plugin/translators/particles/XPTagTranslatorUtil.h"
 
 #include "c4d_basecontainer.h"
+#include "plugin/objects/PointShapes.h"
 
 namespace {
 
-constexpr Int32 kRadiusScaleId = 1544413730;
 constexpr Int32 kVelocityUnitId = 2139352407;
 constexpr Int32 kExportDistanceId = 1883609218;
 
@@ -19,7 +19,6 @@ constexpr Default kRangeModes[] = {
     {1398140240, 1}, {1705003150, 2}, {1963682527, 2}, {609867061, 2}, {1174331598, 2}, {487396417, 2},
     {181409196, 2},  {67452431, 2},   {789222963, 2},  {1782631833, 2}, {377359520, 2},
 };
-constexpr Int32 kExportRangesId = 1943174881;
 // Further switches of the tag's page, on by default.
 constexpr Int32 kFurtherSwitches[] = {1475173592, 2006222465, 1055988435};
 
@@ -45,7 +44,7 @@ void XPTagTranslatorUtil::SetTagDefaults(BaseContainer* container) {
 
 void XPTagTranslatorUtil::ApplyClassDefaults(BaseContainer* container) {
   if (!container) return;
-  container->SetFloat(kRadiusScaleId, 1.0);
+  container->SetFloat(POINT_RADIUS_SCALE, 1.0);
   container->SetInt32(kVelocityUnitId, 1);
 }
 

@@ -28,13 +28,11 @@
 
 namespace {
 
-constexpr Int32 kGroupIdParam = 12312344;
 constexpr Int32 kInheritedGroupIdParam = 34020;
 constexpr Int32 kEmitterObjectListParam = 10510;
 constexpr Int32 kNotGeneratedParam = 10001;
 constexpr Int32 kVelocityMotionId = 390446756;
 constexpr Int32 kParticleMotionBlurId = 1523402080;
-constexpr Int32 kExportRangesId = 1943174881;
 constexpr Float kRadiusWithoutExport = 100.0;
 // Material changes the dirty test watches (the flag the material reports, and its data).
 constexpr Int32 kMaterialDirtyFlags = DIRTYFLAGS_CHILDREN | DIRTYFLAGS_DATA;
@@ -115,7 +113,7 @@ BaseMaterial* XPTranslator::FindXPMaterial(BaseObject* object) {
 Int32 XPTranslator::GroupIdOf(BaseObject* group) {
   if (!group) return 0;
   const BaseContainer* data = group->GetDataInstance();
-  const Int32 id = data->GetInt32(kGroupIdParam);
+  const Int32 id = data->GetInt32(kXpGroupForcedEmitterId);
   return id == -1 ? data->GetInt32(kInheritedGroupIdParam) : id;
 }
 
@@ -226,7 +224,7 @@ bool XPTranslator::UsesVelocityBlur() {
 
 bool XPTranslator::ExportsChannelRanges() {
   BaseTag* tag = GetHostObject(false);
-  return tag && tag->GetDataInstance()->GetBool(kExportRangesId);
+  return tag && tag->GetDataInstance()->GetBool(XPTagTranslatorUtil::kExportRangesId);
 }
 
 // ---- Groups. ----

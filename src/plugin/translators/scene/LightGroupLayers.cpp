@@ -12,6 +12,7 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/IconIds.h"
+#include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
@@ -185,7 +186,6 @@ constexpr Int32 kHeaderFirstId = 20000;
 constexpr Int32 kNoGroupItems[] = {1056214295, 253719461};
 constexpr Int32 kIconMuteOn = kIconLightMuteOn, kIconMuteOff = kIconLightMuteOff, kIconSoloOn = kIconLightSoloOn,
                 kIconSoloOff = kIconLightSoloOff;
-constexpr Int32 kStaticTextGui = 1056455;
 constexpr Int32 kStaticTextWidth = 1021;
 constexpr Int32 kSliderGui = 1000489;
 constexpr Int32 kAlignLeft = 32;
@@ -290,7 +290,7 @@ void BuildLightGroupLayerDescription(BaseList2D* imager, Description* descriptio
   const Int32 width = longest == 0 ? 140 : static_cast<Int32>(10 * longest);
   for (Int32 i = 0; i < static_cast<Int32>(layers.size()); ++i) {
     BaseContainer name = GetCustomDataTypeDefault(DTYPE_STATICTEXT);
-    name.SetInt32(DESC_CUSTOMGUI, kStaticTextGui);
+    name.SetInt32(DESC_CUSTOMGUI, kStaticTextCustomGuiId);
     name.SetInt32(kStaticTextWidth, width);
     const std::pair<Int32, BaseContainer> cells[] = {
         {LayerId(i, kMute), ButtonCell(true, layers[i].mute ? kIconMuteOn : kIconMuteOff)},

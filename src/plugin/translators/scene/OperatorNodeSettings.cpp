@@ -245,7 +245,7 @@ void ExportOperatorNodeSettings(OstrelGvOperatorTranslator* translator) {
   DeclareString(node, kNodeCoords,
                 std::to_string(x) + ";" + std::to_string(y) + ";" + std::to_string(right) + ";" + std::to_string(bottom));
   GeData color;
-  graphNode->GetParameter(DescID(kGvNodeColor), color, DESCFLAGS_GET_NONE);
+  graphNode->GetParameter(DescID(GV_NODE_COLOR), color, DESCFLAGS_GET_NONE);
   const Vector rgb = color.GetVector();
   OxNodeDeclare(node, OtString(kNodeColor), "constant RGB");
   OxNodeSetRGB(node, OtString(kNodeColor), static_cast<float>(rgb.x), static_cast<float>(rgb.y), static_cast<float>(rgb.z));
@@ -288,7 +288,7 @@ void ImportOperatorNodeSettings(OtNode* node, GvNode* graphNode, BaseDocument* d
   }
   if (Declared(node, kNodeColor)) {
     const OtRGB rgb = OxNodeGetRGB(node, OtString(kNodeColor));
-    graphNode->SetParameter(DescID(kGvNodeColor), GeData(Vector(rgb.r, rgb.g, rgb.b)), DESCFLAGS_SET_NONE);
+    graphNode->SetParameter(DescID(GV_NODE_COLOR), GeData(Vector(rgb.r, rgb.g, rgb.b)), DESCFLAGS_SET_NONE);
   }
   if (Declared(node, kSelectionType)) data.SetInt32(OPERATOR_NODE_SELECTION_TYPE, OxNodeGetInt(node, OtString(kSelectionType)));
   if (Declared(node, kSelectionExpr)) data.SetString(OPERATOR_NODE_SELECTION_EXPR, String(NodeString(node, kSelectionExpr).c_str()));

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr Int32 kShaderLinkGui = kShaderLinkCustomGuiId;
-constexpr Int32 kCheckBoxGui = 400006001;
 constexpr Int32 kBitmapShader = 5833;
 
 struct DescriptionDeleter {
@@ -135,7 +134,8 @@ std::string FormatParameterValue(const GeData& value, const BaseContainer* descr
   const Int32 dtype = description ? description->GetId() : 0;
   switch (value.GetType()) {
     case DA_LONG:
-      if (gui == kCheckBoxGui || dtype == DTYPE_BOOL) return value.GetInt32() != 0 ? "on" : "off";
+      // A check box is the bool type's own GUI.
+      if (gui == DTYPE_BOOL || dtype == DTYPE_BOOL) return value.GetInt32() != 0 ? "on" : "off";
       if (const BaseContainer* cycle = description ? description->GetContainerInstance(DESC_CYCLE) : nullptr)
         return StringToStdString(cycle->GetString(value.GetInt32()));
       return std::to_string(value.GetInt32());

@@ -12,7 +12,6 @@
 
 namespace {
 constexpr Int32 kVolumeObjectTagId = kVolumeObjectTagDescriptionId;
-constexpr Int32 kLastMirroredHostVersion = 2023099;
 }  // namespace
 
 Matrix InMemoryVolumeMatrix(Float unitScale, bool mirrorZ) {

@@ -4,8 +4,11 @@
 #pragma once
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
 
+// The last host version that stores the grids of volumes held in memory mirrored in z.
+inline constexpr Int32 kLastMirroredHostVersion = 2023099;
+
 // The matrix of grids held in memory: the renderer's unit scale on each axis; hosts up to
-// 2023099 store their grids mirrored in z, so the third axis is negated there.
+// kLastMirroredHostVersion store their grids mirrored in z, so the third axis is negated there.
 Matrix InMemoryVolumeMatrix(Float unitScale, bool mirrorZ);
 
 class VolumeObjectTranslator : public AbstractGeometryTranslator {

@@ -13,7 +13,6 @@
 
 namespace {
 constexpr Int32 kVolumeObjectTagId = kVolumeObjectTagDescriptionId;
-constexpr Int32 kLastMirroredHostVersion = 2023099;
 }  // namespace
 
 VolumeSetTranslator::VolumeSetTranslator(BaseList2D* element, RenderContext* context)

@@ -19,9 +19,6 @@
 #include "plugin/util/documents/ObjectHierarchy.h"
 
 namespace {
-
-constexpr Int32 kSimulationSceneHook = 1057220;
-constexpr Int32 kSimulationWorldType = 1057221;
 constexpr Int32 kScriptType = 4;
 
 BaseDocument* DocumentOrActive(BaseDocument* doc) { return doc ? doc : GetActiveDocument(); }
@@ -184,14 +181,14 @@ BaseSceneHook* FindParticleSceneHook(const BaseDocument* doc) {
 
 BaseList2D* FindSimulationWorld(const BaseDocument* doc) {
   if (!doc) return nullptr;
-  const BaseSceneHook* hook = doc->FindSceneHook(kSimulationSceneHook);
+  const BaseSceneHook* hook = doc->FindSceneHook(ID_SIMULATION_SCENEHOOK);
   if (!hook) return nullptr;
   maxon::BaseArray<BranchInfo> branches;
   if (!hook->GetBranchInfo(branches)) return nullptr;
   for (const BranchInfo& branch : branches) {
     if (!branch.head || branch.name != String("Simulation World")) continue;
     for (GeListNode* node = branch.head->GetFirst(); node; node = node->GetNext())
-      if (node->GetType() == kSimulationWorldType) return static_cast<BaseList2D*>(node);
+      if (node->GetType() == Osimulationworld) return static_cast<BaseList2D*>(node);
   }
   return nullptr;
 }

@@ -103,7 +103,6 @@ struct GvNodeRow {
 
 // A command (info 268435456 unless the row says otherwise); a null name is the string
 // resource of the id, a null help text is empty.
-inline constexpr Int32 kCommandInfo = 268435456;
 struct CommandRow {
   Int32 id;
   Int32 info;

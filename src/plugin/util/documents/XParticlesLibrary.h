@@ -2,8 +2,7 @@
 // renderer reads it: the installed version.
 #pragma once
 #include "c4d_general.h"
-
-inline constexpr Int32 kXParticlesLibraryId = 1029633;
+#include "plugin/util/values/HostElementIds.h"
 
 struct XParticlesLibrary {
   C4DLibrary header;  // version and size, written by the host

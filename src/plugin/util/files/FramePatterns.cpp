@@ -1,5 +1,7 @@
 #include "plugin/util/files/FramePatterns.h"
 
+#include "c4d_bitmap.h"
+
 #include "plugin/util/values/FileNames.h"
 
 #include <cstdio>
@@ -46,20 +48,20 @@ const char* OutputExtensionOfImageFormat(std::int32_t id)
   case 1099:
   case 1109:
     return "b3d";
-  case 1100:
+  case FILTER_TIF:
   case 1110:
     return "tif";
-  case 1101:
+  case FILTER_TGA:
     return "tga";
-  case 1102:
+  case FILTER_BMP:
     return "bmp";
   case 1103:
     return "iff";
-  case 1104:
+  case FILTER_JPG:
     return "jpg";
   case 1105:
     return "pct";
-  case 1106:
+  case FILTER_PSD:
     return "psd";
   case 1107:
     return "rla";
@@ -71,14 +73,14 @@ const char* OutputExtensionOfImageFormat(std::int32_t id)
     return "avi";
   case 1125:
     return "mov";
-  case 1001379:
+  case FILTER_HDR:
     return "hdr";
   case 1016605:
-  case 1016606:
+  case FILTER_EXR:
     return "exr";
-  case 1023671:
+  case FILTER_PNG:
     return "png";
-  case 1023737:
+  case FILTER_DPX:
     return "dpx";
   case 1024463:
     return "ies";

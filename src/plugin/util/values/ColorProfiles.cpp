@@ -38,7 +38,7 @@ const BaseContainer* ColorSettingsOf(const BaseDocument* doc, bool& inSubContain
     inSubContainer = false;
     return nullptr;
   }
-  const BaseContainer* colour = settings->GetContainerInstance(kDocumentColorSettingsId);
+  const BaseContainer* colour = settings->GetContainerInstance(DOCUMENT_COLORMANAGEMENT);
   inSubContainer = colour != nullptr;
   return colour ? colour : settings;
 }
@@ -312,13 +312,13 @@ void DrawBitmapBorder(BaseBitmap* bitmap, const Vector& color) {
 bool IsHighBitDepthFormat(Int32 saverId) {
   switch (saverId) {
     case 1099:
-    case 1100:
-    case 1106:
+    case FILTER_TIF:
+    case FILTER_PSD:
     case 1109:
     case 1110:
     case 1111:
     case 1016605:
-    case 1016606: return true;
+    case FILTER_EXR: return true;
     default: return false;
   }
 }

@@ -15,9 +15,9 @@ class ColorProfileConvert;
 class GeData;
 class MultipassBitmap;
 
-// Document colour-settings ids (sub-container 99998880 of the document settings).
+// Document colour-settings ids (in the sub-container DOCUMENT_COLORMANAGEMENT of the document
+// settings).
 enum : Int32 {
-  kDocumentColorSettingsId = 99998880,
   kDocumentColorModeId = 50050,
   kDocumentOcioConfigId = 50030,
   kDocumentOcioRenderingSpaceId = 50033,

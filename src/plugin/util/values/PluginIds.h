@@ -36,3 +36,7 @@ inline constexpr Int32 kOstrelViewportShaderId = 1037542;
 // Custom data types of vertex-colour and closure parameters.
 inline constexpr Int32 kVertexColorDataTypeId = 1035785;
 inline constexpr Int32 kClosureDataTypeId = 1038804;
+// The data type that marks renderer parameters in descriptions and its resource data type
+// ("OXPARAM" in description resources).
+inline constexpr Int32 kOstrelParamDataType = 1029991;
+inline constexpr Int32 kOstrelParamResourceType = 1029992;

@@ -42,6 +42,8 @@ inline constexpr Int32 kFilterListCustomGuiId = 1040393;
 inline constexpr Int32 kFloatPerChannelCustomGuiId = 1055696;
 inline constexpr Int32 kPresetPopupCustomGuiId = 1063953;
 inline constexpr Int32 kColorPresetPopupCustomGuiId = 1064120;
+// The custom GUI of static-text parameters (a label of a minimum width).
+inline constexpr Int32 kStaticTextCustomGuiId = 1056455;
 // The OSL shader node and its code editor.
 inline constexpr Int32 kOstrelOslNodeId = 1050718;
 inline constexpr Int32 kOslEditorId = 1050719;
@@ -70,3 +72,12 @@ inline constexpr Int32 kGvNodeUniqueId = 1041639;
 inline constexpr Int32 kNodeUniqueIdApplication = 1041376;
 // The custom GUI of vertex-colour parameters.
 inline constexpr Int32 kVColorCustomGuiId = 1035786;
+// The plug-in's own graph-view shader nodes: the renderer's ramps and light blocker, and the
+// custom nodes value, object, xparticles and displacement.
+inline constexpr Int32 kOstrelRampFloatNodeId = 1034228;
+inline constexpr Int32 kOstrelRampRgbNodeId = 1034229;
+inline constexpr Int32 kOstrelLightBlockerNodeId = 1035773;
+inline constexpr Int32 kOstrelValueNodeId = 1054367;
+inline constexpr Int32 kOstrelObjectNodeId = 1055077;
+inline constexpr Int32 kXpShaderNodeId = 1051148;
+inline constexpr Int32 kOstrelDisplacementNodeId = 1051169;

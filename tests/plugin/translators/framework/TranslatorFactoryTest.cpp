@@ -3,6 +3,7 @@
 
 #include "support/TranslatorFixture.h"
 #include "c4d_graphview.h"
+#include "c4d_volume.h"
 #include "plugin/util/core/ModuleManager.h"
 #include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "plugin/translators/framework/CreateTranslator.h"
@@ -82,7 +83,7 @@ TEST_F(TranslatorFactoryTest, ObjectTypesMapToTheirTranslators) {
       {kOstrelLightObjectId, "OxLightTranslator"},
       {kOstrelProceduralObjectId, "OstrelProceduralTranslator"},
       {kOstrelOperatorObjectId, "OxOperatorTranslator"},
-      {kPyroOutputId, "PyroTranslator"},
+      {Opyrooutput, "PyroTranslator"},
       {kXpSystemId, "XPTranslator"},
       {kOstrelAovObjectId, "none"},
       {Onull, "none"},

@@ -115,7 +115,7 @@ TEST_F(TranslatorParamImportTest, DescriptionDefaultsExportAndImportAgree) {
   const DescID group(DescLevel(3000, DTYPE_GROUP, 0));
   templ.SetParameter(group, GetCustomDataTypeDefault(DTYPE_GROUP), DescID(DescLevel(kDescriptionRootId)));
   for (const char* name : placed)
-    templ.SetParameter(DescID(DescLevel(Param(name)->hostId, kOxParamResourceDataType, 0)), BaseContainer(), group);
+    templ.SetParameter(DescID(DescLevel(Param(name)->hostId, kOstrelParamResourceType, 0)), BaseContainer(), group);
   Description description;
   util->BuildEntryDescription(nullptr, &templ, &description, "tutil_shader");
   for (const char* name : placed) {

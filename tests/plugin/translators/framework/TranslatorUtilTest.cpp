@@ -390,13 +390,13 @@ TEST_F(TranslatorUtilTest, TemplatesPlaceOnlyTheirPlaceholders) {
   BaseContainer named;
   named.SetString(DESC_NAME, String("Tint"));
   named.SetBool(30, false);
-  templ.SetParameter(DescID(DescLevel(Param("tutil_shader", "base_color")->hostId, kOxParamResourceDataType, 0)), named,
+  templ.SetParameter(DescID(DescLevel(Param("tutil_shader", "base_color")->hostId, kOstrelParamResourceType, 0)), named,
                      groupId);
-  templ.SetParameter(DescID(DescLevel(Param("tutil_shader", "raw_color")->hostId, kOxParamResourceDataType, 0)),
+  templ.SetParameter(DescID(DescLevel(Param("tutil_shader", "raw_color")->hostId, kOstrelParamResourceType, 0)),
                      BaseContainer(), groupId);
-  templ.SetParameter(DescID(DescLevel(Param("tutil_shader", "hidden_float")->hostId, kOxParamResourceDataType, 0)),
+  templ.SetParameter(DescID(DescLevel(Param("tutil_shader", "hidden_float")->hostId, kOstrelParamResourceType, 0)),
                      BaseContainer(), groupId);
-  templ.SetParameter(DescID(DescLevel(12345, kOxParamResourceDataType, 0)), BaseContainer(), groupId);
+  templ.SetParameter(DescID(DescLevel(12345, kOstrelParamResourceType, 0)), BaseContainer(), groupId);
   BaseContainer button;
   button.SetString(DESC_NAME, String("Reset"));
   templ.SetParameter(DescID(DescLevel(777, DTYPE_BUTTON, 0)), button, groupId);

@@ -266,7 +266,7 @@ TEST_F(MaterialImport, HostSettingsComeBackFromUserParameters) {
   EXPECT_EQ(op->GetInt32(1466565553), 0) << "timing_from of the wrong type is left alone";
   EXPECT_NE(ConsoleText().find("c4d_timing_from"), std::string::npos);
   GeData color;
-  GvOf(gvImage)->GetParameter(DescID(GV_NODE_COLOR_PARAMETER), color);
+  GvOf(gvImage)->GetParameter(DescID(GV_NODE_COLOR), color);
   EXPECT_NEAR(color.GetVector().y, 0.5, 1e-6);
 
   // A node-material node takes the timing but has no editor box.

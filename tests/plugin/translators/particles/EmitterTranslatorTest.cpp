@@ -295,7 +295,7 @@ TEST_F(EmitterCacheTest, CacheObjectsRenderThemselvesWithoutAScale) {
   EXPECT_TRUE(t->GetOwnedClones().empty());
   // The cache list holds the root and its children, each knowing its place.
   ASSERT_EQ(t->GetCacheList().size(), 3u);
-  EXPECT_EQ(t->GetCacheList()[2]->GetDataInstance()->GetInt32(AbstractParticleTranslator::kCacheIndexId), 2);
+  EXPECT_EQ(t->GetCacheList()[2]->GetDataInstance()->GetInt32(kCacheIndexId), 2);
   const auto linked = CacheTranslators(t);
   ASSERT_EQ(linked.size(), 2u);
   for (size_t i = 0; i < linked.size(); ++i) {

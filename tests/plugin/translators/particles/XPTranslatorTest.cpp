@@ -330,7 +330,7 @@ TEST_F(XPTranslatorTest, TheLibraryAnswersNeutralValuesForWhatItLacks) {
       {"cut after the count", [] { xp_double::CutParticleTableAt(400); }, 1, false, 0, 1.0},
       {"cut inside the count", [] { xp_double::CutParticleTableAt(399); }, 0, false, 0, 1.0},
       {"matrix entry null", [] { xp_double::NullParticleEntry(440); }, 1, true, 5, 1.0},
-      {"no library", [] { hosttest::RemoveLibrary(XPParticleLibrary::kLibraryId); }, 0, false, 0, 1.0},
+      {"no library", [] { hosttest::RemoveLibrary(kXParticlesLibraryId); }, 0, false, 0, 1.0},
   };
   for (const Case& c : cases) {
     xp_double::Install("4.1.0");

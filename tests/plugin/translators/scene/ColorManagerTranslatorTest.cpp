@@ -3,6 +3,7 @@
 #include <string>
 
 #include "support/TranslatorFixture.h"
+#include "c4d_basedocument.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -73,9 +74,9 @@ protected:
   std::string Str(OtNode* node, const char* param) { return OxNodeGetStr(node, param).str(); }
   BaseContainer& DocumentColorSettings() {
     BaseContainer* documentSettings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
-    if (!documentSettings->GetContainerInstance(kDocumentColorSettingsId))
-      documentSettings->SetContainer(kDocumentColorSettingsId, BaseContainer());
-    return *documentSettings->GetContainerInstance(kDocumentColorSettingsId);
+    if (!documentSettings->GetContainerInstance(DOCUMENT_COLORMANAGEMENT))
+      documentSettings->SetContainer(DOCUMENT_COLORMANAGEMENT, BaseContainer());
+    return *documentSettings->GetContainerInstance(DOCUMENT_COLORMANAGEMENT);
   }
 
   BaseVideoPost* videoPost = nullptr;

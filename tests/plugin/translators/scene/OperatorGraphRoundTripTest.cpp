@@ -5,6 +5,7 @@
 
 #include "c4d_animation.h"
 #include "host_testing_app.h"
+#include "c4d_graphview.h"
 #include "plugin/operator/editor/OperatorGraphImport.h"
 #include "plugin/translators/scene/OperatorNodeSettings.h"
 #include "plugin/translators/scene/TrackKeys.h"
@@ -245,7 +246,7 @@ TEST_F(OperatorGraphRoundTrip, ExportedGraphImportsAsTheSameGraph) {
   a.SetInt32(AssignmentBase(2) + ASSIGN_MODE, kAssignSubdivision);
   a.SetInt32(AssignmentBase(2) + ASSIGN_SUBDIV_TYPE, 2);
   SetGraphNodeBounds(assign, 40, 60, 140, 110);
-  assign->SetParameter(DescID(kGvNodeColor), GeData(Vector(0.25, 0.5, 0.75)), DESCFLAGS_SET_NONE);
+  assign->SetParameter(DescID(GV_NODE_COLOR), GeData(Vector(0.25, 0.5, 0.75)), DESCFLAGS_SET_NONE);
   BaseObject* target = Add(Onull, "Target");
   Animate(target, kPositionX, {0, 10, 20});
   Data(move).SetLink(OPERATOR_NODE_TARGET_OBJECT, target);
@@ -276,7 +277,7 @@ TEST_F(OperatorGraphRoundTrip, ExportedGraphImportsAsTheSameGraph) {
   GetGraphNodeBounds(assign2, x, y, right, bottom);
   EXPECT_EQ((std::vector<Int32>{x, y, right, bottom}), (std::vector<Int32>{40, 60, 140, 110}));
   GeData color;
-  assign2->GetParameter(DescID(kGvNodeColor), color, DESCFLAGS_GET_NONE);
+  assign2->GetParameter(DescID(GV_NODE_COLOR), color, DESCFLAGS_GET_NONE);
   EXPECT_EQ(color.GetVector(), Vector(0.25, 0.5, 0.75));
   const BaseContainer& a2 = Data(assign2);
   EXPECT_EQ(a2.GetInt32(OPERATOR_NODE_SELECTION_TYPE), 2);

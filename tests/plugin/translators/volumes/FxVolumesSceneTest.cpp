@@ -229,7 +229,7 @@ TEST_F(FxVolumesSceneTest, WithoutTheOutsideLibrariesNothingOfTheirsIsExported) 
   BuildDocument();
   hosttest::RemoveLibrary(TFDLibrary::kLibraryId);
   hosttest::RemoveLibrary(XPLibrary::kLibraryId);
-  hosttest::RemoveLibrary(XPParticleLibrary::kLibraryId);
+  hosttest::RemoveLibrary(kXParticlesLibraryId);
   ExportDocument();
   OtNode* tfd = NodeOf("tfd");
   ASSERT_NE(tfd, nullptr);
