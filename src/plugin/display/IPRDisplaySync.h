@@ -24,17 +24,10 @@
 
 #include "c4d_thread.h"
 #include "c4d_types.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/values/IprEvents.h"
 
 class IPRDisplaySync;
 class IPRImageArea;
-
-// Host special event of the IPR window and its values.
-inline constexpr Int32 kIprEventId = kIprWindowId;
-inline constexpr Int32 kIprEventApplyChanges = 1010;
-inline constexpr Int32 kIprEventRegionChanged = 1023;
-inline constexpr Int32 kIprEventViewportRedraw = 1041;
-inline constexpr Int32 kIprEventViewSizeChanged = 1101;
 
 // Sleeps one timeout and then sends a refused update request, unless a newer render began.
 class IPRSyncTimeoutThread : public C4DThread {

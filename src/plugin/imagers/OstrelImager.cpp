@@ -369,7 +369,7 @@ Bool OstrelImager::Message(GeListNode* node, Int32 type, void* data) {
       if (IsKind(shader, kTonemap)) MakeLutFileLocal(shader);
       break;
     case kMsgImagerNotifyIpr:
-      SpecialEventAdd(kImagerIprEventId, kImagerIprEventValue);
+      SpecialEventAdd(kIprEventId, kIprEventRedraw);
       break;
     default:
       break;

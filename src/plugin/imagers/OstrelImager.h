@@ -15,6 +15,7 @@
 #include "c4d.h"
 #include "plugin/imagers/TonemapLut.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/IprEvents.h"
 #include "plugin/util/values/PluginSharedIds.h"
 
 class C4DOxImagerInfo;
@@ -42,8 +43,6 @@ enum : Int32 {
   kImagerEventId = kOstrelImagerShaderId,
   kImagerOutputsChanged = 1090,
   kImagerSelectionChanged = 1024,
-  kImagerIprEventId = kIprWindowId,
-  kImagerIprEventValue = 1086,
 };
 // Host messages the imager reacts to beyond the description ones.
 enum : Int32 { kMsgImagerRelink = 20, kMsgImagerNotifyIpr = 31 };

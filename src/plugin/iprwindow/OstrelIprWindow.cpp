@@ -15,6 +15,7 @@
 #include "c4d_messagedata.h"
 #include "c4d_resource.h"
 #include "c4d_registry.h"
+#include "plugin/aovs/LightManagerModel.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/display/IPRBuffer.h"
@@ -25,40 +26,30 @@
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/render/TestRenderer.h"
 #include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/textures/TxJobManager.h"
+#include "plugin/imagers/OstrelImager.h"
+#include "plugin/objects/OstrelAov.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/values/IprEvents.h"
 #include "plugin/util/values/CommandIds.h"
 
 namespace {
 
-constexpr Int32 kToolbarGroup = 1171;
-constexpr Int32 kImageGroup = 1000;
 constexpr Int32 kDisplayGroup = 1042;
-constexpr Int32 kProgressArea = 1150;
-constexpr Int32 kFailedMarker = 1154;
-constexpr Int32 kWarningsButton = 1155;
-constexpr Int32 kWarningsCount = 1156;
-constexpr Int32 kErrorsButton = 1157;
-constexpr Int32 kErrorsCount = 1158;
 constexpr Int32 kHintText = 1129;
 constexpr Int32 kPixelInfoCheckbox = 1130;
-constexpr Int32 kFirstStripGroup = 1192;
-constexpr Int32 kFirstPanelGroup = 1196;
 constexpr Int32 kSplitGroupA = 1201;
 constexpr Int32 kSplitGroupB = 1202;
 constexpr Int32 kColorSwatchHelper = 10004;
 constexpr Int32 kSidebarPositionKey = 1223;
 constexpr Int32 kPostWeightsKey = 1147;
-constexpr Int32 kStoredCameraKey = 1022;
 constexpr Int32 kSceneHookId = kOstrelSceneHookId;
 constexpr Int32 kTitleChangeMessage = 0x67706368;  // 'gpch'
 constexpr Int32 kStatusBarMessage = 0x73746174;    // 'stat'
 constexpr Int32 kDocumentChangeMessage = 604;
-constexpr Int32 kHostConsoleCommand = 12305;
-constexpr Int32 kAllUpdateFlags = 0xFFFFFF;
 constexpr Int32 kViewportRedrawFlags = 5378;
-constexpr Int32 kStopRedrawFlags = 1026;
 
 // Section-bar commands in the order of the window's sectionFolds.
 constexpr std::array<Int32, OstrelIprWindow::kSectionCount> kSectionBars = {
@@ -108,7 +99,7 @@ BaseDocument* IprDocument(IPRenderer* ipr) {
 void QueueRendererVideoPost(IPRenderer* ipr) {
   BaseDocument* doc = IprDocument(ipr);
   if (!doc) doc = GetActiveDocument();
-  if (BaseVideoPost* post = FindVideoPost(kRendererVideoPostId, doc)) ipr->QueueObjectUpdate(post, kAllUpdateFlags);
+  if (BaseVideoPost* post = FindVideoPost(kRendererVideoPostId, doc)) ipr->QueueObjectUpdate(post, OstrelIprWindow::kAllUpdateFlags);
 }
 
 namespace {
@@ -337,8 +328,9 @@ Bool OstrelIprWindow::InitValues() {
   BaseContainer* settings = GetPluginSettingsContainer(kWindowId);
   SetAovGadget(settings ? settings->GetInt32(kAovSelector, RgbaAovId()) : RgbaAovId());
   RefreshAovSelector(0);
-  if (settings) cameraValue = settings->GetInt32(kStoredCameraKey, cameraValue);
-  SetInt32(kStoredCameraKey, cameraValue);
+  // The settings keep the camera choice under its gadget's id.
+  if (settings) cameraValue = settings->GetInt32(kCameraCombo, cameraValue);
+  SetInt32(kCameraCombo, cameraValue);
   RefreshCameraList();
 
   // The persisted flags, the toolbar items' visibility and the IPR's switches.
@@ -398,9 +390,9 @@ Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
     if (doc && (!view || !view->IsViewOpen(doc))) {
       if (BaseSceneHook* hook = doc->FindSceneHook(kSceneHookId)) {
         BaseContainer request;
-        request.SetInt32(1000, 1010);
-        request.SetBool(2001, true);
-        hook->Message(9, &request);
+        request.SetInt32(OSTREL_REQUEST_CODE, kHookRequestIprUpdate);
+        request.SetBool(OSTREL_REQUEST_ARG1, true);
+        hook->Message(MSG_OSTREL_REQUEST, &request);
       }
     }
   }
@@ -413,58 +405,58 @@ Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
 
   const Int32 value = static_cast<Int32>(msg.GetInt64(BFM_CORE_PAR1));
   void* pointer = reinterpret_cast<void*>(static_cast<uintptr_t>(msg.GetInt64(BFM_CORE_PAR2)));
-  if (id == kWindowId) {
+  if (id == kIprEventId) {
     switch (value) {
-      case 1001: RefreshStatusLine(); break;
-      case 1006: UpdateToolbar(); break;
-      case 1010:
+      case kIprEventStatusText: RefreshStatusLine(); break;
+      case kIprEventStateChanged: UpdateToolbar(); break;
+      case kIprEventApplyChanges:
         if (ipr->IsActive()) ipr->RestartIfChanged();
         break;
-      case 1023:
+      case kIprEventRegionChanged:
         if (pointer) {
           ipr->SetRegion(*static_cast<const IprRegion*>(pointer));
           ApplyRegion();
         }
         break;
-      case 1024: LayoutChanged(kImageGroup); break;
-      case 1041: DrawViews(kViewportRedrawFlags); break;
-      case 1063:
+      case kIprEventRelayout: LayoutChanged(kMainGroup); break;
+      case kIprEventViewportRedraw: DrawViews(kViewportRedrawFlags); break;
+      case kIprEventDisplayTransformChanged:
         LayoutChanged(kDisplayGroup);
         ApplyDisplayColorSpace();
         break;
-      case 1064: OnAovPixelTypeChanged(static_cast<BaseList2D*>(pointer)); break;
-      case 1086: imageArea_->Redraw(false); break;
-      case 1099:
+      case kIprEventAovPixelTypeChanged: OnAovPixelTypeChanged(static_cast<BaseList2D*>(pointer)); break;
+      case kIprEventRedraw: imageArea_->Redraw(false); break;
+      case kIprEventToolbarRelayout:
         if (ToolbarRowsChanged()) RebuildToolbar();
         break;
-      case 1100: LockPixelReadout(); break;
-      case 1101:
+      case kIprEventLockPixelReadout: LockPixelReadout(); break;
+      case kIprEventViewSizeChanged:
         if ((resolutionMode == 3 || resolutionMode == 4) && ipr->IsActive()) UpdateResolution();
         break;
-      case 1102:
+      case kIprEventRestart:
         if (IPRenderer* bound = BoundRenderer()) bound->Restart();
         break;
       default: break;
     }
   } else if (id == kSceneHookId) {
-    if (value == 1047) {
+    if (value == kIprBothSelectors) {
       RefreshAovSelector(0);
       RefreshCameraList();
-    } else if (value == 1048) {
+    } else if (value == kIprCameraSelector) {
       RefreshCameraList();
-    } else if (value == 1020) {
+    } else if (value == kIprAovSelector) {
       RefreshAovSelector(0);
     }
-  } else if (id == kOstrelAovObjectId && value == 1068) {
+  } else if (id == kOstrelAovObjectId && value == kAovRenamedValue) {
     Int32 shown = 0;
     GetInt32(kAovSelector, shown);
     const Int32* ids = static_cast<const Int32*>(pointer);
     RefreshAovSelector(ids && ids[0] == shown ? ids[1] : 0);
-  } else if (id == kLightManagerId && value == 1067) {
+  } else if (id == kLightManagerId && value == kLightGroupsChanged) {
     RefreshAovSelector(0);
-  } else if (id == kOstrelImagerShaderId && (value == 1090 || value == 1024)) {
+  } else if (id == kOstrelImagerShaderId && (value == kImagerOutputsChanged || value == kImagerSelectionChanged)) {
     // An imager that changes what it applies to changes the AOV list and the Post page's rows.
-    if (value == 1090) RefreshAovSelector(0);
+    if (value == kImagerOutputsChanged) RefreshAovSelector(0);
     if (sidebarShown && IsPostTabShown()) RebuildImagerList();
   }
   return GeDialog::CoreMessage(id, msg);
@@ -487,14 +479,14 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
       SaveSettings();
       UpdateResolution();
       break;
-    case 1007:
+    case kAovSelector:
       SelectAov();
       if (ToolbarRowsChanged()) RebuildToolbar();
       break;
-    case 1010: {
+    case kZoomField: {
       SaveSettings();
       Float zoom = 1.0;
-      if (!GetFloat(1010, zoom)) zoom = 1.0;
+      if (!GetFloat(kZoomField, zoom)) zoom = 1.0;
       imageArea_->SetZoom(-1, -1, static_cast<float>(zoom));
       imageArea_->Redraw(false);
       break;
@@ -506,7 +498,7 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
       break;
     case 1018: ToggleViewportMode(); break;
     case 1020: CopyRegion(); break;
-    case 1022: OnCameraChanged(); break;
+    case kCameraCombo: OnCameraChanged(); break;
     case 1023:
     case kPixelInfoCheckbox:
       showPixelInfo = !showPixelInfo;
@@ -567,7 +559,7 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
         EventAdd();
       }
       break;
-    case 1041: OnViewTransformChanged(); break;
+    case kViewTransform: OnViewTransformChanged(); break;
     case 1043:
       ipr->SetAnamorphic(!ipr->IsAnamorphic());
       MarkMenu(1043, ipr->IsAnamorphic());
@@ -615,7 +607,7 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
       }
       break;
     }
-    case 1127: SpecialEventAdd(kWindowId, 1100, 0); break;
+    case kPixelSwatch: SpecialEventAdd(kIprEventId, kIprEventLockPixelReadout, 0); break;
     case 1131:
       pixelInfoLocked = false;
       UpdateSidebar();
@@ -711,7 +703,7 @@ void OstrelIprWindow::ReleaseImageBuffers() {
 
 Bool OstrelIprWindow::AskClose() {
   if (IPRenderer* bound = BoundRenderer()) bound->Stop(false);
-  if (imageArea_->viewportMode) DrawViews(kStopRedrawFlags);
+  if (imageArea_->viewportMode) DrawViews(kViewRedrawFlags);
   ReleaseImageBuffers();
   // The texture jobs go on without the window: it only stops hearing of them.
   TxJobManager::Get().RemoveStatusCallback(this);
@@ -721,7 +713,7 @@ Bool OstrelIprWindow::AskClose() {
 
 void OstrelIprWindow::DestroyWindow() {
   if (IPRenderer* bound = BoundRenderer()) bound->Stop(false);
-  if (imageArea_->viewportMode) DrawViews(kStopRedrawFlags);
+  if (imageArea_->viewportMode) DrawViews(kViewRedrawFlags);
   ReleaseImageBuffers();
 }
 

@@ -46,8 +46,23 @@ class OstrelIprWindow : public AbstractDialog {
   // camera; other values are the cameras' stable numbers.
   static constexpr Int32 kActiveCamera = 0;
   static constexpr Int32 kDefaultCamera = 1;
-  // Gadgets named across the window's units.
+  // Gadgets named across the window's units (the groups of its dialog resource, the image
+  // area, the toolbar's fields and the status strip).
+  static constexpr Int32 kMainGroup = 1000;
+  static constexpr Int32 kViewGroup = 1004;
   static constexpr Int32 kImageArea = 1005;
+  static constexpr Int32 kZoomField = 1010;
+  static constexpr Int32 kCameraCombo = 1022;
+  static constexpr Int32 kViewTransform = 1041;
+  static constexpr Int32 kProgressArea = 1150;
+  static constexpr Int32 kFailedMarker = 1154;
+  static constexpr Int32 kWarningsButton = 1155;
+  static constexpr Int32 kWarningsCount = 1156;
+  static constexpr Int32 kErrorsButton = 1157;
+  static constexpr Int32 kErrorsCount = 1158;
+  static constexpr Int32 kToolbarGroup = 1171;
+  static constexpr Int32 kFirstStripGroup = 1192;
+  static constexpr Int32 kFirstPanelGroup = 1196;
   static constexpr Int32 kAovSelector = 1007;
   static constexpr Int32 kNoUserDebugPreset = 99002;  // disabled placeholder of the "User" debug presets
   static constexpr Int32 kSidebarTabs = 1073;
@@ -59,6 +74,12 @@ class OstrelIprWindow : public AbstractDialog {
   static constexpr Int32 kPixelSwatch = 1127;
   static constexpr Int32 kPixelValues = 1128;
   static constexpr Int32 kSectionCount = 10;
+  // The host's console command, which the log menu and the status strip open.
+  static constexpr Int32 kHostConsoleCommand = 12305;
+  // Update bits of a translator or element that re-export all of it, and the flags of the
+  // host viewport redraw when the view or the IPR's state changes.
+  static constexpr Int32 kAllUpdateFlags = 0xFFFFFF;
+  static constexpr Int32 kViewRedrawFlags = 1026;
 
   // One listed camera: the document it was listed from and a link to it; view 0 the camera
   // as a whole, 1 its left eye, 2 its right eye.

@@ -36,7 +36,6 @@ constexpr Int32 kInactiveMenu = 10000;
 constexpr Int32 kSetupEntry = 1161;
 constexpr Int32 kRenderAllEntry = 1033;
 constexpr Int32 kAovTagUpdateFlags = 16392;
-constexpr Int32 kAllUpdateFlags = 16777215;
 
 // Byte-wise, a shorter name before a longer one with the same beginning.
 bool AovNameLess(const std::string& a, const std::string& b) {

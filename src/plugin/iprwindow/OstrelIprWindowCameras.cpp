@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr Int32 kCameraCombo = 1022;
 // New camera numbers start above this.
 constexpr Int32 kFirstCameraNumber = 100000;
 

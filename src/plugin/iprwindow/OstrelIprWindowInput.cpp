@@ -16,20 +16,16 @@
 #include "plugin/display/IPRBuffer.h"
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
+#include "plugin/util/values/IprEvents.h"
 
 namespace {
 
-constexpr Int32 kViewGroup = 1004;
-constexpr Int32 kMainGroup = 1000;
 constexpr Int32 kHiddenOnShow = 1500;
-constexpr Int32 kZoomField = 1010;
 constexpr Int32 kCursorX = 3;
 constexpr Int32 kCursorY = 4;
 constexpr Int32 kWheelStep = 200;
 constexpr Int32 kKeyC = 67;
 constexpr Int32 kStartStopKey = 61728;
-constexpr Int32 kTextureTagProjection = 1004;
-constexpr Int32 kUvwProjection = 6;
 
 Int32 Qualifier(const BaseContainer& msg) { return msg.GetInt32(BFM_INPUT_QUALIFIER); }
 
@@ -138,7 +134,7 @@ static bool ReadPixelUnder(OstrelIprWindow& window, Int32 x, Int32 y) {
   IPRImageArea* area = window.GetImageArea();
   area->Global2Local(&x, &y);
   Int32 x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  window.GetVisibleArea(kViewGroup, &x1, &y1, &x2, &y2);
+  window.GetVisibleArea(OstrelIprWindow::kViewGroup, &x1, &y1, &x2, &y2);
   if (x < x1 - 4 || x > x2 - 4 || y < y1 - 4 || y > y2 - 4) return false;
   BaseContainer keys;
   window.average5x5 = ::GetInputState(BFM_INPUT_KEYBOARD, 0, keys) && keys.GetInt32(BFM_INPUT_QUALIFIER) == QCTRL;
@@ -209,7 +205,7 @@ static Int32 ReceiveMaterialDrop(OstrelIprWindow& window, const BaseContainer& m
     auto* tag = static_cast<TextureTag*>(target->MakeTag(Ttexture, target->GetLastTag()));
     if (tag) {
       tag->SetMaterial(material);
-      tag->GetDataInstance()->SetInt32(kTextureTagProjection, kUvwProjection);
+      tag->GetDataInstance()->SetInt32(TEXTURETAG_PROJECTION, TEXTURETAG_PROJECTION_UVW);
       if (doc) doc->AddUndo(UNDOTYPE_NEWOBJ, tag);
     }
     if (doc) doc->EndUndo();
@@ -224,8 +220,8 @@ Int32 OstrelIprWindow::Message(const BaseContainer& msg, BaseContainer& result) 
     case BFM_VISIBLE_ON:
       HideElement(kHiddenOnShow, true);
       LayoutChanged(kMainGroup);
-      SpecialEventAdd(kWindowId, 1099, 0);
-      SpecialEventAdd(kWindowId, 1101, 0);
+      SpecialEventAdd(kIprEventId, kIprEventToolbarRelayout, 0);
+      SpecialEventAdd(kIprEventId, kIprEventViewSizeChanged, 0);
       break;
     case BFM_SIZED:
       if ((resolutionMode == 3 || resolutionMode == 4) && layoutReady) UpdateFitDisplay();
@@ -240,7 +236,7 @@ Int32 OstrelIprWindow::Message(const BaseContainer& msg, BaseContainer& result) 
         if (!GetFloat(kZoomField, factor)) factor = 1.0;
         if (fit > 0.0f) area->SetZoom(-1, -1, ClampIprZoom(fit * static_cast<float>(factor)));
       }
-      SpecialEventAdd(kWindowId, 1099, 0);
+      SpecialEventAdd(kIprEventId, kIprEventToolbarRelayout, 0);
       break;
     case BFM_SCROLLGROUP_SCROLLED:
       area->Redraw(false);

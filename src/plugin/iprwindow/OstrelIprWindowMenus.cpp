@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr Int32 kViewTransform = 1041;
 constexpr Int32 kCopyToRenderSettings = 99000;
 constexpr Int32 kOpenAssetBrowser = kPresetMenuAssetBrowser;
 // Renderer video post settings of the scene's colour management and of debug shading.

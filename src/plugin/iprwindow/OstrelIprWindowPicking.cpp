@@ -53,8 +53,6 @@ constexpr Int32 kCenterImageCommand = kIprCenterImageCommandId;
 // The shader-network material and the command that opens its editor.
 constexpr Int32 kOpenNetworkEditorCommand = kOpenNetworkEditorCommandId;
 // Texture tag projection: UVW mapping.
-constexpr Int32 kTextureProjection = 1004;
-constexpr Int32 kProjectionUvw = 6;
 
 }  // namespace
 
@@ -112,7 +110,7 @@ void OstrelIprWindow::CreateMaterialForPickedObject(Int32 x, Int32 y) {
     auto* tag = static_cast<TextureTag*>(object->MakeTag(Ttexture, object->GetLastTag()));
     if (tag) {
       tag->SetMaterial(material);
-      tag->SetParameter(DescID(kTextureProjection), GeData(kProjectionUvw), DESCFLAGS_SET_NONE);
+      tag->SetParameter(DescID(TEXTURETAG_PROJECTION), GeData(TEXTURETAG_PROJECTION_UVW), DESCFLAGS_SET_NONE);
       doc->AddUndo(UNDOTYPE_NEWOBJ, tag);
     }
   }

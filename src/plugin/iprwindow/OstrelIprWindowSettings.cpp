@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr Int32 kSidebarPageGadget = 1073;
-constexpr Int32 kViewTransformGadget = 1041;
 
 IprDisplaySettings DisplaySettingsOf(const OstrelIprWindow& window) {
   IprDisplaySettings display;
@@ -34,10 +32,10 @@ static IprToolbarValues ReadToolbarGadgets(const OstrelIprWindow& window) {
   window.GetFloat(1167, values.fittedScale);
   window.GetInt32(1169, values.fittedWidth);
   window.GetInt32(1170, values.fittedHeight);
-  window.GetFloat(1010, values.zoom);
-  window.GetInt32(1007, values.aovId);
-  window.GetInt32(1022, values.camera);
-  window.GetString(kViewTransformGadget, values.viewTransform);
+  window.GetFloat(OstrelIprWindow::kZoomField, values.zoom);
+  window.GetInt32(OstrelIprWindow::kAovSelector, values.aovId);
+  window.GetInt32(OstrelIprWindow::kCameraCombo, values.camera);
+  window.GetString(OstrelIprWindow::kViewTransform, values.viewTransform);
   window.GetInt32(1118, values.channel);
   return values;
 }
@@ -55,9 +53,9 @@ void OstrelIprWindow::RestoreToolbarValues() {
   SetFloat(1167, values.fittedScale, 0.0, 10.0, 0.01);
   SetInt32(1169, values.fittedWidth, 0, 100000);
   SetInt32(1170, values.fittedHeight, 0, 100000);
-  SetFloat(1010, values.zoom, 0.0001, 16.0, 0.01);
-  SetInt32(1007, values.aovId);
-  SetInt32(1022, values.camera);
+  SetFloat(kZoomField, values.zoom, 0.0001, 16.0, 0.01);
+  SetInt32(kAovSelector, values.aovId);
+  SetInt32(kCameraCombo, values.camera);
   SetViewTransform(values.viewTransform);
   SetInt32(1118, values.channel, 0, 9);
 }
@@ -151,7 +149,7 @@ void OstrelIprWindow::SaveSettings() {
   record.showPixelInfo = showPixelInfo;
   record.sidebarShown = sidebarShown;
   record.sidebarPage = 0;
-  GetInt32(kSidebarPageGadget, record.sidebarPage);
+  GetInt32(kSidebarTabs, record.sidebarPage);
   record.sidebarPosition = sidebarPosition;
   record.debugShadingOn = debugShadingOn;
   record.debugPresetId = debugPresetId;
@@ -177,7 +175,7 @@ void OstrelIprWindow::RestoreSettings() {
   snapshotNamePattern = record.snapshotNamePattern;
   showPixelInfo = record.showPixelInfo;
   sidebarShown = record.sidebarShown;
-  SetInt32(kSidebarPageGadget, record.sidebarPage);
+  SetInt32(kSidebarTabs, record.sidebarPage);
   toolbarItems = record.toolbarItems;
   debugShadingOn = record.debugShadingOn;
   debugPresetId = record.debugPresetId;
@@ -196,6 +194,6 @@ void OstrelIprWindow::RestoreSettings() {
 
   // The view-transform migration rewrites the gadget only where it changed the value.
   String shown;
-  GetString(kViewTransformGadget, shown);
+  GetString(OstrelIprWindow::kViewTransform, shown);
   if (!(shown == record.toolbar.viewTransform)) SetViewTransform(record.toolbar.viewTransform);
 }

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr Int32 kImageGroup = 1000;
-constexpr Int32 kFirstStripGroup = 1192;
-constexpr Int32 kFirstPanelGroup = 1196;
 constexpr Int32 kStripGroup = 1204;
 constexpr Int32 kUnlockButton = 1131;
 constexpr Int32 kColourGroup = 1063;
@@ -322,7 +319,7 @@ void OstrelIprWindow::UpdateSidebar() {
     const Int32* icons = vertical ? kTabs[i].vertical : kTabs[i].horizontal;
     sidebarTabGuis[i]->SetImage(icons[page == kTabs[i].page ? 1 : 0]);
   }
-  LayoutChanged(kImageGroup);
+  LayoutChanged(kMainGroup);
   pixelInfoPanel = page == kPixelInfoPage;
   if (page == kPostPage) RebuildImagerList();
 }

@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr Int32 kStopRedrawFlags = 1026;
-constexpr Int32 kViewGroup = 1004;
-constexpr Int32 kAllUpdateFlags = 0xFFFFFF;
 constexpr Int32 kAovTypeEntry = 104;
 
 // The refusals a start may report, with the words shown to the user.
@@ -42,7 +39,7 @@ constexpr StartRefusal kStartRefusals[] = {
 
 float ReadZoom(const GeDialog& dialog) {
   Float zoom = 1.0;
-  if (!dialog.GetFloat(1010, zoom)) zoom = 1.0;
+  if (!dialog.GetFloat(OstrelIprWindow::kZoomField, zoom)) zoom = 1.0;
   return static_cast<float>(zoom);
 }
 
@@ -54,7 +51,7 @@ void OstrelIprWindow::StartStop() {
     ipr->Stop(false);
     UpdateToolbar();
     SetTimer(0);
-    if (GetImageArea()->viewportMode) DrawViews(kStopRedrawFlags);
+    if (GetImageArea()->viewportMode) DrawViews(kViewRedrawFlags);
     return;
   }
   RefreshAovSelector(0);
@@ -176,9 +173,9 @@ void OstrelIprWindow::UpdateResolution() {
 
 void OstrelIprWindow::OnCameraChanged() {
   Int32 value = kActiveCamera;
-  GetInt32(1022, value);
+  GetInt32(kCameraCombo, value);
   cameraValue = value;
-  if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId)) settings->SetInt32(1022, value);
+  if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId)) settings->SetInt32(kCameraCombo, value);
   IPRenderer* ipr = IPRenderer::GetInstance();
   if (!ipr->IsActive()) return;
   ApplyCameraSelection();

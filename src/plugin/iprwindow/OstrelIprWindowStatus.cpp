@@ -18,18 +18,11 @@ namespace {
 
 constexpr Int32 kStatusGroup = 1139;
 constexpr Int32 kStatusText = 1140;
-constexpr Int32 kProgressArea = 1150;
 constexpr Int32 kProgressBar = 1151;
-constexpr Int32 kFailedMarker = 1154;
-constexpr Int32 kWarningsButton = 1155;
-constexpr Int32 kWarningsCount = 1156;
-constexpr Int32 kErrorsButton = 1157;
-constexpr Int32 kErrorsCount = 1158;
 constexpr Int32 kProgressOn = 1;
 constexpr Int32 kProgressFraction = 3;
 constexpr Int32 kOpenConsoleEntry = 101;
 constexpr Int32 kClearLogEntry = 102;
-constexpr Int32 kHostConsoleCommand = 12305;
 constexpr Int32 kClearConsoleCommand = 13957;
 
 }  // namespace

@@ -16,17 +16,13 @@
 
 namespace {
 
-constexpr Int32 kToolbarGroup = 1171;
 constexpr Int32 kToolbarScroll = 1176;
 constexpr Int32 kToolbarRowsGroup = 1177;
 constexpr Int32 kFirstRowGroup = 2900;
 constexpr Int32 kArrowGroup = 1190;
 constexpr Int32 kArrowButton = 1191;
-constexpr Int32 kMainGroup = 1000;
 constexpr Int32 kFieldWidth = 70;
 constexpr Int32 kLockRatio = 1029;
-constexpr Int32 kCameraCombo = 1022;
-constexpr Int32 kViewTransform = 1041;
 
 struct ButtonRow {
   Int32 gadget;

@@ -14,6 +14,7 @@
 #include "c4d_scenehook.h"
 #include "plugin/iprwindow/IprViewMath.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/display/IPRBuffer.h"
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
@@ -25,22 +26,11 @@
 
 namespace {
 
-constexpr Int32 kZoomField = 1010;
-constexpr Int32 kViewGroup = 1004;
 constexpr Int32 kViewportMenu = 1018;
-constexpr Int32 kViewRedrawFlags = 1026;
 constexpr Int32 kWidthField = 1025;
 constexpr Int32 kHeightField = 1026;
 // Render settings: resolution and the region's borders in pixels.
-constexpr Int32 kRenderWidth = 5008;
-constexpr Int32 kRenderHeight = 5009;
-constexpr Int32 kBorderLeft = 7005;
-constexpr Int32 kBorderTop = 7006;
-constexpr Int32 kBorderRight = 7007;
-constexpr Int32 kBorderBottom = 7008;
 constexpr Int32 kSceneHookId = kOstrelSceneHookId;
-constexpr Int32 kSceneHookRequest = 9;
-constexpr Int32 kTrackChangesTest = 1009;
 constexpr const char* kFallbackDebugPreset = "builtin/Diffuse";
 
 }  // namespace
@@ -147,13 +137,13 @@ void OstrelIprWindow::CopyRegion() {
   RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;
   if (!renderData) return;
   BaseContainer* data = renderData->GetDataInstance();
-  const Int32 width = static_cast<Int32>(data->GetFloat(kRenderWidth));
-  const Int32 height = static_cast<Int32>(data->GetFloat(kRenderHeight));
+  const Int32 width = static_cast<Int32>(data->GetFloat(RDATA_XRES));
+  const Int32 height = static_cast<Int32>(data->GetFloat(RDATA_YRES));
   const IprRegionBorders borders = IprRegionToBorders(GetImageArea()->region, width, height);
-  data->SetInt32(kBorderLeft, borders.left);
-  data->SetInt32(kBorderRight, borders.right);
-  data->SetInt32(kBorderTop, borders.top);
-  data->SetInt32(kBorderBottom, borders.bottom);
+  data->SetInt32(RDATA_RENDERREGION_LEFT, borders.left);
+  data->SetInt32(RDATA_RENDERREGION_RIGHT, borders.right);
+  data->SetInt32(RDATA_RENDERREGION_TOP, borders.top);
+  data->SetInt32(RDATA_RENDERREGION_BOTTOM, borders.bottom);
   EventAdd();
 }
 
@@ -282,6 +272,6 @@ void OstrelIprWindow::RequestTrackChangesTest() {
   BaseSceneHook* hook = doc ? doc->FindSceneHook(kSceneHookId) : nullptr;
   if (!hook) return;
   BaseContainer request;
-  request.SetInt32(1000, kTrackChangesTest);
-  hook->Message(kSceneHookRequest, &request);
+  request.SetInt32(OSTREL_REQUEST_CODE, kHookRequestTrackChangesTest);
+  hook->Message(MSG_OSTREL_REQUEST, &request);
 }

@@ -49,7 +49,7 @@ bool IsUnderDisplayDriver(const BaseObject* op) {
 
 void PostDisplayNotice(BaseObject* op) {
   if (IsUnderDisplayDriver(op))
-    SpecialEventAdd(kIprCoreMessageId, kAovChangedValue, reinterpret_cast<UInt64>(op));
+    SpecialEventAdd(kIprEventId, kIprEventAovPixelTypeChanged, reinterpret_cast<UInt64>(op));
 }
 
 Int32 NameHash(const String& name) { return ParamIdHash(StringToStdString(name)); }

@@ -5,6 +5,7 @@
 // display driver.
 #pragma once
 #include "c4d.h"
+#include "plugin/util/values/IprEvents.h"
 #include "plugin/util/values/PluginSharedIds.h"
 
 enum : Int32 {
@@ -23,10 +24,10 @@ enum : Int32 {
   AOV_LIGHT_MANAGER = 204,
 };
 enum : Int32 { kAovFilterDefault = 1, kAovFilterOwn = 2 };
-// Core messages to the interactive view: an AOV's data type changed (value 1064, the AOV
-// object as second value); an AOV was renamed (1068, a record of the two name hashes that
-// passes to the receiver).
-enum : Int32 { kIprCoreMessageId = kIprWindowId, kAovChangedValue = 1064, kAovRenamedValue = 1068 };
+// Core messages to the interactive view: an AOV's data type changed (the IPR event's
+// kIprEventAovPixelTypeChanged, the AOV object as second value); an AOV was renamed (this
+// object type's event, a record of the two name hashes that passes to the receiver).
+enum : Int32 { kAovRenamedValue = 1068 };
 // The light manager command.
 enum : Int32 { kLightManagerCommandId = kLightManagerId };
 

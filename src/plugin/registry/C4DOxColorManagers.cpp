@@ -1,14 +1,13 @@
 #include "plugin/registry/C4DOxColorManagers.h"
+#include "plugin/util/values/IprEvents.h"
 #include "plugin/util/values/PluginSharedIds.h"
 
 C4DOxColorManagers* C4DOxColorManagers::GetInstance(bool build) { return Instance<C4DOxColorManagers>(build); }
 
 void C4DOxColorManagers::PostRefreshEvents() const {
-  constexpr Int32 kColorSpaceGui = kColorSpaceCustomGuiId;
-  constexpr Int32 kIprWindow = kIprWindowId;
-  constexpr Int32 kColorRefresh = 1063;
-  SpecialEventAdd(kColorSpaceGui, kColorRefresh);
-  SpecialEventAdd(kIprWindow, kColorRefresh);
+  // The colour-space GUI refreshes on the same value as the IPR window.
+  SpecialEventAdd(kColorSpaceCustomGuiId, kIprEventDisplayTransformChanged);
+  SpecialEventAdd(kIprEventId, kIprEventDisplayTransformChanged);
 }
 
 void C4DOxColorManagers::FillChoiceList(BaseContainer* target) {

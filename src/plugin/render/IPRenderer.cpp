@@ -154,7 +154,7 @@ Int32 IPRenderer::Start() {
   if (!CanStartRender()) return 0;
   _state = kRunning;
   BroadcastRequest(kRequestIprStarts);
-  PostEvent(kEventStateChanged);
+  PostEvent(kIprEventStateChanged);
   _context->SetTranslationGraph(&_graph);
   HeldRendererLines creationLines;
   CreateTranslators();
@@ -181,12 +181,12 @@ void IPRenderer::Stop(bool keepOutputs) {
   _rendering = false;
   _state = kStopped;
   BroadcastRequest(kRequestIprStops);
-  PostEvent(kEventStateChanged);
+  PostEvent(kIprEventStateChanged);
 }
 
 void IPRenderer::Restart() {
   if (!GeIsMainThread()) {
-    PostEvent(kEventRestart);
+    PostEvent(kIprEventRestart);
     return;
   }
   DisplayDriverData* display = SharedDisplay();

@@ -29,6 +29,7 @@
 #include "plugin/render/IPRTimerThread.h"
 #include "plugin/display/IprRegion.h"
 #include "plugin/render/IprRenderStatistics.h"
+#include "plugin/util/values/IprEvents.h"
 #include "plugin/util/values/PluginSharedIds.h"
 
 class AbstractTranslator;
@@ -75,12 +76,6 @@ public:
   enum State : Int32 { kStopped = 0, kRunning = 1, kPaused = 2, kStopping = 3 };
   // What the current begin does.
   enum UpdateKind : Int32 { kFullRender = 0, kImagerUpdate = 1, kPostProcessingUpdate = 2 };
-  // The IPR's host special event and its values.
-  static constexpr Int32 kIprEventId = kIprWindowId;
-  static constexpr Int32 kEventStatusText = 1001;
-  static constexpr Int32 kEventStateChanged = 1006;
-  static constexpr Int32 kEventApplyChanges = 1010;
-  static constexpr Int32 kEventRestart = 1102;
   // Request codes broadcast to the document at every start and stop.
   static constexpr Int32 kRequestIprStarts = 1045;
   static constexpr Int32 kRequestIprStops = 1046;

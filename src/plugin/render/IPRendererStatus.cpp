@@ -20,7 +20,7 @@ constexpr uint32_t kIntermediateLogMask =
 void IPRenderer::SetStatusText(const std::string& text) {
   std::lock_guard lock(_statusLock);
   _statusText = text;
-  PostEvent(kEventStatusText);
+  PostEvent(kIprEventStatusText);
 }
 
 std::string IPRenderer::GetStatusText() {
@@ -71,7 +71,7 @@ void IPRenderer::BuildStatusLineLocked(bool failed) {
     _statusText += line;
   }
   if (failed) _statusText = "Render failed! " + LogHintText(false) + "   " + _statusText;
-  PostEvent(kEventStatusText);
+  PostEvent(kIprEventStatusText);
 }
 
 int IPRenderer::RenderStatusCallback(void* userData, int updateType, const OxRenderUpdateInfo* info) {

@@ -80,7 +80,7 @@ TestRenderer::~TestRenderer() {
 void TestRenderer::FinishThread() {
   if (RenderContext* context = GetContext()) context->SetDocument(nullptr);
   _state = kStopped;
-  PostEvent(kEventStateChanged);
+  PostEvent(kIprEventStateChanged);
 }
 
 Int32 TestRenderer::Start() {
@@ -93,7 +93,7 @@ Int32 TestRenderer::Start() {
     ClearMessages();
   }
   _state = kRunning;
-  PostEvent(kEventStateChanged);
+  PostEvent(kIprEventStateChanged);
 
   BaseDocument* active = GetActiveDocument();
   AliasTrans* trans = AliasTrans::Alloc();
@@ -107,7 +107,7 @@ Int32 TestRenderer::Start() {
     LogError("Failed to clone the active document");
     // No thread runs that would end the state: it goes back to stopped here.
     _state = kStopped;
-    PostEvent(kEventStateChanged);
+    PostEvent(kIprEventStateChanged);
     return 0;
   }
   // A render that has just ended may still be leaving its thread: the thread is reused

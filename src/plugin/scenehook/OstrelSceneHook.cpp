@@ -39,6 +39,7 @@
 #include "plugin/util/files/FileUtils.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/values/IprEvents.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/NetClientLog.h"
 #include "plugin/util/values/PluginIds.h"
@@ -73,9 +74,6 @@ enum : Int32 {
   kScatterEffectorsId = 2009,
   kLightManagerEventId = kLightManagerId,
   kLightManagerRefresh = 1065,
-  kIprAovSelector = 1020,
-  kIprCameraSelector = 1048,
-  kIprBothSelectors = 1047,
   kRequestShaderNetworkRefresh = 1072,
   kRenderCopyFlag = 2,
 };

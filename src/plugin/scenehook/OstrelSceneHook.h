@@ -20,6 +20,7 @@
 
 #include "c4d.h"
 #include "plugin/render/SceneHookMessages.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/values/PluginVersion.h"
 
@@ -29,17 +30,6 @@ class IPRenderer;
 
 // Data level of the documents this version writes (the level Read receives for them).
 inline constexpr Int32 kPluginDataLevel = kTamrikDataLevel;
-
-// Requests the hook answers (message 9, code under 1000).
-enum : Int32 {
-  kHookRequestTrackChangesTest = 1009,
-  kHookRequestIprUpdate = 1010,
-  kHookRequestConvertColor = 1035,
-  kHookRequestBeginSession = 1036,
-  kHookRequestVersion = 1040,
-  kHookRequestNodePortQuery = 1093,
-  kHookRequestNodePortUpdate = 1094,
-};
 
 class OstrelSceneHook : public SceneHookData {
 public:

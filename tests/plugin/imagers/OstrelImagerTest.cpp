@@ -67,7 +67,7 @@ protected:
     hostapp::DeliverSpecialEvents();
     std::vector<std::pair<Int32, Int64>> own;
     for (const auto& event : g_events)
-      if (event.first == kImagerEventId || event.first == kImagerIprEventId) own.push_back(event);
+      if (event.first == kImagerEventId || event.first == kIprEventId) own.push_back(event);
     g_events.clear();
     return own;
   }
@@ -291,7 +291,7 @@ TEST_F(OstrelImagerTest, SettingsThatRenameOutputsOrChangeSelectionsTellTheIprWi
     }
   }
   shader->Message(kMsgImagerNotifyIpr);
-  EXPECT_EQ(Events(), (std::vector<std::pair<Int32, Int64>>{{kImagerIprEventId, kImagerIprEventValue}}));
+  EXPECT_EQ(Events(), (std::vector<std::pair<Int32, Int64>>{{kIprEventId, kIprEventRedraw}}));
 }
 
 TEST_F(OstrelImagerTest, OverlayTokensJoinTheTextWithOneBlankWhereNeeded) {

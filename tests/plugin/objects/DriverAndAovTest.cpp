@@ -261,7 +261,7 @@ TEST_F(DriverAndAovTest, RenamesUnderTheDisplayDriverAreAnnounced) {
   SetByUser(exr, AOV_DATA_TYPE, GeData(Int32(5)));
   const auto changes = hosttest::PostedSpecialEvents();
   ASSERT_EQ(changes.size(), 1u);
-  EXPECT_EQ(changes[0].p1, static_cast<UInt64>(kAovChangedValue));
+  EXPECT_EQ(changes[0].p1, static_cast<UInt64>(kIprEventAovPixelTypeChanged));
   EXPECT_EQ(changes[0].p2, reinterpret_cast<UInt64>(diffuse));
 }
 

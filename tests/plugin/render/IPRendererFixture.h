@@ -77,7 +77,7 @@ protected:
   static std::vector<Int32> IprEvents() {
     std::vector<Int32> values;
     for (const hosttest::PostedSpecialEvent& event : hosttest::PostedSpecialEvents())
-      if (event.id == IPRenderer::kIprEventId) values.push_back(static_cast<Int32>(event.p1));
+      if (event.id == kIprEventId) values.push_back(static_cast<Int32>(event.p1));
     return values;
   }
 
@@ -106,10 +106,10 @@ protected:
     if (ipr->GetOwnDisplaySync().IsUpdatePending())
       WaitFor([] {
         const std::vector<Int32> events = IprEvents();
-        return std::find(events.begin(), events.end(), IPRenderer::kEventApplyChanges) != events.end();
+        return std::find(events.begin(), events.end(), kIprEventApplyChanges) != events.end();
       });
     for (Int32 value : IprEvents())
-      if (value == IPRenderer::kEventApplyChanges && ipr->IsActive()) ipr->RestartIfChanged();
+      if (value == kIprEventApplyChanges && ipr->IsActive()) ipr->RestartIfChanged();
   }
   // The pixel of the shown beauty buffer.
   static const float* RgbaAt(const IPRImageArea* area, Int32 x, Int32 y) {

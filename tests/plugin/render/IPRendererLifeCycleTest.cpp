@@ -61,7 +61,7 @@ TEST_F(IPRendererLifeCycleTest, StartRunsAndStopEndsTheRenderWithEventsAndReques
   // The start: state changed before the export's status texts.
   const std::vector<Int32> started = IprEvents();
   ASSERT_FALSE(started.empty());
-  EXPECT_EQ(started.front(), IPRenderer::kEventStateChanged);
+  EXPECT_EQ(started.front(), kIprEventStateChanged);
 
   hosttest::ResetEvents();
   ipr->Stop(false);
@@ -69,7 +69,7 @@ TEST_F(IPRendererLifeCycleTest, StartRunsAndStopEndsTheRenderWithEventsAndReques
   EXPECT_FALSE(ipr->IsRendering());
   EXPECT_EQ(ipr->GetContext()->GetUniverse(), nullptr);
   EXPECT_EQ(ipr->GetGraph().Size(), 0u);
-  EXPECT_EQ(IprEvents(), std::vector<Int32>{IPRenderer::kEventStateChanged});
+  EXPECT_EQ(IprEvents(), std::vector<Int32>{kIprEventStateChanged});
   EXPECT_EQ(RequestRecorder::Codes(), (std::vector<Int32>{IPRenderer::kRequestIprStarts, IPRenderer::kRequestIprStops}));
   EXPECT_FALSE(ipr->GetTimerThread().IsRunning());
 
@@ -125,7 +125,7 @@ TEST_F(IPRendererLifeCycleTest, RestartOffTheMainThreadOnlyPostsTheRestartEvent)
   hosttest::ResetEvents();
   std::thread worker([&] { ipr->Restart(); });
   worker.join();
-  EXPECT_EQ(IprEvents(), std::vector<Int32>{IPRenderer::kEventRestart});
+  EXPECT_EQ(IprEvents(), std::vector<Int32>{kIprEventRestart});
   EXPECT_EQ(OxTestingGetRenderCounts().begin, begins);
 
   // On the main thread it stops and starts again, keeping the display links.

@@ -190,7 +190,7 @@ TEST_F(IPRendererStatusTest, TimerThreadRefreshesWhileARenderRunsAndEndsWithIt) 
   // Within a little more than a second the timer has posted a status refresh.
   EXPECT_TRUE(WaitFor([] {
     for (Int32 value : IprEvents())
-      if (value == IPRenderer::kEventStatusText) return true;
+      if (value == kIprEventStatusText) return true;
     return false;
   }));
   ipr->Stop(false);

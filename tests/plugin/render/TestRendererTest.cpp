@@ -74,8 +74,8 @@ TEST_F(TestRenderEndToEndTest, ATestRenderFillsTheImageAreaAtTheRenderSize) {
   ASSERT_TRUE(WaitFor([&] { return renderer->IsStopped(); }));
   // The window hears of the start and the end (status lines in between).
   const std::vector<Int32> events = IprEvents();
-  EXPECT_EQ(std::count(events.begin(), events.end(), IPRenderer::kEventStateChanged), 2);
-  EXPECT_EQ(events.back(), IPRenderer::kEventStateChanged);
+  EXPECT_EQ(std::count(events.begin(), events.end(), kIprEventStateChanged), 2);
+  EXPECT_EQ(events.back(), kIprEventStateChanged);
 
   ASSERT_EQ(area->GetImageWidth(), 64);
   ASSERT_EQ(area->GetImageHeight(), 48);
@@ -133,7 +133,7 @@ TEST_F(TestRenderEndToEndTest, AStopAtAnyMomentEndsTheRender) {
     EXPECT_FALSE(OxRenderIsAnyActive()) << delayMs;
   }
   const std::vector<Int32> events = IprEvents();
-  EXPECT_EQ(events.back(), IPRenderer::kEventStateChanged);
+  EXPECT_EQ(events.back(), kIprEventStateChanged);
 }
 
 TEST_F(TestRenderEndToEndTest, AStartRightAfterARenderEndedRendersAgain) {

@@ -42,6 +42,17 @@ enum : Int32 {
   OSTREL_REQUEST_COLOR_MANAGER = 1082,        // void answer = the video post's colour manager
 };
 
+// Request codes the document's scene hook answers (scenehook/OstrelSceneHook.h).
+enum : Int32 {
+  kHookRequestTrackChangesTest = 1009,
+  kHookRequestIprUpdate = 1010,  // Bool argument 1: restart only when changes are queued
+  kHookRequestConvertColor = 1035,
+  kHookRequestBeginSession = 1036,
+  kHookRequestVersion = 1040,
+  kHookRequestNodePortQuery = 1093,
+  kHookRequestNodePortUpdate = 1094,
+};
+
 // A request on its way: the container the sender fills, sends and reads the answers from.
 class OstrelRequest {
 public:
