@@ -1239,6 +1239,43 @@ TEST_F(EntryValuesRoundTrip, OstrelTags) {
         cases.insert(cases.end(), mine.begin(), mine.end());
       }
   }
+  // Switches of the tag's own that a kind writes in place of an entry's value, each on an
+  // object of its own: a mesh's or an instance's two-sided switch off makes it one-sided; a
+  // particle's point shape (152074603) is its node's mode.
+  const struct {
+    const char* entry;
+    Int32 id;
+    const char* param;
+    uint8_t type;
+    json value;
+    double exported;
+  } ownSwitches[] = {
+      {"polymesh", 1103, "sidedness", OX_TYPE_BYTE, false, 0},
+      {"ginstance", 10000, "sidedness", OX_TYPE_BYTE, false, 0},
+      {"points", 152074603, "mode", OX_TYPE_ENUM, 0, 0},
+  };
+  for (const auto& own : ownSwitches) {
+    const TaggedObject* kind = nullptr;
+    for (const TaggedObject& candidate : objects)
+      if (std::string(candidate.entry) == own.entry) kind = &candidate;
+    ASSERT_NE(kind, nullptr) << own.entry;
+    Case c;
+    c.kind = "tag";
+    c.entry = own.entry;
+    c.param = own.param;
+    c.type = own.type;
+    c.element = std::string("T_") + own.entry + "_own";
+    c.node = "/" + c.element + kind->nodeSuffix;
+    c.hostId = own.id;
+    c.tagType = kOstrelObjectTagId;
+    c.value = own.value;
+    c.numbers = {own.exported};
+    ordered object = kind->object;
+    object["name"] = c.element;
+    object["tags"] = {{{"type", kOstrelObjectTagId}, {"parameters", {{std::to_string(c.hostId), ordered::parse(c.value.dump())}}}}};
+    document["objects"].push_back(object);
+    cases.push_back(c);
+  }
   // The background object's tag shows settings of its own: the colour outside the picture,
   // and, seen in transmission, its distance as an object (centimetres in the document, metres
   // in the renderer), each reaching the node that renders it.
