@@ -14,6 +14,7 @@
 #include "plugin/tag/OstrelMeshParticlesTag.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/tag/OstrelTag.h"
 #include "plugin/objects/PointShapes.h"
 #include "plugin/util/core/ModuleManager.h"
@@ -410,6 +411,10 @@ TEST_F(OstrelTagTest, ABackgroundsTagShowsTheBackgroundsSettings) {
 // An instance's node never inherits the placement of the one it shows: its tag offers no
 // switch for it.
 TEST_F(OstrelTagTest, AnInstancesTagShowsNoInheritedPlacement) {
+  // The entries read in a renderer session that loads the plug-in's metadata, as the plug-in's
+  // sessions do, and forgotten after, as its end does.
+  BeginRendererSession(0, false, true, nullptr);
+  SharedTagTranslatorUtil()->ClearEntries();
   BaseObject* instance = AddObject(Oinstance);
   instance->GetDataInstance()->SetLink(INSTANCEOBJECT_LINK, AddObject());
   BaseTag* tag = TagOn(instance);
@@ -419,6 +424,8 @@ TEST_F(OstrelTagTest, AnInstancesTagShowsNoInheritedPlacement) {
   EXPECT_NE(description->GetParameterI(DescID(P("ginstance.opaque"))), nullptr);
   EXPECT_EQ(description->GetParameterI(DescID(P("ginstance.inherit_xform"))), nullptr);
   Description::Free(description);
+  SharedTagTranslatorUtil()->ClearEntries();
+  EndRendererSession();
 }
 
 TEST_F(OstrelTagTest, MotionVectorGroupsFollowDataAndSource) {
