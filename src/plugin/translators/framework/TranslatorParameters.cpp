@@ -10,6 +10,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_customdata.h"
+#include "c4d_hosttypes.h"
 #include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/datatypes/OstrelFloatPerChannelData.h"
 #include "plugin/datatypes/OstrelSavePathData.h"
@@ -45,7 +46,6 @@ constexpr Int32 kShaderLinkRendererShaderId = 104;
 constexpr Int32 kShaderLinkModeShader = 2;
 constexpr Int32 kShaderLinkModeRendererShader = 3;
 // The texture link of a classic standard material's colour channel.
-constexpr Int32 kMaterialColorShaderId = 8000;
 constexpr Int32 kMaterialColorChannel = 0;
 // Texture and environment shaders.
 constexpr Int32 kTextureShaderBits = 64 | 4;
@@ -291,7 +291,7 @@ void AbstractTranslator::ExportShaderLinkRecord(OtNode* node, BaseList2D* elemen
       // A classic material stands for the texture of its colour channel.
       auto* material = static_cast<Material*>(linked);
       linked = material->GetChannelState(kMaterialColorChannel)
-                   ? material->GetDataInstance()->GetLink(kMaterialColorShaderId, document)
+                   ? material->GetDataInstance()->GetLink(MATERIAL_COLOR_SHADER, document)
                    : nullptr;
     } else if (AbstractTranslator* source = _context ? _context->FindTranslator(linked) : nullptr) {
       if (!source->HasShaderClassification(kTextureShaderBits)) {

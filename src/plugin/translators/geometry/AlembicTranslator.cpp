@@ -16,8 +16,6 @@
 #include "plugin/util/values/PluginIds.h"
 
 namespace {
-
-constexpr Int32 kPrivateCopyId = 1002;
 constexpr Int32 kTextureShadingBit = 0x8;
 
 // What the prepare message carries.
@@ -74,7 +72,7 @@ void AlembicTranslator::CollectInheritedAovTags(std::vector<BaseTag*>& tags) {
 void AlembicTranslator::Init() {
   BaseObject* object = GetGeometryObject();
   if (!object) return;
-  const bool usePrivateCopy = object->GetDataInstance()->GetBool(kPrivateCopyId, false);
+  const bool usePrivateCopy = object->GetDataInstance()->GetBool(ALEMBICOBJECT_PRIVATE_COPY, false);
   RenderContext* context = GetRenderContext();
   if (context && context->IsIpr() && usePrivateCopy) {
     if (IsEnabled()) BuildPrivateCopy();

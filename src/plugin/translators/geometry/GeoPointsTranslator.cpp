@@ -40,8 +40,6 @@ enum : Int32 {
 };
 enum : Int32 { kRadiusConstant = 0, kRadiusRandom = 1, kRadiusMapped = 2, kRadiusPolygonArea = 3 };
 enum : Int32 { kOrientRandom = 1, kOrientMaps = 2, kOrientNormal = 3 };
-constexpr Int32 kPhongAngleLimit = 1001;
-constexpr Int32 kPhongAngle = 1002;
 constexpr Float kTwoPi = 6.283185307179586;
 
 BaseDocument* RenderDocument(RenderContext* context) { return context ? context->GetDocument() : nullptr; }
@@ -303,8 +301,8 @@ void GeoPointsTranslator::ReadMatrices(Matrix* matrices) {
       auto* copy = static_cast<PolygonObject*>(_polygon->GetClone(COPYFLAGS_NONE, nullptr));
       if (copy) {
         if (BaseTag* phong = copy->MakeTag(Tphong)) {
-          phong->GetDataInstance()->SetBool(kPhongAngleLimit, true);
-          phong->GetDataInstance()->SetFloat(kPhongAngle, 0.0);
+          phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, true);
+          phong->GetDataInstance()->SetFloat(PHONGTAG_PHONG_ANGLE, 0.0);
         }
         normals = copy->CreatePhongNormals();
         BaseObject* owned = copy;

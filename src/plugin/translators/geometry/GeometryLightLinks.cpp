@@ -6,6 +6,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
+#include "c4d_hosttypes.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
 #include "plugin/translators/lights/AbstractLightTranslator.h"
@@ -20,7 +21,6 @@ constexpr Int32 kLinkIllumination = 0x1;
 constexpr Int32 kLinkShadows = 0x4;
 constexpr Int32 kLinkChildren = 0x8;
 // A selection object's own list of the objects it stands for, and its entries' flag.
-constexpr Int32 kSelectionListId = 1000;
 constexpr Int32 kSelectionChildren = 0x1;
 
 BaseObject* AsObject(BaseList2D* element) {
@@ -65,7 +65,7 @@ bool AbstractGeometryTranslator::GetLightLinkFlags(AbstractLightTranslator* ligh
     if (!found && listed->GetType() == Oselection) {
       // A selection object stands for the objects of its own list.
       const auto* members = static_cast<const InExcludeData*>(
-          listed->GetDataInstance()->GetCustomDataType(kSelectionListId, CUSTOMDATATYPE_INEXCLUDE_LIST));
+          listed->GetDataInstance()->GetCustomDataType(SELECTIONOBJECT_LIST, CUSTOMDATATYPE_INEXCLUDE_LIST));
       for (Int32 j = 0; members && j < members->GetObjectCount() && !found; ++j) {
         BaseObject* member = AsObject(members->ObjectFromIndex(document, j));
         if (member) found = matches(member, (members->GetFlags(j) & kSelectionChildren) != 0, false);

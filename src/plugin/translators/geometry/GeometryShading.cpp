@@ -10,6 +10,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
+#include "c4d_hosttypes.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
 #include "plugin/translators/framework/AbstractMaterialTranslator.h"
@@ -33,10 +34,6 @@ constexpr Int32 kTagOffsetU = 1000;
 constexpr Int32 kTagOffsetV = 1001;
 constexpr Int32 kTagLengthU = 1002;
 constexpr Int32 kTagLengthV = 1003;
-constexpr Int32 kTagProjection = 1004;
-constexpr Int32 kTagSide = 1005;  // 0 both, 1 front, 2 back
-constexpr Int32 kTagRestriction = 1006;
-constexpr Int32 kTagTile = 1007;
 constexpr Int32 kTagRepetitionsU = 1201;
 constexpr Int32 kTagRepetitionsV = 1202;
 // Projections that show on one side of the object only when a side is chosen: spherical,
@@ -58,9 +55,9 @@ std::string ShortName(const BaseList2D* element) {
 // Whether a texture tag covers the whole object, so that nothing shows through under it.
 bool CoversObject(const TextureTag* tag) {
   const BaseContainer* data = tag->GetDataInstance();
-  const Int32 side = data->GetInt32(kTagSide, 0);
-  if (IsOneSidedProjection(data->GetInt32(kTagProjection, TEXTURETAG_PROJECTION_UVW)) && side != 0) return false;
-  const bool tile = data->GetBool(kTagTile, true);
+  const Int32 side = data->GetInt32(TEXTURETAG_SIDE, 0);
+  if (IsOneSidedProjection(data->GetInt32(TEXTURETAG_PROJECTION, TEXTURETAG_PROJECTION_UVW)) && side != 0) return false;
+  const bool tile = data->GetBool(TEXTURETAG_TILE, true);
   const bool endlessTiles = tile && data->GetFloat(kTagRepetitionsU, 1.0) == 0.0 &&
                             data->GetFloat(kTagRepetitionsV, 1.0) == 0.0;
   if (endlessTiles) return true;
@@ -133,7 +130,7 @@ void AbstractGeometryTranslator::AssignMaterialsFromObject(BaseObject* object, M
     if (tag->GetType() != Ttexture) continue;
     auto* textureTag = static_cast<TextureTag*>(tag);
     BaseList2D* material = textureTag->GetMaterial();
-    const std::string restriction = StringToUtf8(tag->GetDataInstance()->GetString(kTagRestriction));
+    const std::string restriction = StringToUtf8(tag->GetDataInstance()->GetString(TEXTURETAG_RESTRICTION));
     if (!restriction.empty()) {
       const bool usable = !inherited || std::find(names.begin(), names.end(), restriction) != names.end();
       if (usable) {
@@ -196,7 +193,7 @@ void AbstractGeometryTranslator::CollectTagShaders(const std::vector<BaseTag*>& 
     }
     if (!ValidateShader(chosen, report)) continue;
     all.push_back(chosen);
-    const Int32 side = tag->GetDataInstance()->GetInt32(kTagSide, 0);
+    const Int32 side = tag->GetDataInstance()->GetInt32(TEXTURETAG_SIDE, 0);
     if (front && (side == 0 || side == 1)) front->push_back(chosen);
     if (back && (side == 0 || side == 2)) back->push_back(chosen);
     if (!covered) covered = CoversObject(textureTag);
@@ -367,7 +364,7 @@ void AbstractGeometryTranslator::CollectObjectMaterials(BaseObject* object, std:
     if (tag->GetType() != Ttexture) continue;
     BaseList2D* material = static_cast<TextureTag*>(tag)->GetMaterial();
     if (!material) continue;
-    const bool isRestricted = !tag->GetDataInstance()->GetString(kTagRestriction).IsEmpty();
+    const bool isRestricted = !tag->GetDataInstance()->GetString(TEXTURETAG_RESTRICTION).IsEmpty();
     (isRestricted ? restricted : unrestricted).push_back(material);
     if (displacement && MaterialHasDisplacement(material, document)) displacement->push_back(material);
   }

@@ -10,6 +10,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_memory.h"
+#include "c4d_hosttypes.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/geometry/GeoPointsTranslator.h"
 #include "plugin/translators/geometry/PolygonWinding.h"
@@ -31,8 +32,6 @@ constexpr Int32 kObjectTagMotionBlurId = 1104;
 constexpr Int32 kShutterPositionSettingId = 1211;
 constexpr Int32 kShutterLengthSettingId = 1207;
 // Phong tag settings used for the normals of objects without one.
-constexpr Int32 kPhongAngleLimitId = 1001;
-constexpr Int32 kPhongAngleId = 1002;
 // Longest object and UV set names that reach messages and parameter names.
 constexpr size_t kMaxObjectNameLength = 127;
 constexpr size_t kMaxUvSetNameLength = 63;
@@ -389,8 +388,8 @@ public:
       _clone = static_cast<PolygonObject*>(object->GetClone(COPYFLAGS_NONE));
       if (!_clone) return;
       if (BaseTag* phong = _clone->MakeTag(Tphong)) {
-        phong->GetDataInstance()->SetBool(kPhongAngleLimitId, true);
-        phong->GetDataInstance()->SetFloat(kPhongAngleId, 0.0);
+        phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, true);
+        phong->GetDataInstance()->SetFloat(PHONGTAG_PHONG_ANGLE, 0.0);
       }
       source = _clone;
     }

@@ -10,10 +10,6 @@
 namespace {
 
 // LOD object settings.
-constexpr Int32 kLodModeId = 1000;
-constexpr Int32 kLodHideInCacheId = 1011;
-constexpr Int32 kLodRenderFirstLevelId = 1013;
-constexpr Int32 kLodBlendId = 1014;
 // Node bits the host sets on objects of LOD caches: hidden by its level, and made by an LOD.
 constexpr Int32 kHiddenLevelNodeBit = 94;
 constexpr Int32 kLodCacheNodeBit = 93;
@@ -27,7 +23,7 @@ LodObject* AsLod(BaseObject* object) {
   return object && object->GetType() == Olod ? static_cast<LodObject*>(object) : nullptr;
 }
 
-bool HidesInCache(BaseObject* lod) { return lod->GetDataInstance()->GetBool(kLodHideInCacheId, false); }
+bool HidesInCache(BaseObject* lod) { return lod->GetDataInstance()->GetBool(LODOBJECT_HIDE_IN_CACHE, false); }
 
 }  // namespace
 
@@ -37,13 +33,13 @@ LODTranslator::LODTranslator(BaseList2D* element, RenderContext* context) : Obje
 
 bool LODTranslator::RendersFirstLevel() {
   BaseObject* object = GetGeometryObject();
-  return object && object->GetDataInstance()->GetBool(kLodRenderFirstLevelId, false);
+  return object && object->GetDataInstance()->GetBool(LODOBJECT_RENDER_FIRST, false);
 }
 
 bool LODTranslator::NeedsDocumentPasses() {
   BaseObject* object = GetGeometryObject();
   if (!object) return false;
-  const Float blend = object->GetDataInstance()->GetFloat(kLodBlendId, 0.0);
+  const Float blend = object->GetDataInstance()->GetFloat(LODOBJECT_BLEND, 0.0);
   return !RendersFirstLevel() && (blend != 0.0 || std::isnan(blend));
 }
 
@@ -65,7 +61,7 @@ void LODTranslator::CollectFirstLevelObjects(std::set<BaseObject*>& objects) {
   if (!lod) return;
   const BaseContainer* settings = lod->GetDataInstance();
   const bool shown = settings->GetBool(lod->GetShowSwitchId(0), true);
-  switch (settings->GetInt32(kLodModeId)) {
+  switch (settings->GetInt32(LODOBJECT_MODE)) {
     case 0:
       if (lod->GetDown() && shown) AddWithDescendants(lod->GetDown(), objects);
       break;

@@ -2,6 +2,7 @@
 
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
+#include "c4d_baselist.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/util/values/HashName.h"
@@ -19,12 +20,6 @@ OstrelShaderParam ObjectKey(const char* name) {
 
 // Parameters of a host object that the shader reads through queries.
 enum : Int32 {
-  kName = 900,
-  kEditorVisibility = 901,
-  kRenderVisibility = 902,
-  kPosition = 903,
-  kRotation = 904,
-  kScale = 905,
   kUseColor = 907,
   kDisplayColor = 908,
   kGlobalPosition = 900090,
@@ -93,12 +88,12 @@ GeData ObjectShaderTranslator::GetValue() {
   if (linked->IsInstanceOf(Obase)) {
     BaseObject* object = static_cast<BaseObject*>(linked);
     switch (param) {
-      case kName: return GeData(object->GetName());
-      case kEditorVisibility: return GeData(static_cast<Int32>(object->GetEditorMode()));
-      case kRenderVisibility: return GeData(static_cast<Int32>(object->GetRenderMode()));
-      case kPosition: return GeData(object->GetRelPos());
-      case kRotation: return GeData(object->GetRelRot());
-      case kScale: return GeData(object->GetRelScale());
+      case ID_BASELIST_NAME: return GeData(object->GetName());
+      case ID_BASEOBJECT_VISIBILITY_EDITOR: return GeData(static_cast<Int32>(object->GetEditorMode()));
+      case ID_BASEOBJECT_VISIBILITY_RENDER: return GeData(static_cast<Int32>(object->GetRenderMode()));
+      case ID_BASEOBJECT_REL_POSITION: return GeData(object->GetRelPos());
+      case ID_BASEOBJECT_REL_ROTATION: return GeData(object->GetRelRot());
+      case ID_BASEOBJECT_REL_SCALE: return GeData(object->GetRelScale());
       case kUseColor:
       case kDisplayColor: {
         ObjectColorProperties properties;
