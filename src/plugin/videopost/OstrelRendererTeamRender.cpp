@@ -42,7 +42,6 @@ enum : Int32 {
   kFullFrameImagerScope = 2,
   kBucketMarksModeId = 2103,
   kJobDeclined = 1017,
-  kJobFailed = 1007,
   kAlphaLayerUserId = 2000,
   kFirstAovLayerUserId = 2001,
   kClientImagePathId = 900001,
@@ -206,7 +205,7 @@ Bool OstrelRenderer::InitTeamRenderFrame(BaseVideoPost* node, BaseDocument* doc,
       state.server.pendingBuckets.clear();
       state.frame = nullptr;
       state.server.picture = nullptr;
-      NetRenderSetJobState(job, kJobFailed, true);
+      NetRenderSetJobState(job, NETRENDER_JOBSTATE_FAILED, true);
       return true;
     }
     state.server.pendingBuckets =
@@ -407,7 +406,7 @@ Bool OstrelRenderer::HandleTeamRenderMessage(BaseVideoPost* node, const C4DUuid&
       } else if (status == kTeamRenderClientFailed) {
         RendererLogError("Team Render failed");
         clientDiagnose_.RequestStop();
-        NetRenderSetJobState(state.job, kJobFailed, true);
+        NetRenderSetJobState(state.job, NETRENDER_JOBSTATE_FAILED, true);
       }
       return true;
     }

@@ -9,6 +9,7 @@
 #include "c4d_file.h"
 #include "c4d_netrender.h"
 #include "c4d_netrenderjob.h"
+#include "c4d_renderdata.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/videopost/TeamRenderFrame.h"
 #include "plugin/util/values/ColorProfiles.h"
@@ -27,22 +28,17 @@ enum : Int32 {
   kStraightAlphaId = 5038,
   kSeparateAlphaId = 5039,
   kSaveImageId = 5076,
-  kImageFormatId = 5033,
-  kImagePathId = 5041,
   kImageDepthId = 5077,
   kImageOptionsId = 5702,
   kViewTransformId = 5219,
   kSaveMultipassId = 5200,
-  kMultipassPathId = 5206,
   kMultipassFormatId = 5203,
   kMultipassOptionsId = 5204,
   kLayeredFileId = 5201,
   kMultipassDepthId = 5207,
   kNameFirstId = 5210,
   kUnpremultiplyLayersId = 5606,
-  kOutputProfileId = 28507,
 };
-constexpr Int32 kJobFailed = 1007;
 constexpr Int32 kAlphaLayerUserId = 2000;
 
 // Formats that cannot keep alpha in the file itself.
@@ -51,7 +47,7 @@ bool HasNoInlineAlpha(Int32 format) { return format == FILTER_BMP || format == 1
 // The profile 8- and 16-bit files are written in; the host's default sRGB profile when the
 // settings hold none.
 const ColorProfile* OutputProfile(const BaseContainer& rd) {
-  const auto* data = static_cast<const ColorProfileData*>(rd.GetCustomDataType(kOutputProfileId, CUSTOMDATATYPE_COLORPROFILE));
+  const auto* data = static_cast<const ColorProfileData*>(rd.GetCustomDataType(RDATA_OUTPUT_PROFILE, CUSTOMDATATYPE_COLORPROFILE));
   return data ? data->GetProfile() : ColorProfile::GetDefaultSRGB();
 }
 
@@ -161,8 +157,8 @@ void OstrelRenderer::SaveReceivedImages(BaseVideoPost* node) {
   bool allWritten = true;
 
   if (rd.GetBool(kSaveImageId)) {
-    const Int32 format = rd.GetInt32(kImageFormatId);
-    const std::string path = resolver.ResolveOutputPathForFormat(rd.GetFilename(kImagePathId).GetString().GetUtf8(),
+    const Int32 format = rd.GetInt32(RDATA_FORMAT);
+    const std::string path = resolver.ResolveOutputPathForFormat(rd.GetFilename(RDATA_PATH).GetString().GetUtf8(),
                                                                   format, scheme, PathResolveOptions::OutputFile());
     if (!path.empty()) {
       const bool alpha = rd.GetBool(kAlphaId);
@@ -206,7 +202,7 @@ void OstrelRenderer::SaveReceivedImages(BaseVideoPost* node) {
     }
   }
 
-  const std::string multipass = rd.GetFilename(kMultipassPathId).GetString().GetUtf8();
+  const std::string multipass = rd.GetFilename(RDATA_MULTIPASS_FILENAME).GetString().GetUtf8();
   if (rd.GetBool(kSaveMultipassId) && !multipass.empty()) {
     const Int32 format = rd.GetInt32(kMultipassFormatId);
     const Int32 depth = rd.GetInt32(kMultipassDepthId);
@@ -241,5 +237,5 @@ void OstrelRenderer::SaveReceivedImages(BaseVideoPost* node) {
     }
   }
   // A frame whose files were not all written is not a finished frame.
-  if (!allWritten && teamRender_.job) NetRenderSetJobState(teamRender_.job, kJobFailed, true);
+  if (!allWritten && teamRender_.job) NetRenderSetJobState(teamRender_.job, NETRENDER_JOBSTATE_FAILED, true);
 }
