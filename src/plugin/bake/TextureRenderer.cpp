@@ -6,6 +6,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
+#include "c4d_hosttypes.h"
 #include "ox/message.h"
 #include "plugin/bake/TextureRendererThread.h"
 #include "plugin/parameters/OstrelFilterData.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr uint32_t kBakeLogMask = OX_LOG_WARNINGS | OX_LOG_ERRORS | OX_LOG_BACKTRACE;  // console errors and warnings
 constexpr Int32 kCloneFlags = 0x400;
-constexpr Int32 kTextureTagRestriction = 1006;
 constexpr Int32 kTiffFloatFormat = 2;
 
 std::string NameOf(const BaseList2D* element, std::size_t limit) {
@@ -122,7 +122,7 @@ void TextureRenderer::PrepareMaterials(const TextureBakeItem& item) {
   for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
     if (tag->GetType() != Ttexture) continue;
     if (item.material || (!_settings.usePolygonSelections &&
-                          !tag->GetDataInstance()->GetString(kTextureTagRestriction).IsEmpty()))
+                          !tag->GetDataInstance()->GetString(TEXTURETAG_RESTRICTION).IsEmpty()))
       removed.push_back(tag);
   }
   for (BaseTag* tag : removed) {

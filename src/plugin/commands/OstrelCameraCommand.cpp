@@ -1,12 +1,11 @@
 #include "plugin/commands/OstrelCameraCommand.h"
+#include "c4d_hosttypes.h"
 
 #include "plugin/commands/CommandSubMenu.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/util/values/PluginIds.h"
 
 namespace {
-
-constexpr Int32 kCameraProjection = 1001;
 constexpr Int32 kPerspectiveProjection = 0;
 constexpr Int32 kParallelProjection = 1;
 
@@ -16,7 +15,7 @@ BaseObject* NewCamera(BaseDocument* doc, Int32 projection) {
   CallCommand(Ocamera);
   BaseObject* camera = doc ? doc->GetActiveObject() : nullptr;
   if (!camera || camera->GetType() != Ocamera) return nullptr;
-  camera->GetDataInstance()->SetInt32(kCameraProjection, projection);
+  camera->GetDataInstance()->SetInt32(CAMERA_PROJECTION, projection);
   return camera;
 }
 

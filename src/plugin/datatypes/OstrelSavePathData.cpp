@@ -1,6 +1,7 @@
 #include "plugin/datatypes/OstrelSavePathData.h"
 
 #include "c4d_basecontainer.h"
+#include "c4d_renderdata.h"
 #include "plugin/util/values/FileNames.h"
 #include "plugin/util/files/FramePatterns.h"
 #include "plugin/util/values/HostConversions.h"
@@ -12,9 +13,6 @@ constexpr Int32 kFrameRangeMode = 5016;  // 1: the current frame only
 constexpr Int32 kFrameStart = 5017;
 constexpr Int32 kFrameEnd = 5018;
 constexpr Int32 kNamingScheme = 5035;
-constexpr Int32 kImagePath = 5041;
-constexpr Int32 kMultipassPath = 5206;
-constexpr Int32 kStereo = 8000;
 constexpr Int32 kNetworkImagePath = 900001;      // copies the final render keeps for network rendering
 constexpr Int32 kNetworkMultipassPath = 900002;
 constexpr Int32 kCurrentFrameOnly = 1;
@@ -56,13 +54,13 @@ Filename ResolveSavePath(const OstrelSavePathData& value, const BaseContainer* r
       const bool image = value.mode == kSavePathRenderImage;
       Filename file;
       if (renderSettings) {
-        file = renderSettings->GetFilename(image ? kImagePath : kMultipassPath);
+        file = renderSettings->GetFilename(image ? RDATA_PATH : RDATA_MULTIPASS_FILENAME);
         if (file.GetString().IsEmpty())
           file = renderSettings->GetFilename(image ? kNetworkImagePath : kNetworkMultipassPath);
       }
       text = WithExtension(file.GetString().GetUtf8(), extension);
       if (frame == 0 && rangeMode == kCurrentFrameOnly) frame = -1;
-      const bool stereo = renderSettings && renderSettings->GetBool(kStereo);
+      const bool stereo = renderSettings && renderSettings->GetBool(RDATA_STEREO);
       text = MakeOutputFileName(text, -1, static_cast<std::uint32_t>(scheme), frame, stereo);
       break;
     }

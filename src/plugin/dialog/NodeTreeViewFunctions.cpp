@@ -1,11 +1,11 @@
 #include "plugin/dialog/NodeTreeViewFunctions.h"
+#include "c4d_gedialog.h"
 
 #include "plugin/dialog/OstrelNodeTreeGui.h"
 
 namespace {
 
 constexpr Int32 kTextColor = 1159;
-constexpr Int32 kKeyEnter = 0xF10D;
 
 NodeTreeEntry* Item(void* obj) { return static_cast<NodeTreeEntry*>(static_cast<TreeItem*>(obj)); }
 OstrelNodeTreeGui* Gui(void* userdata) { return static_cast<OstrelNodeTreeGui*>(userdata); }
@@ -106,7 +106,7 @@ Bool NodeTreeViewFunctions::KeyboardInput(void* root, void* userdata, void*, con
       entry->open = true;
       gui->Refresh();
     }
-  } else if (channel == kKeyEnter && selected) {
+  } else if (channel == KEY_ENTER && selected) {
     NodeTreeEntry* entry = Item(selected);
     if (IsNodeEntry(entry) || entry->preset) gui->Choose(*entry);
     if (gui->GetTree()) gui->GetTree()->SetFocusItem(nullptr);

@@ -21,6 +21,7 @@
 
 #include "c4d.h"
 #include "c4d_particles.h"
+#include "c4d_general.h"
 #include "ox/ox.h"
 #include "api/ModuleApi.h"
 #include "api/tamrik_lib.h"
@@ -132,7 +133,6 @@ constexpr IconFileRow kIconFiles[] = {
 };
 
 constexpr const char* kHostName = "Cinema 4D";
-constexpr Int32 kInteractiveVersionType = 10;
 constexpr const char* kDefaultDenoiserPayload = "TAMRIK.DEFAULT_DENOISER";
 
 Filename IconFile(const char* file) { return GeGetPluginPath() + Filename("res") + Filename("icons") + Filename(file); }
@@ -153,7 +153,7 @@ void LogStartTime() {
 }
 
 void ConfigureErrorReporting() {
-  if (GeGetVersionType() != kInteractiveVersionType) OxErrorReportingSetEnabled(false);
+  if (GeGetVersionType() != VERSIONTYPE_INTERACTIVE) OxErrorReportingSetEnabled(false);
 }
 
 void AddProductMetadata() {
@@ -263,7 +263,7 @@ bool ShutDownThreads() {
 
 void SetUpShortcutsAndAnalyticsDialog() {
   AddDefaultShortcuts();
-  if (GeGetVersionType() == kInteractiveVersionType)
+  if (GeGetVersionType() == VERSIONTYPE_INTERACTIVE)
     OxQMRDisplayDialogWindow(1);
   else
     OxQMRDisableDialogWindow();

@@ -15,6 +15,7 @@
 #include "c4d_materialpreview_messages.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
+#include "c4d_hosttypes.h"
 #include "plugin/datatypes/OstrelMatPreviewData.h"
 #include "plugin/parameters/ColorManagerSettings.h"
 #include "plugin/parameters/RenderFilterType.h"
@@ -33,9 +34,6 @@
 #include "plugin/util/values/RendererIds.h"
 
 namespace {
-
-constexpr Int32 kHostLight = 5102;
-constexpr Int32 kHostLightBrightness = 90001;
 constexpr Int32 kPreviewMaterialName = 9100100;
 constexpr Int32 kMsgUpdate = 5;
 constexpr const char* kDefaultScene = "Ostrel Sphere";
@@ -168,7 +166,7 @@ void ScaleLightIntensities(BaseObject* object, Float scale) {
   BaseContainer* data = object->GetDataInstance();
   const Float factor = scale * scale;
   switch (object->GetType()) {
-    case kHostLight: data->SetFloat(kHostLightBrightness, data->GetFloat(kHostLightBrightness, 1.0) * factor); break;
+    case Olight: data->SetFloat(LIGHT_BRIGHTNESS, data->GetFloat(LIGHT_BRIGHTNESS, 1.0) * factor); break;
     case kOstrelLightObjectId: {
       C4DOxLights* lights = C4DOxLights::GetInstance(true);
       const NodeEntryInfo* entry = lights ? lights->Find(data->GetInt32(kOstrelLightType)) : nullptr;
@@ -188,7 +186,7 @@ void ScaleLightIntensities(BaseObject* object, Float scale) {
 void DisablePreviewLights(BaseObject* object) {
   if (!object) return;
   const Int32 type = object->GetType();
-  if (type == kOstrelLightObjectId || type == kOstrelSkyObjectId || type == kHostLight) object->SetRenderMode(MODE_OFF);
+  if (type == kOstrelLightObjectId || type == kOstrelSkyObjectId || type == Olight) object->SetRenderMode(MODE_OFF);
   for (BaseObject* child = object->GetDown(); child; child = child->GetNext()) DisablePreviewLights(child);
 }
 

@@ -19,8 +19,6 @@
 namespace {
 
 // Phong tag settings of the smoothing used when the object has no phong tag.
-constexpr Int32 kPhongAngleLimitId = 1001;
-constexpr Int32 kPhongAngleId = 1002;
 constexpr size_t kMaxNameLength = 127;
 
 // Reads one float-triple array of the saved form; null with count 0 for an empty one.
@@ -61,8 +59,8 @@ Vector32* PhongNormals(const PolygonObject* object) {
   auto* clone = static_cast<PolygonObject*>(object->GetClone(COPYFLAGS_NONE));
   if (!clone) return nullptr;
   if (BaseTag* phong = clone->MakeTag(Tphong)) {
-    phong->GetDataInstance()->SetBool(kPhongAngleLimitId, true);
-    phong->GetDataInstance()->SetFloat(kPhongAngleId, 0.0);
+    phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, true);
+    phong->GetDataInstance()->SetFloat(PHONGTAG_PHONG_ANGLE, 0.0);
   }
   Vector32* normals = clone->CreatePhongNormals();
   BaseObject* doomed = clone;

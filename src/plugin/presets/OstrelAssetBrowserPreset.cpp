@@ -13,7 +13,6 @@
 namespace {
 
 constexpr Int32 kSceneFilterObjects = 1;
-constexpr Int32 kSceneFilterMaterials = 2;
 
 struct LoadedDocument {
   explicit LoadedDocument(const maxon::Url& url, Int32 filter) {
@@ -101,7 +100,7 @@ Bool OstrelAssetBrowserPreset::IsMaterialAsset() const {
 
 BaseMaterial* OstrelAssetBrowserPreset::CreateMaterial(Bool convertColorSpaces) const {
   if (_asset.IsEmpty()) return nullptr;
-  const LoadedDocument loaded(_asset.GetUrl(), kSceneFilterMaterials);
+  const LoadedDocument loaded(_asset.GetUrl(), SCENEFILTER_MATERIALS);
   BaseMaterial* material = loaded.doc ? loaded.doc->GetFirstMaterial() : nullptr;
   if (material && convertColorSpaces) ConvertPresetColors(loaded.doc, material);
   return material ? static_cast<BaseMaterial*>(material->GetClone()) : nullptr;

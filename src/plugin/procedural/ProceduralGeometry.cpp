@@ -4,6 +4,7 @@
 
 #include "c4d_baseobject.h"
 #include "c4d_modeling.h"
+#include "c4d_hosttypes.h"
 #include "ox/ox.h"
 #include "plugin/util/core/ValueConversions.h"
 
@@ -15,7 +16,6 @@ constexpr Int32 kOptimizeTolerance = 2076;
 constexpr Int32 kOptimizePoints = 2077;
 constexpr Int32 kOptimizePolygons = 2078;
 constexpr Int32 kOptimizeUnusedPoints = 2079;
-constexpr Int32 kPhongAngleLimit = 1001;
 
 // Renderer to host space: the z axis mirrored, file units kept.
 Vector ToHost(const OtVector& v) {
@@ -120,7 +120,7 @@ void OstrelPolymeshGeometry::ReadFromNode(const OtNode* node, const ProceduralPr
   _polygons.reset(PolygonObject::Alloc(static_cast<Int32>(vertexCount), static_cast<Int32>(polygons.size())));
   if (!_polygons) return;
   _polygons->SetName(_name);
-  if (BaseTag* phong = _polygons->MakeTag(Tphong)) phong->GetDataInstance()->SetBool(kPhongAngleLimit, true);
+  if (BaseTag* phong = _polygons->MakeTag(Tphong)) phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, true);
   Vector* points = _polygons->GetPointW();
   for (uint32_t i = 0; i < vertexCount; ++i) {
     const OtVector v = OxArrayGetVec(vlist, i);

@@ -2,10 +2,9 @@
 
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
+#include "c4d_hosttypes.h"
 
 namespace {
-
-constexpr Int32 kPhongAngleLimit = 1001;
 
 // Corner normals of a polygon object as Vectors, four per polygon; null without any.
 Vector* CornerNormals(const PolygonObject* object) {
@@ -44,7 +43,7 @@ void ScatterShapeDisplay::BuildNormals() {
       normals.push_back(nullptr);
       continue;
     }
-    if (BaseTag* phong = copy->MakeTag(Tphong)) phong->GetDataInstance()->SetBool(kPhongAngleLimit, true);
+    if (BaseTag* phong = copy->MakeTag(Tphong)) phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, true);
     normals.push_back(CornerNormals(copy));
     BaseObject* freed = copy;
     BaseObject::Free(freed);

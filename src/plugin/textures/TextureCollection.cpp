@@ -10,6 +10,7 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "c4d_volume.h"
+#include "c4d_hosttypes.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/shader/OstrelBaseShaderNode.h"
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
@@ -75,10 +76,6 @@ const FileAssetRow kFileAssetRows[] = {
 };
 
 // The host light's photometric file: type 9 with photometric data on.
-constexpr Int32 kHostLightType = 90002;
-constexpr Int32 kHostLightPhotometric = 9;
-constexpr Int32 kHostLightPhotometricOn = 90042;
-constexpr Int32 kHostLightPhotometricFile = 90036;
 
 void AddFileAsset(BaseList2D* element, Int32 fileParam, Int32 mode, bool asData, AssetList& assets,
                   AssetScanState& state) {
@@ -100,14 +97,14 @@ void CollectOtherFileAssets(BaseList2D* element, AssetList& assets, AssetScanSta
   }
   if (type == Olight) {
     GeData lightType, photometric;
-    element->GetParameter(DescID(kHostLightType), lightType);
-    element->GetParameter(DescID(kHostLightPhotometricOn), photometric);
-    if (lightType.GetInt32() == kHostLightPhotometric && photometric.GetInt32() != 0) {
+    element->GetParameter(DescID(LIGHT_TYPE), lightType);
+    element->GetParameter(DescID(LIGHT_PHOTOMETRIC_DATA), photometric);
+    if (lightType.GetInt32() == LIGHT_TYPE_PHOTOMETRIC && photometric.GetInt32() != 0) {
       GeData file;
-      element->GetParameter(DescID(kHostLightPhotometricFile), file);
+      element->GetParameter(DescID(LIGHT_PHOTOMETRIC_FILE), file);
       if (!file.GetFilename().GetString().IsEmpty()) {
         auto asset = std::make_unique<OstrelAsset>();
-        asset->SetupFromObject(file.GetFilename(), element, kHostLightPhotometricFile, &state, kResolveOther);
+        asset->SetupFromObject(file.GetFilename(), element, LIGHT_PHOTOMETRIC_FILE, &state, kResolveOther);
         asset->writeAsData = true;
         assets.push_back(std::move(asset));
       }
