@@ -322,6 +322,12 @@ TranslationGraph::ConnectionList TranslationGraph::ConnectionsInto(const OtNode*
   return it == _byTarget.end() ? ConnectionList() : it->second;
 }
 
+const TranslationGraph::ConnectionList& TranslationGraph::ConnectionsIntoHeld(const OtNode* target) const {
+  static const ConnectionList kNone;
+  auto it = _byTarget.find(target);
+  return it == _byTarget.end() ? kNone : it->second;
+}
+
 void TranslationGraph::ApplyPendingChanges() {
   const bool batch = _batch;
   _batch = false;

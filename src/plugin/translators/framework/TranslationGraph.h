@@ -111,6 +111,9 @@ public:
   // The records whose source is the translator / whose target is the node (copies).
   ConnectionList ConnectionsFrom(const AbstractTranslator* source) const;
   ConnectionList ConnectionsInto(const OtNode* target) const;
+  // The records whose target is the node as the graph holds them, for a caller that only reads
+  // them (every dirty test does): valid until a connection is recorded or erased.
+  const ConnectionList& ConnectionsIntoHeld(const OtNode* target) const;
 
   PendingChanges& GetPendingChanges() { return *_pending; }
   // Carries out the queued changes in their fixed order.

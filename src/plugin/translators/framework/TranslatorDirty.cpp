@@ -130,7 +130,8 @@ void AbstractTranslator::ComputeDirtyFlags() {
   if (_element && static_cast<BaseList2D*>(_element->GetUp()) != _snapshotParent) _dirtyFlags |= kDirtyParent;
   TranslationGraph* graph = GetGraph();
   if (graph && _node) {
-    for (NodeConnection* record : graph->ConnectionsInto(_node)) {
+    // Read in place: the tests below record and erase no connection.
+    for (NodeConnection* record : graph->ConnectionsIntoHeld(_node)) {
       AbstractTranslator* source = record->sourceTranslator;
       if (!source) continue;
       if (source->NeedsRebuild())
