@@ -81,12 +81,12 @@ IMAGERESULT OstrelTxLoader::Load(const Filename& name, BaseBitmap* bm, Int32) {
   if (!line) return IMAGERESULT_OUTOFMEMORY;
   const COLORMODE mode = channels == 1 ? layout.grey : layout.rgb;
   const std::size_t rowValues = std::size_t(width) * channels;
-  // The core hands the rows out from the top, as the host's bitmap lines run: row r is line r,
-  // so the bitmap shows the texture the way its source shows.
+  // The core hands the rows out bottom first and the host's bitmap lines run from the top:
+  // row r is line height - 1 - r, so the bitmap shows the texture the way its source shows.
   for (Int32 row = 0; row < height; ++row) {
     const float* values = query.pixels.get() + std::size_t(row) * rowValues;
     for (std::size_t i = 0; i < rowValues; ++i) StoreValue(layout.depth, values[i], line + i * (layout.depth / 8));
-    bm->SetPixelCnt(0, row, width, line, pixelBytes, mode, 0);
+    bm->SetPixelCnt(0, height - 1 - row, width, line, pixelBytes, mode, 0);
   }
   DeleteMem(line);
 

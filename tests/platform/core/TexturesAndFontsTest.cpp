@@ -49,6 +49,23 @@ TEST(CoreTextures, QueriesAndLoadsAnImageFile) {
   EXPECT_FALSE(OxTextureLoad(OtString(folders.Path("absent.png")), true, 0, pixels, sizeof(pixels)));
 }
 
+// The core's images run bottom up: the first row handed out is the picture's bottom row, as
+// floats and in the stored format alike.
+TEST(CoreTextures, LoadsRowsBottomFirst) {
+  TempFolderTree folders;
+  // A 1 × 3 8-bit grey PGM, top to bottom: 0, 128, 255.
+  const std::string path = folders.AddFile("column.pgm", std::string("P5\n1 3\n255\n\x00\x80\xff", 14));
+  float pixels[3] = {-1, -1, -1};
+  ASSERT_TRUE(OxTextureLoad(OtString(path), true, 0, pixels, sizeof(pixels)));
+  EXPECT_FLOAT_EQ(pixels[0], 1.0f);
+  EXPECT_NEAR(pixels[1], 128.0f / 255.0f, 1e-6);
+  EXPECT_FLOAT_EQ(pixels[2], 0.0f);
+  unsigned char raw[3] = {};
+  ASSERT_TRUE(OxTextureLoad(OtString(path), false, 0, raw, sizeof(raw)));
+  EXPECT_EQ(raw[0], 255);
+  EXPECT_EQ(raw[2], 0);
+}
+
 TEST(CoreFonts, FamiliesAndStylesInTheCoresOrder) {
   OxTestingSetFonts({{"Sans", {"Regular", "Bold"}}, {"Mono", {"Regular"}}});
   EXPECT_EQ(Strings(OxFontGetFamilies()), (std::vector<std::string>{"Sans", "Mono"}));

@@ -100,9 +100,13 @@ TEST_F(OxSceneFilesTest, TextureQueryReadsSizeChannelsAndPixels) {
   EXPECT_EQ(job.bitDepth, 8u);
   EXPECT_EQ(job.format, unsigned{OX_TYPE_BYTE});
   ASSERT_NE(job.pixels, nullptr);
+  // The core's rows run bottom up: white, black, grey, then red, green, blue.
   EXPECT_FLOAT_EQ(job.pixels[0], 1.0f);
-  EXPECT_FLOAT_EQ(job.pixels[4], 1.0f);
-  EXPECT_NEAR(job.pixels[15], 0.2f, 1e-6);
+  EXPECT_FLOAT_EQ(job.pixels[4], 0.0f);
+  EXPECT_NEAR(job.pixels[6], 0.2f, 1e-6);
+  EXPECT_FLOAT_EQ(job.pixels[9], 1.0f);
+  EXPECT_FLOAT_EQ(job.pixels[10], 0.0f);
+  EXPECT_FLOAT_EQ(job.pixels[13], 1.0f);
 
   TextureQueryJob channelsOnly;
   channelsOnly.mode = 1;

@@ -13,8 +13,8 @@ bool OxTextureGetBitDepth(const char* path, unsigned* bit_depth);
 // Type code of the stored pixels: OX_TYPE_BYTE, OX_TYPE_USHORT, OX_TYPE_HALF, OX_TYPE_UINT
 // or OX_TYPE_FLOAT.
 bool OxTextureGetFormat(const char* path, unsigned* format);
-// Reads the pixels of a mip level (0: full resolution), row after row from the top, every
-// channel of a pixel together: as floats, or in the stored format. False when the file or
+// Reads the pixels of a mip level (0: full resolution), row after row from the bottom (the
+// first row is the picture's bottom row), every channel of a pixel together: as floats, or in the stored format. False when the file or
 // the level cannot be read or `buffer_size` bytes do not hold the level.
 bool OxTextureLoad(OtString path, bool as_float, int mip_level, void* buffer, std::size_t buffer_size);
 // Forgets what the texture system cached of a file, so that the next query reads it again.

@@ -138,13 +138,23 @@ bool OxTextureLoad(OtString path, bool asFloat, int mipLevel, void* buffer, std:
   if (!buffer || !ReadLayout(path.data(), mipLevel, layout) ||
       !Cache()->get_imagespec(OIIO::ustring(path.c_str()), native, 0, mipLevel, true) || !TooLargeForTheCache(native).empty())
     return false;
+  if (layout.width <= 0 || layout.height <= 0) return false;
   const OIIO::TypeDesc type = asFloat ? OIIO::TypeDesc(OIIO::TypeDesc::FLOAT) : layout.format;
   const std::size_t needed = std::size_t(layout.width) * layout.height * layout.nchannels * type.size();
   if (needed > bufferSize) return false;
   const bool ok = Cache()->get_pixels(OIIO::ustring(path.c_str()), 0, mipLevel, layout.x, layout.x + layout.width, layout.y,
                                       layout.y + layout.height, layout.z, layout.z + 1, 0, layout.nchannels, type, buffer);
-  if (!ok) (void)Cache()->geterror();
-  return ok;
+  if (!ok) {
+    (void)Cache()->geterror();
+    return false;
+  }
+  // The core's images run bottom up: its first row is the picture's bottom row.
+  const auto height = static_cast<std::size_t>(layout.height);
+  const std::size_t rowBytes = needed / height;
+  auto* rows = static_cast<unsigned char*>(buffer);
+  for (std::size_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(rows + top * rowBytes, rows + (top + 1) * rowBytes, rows + bottom * rowBytes);
+  return true;
 }
 
 namespace ox {
