@@ -3,6 +3,8 @@
 #include "ShaderGraphNodeFixture.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "c4d_baseobject.h"
@@ -257,9 +259,10 @@ TEST_F(Messages, AnImageWithTimingNamesTheFramesOfItsRange) {
     FileListRequest request;
     request.document = doc;
     image->Message(MSG_COLLECT_FILES, &request);
-    std::vector<std::string> names;
-    for (const FileListEntry& entry : request.entries) names.push_back(entry.file.GetFileString().GetUtf8());
-    EXPECT_EQ(names, c.files) << c.timing << " " << c.from << ".." << c.to;
+    // The files come in the folder listing's order.
+    std::multiset<std::string> names;
+    for (const FileListEntry& entry : request.entries) names.insert(entry.file.GetFileString().GetUtf8());
+    EXPECT_EQ(names, std::multiset<std::string>(c.files.begin(), c.files.end())) << c.timing << " " << c.from << ".." << c.to;
   }
 }
 

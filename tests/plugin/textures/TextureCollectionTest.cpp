@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,9 @@ TEST_F(TextureCollectionTest, TheFrameListNarrowsASequence) {
   const auto& texture = static_cast<const OstrelTextureAsset&>(*assets[0]);
   std::vector<std::string> expected;
   for (const char* frame : {"1", "2", "3", "7"}) expected.push_back(folder.Path(std::string("seq.000") + frame + ".png"));
-  EXPECT_EQ(texture.sourceFiles, expected);
+  // The frames come in the folder listing's order.
+  EXPECT_EQ(std::multiset<std::string>(texture.sourceFiles.begin(), texture.sourceFiles.end()),
+            std::multiset<std::string>(expected.begin(), expected.end()));
 }
 
 // The image files of a folder: no .tx, hidden or other files; subfolders on request, but

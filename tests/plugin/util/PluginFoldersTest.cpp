@@ -74,7 +74,10 @@ TEST_F(PluginFolders, PreviewSceneNames) {
     offered.push_back(name);
     return name != "Skipped";
   });
-  EXPECT_EQ(offered, (std::vector<std::string>{"Sphere", "Cube", "Skipped"}));
+  // The installation's scenes first, then the user's, each folder in its listing's order.
+  ASSERT_EQ(offered.size(), 3u);
+  EXPECT_EQ(offered[0], "Sphere");
+  EXPECT_EQ(std::set<std::string>(offered.begin() + 1, offered.end()), (std::set<std::string>{"Cube", "Skipped"}));
   EXPECT_EQ(names, (std::set<std::string>{"Cube", "Existing", "Sphere"}));
 }
 

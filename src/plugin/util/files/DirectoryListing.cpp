@@ -4,7 +4,6 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/StringUtils.h"
 
-#include <algorithm>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
@@ -18,7 +17,8 @@ struct DirCloser
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-// Names of the folder's entries in ascending byte order; empty when it cannot be opened.
+// Names of the folder's entries in the order the system delivers them; empty when it cannot
+// be opened.
 std::vector<std::string> ReadEntryNames(const std::string& folder)
 {
   std::vector<std::string> names;
@@ -27,7 +27,6 @@ std::vector<std::string> ReadEntryNames(const std::string& folder)
     return names;
   while (const dirent* entry = readdir(dir.get()))
     names.emplace_back(entry->d_name);
-  std::sort(names.begin(), names.end());
   return names;
 }
 } // namespace

@@ -2,9 +2,9 @@
 // lists kept as ';'-separated text.
 //
 // Listed entries are full paths: the folder, "/" and the entry's name (the "/" is added
-// even when the folder ends with a separator). Entries of one folder come in ascending
-// byte order of their names, so listings are the same on every machine. Symbolic links
-// are never followed: a link, also one to a folder, is listed as a file.
+// even when the folder ends with a separator). Entries of one folder come in the order the
+// system delivers them, unsorted: a caller that needs an order sorts. Symbolic links are
+// never followed: a link, also one to a folder, is listed as a file.
 #pragma once
 
 #include <set>

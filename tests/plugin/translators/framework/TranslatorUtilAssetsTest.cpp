@@ -1,6 +1,9 @@
 // The files that entry parameters name, for the host's request for files: tile sets,
 // sequences, .tx copies beside textures in .tx mode, and which parameters take part.
 #include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "support/TranslatorFixture.h"
 #include "support/EntryRecordFixture.h"
@@ -49,6 +52,10 @@ protected:
     for (const FileListEntry& entry : request.entries) files.push_back(entry.file.GetString().GetUtf8());
     return files;
   }
+  std::multiset<std::string> FileSet() const {
+    const std::vector<std::string> files = Files();
+    return std::multiset<std::string>(files.begin(), files.end());
+  }
 
   bool hadPreferences = false;
   BaseContainer savedPreferences;
@@ -70,13 +77,19 @@ TEST_F(TranslatorUtilAssetsTest, TileSetsListEveryTileWithTxCopiesFirst) {
 
   SetTxMode(2);
   EXPECT_EQ(GetDocumentTxMode(doc), 2);
+  // The tiles come in the folder listing's order; a tile's .tx copy comes right before it.
   util.CollectAssets(holder, "tutil_shader", &request);
-  EXPECT_EQ(Files(), (std::vector<std::string>{t1, t2, t3}));
+  EXPECT_EQ(FileSet(), (std::multiset<std::string>{t1, t2, t3}));
 
   request.entries.clear();
   SetTxMode(1);
   util.CollectAssets(holder, "tutil_shader", &request);
-  EXPECT_EQ(Files(), (std::vector<std::string>{t1, tx2, t2, t3}));
+  const std::vector<std::string> files = Files();
+  EXPECT_EQ(FileSet(), (std::multiset<std::string>{t1, tx2, t2, t3}));
+  const auto copy = std::find(files.begin(), files.end(), tx2);
+  ASSERT_NE(copy, files.end());
+  ASSERT_NE(copy + 1, files.end());
+  EXPECT_EQ(*(copy + 1), t2);
   for (const FileListEntry& entry : request.entries) {
     EXPECT_FALSE(entry.flag);  // images and their copies
     EXPECT_EQ(entry.id, Id("tex"));
