@@ -637,6 +637,9 @@ int main(int argc, char** argv) {
   hostapp::SetVersionType(VERSIONTYPE_COMMANDLINE);
   hostapp::SetCommandLineArgs(std::vector<std::string>(argv, argv + argc));
 
+  // The installation comes with its library (the material-preview scenes among it) before
+  // any plug-in looks there.
+  if (!hostapp::InstallShippedLibrary()) return 1;
   hostapp::PluginModules& modules = hostapp::PluginModules::Get();
   std::error_code folderError;
   if (!std::filesystem::is_directory(options.pluginsFolder, folderError)) {

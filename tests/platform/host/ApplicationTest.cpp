@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -240,6 +242,29 @@ TEST_F(Application, VersionFoldersAndArguments) {
   ASSERT_TRUE(GetCommandLineArgs(args));
   ASSERT_EQ(args.argc, 3);
   EXPECT_STREQ(args.argv[1], "-ostrelLogLevel");
+}
+
+// The installation's library: the shipped files are laid down, a changed one is put back and
+// a file of the installation's own is kept.
+TEST(HostInstallation, LaysTheShippedLibraryIntoTheInstallation) {
+  TempFolderTree tree;
+  const std::string previous = GeGetStartupPath().GetString().GetUtf8();
+  hosttest::SetHostFolderRoot(tree.Root());
+  const std::string sphere = tree.Path("app/library/materialpreview/Ostrel Sphere.c4d");
+  const std::string own = tree.AddFile("app/library/materialpreview/Studio.c4d", "{}");
+  ASSERT_TRUE(hostapp::InstallShippedLibrary());
+  const auto contents = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string shipped = contents(sphere);
+  EXPECT_NE(shipped.find("\"name\": \"Ostrel Sphere\""), std::string::npos) << shipped;
+  EXPECT_TRUE(std::filesystem::is_regular_file(tree.Path("app/library/materialpreview/Ostrel Texture.c4d")));
+  std::ofstream(sphere, std::ios::trunc) << "changed";
+  ASSERT_TRUE(hostapp::InstallShippedLibrary());
+  EXPECT_EQ(contents(sphere), shipped);
+  EXPECT_EQ(contents(own), "{}");
+  hosttest::SetHostFolderRoot(std::filesystem::path(previous).parent_path().string());
 }
 
 }  // namespace

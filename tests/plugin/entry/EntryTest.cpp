@@ -12,6 +12,7 @@
 #include "host_testing.h"
 #include "api/tamrik_lib.h"
 #include "host_testing_app.h"
+#include "hostapp/host.h"
 #include "host_testing_nodes.h"
 #include "c4d_particles.h"
 #include "ox_testing.h"
@@ -258,6 +259,7 @@ TEST_F(Entry, TheEndEndsARendererSessionThatARequestLeftOpen) {
 }
 
 TEST_F(Entry, TheEndFreesThePreviewScenesTheStartLoaded) {
+  ASSERT_TRUE(hostapp::InstallShippedLibrary());  // the installation's preview scenes, as the host starts
   ASSERT_EQ(InitSystem(2024400), 1);
   ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
   BaseLink sphere;  // the scene the start loaded, as the node space caches it

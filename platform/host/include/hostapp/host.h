@@ -27,6 +27,13 @@ void SetVersionType(Int32 type);
 // The plug-in folders the host loads plug-ins from (`GeGetPluginFolders`).
 void SetPluginFolders(std::vector<std::string> folders);
 
+// Lays the library files the host ships (platform/host/library: the material-preview scenes
+// among them) into the installation's library folder, as the program does when it starts,
+// replacing a file only when it differs. Each file is written beside its place and renamed
+// into it, so that programs started at once never read half a file. False, with the file
+// and why on the console, when one cannot be laid down.
+bool InstallShippedLibrary();
+
 // Delivers the special events posted so far to the message plug-ins (main thread only;
 // elsewhere nothing happens). Answers the number delivered.
 Int32 DeliverSpecialEvents();

@@ -40,8 +40,6 @@ std::vector<Filename> GetPreviewSceneFolders() {
   std::vector<Filename> folders;
   for (const Filename& root : {GeGetStartupPath(), GeGetStartupWritePath()})
     folders.push_back(root + Filename("library") + Filename("materialpreview"));
-  const Filename plugin = GeGetPluginPath();
-  if (!plugin.GetString().IsEmpty()) folders.push_back(plugin + Filename("res") + Filename("materialpreview"));
   return folders;
 }
 

@@ -25,8 +25,7 @@ Filename GetHostPath7();
 // empty when none exists.
 Filename FindPluginFolder(const String& name);
 // Where material-preview scenes are looked for, in this order: the installation's and the
-// user's "library/materialpreview" folders, then the scenes the plug-in ships in its own
-// "res/materialpreview" folder.
+// user's "library/materialpreview" folders.
 std::vector<Filename> GetPreviewSceneFolders();
 // Adds the base names of the ".c4d" files in the preview-scene folders that the filter
 // accepts.
