@@ -32,7 +32,8 @@ public:
   // Finishes root, a node of the template templateId whose ports the host built, open for
   // modification inside the graph's transaction; arguments hold the values of the node's
   // template parameters by port id. An error takes the new node out again (AddChild answers
-  // the error). The base is the host's default instantiation: it adds nothing.
+  // the error). The base is the host's default instantiation: it adds nothing, and fails
+  // ("Unknown node asset: <id>") for a template id no node can be made from.
   virtual Result<void> InstantiateImpl(const GraphNode& root, const Id& templateId, const DataDictionary& arguments) const;
 };
 

@@ -629,6 +629,10 @@ static void TakePortDefaults(const GraphModelImpl& impl, Int64 list, std::vector
   }
 }
 
+bool IsKnownNodeTemplate(const Id& assetId) {
+  return BuiltInTemplates().count(assetId) || LoadTemplate(Id(), assetId) || RegisteredTemplate(assetId);
+}
+
 Result<void> FinalizeNodeTemplate(const DescriptionFinalizer& finalizer, NodeTemplate& node) {
   auto impl = std::make_shared<GraphModelImpl>(nullptr, Id());
   const GraphModelRef graph(impl);

@@ -9,4 +9,8 @@ namespace maxon {
 // template's port defaults; the finalizer's error is returned and the template left as it was.
 Result<void> FinalizeNodeTemplate(const DescriptionFinalizer& finalizer, NodeTemplate& node);
 
+// Whether nodes can be made from assetId: one of the host's own nodes, a node of the library
+// (not built by the question) or a template a test registered.
+bool IsKnownNodeTemplate(const Id& assetId);
+
 }  // namespace maxon

@@ -1,6 +1,7 @@
 #include "maxon/nodesystem.h"
 
 #include "c4d_math.h"
+#include "node_templates_internal.h"
 
 namespace maxon {
 
@@ -25,6 +26,11 @@ Result<Int> NodeSystemClass::GetConversionFlags(const DataType& to, const DataTy
 
 Result<bool> NodeSystemClass::SupportsImpl(const AssetIdWithVersion&) const { return true; }
 
-Result<void> NodeSystemClass::InstantiateImpl(const GraphNode&, const Id&, const DataDictionary&) const { return OK; }
+// The node is built from its template before the class is called: what remains is to check
+// that the template is one nodes can be made from.
+Result<void> NodeSystemClass::InstantiateImpl(const GraphNode&, const Id& templateId, const DataDictionary&) const {
+  if (!IsKnownNodeTemplate(templateId)) return Error(String("Unknown node asset: ") + templateId.ToString());
+  return OK;
+}
 
 }  // namespace maxon

@@ -18,6 +18,7 @@
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
+#include "plugin/shader/node/OstrelNodeSystemClass.h"
 #include "support/StartedPluginFixture.h"
 
 namespace node_instantiation_test {  // this file's helpers and tests, apart from its neighbours'
@@ -187,6 +188,24 @@ TEST_F(NodeInstantiation, RampCurvesStartWithTheKnotsOfTheirDescriptionFinalizer
   for (const Knot& knot : knots) EXPECT_EQ(EffectiveValue(*knot.node, knot.path), knot.value) << knot.path;
   EXPECT_TRUE(EffectiveValue(colors, "gradient/_2/color").IsEmpty()) << "the gradient starts with two knots";
   for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+}
+
+// A template the node system cannot make a node of: one error line naming it, with the host's
+// reason after it, and the host's error handed back.
+TEST_F(NodeInstantiation, AFailedInstantiationIsReportedOnceAndReturned) {
+  maxon::GraphModelRef graph;
+  std::vector<maxon::GraphNode> added;
+  ASSERT_NO_FATAL_FAILURE(AddMaterialWithNodes("Unknown", {{"toon", NodeSpaceIds::SHADER_TOON}}, graph, added));
+  hosttest::ClearConsole();
+  const maxon::Id unknown("com.quandrel.ostrel.shader.no_such_entry");
+  const maxon::Result<void> done =
+      OstrelNodeSpace::GetInstance()->GetNodeSystemClass()->InstantiateImpl(added[0], unknown, maxon::DataDictionary());
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.GetError().GetMessage().GetUtf8(), "Unknown node asset: com.quandrel.ostrel.shader.no_such_entry");
+  EXPECT_EQ(hosttest::ConsoleLines(),
+            std::vector<std::string>{"[tamrik] ERROR | Ostrel node system instantiate failed "
+                                     "(com.quandrel.ostrel.shader.no_such_entry): Unknown node asset: "
+                                     "com.quandrel.ostrel.shader.no_such_entry"});
 }
 
 }  // namespace
