@@ -171,7 +171,7 @@ Bool iOstrelLightGroupsCustomGui::Command(Int32 id, const BaseContainer& msg) {
       if (!dropped.empty())
         LogWarning("Light groups of \"%s\": \"%s\" named no light group of the scene and left the list",
                    element->GetName().GetUtf8().c_str(), dropped.c_str());
-      element->GetDataInstance()->SetString(parameterId_, JoinGroups(*edited));
+      element->GetDataInstance()->SetString(parameterId_, GetGroupString(element));
       element->Message(MSG_DATA_UPDATE);
     }
     if (doc) doc->EndUndo();
