@@ -21,6 +21,11 @@ void ClearConsole();
 // Links made by BaseLink::Alloc and not yet given back to BaseLink::Free.
 Int32 LiveAllocatedLinks();
 
+// ---- memory ------------------------------------------------------------------------------
+// While set, the host cannot allocate the text of a new maxon::Id: Id::Init of a non-empty
+// text fails with an out-of-memory error. Reset it with false.
+void FailIdTextAllocations(bool fail);
+
 // ---- plug-in messages --------------------------------------------------------------------
 // Sees every GePluginMessage (id, data) before the plug-ins do, on the sender's thread; an
 // empty function removes it. The data is valid only during the call.

@@ -12,6 +12,7 @@
 #include "c4d_customdata.h"
 #include "c4d_graphview.h"
 #include "c4d_hosttypes.h"
+#include "host_testing.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderPort.h"
@@ -66,6 +67,24 @@ TEST(ShaderParam, ValidityAndTextConstructors) {
     EXPECT_FALSE(Param(text).IsValid());
     EXPECT_TRUE(Param(12, text).IsValid());
   }
+}
+
+// A text the host cannot make an Id of (its memory is out): the name stays empty and the
+// failure is logged once per key, with the host's out-of-memory error.
+TEST(ShaderParam, ATextTheHostCannotMakeAnIdOfLeavesTheNameEmpty) {
+  hosttest::ClearConsole();
+  hosttest::FailIdTextAllocations(true);
+  const Param byName("bump_height");
+  const Param byBoth(12, "roughness");
+  hosttest::FailIdTextAllocations(false);
+  EXPECT_TRUE(byName.name.IsEmpty());
+  EXPECT_FALSE(byName.IsValid());
+  EXPECT_TRUE(byBoth.name.IsEmpty());
+  EXPECT_EQ(byBoth.id, 12);
+  EXPECT_EQ(hosttest::ConsoleLines(),
+            (std::vector<std::string>{"[tamrik] ERROR | Failed to setup OstrelShaderParam: bump_height: out of memory",
+                                      "[tamrik] ERROR | Failed to setup OstrelShaderParam: roughness: out of memory"}));
+  EXPECT_EQ(Param("bump_height").name, maxon::Id("bump_height"));
 }
 
 // A document with a shader-network material whose master holds nodes.

@@ -3,6 +3,7 @@
 #pragma once
 #pragma GCC visibility push(default)
 #include <cstdint>
+#include "maxon/result.h"
 #include "maxon/string.h"
 
 namespace maxon {
@@ -12,6 +13,10 @@ public:
   Id() = default;
   Id(const char* text) : Id(String(text)) {}
   Id(const String& text);
+
+  // Makes this the Id of text; fails with an out-of-memory error, leaving the Id as it was,
+  // when the host cannot allocate the text.
+  Result<void> Init(const String& text);
 
   bool IsEmpty() const { return _text.IsEmpty(); }
   bool IsPopulated() const { return !IsEmpty(); }

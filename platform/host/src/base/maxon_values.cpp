@@ -1,4 +1,7 @@
 // maxon::String (shared, nullable), maxon::Id and maxon::Url.
+#include <atomic>
+
+#include "host_testing_app.h"
 #include "maxon/id.h"
 #include "maxon/string.h"
 #include "maxon/url.h"
@@ -56,6 +59,16 @@ Id::Id(const String& text) : _text(text) {
   _hash = text.IsEmpty() ? 0 : h;
 }
 
+namespace {
+std::atomic<bool> idTextAllocationFails{false};
+}  // namespace
+
+Result<void> Id::Init(const String& text) {
+  if (idTextAllocationFails.load() && !text.IsEmpty()) return Error(String("out of memory"));
+  *this = Id(text);
+  return OK;
+}
+
 Url::Url(const String& text) {
   const std::string& t = text.GetUtf8();
   const size_t sep = t.find("://");
@@ -93,3 +106,9 @@ Url Url::Append(const String& name) const {
 }
 
 }  // namespace maxon
+
+namespace hosttest {
+
+void FailIdTextAllocations(bool fail) { maxon::idTextAllocationFails.store(fail); }
+
+}  // namespace hosttest

@@ -2,9 +2,18 @@
 
 #include <cstring>
 
+#include "plugin/util/values/Logging.h"
+
 namespace {
 
-maxon::Id NameFromText(const char* text) { return text && *text ? maxon::Id(text) : maxon::Id(); }
+// The Id of a text; empty for a null or empty text, and when the host cannot make the Id.
+maxon::Id NameFromText(const char* text) {
+  maxon::Id name;
+  if (!text || !*text) return name;
+  if (const maxon::Result<void> made = name.Init(maxon::String(text)); !made)
+    LogErrorResult(made.GetError(), "Failed to setup OstrelShaderParam: %s", text);
+  return name;
+}
 
 }  // namespace
 

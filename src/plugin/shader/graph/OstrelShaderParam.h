@@ -16,7 +16,8 @@ public:
   explicit OstrelShaderParam(Int32 paramId) : id(paramId) {}
   explicit OstrelShaderParam(const maxon::Id& paramName) : name(paramName) {}
   OstrelShaderParam(Int32 paramId, const maxon::Id& paramName) : id(paramId), name(paramName) {}
-  // A name from text; a null or empty text gives an empty name.
+  // A name from text; a null or empty text gives an empty name, and so does a text the host
+  // cannot make an Id of (logged: "Failed to setup OstrelShaderParam: <text>").
   explicit OstrelShaderParam(const char* paramName);
   OstrelShaderParam(Int32 paramId, const char* paramName);
 
