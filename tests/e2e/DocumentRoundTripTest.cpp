@@ -318,6 +318,10 @@ TEST(DocumentRoundTrip, ValuesThatDoNotFitEndTheRunWithTheirLine) {
       {"AA samples of 2e9", CubeWith("{ \"type\": 1029988, \"name\": \"Ostrel\" }",
                                      "{ \"type\": 1029988, \"name\": \"Ostrel\", \"parameters\": { \"554323531\": 2e9 } }"),
        "renderData[0].videoPosts[0].parameters.554323531: parameter 554323531 \"AA samples\" of \"Ostrel\" takes a whole number"},
+      // The volume's description names the renderer's array type by its resource word.
+      {"a text for the volume's trace sets",
+       CubeWith("\"objects\": [", "\"objects\": [{ \"type\": 1033693, \"name\": \"Fog\", \"parameters\": { \"3012\": \"Shadows\" } },"),
+       "objects[0].parameters.3012: parameter 3012 \"Trace Sets\" of \"Fog\" takes a value of data type 1035661"},
       {"a container 6000 deep", CubeWith("\"1100\": [200, 200, 200]", "\"1100\": [200, 200, 200], \"7\": " + deep),
        "objects[2].parameters.7.container.1.container.1…: nests deeper than 1024 levels"},
   };

@@ -108,6 +108,7 @@ enum : Int32 {
   MSG_DESCRIPTION_POSTSETPARAMETER = 19,
   MSG_MULTI_RENDERNOTIFICATION = 1001071,
   MSG_DOCUMENTINFO = 1001078,
+  MSG_ENABLED_SWITCH_CHANGED = 200000125,  // an object's "Enabled" switch (906) took another value; no data
 };
 
 // Parameter ids every element or object answers through GetParameter/SetParameter.

@@ -41,7 +41,6 @@
 #include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
-constexpr Int32 kEnabledChangedMessage = 200000125;
 constexpr Int32 kObjectEnabledParameter = 906;
 constexpr Int32 kCollectTexturesOnly = 2;
 constexpr Int32 kCollectForTeamRender = 4;
@@ -713,7 +712,7 @@ Bool OstrelProcedural::Message(GeListNode* node, Int32 type, void* data) {
         bc->SetFilename(PROCEDURAL_FILENAME, file.GetFile());
       break;
     }
-    case kEnabledChangedMessage: {
+    case MSG_ENABLED_SWITCH_CHANGED: {
       const bool enabled = bc->GetBool(kObjectEnabledParameter, true);
       if (!enabled && _enabled) {
         ReleaseContent();

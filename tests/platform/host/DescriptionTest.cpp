@@ -18,6 +18,41 @@ namespace {
 constexpr Int32 kPlainObject = 1990101;      // description named at registration
 constexpr Int32 kRegisteredObject = 1990102; // description registered by id, plug-in adds one
 constexpr Int32 kSelfBuiltObject = 1990103;  // plug-in builds the whole description
+constexpr Int32 kGeneratorObject = 1990104;  // a generator: the host adds its "Enabled" switch
+constexpr Int32 kSwatchType = 1990105;       // a data type with a resource symbol of its own
+constexpr Int32 kNamesGui = 1990106;         // a custom GUI with a symbol, showing texts
+constexpr Int32 kSwatchGui = 1990107;        // the swatch type's own GUI
+
+// A data type whose parameters start as the type says: not animated, shown in its own GUI.
+struct SwatchType : CustomDataTypeClass {
+  Int32 GetId() override { return kSwatchType; }
+  CustomDataType* AllocData() override { return nullptr; }
+  void FreeData(CustomDataType*) override {}
+  Bool CopyData(const CustomDataType*, CustomDataType*, AliasTrans*) override { return true; }
+  Int32 Compare(const CustomDataType*, const CustomDataType*) override { return 0; }
+  Bool WriteData(const CustomDataType*, HyperFile*) override { return true; }
+  Bool ReadData(CustomDataType*, HyperFile*, Int32) override { return true; }
+  const Char* GetResourceSym() override { return "TEST_SWATCH"; }
+  void GetDefaultProperties(BaseContainer& settings) override {
+    settings.SetInt32(10, 0);
+    settings.SetInt32(DESC_CUSTOMGUI, kSwatchGui);
+  }
+};
+
+// A GUI of its own symbol that shows texts and takes one flag word.
+struct NamesGui : CustomGuiData {
+  Int32 GetId() override { return kNamesGui; }
+  BaseCustomGui* Alloc(const BaseContainer&, GeDialog*, Int32) override { return nullptr; }
+  void Free(BaseCustomGui*) override {}
+  const Char* GetResourceSym() override { return "TEST_NAMES"; }
+  CustomProperty* GetProperties() override { return properties; }
+  Int32 GetResourceDataType(const Int32*& table) override {
+    static const Int32 types[] = {DTYPE_STRING};
+    table = types;
+    return 1;
+  }
+  CustomProperty properties[2] = {{CUSTOMTYPE_FLAG, 2000, "SHOW_NONE"}, {CUSTOMTYPE_END, 0, nullptr}};
+};
 
 struct InertObject : ObjectData {
   static NodeData* Alloc() { return NewObjClear<InertObject>(); }
@@ -44,6 +79,16 @@ struct BuildingObject : ObjectData {
     flags = flags | DESCFLAGS_DESC_LOADED;
     return true;
   }
+};
+
+// Counts the host's word that its "Enabled" switch changed.
+struct SwitchedGenerator : ObjectData {
+  static NodeData* Alloc() { return NewObjClear<SwitchedGenerator>(); }
+  Bool Message(GeListNode*, Int32 type, void*) override {
+    if (type == MSG_ENABLED_SWITCH_CHANGED) ++switched;
+    return true;
+  }
+  int switched = 0;
 };
 
 std::vector<Int32> BrowseIds(Description& description) {
@@ -78,6 +123,8 @@ protected:
       ASSERT_TRUE(RegisterObjectPlugin(kRegisteredObject, String("Registered"), 0, &AddingObject::Alloc, String(), nullptr, 0));
       ASSERT_TRUE(RegisterDescription(kRegisteredObject, String("plain_object")));
       ASSERT_TRUE(RegisterObjectPlugin(kSelfBuiltObject, String("Self"), 0, &BuildingObject::Alloc, String(), nullptr, 0));
+      ASSERT_TRUE(RegisterObjectPlugin(kGeneratorObject, String("Generator"), OBJECT_GENERATOR, &SwitchedGenerator::Alloc,
+                                       String("plain_object"), nullptr, 0));
     }
   }
   void TearDown() override { fs::remove_all(root_); }
@@ -124,6 +171,71 @@ TEST_F(Descriptions, ResourceParametersFollowTheIncludedBaseInOrder) {
   EXPECT_EQ(types[1006], std::make_pair(Int32(DTYPE_FILENAME), 0));
   EXPECT_EQ(types[900], std::make_pair(Int32(DTYPE_STRING), 0));
   BaseObject::Free(op);
+}
+
+// A generator shows the host's "Enabled" switch after its own parameters, and hears of each
+// change of it (not of a value it already has), whoever sets it.
+TEST_F(Descriptions, AGeneratorShowsItsEnabledSwitchAndHearsWhenItChanges) {
+  BaseObject* plain = BaseObject::Alloc(kPlainObject);
+  BaseObject* op = BaseObject::Alloc(kGeneratorObject);
+  ASSERT_NE(op, nullptr);
+  Description description;
+  ASSERT_TRUE(op->GetDescription(&description, DESCFLAGS_DESC_NONE));
+  EXPECT_EQ(BrowseIds(description).back(), ID_BASEOBJECT_GENERATOR_FLAG);
+  const BaseContainer* enabled = description.GetParameterI(DescID(DescLevel(ID_BASEOBJECT_GENERATOR_FLAG, DTYPE_BOOL, 0)));
+  ASSERT_NE(enabled, nullptr);
+  EXPECT_EQ(enabled->GetString(DESC_NAME), String("Enabled"));
+  EXPECT_TRUE(enabled->GetBool(DESC_DEFAULT));
+  Description plainDescription;
+  ASSERT_TRUE(plain->GetDescription(&plainDescription, DESCFLAGS_DESC_NONE));
+  EXPECT_EQ(plainDescription.GetParameterI(DescID(ID_BASEOBJECT_GENERATOR_FLAG)), nullptr) << "no generator, no switch";
+
+  auto* generator = static_cast<SwitchedGenerator*>(op->GetNodeData());
+  const DescID id(ID_BASEOBJECT_GENERATOR_FLAG);
+  ASSERT_TRUE(op->SetParameter(id, GeData(true), DESCFLAGS_SET_USERINTERACTION));
+  EXPECT_EQ(generator->switched, 0) << "on already";
+  ASSERT_TRUE(op->SetParameter(id, GeData(false), DESCFLAGS_SET_USERINTERACTION));
+  EXPECT_EQ(generator->switched, 1);
+  op->SetDeformMode(false);
+  EXPECT_EQ(generator->switched, 1);
+  op->SetDeformMode(true);
+  EXPECT_EQ(generator->switched, 2);
+  BaseObject::Free(op);
+  BaseObject::Free(plain);
+}
+
+// A registered data type's or custom GUI's resource symbol is an item word: the parameter
+// takes the type (the first one the GUI shows) and starts from the type's default
+// properties; a GUI's word makes the parameter use that GUI and takes its property words.
+TEST_F(Descriptions, RegisteredResourceSymbolsTypeTheirParameters) {
+  if (!FindPlugin(kSwatchType, PLUGINTYPE_CUSTOMDATATYPE)) {
+    ASSERT_TRUE(RegisterCustomDataTypePlugin(String("Swatch"), 0, NewObjClear<SwatchType>(), 0));
+    ASSERT_TRUE(RegisterCustomGuiPlugin(String("Names"), 0, NewObjClear<NamesGui>()));
+  }
+  std::ofstream(root_ / "res/description/symbol_words.res")
+      << "DESCRIPTION symbol_words\nTEST_SWATCH 2001 \"Swatch\"\nTEST_NAMES 2002 \"Names\" SHOW_NONE\n"
+         "TEST_UNKNOWN 2003 \"Other\"\n";
+  Description description;
+  ASSERT_TRUE(description.LoadDescription(String("symbol_words")));
+  std::map<Int32, Int32> types;
+  void* handle = description.BrowseInit();
+  const BaseContainer* settings = nullptr;
+  DescID id, group;
+  while (description.GetNext(handle, &settings, id, group)) types[id[0].id] = id[0].dtype;
+  description.BrowseFree(handle);
+  EXPECT_EQ(types[2001], kSwatchType);
+  EXPECT_EQ(types[2002], Int32(DTYPE_STRING));
+  EXPECT_EQ(types[2003], Int32(DTYPE_NONE)) << "a word nothing registered";
+  const BaseContainer* swatch = description.GetParameterI(DescID(DescLevel(2001, kSwatchType, 0)));
+  ASSERT_NE(swatch, nullptr);
+  EXPECT_EQ(swatch->GetString(DESC_NAME), String("Swatch"));
+  EXPECT_EQ(swatch->GetType(10), DA_LONG);
+  EXPECT_EQ(swatch->GetInt32(10, -1), 0) << "not animated, as the type's defaults say";
+  EXPECT_EQ(swatch->GetInt32(DESC_CUSTOMGUI), kSwatchGui);
+  const BaseContainer* names = description.GetParameterI(DescID(DescLevel(2002, DTYPE_STRING, 0)));
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(names->GetInt32(DESC_CUSTOMGUI), kNamesGui);
+  EXPECT_TRUE(names->GetBool(2000)) << "the GUI's flag word";
 }
 
 TEST_F(Descriptions, WholeNumbersBeyondTheInt32RangeAreLeftOutAndReported) {

@@ -83,6 +83,16 @@ protected:
     for (const auto& call : calls) n += call.kind == kind;
     return n;
   }
+  // A procedural of a scene file drawn once with its preview (display mode 3); null when the
+  // file cannot be written.
+  BaseObject* DrawnWithPreview() {
+    const std::string file = folders.Path("scene.osc");
+    if (!WriteSceneFile(file)) return nullptr;
+    BaseObject* op = AddProcedural(file);
+    SetByUser(op, PROCEDURAL_DISPLAY_MODE, GeData(3));
+    Draw(op);
+    return op;
+  }
   // The object written with its container as given, read back at the level.
   BaseObject* ReadAt(Int32 level, const std::function<void(BaseContainer&)>& fill) {
     BaseObject* source = AddProcedural();
@@ -327,11 +337,8 @@ TEST_F(OstrelProceduralTest, TheViewportFollowsEditorVisibilityNotRenderVisibili
 }
 
 TEST_F(OstrelProceduralTest, ChangesReleaseThePreviewOnlyWhenTheyMust) {
-  const std::string file = folders.Path("scene.osc");
-  ASSERT_TRUE(WriteSceneFile(file));
-  BaseObject* op = AddProcedural(file);
-  SetByUser(op, PROCEDURAL_DISPLAY_MODE, GeData(3));
-  Draw(op);
+  BaseObject* op = DrawnWithPreview();
+  ASSERT_NE(op, nullptr);
   const int loaded = OxTestingProceduralExpansionCount();
   EXPECT_GE(loaded, 1);
   struct Case {
@@ -351,6 +358,22 @@ TEST_F(OstrelProceduralTest, ChangesReleaseThePreviewOnlyWhenTheyMust) {
     if (c.reloads && op->GetDataInstance()->GetInt32(PROCEDURAL_DISPLAY_MODE) != 0) ++expected;
     EXPECT_EQ(OxTestingProceduralExpansionCount(), expected) << c.id;
   }
+}
+
+// Switched off, as the attribute manager sets the host's "Enabled" switch, the object lets its
+// preview go; switched on again it loads the preview anew.
+TEST_F(OstrelProceduralTest, SwitchingTheObjectOffReleasesThePreview) {
+  BaseObject* op = DrawnWithPreview();
+  ASSERT_NE(op, nullptr);
+  const int loaded = OxTestingProceduralExpansionCount();
+  const DescID enabled(ID_BASEOBJECT_GENERATOR_FLAG);
+  ASSERT_TRUE(op->SetParameter(enabled, GeData(true), DESCFLAGS_SET_USERINTERACTION));
+  Draw(op);
+  EXPECT_EQ(OxTestingProceduralExpansionCount(), loaded) << "on already: the preview stays";
+  ASSERT_TRUE(op->SetParameter(enabled, GeData(false), DESCFLAGS_SET_USERINTERACTION));
+  ASSERT_TRUE(op->SetParameter(enabled, GeData(true), DESCFLAGS_SET_USERINTERACTION));
+  Draw(op);
+  EXPECT_EQ(OxTestingProceduralExpansionCount(), loaded + 1) << "released when switched off, loaded again";
 }
 
 TEST_F(OstrelProceduralTest, DisplayListsMergeTheRecordsOfAMode) {

@@ -7,6 +7,8 @@
 
 #include "c4d_baseshader.h"
 #include "c4d_hosttypes.h"
+#include "c4d_render.h"
+#include "c4d_renderdata.h"
 #include "c4d_substance.h"
 #include "host_testing_graphview.h"
 #include "plugin/preferences/OstrelPreferences.h"
@@ -203,6 +205,35 @@ TEST_F(HostShaderNode, CopiesTakeTheSourcesShaderAndCarryTheSubstanceAsset) {
   Request(copy, 1072);
   EXPECT_EQ(Data(copy).GetLink(11400, nullptr), nullptr) << "the shader took it over";
   EXPECT_EQ(copy->GetFirstShader()->GetDataInstance()->GetLink(1000, doc), asset);
+}
+
+// A render of the document tells the material's nodes it starts: a Substance node whose asset
+// link no longer resolves finds the document's asset of the name it recorded (the first of
+// that name); a node whose link holds, or that recorded no name, keeps what it has.
+TEST_F(HostShaderNode, ARenderRelinksASubstanceNodeToTheAssetOfItsRecordedName) {
+  BaseList2D* other = AllocSubstanceAsset();
+  BaseList2D* bricks = AllocSubstanceAsset();
+  BaseList2D* second = AllocSubstanceAsset();
+  other->SetName(String("Tiles"));
+  bricks->SetName(String("Bricks"));
+  second->SetName(String("Bricks"));
+  for (BaseList2D* asset : {other, bricks, second}) ASSERT_TRUE(InsertLastSubstance(doc, asset));
+  GvNode* lost = ForType(Xsubstance);
+  GvNode* linked = ForType(Xsubstance);
+  GvNode* unnamed = ForType(Xsubstance);
+  lost->GetFirstShader()->GetDataInstance()->SetString(9988000, String("Bricks"));
+  linked->GetFirstShader()->GetDataInstance()->SetString(9988000, String("Bricks"));
+  linked->GetFirstShader()->GetDataInstance()->SetLink(1000, other);
+
+  BaseContainer settings;
+  settings.SetFloat(RDATA_XRES, 8.0);
+  settings.SetFloat(RDATA_YRES, 8.0);
+  BaseBitmap* picture = BaseBitmap::Alloc();
+  ASSERT_EQ(RenderDocument(doc, settings, nullptr, nullptr, picture, RENDERFLAGS_NODOCUMENTCLONE, nullptr), RENDERRESULT_OK);
+  BaseBitmap::Free(picture);
+  EXPECT_EQ(lost->GetFirstShader()->GetDataInstance()->GetLink(1000, doc), bricks);
+  EXPECT_EQ(linked->GetFirstShader()->GetDataInstance()->GetLink(1000, doc), other) << "its link holds";
+  EXPECT_EQ(unnamed->GetFirstShader()->GetDataInstance()->GetLink(1000, doc), nullptr) << "no name recorded";
 }
 
 }  // namespace

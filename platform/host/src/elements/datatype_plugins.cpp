@@ -4,6 +4,8 @@
 #include <string>
 
 #include "c4d_datatypeplugin.h"
+#include "c4d_description.h"
+#include "c4d_gedialog.h"
 #include "c4d_registry.h"
 #include "registry_internal.h"
 
@@ -96,3 +98,52 @@ ResourceDataTypeClass* FindResourceDataTypeBySymbol(const std::string& symbol) {
   }
   return nullptr;
 }
+
+namespace host_registry {
+
+namespace {
+
+template <typename Class>
+Class* FindBySymbol(PLUGINTYPE kind, const std::string& symbol) {
+  for (BasePlugin* plugin : FilterPluginList(kind)) {
+    auto* registered = static_cast<Class*>(plugin->GetPluginStructure());
+    const Char* own = registered ? registered->GetResourceSym() : nullptr;
+    if (own && symbol == own) return registered;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// A resource data type first, then a data type, then a custom GUI, which shows the first of
+// the types it takes and becomes the parameter's GUI (21).
+ResourceSymbol FindResourceSymbol(const std::string& word) {
+  ResourceSymbol found;
+  if (ResourceDataTypeClass* resourceType = FindResourceDataTypeBySymbol(word)) {
+    found.dataType = resourceType->GetId();
+    resourceType->GetDefaultProperties(found.settings);
+    found.properties = resourceType->GetProperties();
+    return found;
+  }
+  if (CustomDataTypeClass* dataType = FindBySymbol<CustomDataTypeClass>(PLUGINTYPE_CUSTOMDATATYPE, word)) {
+    found.dataType = dataType->GetId();
+    dataType->GetDefaultProperties(found.settings);
+    found.properties = dataType->GetProperties();
+    // A type without property words of its own takes those of the GUI it shows in.
+    if (!found.properties)
+      if (const BasePlugin* plugin = FindPlugin(found.settings.GetInt32(DESC_CUSTOMGUI), PLUGINTYPE_CUSTOMGUI))
+        if (auto* gui = static_cast<CustomGuiData*>(plugin->GetPluginStructure())) found.properties = gui->GetProperties();
+    return found;
+  }
+  if (CustomGuiData* gui = FindBySymbol<CustomGuiData>(PLUGINTYPE_CUSTOMGUI, word)) {
+    const Int32* types = nullptr;
+    if (gui->GetResourceDataType(types) < 1 || !types) return found;
+    found.dataType = types[0];
+    if (CustomDataTypeClass* dataType = FindCustomDataTypePlugin(found.dataType)) dataType->GetDefaultProperties(found.settings);
+    found.settings.SetInt32(DESC_CUSTOMGUI, gui->GetId());
+    found.properties = gui->GetProperties();
+  }
+  return found;
+}
+
+}  // namespace host_registry

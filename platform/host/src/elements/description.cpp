@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "c4d_baseobject.h"
 #include "c4d_customdata.h"
 #include "c4d_general.h"
 #include "c4d_memory.h"
@@ -175,8 +176,8 @@ Int32 DataTypeOfItem(const std::string& word) {
   };
   const auto it = types.find(word);
   if (it != types.end()) return it->second;
-  // A registered resource data type's symbol: parameters of that resource type.
-  if (ResourceDataTypeClass* resourceType = FindResourceDataTypeBySymbol(word)) return resourceType->GetId();
+  // A registered resource data type's, data type's or custom GUI's symbol.
+  if (const Int32 registered = host_registry::FindResourceSymbol(word).dataType) return registered;
   return DTYPE_NONE;
 }
 
@@ -242,8 +243,7 @@ bool ToValue(Int32 dtype, const std::string& text, GeData& value) {
 
 // The property words of a resource data type's item, stored under their ids.
 void StoreResourceProperties(const DescriptionResourceItem& item, BaseContainer& settings) {
-  ResourceDataTypeClass* resourceType = FindResourceDataTypeBySymbol(item.type);
-  const CustomProperty* properties = resourceType ? resourceType->GetProperties() : nullptr;
+  const CustomProperty* properties = host_registry::FindResourceSymbol(item.type).properties;
   for (const CustomProperty* p = properties; p && p->type != CUSTOMTYPE_END; ++p) {
     const auto value = item.settings.find(p->ident ? p->ident : "");
     if (value == item.settings.end()) continue;
@@ -260,7 +260,8 @@ void StoreResourceProperties(const DescriptionResourceItem& item, BaseContainer&
 
 // The settings container of a resource item.
 BaseContainer SettingsOf(const DescriptionResource& resource, const DescriptionResourceItem& item, Int32 dtype) {
-  BaseContainer settings;
+  // A registered type's parameter starts from the type's default properties.
+  BaseContainer settings = host_registry::FindResourceSymbol(item.type).settings;
   auto complain = [&](const std::string& key, const std::string& text) {
     ApplicationOutput("host: description @: parameter @: bad @ \"@\"", resource.name, item.id, key, text);
   };
@@ -338,6 +339,18 @@ const char* BaseDescriptionOfKind(PLUGINTYPE kind) {
   }
 }
 
+// Generators and deformers show the host's "Enabled" switch (906, on by default) among their
+// basic settings, whatever their own resource holds.
+void AddEnabledSwitch(Description& description, const PluginRegistration* reg) {
+  if (!reg || reg->type != PLUGINTYPE_OBJECT || !(reg->info & (OBJECT_GENERATOR | OBJECT_MODIFIER))) return;
+  const DescID enabled(DescLevel(ID_BASEOBJECT_GENERATOR_FLAG, DTYPE_BOOL, 0));
+  if (description.GetParameterI(enabled)) return;
+  BaseContainer settings(DTYPE_BOOL);
+  settings.SetString(DESC_NAME, String("Enabled"));
+  settings.SetBool(DESC_DEFAULT, true);
+  description.SetParameter(enabled, settings, DescID());
+}
+
 }  // namespace
 
 Description* Description::Alloc() { return NewObjClear<Description>(); }
@@ -358,7 +371,9 @@ Bool Description::LoadDescription(Int32 type) {
     if (const char* base = BaseDescriptionOfKind(reg->type)) name = String(base);
   }
   if (name.IsEmpty()) return false;
-  return LoadDescription(name);
+  if (!LoadDescription(name)) return false;
+  AddEnabledSwitch(*this, reg);
+  return true;
 }
 
 Bool Description::LoadDescription(const String& resourceName) {

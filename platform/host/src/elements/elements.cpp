@@ -6,6 +6,7 @@
 #include "animation_internal.h"
 #include "c4d_basedocument.h"
 #include "c4d_baselist.h"
+#include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
 #include "c4d_datatypeplugin.h"
 #include "c4d_description.h"
@@ -299,52 +300,72 @@ Bool C4DAtom::GetParameter(const DescID& id, GeData& data, DESCFLAGS_GET flags) 
   return true;
 }
 
+namespace {
+
+// An object's "Enabled" switch, which the object hears of when it changes.
+bool IsEnabledSwitch(const BaseList2D& element, const DescID& id) {
+  return id.GetDepth() == 1 && id[0].id == ID_BASEOBJECT_GENERATOR_FLAG && element.IsInstanceOf(Obase);
+}
+
+}  // namespace
+
 Bool C4DAtom::SetParameter(const DescID& id, const GeData& data, DESCFLAGS_SET flags) {
   auto* element = AsBaseList2D();
   if (!element || id.GetDepth() == 0) return false;
-  DESCFLAGS_SET f = flags;
-  if (NodeData* nd = element->GetNodeData()) {
-    if (!nd->SetDParameter(element, id, data, f)) return false;
-  }
-  if (!(f & DESCFLAGS_SET_PARAM_SET) && id.GetDepth() == 2 && id[0].id == ID_USERDATA) {
-    BaseContainer* settings = element->GetDataInstance();
-    BaseContainer values = settings->GetContainer(ID_USERDATA);
-    values.SetData(id[1].id, data);
-    settings->SetContainer(ID_USERDATA, values);
-    element->SetDirty(DIRTYFLAGS_DATA);
-  } else if (!(f & DESCFLAGS_SET_PARAM_SET)) {
-    GeData value = data;
-    if (id.GetDepth() >= 2) {
-      GeData current;
-      if (!GetParameter(DescID(id[0]), current, DESCFLAGS_GET_NONE)) return false;
-      if (CustomDataTypeClass* type = ValueClass(current)) {
-        // A sub-parameter of a plug-in value: the value's class writes it into a copy.
-        DESCFLAGS_SET sub = DESCFLAGS_SET_NONE;
-        if (!type->SetDParameter(current.GetCustomDataType(current.GetType()), SubParameterId(id), data, sub) ||
-            !(sub & DESCFLAGS_SET_PARAM_SET))
-          return false;
-        value = current;
-        if (!element->SetBuiltinParameter(id[0].id, value)) element->GetDataInstance()->SetData(id[0].id, value);
-        element->SetDirty(DIRTYFLAGS_DATA);
-        Bool changed = true;
-        DescriptionPostSetValue post{&id, &changed, flags};
-        Message(MSG_DESCRIPTION_POSTSETPARAMETER, &post);
-        return true;
-      }
-      // A component of a vector parameter.
-      if (current.GetType() != DA_VECTOR) return false;
-      const Int32 component = id[1].id - VECTOR_X;
-      if (component < 0 || component > 2) return false;
-      Vector v = current.GetVector();
-      v[component] = data.GetFloat();
-      value = GeData(v);
+  const auto store = [&]() -> Bool {
+    DESCFLAGS_SET f = flags;
+    if (NodeData* nd = element->GetNodeData()) {
+      if (!nd->SetDParameter(element, id, data, f)) return false;
     }
-    if (!element->SetBuiltinParameter(id[0].id, value)) element->GetDataInstance()->SetData(id[0].id, value);
-    element->SetDirty(DIRTYFLAGS_DATA);
-  }
-  Bool changed = true;
-  DescriptionPostSetValue post{&id, &changed, flags};
-  Message(MSG_DESCRIPTION_POSTSETPARAMETER, &post);
+    if (!(f & DESCFLAGS_SET_PARAM_SET) && id.GetDepth() == 2 && id[0].id == ID_USERDATA) {
+      BaseContainer* settings = element->GetDataInstance();
+      BaseContainer values = settings->GetContainer(ID_USERDATA);
+      values.SetData(id[1].id, data);
+      settings->SetContainer(ID_USERDATA, values);
+      element->SetDirty(DIRTYFLAGS_DATA);
+    } else if (!(f & DESCFLAGS_SET_PARAM_SET)) {
+      GeData value = data;
+      if (id.GetDepth() >= 2) {
+        GeData current;
+        if (!GetParameter(DescID(id[0]), current, DESCFLAGS_GET_NONE)) return false;
+        if (CustomDataTypeClass* type = ValueClass(current)) {
+          // A sub-parameter of a plug-in value: the value's class writes it into a copy.
+          DESCFLAGS_SET sub = DESCFLAGS_SET_NONE;
+          if (!type->SetDParameter(current.GetCustomDataType(current.GetType()), SubParameterId(id), data, sub) ||
+              !(sub & DESCFLAGS_SET_PARAM_SET))
+            return false;
+          value = current;
+          if (!element->SetBuiltinParameter(id[0].id, value)) element->GetDataInstance()->SetData(id[0].id, value);
+          element->SetDirty(DIRTYFLAGS_DATA);
+          Bool changed = true;
+          DescriptionPostSetValue post{&id, &changed, flags};
+          Message(MSG_DESCRIPTION_POSTSETPARAMETER, &post);
+          return true;
+        }
+        // A component of a vector parameter.
+        if (current.GetType() != DA_VECTOR) return false;
+        const Int32 component = id[1].id - VECTOR_X;
+        if (component < 0 || component > 2) return false;
+        Vector v = current.GetVector();
+        v[component] = data.GetFloat();
+        value = GeData(v);
+      }
+      if (!element->SetBuiltinParameter(id[0].id, value)) element->GetDataInstance()->SetData(id[0].id, value);
+      element->SetDirty(DIRTYFLAGS_DATA);
+    }
+    Bool changed = true;
+    DescriptionPostSetValue post{&id, &changed, flags};
+    Message(MSG_DESCRIPTION_POSTSETPARAMETER, &post);
+    return true;
+  };
+  if (!IsEnabledSwitch(*element, id)) return store();
+  const auto isOn = [&] {
+    GeData value;
+    return !GetParameter(id, value, DESCFLAGS_GET_NONE) || value.GetType() != DA_LONG || value.GetInt32() != 0;
+  };
+  const bool wasOn = isOn();
+  if (!store()) return false;
+  if (isOn() != wasOn) Message(MSG_ENABLED_SWITCH_CHANGED, nullptr);
   return true;
 }
 

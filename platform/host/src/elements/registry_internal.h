@@ -1,6 +1,8 @@
 // Internal services of the plug-in registry.
 #pragma once
 #include <string>
+#include "c4d_basecontainer.h"
+#include "c4d_datatypeplugin.h"
 #include "c4d_registry.h"
 
 namespace host_registry {
@@ -23,4 +25,14 @@ Bool RunEditCommand(Int32 command);
 // The library file of the plug-in module whose entry runs on this thread (empty outside);
 // answers the one it replaces.
 std::string SetRegisteringModuleFile(const std::string& file);
+// What a word of a description resource names when it is no word of the host's own: the
+// parameter's data type, the settings it starts from (the data type's default properties,
+// then the GUI the word names) and the property words it takes. Nothing (data type 0) when no
+// registered resource data type, data type or custom GUI has that resource symbol.
+struct ResourceSymbol {
+  Int32 dataType = 0;
+  BaseContainer settings;
+  CustomProperty* properties = nullptr;
+};
+ResourceSymbol FindResourceSymbol(const std::string& word);
 }  // namespace host_registry

@@ -10,6 +10,7 @@
 #include "c4d_datatypeplugin.h"
 #include "c4d_resource.h"
 #include "host_testing_resources.h"
+#include "elements/registry_internal.h"
 
 namespace fs = std::filesystem;
 
@@ -186,9 +187,9 @@ Bool ParseDescriptionResource(const std::string& text, DescriptionResource& out,
     }
     if (next < tokens.size() && quoted[next]) item.name = tokens[next++];
     bool opensGroup = false;
-    // Items of a registered resource data type take its property words; flags stand alone.
-    const CustomProperty* properties = nullptr;
-    if (ResourceDataTypeClass* resourceType = FindResourceDataTypeBySymbol(keyword)) properties = resourceType->GetProperties();
+    // Items of a registered resource data type, data type or custom GUI take its property
+    // words; flags stand alone.
+    const CustomProperty* properties = host_registry::FindResourceSymbol(keyword).properties;
     while (next < tokens.size()) {
       const std::string& key = tokens[next++];
       const CustomProperty* property = nullptr;

@@ -16,14 +16,7 @@
 namespace {
 
 void Notify(BaseDocument* doc, Bool start) {
-  RenderNotificationData data;
-  data.doc = doc;
-  data.start = start;
-  data.flags = RENDERNOTIFICATION_FLAG_NETWORK;
-  if (RenderData* rd = doc->GetActiveRenderData())
-    for (BaseVideoPost* vp = rd->GetFirstVideoPost(); vp; vp = vp->GetNext()) vp->Message(MSG_MULTI_RENDERNOTIFICATION, &data);
-  for (BaseSceneHook* hook = doc->GetFirstSceneHook(); hook; hook = hook->GetNext())
-    hook->Message(MSG_MULTI_RENDERNOTIFICATION, &data);
+  host_render::SendRenderNotification(doc, nullptr, start, RENDERNOTIFICATION_FLAG_NETWORK);
 }
 
 struct ClientRender {

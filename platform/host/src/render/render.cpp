@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
 #include "c4d_basedraw.h"
 #include "c4d_bitmap.h"
 #include "c4d_renderdata.h"
 #include "c4d_scenehook.h"
 #include "c4d_thread.h"
 #include "c4d_videopost.h"
+#include "c4d_graphview.h"
 #include "host_testing_materials.h"
+#include "documents/document_names_internal.h"
 #include "render_internal.h"
 
 MultipassBitmap* Render::GetBuffer(Int32 id, Int32 subid) const {
@@ -67,18 +70,6 @@ void CopyPixels(const MultipassBitmap& from, BaseBitmap& to) {
       to.SetPixelCnt(0, y, from.GetBw(), row.data(), COLORMODE_ARGBf);
 }
 
-// Tells the document's video posts and scene hooks that a render starts or has ended.
-void SendRenderNotification(BaseDocument* doc, Render* render, Bool start, Int32 flags) {
-  RenderNotificationData data;
-  data.doc = doc;
-  data.start = start;
-  data.render = render;
-  data.flags = flags;
-  if (RenderData* rd = doc->GetActiveRenderData())
-    for (BaseVideoPost* vp = rd->GetFirstVideoPost(); vp; vp = vp->GetNext()) vp->Message(MSG_MULTI_RENDERNOTIFICATION, &data);
-  for (BaseSceneHook* hook = doc->GetFirstSceneHook(); hook; hook = hook->GetNext())
-    hook->Message(MSG_MULTI_RENDERNOTIFICATION, &data);
-}
 
 // The render thread of a render started without one: video posts always get a thread to
 // test for a stop request; nothing asks this one to stop.
@@ -188,7 +179,7 @@ RENDERRESULT RenderDocumentWithNetData(BaseDocument* doc, const BaseContainer& s
   call.base.render = &render;
   call.base.renderFlags = renderFlags;
   call.base.netData = netData;
-  SendRenderNotification(renderDoc, &render, true, renderFlags);
+  host_render::SendRenderNotification(renderDoc, &render, true, renderFlags);
   call.Send(VIDEOPOSTCALL_FRAMESEQUENCE, true);
   for (Int32 frame = first; frame <= last && call.result == RENDERRESULT_OK; frame += step) {
     if (thread && thread->TestBreak()) {
@@ -212,7 +203,7 @@ RENDERRESULT RenderDocumentWithNetData(BaseDocument* doc, const BaseContainer& s
     if (progress) progress(1.0, frame, privateData);
   }
   call.Send(VIDEOPOSTCALL_FRAMESEQUENCE, false);
-  SendRenderNotification(renderDoc, nullptr, false, renderFlags);
+  host_render::SendRenderNotification(renderDoc, nullptr, false, renderFlags);
   return call.result;
 }
 
@@ -242,3 +233,33 @@ void VolumeData::Free(VolumeData*& context) {
 namespace host_testing {
 int LiveRenderSampleContexts() { return LiveSampleContexts().load(); }
 }  // namespace host_testing
+
+namespace host_render {
+
+namespace {
+
+// Every node of a graph-view network, those inside groups too.
+void NotifyGraphNodes(GvNode* node, RenderNotificationData& data) {
+  for (; node; node = node->GetNext()) {
+    node->Message(MSG_MULTI_RENDERNOTIFICATION, &data);
+    NotifyGraphNodes(node->GetDown(), data);
+  }
+}
+
+}  // namespace
+
+void SendRenderNotification(BaseDocument* doc, Render* render, Bool start, Int32 flags) {
+  RenderNotificationData data;
+  data.doc = doc;
+  data.start = start;
+  data.render = render;
+  data.flags = flags;
+  if (RenderData* rd = doc->GetActiveRenderData())
+    for (BaseVideoPost* vp = rd->GetFirstVideoPost(); vp; vp = vp->GetNext()) vp->Message(MSG_MULTI_RENDERNOTIFICATION, &data);
+  for (BaseSceneHook* hook = doc->GetFirstSceneHook(); hook; hook = hook->GetNext())
+    hook->Message(MSG_MULTI_RENDERNOTIFICATION, &data);
+  for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
+    if (GvNode* root = hostapp::GraphRootOf(material)) NotifyGraphNodes(root->GetDown(), data);
+}
+
+}  // namespace host_render

@@ -11,4 +11,9 @@ RENDERRESULT RenderDocumentWithNetData(BaseDocument* doc, const BaseContainer& s
                                        void* privateData, BaseBitmap* bitmap, Int32 renderFlags, BaseThread* thread,
                                        NetRenderData* netData);
 
+// Tells a render's document that it starts or has ended (MSG_MULTI_RENDERNOTIFICATION): its
+// active render settings' video posts, its scene hooks and the nodes of the graph-view
+// networks its materials own.
+void SendRenderNotification(BaseDocument* doc, Render* render, Bool start, Int32 flags);
+
 }  // namespace host_render
