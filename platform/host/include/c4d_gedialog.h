@@ -59,6 +59,9 @@ constexpr Int32 BFM_WEIGHTS_CHANGED = GuiFourCC('w', 'C', 'h', 'g');
 constexpr Int32 BFM_INPUT_KEYBOARD = GuiFourCC('k', 'e', 'y', 'b');
 constexpr Int32 BFM_INPUT_MOUSE = GuiFourCC('m', 'o', 'u', 's');
 constexpr Int32 KEY_ENTER = 61709;
+constexpr Int32 KEY_TAB = 61705;
+constexpr Int32 KEY_PGUP = 61828;
+constexpr Int32 KEY_PGDOWN = 61829;
 // Drag and drop onto a dialog: the message and its entries (the pointer in the dialog's
 // coordinates), the drag types and the cursors of SetDragDestination.
 constexpr Int32 BFM_DRAGRECEIVE = 10003;

@@ -75,6 +75,9 @@ void GvWorldFreeShape(GvShape*& shape);
 GvNodeGUI* GvWorldAllocNodeGUI(GvShape* shape, GvShape* groupShape, Int32 userAreaId);
 void GvWorldFreeNodeGUI(GvNodeGUI*& gui);
 
+// The core event the graph-view world sends when an editor's network changed in its view.
+constexpr Int32 EVMSG_GRAPHVIEW_CHANGED = 400008000;
+
 // Port description flag: the operator's port cannot be removed by the user.
 enum : Int32 { GV_PORTDESCRIPTION_FIXED = 1 };
 

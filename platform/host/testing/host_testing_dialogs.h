@@ -107,6 +107,9 @@ constexpr Int32 kDragObjectEntry = 0x646f626a;  // 'dobj'
 // The user drags something of the type over the dialog at (x, y) and, with finished, drops
 // it (BFM_DRAGRECEIVE); the answer of the dialog's Message.
 Int32 DragOverDialog(GeDialog& dialog, Int32 x, Int32 y, Int32 type, void* object, bool finished, bool lost = false);
+// The drag message the host sends a dialog while the pointer drags over it at (x, y), the user
+// holding the qualifier keys.
+BaseContainer DragMessage(Int32 x, Int32 y, Int32 type, void* object, bool finished, bool lost, Int32 qualifier = 0);
 // The cursor the dialog set for the last drag (SetDragDestination; 0 when none).
 Int32 DialogDragDestination(const GeDialog& dialog);
 // The window's close box: closes unless AskClose answers true. True when it closed.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "c4d_graphview_gui.h"
 #include "plugin/dialog/NodeTreeEntry.h"
 #include "plugin/dialog/OstrelNodeListDialog.h"
 #include "plugin/shader/OstrelGvConnection.h"
@@ -74,8 +75,9 @@ enum : Int32 {
 
 // Core-event commands addressed to an editor (the event id is the editor id).
 enum : Int32 { NODE_EDITOR_EVENT_SYNC = 1012, NODE_EDITOR_EVENT_CONNECT = 1069 };
-// The graph view changed (core event); an owner's Bool 999300 asks for one alignment.
-enum : Int32 { EVMSG_GRAPHVIEW_CHANGED = 400008000, NODE_EDITOR_OWNER_ALIGN_REQUEST = 999300 };
+// On the graph view's changed event (EVMSG_GRAPHVIEW_CHANGED) an owner's Bool 999300 asks
+// for one alignment.
+enum : Int32 { NODE_EDITOR_OWNER_ALIGN_REQUEST = 999300 };
 // Change flags of NotifyNetworkChanged.
 enum : Int32 { NODE_EDITOR_CHANGE_ROOT = 8, NODE_EDITOR_CHANGE_NETWORK = 0x20 };
 // The selection-order list in the node master's data: count under 100, links from 1000.

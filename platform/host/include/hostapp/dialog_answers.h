@@ -41,6 +41,11 @@ struct AnswerStep {
     FileRequest,  // answers the file selector the step before opened
     PressElementButton,  // presses a button of a document element's description (its attributes)
     SetElementValue,     // edits a parameter of a document element in its attributes
+    Mouse,     // clicks, double-clicks or drags with a mouse button in a user area
+    Hover,     // moves the pointer over a user area without a button
+    Key,       // presses a key in the focused gadget (or a user area), then the dialog
+    AreaDrop,  // drops a document element or a tree view's row onto a user area at a point
+    Read,      // reads what a gadget shows: the text goes to the console
   };
   Action action = Action::Press;
   std::string where;  // "steps[2]", for messages
@@ -60,6 +65,18 @@ struct AnswerStep {
   std::optional<std::string> file;  // FileRequest: the file; nothing: cancelled
   Int32 timeoutMilliseconds = 60000;  // WaitClosed, WaitShown
   std::optional<std::string> shownText;  // WaitShown: until the gadget also shows this text
+  // Mouse, Hover, Key and AreaDrop: how the user acts in the user area.
+  struct Input {
+    Int32 x = 0, y = 0;  // the point, in the area's own coordinates
+    bool drags = false;  // Mouse: the button is held while the pointer moves to (toX, toY)
+    Int32 toX = 0, toY = 0;
+    Int32 button = 1;          // Mouse: BFM_INPUT_MOUSELEFT, ...RIGHT or ...MIDDLE
+    bool doubleClick = false;  // Mouse
+    Int32 qualifier = 0;       // the qualifier keys held (QSHIFT, QCTRL, QALT)
+    Int32 key = 0;             // Key: the key's channel
+    Int32 inGadget = 0;        // Key: the gadget clicked first to take the focus (0: the focused one)
+    Int32 fromTree = 0;        // AreaDrop: the tree view whose row (`row`) is dragged; 0: `element`
+  } input;
 
   // How the step names its dialog, for messages: "\"Title\"" or "1051627".
   std::string DialogName() const;

@@ -33,6 +33,7 @@
 #include "hostapp/host.h"
 #include "c4d_graphview.h"
 #include "documents/document_names_internal.h"
+#include "answers_steps_internal.h"
 
 namespace {
 
@@ -47,14 +48,14 @@ void EndInteraction(GeDialog& dialog) {
 
 using hostapp::AnswerStep;
 using hostapp::AnswerValue;
+using host_gui::FindGadget;
+using host_gui::FoundGadget;
+using host_gui::NamedElements;
+using host_gui::NoElementNamed;
 
-// A gadget found in a dialog or in one of the sub-dialogs laid out inside it.
-struct FoundGadget {
-  GeDialog* owner = nullptr;
-  hosttest::GadgetRecord record;
-};
+}  // namespace
 
-std::optional<FoundGadget> FindGadget(GeDialog& dialog, Int32 id, int depth = 0) {
+std::optional<FoundGadget> host_gui::FindGadget(GeDialog& dialog, Int32 id, int depth) {
   if (std::optional<hosttest::GadgetRecord> record = hosttest::DialogGadget(dialog, id)) return FoundGadget{&dialog, *record};
   if (depth > 16) return std::nullopt;
   for (const hosttest::GadgetRecord& gadget : hosttest::DialogGadgets(dialog)) {
@@ -65,6 +66,8 @@ std::optional<FoundGadget> FindGadget(GeDialog& dialog, Int32 id, int depth = 0)
   return std::nullopt;
 }
 
+namespace {
+
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string DialogLabel(GeDialog& dialog) {
@@ -74,11 +77,16 @@ std::string DialogLabel(GeDialog& dialog) {
   return id ? Quoted(title) + " (" + std::to_string(id) + ")" : Quoted(title);
 }
 
-// The text a gadget shows: what was set into it, else its caption.
-std::string GadgetText(const hosttest::GadgetRecord& gadget) {
+}  // namespace
+
+std::string host_gui::GadgetText(const hosttest::GadgetRecord& gadget) {
   if (gadget.value.GetType() == DA_STRING) return gadget.value.GetString().GetUtf8();
   return gadget.name;
 }
+
+namespace {
+
+using host_gui::GadgetText;
 
 // What a waited-for gadget looks like when the wait gives up.
 std::string ShownState(const hosttest::GadgetRecord& gadget) {
@@ -180,7 +188,9 @@ void CollectNamedObjectNodes(BaseObject* object, const std::string& name, std::v
   }
 }
 
-std::vector<BaseList2D*> NamedElements(const std::string& name) {
+}  // namespace
+
+std::vector<BaseList2D*> host_gui::NamedElements(const std::string& name) {
   std::vector<BaseList2D*> elements;
   BaseDocument* doc = GetActiveDocument();
   if (!doc) return elements;
@@ -196,6 +206,8 @@ std::vector<BaseList2D*> NamedElements(const std::string& name) {
       if (post->GetName().GetUtf8() == name) elements.push_back(post);
   return elements;
 }
+
+namespace {
 
 // Whether the element's description shows, at its top level, a parameter the test takes (as
 // the attribute manager draws it).
@@ -236,9 +248,13 @@ bool Lists(InExcludeCustomGui& list, const BaseList2D* element) {
   return false;
 }
 
-std::string NoElementNamed(const std::string& name) {
-  return "the document has no object, tag, material, graph node or video post named " + Quoted(name);
+}  // namespace
+
+std::string host_gui::NoElementNamed(const std::string& name) {
+  return "the document has no object, tag, material, graph node or video post named \"" + name + "\"";
 }
+
+namespace {
 
 // The steps on a gadget found: each acts as the user would and returns why it cannot, or
 // nothing. `name` says the gadget in messages ("gadget 3 of "Export" (1000)").
@@ -506,6 +522,13 @@ void AnswersPlayer::Take(const AnswerStep& step) {
     }
     if (!entry->enabled) return Fail(step, "the menu entry " + Quoted(entry->text) + " of " + dialogName + " is disabled");
     hosttest::PressButton(*dialog, entry->id);
+    return;
+  }
+  if (step.action == Action::Mouse || step.action == Action::Hover || step.action == Action::Key ||
+      step.action == Action::AreaDrop || step.action == Action::Read) {
+    const std::string problem = step.action == Action::Read ? host_gui::ReadGadget(step, *dialog, dialogName)
+                                                            : host_gui::TakeInputStep(step, *dialog, dialogName);
+    if (!problem.empty()) Fail(step, problem);
     return;
   }
   TakeGadgetStep(step, *dialog, dialogName);

@@ -13,14 +13,13 @@
 
 #include "c4d_general.h"
 #include "base/json_nesting_internal.h"
+#include "dialog_answers_input.h"
 
 namespace {
 
 using json = nlohmann::json;
 
-struct FormatError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+using FormatError = host_gui::AnswersFormatError;
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) { throw FormatError(where + ": " + what); }
 
@@ -29,7 +28,7 @@ const std::set<std::string>& StepKeys() {
   static const std::set<std::string> keys = {"dialog", "set",  "value",      "press",       "menu", "close", "tree",
                                              "row",    "click", "rename",    "wait",        "timeout",
                                              "drop",   "element", "messageBox", "popupMenu", "fileRequest",
-                                             "popup"};
+                                             "popup",  "mouse",   "hover",      "key",       "read"};
   return keys;
 }
 
@@ -40,6 +39,8 @@ const std::vector<std::pair<const char*, hostapp::AnswerStep::Action>>& ActionKe
       {"close", Action::Close},  {"tree", Action::TreeClick},       {"wait", Action::WaitClosed},
       {"drop", Action::Drop},    {"popup", Action::OpenPopup},
       {"messageBox", Action::MessageBox}, {"popupMenu", Action::PopupMenu}, {"fileRequest", Action::FileRequest},
+      {"mouse", Action::Mouse},  {"hover", Action::Hover},          {"key", Action::Key},
+      {"read", Action::Read},
   };
   return keys;
 }
@@ -100,7 +101,7 @@ hostapp::AnswerValue ReadValue(const json& value, const std::string& where) {
 hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
   if (!step.is_object()) Fail(where, "a step is an object");
   for (const auto& item : step.items())
-    if (!StepKeys().count(item.key())) Fail(where, "unknown key \"" + item.key() + "\"");
+    if (!StepKeys().count(item.key()) && !host_gui::IsInputKey(item.key())) Fail(where, "unknown key \"" + item.key() + "\"");
   hostapp::AnswerStep out;
   out.where = where;
   const char* actionKey = nullptr;
@@ -112,13 +113,14 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
   }
   if (!actionKey)
     Fail(where,
-         "has no action (set, press, menu, popup, close, tree, drop, wait, messageBox, popupMenu or fileRequest)");
+         "has no action (set, press, menu, popup, close, tree, drop, wait, mouse, hover, key, read, messageBox, "
+         "popupMenu or fileRequest)");
   const std::string action = actionKey;
   // Keys that belong to one action only.
   const std::vector<std::pair<const char*, const char*>> owned = {
       {"value", "set"}, {"row", "tree"}, {"click", "tree"}, {"rename", "tree"}, {"timeout", "wait"}};
   for (const auto& [key, owner] : owned)
-    if (step.contains(key) && action != owner)
+    if (step.contains(key) && action != owner && !(key == std::string("row") && action == "drop"))
       Fail(where, std::string("\"") + key + "\" belongs to a \"" + owner + "\" step");
   if (step.contains("element") && action != "drop" && action != "press" && action != "set")
     Fail(where, "\"element\" belongs to a \"drop\", \"press\" or \"set\" step");
@@ -150,6 +152,16 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
   } else {
     ReadDialog(step, out);
   }
+  // A drop at a point goes onto a user area.
+  if (out.action == Action::Drop && step.contains("at")) out.action = Action::AreaDrop;
+  if (out.action == Action::Mouse || out.action == Action::Hover || out.action == Action::Key ||
+      out.action == Action::AreaDrop || step.contains("at")) {
+    host_gui::ReadInputStep(step, out);
+    return out;
+  }
+  if (step.contains("row") && out.action == Action::Drop) Fail(where, "a dropped \"row\" goes onto a user area at a point (\"at\")");
+  for (const auto& item : step.items())
+    if (host_gui::IsInputKey(item.key())) Fail(where, "\"" + item.key() + "\" belongs to another kind of step");
   const json& argument = step.at(action);
   switch (out.action) {
     case Action::Set:
@@ -169,6 +181,7 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
       break;
     case Action::Press:
     case Action::OpenPopup:
+    case Action::Read:
     case Action::PressElementButton:
     case Action::SetElementValue:
       out.gadget = ReadId(argument, where, actionKey);
@@ -233,6 +246,10 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
       }
       break;
     case Action::WaitShown:  // read with WaitClosed's key
+    case Action::Mouse:      // read by ReadInputStep
+    case Action::Hover:
+    case Action::Key:
+    case Action::AreaDrop:
       break;
     case Action::FileRequest:
       if (argument.is_null()) break;

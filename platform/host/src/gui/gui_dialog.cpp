@@ -18,6 +18,7 @@
 #include "host_testing_dialogs.h"
 #include "host_testing_subdialogs.h"
 #include "hostapp/host_user.h"
+#include "user_input_internal.h"
 
 namespace {
 
@@ -565,6 +566,7 @@ Bool GeDialog::AttachUserArea(GeUserArea& ua, Int32 id, Int32 userareaflags) {
   if (!gadget || gadget->record.kind != "userarea") return false;
   gadget->area = &ua;
   gadget->record.style = userareaflags;
+  host_gui::SetUserAreaDialog(ua, this);
   ua.Init();
   ua.InitValues();
   return true;
@@ -773,10 +775,15 @@ Bool GeDialog::GetInputState(Int32 askdevice, Int32 askchannel, BaseContainer& r
     auto it = registry.keyStates.find(askchannel);
     if (it != registry.keyStates.end()) value = it->second;
   }
+  // The qualifier keys and the pointer are those the user holds (the answers player's step).
+  const host_gui::HeldInput held = host_gui::CurrentHeldInput();
   res.SetId(BFM_INPUT);
   res.SetInt32(BFM_INPUT_DEVICE, askdevice);
   res.SetInt32(BFM_INPUT_CHANNEL, askchannel);
   res.SetInt32(BFM_INPUT_VALUE, value);
+  res.SetInt32(BFM_INPUT_QUALIFIER, held.qualifier);
+  res.SetInt32(BFM_INPUT_X, held.x);
+  res.SetInt32(BFM_INPUT_Y, held.y);
   return true;
 }
 
@@ -1041,14 +1048,20 @@ void SetGadgetSize(GeDialog& dialog, Int32 id, Int32 w, Int32 h) { DialogState(d
 
 void SetGadgetOrigin(GeDialog& dialog, Int32 id, Int32 x, Int32 y) { DialogState(dialog).origins[id] = {x, y}; }
 
-Int32 DragOverDialog(GeDialog& dialog, Int32 x, Int32 y, Int32 type, void* object, bool finished, bool lost) {
+BaseContainer DragMessage(Int32 x, Int32 y, Int32 type, void* object, bool finished, bool lost, Int32 qualifier) {
   BaseContainer msg(BFM_DRAGRECEIVE);
   msg.SetInt32(BFM_DRAG_SCREENX, x);
   msg.SetInt32(BFM_DRAG_SCREENY, y);
   msg.SetBool(BFM_DRAG_FINISHED, finished);
   msg.SetBool(BFM_DRAG_LOST, lost);
+  msg.SetInt32(BFM_INPUT_QUALIFIER, qualifier);
   msg.SetInt32(kDragTypeEntry, type);
   msg.SetVoid(kDragObjectEntry, object);
+  return msg;
+}
+
+Int32 DragOverDialog(GeDialog& dialog, Int32 x, Int32 y, Int32 type, void* object, bool finished, bool lost) {
+  const BaseContainer msg = DragMessage(x, y, type, object, finished, lost);
   BaseContainer result;
   DialogState(dialog).dragDestination = 0;
   return dialog.Message(msg, result);

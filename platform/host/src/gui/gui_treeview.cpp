@@ -6,6 +6,7 @@
 #include "c4d_treeview.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_gui.h"
+#include "treeview_internal.h"
 
 // ---- host defaults of the callbacks ---------------------------------------------------------
 
@@ -361,3 +362,24 @@ Bool ConfirmTreeName(TreeViewCustomGui& tree, const String& name) {
 }
 
 }  // namespace hosttest
+
+namespace host_gui {
+
+TreeRowDrag StartTreeRowDrag(TreeViewCustomGui& tree, Int32 line) {
+  TreeViewCustomGui::State& state = TreeViewState(tree);
+  void* dragged = state.functions ? state.RowAt(line) : nullptr;
+  if (!dragged) return {};
+  const Int32 type = state.functions->GetDragType(state.root, state.userdata, dragged);
+  if (type == 0 || !(state.functions->DragStart(state.root, state.userdata, dragged) & (TREEVIEW_DRAG_MOVE | TREEVIEW_DRAG_COPY)))
+    return {};
+  return {type, state.functions->GetDragObject(state.root, state.userdata, dragged)};
+}
+
+void EndTreeRowDrag(TreeViewCustomGui& tree, void* object) {
+  TreeViewCustomGui::State& state = TreeViewState(tree);
+  if (state.functions) state.functions->FreeDragObject(state.root, state.userdata, object);
+}
+
+GeUserArea& TreeViewKeyArea(TreeViewCustomGui& tree) { return *TreeViewState(tree).area; }
+
+}  // namespace host_gui

@@ -17,6 +17,7 @@
 #include "c4d_gui_text.h"
 #include "c4d_string.h"
 #include "host_testing_gui.h"
+#include "user_input_internal.h"
 
 struct GeUserArea::Canvas {
   Int32 width = 0;
@@ -35,6 +36,7 @@ struct GeUserArea::Canvas {
   bool clipping = false;
   Int32 clip[4] = {0, 0, 0, 0};  // x, y, width, height
   std::vector<BaseContainer> parentMessages;
+  GeDialog* dialog = nullptr;  // the dialog that shows the area
   // The scripted mouse drag: pointer deltas step by step, then its end.
   std::deque<std::pair<Float, Float>> dragSteps;
   bool dragEscapes = false;
@@ -93,6 +95,7 @@ struct InputScript {
   std::mutex mutex;
   std::map<std::pair<Int32, Int32>, std::deque<hosttest::InputStateAnswer>> answers;
   std::map<std::pair<Int32, Int32>, hosttest::InputStateAnswer> last;
+  host_gui::HeldInput held;  // what every channel not scripted reports
 };
 
 InputScript& TheInputScript() {
@@ -107,7 +110,9 @@ Bool GetInputState(Int32 device, Int32 channel, BaseContainer& result) {
   InputScript& script = TheInputScript();
   const std::lock_guard lock(script.mutex);
   const auto key = std::make_pair(device, channel);
-  hosttest::InputStateAnswer answer = script.last[key];
+  const auto last = script.last.find(key);
+  hosttest::InputStateAnswer answer =
+      last != script.last.end() ? last->second : hosttest::InputStateAnswer{0, script.held.qualifier, script.held.x, script.held.y};
   auto& queue = script.answers[key];
   if (!queue.empty()) {
     answer = queue.front();
@@ -294,6 +299,9 @@ Bool GeUserArea::Local2Global(Int32* x, Int32* y) const {
 
 Bool GeUserArea::SendParentMessage(const BaseContainer& message) {
   canvas_->parentMessages.push_back(message);
+  if (!canvas_->dialog) return true;
+  BaseContainer result;
+  canvas_->dialog->Message(message, result);
   return true;
 }
 
@@ -358,6 +366,7 @@ void ResetInputStates() {
   const std::lock_guard lock(script.mutex);
   script.answers.clear();
   script.last.clear();
+  script.held = host_gui::HeldInput();
 }
 
 void LayoutUserArea(GeUserArea& area, Int32 width, Int32 height) {
@@ -396,6 +405,26 @@ void PenColor(Int32 colorId, Int32& red, Int32& green, Int32& blue) {
 }
 
 }  // namespace hosttest
+
+namespace host_gui {
+
+void HoldInput(const HeldInput& held) {
+  InputScript& script = TheInputScript();
+  const std::lock_guard lock(script.mutex);
+  script.answers.clear();
+  script.last.clear();
+  script.held = held;
+}
+
+void SetUserAreaDialog(GeUserArea& area, GeDialog* dialog) { UserAreaCanvas(area).dialog = dialog; }
+
+HeldInput CurrentHeldInput() {
+  InputScript& script = TheInputScript();
+  const std::lock_guard lock(script.mutex);
+  return script.held;
+}
+
+}  // namespace host_gui
 
 Int32 DrawGetTextWidth(const GeUserArea&, const String& text) {
   Int32 characters = 0;

@@ -1,10 +1,14 @@
 #include "c4d_graphview_gui.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
 #include "c4d_basedocument.h"
 #include "c4d_gedialog.h"
+#include "c4d_general.h"
+#include "c4d_gui.h"
+#include "host_testing_dialogs.h"
 #include "host_testing_graphview.h"
 
 namespace {
@@ -57,12 +61,100 @@ Int32 SendHookEvent(Int32 type, GvNodeMaster* master, GvNode* node) {
   return answered;
 }
 
-// The drawing area of a node GUI: the host draws the nodes; the plug-in only attaches it.
-class GraphArea : public GeUserArea {};
+// The drawing area of a node GUI: the host draws the nodes and answers the user's mouse in
+// it; the plug-in only attaches it. A click selects the node under the pointer (Shift adds it
+// to the selection; on empty space the selection is cleared). Dragging a node moves it with
+// the other selected nodes while the dialog hears the drag of those nodes over the area
+// (drag messages of an element array, the dragged node first), then their drop where the
+// button is let go; an escaped drag puts them back. Each action is an edit of the document:
+// EventAdd, and the graph-view-changed event.
+class GraphArea : public GeUserArea {
+ public:
+  explicit GraphArea(GvNodeGUI& gui) : _gui(gui) {}
+  Bool InputEvent(const BaseContainer& msg) override;
+
+ private:
+  void SendDrag(AtomArray& nodes, Int32 x, Int32 y, bool finished, bool lost);
+  GvNodeGUI& _gui;
+};
+
+void MoveNodeBy(GvNode* node, Float dx, Float dy) {
+  BaseContainer* layout = LayoutOf(node);
+  layout->SetFloat(100, layout->GetFloat(100) + dx);
+  layout->SetFloat(101, layout->GetFloat(101) + dy);
+}
+
+Int32 HeldQualifier() {
+  BaseContainer state;
+  return GetInputState(BFM_INPUT_KEYBOARD, BFM_INPUT_CHANNEL, state) ? state.GetInt32(BFM_INPUT_QUALIFIER) : 0;
+}
+
+void GraphArea::SendDrag(AtomArray& nodes, Int32 x, Int32 y, bool finished, bool lost) {
+  GeDialog* dialog = _gui.GetDialog();
+  if (!dialog) return;
+  Local2Global(&x, &y);
+  BaseContainer result;
+  dialog->Message(hosttest::DragMessage(x, y, DRAGTYPE_ATOMARRAY, &nodes, finished, lost, HeldQualifier()), result);
+}
+
+Bool GraphArea::InputEvent(const BaseContainer& msg) {
+  GvNodeMaster* master = _gui.GetMaster();
+  if (msg.GetInt32(BFM_INPUT_DEVICE) != BFM_INPUT_MOUSE || msg.GetInt32(BFM_INPUT_CHANNEL) != BFM_INPUT_MOUSELEFT ||
+      !master || !master->GetRoot())
+    return false;
+  Int32 x = msg.GetInt32(BFM_INPUT_X), y = msg.GetInt32(BFM_INPUT_Y);
+  Global2Local(&x, &y);
+  GvNode* hit = _gui.GetNodeAt(x, y);
+  std::vector<GvNode*> nodes;
+  CollectNodes(master->GetRoot()->GetDown(), nodes);
+  if (hit && (msg.GetInt32(BFM_INPUT_QUALIFIER) & QSHIFT)) {
+    _gui.SelectNode(hit, true);
+  } else if (hit && !hit->GetSelectState()) {
+    _gui.SelectNode(hit, false);
+  } else if (!hit) {
+    for (GvNode* node : nodes) {
+      if (!node->GetSelectState()) continue;
+      node->Deselect();
+      SendHookEvent(GV_HOOK_NODE_DESELECTED, master, node);
+    }
+  }
+  // The selected nodes go along, the dragged one first.
+  AtomArray* moved = AtomArray::Alloc();
+  if (hit) {
+    moved->Append(hit);
+    for (GvNode* node : nodes)
+      if (node != hit && node->GetSelectState()) moved->Append(node);
+  }
+  MouseDragStart(BFM_INPUT_MOUSELEFT, static_cast<Float>(x), static_cast<Float>(y), 0);
+  Float dx = 0, dy = 0, movedX = 0, movedY = 0;
+  bool dragging = false;
+  while (MouseDrag(&dx, &dy, nullptr) == MOUSEDRAGRESULT_CONTINUE) {
+    if (!hit || (dx == 0 && dy == 0)) continue;
+    // The drag starts where the button went down, before anything moved.
+    if (!dragging) SendDrag(*moved, x, y, false, false);
+    dragging = true;
+    movedX -= dx;
+    movedY -= dy;
+    for (Int32 i = 0; i < moved->GetCount(); ++i) MoveNodeBy(static_cast<GvNode*>(moved->GetIndex(i)), -dx, -dy);
+    SendDrag(*moved, x + static_cast<Int32>(movedX), y + static_cast<Int32>(movedY), false, false);
+  }
+  const bool escaped = MouseDragEnd() == MOUSEDRAGRESULT_ESCAPE;
+  if (dragging && escaped) {
+    for (Int32 i = 0; i < moved->GetCount(); ++i) MoveNodeBy(static_cast<GvNode*>(moved->GetIndex(i)), -movedX, -movedY);
+    SendDrag(*moved, x + static_cast<Int32>(movedX), y + static_cast<Int32>(movedY), false, true);
+  } else if (dragging) {
+    SendDrag(*moved, x + static_cast<Int32>(movedX), y + static_cast<Int32>(movedY), true, false);
+  }
+  AtomArray::Free(moved);
+  _gui.Redraw();
+  EventAdd();
+  SpecialEventAdd(EVMSG_GRAPHVIEW_CHANGED);
+  return true;
+}
 
 }  // namespace
 
-GvNodeGUI::GvNodeGUI(GvShape*, GvShape*, Int32 userAreaId) : _userAreaId(userAreaId), _area(std::make_unique<GraphArea>()) {}
+GvNodeGUI::GvNodeGUI(GvShape*, GvShape*, Int32 userAreaId) : _userAreaId(userAreaId), _area(std::make_unique<GraphArea>(*this)) {}
 GvNodeGUI::~GvNodeGUI() = default;
 
 Bool GvNodeGUI::Attach(GeDialog* dialog, GvNodeMaster* master) {

@@ -1,0 +1,313 @@
+// The answers player's steps in user areas, delivered as the host delivers a user's input: a
+// button press reaches the area's InputEvent (BFM_INPUT with the channel, the pointer in the
+// dialog's coordinates and the qualifier keys) and, when the area does not take it, the
+// dialog's Message; while the button is held the pointer moves along the drag, as the area's
+// mouse-drag loop and GetInputState see it. A key reaches the focused gadget, then the dialog,
+// then the window's keyboard shortcuts. The pointer over an area asks the area and the dialog
+// for the cursor information; a drop sends the dialog the drag messages of the point.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "answers_steps_internal.h"
+#include "c4d_baselist.h"
+#include "c4d_gedialog.h"
+#include "c4d_general.h"
+#include "c4d_gui.h"
+#include "c4d_registry.h"
+#include "c4d_shortcuts.h"
+#include "c4d_subdialog.h"
+#include "c4d_treeview.h"
+#include "host_testing_dialogs.h"
+#include "host_testing_gui.h"
+#include "host_testing_subdialogs.h"
+#include "treeview_internal.h"
+#include "user_input_internal.h"
+
+namespace {
+
+using hostapp::AnswerStep;
+using Action = AnswerStep::Action;
+
+// The pointer's place in the cursor-information request ('cinf').
+constexpr Int32 kCursorInfoX = 3;
+constexpr Int32 kCursorInfoY = 4;
+// An area the window's layout has not sized and whose window opened without a size.
+constexpr Int32 kFallbackAreaWidth = 320;
+constexpr Int32 kFallbackAreaHeight = 240;
+// A drag moves the pointer in steps of about this many pixels (at most kMostDragSteps).
+constexpr Int32 kDragStepPixels = 4;
+constexpr Int32 kMostDragSteps = 64;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string PointText(Int32 x, Int32 y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+// The user area of the gadget as the window shows it: an area the layout left without a size
+// takes the size the window opened with.
+GeUserArea* ShownArea(const host_gui::FoundGadget& found) {
+  GeDialog& owner = *found.owner;
+  GeUserArea* area = hosttest::DialogUserArea(owner, found.record.id);
+  if (!area || area->GetWidth() > 0) return area;
+  Int32 width = 0, height = 0;
+  owner.GetItemDim(found.record.id, nullptr, nullptr, &width, &height);
+  if (width <= 0 || height <= 0) {
+    const hosttest::DialogOpenRecord open = hosttest::DialogLastOpen(owner);
+    const bool opened = open.width > 0 && open.height > 0;
+    const bool requested = found.record.width > 0 && found.record.height > 0;
+    width = opened ? open.width : requested ? found.record.width : kFallbackAreaWidth;
+    height = opened ? open.height : requested ? found.record.height : kFallbackAreaHeight;
+    hosttest::SetGadgetSize(owner, found.record.id, width, height);
+  }
+  hosttest::LayoutUserArea(*area, width, height);
+  return area;
+}
+
+struct AreaPoint {
+  GeUserArea* area = nullptr;
+  Int32 x = 0, y = 0;  // in the dialog's coordinates
+};
+
+// The user area the step names and its point in the dialog's coordinates, or why not.
+std::optional<AreaPoint> ReachArea(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName,
+                                   std::optional<host_gui::FoundGadget>& found, std::string& problem) {
+  found = host_gui::FindGadget(dialog, step.gadget);
+  const std::string name = "gadget " + std::to_string(step.gadget) + " of " + dialogName;
+  if (!found) {
+    problem = "the dialog " + dialogName + " has no gadget " + std::to_string(step.gadget);
+    return std::nullopt;
+  }
+  if (!found->record.visible || !found->record.enabled) {
+    problem = "the " + name + " is " + (found->record.visible ? "disabled" : "hidden");
+    return std::nullopt;
+  }
+  GeUserArea* area = found->record.kind == "userarea" ? ShownArea(*found) : nullptr;
+  if (!area) {
+    problem = "the " + name + " is " + (found->record.kind == "userarea" ? "a user area with nothing attached" : "no user area");
+    return std::nullopt;
+  }
+  const auto outside = [&](Int32 x, Int32 y) { return x < 0 || y < 0 || x >= area->GetWidth() || y >= area->GetHeight(); };
+  for (const auto& [x, y] : {std::make_pair(step.input.x, step.input.y), std::make_pair(step.input.toX, step.input.toY)}) {
+    if (!outside(x, y)) continue;
+    problem = "the point " + PointText(x, y) + " lies outside the user area " + std::to_string(step.gadget) + " of " +
+              dialogName + " (" + std::to_string(area->GetWidth()) + " x " + std::to_string(area->GetHeight()) + ")";
+    return std::nullopt;
+  }
+  AreaPoint point{area, step.input.x, step.input.y};
+  area->Local2Global(&point.x, &point.y);
+  return point;
+}
+
+BaseContainer InputMessage(Int32 device, Int32 channel, Int32 qualifier, Int32 x, Int32 y, bool doubleClick) {
+  BaseContainer msg(BFM_INPUT);
+  msg.SetInt32(BFM_INPUT_DEVICE, device);
+  msg.SetInt32(BFM_INPUT_CHANNEL, channel);
+  msg.SetInt32(BFM_INPUT_QUALIFIER, qualifier);
+  msg.SetInt32(BFM_INPUT_VALUE, 1);
+  msg.SetInt32(BFM_INPUT_X, x);
+  msg.SetInt32(BFM_INPUT_Y, y);
+  msg.SetBool(BFM_INPUT_DOUBLECLICK, doubleClick);
+  return msg;
+}
+
+// The area takes the input first; what it leaves goes to the dialog that holds it.
+void DeliverToArea(GeUserArea& area, GeDialog& owner, const BaseContainer& msg) {
+  if (area.InputEvent(msg)) return;
+  BaseContainer result;
+  owner.Message(msg, result);
+}
+
+// Press, drag along the way, release: the area's mouse-drag loop gets the pointer's steps and
+// GetInputState reports the held button at each of them, then the button up at the end.
+std::string TakeMouse(const AnswerStep& step, const host_gui::FoundGadget& found, const AreaPoint& at) {
+  const AnswerStep::Input& input = step.input;
+  const Int32 toX = input.drags ? input.toX : input.x, toY = input.drags ? input.toY : input.y;
+  const Int32 steps = input.drags ? std::clamp(std::max(std::abs(toX - input.x), std::abs(toY - input.y)) / kDragStepPixels, 1, kMostDragSteps) : 0;
+  std::vector<hosttest::InputStateAnswer> states;
+  std::vector<std::pair<Float, Float>> deltas;
+  Int32 previousX = input.x, previousY = input.y;
+  for (Int32 i = 1; i <= steps; ++i) {
+    const Int32 x = input.x + (toX - input.x) * i / steps, y = input.y + (toY - input.y) * i / steps;
+    states.push_back({1, input.qualifier, at.x + x - input.x, at.y + y - input.y});
+    deltas.emplace_back(previousX - x, previousY - y);
+    previousX = x;
+    previousY = y;
+  }
+  const Int32 endX = at.x + toX - input.x, endY = at.y + toY - input.y;
+  states.push_back({0, input.qualifier, endX, endY});
+  host_gui::HoldInput({input.qualifier, at.x, at.y});
+  hosttest::ScriptInputStates(BFM_INPUT_MOUSE, input.button, states);
+  hosttest::ScriptMouseDrag(*at.area, deltas, false);
+  DeliverToArea(*at.area, *found.owner, InputMessage(BFM_INPUT_MOUSE, input.button, input.qualifier, at.x, at.y, false));
+  if (input.doubleClick) {
+    // The second press of a double click comes as one event of its own.
+    host_gui::HoldInput({input.qualifier, at.x, at.y});
+    hosttest::ScriptInputStates(BFM_INPUT_MOUSE, input.button, {{0, input.qualifier, at.x, at.y}});
+    DeliverToArea(*at.area, *found.owner, InputMessage(BFM_INPUT_MOUSE, input.button, input.qualifier, at.x, at.y, true));
+  }
+  hosttest::ScriptMouseDrag(*at.area, {}, false);
+  host_gui::HoldInput({0, endX, endY});
+  return "";
+}
+
+// The pointer rests over the area: the host asks the area, then the dialog, what it shows there.
+std::string TakeHover(const AnswerStep& step, const host_gui::FoundGadget& found, const AreaPoint& at) {
+  host_gui::HoldInput({step.input.qualifier, at.x, at.y});
+  BaseContainer info(BFM_GETCURSORINFO);
+  info.SetInt32(kCursorInfoX, at.x);
+  info.SetInt32(kCursorInfoY, at.y);
+  BaseContainer areaResult, dialogResult;
+  at.area->Message(info, areaResult);
+  found.owner->Message(info, dialogResult);
+  host_gui::HoldInput({0, at.x, at.y});
+  return "";
+}
+
+// The gadget with the keyboard focus, followed into the sub-dialogs it lies in.
+std::optional<host_gui::FoundGadget> FocusedGadget(GeDialog& dialog, int depth = 0) {
+  const Int32 id = hosttest::DialogFocus(dialog);
+  const std::optional<hosttest::GadgetRecord> record = id ? hosttest::DialogGadget(dialog, id) : std::nullopt;
+  if (!record) return std::nullopt;
+  if (record->kind == "subdialog" && depth < 16)
+    if (SubDialog* sub = hosttest::DialogSubDialog(dialog, id))
+      if (std::optional<host_gui::FoundGadget> inner = FocusedGadget(*sub, depth + 1)) return inner;
+  return host_gui::FoundGadget{&dialog, *record};
+}
+
+// The window's keyboard shortcut for the key: one of the window's own manager first, then a
+// global one; it runs its command. False when none is set.
+bool RunShortcut(Int32 key, Int32 qualifier, Int32 windowId) {
+  for (const bool own : {true, false}) {
+    for (Int32 i = 0; i < GetShortcutCount(); ++i) {
+      const BaseContainer shortcut = GetShortcut(i);
+      if (shortcut.GetInt32(SHORTCUT_KEY) != key || shortcut.GetInt32(SHORTCUT_QUALIFIER) != qualifier ||
+          shortcut.GetInt32(SHORTCUT_SECOND_KEY) != 0)
+        continue;
+      const Int32 address = shortcut.GetInt32(SHORTCUT_ADDRESS);
+      if (own ? address != windowId || windowId == 0 : address != 0) continue;
+      CallCommand(shortcut.GetInt32(SHORTCUT_PLUGINID));
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string TakeKey(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName) {
+  const AnswerStep::Input& input = step.input;
+  std::optional<host_gui::FoundGadget> target;
+  if (input.inGadget) {
+    target = host_gui::FindGadget(dialog, input.inGadget);
+    if (!target) return "the dialog " + dialogName + " has no gadget " + std::to_string(input.inGadget);
+    if (!target->record.visible || !target->record.enabled)
+      return "the gadget " + std::to_string(input.inGadget) + " of " + dialogName + " is " +
+             (target->record.visible ? "disabled" : "hidden");
+    target->owner->Activate(input.inGadget);  // the click that gives it the focus
+  } else {
+    target = FocusedGadget(dialog);
+  }
+  const host_gui::HeldInput pointer = host_gui::CurrentHeldInput();
+  host_gui::HoldInput({input.qualifier, pointer.x, pointer.y});
+  const BaseContainer msg = InputMessage(BFM_INPUT_KEYBOARD, input.key, input.qualifier, pointer.x, pointer.y, false);
+  bool taken = false;
+  BaseContainer result;
+  if (target && target->record.kind == "userarea") {
+    if (GeUserArea* area = ShownArea(*target)) taken = area->InputEvent(msg);
+  } else if (target && target->record.kind == "customgui" && target->record.customGuiId == CUSTOMGUI_TREEVIEW) {
+    if (auto* tree = static_cast<TreeViewCustomGui*>(target->owner->FindCustomGui(target->record.id, CUSTOMGUI_TREEVIEW)))
+      taken = host_gui::TreeViewKeyArea(*tree).Message(msg, result) != 0;
+  }
+  // The window hears every key, also one its gadget took; what neither takes is a shortcut.
+  taken = dialog.Message(msg, result) != 0 || taken;
+  if (!taken) RunShortcut(input.key, input.qualifier, hosttest::DialogLastOpen(dialog).pluginId);
+  host_gui::HoldInput({0, pointer.x, pointer.y});
+  return "";
+}
+
+struct AtomArrayDeleter {
+  void operator()(AtomArray* array) const { AtomArray::Free(array); }
+};
+
+std::string TakeAreaDrop(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName,
+                         const host_gui::FoundGadget& found, const AreaPoint& at) {
+  Int32 type = 0;
+  void* object = nullptr;
+  std::unique_ptr<AtomArray, AtomArrayDeleter> elements;
+  TreeViewCustomGui* tree = nullptr;
+  std::string dragged;
+  if (step.input.fromTree) {
+    const std::optional<host_gui::FoundGadget> from = host_gui::FindGadget(dialog, step.input.fromTree);
+    tree = from && from->record.customGuiId == CUSTOMGUI_TREEVIEW
+               ? static_cast<TreeViewCustomGui*>(from->owner->FindCustomGui(step.input.fromTree, CUSTOMGUI_TREEVIEW))
+               : nullptr;
+    if (!tree) return "the gadget " + std::to_string(step.input.fromTree) + " of " + dialogName + " is no tree view";
+    const std::vector<hosttest::TreeRow> rows = hosttest::TreeViewRows(*tree);
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const hosttest::TreeRow& r) { return r.name == step.row; });
+    if (row == rows.end()) {
+      std::string names;
+      for (const hosttest::TreeRow& r : rows) names += (names.empty() ? "" : ", ") + Quoted(r.name);
+      return "the tree view " + std::to_string(step.input.fromTree) + " of " + dialogName + " shows no row " +
+             Quoted(step.row) + " (rows: " + (names.empty() ? "none" : names) + ")";
+    }
+    const host_gui::TreeRowDrag drag = host_gui::StartTreeRowDrag(*tree, static_cast<Int32>(row - rows.begin()));
+    if (drag.type == 0) return "the row " + Quoted(step.row) + " of the tree view " + std::to_string(step.input.fromTree) + " cannot be dragged";
+    type = drag.type;
+    object = drag.object;
+    dragged = "the row " + Quoted(step.row);
+  } else {
+    const std::vector<BaseList2D*> named = host_gui::NamedElements(step.element);
+    if (named.empty()) return host_gui::NoElementNamed(step.element);
+    // The managers drag the element as an array of elements.
+    elements.reset(AtomArray::Alloc());
+    elements->Append(named.front());
+    type = DRAGTYPE_ATOMARRAY;
+    object = elements.get();
+    dragged = Quoted(step.element);
+  }
+  host_gui::HoldInput({step.input.qualifier, at.x, at.y});
+  BaseContainer result;
+  found.owner->Message(hosttest::DragMessage(at.x, at.y, type, object, false, false, step.input.qualifier), result);
+  const Int32 taken =
+      found.owner->Message(hosttest::DragMessage(at.x, at.y, type, object, true, false, step.input.qualifier), result);
+  if (tree) host_gui::EndTreeRowDrag(*tree, object);
+  host_gui::HoldInput({0, at.x, at.y});
+  if (!taken)
+    return "the user area " + std::to_string(step.gadget) + " of " + dialogName + " does not take " + dragged + " at " +
+           PointText(step.input.x, step.input.y);
+  return "";
+}
+
+}  // namespace
+
+namespace host_gui {
+
+std::string TakeInputStep(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName) {
+  if (step.action == Action::Key) return TakeKey(step, dialog, dialogName);
+  std::optional<FoundGadget> found;
+  std::string problem;
+  const std::optional<AreaPoint> at = ReachArea(step, dialog, dialogName, found, problem);
+  if (!at) return problem;
+  switch (step.action) {
+    case Action::Mouse: return TakeMouse(step, *found, *at);
+    case Action::Hover: return TakeHover(step, *found, *at);
+    case Action::AreaDrop: return TakeAreaDrop(step, dialog, dialogName, *found, *at);
+    default: return "";
+  }
+}
+
+std::string ReadGadget(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName) {
+  const std::optional<FoundGadget> found = FindGadget(dialog, step.gadget);
+  const std::string name = "gadget " + std::to_string(step.gadget) + " of " + dialogName;
+  if (!found) return "the dialog " + dialogName + " has no gadget " + std::to_string(step.gadget);
+  if (!found->record.visible) return "the " + name + " is hidden";
+  // One line: the text's line breaks as \n.
+  std::string text;
+  for (const char c : GadgetText(found->record)) text += c == '\n' ? std::string("\\n") : std::string(1, c);
+  ApplicationOutput("host: the @ shows \"@\"", name, text);
+  return "";
+}
+
+}  // namespace host_gui

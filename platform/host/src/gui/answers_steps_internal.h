@@ -1,0 +1,36 @@
+// What the answers player's steps share: the gadget a step names (also inside sub-dialogs),
+// the document elements a user can drag by name, and the steps in user areas.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host_testing_dialogs.h"
+#include "hostapp/dialog_answers.h"
+
+class BaseList2D;
+class GeDialog;
+
+namespace host_gui {
+
+// A gadget found in a dialog or in one of the sub-dialogs laid out inside it.
+struct FoundGadget {
+  GeDialog* owner = nullptr;
+  hosttest::GadgetRecord record;
+};
+std::optional<FoundGadget> FindGadget(GeDialog& dialog, Int32 id, int depth = 0);
+
+// The elements of the active document a user can drag from the managers by that name, in the
+// order they are looked up; and the failure when there is none.
+std::vector<BaseList2D*> NamedElements(const std::string& name);
+std::string NoElementNamed(const std::string& name);
+// The text a gadget shows: what was set into it, else its caption.
+std::string GadgetText(const hosttest::GadgetRecord& gadget);
+
+// Mouse, Hover, Key and AreaDrop in the dialog the step reached: why the step cannot be
+// taken, or nothing.
+std::string TakeInputStep(const hostapp::AnswerStep& step, GeDialog& dialog, const std::string& dialogName);
+// Read: the console line of what the gadget shows, as the user reads it off the window.
+std::string ReadGadget(const hostapp::AnswerStep& step, GeDialog& dialog, const std::string& dialogName);
+
+}  // namespace host_gui

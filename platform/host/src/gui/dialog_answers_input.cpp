@@ -1,0 +1,166 @@
+// Steps in user areas: where the pointer is, the button, the keys held, the key pressed and
+// what is dropped (platform/host/README.md, "Answers files").
+#include "dialog_answers_input.h"
+
+#include <cctype>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "c4d_gedialog.h"
+#include "c4d_gui.h"
+#include "c4d_treeview.h"
+
+namespace {
+
+using json = nlohmann::json;
+using Action = hostapp::AnswerStep::Action;
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+  throw host_gui::AnswersFormatError(where + ": " + what);
+}
+
+// Which input keys each action takes.
+struct InputKeyRow {
+  const char* key;
+  std::vector<Action> actions;
+};
+
+const std::vector<InputKeyRow>& InputKeys() {
+  static const std::vector<InputKeyRow> rows = {
+      {"at", {Action::Mouse, Action::Hover, Action::AreaDrop}},
+      {"to", {Action::Mouse}},
+      {"button", {Action::Mouse}},
+      {"double", {Action::Mouse}},
+      {"qualifiers", {Action::Mouse, Action::Hover, Action::Key, Action::AreaDrop}},
+      {"in", {Action::Key}},
+      {"from", {Action::AreaDrop}},
+  };
+  return rows;
+}
+
+const std::vector<std::pair<const char*, Int32>>& KeyNames() {
+  static const std::vector<std::pair<const char*, Int32>> names = {
+      {"Up", KEY_UP},       {"Down", KEY_DOWN},   {"Left", KEY_LEFT},     {"Right", KEY_RIGHT},   {"PageUp", KEY_PGUP},
+      {"PageDown", KEY_PGDOWN}, {"Enter", KEY_ENTER}, {"Tab", KEY_TAB}, {"Delete", KEY_DELETE}, {"Space", ' '},
+  };
+  return names;
+}
+
+Int32 ReadWhole(const json& value, const std::string& where) {
+  if (!value.is_number_integer() || value.get<Int64>() < std::numeric_limits<Int32>::min() ||
+      value.get<Int64>() > std::numeric_limits<Int32>::max() ||
+      (value.is_number_unsigned() && value.get<UInt64>() > static_cast<UInt64>(std::numeric_limits<Int32>::max())))
+    Fail(where, "takes a whole number");
+  return static_cast<Int32>(value.get<Int64>());
+}
+
+std::pair<Int32, Int32> ReadPoint(const json& value, const std::string& where) {
+  if (!value.is_array() || value.size() != 2) Fail(where, "takes a point [x, y] in the area's coordinates");
+  return {ReadWhole(value[0], where + "[0]"), ReadWhole(value[1], where + "[1]")};
+}
+
+Int32 ReadQualifiers(const json& value, const std::string& where) {
+  if (!value.is_array()) Fail(where, "takes a list of the keys held (\"shift\", \"ctrl\", \"alt\")");
+  Int32 qualifier = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const json& name = value[i];
+    const Int32 bit = name == "shift" ? QSHIFT : name == "ctrl" ? QCTRL : name == "alt" ? QALT : 0;
+    if (!bit) Fail(where + "[" + std::to_string(i) + "]", "takes \"shift\", \"ctrl\" or \"alt\", not " + name.dump());
+    qualifier |= bit;
+  }
+  return qualifier;
+}
+
+// A key by its name, its character (a letter as its capital) or its channel number.
+Int32 ReadKey(const json& value, const std::string& where) {
+  if (value.is_number_integer()) {
+    const Int32 channel = ReadWhole(value, where);
+    if (channel <= 0) Fail(where, "a key's channel is above 0");
+    return channel;
+  }
+  if (value.is_string()) {
+    const std::string text = value.get<std::string>();
+    for (const auto& [name, channel] : KeyNames())
+      if (text == name) return channel;
+    if (text.size() == 1 && std::isprint(static_cast<unsigned char>(text[0])))
+      return std::toupper(static_cast<unsigned char>(text[0]));
+  }
+  std::string names;
+  for (const auto& [name, channel] : KeyNames()) names += std::string(names.empty() ? "" : ", ") + name;
+  Fail(where, "takes a key: " + names + ", one character or a channel number, not " + value.dump());
+}
+
+}  // namespace
+
+namespace host_gui {
+
+bool IsInputKey(const std::string& key) {
+  for (const InputKeyRow& row : InputKeys())
+    if (key == row.key) return true;
+  return false;
+}
+
+void ReadInputStep(const json& step, hostapp::AnswerStep& out) {
+  const std::string& where = out.where;
+  for (const InputKeyRow& row : InputKeys()) {
+    if (!step.contains(row.key)) continue;
+    bool takes = false;
+    for (Action action : row.actions) takes = takes || action == out.action;
+    if (!takes) Fail(where, std::string("\"") + row.key + "\" belongs to another kind of step");
+  }
+  hostapp::AnswerStep::Input& input = out.input;
+  if (out.action != Action::Key) {
+    if (!step.contains("at")) Fail(where, "names the point in the area (\"at\": [x, y])");
+    std::tie(input.x, input.y) = ReadPoint(step.at("at"), where + ".at");
+  }
+  if (step.contains("qualifiers")) input.qualifier = ReadQualifiers(step.at("qualifiers"), where + ".qualifiers");
+  switch (out.action) {
+    case Action::Mouse:
+      out.gadget = ReadWhole(step.at("mouse"), where + ".mouse");
+      if (step.contains("to")) {
+        input.drags = true;
+        std::tie(input.toX, input.toY) = ReadPoint(step.at("to"), where + ".to");
+      }
+      if (step.contains("button")) {
+        const json& button = step.at("button");
+        input.button = button == "left" ? BFM_INPUT_MOUSELEFT
+                       : button == "right" ? BFM_INPUT_MOUSERIGHT
+                       : button == "middle" ? BFM_INPUT_MOUSEMIDDLE
+                                            : 0;
+        if (!input.button) Fail(where + ".button", "takes \"left\", \"right\" or \"middle\", not " + button.dump());
+      }
+      if (step.contains("double")) {
+        if (step.at("double") != json(true)) Fail(where + ".double", "takes true");
+        if (input.drags) Fail(where, "a double click does not drag (\"double\" or \"to\", not both)");
+        input.doubleClick = true;
+      }
+      break;
+    case Action::Hover: out.gadget = ReadWhole(step.at("hover"), where + ".hover"); break;
+    case Action::Key:
+      input.key = ReadKey(step.at("key"), where + ".key");
+      if (step.contains("in")) input.inGadget = ReadWhole(step.at("in"), where + ".in");
+      break;
+    case Action::AreaDrop:
+      out.gadget = ReadWhole(step.at("drop"), where + ".drop");
+      if (step.contains("row") == step.contains("element"))
+        Fail(where, "a drop at a point drops a document \"element\" or a tree view's \"row\" (with \"from\"), one of them");
+      if (step.contains("row")) {
+        if (!step.contains("from")) Fail(where, "a dropped \"row\" needs the tree view it is dragged \"from\"");
+        input.fromTree = ReadWhole(step.at("from"), where + ".from");
+        if (!step.at("row").is_string()) Fail(where + ".row", "takes a text");
+        out.row = step.at("row").get<std::string>();
+      } else {
+        if (step.contains("from")) Fail(where, "\"from\" names the tree view of a dropped \"row\"");
+        if (!step.at("element").is_string() || step.at("element").get<std::string>().empty())
+          Fail(where + ".element", "takes an element's name");
+        out.element = step.at("element").get<std::string>();
+      }
+      break;
+    default: break;
+  }
+}
+
+}  // namespace host_gui

@@ -1,0 +1,25 @@
+// What the user holds while the answers player acts: the qualifier keys and the pointer's
+// place, which GetInputState reports for every device channel that nothing scripted.
+#pragma once
+#include "c4d_types.h"
+
+class GeDialog;
+class GeUserArea;
+
+namespace host_gui {
+
+struct HeldInput {
+  Int32 qualifier = 0;  // QSHIFT, QCTRL, QALT
+  Int32 x = 0;          // the pointer, in the coordinates of the dialog it is over
+  Int32 y = 0;
+};
+
+// The user holds the qualifier keys with the pointer at the point; the buttons and keys that
+// earlier scripts held are up again.
+void HoldInput(const HeldInput& held);
+HeldInput CurrentHeldInput();
+
+// The dialog whose gadget shows the area (null: none): SendParentMessage reaches its Message.
+void SetUserAreaDialog(GeUserArea& area, GeDialog* dialog);
+
+}  // namespace host_gui

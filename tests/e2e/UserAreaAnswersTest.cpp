@@ -1,0 +1,219 @@
+// A user's mouse, keys and drops in the windows' user areas, played through `host` answers
+// files: the node-graph editors' graph area (an entry of the node list dropped onto it, a
+// node dragged, the node search opened with its shortcut and worked with its arrow keys, a
+// click after which the editor lays out the network its owner asked it to) and the
+// interactive-render window's picture (the pixel under the pointer read out in the sidebar).
+#include <gtest/gtest.h>
+
+#include <OpenImageIO/imagebuf.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "support/RenderScript.h"
+#include "support/TempFolderTree.h"
+
+namespace user_area_answers_test {  // this file's helpers and tests, apart from its neighbours'
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+using testsupport::Joined;
+
+constexpr const char* kOperatorEditor = "1040797";
+constexpr const char* kShaderNetworkEditor = "1033989";
+constexpr int kOperatorNode = 1040805;
+constexpr const char* kOperatorKind = "200";
+constexpr int kMergeKind = 267174901;
+constexpr int kDisableKind = 314893497;
+
+// examples/operator_graph.json with its operators object selected, which the operator editor
+// then shows: Assign (100, 100) and Move (100, 200) feed Merge (300, 150), which feeds the root.
+std::string OperatorsDocument(const TempFolderTree& folder) {
+  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/operator_graph.json");
+  json document = json::parse(in);
+  for (json& object : document["objects"])
+    if (object["name"] == "Operators") object["active"] = true;
+  const std::string path = folder.Path("operators.json");
+  std::ofstream(path) << document.dump(1);
+  return path;
+}
+
+// `host -load DOC -command EDITOR -answers STEPS -save after.json` in the folder; the saved
+// document (null when the run saved none).
+json RunEditor(TempFolderTree& folder, const std::string& document, const char* editor, const std::string& steps,
+               testsupport::ProgramRun& run) {
+  const std::string answers = folder.AddFile("answers.json", "{\"steps\": [" + steps + "]}");
+  const std::string saved = folder.Path("after.json");
+  fs::remove(saved);
+  run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", document, "-command", editor, "-answers", answers,
+                              "-save", saved},
+                             folder.Root());
+  std::ifstream in(saved);
+  return in ? json::parse(in, nullptr, false) : json();
+}
+
+// The nodes of the operators object's graph by name.
+std::map<std::string, json> OperatorNodes(const json& document) {
+  std::map<std::string, json> nodes;
+  for (const json& object : document["objects"])
+    if (object.value("name", "") == "Operators")
+      for (const json& node : object["graph"]["nodes"]) nodes[node.value("name", "")] = node;
+  return nodes;
+}
+
+TEST(NodeEditorUserAreas, AnEntryDroppedFromTheNodeListBecomesANodeWhereItLands) {
+  TempFolderTree folder;
+  testsupport::ProgramRun run;
+  const json saved = RunEditor(folder, OperatorsDocument(folder), kOperatorEditor,
+                               R"({"dialog": 1040797, "drop": 1002, "from": 1102, "row": "merge", "at": [600, 300]})", run);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::map<std::string, json> nodes = OperatorNodes(saved);
+  ASSERT_EQ(nodes.size(), 4u) << saved["objects"].dump();
+  ASSERT_TRUE(nodes.count("merge")) << saved["objects"].dump();
+  EXPECT_EQ(nodes["merge"]["type"], kOperatorNode);
+  EXPECT_EQ(nodes["merge"]["parameters"][kOperatorKind], kMergeKind);
+  EXPECT_EQ(nodes["merge"]["position"], json::array({600, 300, 0}));
+  EXPECT_EQ(nodes["Merge"]["position"], json::array({300, 150, 0})) << "the other nodes stay where they were";
+}
+
+// Merge is dragged by (100, 100) from a point on its body: alone it moves by itself; with
+// Shift the nodes that feed it (Assign, Move) move along by as much.
+TEST(NodeEditorUserAreas, DraggingANodeMovesItAndShiftTakesTheNodesThatFeedItAlong) {
+  struct Case {
+    const char* qualifiers;
+    std::array<int, 2> assign, move;
+  };
+  const Case cases[] = {
+      {"[]", {100, 100}, {100, 200}},
+      {R"(["shift"])", {200, 200}, {200, 300}},
+  };
+  TempFolderTree folder;
+  const std::string document = OperatorsDocument(folder);
+  for (const Case& c : cases) {
+    testsupport::ProgramRun run;
+    const json saved = RunEditor(folder, document, kOperatorEditor,
+                                 std::string(R"({"dialog": 1040797, "mouse": 1002, "at": [310, 160], "to": [410, 260], "qualifiers": )") +
+                                     c.qualifiers + "}",
+                                 run);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    std::map<std::string, json> nodes = OperatorNodes(saved);
+    EXPECT_EQ(nodes["Merge"]["position"], json::array({400, 250, 0})) << c.qualifiers;
+    EXPECT_EQ(nodes["Assign"]["position"], json::array({c.assign[0], c.assign[1], 0})) << c.qualifiers;
+    EXPECT_EQ(nodes["Move"]["position"], json::array({c.move[0], c.move[1], 0})) << c.qualifiers;
+  }
+}
+
+// Ctrl+Tab over the graph runs the editor's node search shortcut, which opens the search
+// under the pointer; Down goes from the search field into the list (its second entry),
+// Down and Up move in the list, Enter makes the node of the entry chosen where the search
+// opened. The list holds the operators by name: collection, disable, include_graph, ...
+TEST(NodeEditorUserAreas, TheNodeSearchsArrowKeysChooseTheEntryEnterMakes) {
+  TempFolderTree folder;
+  testsupport::ProgramRun run;
+  const json saved = RunEditor(folder, OperatorsDocument(folder), kOperatorEditor, R"(
+      {"dialog": 1040797, "hover": 1002, "at": [500, 250]},
+      {"dialog": 1040797, "key": "Tab", "qualifiers": ["ctrl"], "in": 1002},
+      {"dialog": 1037469, "key": "Down"},
+      {"dialog": 1037469, "key": "Down"},
+      {"dialog": 1037469, "key": "Up"},
+      {"dialog": 1037469, "key": "Enter"})",
+                               run);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::map<std::string, json> nodes = OperatorNodes(saved);
+  ASSERT_EQ(nodes.size(), 4u) << saved["objects"].dump();
+  ASSERT_TRUE(nodes.count("disable")) << saved["objects"].dump();
+  EXPECT_EQ(nodes["disable"]["parameters"][kOperatorKind], kDisableKind);
+  EXPECT_EQ(nodes["disable"]["position"], json::array({500, 250, 0}));
+}
+
+// A shader-network material whose import asked for its network to be laid out (999300): the
+// editor lays it out at the next change of the graph view, which a click in the graph is;
+// until then the network keeps its places and the material its request.
+TEST(NodeEditorUserAreas, AClickInTheGraphLaysOutTheNetworkItsOwnerAskedFor) {
+  TempFolderTree folder;
+  const std::string document = folder.AddFile("network.json", R"({"name": "network", "fps": 30, "frame": 0,
+      "materials": [{"type": 1033991, "name": "Net", "active": true, "parameters": {"999300": true},
+        "graph": {"nodes": [{"type": 1033990, "name": "Surface", "position": [900, 500, 0]},
+                            {"type": 1033990, "name": "Loose", "position": [20, 700, 0]}],
+                  "connections": [{"from": "Surface", "to": null, "input": 537905099}]}}],
+      "objects": []})");
+  for (const bool click : {false, true}) {
+    testsupport::ProgramRun run;
+    const json saved = RunEditor(folder, document, kShaderNetworkEditor,
+                                 click ? R"({"dialog": 1033989, "mouse": 1002, "at": [5, 5]})" : "", run);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const json& material = saved["materials"][0];
+    std::map<std::string, json> nodes;
+    for (const json& node : material["graph"]["nodes"]) nodes[node.value("name", "")] = node;
+    EXPECT_EQ(material["parameters"].contains("999300"), !click) << material["parameters"].dump();
+    EXPECT_EQ(nodes["Surface"]["position"], json::array({900, 500, 0})) << click;
+    // Laid out in the surface's column.
+    EXPECT_EQ(nodes["Loose"]["position"][0] == 900, click) << nodes["Loose"].dump();
+  }
+}
+
+// The value a console line of a "read" step names: the gadget's text.
+std::string ReadText(const std::vector<std::string>& lines, int gadget, size_t occurrence) {
+  const std::string start = "host: the gadget " + std::to_string(gadget) + " of ";
+  for (const std::string& line : lines) {
+    if (line.rfind(start, 0) != 0) continue;
+    if (occurrence-- > 0) continue;
+    const size_t open = line.find(" shows \"");
+    return open == std::string::npos ? "" : line.substr(open + 8, line.size() - open - 9);
+  }
+  return "<none>";
+}
+
+// The pixel page of the sidebar ("View > Pixel info", menu 1121) reads out the pixel under the
+// pointer as it rests over the picture: its place, and its render and display values, the
+// display colour being the picture's own there.
+TEST(IprWindowUserAreas, ThePointerOverThePictureShowsThatPixelsPlaceAndColourInTheSidebar) {
+  TempFolderTree folder;
+  const std::string edits = folder.AddFile("edits.json", R"({"edits": [{"edit": "window", "steps": [
+      {"dialog": 1032195, "menu": 1121},
+      {"dialog": 1032195, "hover": 1005, "at": [160, 120]},
+      {"dialog": 1032195, "read": 1124}, {"dialog": 1032195, "read": 1128},
+      {"dialog": 1032195, "hover": 1005, "at": [3, 4]},
+      {"dialog": 1032195, "read": 1124}, {"dialog": 1032195, "read": 1128}]}]})");
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", testsupport::kCubeExample, "-ipr",
+                                         "-edits", edits, "-oimage", folder.Path("ipr.png")},
+                                        folder.Root());
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  OIIO::ImageBuf picture(folder.Path("ipr_0001.png"));
+  ASSERT_TRUE(picture.read(0, 0, true, OIIO::TypeDesc::UINT8)) << picture.geterror();
+  const struct {
+    int x, y;
+  } points[] = {{160, 120}, {3, 4}};
+  std::vector<std::array<int, 3>> shown;
+  for (size_t i = 0; i < 2; ++i) {
+    const auto [x, y] = points[i];
+    EXPECT_EQ(ReadText(run.lines, 1124, i), std::to_string(x) + ", " + std::to_string(y)) << Joined(run.lines);
+    const std::string values = ReadText(run.lines, 1128, i);
+    EXPECT_EQ(values.rfind("Render: ", 0), 0u) << values;
+    std::array<int, 3> display{-1, -1, -1};
+    const size_t at = values.find("Display: ");
+    ASSERT_NE(at, std::string::npos) << values;
+    const size_t open = values.find('(', at);
+    ASSERT_EQ(std::sscanf(values.c_str() + open, "(%d %d %d)", &display[0], &display[1], &display[2]), 3) << values;
+    std::array<float, 3> pixel{};
+    picture.getpixel(x, y, pixel.data(), 3);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(display[c], static_cast<int>(pixel[c] * 255.0f + 0.5f)) << x << "," << y << " " << values;
+    shown.push_back(display);
+  }
+  EXPECT_GT(shown[0][0], shown[0][1] + 30) << "the red cube under the pointer";
+  EXPECT_EQ(shown[1], (std::array<int, 3>{0, 0, 0})) << "the black background";
+}
+
+}  // namespace
+
+}  // namespace user_area_answers_test

@@ -1,0 +1,249 @@
+// Answers-file steps in user areas: how the player delivers a press, a drag, the pointer at
+// rest, a key and a drop to the area and its dialog, and the reader's errors for them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "c4d_shortcuts.h"
+#include "host_testing.h"
+#include "host_testing_app.h"
+#include "host_testing_dialogs.h"
+#include "host_testing_gui.h"
+#include "hostapp/answers_player.h"
+#include "hostapp/dialog_answers.h"
+
+namespace answers_user_area_test {  // this file's helpers and tests, apart from its neighbours'
+
+namespace {
+
+using hostapp::AnswerStep;
+using hostapp::DialogAnswers;
+
+constexpr Int32 kArea = 10;
+constexpr Int32 kField = 11;
+constexpr Int32 kWindowId = 777101;
+constexpr Int32 kShortcutCommand = 777102;
+
+// An area that keeps the left button's presses and drags and leaves the rest to its dialog.
+class RecordingArea : public GeUserArea {
+ public:
+  Bool InputEvent(const BaseContainer& msg) override {
+    if (msg.GetInt32(BFM_INPUT_DEVICE) == BFM_INPUT_KEYBOARD) {
+      keys.push_back(msg.GetInt32(BFM_INPUT_CHANNEL));
+      return false;
+    }
+    if (msg.GetInt32(BFM_INPUT_CHANNEL) != BFM_INPUT_MOUSELEFT) return false;
+    Int32 x = msg.GetInt32(BFM_INPUT_X), y = msg.GetInt32(BFM_INPUT_Y);
+    Global2Local(&x, &y);
+    presses.push_back({x, y, msg.GetInt32(BFM_INPUT_QUALIFIER)});
+    MouseDragStart(BFM_INPUT_MOUSELEFT, x, y, 0);
+    Float dx = 0, dy = 0;
+    while (MouseDrag(&dx, &dy, nullptr) == MOUSEDRAGRESULT_CONTINUE) {
+      x -= static_cast<Int32>(dx);
+      y -= static_cast<Int32>(dy);
+      BaseContainer keys;
+      GetInputState(BFM_INPUT_KEYBOARD, BFM_INPUT_CHANNEL, keys);
+      heldDuringDrag = keys.GetInt32(BFM_INPUT_QUALIFIER);
+    }
+    MouseDragEnd();
+    dragEnds.push_back({x, y, 0});
+    return true;
+  }
+  Int32 Message(const BaseContainer& msg, BaseContainer& result) override {
+    if (msg.GetId() == BFM_GETCURSORINFO) cursorInfos.push_back({msg.GetInt32(3), msg.GetInt32(4), 0});
+    return GeUserArea::Message(msg, result);
+  }
+  struct Event {
+    Int32 x, y, qualifier;
+  };
+  std::vector<Event> presses, dragEnds, cursorInfos;
+  std::vector<Int32> keys;
+  Int32 heldDuringDrag = -1;
+};
+
+// A window with the area at (20, 30) of its own coordinates and a text field; it records the
+// input its area leaves it, the cursor requests and the drags over it, and takes drops of
+// element arrays.
+class AreaWindow : public GeDialog {
+ public:
+  Bool CreateLayout() override {
+    SetTitle(String("Area"));
+    AddUserArea(kArea, 0, 0, 0);
+    AttachUserArea(area, kArea);
+    AddEditText(kField, 0, 100, 10);
+    Activate(kField);
+    return true;
+  }
+  Int32 Message(const BaseContainer& msg, BaseContainer& result) override {
+    switch (msg.GetId()) {
+      case BFM_INPUT: inputs.push_back(msg); return msg.GetInt32(BFM_INPUT_CHANNEL) == KEY_PGDOWN;
+      case BFM_GETCURSORINFO: cursorInfos.push_back(msg); break;
+      case BFM_DRAGRECEIVE: {
+        drags.push_back(msg);
+        Int32 type = 0;
+        void* object = nullptr;
+        GetDragObject(msg, &type, &object);
+        if (type == DRAGTYPE_ATOMARRAY && CheckDropArea(kArea, msg, true, true))
+          dropped = static_cast<AtomArray*>(object)->GetIndex(0);
+        return type == DRAGTYPE_ATOMARRAY;
+      }
+      default: break;
+    }
+    return GeDialog::Message(msg, result);
+  }
+  RecordingArea area;
+  std::vector<BaseContainer> inputs, cursorInfos, drags;
+  C4DAtom* dropped = nullptr;
+};
+
+class RanCommand : public CommandData {
+ public:
+  Bool Execute(BaseDocument*, GeDialog*) override {
+    ++runs;
+    return true;
+  }
+  static inline int runs = 0;
+};
+
+class AnswersUserArea : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hosttest::ResetDialogs();
+    hosttest::ResetInputStates();
+    window.Open(DLG_TYPE::ASYNC, kWindowId, -1, -1, 400, 300);
+    hosttest::SetGadgetOrigin(window, kArea, 20, 30);
+    hosttest::SetUserAreaOrigin(window.area, 20, 30);
+  }
+  void TearDown() override {
+    window.Close();
+    hosttest::ResetDialogs();
+    hosttest::ResetInputStates();
+    hosttest::ResetShortcuts();
+  }
+  std::string Play(const std::string& steps) {
+    std::string error;
+    std::optional<DialogAnswers> answers = DialogAnswers::Parse("{\"steps\": [" + steps + "]}", &error);
+    if (!answers) return error;
+    hostapp::AnswersPlayer player(std::move(*answers));
+    player.Play();
+    return player.Error();
+  }
+  AreaWindow window;
+};
+
+TEST_F(AnswersUserArea, ADragPressesInTheAreaMovesWithTheKeysHeldAndLetsGoAtTheEnd) {
+  ASSERT_EQ(Play(R"({"dialog": "Area", "mouse": 10, "at": [5, 6], "to": [45, 26], "qualifiers": ["shift", "alt"]},
+                    {"dialog": "Area", "mouse": 10, "at": [7, 8], "button": "right"})"),
+            "");
+  // The area laid out at the window's size; the press in its own coordinates.
+  EXPECT_EQ(window.area.GetWidth(), 400);
+  ASSERT_EQ(window.area.presses.size(), 1u);
+  EXPECT_EQ(window.area.presses[0].x, 5);
+  EXPECT_EQ(window.area.presses[0].y, 6);
+  EXPECT_EQ(window.area.presses[0].qualifier, QSHIFT | QALT);
+  EXPECT_EQ(window.area.heldDuringDrag, QSHIFT | QALT);
+  ASSERT_EQ(window.area.dragEnds.size(), 1u);
+  EXPECT_EQ(window.area.dragEnds[0].x, 45);
+  EXPECT_EQ(window.area.dragEnds[0].y, 26);
+  // The right button the area leaves reaches the dialog, in the dialog's coordinates.
+  ASSERT_EQ(window.inputs.size(), 1u);
+  EXPECT_EQ(window.inputs[0].GetInt32(BFM_INPUT_CHANNEL), BFM_INPUT_MOUSERIGHT);
+  EXPECT_EQ(window.inputs[0].GetInt32(BFM_INPUT_X), 27);
+  EXPECT_EQ(window.inputs[0].GetInt32(BFM_INPUT_Y), 38);
+  // Afterwards the keys are up and the pointer rests where the step let go.
+  BaseContainer state;
+  ASSERT_TRUE(GetInputState(BFM_INPUT_MOUSE, BFM_INPUT_MOUSELEFT, state));
+  EXPECT_EQ(state.GetInt32(BFM_INPUT_VALUE), 0);
+  EXPECT_EQ(state.GetInt32(BFM_INPUT_QUALIFIER), 0);
+  EXPECT_EQ(state.GetInt32(BFM_INPUT_X), 27);
+  EXPECT_EQ(state.GetInt32(BFM_INPUT_Y), 38);
+}
+
+TEST_F(AnswersUserArea, ThePointerAtRestAsksTheAreaAndTheDialogForTheCursorInformation) {
+  ASSERT_EQ(Play(R"({"dialog": "Area", "hover": 10, "at": [100, 50]})"), "");
+  ASSERT_EQ(window.area.cursorInfos.size(), 1u);
+  EXPECT_EQ(window.area.cursorInfos[0].x, 120);
+  ASSERT_EQ(window.cursorInfos.size(), 1u);
+  EXPECT_EQ(window.cursorInfos[0].GetInt32(3), 120);
+  EXPECT_EQ(window.cursorInfos[0].GetInt32(4), 80);
+}
+
+// A key goes to the focused gadget (or the one clicked first), then to the window; one that
+// neither takes runs the shortcut of the window's manager.
+TEST_F(AnswersUserArea, AKeyReachesTheFocusedGadgetThenTheWindowThenItsShortcut) {
+  ASSERT_TRUE(RegisterCommandPlugin(kShortcutCommand, String("Shortcut"), 0, nullptr, String(), new RanCommand));
+  BaseContainer shortcut;
+  shortcut.SetInt32(SHORTCUT_PLUGINID, kShortcutCommand);
+  shortcut.SetInt32(SHORTCUT_ADDRESS, kWindowId);
+  shortcut.SetInt32(SHORTCUT_QUALIFIER, QCTRL);
+  shortcut.SetInt32(SHORTCUT_KEY, 'L');
+  ASSERT_TRUE(AddShortcut(shortcut));
+  RanCommand::runs = 0;
+  ASSERT_EQ(Play(R"({"dialog": "Area", "key": "l", "qualifiers": ["ctrl"]},
+                    {"dialog": "Area", "key": "PageDown", "in": 10},
+                    {"dialog": "Area", "key": "l", "qualifiers": ["alt"]})"),
+            "");
+  EXPECT_EQ(window.area.keys, (std::vector<Int32>{KEY_PGDOWN, 'L'})) << "the text field had the focus, then the area";
+  ASSERT_EQ(window.inputs.size(), 3u);
+  EXPECT_EQ(window.inputs[0].GetInt32(BFM_INPUT_CHANNEL), 'L');
+  EXPECT_EQ(window.inputs[0].GetInt32(BFM_INPUT_QUALIFIER), QCTRL);
+  EXPECT_EQ(RanCommand::runs, 1) << "Ctrl+L is the window's shortcut; Alt+L is none, Page Down the window took";
+}
+
+TEST_F(AnswersUserArea, ADropReachesTheDialogAtThePointAndOneItRefusesFailsTheRun) {
+  BaseDocument* doc = GetActiveDocument();
+  BaseObject* cube = BaseObject::Alloc(Ocube);
+  cube->SetName(String("Cube"));
+  doc->InsertObject(cube, nullptr, nullptr);
+  ASSERT_EQ(Play(R"({"dialog": "Area", "drop": 10, "element": "Cube", "at": [1, 2]})"), "");
+  ASSERT_EQ(window.drags.size(), 2u);
+  EXPECT_FALSE(window.drags[0].GetBool(BFM_DRAG_FINISHED));
+  EXPECT_TRUE(window.drags[1].GetBool(BFM_DRAG_FINISHED));
+  EXPECT_EQ(window.drags[1].GetInt32(BFM_DRAG_SCREENX), 21);
+  EXPECT_EQ(window.dropped, cube);
+  struct Case {
+    const char* steps;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"dialog": "Area", "drop": 10, "element": "Cone", "at": [1, 2]})", "no object, tag, material"},
+      {R"({"dialog": "Area", "mouse": 10, "at": [400, 2]})",
+       "the point (400, 2) lies outside the user area 10 of \"Area\" (777101) (400 x 300)"},
+      {R"({"dialog": "Area", "mouse": 11, "at": [1, 2]})", "the gadget 11 of \"Area\" (777101) is no user area"},
+      {R"({"dialog": "Area", "drop": 10, "from": 11, "row": "r", "at": [1, 2]})", "the gadget 11 of \"Area\" (777101) is no tree view"},
+  };
+  for (const Case& c : cases) EXPECT_NE(Play(c.steps).find(c.error), std::string::npos) << c.steps << "\n" << Play(c.steps);
+  HostTestResetDocuments();
+}
+
+TEST(AnswersFileUserAreas, MalformedStepsAreRefusedWithThePlace) {
+  struct Case {
+    const char* step;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"dialog": "A", "mouse": 1})", "steps[0]: names the point in the area (\"at\": [x, y])"},
+      {R"({"dialog": "A", "mouse": 1, "at": [1]})", "steps[0].at: takes a point [x, y]"},
+      {R"({"dialog": "A", "mouse": 1, "at": [1, 2.5]})", "steps[0].at[1]: takes a whole number"},
+      {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "button": "thumb"})", "steps[0].button: takes \"left\""},
+      {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "to": [3, 4], "double": true})", "\"double\" or \"to\", not both"},
+      {R"({"dialog": "A", "hover": 1, "at": [1, 2], "to": [3, 4]})", "steps[0]: \"to\" belongs to another kind of step"},
+      {R"({"dialog": "A", "press": 1, "at": [1, 2]})", "steps[0]: \"at\" belongs to another kind of step"},
+      {R"({"dialog": "A", "key": "Home"})", "steps[0].key: takes a key: Up, Down"},
+      {R"({"dialog": "A", "key": "a", "qualifiers": ["meta"]})", "steps[0].qualifiers[0]: takes \"shift\", \"ctrl\" or \"alt\""},
+      {R"({"dialog": "A", "drop": 1, "at": [1, 2]})", "a document \"element\" or a tree view's \"row\""},
+      {R"({"dialog": "A", "drop": 1, "row": "r", "at": [1, 2]})", "needs the tree view it is dragged \"from\""},
+      {R"({"dialog": "A", "drop": 1, "row": "r"})", "a dropped \"row\" goes onto a user area at a point"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(DialogAnswers::Parse(std::string("{\"steps\": [") + c.step + "]}", &error)) << c.step;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.step << "\n" << error;
+  }
+}
+
+}  // namespace
+
+}  // namespace answers_user_area_test
