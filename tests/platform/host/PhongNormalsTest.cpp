@@ -7,11 +7,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "c4d.h"
-#include "c4d_phongnormals.h"
 
 namespace phong_normals_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -193,75 +191,10 @@ TEST(PhongNormals, HardEdgesStayHardAndSmoothEdgesBlend) {
   DeleteMem(normals);
 }
 
-// Every block the host hands out, in the order given.
-struct CollectedBlocks final : PhongNormalSink {
-  std::vector<std::pair<Int32, Int32>> ranges;
-  std::vector<Vector32> normals;
-  void Take(Int32 first, Int32 count, const Vector32* block) override {
-    ranges.emplace_back(first, count);
-    normals.insert(normals.end(), block, block + static_cast<size_t>(count) * 4);
-  }
-};
-
-// A grid of many more polygons than one block holds, quads and triangles mixed.
-Mesh BigGrid() {
-  constexpr int kSide = 60;
-  std::vector<Vector> points;
-  for (int z = 0; z <= kSide; ++z)
-    for (int x = 0; x <= kSide; ++x) points.emplace_back(x, 0.4 * ((x * 7 + z * 3) % 5), z);
-  std::vector<CPolygon> polygons;
-  for (int z = 0; z < kSide; ++z)
-    for (int x = 0; x < kSide; ++x) {
-      const Int32 a = z * (kSide + 1) + x, b = a + 1, c = a + kSide + 2, d = a + kSide + 1;
-      if ((x + z) % 3 == 0) {
-        polygons.emplace_back(a, b, c, d);
-      } else {
-        polygons.emplace_back(a, b, c);
-        polygons.emplace_back(a, c, d);
-      }
-    }
-  return MakeMesh(points, polygons);
-}
-
-TEST(PhongNormals, BlocksHandOutTheSameNormalsInOrder) {
-  const std::vector<PhongCase> cases = {
-      {"big grid at 40 degrees", BigGrid, DegToRad(40.0)},
-      {"big grid without tag", BigGrid, kNoTag},
-      {"broken at 80 degrees", Broken, DegToRad(80.0)},
-  };
-  for (const PhongCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Mesh mesh = c.mesh();
-    SetPhong(*mesh, c.limit);
-    CollectedBlocks blocks;
-    ASSERT_TRUE(GetPhongNormals(*mesh, blocks));
-    // The blocks follow one another and cover every polygon once.
-    Int32 next = 0;
-    for (const auto& [first, count] : blocks.ranges) {
-      EXPECT_EQ(first, next);
-      EXPECT_GT(count, 0);
-      next = first + count;
-    }
-    EXPECT_EQ(next, mesh->GetPolygonCount());
-    // A big mesh's normals never sit in one block of the whole mesh.
-    if (mesh->GetPolygonCount() > 4096) {
-      EXPECT_GT(blocks.ranges.size(), 1u);
-    }
-    Vector32* whole = mesh->CreatePhongNormals();
-    ASSERT_NE(whole, nullptr);
-    ASSERT_EQ(blocks.normals.size(), static_cast<size_t>(mesh->GetPolygonCount()) * 4);
-    for (size_t i = 0; i < blocks.normals.size(); ++i) ASSERT_EQ(blocks.normals[i], whole[i]) << "corner " << i;
-    DeleteMem(whole);
-  }
-}
-
 TEST(PhongNormals, NoPolygonsGiveNone) {
   Mesh empty = MakeMesh({{0, 0, 0}}, {});
   SetPhong(*empty, DegToRad(80.0));
   EXPECT_EQ(empty->CreatePhongNormals(), nullptr);
-  CollectedBlocks blocks;
-  EXPECT_FALSE(GetPhongNormals(*empty, blocks));
-  EXPECT_TRUE(blocks.ranges.empty());
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "c4d_hosttypes.h"
 #include "c4d_memory.h"
 #include "c4d_nodedata.h"
-#include "c4d_phongnormals.h"
 #include "base/memory_internal.h"
 #include "elements/element_internal.h"
 #include "elements/registry_internal.h"
@@ -409,40 +408,27 @@ inline void GatherFace(PhongPoint& point, const Vector& face, const Vector32& fa
 // Polygons whose corners all name points (every polygon of a sound mesh) take a path
 // without a test per corner; a polygon whose corners are all smooth copies its points'
 // normals straight.
-//
-// The corners are written a block of polygons at a time: into `whole` (every polygon's, one
-// block) or, without it, into a block of kPhongBlockPolygons polygons that is handed to the
-// sink and used again for the next, so that the normals of a big mesh never sit in memory all
-// at once. Every corner of a block is written (a triangle's fourth too): it is not cleared.
-namespace {
-constexpr size_t kPhongBlockPolygons = 2048;
+Vector32* PolygonObject::CreatePhongNormals() const {
+  if (_polygons.empty()) return nullptr;
+  const size_t count = _polygons.size();
+  const size_t pointCount = _points.size();
+  const Vector* points = _points.data();
+  const CPolygon* polygons = _polygons.data();
+  // Every corner is written below (a triangle's fourth too): the block is not cleared first.
+  Vector32* normals = host_memory::NewUncleared<Vector32>(static_cast<Int>(count * 4));
+  if (!normals) return nullptr;
 
-bool MakePhongNormals(const Vector* points, size_t pointCount, const CPolygon* polygons, size_t count,
-                      const BaseTag* phong, Vector32* whole, PhongNormalSink* sink) {
-  if (count == 0) return false;
-  std::unique_ptr<Vector32[]> reused;
-  const size_t blockPolygons = whole ? count : std::min(count, kPhongBlockPolygons);
-  if (!whole) reused = std::make_unique_for_overwrite<Vector32[]>(blockPolygons * 4);
-  // Runs `write(i, out)` for every polygon i, out being its four corners, block by block.
-  auto inBlocks = [&](auto&& write) {
-    for (size_t first = 0; first < count; first += blockPolygons) {
-      const size_t end = std::min(count, first + blockPolygons);
-      Vector32* block = whole ? whole + first * 4 : reused.get();
-      for (size_t i = first; i < end; ++i) write(i, block + (i - first) * 4);
-      if (sink) sink->Take(static_cast<Int32>(first), static_cast<Int32>(end - first), block);
-    }
-  };
-
+  const BaseTag* phong = GetTag(Tphong);
   Float limit = PI;  // no angle limit: every face at a point counts
   if (phong && phong->GetDataInstance()->GetBool(PHONGTAG_PHONG_ANGLELIMIT, true))
     limit = std::min(phong->GetDataInstance()->GetFloat(PHONGTAG_PHONG_ANGLE, DegToRad(80.0)), PI);
   if (!phong || limit <= 0.0) {
     // Flat: every corner takes its face's normal.
-    inBlocks([&](size_t i, Vector32* out) {
+    for (size_t i = 0; i < count; ++i) {
       const Vector32 face(FaceNormal(points, pointCount, polygons[i]));
-      for (size_t k = 0; k < 4; ++k) out[k] = face;
-    });
-    return true;
+      for (size_t k = 0; k < 4; ++k) normals[i * 4 + k] = face;
+    }
+    return normals;
   }
 
   const Float threshold = std::cos(limit) - 1e-12;
@@ -524,8 +510,9 @@ bool MakePhongNormals(const Vector* points, size_t pointCount, const CPolygon* p
     }
   }
 
-  inBlocks([&](size_t i, Vector32* out) {
+  for (size_t i = 0; i < count; ++i) {
     const CPolygon& polygon = polygons[i];
+    Vector32* out = normals + i * 4;
     if (allInside || CornersInside(polygon, pointCount)) {
       const PhongPoint& a = state[static_cast<size_t>(polygon.a)];
       const PhongPoint& b = state[static_cast<size_t>(polygon.b)];
@@ -537,7 +524,7 @@ bool MakePhongNormals(const Vector* points, size_t pointCount, const CPolygon* p
         out[1] = b.normal;
         out[2] = c.normal;
         out[3] = d.normal;
-        return;
+        continue;
       }
     }
     Int32 corner[4];
@@ -566,22 +553,8 @@ bool MakePhongNormals(const Vector* points, size_t pointCount, const CPolygon* p
       }
     }
     if (n == 3) out[3] = out[2];  // a triangle's d is its c
-  });
-  return true;
-}
-}  // namespace
-
-Vector32* PolygonObject::CreatePhongNormals() const {
-  if (_polygons.empty()) return nullptr;
-  Vector32* normals = host_memory::NewUncleared<Vector32>(static_cast<Int>(_polygons.size() * 4));
-  if (!normals) return nullptr;
-  MakePhongNormals(_points.data(), _points.size(), _polygons.data(), _polygons.size(), GetTag(Tphong), normals, nullptr);
+  }
   return normals;
-}
-
-Bool GetPhongNormals(const PolygonObject& object, PhongNormalSink& sink) {
-  return MakePhongNormals(object.GetPointR(), static_cast<size_t>(object.GetPointCount()), object.GetPolygonR(),
-                          static_cast<size_t>(object.GetPolygonCount()), object.GetTag(Tphong), nullptr, &sink);
 }
 
 // ---- camera

@@ -9,8 +9,8 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
+#include "c4d_memory.h"
 #include "c4d_hosttypes.h"
-#include "c4d_phongnormals.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/geometry/GeoPointsTranslator.h"
 #include "plugin/translators/geometry/PolygonWinding.h"
@@ -48,55 +48,42 @@ std::string ObjectName(const BaseList2D* element) {
 constexpr Int32 kNormalsThreadFaceVertices = 1 << 16;
 
 // The host's normals of `source` (four per polygon) into one key of "nlist", in the
-// renderer's winding, z negated (directions are never scaled), a block of polygons at a time
-// as the host makes them: they go straight into the key, never through a buffer of the whole
-// mesh's. A mesh that grew since PrepareMotionKeys has more polygons than the key holds, so
-// every write is checked against the key's end. Reads the host object and writes the key,
-// nothing else: it may run on another thread while the export's own goes on. The number of
-// normals written, -1 when the host gave none.
+// renderer's winding, z negated (directions are never scaled). A mesh that grew since
+// PrepareMotionKeys has more polygons than the key holds, so every write is checked against
+// the key's end. Reads the host object and writes the key, nothing else: it may run on
+// another thread while the export's own goes on. The number of normals written, -1 when the
+// host gave none.
 int64_t CopyPhongNormals(const PolygonObject* source, const CPolygon* polygons, Int32 polygonCount, OtVector* data,
                          uint32_t n) {
-  class IntoKey final : public PhongNormalSink {
-  public:
-    IntoKey(const CPolygon* polygons, Int32 polygonCount, OtVector* data, uint32_t n)
-        : _polygons(polygons), _polygonCount(polygonCount), _data(data), _n(n) {}
-    void Take(Int32 first, Int32 count, const Vector32* normals) override {
-      const Int32 end = std::min(first + count, _polygonCount);
-      for (Int32 i = first; i < end && _at < _n; ++i) {
-        const Vector32* corner = normals + static_cast<size_t>(i - first) * 4;
-        // Room for every corner: no test per corner, the winding written out.
-        if (_at + 4 <= _n) {
-          if (IsTriangle(_polygons[i])) {
-            Put(corner[2]);
-            Put(corner[1]);
-            Put(corner[0]);
-          } else {
-            Put(corner[0]);
-            Put(corner[3]);
-            Put(corner[2]);
-            Put(corner[1]);
-          }
-          continue;
-        }
-        int slots[4];
-        const int corners = WoundSlots(_polygons[i], slots);
-        for (int k = 0; k < corners && _at < _n; ++k) Put(corner[slots[k]]);
+  Vector32* normals = source->CreatePhongNormals();
+  if (!normals) return -1;
+  const Int32 hostPolygons = source->GetPolygonCount();
+  uint32_t at = 0;
+  auto put = [&](const Vector32& normal) { data[at++] = OtVector{normal.x, normal.y, -normal.z}; };
+  for (Int32 i = 0; i < polygonCount && i < hostPolygons && at < n; ++i) {
+    const Vector32* corner = normals + static_cast<size_t>(i) * 4;
+    // Room for every corner: no test per corner, the winding written out.
+    if (at + 4 <= n) {
+      if (IsTriangle(polygons[i])) {
+        put(corner[2]);
+        put(corner[1]);
+        put(corner[0]);
+      } else {
+        put(corner[0]);
+        put(corner[3]);
+        put(corner[2]);
+        put(corner[1]);
       }
+      continue;
     }
-    uint32_t Written() const { return _at; }
-
-  private:
-    void Put(const Vector32& normal) { _data[_at++] = OtVector{normal.x, normal.y, -normal.z}; }
-    const CPolygon* _polygons;
-    Int32 _polygonCount;
-    OtVector* _data;
-    uint32_t _n;
-    uint32_t _at = 0;
-  };
-  IntoKey key(polygons, polygonCount, data, n);
-  if (!GetPhongNormals(*source, key)) return -1;
-  return key.Written();
+    int slots[4];
+    const int corners = WoundSlots(polygons[i], slots);
+    for (int k = 0; k < corners && at < n; ++k) put(corner[slots[k]]);
+  }
+  DeleteMem(normals);
+  return at;
 }
+
 
 }  // namespace
 
