@@ -335,20 +335,15 @@ Bool C4DAtom::SetParameter(const DescID& id, const GeData& data, DESCFLAGS_SET f
               !(sub & DESCFLAGS_SET_PARAM_SET))
             return false;
           value = current;
-          if (!element->SetBuiltinParameter(id[0].id, value)) element->GetDataInstance()->SetData(id[0].id, value);
-          element->SetDirty(DIRTYFLAGS_DATA);
-          Bool changed = true;
-          DescriptionPostSetValue post{&id, &changed, flags};
-          Message(MSG_DESCRIPTION_POSTSETPARAMETER, &post);
-          return true;
+        } else {
+          // A component of a vector parameter.
+          if (current.GetType() != DA_VECTOR) return false;
+          const Int32 component = id[1].id - VECTOR_X;
+          if (component < 0 || component > 2) return false;
+          Vector v = current.GetVector();
+          v[component] = data.GetFloat();
+          value = GeData(v);
         }
-        // A component of a vector parameter.
-        if (current.GetType() != DA_VECTOR) return false;
-        const Int32 component = id[1].id - VECTOR_X;
-        if (component < 0 || component > 2) return false;
-        Vector v = current.GetVector();
-        v[component] = data.GetFloat();
-        value = GeData(v);
       }
       if (!element->SetBuiltinParameter(id[0].id, value)) element->GetDataInstance()->SetData(id[0].id, value);
       element->SetDirty(DIRTYFLAGS_DATA);
