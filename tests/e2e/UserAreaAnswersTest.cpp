@@ -136,6 +136,28 @@ TEST(NodeEditorUserAreas, TheNodeSearchsArrowKeysChooseTheEntryEnterMakes) {
   EXPECT_EQ(nodes["disable"]["position"], json::array({500, 250, 0}));
 }
 
+// Alt+W, then D, the operator editor's "delete unused" shortcut pressed in its graph: a node
+// that feeds no root port goes, the nodes that feed the root stay.
+TEST(NodeEditorUserAreas, TheDeleteUnusedShortcutRemovesTheNodesThatFeedNoRootPort) {
+  TempFolderTree folder;
+  std::ifstream in(OperatorsDocument(folder));
+  json document = json::parse(in);
+  for (json& object : document["objects"])
+    if (object["name"] == "Operators")
+      object["graph"]["nodes"].push_back(
+          {{"type", kOperatorNode}, {"name", "Unused"}, {"position", {500, 400, 0}}, {"parameters", {{kOperatorKind, kDisableKind}}}});
+  const std::string path = folder.AddFile("unused.json", document.dump(1));
+  testsupport::ProgramRun run;
+  const json saved = RunEditor(folder, path, kOperatorEditor, R"(
+      {"dialog": 1040797, "key": "w", "qualifiers": ["alt"], "in": 1002},
+      {"dialog": 1040797, "key": "d"})",
+                               run);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::vector<std::string> names;
+  for (const auto& [name, node] : OperatorNodes(saved)) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Assign", "Merge", "Move"}));
+}
+
 // A shader-network material whose import asked for its network to be laid out (999300): the
 // editor lays it out at the next change of the graph view, which a click in the graph is;
 // until then the network keeps its places and the material its request.
@@ -212,6 +234,36 @@ TEST(IprWindowUserAreas, ThePointerOverThePictureShowsThatPixelsPlaceAndColourIn
   }
   EXPECT_GT(shown[0][0], shown[0][1] + 30) << "the red cube under the pointer";
   EXPECT_EQ(shown[1], (std::array<int, 3>{0, 0, 0})) << "the black background";
+}
+
+// The snapshot settings' name field: a token chosen from the popup beside it goes in at the
+// text cursor, which typing leaves after the text and a click in the text puts before the
+// character under the pointer; the snapshot then goes to the picture viewer by that name.
+TEST(IprWindowUserAreas, TheSnapshotNamesTokenGoesInWhereTheTextCursorIs) {
+  struct Case {
+    const char* click;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"", "_shotCamera"},
+      {R"({"dialog": "Ostrel IPR snapshot settings", "mouse": 203, "at": [2, 5]},)", "Camera_shot"},
+      {R"({"dialog": "Ostrel IPR snapshot settings", "mouse": 203, "at": [16, 5]},)", "_sCamerahot"},
+  };
+  TempFolderTree folder;
+  for (const Case& c : cases) {
+    const std::string edits = folder.AddFile("edits.json", std::string(R"({"edits": [{"edit": "window", "steps": [
+        {"dialog": 1032195, "popup": 1011}, {"popupMenu": "Settings..."},
+        {"dialog": "Ostrel IPR snapshot settings", "set": 203, "value": "_shot"},)") +
+                                                                 c.click + R"(
+        {"dialog": "Ostrel IPR snapshot settings", "set": 220, "value": "<camera>"},
+        {"dialog": "Ostrel IPR snapshot settings", "press": 300}, {"dialog": 1032195, "press": 1011}]}]})");
+    const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", testsupport::kCubeExample, "-ipr",
+                                           "-edits", edits, "-oimage", folder.Path("ipr.png")},
+                                          folder.Root());
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const std::string expected = std::string("host: the picture viewer shows \"") + c.shown + "\" (320 x 240)";
+    EXPECT_NE(Joined(run.lines).find(expected), std::string::npos) << expected << "\n" << Joined(run.lines);
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ constexpr Int32 kArea = 10;
 constexpr Int32 kField = 11;
 constexpr Int32 kWindowId = 777101;
 constexpr Int32 kShortcutCommand = 777102;
+constexpr Int32 kSequenceCommand = 777103;
 
 // An area that keeps the left button's presses and drags and leaves the rest to its dialog.
 class RecordingArea : public GeUserArea {
@@ -192,6 +193,62 @@ TEST_F(AnswersUserArea, AKeyReachesTheFocusedGadgetThenTheWindowThenItsShortcut)
   EXPECT_EQ(RanCommand::runs, 1) << "Ctrl+L is the window's shortcut; Alt+L is none, Page Down the window took";
 }
 
+// Alt+W, then D: the first key waits for the second, which completes the shortcut and goes no
+// further; a key or a click between them, or a second key the shortcut does not name, ends the
+// wait without running it.
+TEST_F(AnswersUserArea, ATwoKeyShortcutRunsWhenItsSecondKeyFollowsTheFirst) {
+  ASSERT_TRUE(RegisterCommandPlugin(kSequenceCommand, String("Shortcut"), 0, nullptr, String(), new RanCommand));
+  BaseContainer shortcut;
+  shortcut.SetInt32(SHORTCUT_PLUGINID, kSequenceCommand);
+  shortcut.SetInt32(SHORTCUT_ADDRESS, kWindowId);
+  shortcut.SetInt32(SHORTCUT_QUALIFIER, QALT);
+  shortcut.SetInt32(SHORTCUT_KEY, 'W');
+  shortcut.SetInt32(SHORTCUT_SECOND_KEY, 'D');
+  ASSERT_TRUE(AddShortcut(shortcut));
+  struct Case {
+    const char* steps;
+    int runs;
+  };
+  const Case cases[] = {
+      {R"({"dialog": "Area", "key": "w", "qualifiers": ["alt"]}, {"dialog": "Area", "key": "d"})", 1},
+      {R"({"dialog": "Area", "key": "d"})", 0},
+      {R"({"dialog": "Area", "key": "w", "qualifiers": ["alt"]})", 0},
+      {R"({"dialog": "Area", "key": "w", "qualifiers": ["alt"]}, {"dialog": "Area", "key": "x"}, {"dialog": "Area", "key": "d"})", 0},
+      {R"({"dialog": "Area", "key": "w", "qualifiers": ["alt"]}, {"dialog": "Area", "mouse": 10, "at": [5, 5]},
+          {"dialog": "Area", "key": "d"})", 0},
+  };
+  for (const Case& c : cases) {
+    RanCommand::runs = 0;
+    window.inputs.clear();
+    ASSERT_EQ(Play(c.steps), "") << c.steps;
+    EXPECT_EQ(RanCommand::runs, c.runs) << c.steps;
+    if (c.runs) {
+      ASSERT_EQ(window.inputs.size(), 1u) << "the second key completes the shortcut only";
+      EXPECT_EQ(window.inputs[0].GetInt32(BFM_INPUT_CHANNEL), 'W');
+    }
+    hosttest::ResetShortcuts();
+    ASSERT_TRUE(AddShortcut(shortcut));
+  }
+}
+
+// A click in a text field puts the text cursor before the character under the pointer (7
+// pixels each), at the end past the text; typing leaves it after the text typed.
+TEST_F(AnswersUserArea, AClickInATextFieldPutsItsCursorWhereTheFieldsQueryFindsIt) {
+  struct Case {
+    const char* click;
+    Int32 cursor;
+  };
+  const Case cases[] = {{"", 6}, {R"(, {"dialog": "Area", "mouse": 11, "at": [2, 5]})", 0},
+                        {R"(, {"dialog": "Area", "mouse": 11, "at": [16, 5]})", 2},
+                        {R"(, {"dialog": "Area", "mouse": 11, "at": [90, 5]})", 6}};
+  for (const Case& c : cases) {
+    window.Activate(kArea);
+    ASSERT_EQ(Play(std::string(R"({"dialog": "Area", "set": 11, "value": "abcdef"})") + c.click), "") << c.click;
+    EXPECT_EQ(window.SendMessage(kField, BaseContainer(BFM_EDITFIELD_GETCURSORPOS)).GetInt32(), c.cursor) << c.click;
+  }
+  EXPECT_EQ(hosttest::DialogFocus(window), kField) << "the clicked field has the focus";
+}
+
 TEST_F(AnswersUserArea, ADropReachesTheDialogAtThePointAndOneItRefusesFailsTheRun) {
   BaseDocument* doc = GetActiveDocument();
   BaseObject* cube = BaseObject::Alloc(Ocube);
@@ -211,7 +268,7 @@ TEST_F(AnswersUserArea, ADropReachesTheDialogAtThePointAndOneItRefusesFailsTheRu
       {R"({"dialog": "Area", "drop": 10, "element": "Cone", "at": [1, 2]})", "no object, tag, material"},
       {R"({"dialog": "Area", "mouse": 10, "at": [400, 2]})",
        "the point (400, 2) lies outside the user area 10 of \"Area\" (777101) (400 x 300)"},
-      {R"({"dialog": "Area", "mouse": 11, "at": [1, 2]})", "the gadget 11 of \"Area\" (777101) is no user area"},
+      {R"({"dialog": "Area", "hover": 11, "at": [1, 2]})", "the gadget 11 of \"Area\" (777101) is no user area"},
       {R"({"dialog": "Area", "drop": 10, "from": 11, "row": "r", "at": [1, 2]})", "the gadget 11 of \"Area\" (777101) is no tree view"},
   };
   for (const Case& c : cases) EXPECT_NE(Play(c.steps).find(c.error), std::string::npos) << c.steps << "\n" << Play(c.steps);

@@ -18,6 +18,7 @@
 #include "c4d_gedialog.h"
 #include "c4d_general.h"
 #include "c4d_gui.h"
+#include "c4d_gui_text.h"
 #include "c4d_registry.h"
 #include "c4d_shortcuts.h"
 #include "c4d_subdialog.h"
@@ -167,6 +168,16 @@ std::string TakeHover(const AnswerStep& step, const host_gui::FoundGadget& found
   return "";
 }
 
+// A click in a text field puts its text cursor before the character under the pointer (each
+// kHostFontAdvance wide), after the last one past the end; the field takes the focus.
+std::string TakeTextClick(const AnswerStep& step, const host_gui::FoundGadget& found) {
+  const Int32 characters = host_gui::CharacterCount(host_gui::GadgetText(found.record));
+  const Int32 position = std::clamp((step.input.x + kHostFontAdvance / 2) / kHostFontAdvance, 0, characters);
+  hosttest::SetCursorPosition(*found.owner, found.record.id, position);
+  found.owner->Activate(found.record.id);
+  return "";
+}
+
 // The gadget with the keyboard focus, followed into the sub-dialogs it lies in.
 std::optional<host_gui::FoundGadget> FocusedGadget(GeDialog& dialog, int depth = 0) {
   const Int32 id = hosttest::DialogFocus(dialog);
@@ -178,22 +189,59 @@ std::optional<host_gui::FoundGadget> FocusedGadget(GeDialog& dialog, int depth =
   return host_gui::FoundGadget{&dialog, *record};
 }
 
-// The window's keyboard shortcut for the key: one of the window's own manager first, then a
-// global one; it runs its command. False when none is set.
-bool RunShortcut(Int32 key, Int32 qualifier, Int32 windowId) {
+// The first key of a two-key shortcut (Alt+W of Alt+W, D), waiting for the second.
+struct KeySequence {
+  Int32 key = 0, qualifier = 0, windowId = 0;
+};
+
+KeySequence& PendingSequence() {
+  static KeySequence pending;  // main thread only, as the user's keys
+  return pending;
+}
+
+// Whether the shortcut is set for the window's manager (own) or for every window.
+bool AddressedTo(const BaseContainer& shortcut, Int32 windowId, bool own) {
+  const Int32 address = shortcut.GetInt32(SHORTCUT_ADDRESS);
+  return own ? address == windowId && windowId != 0 : address == 0;
+}
+
+// After the first key of a two-key shortcut the next key in the same window completes it: the
+// shortcut of the window's manager, else a global one, runs its command and the key goes no
+// further. Any next key ends the wait. False when the key completes nothing.
+bool CompleteSequence(Int32 key, Int32 windowId) {
+  const KeySequence first = std::exchange(PendingSequence(), KeySequence());
+  if (first.key == 0 || first.windowId != windowId) return false;
   for (const bool own : {true, false}) {
     for (Int32 i = 0; i < GetShortcutCount(); ++i) {
       const BaseContainer shortcut = GetShortcut(i);
-      if (shortcut.GetInt32(SHORTCUT_KEY) != key || shortcut.GetInt32(SHORTCUT_QUALIFIER) != qualifier ||
-          shortcut.GetInt32(SHORTCUT_SECOND_KEY) != 0)
+      if (!AddressedTo(shortcut, windowId, own) || shortcut.GetInt32(SHORTCUT_KEY) != first.key ||
+          shortcut.GetInt32(SHORTCUT_QUALIFIER) != first.qualifier || shortcut.GetInt32(SHORTCUT_SECOND_KEY) != key)
         continue;
-      const Int32 address = shortcut.GetInt32(SHORTCUT_ADDRESS);
-      if (own ? address != windowId || windowId == 0 : address != 0) continue;
       CallCommand(shortcut.GetInt32(SHORTCUT_PLUGINID));
       return true;
     }
   }
   return false;
+}
+
+// The window's keyboard shortcut for the key, one of the window's own manager before a global
+// one, runs its command; a key that begins a two-key shortcut waits for the second one.
+void RunShortcut(Int32 key, Int32 qualifier, Int32 windowId) {
+  bool begins = false;
+  for (const bool own : {true, false}) {
+    for (Int32 i = 0; i < GetShortcutCount(); ++i) {
+      const BaseContainer shortcut = GetShortcut(i);
+      if (!AddressedTo(shortcut, windowId, own) || shortcut.GetInt32(SHORTCUT_KEY) != key ||
+          shortcut.GetInt32(SHORTCUT_QUALIFIER) != qualifier)
+        continue;
+      if (shortcut.GetInt32(SHORTCUT_SECOND_KEY) == 0) {
+        CallCommand(shortcut.GetInt32(SHORTCUT_PLUGINID));
+        return;
+      }
+      begins = true;
+    }
+  }
+  if (begins) PendingSequence() = {key, qualifier, windowId};
 }
 
 std::string TakeKey(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName) {
@@ -209,6 +257,8 @@ std::string TakeKey(const AnswerStep& step, GeDialog& dialog, const std::string&
   } else {
     target = FocusedGadget(dialog);
   }
+  const Int32 windowId = hosttest::DialogLastOpen(dialog).pluginId;
+  if (CompleteSequence(input.key, windowId)) return "";
   const host_gui::HeldInput pointer = host_gui::CurrentHeldInput();
   host_gui::HoldInput({input.qualifier, pointer.x, pointer.y});
   const BaseContainer msg = InputMessage(BFM_INPUT_KEYBOARD, input.key, input.qualifier, pointer.x, pointer.y, false);
@@ -222,7 +272,7 @@ std::string TakeKey(const AnswerStep& step, GeDialog& dialog, const std::string&
   }
   // The window hears every key, also one its gadget took; what neither takes is a shortcut.
   taken = dialog.Message(msg, result) != 0 || taken;
-  if (!taken) RunShortcut(input.key, input.qualifier, hosttest::DialogLastOpen(dialog).pluginId);
+  if (!taken) RunShortcut(input.key, input.qualifier, windowId);
   host_gui::HoldInput({0, pointer.x, pointer.y});
   return "";
 }
@@ -286,6 +336,13 @@ namespace host_gui {
 
 std::string TakeInputStep(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName) {
   if (step.action == Action::Key) return TakeKey(step, dialog, dialogName);
+  EndKeySequence();  // the pointer's input ends a two-key shortcut's wait
+  if (step.action == Action::Mouse) {
+    const std::optional<FoundGadget> field = FindGadget(dialog, step.gadget);
+    if (field && (field->record.kind == "edit" || field->record.kind == "multiline") && field->record.visible &&
+        field->record.enabled && step.input.button == BFM_INPUT_MOUSELEFT && !step.input.drags && step.input.x >= 0)
+      return TakeTextClick(step, *field);
+  }
   std::optional<FoundGadget> found;
   std::string problem;
   const std::optional<AreaPoint> at = ReachArea(step, dialog, dialogName, found, problem);
@@ -296,6 +353,15 @@ std::string TakeInputStep(const AnswerStep& step, GeDialog& dialog, const std::s
     case Action::AreaDrop: return TakeAreaDrop(step, dialog, dialogName, *found, *at);
     default: return "";
   }
+}
+
+void EndKeySequence() { PendingSequence() = KeySequence(); }
+
+Int32 CharacterCount(const std::string& text) {
+  Int32 characters = 0;
+  for (const unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++characters;  // lead bytes only
+  return characters;
 }
 
 std::string ReadGadget(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName) {

@@ -293,10 +293,15 @@ std::string TakeSetStep(const AnswerStep& step, const FoundGadget& found, const 
   } else if (gadget.kind == "number" || gadget.kind == "slider") {
     value = NumberFor(gadget, step.value);
   } else if (gadget.kind == "combo" || gadget.kind == "popupbutton") {
-    value = EntryFor(gadget, step.value);
+    // A popup button offers the entries of its popup menu as well.
+    hosttest::GadgetRecord offered = gadget;
+    CollectPopupEntries(gadget.popup, offered.entries);
+    value = EntryFor(offered, step.value);
   } else if (gadget.kind == "edit" || gadget.kind == "multiline") {
     if (step.value.kind != AnswerValue::Kind::Text) return "the " + name + " takes a text";
     hosttest::EditText(owner, step.gadget, String(step.value.text));
+    // Typing leaves the text cursor after the last character.
+    hosttest::SetCursorPosition(owner, step.gadget, host_gui::CharacterCount(step.value.text));
     EndInteraction(owner);
     return "";
   } else if (gadget.kind == "customgui" && gadget.customGuiId == CUSTOMGUI_FILENAME) {

@@ -24,6 +24,8 @@ std::optional<FoundGadget> FindGadget(GeDialog& dialog, Int32 id, int depth = 0)
 // order they are looked up; and the failure when there is none.
 std::vector<BaseList2D*> NamedElements(const std::string& name);
 std::string NoElementNamed(const std::string& name);
+// The characters (UTF-8 code points) of a text.
+Int32 CharacterCount(const std::string& text);
 // The text a gadget shows: what was set into it, else its caption.
 std::string GadgetText(const hosttest::GadgetRecord& gadget);
 

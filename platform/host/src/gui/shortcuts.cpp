@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host_testing_app.h"
+#include "user_input_internal.h"
 
 namespace {
 
@@ -65,4 +66,5 @@ void hosttest::ResetShortcuts() {
   ShortcutTable& table = Table();
   const std::lock_guard lock(table.mutex);
   table.shortcuts.clear();
+  host_gui::EndKeySequence();
 }

@@ -19,6 +19,9 @@ struct HeldInput {
 void HoldInput(const HeldInput& held);
 HeldInput CurrentHeldInput();
 
+// A two-key shortcut whose first key was pressed stops waiting for its second.
+void EndKeySequence();
+
 // The dialog whose gadget shows the area (null: none): SendParentMessage reaches its Message.
 void SetUserAreaDialog(GeUserArea& area, GeDialog* dialog);
 
