@@ -7,6 +7,7 @@
 
 #include <OpenImageIO/imagebuf.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "c4d.h"
@@ -181,6 +183,85 @@ TEST(NodeEditorUserAreas, AClickInTheGraphLaysOutTheNetworkItsOwnerAskedFor) {
     EXPECT_EQ(nodes["Surface"]["position"], json::array({900, 500, 0})) << click;
     // Laid out in the surface's column.
     EXPECT_EQ(nodes["Loose"]["position"][0] == 900, click) << nodes["Loose"].dump();
+  }
+}
+
+// A shader network: an image node Tex feeds the surface's base colour, a colour-correct node
+// Correct stands apart. The renderer entries by their ids (the hash of their names).
+constexpr int kRendererShaderNode = 1033990;
+constexpr int kImageEntry = 262700200, kColorCorrectEntry = 1211336267, kSurfaceEntry = 314733630;
+constexpr int kBaseColor = 1044225467, kColorCorrectInput = 2023242509, kRootSurfacePort = 537905099;
+
+std::string TexturedNetworkDocument(TempFolderTree& folder) {
+  json nodes = json::array();
+  for (const auto& [name, entry, x, y] : {std::tuple{"Surface", kSurfaceEntry, 400, 100}, std::tuple{"Tex", kImageEntry, 100, 100},
+                                          std::tuple{"Correct", kColorCorrectEntry, 100, 300}})
+    nodes.push_back({{"type", kRendererShaderNode}, {"name", name}, {"position", {x, y, 0}}, {"parameters", {{"200", entry}}}});
+  const json document = {
+      {"name", "network"},
+      {"fps", 30},
+      {"frame", 0},
+      {"objects", json::array()},
+      {"materials",
+       {{{"type", 1033991},
+         {"name", "Net"},
+         {"active", true},
+         {"graph",
+          {{"nodes", nodes},
+           {"connections",
+            {{{"from", "Surface"}, {"to", nullptr}, {"input", kRootSurfacePort}},
+             {{"from", "Tex"}, {"output", 0}, {"to", "Surface"}, {"input", kBaseColor}}}}}}}}}};
+  return folder.AddFile("network.json", document.dump(1));
+}
+
+// The network material's connections as "from -> to.input" and its nodes' positions.
+struct Network {
+  std::vector<std::string> connections;
+  std::map<std::string, json> positions;
+};
+
+Network NetworkOf(const json& document) {
+  Network network;
+  const json& graph = document["materials"][0]["graph"];
+  for (const json& node : graph["nodes"]) network.positions[node.value("name", "")] = node["position"];
+  for (const json& c : graph["connections"])
+    network.connections.push_back(c["from"].get<std::string>() + " -> " + (c["to"].is_null() ? "root" : c["to"].get<std::string>()) +
+                                  "." + std::to_string(c["input"].get<int>()));
+  std::sort(network.connections.begin(), network.connections.end());
+  return network;
+}
+
+// Correct dragged onto Tex in the shader network editor goes in after it: the node is asked
+// which of its inputs takes the image's output, the port dialog offers them ("Main" open, its
+// first input selected after Down) and Enter takes "Input"; Tex then feeds Correct, Correct
+// feeds what Tex fed, Correct takes Tex's place and Tex makes room on its left. A closed port
+// dialog connects nothing.
+TEST(NodeEditorUserAreas, ANodeDroppedOnAShaderNodeGoesInAfterItThroughTheInputChosen) {
+  struct Case {
+    const char* answer;
+    std::vector<std::string> connections;
+    std::array<int, 2> tex;
+  };
+  const std::string base = "Tex -> Surface." + std::to_string(kBaseColor);
+  const std::string root = "Surface -> root." + std::to_string(kRootSurfacePort);
+  const Case cases[] = {
+      {R"({"dialog": 1037474, "key": "Down", "in": 101}, {"dialog": 1037474, "key": "Enter", "in": 101})",
+       {"Correct -> Surface." + std::to_string(kBaseColor), root, "Tex -> Correct." + std::to_string(kColorCorrectInput)},
+       {100 - 75 - 90, 100}},
+      {R"({"dialog": 1037474, "close": true})", {root, base}, {100, 100}},
+  };
+  TempFolderTree folder;
+  const std::string document = TexturedNetworkDocument(folder);
+  for (const Case& c : cases) {
+    testsupport::ProgramRun run;
+    const json saved = RunEditor(folder, document, kShaderNetworkEditor,
+                                 std::string(R"({"dialog": 1033989, "mouse": 1002, "at": [110, 310], "to": [110, 110]}, )") + c.answer,
+                                 run);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const Network network = NetworkOf(saved);
+    EXPECT_EQ(network.connections, c.connections) << c.answer;
+    EXPECT_EQ(network.positions.at("Correct"), json::array({100, 100, 0})) << c.answer;
+    EXPECT_EQ(network.positions.at("Tex"), json::array({c.tex[0], c.tex[1], 0})) << c.answer;
   }
 }
 

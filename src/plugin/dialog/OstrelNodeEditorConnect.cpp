@@ -5,6 +5,8 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "c4d_graphview.h"
 #include "c4d_graphview_gui.h"
@@ -27,6 +29,8 @@ constexpr Int32 kPopupCaption = 1;
 constexpr Int32 kPortMenuLabel = 2;
 // Choices of an input-port answer have ids above the label's.
 constexpr Int32 kFirstChoiceId = 3;
+// The host's mark of a menu item shown disabled.
+constexpr const char* kDisabledMarker = "&d&";
 
 void MoveNodeTo(GvNode* node, Int32 x, Int32 y) {
   Int32 left = 0, top = 0, right = 0, bottom = 0;
@@ -57,6 +61,23 @@ String ReceivingPortName(GvNode* node, Int32 portId) {
   const GvPortIO io = node->IsGroupNode() ? GV_PORT_OUTPUT : GV_PORT_INPUT;
   if (node->GetPortDescription(io, portId, &description) && !description.name.IsEmpty()) return description.name;
   return String::IntToString(portId);
+}
+
+// The ports an input-port answer offers: its items, with those of its sub-menus (a renderer
+// shader node keeps its inputs in the sub-menu of their description group, "Main"), in menu
+// order; an item shown disabled cannot be chosen.
+void CollectPortChoices(const BaseContainer& menu, std::vector<Int32>& choices) {
+  for (Int32 i = 0; i < menu.GetCount(); ++i) {
+    const Int32 id = menu.GetIndexId(i);
+    const GeData* data = menu.GetIndexData(i);
+    if (!data) continue;
+    if (data->GetType() == DA_CONTAINER) {
+      CollectPortChoices(*data->GetContainer(), choices);
+    } else if (id >= kFirstChoiceId && data->GetType() == DA_STRING &&
+               data->GetString().GetUtf8().find(kDisabledMarker) == std::string::npos) {
+      choices.push_back(id);
+    }
+  }
 }
 
 // Whether the node (possibly a stale pointer, never read) is one of the network's nodes.
@@ -123,20 +144,12 @@ Int32 OstrelNodeEditor::ChooseInputPort(GvNode* receiver, GvNode* source, Int32 
   request.Send(receiver);
   const BaseContainer* answer = request.Data().GetContainerInstance(OSTREL_REQUEST_ANSWER1);
   if (!answer) return 0;
-  BaseContainer menu;
-  if (answer->GetType(kPortMenuLabel) == DA_STRING) menu.SetString(kPortMenuLabel, answer->GetString(kPortMenuLabel));
-  Int32 single = 0, count = 0;
-  for (Int32 i = 0; i < answer->GetCount(); ++i) {
-    const Int32 id = answer->GetIndexId(i);
-    const GeData* data = answer->GetIndexData(i);
-    if (id < kFirstChoiceId || !data || data->GetType() != DA_STRING) continue;
-    menu.SetString(id, data->GetString());
-    single = id;
-    ++count;
-  }
-  if (count == 0) return 0;
-  if (count == 1 && !alwaysAsk) return single;
-  return static_cast<Int32>(OstrelPortDialog::Ask(String("Select input port"), menu, x, y));
+  std::vector<Int32> choices;
+  CollectPortChoices(*answer, choices);
+  if (choices.empty()) return 0;
+  if (choices.size() == 1 && !alwaysAsk) return choices.front();
+  // The port dialog shows the answer as the node's port menu: its groups as branches.
+  return static_cast<Int32>(OstrelPortDialog::Ask(String("Select input port"), *answer, x, y));
 }
 
 // ---- drop actions

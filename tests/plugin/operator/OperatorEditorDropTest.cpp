@@ -117,6 +117,25 @@ TEST_F(DropTest, NoFittingInputOrACancelledChoiceConnectsNothing) {
   EXPECT_FALSE(Drop(b, 310, 110, NODE_EDITOR_QUALIFIER_SHIFT));
 }
 
+// A node that answers its inputs in the sub-menu of their group: they are the choices as the
+// port dialog shows them; one shown disabled is none.
+TEST_F(DropTest, InputsInTheAnswersGroupsAreChoicesAndDisabledOnesAreNot) {
+  GvNode* a = AddNode("A", 300, 100);
+  GvNode* b = AddNode("B", 300, 300);
+  TestOperator::inputChoices.clear();
+  TestOperator::groupedChoices = {{kValueIn, "value"}, {kOtherIn, "other&d&"}};
+  EXPECT_TRUE(Drop(b, 310, 110, 0));
+  EXPECT_EQ(SourceOf(b), a) << "the one enabled input is taken without asking";
+  EXPECT_TRUE(hosttest::Dialogs().empty());
+
+  GvNode* c = AddNode("C", 300, 300);
+  TestOperator::groupedChoices = {{kValueIn, "value"}, {kOtherIn, "other"}};
+  AnswerPortDialog("other");
+  EXPECT_TRUE(Drop(c, 310, 110, 0));
+  EXPECT_EQ(offered, (std::vector<std::string>{"Main", "value", "other"}));
+  EXPECT_EQ(SourceOf(c, kOtherIn), b) << "B sits where A was";
+}
+
 struct AltDropCase {
   const char* name;
   Int32 choice;

@@ -49,6 +49,12 @@ struct TestOperator : GvOperatorData {
         BaseContainer menu;
         menu.SetString(2, String("<select input>"));
         for (const auto& [id, label] : inputChoices) menu.SetString(id, String(label.c_str()));
+        if (!groupedChoices.empty()) {
+          BaseContainer group(kChoiceGroup);
+          group.SetString(1, String("Main"));
+          for (const auto& [id, label] : groupedChoices) group.SetString(id, String(label.c_str()));
+          menu.SetContainer(kChoiceGroup, group);
+        }
         request->SetContainer(OSTREL_REQUEST_ANSWER1, menu);
       } else if (request->GetInt32(OSTREL_REQUEST_CODE) == OSTREL_REQUEST_SHADER_TYPE) {
         request->SetString(OSTREL_REQUEST_ANSWER2, String(typeText.c_str()));
@@ -57,6 +63,9 @@ struct TestOperator : GvOperatorData {
     return GvOperatorData::Message(element, type, data);
   }
   static inline std::vector<std::pair<Int32, std::string>> inputChoices;
+  // Inputs answered in the sub-menu of their description group, as renderer shader nodes do.
+  static constexpr Int32 kChoiceGroup = 9999;
+  static inline std::vector<std::pair<Int32, std::string>> groupedChoices;
   static inline std::string typeText;
 };
 
@@ -70,6 +79,7 @@ protected:
     GvRegisterOperatorPlugin(kOtherOperator, String("Other Operator"), 0, TestOperator::Alloc, String(), 0, 0, 0, 0,
                              nullptr);
     TestOperator::inputChoices = {{kValueIn, "value"}};
+    TestOperator::groupedChoices.clear();
     TestOperator::typeText.clear();
     op = AddOperatorObject("Operators");
     master = op->GetNodeData<OstrelOperator>()->GetMaster();
