@@ -265,6 +265,68 @@ TEST(NodeEditorUserAreas, ANodeDroppedOnAShaderNodeGoesInAfterItThroughTheInputC
   }
 }
 
+// A layer node whose first two layers are fed by the flat nodes A and B, its second layer
+// switched off; the layer feeds the surface's base colour.
+constexpr int kLayerRgbaEntry = 671414013, kFlatEntry = 2090260108;
+constexpr int kLayerInput1 = 219029452, kLayerInput2 = 219029453;
+constexpr const char* kLayerEnable2 = "2043621476";
+
+std::string LayeredNetworkDocument(TempFolderTree& folder) {
+  json nodes = json::array();
+  for (const auto& [name, entry, x, y] : {std::tuple{"Surface", kSurfaceEntry, 600, 300}, std::tuple{"Layer", kLayerRgbaEntry, 300, 300},
+                                          std::tuple{"A", kFlatEntry, 100, 100}, std::tuple{"B", kFlatEntry, 100, 300}})
+    nodes.push_back({{"type", kRendererShaderNode}, {"name", name}, {"position", {x, y, 0}}, {"parameters", {{"200", entry}}}});
+  nodes[1]["parameters"][kLayerEnable2] = false;
+  const json connections = {{{"from", "A"}, {"output", 0}, {"to", "Layer"}, {"input", kLayerInput1}},
+                            {{"from", "B"}, {"output", 0}, {"to", "Layer"}, {"input", kLayerInput2}},
+                            {{"from", "Layer"}, {"output", 0}, {"to", "Surface"}, {"input", kBaseColor}},
+                            {{"from", "Surface"}, {"to", nullptr}, {"input", kRootSurfacePort}}};
+  const json document = {{"name", "layers"},
+                         {"fps", 30},
+                         {"frame", 0},
+                         {"objects", json::array()},
+                         {"materials",
+                          {{{"type", 1033991}, {"name", "Net"}, {"active", true}, {"graph", {{"nodes", nodes}, {"connections", connections}}}}}}};
+  return folder.AddFile("layers.json", document.dump(1));
+}
+
+// A wire drawn in the graph area from A's output port (the right edge of its box, first port
+// row: (190, 122)) to the layer's second input port (its left edge, second row: (300, 334)),
+// or the other way round, connects them: A replaces B there, and the editor, seeing the new
+// connection into a layer, switches that layer on. A wire let go on empty space connects
+// nothing.
+TEST(NodeEditorUserAreas, AWireDrawnFromPortToPortConnectsThemAndTheLayerItFeedsIsSwitchedOn) {
+  struct Case {
+    std::array<int, 2> from, to;
+    const char* secondSource;
+    int enabled;
+  };
+  const Case cases[] = {
+      {{190, 122}, {300, 334}, "A", 1},
+      {{301, 333}, {189, 121}, "A", 1},
+      {{190, 122}, {250, 450}, "B", 0},
+  };
+  TempFolderTree folder;
+  const std::string document = LayeredNetworkDocument(folder);
+  for (const Case& c : cases) {
+    const std::string step = R"({"dialog": 1033989, "mouse": 1002, "at": [)" + std::to_string(c.from[0]) + ", " +
+                             std::to_string(c.from[1]) + R"(], "to": [)" + std::to_string(c.to[0]) + ", " +
+                             std::to_string(c.to[1]) + "]}";
+    testsupport::ProgramRun run;
+    const json saved = RunEditor(folder, document, kShaderNetworkEditor, step, run);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const Network network = NetworkOf(saved);
+    const std::string second = std::string(c.secondSource) + " -> Layer." + std::to_string(kLayerInput2);
+    EXPECT_NE(std::find(network.connections.begin(), network.connections.end(), second), network.connections.end()) << step;
+    EXPECT_EQ(network.connections.size(), 4u) << step;
+    for (const json& node : saved["materials"][0]["graph"]["nodes"])
+      if (node["name"] == "Layer") {
+        EXPECT_EQ(node["parameters"][kLayerEnable2], c.enabled) << step;
+      }
+    EXPECT_EQ(network.positions.at("A"), json::array({100, 100, 0})) << "a wire moves no node";
+  }
+}
+
 // The value a console line of a "read" step names: the gadget's text.
 std::string ReadText(const std::vector<std::string>& lines, int gadget, size_t occurrence) {
   const std::string start = "host: the gadget " + std::to_string(gadget) + " of ";

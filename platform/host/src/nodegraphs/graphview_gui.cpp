@@ -1,6 +1,7 @@
 #include "c4d_graphview_gui.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -61,13 +62,27 @@ Int32 SendHookEvent(Int32 type, GvNodeMaster* master, GvNode* node) {
   return answered;
 }
 
+// A node is drawn as its box with a title row; below it one row per port, the inputs on the
+// box's left edge and the outputs on its right edge, each in the order the node holds them.
+constexpr Int32 kTitleHeight = 16;
+constexpr Int32 kPortRowHeight = 12;
+// A port answers the pointer this many pixels around its point.
+constexpr Int32 kPortReach = 5;
+
+struct PortHit {
+  GvNode* node = nullptr;
+  GvPort* port = nullptr;
+};
+
 // The drawing area of a node GUI: the host draws the nodes and answers the user's mouse in
 // it; the plug-in only attaches it. A click selects the node under the pointer (Shift adds it
 // to the selection; on empty space the selection is cleared). Dragging a node moves it with
 // the other selected nodes while the dialog hears the drag of those nodes over the area
 // (drag messages of an element array, the dragged node first), then their drop where the
-// button is let go; an escaped drag puts them back. Each action is an edit of the document:
-// EventAdd, and the graph-view-changed event.
+// button is let go; an escaped drag puts them back. Dragging from a port draws a wire: let go
+// on a port of the other side of another node, the two are connected (an input keeps one
+// source: what fed it before is replaced). Each action is an edit of the document: EventAdd,
+// and the graph-view-changed event.
 class GraphArea : public GeUserArea {
  public:
   explicit GraphArea(GvNodeGUI& gui) : _gui(gui) {}
@@ -75,6 +90,8 @@ class GraphArea : public GeUserArea {
 
  private:
   void SendDrag(AtomArray& nodes, Int32 x, Int32 y, bool finished, bool lost);
+  PortHit PortAt(Int32 x, Int32 y) const;
+  void DragWire(const PortHit& from, Int32 x, Int32 y);
   GvNodeGUI& _gui;
 };
 
@@ -97,6 +114,49 @@ void GraphArea::SendDrag(AtomArray& nodes, Int32 x, Int32 y, bool finished, bool
   dialog->Message(hosttest::DragMessage(x, y, DRAGTYPE_ATOMARRAY, &nodes, finished, lost, HeldQualifier()), result);
 }
 
+PortHit GraphArea::PortAt(Int32 x, Int32 y) const {
+  GvNodeMaster* master = _gui.GetMaster();
+  std::vector<GvNode*> nodes;
+  CollectNodes(master->GetRoot()->GetDown(), nodes);
+  // Later nodes are drawn over earlier ones.
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    const BaseContainer* layout = LayoutOf(*it);
+    const Int32 left = static_cast<Int32>(layout->GetFloat(100)) + _gui.GetPanX();
+    const Int32 top = static_cast<Int32>(layout->GetFloat(101)) + _gui.GetPanY();
+    const Int32 right = left + static_cast<Int32>(layout->GetFloat(108));
+    for (const bool input : {true, false}) {
+      const Int32 count = input ? (*it)->GetInPortCount() : (*it)->GetOutPortCount();
+      for (Int32 i = 0; i < count; ++i) {
+        const Int32 px = input ? left : right, py = top + kTitleHeight + i * kPortRowHeight + kPortRowHeight / 2;
+        if (std::abs(x - px) <= kPortReach && std::abs(y - py) <= kPortReach)
+          return {*it, input ? (*it)->GetInPort(i) : (*it)->GetOutPort(i)};
+      }
+    }
+  }
+  return {};
+}
+
+void GraphArea::DragWire(const PortHit& from, Int32 x, Int32 y) {
+  MouseDragStart(BFM_INPUT_MOUSELEFT, static_cast<Float>(x), static_cast<Float>(y), 0);
+  Float dx = 0, dy = 0, endX = static_cast<Float>(x), endY = static_cast<Float>(y);
+  while (MouseDrag(&dx, &dy, nullptr) == MOUSEDRAGRESULT_CONTINUE) {
+    endX -= dx;
+    endY -= dy;
+  }
+  if (MouseDragEnd() == MOUSEDRAGRESULT_ESCAPE) return;
+  const PortHit to = PortAt(static_cast<Int32>(endX), static_cast<Int32>(endY));
+  if (!to.port || to.node == from.node || to.port->GetIO() == from.port->GetIO()) return;
+  const bool fromOutput = from.port->GetIO() == GV_PORT_OUTPUT;
+  const PortHit& source = fromOutput ? from : to;
+  const PortHit& destination = fromOutput ? to : from;
+  GvNode *sourceNode = nullptr, *destinationNode = nullptr;
+  GvPort *sourcePort = nullptr, *destinationPort = nullptr;
+  if (!_gui.GetMaster()->IsConnectionValid(source.node, source.port, destination.node, destination.port, sourceNode,
+                                           sourcePort, destinationNode, destinationPort))
+    return;
+  destinationNode->CreateConnection(sourceNode, sourcePort, destinationNode, destinationPort);
+}
+
 Bool GraphArea::InputEvent(const BaseContainer& msg) {
   GvNodeMaster* master = _gui.GetMaster();
   if (msg.GetInt32(BFM_INPUT_DEVICE) != BFM_INPUT_MOUSE || msg.GetInt32(BFM_INPUT_CHANNEL) != BFM_INPUT_MOUSELEFT ||
@@ -104,6 +164,13 @@ Bool GraphArea::InputEvent(const BaseContainer& msg) {
     return false;
   Int32 x = msg.GetInt32(BFM_INPUT_X), y = msg.GetInt32(BFM_INPUT_Y);
   Global2Local(&x, &y);
+  if (const PortHit port = PortAt(x, y); port.port) {
+    DragWire(port, x, y);
+    _gui.Redraw();
+    EventAdd();
+    SpecialEventAdd(EVMSG_GRAPHVIEW_CHANGED);
+    return true;
+  }
   GvNode* hit = _gui.GetNodeAt(x, y);
   std::vector<GvNode*> nodes;
   CollectNodes(master->GetRoot()->GetDown(), nodes);
