@@ -115,10 +115,9 @@ void DisconnectLegacyRoot(BaseMaterial* material, Int32 index) {
 }
 
 // Open node editors reload a network whose material carries this flag, and clear it.
-constexpr Int32 kReloadNetworkFlag = 999300;
 
 void UpdateLegacyMaterial(BaseMaterial* material) {
-  if (LegacyNetwork(material)) material->GetDataInstance()->SetBool(kReloadNetworkFlag, true);
+  if (LegacyNetwork(material)) material->GetDataInstance()->SetBool(NODE_EDITOR_OWNER_ALIGN_REQUEST, true);
 }
 
 tamrik_lib::OstrelNodeMaterial* InitNode(void* storage, const maxon::String* name) {

@@ -30,8 +30,6 @@ constexpr Int32 kDefaultHeight = 600;
 // The host's description view and its settings: folding and the title line.
 constexpr Int32 kDescriptionFolding = 1718379623;
 constexpr Int32 kDescriptionShowTitle = 1953068140;
-// The attribute manager's mode for nodes of the plug-in's editors.
-constexpr Int32 kNodeEditorAttributeMode = 1055914;
 // Base shortcuts listed in the help window.
 constexpr Int32 kBaseShortcutCommands[] = {kShaderEditorConnectCommandId, kShaderEditorDeleteUnusedCommandId};
 // The surface shader's root port; AlignNodes centres the layout on its source.
@@ -448,8 +446,8 @@ Int32 OstrelNodeEditor::Message(const BaseContainer& msg, BaseContainer& result)
     case BFM_INTERACTSTART:
       // The host's manager shows the nodes when the window does not: only its mode is switched,
       // what it shows there stays.
-      if (!_showAttributes && ActiveObjectManager_GetMode() != kNodeEditorAttributeMode)
-        ActiveObjectManager_SetMode(kNodeEditorAttributeMode, false);
+      if (!_showAttributes && ActiveObjectManager_GetMode() != NODE_EDITOR_CONTEXT)
+        ActiveObjectManager_SetMode(NODE_EDITOR_CONTEXT, false);
       break;
     case BFM_WEIGHTS_CHANGED:
       if (msg.GetInt32(BFM_WEIGHTS_CHANGED) == NODE_EDITOR_COLUMNS) GroupWeightsSave(NODE_EDITOR_COLUMNS, _groupWeights);
@@ -915,12 +913,12 @@ void OstrelNodeEditor::ShowSelectionAttributes(Bool refresh) {
     _attributesGui->SetObjects(shown);
     if (refresh) _attributesGui->Refresh();
     // The window shows the nodes: the host's manager leaves its node-editor mode.
-    ActiveObjectManager_SetObject(kNodeEditorAttributeMode, nullptr, 0, DescID());
+    ActiveObjectManager_SetObject(NODE_EDITOR_CONTEXT, nullptr, 0, DescID());
   } else {
     if (selected.size() < 2)
-      ActiveObjectManager_SetObject(kNodeEditorAttributeMode, selected.empty() ? nullptr : selected.front(), 0, DescID());
+      ActiveObjectManager_SetObject(NODE_EDITOR_CONTEXT, selected.empty() ? nullptr : selected.front(), 0, DescID());
     else
-      ActiveObjectManager_SetObjects(kNodeEditorAttributeMode, *shown, 0, DescID());
+      ActiveObjectManager_SetObjects(NODE_EDITOR_CONTEXT, *shown, 0, DescID());
     if (_attributesGui) {
       AtomArray* none = AtomArray::Alloc();
       _attributesGui->SetObjects(none);

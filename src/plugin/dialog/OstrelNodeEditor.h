@@ -22,6 +22,7 @@
 #include "plugin/shader/OstrelGvConnection.h"
 #include "plugin/shader/OstrelGvShaderNetwork.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/shader/ShaderNetworkIds.h"
 
 class GvNode;
 class GvNodeGUI;
@@ -75,9 +76,11 @@ enum : Int32 {
 
 // Core-event commands addressed to an editor (the event id is the editor id).
 enum : Int32 { NODE_EDITOR_EVENT_SYNC = 1012, NODE_EDITOR_EVENT_CONNECT = 1069 };
-// On the graph view's changed event (EVMSG_GRAPHVIEW_CHANGED) an owner's Bool 999300 asks
-// for one alignment.
-enum : Int32 { NODE_EDITOR_OWNER_ALIGN_REQUEST = 999300 };
+// The node editors' own id with the host: the input context they make active while the user
+// works in them and the attribute manager's mode that shows their nodes.
+inline constexpr Int32 NODE_EDITOR_CONTEXT = 1055914;
+// On the graph view's changed event (EVMSG_GRAPHVIEW_CHANGED) an owner's Bool
+// NODE_EDITOR_OWNER_ALIGN_REQUEST (plugin/shader/ShaderNetworkIds.h) asks for one alignment.
 // Change flags of NotifyNetworkChanged.
 enum : Int32 { NODE_EDITOR_CHANGE_ROOT = 8, NODE_EDITOR_CHANGE_NETWORK = 0x20 };
 // The selection-order list in the node master's data: count under 100, links from 1000.

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr Int32 kPreviewMaterialNameId = 9100100;
 constexpr Int32 kMotionBlurSettingId = 1200;
 constexpr Int32 kShutterLengthId = 1207;
 constexpr Int32 kShutterPositionId = 1211;

@@ -252,6 +252,8 @@ public:
   void SetCameraLink(BaseList2D* camera);
   // A document-less camera (named "ObjectCamera") at the source's global matrix.
   BaseObject* GetDefaultCamera(BaseObject* source);
+  // The String of a material preview's document: the name of the material it previews.
+  static constexpr Int32 kPreviewMaterialNameId = 9100100;
   // The id under which the default camera's container links the camera it follows.
   static constexpr Int32 kDefaultCameraSourceId = 99887769;
   // The default camera when one was made; never makes one. Its container links the

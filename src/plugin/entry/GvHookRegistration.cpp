@@ -11,8 +11,6 @@ namespace {
 
 constexpr Int32 kHookKind = 1001141;
 constexpr Int32 kNodeLink = 100;
-// The input context of the node editors, which they make active when the user works in them.
-constexpr Int32 kNodeEditorContext = 1055914;
 
 struct IconRow {
   Int32 id;
@@ -55,7 +53,7 @@ void RegisterGvHook() {
   record.owner = &owner;
   GvGetWorld()->RegisterHook(&record, 0);
   for (const IconRow& row : kEditorIcons) RegisterIconFromFile(row.id, RegistrationIconFile(row.file));
-  RegisterHostContext(kNodeEditorContext, String("Ostrel Node"), 0);
+  RegisterHostContext(NODE_EDITOR_CONTEXT, String("Ostrel Node"), 0);
 }
 
 void RemoveGvHook() { GvGetWorld()->RemoveHook(OSTREL_GV_HOOK_ID); }

@@ -32,9 +32,9 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/display/RenderContext.h"
 
 namespace {
-constexpr Int32 kPreviewMaterialName = 9100100;
 constexpr Int32 kMsgUpdate = 5;
 constexpr const char* kDefaultScene = "Ostrel Sphere";
 constexpr const char* kVolumeScene = "Ostrel Volume.c4d";
@@ -411,7 +411,7 @@ Bool PreparePreviewScene(BaseMaterial* material, MatPreviewPrepareScene& data) {
   auto* clone = static_cast<BaseMaterial*>(material->GetClone(COPYFLAGS_NONE, trans.get()));
   if (!clone) return false;
   data.doc->InsertMaterial(clone);
-  data.doc->GetDataInstance()->SetString(kPreviewMaterialName, material->GetName());
+  data.doc->GetDataInstance()->SetString(RenderContext::kPreviewMaterialNameId, material->GetName());
   trans->Translate(true);
   auto* own = dynamic_cast<OstrelMaterialData*>(material->GetNodeData());
   const Int32 classification = own ? own->GetRootShaderFlags(material) : 0;

@@ -24,10 +24,10 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/Units.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
 
-constexpr Int32 kMarkUsedMaterials = 1073741828;
 constexpr Int32 kIgnoredMessage = 1001069;
 constexpr Int32 kMaterialInUseBit = 4;
 constexpr Int32 kHostMaterialType = 5702;
@@ -251,7 +251,7 @@ Bool OstrelShaderNetworkMaterial::Message(GeListNode* node, Int32 type, void* da
     case MATPREVIEW_GENERATE_IMAGE:
       if (data) GenerateSwatch(material, *static_cast<MaterialPreviewRenderRequest*>(data));
       return true;
-    case kMarkUsedMaterials:
+    case kMarkMaterialsMessage:
       if (data) break;
       if (BaseList2D* linked = material->GetDataInstance()->GetLink(SHADER_NETWORK_ALPHA_MATERIAL,
                                                                     material->GetDocument()))

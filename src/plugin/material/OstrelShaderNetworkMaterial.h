@@ -31,7 +31,6 @@ enum : Int32 {
   SHADER_NETWORK_USER_PREVIEW_SCENE = 215,  // String: the user's scene while the root shader imposes one
   SHADER_NETWORK_PREVIEW_UNIT = 216,      // unit scale: real size of one scene unit
   SHADER_NETWORK_VIEWPORT_OPTION = 500,
-  SHADER_NETWORK_ARRANGE = 999300,        // Bool: the node editor arranges the network once
 };
 
 enum : Int32 {

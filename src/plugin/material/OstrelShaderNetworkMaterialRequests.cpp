@@ -62,7 +62,7 @@ Bool OstrelShaderNetworkMaterial::HandleRequest(BaseMaterial* material, BaseCont
       request.SetLink(OSTREL_REQUEST_ANSWER1, OstrelShaderNetwork::GetResolvedGvDisplacementRootNode(_master));
       return true;
     case OSTREL_REQUEST_ARRANGE_NETWORK:
-      material->GetDataInstance()->SetBool(SHADER_NETWORK_ARRANGE, true);
+      material->GetDataInstance()->SetBool(NODE_EDITOR_OWNER_ALIGN_REQUEST, true);
       return true;
     default: return AnswerGvNetworkRequest(_master, doc, rules, request);
   }

@@ -23,6 +23,7 @@
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ constexpr const char* kColorCorrectEntry = "color_correct";
 // The temperature colour of 6500 K as stored by new lights.
 const Vector kDefaultTemperatureColor(0.778601, 0.915192, 1.0);
 constexpr Int32 kHostLightType = Olight;
-constexpr Int32 kMarkMaterialsMessage = 0x40000004;
 constexpr Int32 kCollectFilesSkipFlag = 2;
 constexpr Int32 kMaterialMarkBit = 4;
 

@@ -12,6 +12,7 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ const char* const kColorCorrectParams[] = {"alpha_is_luminance", "alpha_multiply
                                            "invert_alpha",       "gamma",          "hue_shift", "saturation",
                                            "contrast",           "contrast_pivot", "exposure",  "multiply",
                                            "add",                "mask"};
-constexpr Int32 kMarkMaterialsMessage = 0x40000004;
 constexpr Int32 kMaterialMarkBit = 4;
 constexpr Int32 kDirtyQueryFlags = 16;
 

@@ -5,11 +5,10 @@
 
 #include "c4d_graphview.h"
 #include "plugin/operator/OperatorGraphIds.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
 
-constexpr Int32 kFloatSliderGui = 1000489;
-constexpr Int32 kIntegerSliderGui = 1000490;
 constexpr Float kDefaultHeight = 100.0;
 constexpr Int32 kDefaultIterations = 1;
 
@@ -35,7 +34,7 @@ void AcceptObjects(BaseContainer& bc) {
 void IndexSlider(BaseContainer& bc) {
   bc.SetInt32(DESC_MIN, 0);
   bc.SetInt32(DESC_MAXSLIDER, 10);
-  bc.SetInt32(DESC_CUSTOMGUI, kIntegerSliderGui);
+  bc.SetInt32(DESC_CUSTOMGUI, kIntegerSliderGuiId);
 }
 void HeightSettings(BaseContainer& bc) {
   bc.SetFloat(DESC_MIN, 0.0);
@@ -58,14 +57,14 @@ void FloatValueSlider(BaseContainer& bc) {
   bc.SetFloat(DESC_MAX, 1e18);
   bc.SetFloat(DESC_MINSLIDER, 0.0);
   bc.SetFloat(DESC_MAXSLIDER, 100.0);
-  bc.SetInt32(DESC_CUSTOMGUI, kFloatSliderGui);
+  bc.SetInt32(DESC_CUSTOMGUI, kFloatSliderGuiId);
 }
 void IntegerValueSlider(BaseContainer& bc) {
   bc.SetInt32(DESC_MIN, -2147483647 - 1);
   bc.SetInt32(DESC_MAX, 2147483646);
   bc.SetInt32(DESC_MINSLIDER, 0);
   bc.SetInt32(DESC_MAXSLIDER, 100);
-  bc.SetInt32(DESC_CUSTOMGUI, kIntegerSliderGui);
+  bc.SetInt32(DESC_CUSTOMGUI, kIntegerSliderGuiId);
 }
 
 // The items of each Mode, in description order.

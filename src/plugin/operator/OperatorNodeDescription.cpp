@@ -20,10 +20,10 @@
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/core/OxSceneFiles.h"
 #include "plugin/util/core/RendererSession.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
 
-constexpr Int32 kMarkMaterialsMessage = 1073741828;
 constexpr Int32 kPortsChangedMessage = 400000001;
 constexpr Int32 kMaterialInUseBit = 4;
 constexpr int kOperatorAndOptionsMask = OX_NODE_OPERATOR | OX_NODE_OPTIONS;

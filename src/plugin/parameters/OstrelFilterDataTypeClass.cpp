@@ -51,7 +51,7 @@ Bool OstrelFilterDataTypeClass::GetDescription(const CustomDataType* data, Descr
       if (layout && layout->LoadDescription(descriptionId))
         SharedTranslatorUtil()->BuildEntryDescription(nullptr, layout.get(), &description, entry.c_str());
     } else {
-      SharedTranslatorUtil()->AddEntryParametersToGroup(nullptr, &description, entry.c_str(), kFilterParametersGroup);
+      SharedTranslatorUtil()->AddEntryParametersToGroup(nullptr, &description, entry.c_str(), kDescriptionRootId);
     }
   }
   flags = flags | DESCFLAGS_DESC_LOADED;

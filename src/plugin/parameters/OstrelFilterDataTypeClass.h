@@ -4,12 +4,12 @@
 #include "plugin/datatypes/OstrelDataTypeClass.h"
 #include "plugin/parameters/OstrelFilterData.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/values/HostElementIds.h"
 
 // The filter-type sub-parameter of a pixel-filter value.
 inline constexpr Int32 kFilterTypeParameter = 1000;
-// The group of the type's description that takes the parameters of a filter without a
-// description resource of its own.
-inline constexpr Int32 kFilterParametersGroup = 1000491;
+// A filter without a description resource of its own takes its parameters into the group
+// kDescriptionRootId of the type's description.
 // Setting of the parameter holding the value: hide the filter-type choice.
 inline constexpr Int32 FILTER_HIDE_TYPES = 2001;
 

@@ -22,6 +22,7 @@
 #include "c4d.h"
 #include "ox/ox.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/HostElementIds.h"
 
 class AbstractOxNodeEntries;
 class BaseDocument;
@@ -34,7 +35,6 @@ class GvNode;
 // Host ids and data types of the descriptions built from entry records.
 enum : Int32 {
   kMainGroupId = 9999,
-  kDescriptionRootId = 1000491,
   kShaderPageGroupId = 110050,
   kShaderLinkContainerId = 9988000,
   kVideoPostTxModeId = 1128,  // the render settings' texture mode (3: the preference's)

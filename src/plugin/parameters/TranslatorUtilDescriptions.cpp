@@ -9,6 +9,7 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ enum : Int32 {
   kSettingLinkShaderOnly = 65,
   kSettingTemplateFlag = 30,
   kSettingWithCheckbox = 2000,
-  kGuiIntSlider = 1000490,
-  kGuiFloatSlider = 1000489,
   kGuiSpline = 1009059,
   kGuiTexture = 1001066,
   kGuiColorSpace = kColorSpaceCustomGuiId,

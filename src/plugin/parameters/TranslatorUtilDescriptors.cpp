@@ -19,6 +19,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
 
@@ -582,7 +583,7 @@ void WriteIntRange(const C4DOxParam& param, BaseContainer& settings, bool slider
   settings.SetInt32(DESC_STEP, properties->step);
   const bool lower = properties->minimum != INT32_MIN || properties->sliderMinimum != INT32_MIN;
   const bool upper = properties->maximum != INT32_MAX || properties->sliderMaximum != INT32_MAX;
-  if (slider && lower && upper) settings.SetInt32(DESC_CUSTOMGUI, 1000490);
+  if (slider && lower && upper) settings.SetInt32(DESC_CUSTOMGUI, kIntegerSliderGuiId);
 }
 
 namespace {
@@ -602,7 +603,7 @@ void WriteFloatRange(const C4DOxParam& param, BaseContainer& settings, bool slid
   settings.SetFloat(DESC_STEP, properties->step);
   const bool lower = properties->minimum != -kOpen || properties->sliderMinimum != -kOpen;
   const bool upper = properties->maximum != kOpen || properties->sliderMaximum != kOpen;
-  if (slider && lower && upper) settings.SetInt32(DESC_CUSTOMGUI, 1000489);
+  if (slider && lower && upper) settings.SetInt32(DESC_CUSTOMGUI, kFloatSliderGuiId);
   WriteUnit(*properties, settings);
 }
 

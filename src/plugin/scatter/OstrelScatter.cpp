@@ -24,6 +24,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/values/Units.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ constexpr const char* kPointsEntry = "points";
 constexpr Int32 kRequestScatterPoints = 1901;
 constexpr Int32 kRequestDisplayData = 1096;
 constexpr Int32 kVertexMapShaderLink = 1001;
-constexpr Int32 kSliderGui = 1000489;
 constexpr Int32 kLastLevelWithOverlapBool = 1000163;
 
 struct DescriptionDeleter {
@@ -202,7 +202,7 @@ Bool OstrelScatter::GetDDescription(const GeListNode* node, Description* descrip
       if (!effector) continue;
       BaseContainer slider = GetCustomDataTypeDefault(DTYPE_REAL);
       slider.SetString(DESC_NAME, effector->GetName());
-      slider.SetInt32(DESC_CUSTOMGUI, kSliderGui);
+      slider.SetInt32(DESC_CUSTOMGUI, kFloatSliderGuiId);
       slider.SetFloat(DESC_MIN, 0.0);
       slider.SetFloat(DESC_MAX, 1.0);
       slider.SetFloat(DESC_STEP, 0.01);

@@ -36,5 +36,8 @@ enum : Int32 {
   SHADER_NETWORK_FIRST_NODE = 202,       // Link: the first shader node
   REFERENCE_LIST_COUNT = 300,            // Int32: number of reference nodes pointing here
   REFERENCE_LIST_FIRST = 301,            // Links 301 .. 300 + count: those nodes
+  // Bool of a material or operator object: the node editor that shows its network reloads and
+  // arranges it once, then clears it.
+  NODE_EDITOR_OWNER_ALIGN_REQUEST = 999300,
 };
 

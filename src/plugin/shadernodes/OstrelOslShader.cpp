@@ -11,12 +11,12 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/osl/OslCompilation.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
 
 constexpr Int32 kOslEditorCommand = kOslEditorId;
 constexpr Int32 kOslEditorTakeNode = 1079;
-constexpr Int32 kRootGroup = 1000491;
 constexpr Int32 kErrorCount = 1000;
 
 Vector TitleColor(GvNode* node) {
@@ -115,7 +115,7 @@ Bool OstrelOslShader::GetDDescription(const GeListNode* element, Description* de
   self->EnsureCompiled(node);
   BaseContainer group = GetCustomDataTypeDefault(DTYPE_GROUP);
   group.SetString(DESC_NAME, String("Parameters"));
-  if (description->SetParameter(DescID(DescLevel(OSL_PARAMETERS_GROUP, DTYPE_GROUP, 0)), group, DescID(DescLevel(kRootGroup)))) {
+  if (description->SetParameter(DescID(DescLevel(OSL_PARAMETERS_GROUP, DTYPE_GROUP, 0)), group, DescID(DescLevel(kDescriptionRootId)))) {
     for (const C4DOxParam* param : state.parameters.params->GetParams()) {
       GvPort* port = node->GetInPortFirstMainID(param->hostId);
       GvNode* source = nullptr;

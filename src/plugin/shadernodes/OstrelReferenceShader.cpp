@@ -9,6 +9,7 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ enum : Int32 {
 };
 // Host messages.
 constexpr Int32 kMessageDocumentMerged = 11;
-constexpr Int32 kMessageMarkMaterials = 0x40000004;
 
 // The materials whose clone is being made on this thread: a reference inside one of them
 // that leads back to it must not clone it again (A -> B -> A would never end).
@@ -168,7 +168,7 @@ Bool OstrelReferenceShader::Message(GeListNode* element, Int32 type, void* data)
     if (!data) return true;
     const auto* post = static_cast<const DescriptionPostSetValue*>(data);
     if (post->descid && post->descid->GetDepth() > 0 && (*post->descid)[0].id == REFERENCE_NODE_MATERIAL) Validate(node);
-  } else if (type == kMessageMarkMaterials && !data) {
+  } else if (type == kMarkMaterialsMessage && !data) {
     if (BaseList2D* referenced = Referenced(node)) referenced->SetBit(BIT_MATMARK);
   }
   return OstrelShaderGvOperatorData::Message(element, type, data);

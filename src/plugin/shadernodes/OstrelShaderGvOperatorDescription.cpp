@@ -13,10 +13,10 @@
 #include "plugin/util/values/FileNames.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
 
-constexpr Int32 kRootGroup = 1000491;
 constexpr Int32 kHelpButtonSize = 32;
 constexpr Int32 kHelpButtonFlag = 32;
 // The first menu id of request 1039's input items.
@@ -31,7 +31,7 @@ bool AddHelpGroup(Description* description) {
   BaseContainer group = GetCustomDataTypeDefault(DTYPE_GROUP);
   group.SetString(DESC_NAME, String("Help"));
   if (!description->SetParameter(DescID(DescLevel(GV_SHADER_HELP_GROUP, DTYPE_GROUP, 0)), group,
-                                 DescID(DescLevel(kRootGroup))))
+                                 DescID(DescLevel(kDescriptionRootId))))
     return false;
   BaseContainer button = GetCustomDataTypeDefault(CUSTOMDATATYPE_BITMAPBUTTON);
   button.SetBool(DESC_BITMAPBUTTON_BUTTON, true);

@@ -12,10 +12,10 @@
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
 
-constexpr Int32 kRootGroup = 1000491;
 
 struct DescriptionDeleter {
   void operator()(Description* description) const { Description::Free(description); }
@@ -278,7 +278,7 @@ void OstrelShaderGvOperatorData::FillInputPortsMenu(GvNode* node, BaseList2D* so
     BaseContainer menu = found->second;
     subMenus.erase(found);
     const Int32 parent = stack.empty() ? 0 : resolve(stack.back());
-    if (stack.empty() || parent == kRootGroup || !subMenus.count(parent))
+    if (stack.empty() || parent == kDescriptionRootId || !subMenus.count(parent))
       attachToTop(groupId, menu);
     else
       subMenus[parent].SetContainer(groupId, menu);

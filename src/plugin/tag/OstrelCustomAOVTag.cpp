@@ -1,9 +1,9 @@
 #include "plugin/tag/OstrelCustomAOVTag.h"
 
 #include "c4d_basetag.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
-constexpr Int32 kMarkMaterialsMessage = 0x40000004;
 constexpr Int32 kMaterialMarkBit = 4;
 constexpr Int32 kSyncedNameLevel = 1000139;  // older tags have no synchronised name
 }  // namespace

@@ -13,12 +13,12 @@
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/values/ColorTemperature.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
 
 constexpr const char* kMeshLightEntry = "mesh_light";
 constexpr const char* kColorCorrectEntry = "color_correct";
-constexpr Int32 kMarkMaterialsMessage = 0x40000004;
 constexpr Int32 kMaterialMarkBit = 4;
 // The temperature colour of 6500 K as stored by new tags.
 const Vector kDefaultTemperatureColor(0.778601, 0.915192, 1.0);

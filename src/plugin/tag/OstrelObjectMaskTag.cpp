@@ -2,9 +2,9 @@
 
 #include "c4d_basetag.h"
 #include "c4d_description.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
-constexpr Int32 kMarkMaterialsMessage = 0x40000004;
 // Older tags have no synchronised name, and older masks become AOV masks of type choice 0.
 constexpr Int32 kSyncedNameLevel = 1000139;
 

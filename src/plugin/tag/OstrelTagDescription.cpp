@@ -38,7 +38,6 @@ constexpr Int32 kRequestEnsureDefaults = 1011;
 constexpr Int32 kRequestReferenceGeometry = 1050;
 constexpr Int32 kRequestAnswer = 2011;
 constexpr Int32 kDataDirtyCountMessage = 7;
-constexpr Int32 kMarkMaterialsMessage = 0x40000004;
 constexpr Int32 kRendererPointModes = 3;  // the particles' disk, sphere and quad
 constexpr Int32 kMaterialMarkBit = 4;
 constexpr Int32 kDirtyData = 4;

@@ -26,6 +26,7 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/files/FramePatterns.h"
 #include "plugin/util/values/HashName.h"
+#include "plugin/util/values/HostElementIds.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/core/RendererFolders.h"
@@ -37,7 +38,6 @@
 namespace {
 
 constexpr Int32 kMessageRefresh = 31;
-constexpr Int32 kMessageMarkMaterials = 0x40000004;
 constexpr Int32 kRequestClearReleaseNotice = 1073;
 constexpr Int32 kTextureManagerCommand = kTxManagerId;
 constexpr Int32 kDriverCommand = kDriverCommandId;
@@ -189,7 +189,7 @@ Bool OstrelRenderer::Message(GeListNode* node, Int32 type, void* data) {
     case MSG_MULTI_RENDERNOTIFICATION:
       if (data) OnRenderNotification(node, *static_cast<const RenderNotificationData*>(data));
       break;
-    case kMessageMarkMaterials:
+    case kMarkMaterialsMessage:
       if (!data) MarkUsedMaterials(node);
       break;
     case MSG_COLLECT_FILES:

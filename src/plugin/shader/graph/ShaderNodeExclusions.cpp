@@ -27,7 +27,7 @@ bool IsLeftOutOfShaderNode(NodeEntryInfo* entry, Int32 hostId, const ExcludedHos
   while (description->GetNext(browse, &settings, descId, parent)) {
     if (descId.GetDepth() == 0) continue;
     const Int32 elementId = descId[0].id;
-    const Int32 parentId = parent.GetDepth() > 0 ? parent[0].id : kDescriptionTopGroup;
+    const Int32 parentId = parent.GetDepth() > 0 ? parent[0].id : kDescriptionRootId;
     if (!skip.count(parentId)) continue;
     if (descId[0].dtype == DTYPE_GROUP) skip.insert(elementId);
     if (elementId == hostId) {

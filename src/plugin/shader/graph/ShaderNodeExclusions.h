@@ -6,11 +6,9 @@
 
 #include "c4d.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/util/values/HostElementIds.h"
 
 class NodeEntryInfo;
-
-// The image shader (|djb2| of its entry name) and the top group of resource descriptions.
-inline constexpr Int32 kDescriptionTopGroup = 1000491;
 
 // Host description ids left out of a shader's inputs, by shader host id (|djb2| of the
 // entry name); key 0 applies to every shader.

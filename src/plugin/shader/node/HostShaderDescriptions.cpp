@@ -29,6 +29,7 @@
 #include "plugin/util/values/RendererIds.h"
 #include "plugin/shader/EntryParamKeys.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace dk = DescriptionKeys;
 
@@ -44,7 +45,6 @@ constexpr Int32 kSettingFileDirectory = 10000;
 constexpr Int32 kSettingFileTexture = 10001;
 constexpr Int32 kSettingFileOther = 10002;
 constexpr Int32 kNoFolder = -2;
-constexpr Int32 kTopGroup = 1000491;
 
 constexpr Int32 kVertexMapFields = 1003;
 constexpr Int32 kNoiseType = 1001;
@@ -261,7 +261,7 @@ maxon::Result<void> DescribeHostShaderNode(OstrelNodeBuilder& builder, Int32 hos
     if (!settings || id.GetDepth() == 0) continue;
     const Int32 itemId = id[0].id;
     const Int32 hostType = id[0].dtype;
-    const Int32 parentId = parent.GetDepth() > 0 ? parent[0].id : kTopGroup;
+    const Int32 parentId = parent.GetDepth() > 0 ? parent[0].id : kDescriptionRootId;
     if (hostType == DTYPE_GROUP && excluded.count(itemId)) continue;
     if (excluded.count(parentId)) {
       if (hostType == DTYPE_GROUP) excluded.insert(itemId);
@@ -269,7 +269,7 @@ maxon::Result<void> DescribeHostShaderNode(OstrelNodeBuilder& builder, Int32 hos
     }
     if (hostShaderType == Xvertexmap && itemId == kVertexMapFields) continue;
     const maxon::String label(settings->GetString(DESC_NAME).GetUtf8());
-    const maxon::Id groupId = parentId == kTopGroup ? maxon::Id() : ToHostId(GroupPortId(parentId, ""));
+    const maxon::Id groupId = parentId == kDescriptionRootId ? maxon::Id() : ToHostId(GroupPortId(parentId, ""));
     const Int32 folder = settings->GetInt32(kSettingParentFolder, kNoFolder);
     const maxon::Id folderId = folder == kNoFolder ? maxon::Id() : ToHostId(ParamPortIdByHostId(params, folder, ""));
     const maxon::Id ownId = ToHostId(GroupPortId(itemId, ""));

@@ -25,6 +25,7 @@
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/shader/node/ReturnOnError.h"
+#include "plugin/util/values/HostElementIds.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/RendererIds.h"
 #include "plugin/shader/EntryParamKeys.h"
@@ -38,8 +39,7 @@ constexpr Int32 kImageColorCorrectGroup = 2107;
 constexpr Int32 kImageButtonRow = 2108;
 constexpr Int32 kImageButtonSeparator = 2109;
 // The value node's input_color (|djb2("value.input_color")|) is a colour with alpha.
-// Resource elements: the top group, and the settings entry naming a parameter's folder.
-constexpr Int32 kTopGroup = kDescriptionTopGroup;
+// The settings entry naming a parameter's folder, and its value for none.
 constexpr Int32 kParentFolder = 38;
 constexpr Int32 kNoFolder = -2;
 const maxon::Id INPUTS_GROUP("net.maxon.node.base.group.inputs");
@@ -153,7 +153,7 @@ maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeE
       seen = true;
       const Int32 elementId = descId[0].id;
       Int32 dataType = descId[0].dtype;
-      const Int32 parentId = parent.GetDepth() > 0 ? parent[0].id : kTopGroup;
+      const Int32 parentId = parent.GetDepth() > 0 ? parent[0].id : kDescriptionRootId;
       if (dataType == DTYPE_GROUP && skip.count(elementId)) continue;
       if (skip.count(parentId)) {
         if (dataType == DTYPE_GROUP) skip.insert(elementId);
@@ -164,7 +164,7 @@ maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeE
         descId = DescID(DescLevel(elementId, dataType, descId[0].creator));
       }
       const maxon::String name(settings->GetString(DESC_NAME).GetUtf8());
-      maxon::Id parentGroupId = parentId == kTopGroup ? maxon::Id() : ToHostId(GroupPortId(parentId, idPrefix));
+      maxon::Id parentGroupId = parentId == kDescriptionRootId ? maxon::Id() : ToHostId(GroupPortId(parentId, idPrefix));
       if (parentGroupId.IsEmpty() && !rootGroupId.empty()) parentGroupId = rootGroup;
       const Int32 folder = settings->GetInt32(kParentFolder, kNoFolder);
       const maxon::Id folderId =

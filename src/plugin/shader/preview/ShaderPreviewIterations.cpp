@@ -23,10 +23,10 @@
 #include "plugin/util/values/Units.h"
 #include "plugin/viewport/ViewportTextureCache.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/display/RenderContext.h"
 
 namespace {
 constexpr Int32 kUnitScaleEntry = 2108;
-constexpr Int32 kPreviewNameEntry = 9100100;
 
 // The sRGB encoding undone, channel by channel, in 32-bit floats.
 Float32 DecodeSrgb(Float32 c) {
@@ -96,7 +96,7 @@ Int32 OstrelShaderPreviewProvider::PrepareScene(const JobRef& job) {
       BaseList2D::Free(extra);  // nothing in the preview holds it
     }
   }
-  _previewDocument->GetDataInstance()->SetString(kPreviewNameEntry, _previewMaterial->GetName());
+  _previewDocument->GetDataInstance()->SetString(RenderContext::kPreviewMaterialNameId, _previewMaterial->GetName());
   if (IsCancelled(job)) return OX_INTERRUPT;
   BaseMaterial* shown = SetupPreviewScene(_previewMaterial, _classification, _previewDocument, _previewScale);
   if (IsCancelled(job)) return OX_INTERRUPT;

@@ -79,5 +79,5 @@ void ImportShaderNetworkMaterialShaders(const std::set<OtNode*>& nodes, OtNode* 
   for (OtNode* node : ordered) ImportLinks(node, imported);
   ConnectRoot(imported, surfaceRoot, OSTREL_ROOT_PORT_SHADER);
   ConnectRoot(imported, displacementRoot, OSTREL_ROOT_PORT_DISPLACEMENT);
-  material->GetDataInstance()->SetBool(kArrangeImportedNodesFlag, true);
+  material->GetDataInstance()->SetBool(NODE_EDITOR_OWNER_ALIGN_REQUEST, true);
 }

@@ -11,12 +11,12 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
+#include "plugin/shader/ShaderNetworkIds.h"
 
 class OstrelColorManager;
 
-// The material's data entry that asks the network editor to arrange the nodes around the
-// surface shader the next time it shows the material.
-constexpr Int32 kArrangeImportedNodesFlag = 999300;
+// An imported network asks the network editor (NODE_EDITOR_OWNER_ALIGN_REQUEST) to arrange
+// its nodes around the surface shader the next time it shows the material.
 
 // Nothing without material, node master or nodes. The roots may be null.
 void ImportShaderNetworkMaterialShaders(const std::set<OtNode*>& nodes, OtNode* surfaceRoot, OtNode* displacementRoot,

@@ -13,6 +13,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/IconIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
 
@@ -187,7 +188,6 @@ constexpr Int32 kNoGroupItems[] = {1056214295, 253719461};
 constexpr Int32 kIconMuteOn = kIconLightMuteOn, kIconMuteOff = kIconLightMuteOff, kIconSoloOn = kIconLightSoloOn,
                 kIconSoloOff = kIconLightSoloOff;
 constexpr Int32 kStaticTextWidth = 1021;
-constexpr Int32 kSliderGui = 1000489;
 constexpr Int32 kAlignLeft = 32;
 constexpr Int32 kScaleHorizontally = 30;
 constexpr Int32 kUnitReal = 0x66726561;  // 'frea'
@@ -205,7 +205,7 @@ BaseContainer ButtonCell(bool clickable, Int32 icon) {
 
 BaseContainer SliderCell(Float minimum, Float maximum, Float sliderMin, Float sliderMax) {
   BaseContainer cell = GetCustomDataTypeDefault(DTYPE_REAL);
-  cell.SetInt32(DESC_CUSTOMGUI, kSliderGui);
+  cell.SetInt32(DESC_CUSTOMGUI, kFloatSliderGuiId);
   cell.SetFloat(DESC_MIN, minimum);
   cell.SetFloat(DESC_MAX, maximum);
   cell.SetFloat(DESC_MINSLIDER, sliderMin);

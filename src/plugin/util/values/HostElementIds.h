@@ -1,7 +1,8 @@
-// Element types of the host and of other makers' plug-ins that the plug-in reads and that the
-// host SDK's headers do not name: X-Particles, TurbulenceFD and the host's physical sky. Each
-// is named once here for the translators, tags, scene hook and tests that recognise them;
-// scripts/check-ids.py fails on a bare copy elsewhere in src/.
+// Ids of the host and of other makers' plug-ins that the plug-in uses and that the host SDK's
+// headers do not name: element types (X-Particles, TurbulenceFD, the host's physical sky), the
+// host's slider GUIs, its descriptions' root group and its material-marking message. Each is
+// named once here for every area and test that uses it; scripts/check-ids.py fails on a bare
+// copy elsewhere in src/.
 #pragma once
 #include "c4d_types.h"
 
@@ -34,3 +35,15 @@ enum : Int32 {
 // The Int32 under which the scene hook keeps an X-Particles group's emitter id on the
 // group itself for a render of a copy of the document; the group's translator reads it.
 inline constexpr Int32 kXpGroupForcedEmitterId = 12312344;
+
+// The host's GUIs and groups of descriptions: the float and integer sliders and the root
+// group that a description's pages and groups hang from.
+enum : Int32 {
+  kFloatSliderGuiId = 1000489,
+  kIntegerSliderGuiId = 1000490,
+  kDescriptionRootId = 1000491,
+};
+
+// The host's message (0x40000004, with null data) that asks each element to mark the
+// materials it uses, as before a render.
+inline constexpr Int32 kMarkMaterialsMessage = 1073741828;

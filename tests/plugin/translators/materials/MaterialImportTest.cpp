@@ -311,7 +311,7 @@ TEST_F(MaterialImport, LinksBecomeGraphViewConnections) {
   EXPECT_EQ(FindGv("camera"), nullptr);
   EXPECT_EQ(RendererMessageCount("Failed to import shader /Mat|camera"), 1);
   EXPECT_EQ(Net::GetGvShaderRootNode(master), nullptr) << "no root given";
-  EXPECT_TRUE(network->GetDataInstance()->GetBool(kArrangeImportedNodesFlag));
+  EXPECT_TRUE(network->GetDataInstance()->GetBool(NODE_EDITOR_OWNER_ALIGN_REQUEST));
 }
 
 // The host nodes come in the order of the file, not in the order of the handles' addresses
@@ -350,11 +350,11 @@ TEST_F(MaterialImport, RootsAreConnectedAndEmptyImportsDoNothing) {
   BaseMaterial* other = shader_doubles::AllocNetworkMaterial("Empty");
   doc->InsertMaterial(other);
   ImportShaderNetworkMaterialShaders({}, nullptr, nullptr, other, doc, context.GetColorManager(), 1.0);
-  EXPECT_FALSE(other->GetDataInstance()->GetBool(kArrangeImportedNodesFlag)) << "an empty node set";
+  EXPECT_FALSE(other->GetDataInstance()->GetBool(NODE_EDITOR_OWNER_ALIGN_REQUEST)) << "an empty node set";
   BaseMaterial* plain = BaseMaterial::Alloc(Mmaterial);
   doc->InsertMaterial(plain);
   ImportShaderNetworkMaterialShaders({surface}, surface, nullptr, plain, doc, context.GetColorManager(), 1.0);
-  EXPECT_FALSE(plain->GetDataInstance()->GetBool(kArrangeImportedNodesFlag)) << "no node master";
+  EXPECT_FALSE(plain->GetDataInstance()->GetBool(NODE_EDITOR_OWNER_ALIGN_REQUEST)) << "no node master";
   ImportShaderNetworkMaterialShaders({surface}, surface, nullptr, nullptr, doc, context.GetColorManager(), 1.0);
 }
 
