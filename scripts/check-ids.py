@@ -15,11 +15,14 @@ as a bare number: a hash of any entry or parameter of the core's entry tables (-
 text tables of platform/core/entries, files .cpp or .txt) or of a name the sources write
 through NameId or the shader parameter table's EntryId anywhere, a plug-in id of a table
 (--table) outside that table, or a host id of a host header (--host, the SDK's include
-folder). It also fails when a table declares one id twice. The numbers of NOT_IDS (a million,
+folder). It also fails when a table declares one id twice, and when a constant or enumerator
+outside a table is declared as a second name of a table's id (`kName = kTableName;`): the id is
+used by its table's name. The numbers of NOT_IDS (a million,
 the largest Int32) are counts and bounds as often as ids and are not held to.
 
 Comments and string literals are not read; numbers are decimal literals of six digits or more
-(smaller ids are the host's description ids, which repeat by design).
+and hexadecimal ones of five digits or more (smaller ids are the host's description ids, which
+repeat by design).
 
 usage: check-ids.py [--src DIR] [--entries DIR] [--table FILE ...] [--host DIR]
   Without arguments the plug-in's src/ is checked against the core's entries and the tables of
@@ -43,8 +46,10 @@ DEFAULT_TABLES = ('plugin/util/values/PluginIds.h', 'plugin/util/values/PluginSh
 # not held to. Neither are the numbers that are counts and bounds as often as ids.
 HOST_ID_DIGITS = 7
 NOT_IDS = {1000000, 2147483647}
-NUMBER = re.compile(r'(?<![\w.\'])(\d{6,10})(?![\w.\'])')
+NUMBER = re.compile(r'(?<![\w.\'])(\d{6,10}|0[xX][0-9a-fA-F]{5,8})(?![\w.\'])')
 TABLE_ROW = re.compile(r'\b(\w+)\s*=\s*(\d{6,10})\b')
+# A constant or enumerator declared as another name: `kName = kOther;` or `kName = kOther,`.
+ALIAS = re.compile(r'(?:\bconstexpr\b[^=;(){}]*?|^\s*|[{,]\s*)\b(k[A-Z]\w*)\s*=\s*([A-Za-z_]\w*)(?=\s*[,;}])')
 ENTRY = re.compile(r'^\s*(entry|template)\s+(\w+)')
 PARAM = re.compile(r'^\s*param\s+(\w+)')
 INCLUDE = re.compile(r'^\s*include\s+(\w+)')
@@ -179,10 +184,12 @@ def main():
     for value, name in named_ids(args.src).items():
         hashes.setdefault(value, name)
     owned = {}
+    owned_names = {}
     for table in tables:
         for value, name in table_ids(table, errors, os.path.relpath(table, args.src)).items():
             if value not in NOT_IDS:
                 owned.setdefault(value, (os.path.realpath(table), name))
+                owned_names.setdefault(name, os.path.realpath(table))
     for table in sorted(os.path.join(args.host, name) for name in os.listdir(args.host) if name.endswith('.h')):
         for value, name in table_ids(table, errors, os.path.basename(table), HOST_ID_DIGITS).items():
             if value not in NOT_IDS:
@@ -196,8 +203,12 @@ def main():
             real = os.path.realpath(full)
             rel = os.path.relpath(full, args.src)
             for number, line in enumerate(code_lines(full), 1):
+                for m in ALIAS.finditer(line):
+                    if m.group(2) in owned_names and owned_names[m.group(2)] != real:
+                        errors.append(f'{rel}:{number}: {m.group(1)} is a second name of {m.group(2)} of '
+                                      f'{os.path.relpath(owned_names[m.group(2)], args.src)}: use that name')
                 for m in NUMBER.finditer(line):
-                    value = int(m.group(1))
+                    value = int(m.group(1), 0)
                     if value in hashes:
                         errors.append(f'{rel}:{number}: {value} is the id of "{hashes[value]}": '
                                       'write it by its name in plugin/util/values/RendererIds.h')

@@ -13,6 +13,7 @@
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/values/RendererIds.h"
+#include "plugin/util/values/PluginMessages.h"
 
 namespace {
 

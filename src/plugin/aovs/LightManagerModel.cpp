@@ -23,7 +23,6 @@ namespace {
 constexpr Int32 kLightGroupParam = 9011;
 // Document plug-in settings entry of the mute/solo mode.
 constexpr Int32 kModeEntry = 1002;
-constexpr Int32 kAddGroupDialogId = kTextInputDialogId;
 constexpr const char* kDefaultGroupLabel = "default (no group assigned)";
 // The core's names are cut to this many bytes.
 constexpr size_t kMaxGroupName = 255;
@@ -402,7 +401,7 @@ LightManagerItem* LightManagerModel::AddLightGroup() {
     }
   }
   OstrelTextInputDialog dialog(String("Light Group"), StdStringToString(proposal), String("Add new light group"));
-  dialog.Open(DLG_TYPE::MODAL, kAddGroupDialogId, -1, -1, 300, 20);
+  dialog.Open(DLG_TYPE::MODAL, kTextInputDialogId, -1, -1, 300, 20);
   if (!dialog.GetResult()) return nullptr;
   // A group without a name could not be found again: refused.
   const std::string name = SanitizedGroupName(dialog.GetText());
@@ -426,7 +425,7 @@ LightManagerItem* LightManagerModel::AddLightGroup() {
       view_->RefreshTree();
     }
   }
-  PostGroupEvent(kLightGroupAdded, new String(StdStringToString(name)));
+  PostGroupEvent(kLightGroupAddedCode, new String(StdStringToString(name)));
   return added;
 }
 
@@ -469,7 +468,7 @@ void LightManagerModel::RenameItem(LightManagerItem* item, const String& name) {
   }
   if (doc) doc->EndUndo();
   EventAdd();
-  PostGroupEvent(kLightGroupRenamed, new LightGroupRename{oldName, newName});
+  PostGroupEvent(kLightGroupRenamedCode, new LightGroupRename{oldName, newName});
   RebuildTree(true);
 }
 
@@ -484,7 +483,7 @@ void LightManagerModel::RemoveGroup(LightManagerItem* group, BaseDocument* doc) 
   const std::string name = SanitizedGroupName(group->name);
   table_.RemoveByName(name);
   table_.Store(doc);
-  PostGroupEvent(kLightGroupRemoved, new String(StdStringToString(name)));
+  PostGroupEvent(kLightGroupRemovedCode, new String(StdStringToString(name)));
 }
 
 void LightManagerModel::MoveSelectedLightsToGroup(Int32 index) {
@@ -540,6 +539,6 @@ void LightManagerModel::CreateDefaultGroups() {
   const std::vector<std::string> made = SplitDefaultGroup(GetActiveDocument());
   RebuildTree(true);
   for (const std::string& name : made)
-    SpecialEventAdd(kLightManagerId, kLightGroupAdded, reinterpret_cast<UInt64>(new String(StdStringToString(name))));
+    SpecialEventAdd(kLightManagerId, kLightGroupAddedCode, reinterpret_cast<UInt64>(new String(StdStringToString(name))));
   SpecialEventAdd(kLightManagerId, kLightGroupsChanged);
 }

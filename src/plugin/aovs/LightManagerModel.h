@@ -10,7 +10,8 @@
 // settings entry 1002.
 //
 // Group changes post core message 1039255 with 1087 (a LightGroupRename), 1088 or 1089 (a
-// String), each followed by 1067; the message handler frees the payloads. Every operation
+// String), each followed by 1067 (util/values/PluginMessages.h names the codes); the message
+// handler frees the payloads. Every operation
 // acts on the active document and runs without one, skipping undo. Main thread only.
 #pragma once
 #include <set>
@@ -62,14 +63,6 @@ enum LightGridColumn : Int32 {
   kColumnMute = 18,
   kColumnSolo = 19,
   kGridColumns = 20,
-};
-
-enum LightManagerCode : Int32 {
-  kLightManagerRebuild = 1065,
-  kLightGroupsChanged = 1067,
-  kLightGroupRenamed = 1087,
-  kLightGroupAdded = 1088,
-  kLightGroupRemoved = 1089,
 };
 
 // Writes a light's group name where its kind keeps it (a host light's OstrelTag is made

@@ -167,7 +167,7 @@ Bool iOstrelAOVListCustomGui::Command(Int32 id, const BaseContainer& msg) {
       ShowAovPresetMenu();
       break;
     case AOVLIST_LIGHT_MANAGER:
-      CallCommand(kLightManagerCommandId);
+      CallCommand(kLightManagerId);
       break;
     case AOVLIST_EXPAND:
     case AOVLIST_COLLAPSE:

@@ -25,7 +25,6 @@ constexpr Int32 kMenuLoadFirst = 901000;
 constexpr Int32 kMenuDeleteFirst = 902000;
 // The load entries must stay below the delete ones: at most this many presets are listed.
 constexpr Int32 kMaxListed = kMenuDeleteFirst - kMenuLoadFirst;
-constexpr Int32 kSaveDialogId = kTextInputDialogId;
 constexpr Int kMaxNameBytes = 255;
 
 std::vector<std::string> PresetNames() {
@@ -114,7 +113,7 @@ bool iOstrelAOVListCustomGui::SaveAovPreset() {
   const std::vector<BaseObject*> drivers = CollectSelectedDrivers();
   if (drivers.empty()) return true;
   OstrelTextInputDialog dialog(String("Name:"), String(), String("Save AOV preset"));
-  dialog.Open(DLG_TYPE::MODAL, kSaveDialogId, -1, -1, 300, 20);
+  dialog.Open(DLG_TYPE::MODAL, kTextInputDialogId, -1, -1, 300, 20);
   if (!dialog.GetResult()) return true;
   const std::string name = CutName(StringToStdString(dialog.GetText()));
 

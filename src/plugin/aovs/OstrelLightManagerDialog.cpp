@@ -22,6 +22,7 @@
 #include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/PluginVersion.h"
 #include "plugin/util/values/IconIds.h"
+#include "plugin/util/values/PluginMessages.h"
 
 namespace {
 
@@ -45,8 +46,6 @@ constexpr Int32 kNameHeader = 205;
 constexpr Int32 kSavedMark = 1;
 constexpr Int32 kSavedFlags = 400;
 
-constexpr Int32 kRemoveUnusedGroupsCommand = kRemoveUnusedLightGroupsCommandId;
-constexpr Int32 kLightCommand = kLightCommandId;
 constexpr Int32 kVisibilityDialogId = 1040705;
 constexpr Int32 kColumnUser = HostFourCC("user");
 constexpr Int32 kMaterialBase = 5702;
@@ -68,19 +67,6 @@ constexpr Int32 kBitColumn[OstrelLightManagerDialog::kColumnBits] = {
     kColumnCamera,  kColumnType,     kColumnColorGroup, kColumnIntensity, kColumnExposure,
     kColumnSamples, kColumnCastShadows, kColumnShadowDensity, kColumnShadowColor, kColumnDiffuse,
     kColumnSpecular, kColumnSss,     kColumnIndirect,   kColumnVolume,    kColumnMuteSoloGroup,
-};
-
-enum Icon : Int32 {
-  kLightSoloOn = kIconLightSoloOn,
-  kLightSoloOff = kIconLightSoloOff,
-  kLightMuteOn = kIconLightMuteOn,
-  kLightMuteOff = kIconLightMuteOff,
-  kGroupSoloOn = kIconGroupSoloOn,
-  kGroupSoloOff = kIconGroupSoloOff,
-  kGroupMuteOn = kIconGroupMuteOn,
-  kGroupMuteOff = kIconGroupMuteOff,
-  kCameraOn = kIconCameraOn,
-  kCameraOff = kIconCameraOff,
 };
 
 BaseContainer ButtonSettings(Int32 icon) {
@@ -146,7 +132,7 @@ void OstrelLightManagerDialog::SetColumnFlags(Int32 flags) {
 }
 
 void OstrelLightManagerDialog::SaveSettings() const {
-  BaseContainer* settings = GetPluginSettingsContainer(kDialogId);
+  BaseContainer* settings = GetPluginSettingsContainer(kLightManagerId);
   if (!settings) return;
   settings->SetInt32(kSavedMark, kTamrikDataLevel);
   settings->SetInt32(kSavedFlags, columnFlags_);
@@ -213,7 +199,7 @@ Bool OstrelLightManagerDialog::CreateLayout() {
 Bool OstrelLightManagerDialog::InitValues() {
   SetTitle(String("Ostrel Light Manager"));
   Int32 flags = kDefaultColumns;
-  if (const BaseContainer* settings = GetPluginSettingsContainer(kDialogId); settings && settings->GetInt32(kSavedMark))
+  if (const BaseContainer* settings = GetPluginSettingsContainer(kLightManagerId); settings && settings->GetInt32(kSavedMark))
     flags = settings->GetInt32(kSavedFlags, kDefaultColumns);
   SetColumnFlags(flags);
   model_.BuildTree(nullptr);
@@ -287,9 +273,9 @@ void OstrelLightManagerDialog::AddMuteSolo(Int32 base, LightManagerItem* item) {
   const bool group = item->IsGroup();
   GroupBegin(base + kColumnMuteSoloGroup, kLeft, 2, 1, String(), 0);
   AddCustomGui(base + kColumnMute, CUSTOMGUI_BITMAPBUTTON, String(), kLeft, 10, 10,
-               ButtonSettings(item->mute ? (group ? kGroupMuteOn : kLightMuteOn) : (group ? kGroupMuteOff : kLightMuteOff)));
+               ButtonSettings(item->mute ? (group ? kIconGroupMuteOn : kIconLightMuteOn) : (group ? kIconGroupMuteOff : kIconLightMuteOff)));
   AddCustomGui(base + kColumnSolo, CUSTOMGUI_BITMAPBUTTON, String(), kLeft, 10, 10,
-               ButtonSettings(item->solo ? (group ? kGroupSoloOn : kLightSoloOn) : (group ? kGroupSoloOff : kLightSoloOff)));
+               ButtonSettings(item->solo ? (group ? kIconGroupSoloOn : kIconLightSoloOn) : (group ? kIconGroupSoloOff : kIconLightSoloOff)));
   GroupEnd();
 }
 
@@ -313,7 +299,7 @@ void OstrelLightManagerDialog::AddLightRow(Int32 base, LightManagerItem* item, B
     switch (bit) {
       case 0:
         AddCustomGui(id, CUSTOMGUI_BITMAPBUTTON, String(), kLeft, 10, 10,
-                     ButtonSettings(light == sceneCamera_ ? kCameraOn : kCameraOff));
+                     ButtonSettings(light == sceneCamera_ ? kIconCameraOn : kIconCameraOff));
         break;
       case 1:
         if (kind == LightKind::Mesh) {
@@ -469,7 +455,7 @@ void OstrelLightManagerDialog::AddLight() {
   if (choice == kOstrelSkyObjectId)
     CallCommand(kOstrelSkyObjectId);
   else
-    CallCommand(kLightCommand, choice);
+    CallCommand(kLightCommandId, choice);
 
   BaseDocument* doc = GetActiveDocument();
   BaseObject* added = doc ? doc->GetActiveObject() : nullptr;
@@ -513,7 +499,7 @@ Bool OstrelLightManagerDialog::Command(Int32 id, const BaseContainer& msg) {
   switch (id) {
     case kAddLightGroupButton: model_.AddLightGroup(); return true;
     case kAddLightButton: AddLight(); return true;
-    case kRemoveEmptyGroupsButton: CallCommand(kRemoveUnusedGroupsCommand); return true;
+    case kRemoveEmptyGroupsButton: CallCommand(kRemoveUnusedLightGroupsCommandId); return true;
     case kCreateDefaultGroupsButton: model_.CreateDefaultGroups(); return true;
     case kShowAttributesMenu: ShowAttributes(); return true;
     default: break;

@@ -18,7 +18,6 @@
 class OstrelLightManagerDialog : public AbstractDialog, public LightManagerView {
  public:
   enum : Int32 {
-    kDialogId = kLightManagerId,
     kTreeGadget = 200,
     kAddLightGroupButton = 201,
     kAddLightButton = 203,

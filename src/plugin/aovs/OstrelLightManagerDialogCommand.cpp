@@ -13,20 +13,20 @@ constexpr Int32 kDefaultHeight = 500;
 }  // namespace
 
 Bool OstrelLightManagerDialogCommand::Execute(BaseDocument*, GeDialog*) {
-  return OstrelLightManagerDialog::GetInstance()->Open(DLG_TYPE::ASYNC, OstrelLightManagerDialog::kDialogId, -1, -1,
+  return OstrelLightManagerDialog::GetInstance()->Open(DLG_TYPE::ASYNC, kLightManagerId, -1, -1,
                                                        kDefaultWidth, kDefaultHeight, 0);
 }
 
 Int32 OstrelLightManagerDialogCommand::GetState(BaseDocument*, GeDialog*) { return kAlwaysEnabled; }
 
 Bool OstrelLightManagerDialogCommand::RestoreLayout(void* secret) {
-  return OstrelLightManagerDialog::GetInstance()->RestoreLayout(OstrelLightManagerDialog::kDialogId, 0, secret);
+  return OstrelLightManagerDialog::GetInstance()->RestoreLayout(kLightManagerId, 0, secret);
 }
 
 bool RegisterLightManagerCommand() {
-  if (FindPlugin(OstrelLightManagerDialog::kDialogId, PLUGINTYPE_COMMAND)) return true;
+  if (FindPlugin(kLightManagerId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
-  RegisterCommandRow({OstrelLightManagerDialog::kDialogId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kLightManagerId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelLightManagerDialogCommand>());
   return true;
 }

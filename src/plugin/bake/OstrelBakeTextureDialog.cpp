@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr Int32 kBakeTextureDialogId = kBakeTextureWindowId;
 constexpr Int32 kLabelWidth = 180;
 constexpr Float kFloatRange = 1e18;
 // What the user may type into the number fields of the Baking section.
@@ -74,9 +73,9 @@ Int32 BeautyAovId() {
 BaseContainer* StoredSettings(BaseDocument* doc) {
   BaseContainer* settings = doc ? doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT) : nullptr;
   if (!settings) return nullptr;
-  if (!settings->GetContainerInstance(kBakeTextureDialogId))
-    settings->SetContainer(kBakeTextureDialogId, BaseContainer());
-  return settings->GetContainerInstance(kBakeTextureDialogId);
+  if (!settings->GetContainerInstance(kBakeTextureWindowId))
+    settings->SetContainer(kBakeTextureWindowId, BaseContainer());
+  return settings->GetContainerInstance(kBakeTextureWindowId);
 }
 
 void AddLabel(GeDialog& dialog, Int32 id, const char* text, Int32 flags = BFH_LEFT, Int32 width = kLabelWidth) {
@@ -613,23 +612,23 @@ bool OstrelBakeTextureDialog::GetFlag(Int32 id) {
 
 Bool OstrelBakeTextureDialogCommand::Execute(BaseDocument*, GeDialog*) {
   _dialog.ClearStatus();
-  return _dialog.Open(DLG_TYPE::ASYNC, kBakeTextureDialogId, -1, -1, 600, 640, 0);
+  return _dialog.Open(DLG_TYPE::ASYNC, kBakeTextureWindowId, -1, -1, 600, 640, 0);
 }
 
 Bool OstrelBakeTextureDialogCommand::RestoreLayout(void* secret) {
-  return _dialog.RestoreLayout(kBakeTextureDialogId, 0, secret);
+  return _dialog.RestoreLayout(kBakeTextureWindowId, 0, secret);
 }
 
 bool RegisterBakeTextureDialogCommand() {
-  if (FindPlugin(kBakeTextureDialogId, PLUGINTYPE_COMMAND)) return true;
+  if (FindPlugin(kBakeTextureWindowId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
-  RegisterCommandRow({kBakeTextureDialogId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kBakeTextureWindowId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelBakeTextureDialogCommand>());
   return true;
 }
 
 void EndBakeTextureWindow() {
-  const BasePlugin* plugin = FindPlugin(kBakeTextureDialogId, PLUGINTYPE_COMMAND);
+  const BasePlugin* plugin = FindPlugin(kBakeTextureWindowId, PLUGINTYPE_COMMAND);
   auto* command = plugin ? static_cast<CommandData*>(plugin->GetPluginStructure()) : nullptr;
   if (auto* window = dynamic_cast<OstrelBakeTextureDialogCommand*>(command)) window->GetDialog().EndBake();
 }

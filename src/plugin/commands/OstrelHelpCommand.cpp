@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* kWebsiteAddress = "https://www.quandrel.com/ostrel";
 constexpr const char* kCommunityAddress = "https://forums.quandrel.com/ostrel";
-constexpr Int32 kAboutCommand = kAboutDialogId;
 constexpr Int32 kAnalyticsOptIn = 2;
 
 }  // namespace
@@ -37,7 +36,7 @@ Bool OstrelHelpCommand::ExecuteSubID(BaseDocument*, Int32 subid, GeDialog*) {
       GeOpenHTML(HelpPageUrl(kTamrikVersion));  // the page of this version's release
       break;
     case kAbout:
-      CallCommand(kAboutCommand);
+      CallCommand(kAboutDialogId);
       break;
     case kUsageAnalytics:
       OxQMRDisplayDialogWindow(kAnalyticsOptIn);

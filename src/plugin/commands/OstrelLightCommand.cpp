@@ -10,8 +10,8 @@ Bool OstrelLightCommand::Execute(BaseDocument* doc, GeDialog*) {
 }
 
 Bool OstrelLightCommand::ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog*) {
-  if (subid == kLightManager)
-    CallCommand(kLightManager);
+  if (subid == kLightManagerId)
+    CallCommand(kLightManagerId);
   else
     CreateLightOfType(doc, subid);
   return true;
@@ -23,6 +23,6 @@ Bool OstrelLightCommand::GetSubContainer(BaseDocument*, BaseContainer& submenu, 
   C4DOxLights::GetInstance(true)->FillChoiceList(&lights);
   menu.AddChoices(lights);
   menu.AddSeparator();
-  menu.Add(kLightManager, String("Light Manager..."));
+  menu.Add(kLightManagerId, String("Light Manager..."));
   return menu.InsertInto(submenu);
 }

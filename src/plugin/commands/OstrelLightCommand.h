@@ -7,7 +7,7 @@
 
 class OstrelLightCommand : public OstrelCommand {
 public:
-  enum : Int32 { kPointLight = EntryIds::kPointLight, kLightManager = kLightManagerId };
+  enum : Int32 { kPointLight = EntryIds::kPointLight };
 
   Bool Execute(BaseDocument* doc, GeDialog* parentManager) override;
   Bool ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog* parentManager) override;

@@ -2,11 +2,7 @@
 
 #include "plugin/registry/LightGroupTable.h"
 #include "plugin/util/values/PluginSharedIds.h"
-
-namespace {
-constexpr Int32 kLightGroupsChanged = kLightManagerId;
-constexpr Int32 kLightGroupsChangedCode = 1067;
-}  // namespace
+#include "plugin/util/values/PluginMessages.h"
 
 Bool OstrelRemoveUnusedLightGroupsCommand::Execute(BaseDocument* doc, GeDialog*) {
   if (!doc) return true;
@@ -16,7 +12,7 @@ Bool OstrelRemoveUnusedLightGroupsCommand::Execute(BaseDocument* doc, GeDialog*)
   if (unused.empty()) return true;
   for (const LightGroupName& group : unused) table.RemoveById(group.id);
   table.Store(doc);
-  SpecialEventAdd(kLightGroupsChanged, kLightGroupsChangedCode);
+  SpecialEventAdd(kLightManagerId, kLightGroupsChanged);
   EventAdd();
   return true;
 }

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr Int32 kSceneHookPluginId = kOstrelSceneHookId;
 constexpr Int32 kRequestMessage = 9;
 constexpr Int32 kRequestCode = 1000;
 constexpr Int32 kPreviewSize = 64;
@@ -22,7 +21,7 @@ struct BitmapDeleter {
 Bool RenderFrameRange(BaseDocument* doc) {
   BaseContainer* documentSettings = doc ? doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT) : nullptr;
   const BaseContainer* range =
-      documentSettings ? documentSettings->GetContainerInstance(OstrelRenderCommand::kFrameRangeSettings) : nullptr;
+      documentSettings ? documentSettings->GetContainerInstance(kRenderOverridesId) : nullptr;
   RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;
   if (!range || !renderData) return false;
   const Int32 first = range->GetInt32(OstrelRenderCommand::kFirstFrame, 0);
@@ -70,7 +69,7 @@ Bool OstrelRenderCommand::ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog*
       IPRenderer::GetInstance()->TogglePause();
       return true;
     case kSubApplyChanges:
-      if (BaseSceneHook* hook = doc ? doc->FindSceneHook(kSceneHookPluginId) : nullptr) {
+      if (BaseSceneHook* hook = doc ? doc->FindSceneHook(kOstrelSceneHookId) : nullptr) {
         BaseContainer request;
         request.SetInt32(kRequestCode, kHookRequestIprUpdate);
         hook->Message(kRequestMessage, &request);

@@ -11,8 +11,9 @@ inline constexpr Int32 kRenderCommandId = 1038578;
 class OstrelRenderCommand : public OstrelCommand {
 public:
   enum : Int32 { kSubStart = 1, kSubStop = 2, kSubTogglePause = 3, kSubApplyChanges = 4, kSubFrameRange = 5 };
-  // The document settings' sub-container that sub-id 5 reads: first frame, last frame, step.
-  enum : Int32 { kFrameRangeSettings = kRenderOverridesId, kFirstFrame = 1017, kLastFrame = 1018, kFrameStep = 1019 };
+  // Entries of the document settings' sub-container kRenderOverridesId that sub-id 5 reads:
+  // first frame, last frame, step.
+  enum : Int32 { kFirstFrame = 1017, kLastFrame = 1018, kFrameStep = 1019 };
 
   Bool Execute(BaseDocument* doc, GeDialog* parentManager) override;
   Bool ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog* parentManager) override;

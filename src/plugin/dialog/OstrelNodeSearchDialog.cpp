@@ -8,7 +8,6 @@ namespace {
 constexpr Int32 kFillBoth = BFH_SCALEFIT | BFV_SCALEFIT;  // 63
 constexpr Int32 kActionChoose = 1;
 constexpr Int32 kActionClose = 2;
-constexpr Int32 kSearchDialogId = kNodeSearchDialogId;
 
 }  // namespace
 
@@ -28,7 +27,7 @@ void OstrelNodeSearchDialog::SetChoiceCallback(OstrelNodeTreeGui::ChoiceCallback
 Bool OstrelNodeSearchDialog::OpenAt(Int32 x, Int32 y, Int32 size) {
   _openX = x;
   _openY = y;
-  return Open(DLG_TYPE::ASYNC_INFORMATION, kSearchDialogId, x, y, size, size);
+  return Open(DLG_TYPE::ASYNC_INFORMATION, kNodeSearchDialogId, x, y, size, size);
 }
 
 Bool OstrelNodeSearchDialog::CreateLayout() {

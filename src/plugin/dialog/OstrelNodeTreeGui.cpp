@@ -11,7 +11,6 @@
 #include "plugin/util/values/IconIds.h"
 
 namespace {
-constexpr Int32 kFilterIcon = kIconRemove;
 constexpr Int32 kFillBoth = BFH_SCALEFIT | BFV_SCALEFIT;  // 63
 // Tree-view settings: border, flags, header line, row lines, highlight (the flat list).
 constexpr Int32 kTreeBorder = 0x62726472;     // 'brdr'
@@ -53,7 +52,7 @@ Bool OstrelNodeTreeGui::CreateLayout() {
   BaseContainer button;
   if (auto* filter = dynamic_cast<BitmapButtonCustomGui*>(
           AddCustomGui(FILTER_BUTTON, CUSTOMGUI_BITMAPBUTTON, String("filter_icon"), 0, 16, 16, button)))
-    filter->SetImage(kFilterIcon);
+    filter->SetImage(kIconRemove);
   AddEditText(SEARCH_FIELD, kFillBoth);
   GroupEnd();
   BaseContainer settings;

@@ -10,7 +10,7 @@
 
 namespace {
 
-void PostIprEvent(Int32 value) { SpecialEventAdd(kIprEventId, static_cast<UInt64>(value)); }
+void PostIprEvent(Int32 value) { SpecialEventAdd(kIprWindowId, static_cast<UInt64>(value)); }
 
 DisplayDriverData& SharedDisplay() { return *RenderContext::GetSharedDisplayData(); }
 

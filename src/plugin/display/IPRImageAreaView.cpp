@@ -178,7 +178,7 @@ void IPRImageArea::RedrawAfterDrag() {
 
 void IPRImageArea::PostRegionChanged() {
   // The window reads the region record when the event arrives on the main thread.
-  SpecialEventAdd(kIprEventId, static_cast<UInt64>(kIprEventRegionChanged), reinterpret_cast<UInt64>(&region));
+  SpecialEventAdd(kIprWindowId, static_cast<UInt64>(kIprEventRegionChanged), reinterpret_cast<UInt64>(&region));
 }
 
 void IPRImageArea::DragRegion(Int32 mode, Int32 x, Int32 y, Int32 channel, bool editExisting, BaseDraw* view) {
@@ -529,6 +529,6 @@ Bool IPRImageArea::InputEvent(const BaseContainer& msg) {
 
 Int32 IPRImageArea::Message(const BaseContainer& msg, BaseContainer& result) {
   if (msg.GetId() == BFM_GETCURSORINFO) UpdateRegionHover();
-  else if (msg.GetId() == BFM_SIZE_CHANGED) SpecialEventAdd(kIprEventId, static_cast<UInt64>(kIprEventViewSizeChanged));
+  else if (msg.GetId() == BFM_SIZE_CHANGED) SpecialEventAdd(kIprWindowId, static_cast<UInt64>(kIprEventViewSizeChanged));
   return GeUserArea::Message(msg, result);
 }

@@ -28,7 +28,6 @@ constexpr Int32 kDefaultHeight = 240;
 // The render override that the interactive renderer and the video post write into the
 // document settings.
 constexpr Int32 kDocumentSettingsKind = 2;
-constexpr Int32 kRenderOverrideId = kRenderOverridesId;
 constexpr Int32 kOverrideCamera = 1003;
 constexpr Int32 kOverrideWidth = 1004;
 constexpr Int32 kOverrideHeight = 1005;
@@ -245,7 +244,7 @@ void RenderContext::GetRenderSettingsSubcontainer() {
   BaseDocument* doc = GetDocument();
   if (!doc) return;
   const BaseContainer* documentSettings = doc->GetSettingsInstance(kDocumentSettingsKind);
-  const BaseContainer* override = documentSettings ? documentSettings->GetContainerInstance(kRenderOverrideId) : nullptr;
+  const BaseContainer* override = documentSettings ? documentSettings->GetContainerInstance(kRenderOverridesId) : nullptr;
   if (!override) return;
   _width = override->GetInt32(kOverrideWidth);
   _height = override->GetInt32(kOverrideHeight);

@@ -59,7 +59,6 @@ struct PlainGuiRow {
   bool needsLibrary;  // registered only when its library was installed
 };
 
-constexpr Int32 kFilterDescriptionId = kOstrelFilterDataType;
 
 constexpr DataTypeGuiRow kFilterGui = {kOstrelFilterDataType, "OstrelFilterListCustomGui", kFilterListCustomGuiId, 0,
                                        &MakeGui<OstrelFilterListCustomGuiData>};
@@ -128,7 +127,7 @@ CustomGuiLib& CustomGuiLibraryRecord(Int32 guiId) {
 }
 
 bool RegisterFilterGui() {
-  RegisterDescription(kFilterDescriptionId, String("ostrel_filter"));
+  RegisterDescription(kOstrelFilterDataType, String("ostrel_filter"));
   return RegisterDataTypeWithGui(kFilterGui, true);
 }
 

@@ -10,9 +10,6 @@ namespace {
 // Managers: the shader network editor, the operator network editor and the IPR window are
 // the plug-in's own; the others are the host's.
 constexpr Int32 kGlobal = 0;
-constexpr Int32 kShaderNetworkEditor = kShaderNetworkEditorId;
-constexpr Int32 kOperatorNetworkEditor = kOperatorNetworkEditorId;
-constexpr Int32 kIprWindow = kIprWindowId;
 constexpr Int32 kHostManager150041 = 150041;
 constexpr Int32 kHostManager1032108 = 1032108;
 constexpr Int32 kHostManager465002211 = 465002211;
@@ -52,30 +49,29 @@ struct ShortcutRow {
 constexpr Int32 W = 'W';
 constexpr Int32 kOldSequenceSecondKey = 'V';
 constexpr Int32 kHandedOverSecondKey = 'L';
-constexpr Int32 kHandOverTarget = kShaderEditorLoadTexturesCommandId;
 
 constexpr ShortcutRow kDefaultShortcuts[] = {
-    {kShaderEditorRootShaderCommandId, kShaderNetworkEditor, kQualifier4, W, '1', Rule::AlsoOverOldSequence},
-    {kShaderEditorRootDisplacementCommandId, kShaderNetworkEditor, kQualifier4, W, '2'},
-    {kShaderEditorRootViewportCommandId, kShaderNetworkEditor, kQualifier4, W, '3'},
-    {kShaderEditorConnectCommandId, kShaderNetworkEditor, kQualifier4, W, 'C'},
-    {kShaderEditorLoadTextureCommandId, kShaderNetworkEditor, kQualifier4, W, 'T'},
+    {kShaderEditorRootShaderCommandId, kShaderNetworkEditorId, kQualifier4, W, '1', Rule::AlsoOverOldSequence},
+    {kShaderEditorRootDisplacementCommandId, kShaderNetworkEditorId, kQualifier4, W, '2'},
+    {kShaderEditorRootViewportCommandId, kShaderNetworkEditorId, kQualifier4, W, '3'},
+    {kShaderEditorConnectCommandId, kShaderNetworkEditorId, kQualifier4, W, 'C'},
+    {kShaderEditorLoadTextureCommandId, kShaderNetworkEditorId, kQualifier4, W, 'T'},
     {kOpenNetworkEditorCommandId, kHostManager150041, kNoQualifier, kSpecialKey61442, kNoSecondKey},
     {kOpenNetworkEditorCommandId, kHostManager150041, kQualifier4, W, 'O', Rule::WithRowBefore},
-    {kShaderEditorDeleteUnusedCommandId, kShaderNetworkEditor, kQualifier4, W, 'D'},
-    {kShaderEditorWriteTextureCommandId, kShaderNetworkEditor, kQualifier4, W, 'W'},
-    {kShaderEditorHistogramCommandId, kShaderNetworkEditor, kQualifier4, W, 'G'},
-    {kShaderEditorCreateReferenceCommandId, kShaderNetworkEditor, kQualifier4, W, 'I'},
-    {kShaderEditorNodeSearchCommandId, kShaderNetworkEditor, kQualifier2, kSpecialKey61705, kNoSecondKey},
-    {kShaderEditorAlignCommandId, kShaderNetworkEditor, kQualifier4, W, 'A', Rule::HandOverOldSequence},
-    {kShaderEditorOptimizeCommandId, kShaderNetworkEditor, kQualifier4, W, 'O'},
-    {kShaderEditorLoadTexturesCommandId, kShaderNetworkEditor, kQualifier4, W, 'L'},
-    {kOperatorEditorSetRootCommandId, kOperatorNetworkEditor, kQualifier4, W, '1'},
-    {kOperatorEditorConnectCommandId, kOperatorNetworkEditor, kQualifier4, W, 'C'},
-    {kOperatorEditorDeleteUnusedCommandId, kOperatorNetworkEditor, kQualifier4, W, 'D'},
-    {kOperatorEditorNodeSearchCommandId, kOperatorNetworkEditor, kQualifier2, kSpecialKey61705, kNoSecondKey},
-    {kOperatorEditorAlignCommandId, kOperatorNetworkEditor, kQualifier4, W, 'L'},
-    {kOperatorEditorOptimizeCommandId, kOperatorNetworkEditor, kQualifier4, W, 'O'},
+    {kShaderEditorDeleteUnusedCommandId, kShaderNetworkEditorId, kQualifier4, W, 'D'},
+    {kShaderEditorWriteTextureCommandId, kShaderNetworkEditorId, kQualifier4, W, 'W'},
+    {kShaderEditorHistogramCommandId, kShaderNetworkEditorId, kQualifier4, W, 'G'},
+    {kShaderEditorCreateReferenceCommandId, kShaderNetworkEditorId, kQualifier4, W, 'I'},
+    {kShaderEditorNodeSearchCommandId, kShaderNetworkEditorId, kQualifier2, kSpecialKey61705, kNoSecondKey},
+    {kShaderEditorAlignCommandId, kShaderNetworkEditorId, kQualifier4, W, 'A', Rule::HandOverOldSequence},
+    {kShaderEditorOptimizeCommandId, kShaderNetworkEditorId, kQualifier4, W, 'O'},
+    {kShaderEditorLoadTexturesCommandId, kShaderNetworkEditorId, kQualifier4, W, 'L'},
+    {kOperatorEditorSetRootCommandId, kOperatorNetworkEditorId, kQualifier4, W, '1'},
+    {kOperatorEditorConnectCommandId, kOperatorNetworkEditorId, kQualifier4, W, 'C'},
+    {kOperatorEditorDeleteUnusedCommandId, kOperatorNetworkEditorId, kQualifier4, W, 'D'},
+    {kOperatorEditorNodeSearchCommandId, kOperatorNetworkEditorId, kQualifier2, kSpecialKey61705, kNoSecondKey},
+    {kOperatorEditorAlignCommandId, kOperatorNetworkEditorId, kQualifier4, W, 'L'},
+    {kOperatorEditorOptimizeCommandId, kOperatorNetworkEditorId, kQualifier4, W, 'O'},
     {kCopyAndConvertSelectedAllKindsCommandId, kHostManager150041, kQualifier4, W, 'C'},
     {kConvertSelectedAllKindsCommandId, kHostManager150041, kQualifier4, W, 'D'},
     {kCopyAndConvertSelectedMaterialsCommandId, kGlobal, kQualifier4, W, 'C', Rule::RemoveOldSequence},
@@ -94,15 +90,15 @@ constexpr ShortcutRow kDefaultShortcuts[] = {
     {kNodeEditorDeleteUnusedCommandId, kHostManager465002211, kQualifier4, W, 'D'},
     {kIprStartStopCommandId, kGlobal, kQualifier4, W, 'R'},
     {kIprPauseCommandId, kGlobal, kQualifier4, W, 'P'},
-    {kIprRegionCommandId, kIprWindow, kQualifier4, W, 'Y'},
+    {kIprRegionCommandId, kIprWindowId, kQualifier4, W, 'Y'},
     {kIprTestRenderCommandId, kGlobal, kQualifier4, W, 'T'},
     {kIprSnapshotCommandId, kGlobal, kQualifier4, W, 'S'},
     {kIprReloadTexturesCommandId, kGlobal, kQualifier4, W, 'U'},
     {kIprViewportModeCommandId, kGlobal, kQualifier4, W, 'V'},
-    {kIprFitToWindowCommandId, kIprWindow, kQualifier4, W, 'F'},
-    {kIprFitToRegionCommandId, kIprWindow, kQualifier4, W, 'G'},
-    {kIprCenterImageCommandId, kIprWindow, kQualifier4, W, 'C'},
-    {kIprCenterRegionCommandId, kIprWindow, kQualifier4, W, 'H'},
+    {kIprFitToWindowCommandId, kIprWindowId, kQualifier4, W, 'F'},
+    {kIprFitToRegionCommandId, kIprWindowId, kQualifier4, W, 'G'},
+    {kIprCenterImageCommandId, kIprWindowId, kQualifier4, W, 'C'},
+    {kIprCenterRegionCommandId, kIprWindowId, kQualifier4, W, 'H'},
     {kIprIsolateLockCommandId, kGlobal, kQualifier4, W, 'L'},
 };
 
@@ -156,7 +152,7 @@ void AddDefaultShortcuts() {
         add = rowBeforeAdded;
         break;
       case Rule::HandOverOldSequence:
-        if (FirstIsOldSequence(found, kHandedOverSecondKey) && FindShortcuts(kHandOverTarget).count == 0) {
+        if (FirstIsOldSequence(found, kHandedOverSecondKey) && FindShortcuts(kShaderEditorLoadTexturesCommandId).count == 0) {
           RemoveShortcut(found.indices[0]);
           found = FindShortcuts(row.command);
           add = found.count == 0;

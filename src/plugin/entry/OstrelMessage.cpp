@@ -113,7 +113,7 @@ Bool OstrelMessage::CoreMessage(Int32 id, const BaseContainer& bc) {
     case kViewportTextureCacheMessage:
       GetViewportTextureCache().Clear();
       break;
-    case kSceneExportProgressMessage:
+    case kSceneExportDialogId:
       ShowSceneExportProgress(bc);
       break;
     case kRendererReloadMessage:
@@ -129,7 +129,7 @@ Bool OstrelMessage::CoreMessage(Int32 id, const BaseContainer& bc) {
         default: break;
       }
       break;
-    case kLightManagerMessage:
+    case kLightManagerId:
       ForwardLightGroupChange(bc);
       break;
     default:

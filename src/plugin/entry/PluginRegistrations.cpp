@@ -135,16 +135,17 @@ const std::vector<Rows<VideoPostRow>> kVideoPosts = {
                         kOstrelImagerShaderId}},
 };
 const std::vector<Rows<ShaderRow>> kShaders = {
-    {Routine::Imagers, {kOstrelImagerShaderId, "ostrel_imager", 0x20000000, AllocatePlugin<OstrelImager>}},
+    {Routine::Imagers, {kOstrelImagerShaderId, "ostrel_imager", PLUGINFLAG_HIDE, AllocatePlugin<OstrelImager>}},
     // Hidden, and hidden from the plug-in menus.
-    {Routine::ViewportShader, {kOstrelViewportShaderId, "", 0x30000000, AllocatePlugin<OstrelViewportShader>}},
+    {Routine::ViewportShader,
+     {kOstrelViewportShaderId, "", PLUGINFLAG_HIDE | PLUGINFLAG_HIDEPLUGINMENU, AllocatePlugin<OstrelViewportShader>}},
 };
 
 // Graph-view nodes (icon "ostrel.png"), in registration order.
 const std::vector<Rows<GvNodeRow>> kGvNodes = {
     {Routine::ShaderGvNode, {kOstrelShaderNodeId, nullptr, "gvostrelshader", OstrelShaderGvOperator::Alloc}},
     {Routine::C4DShaderGvNode, {ID_C4D_SHADER_GV_OPERATOR, nullptr, "gvc4dshader", C4DShaderGvOperator::Alloc}},
-    {Routine::OperatorGvNode, {kOperatorNodeId, nullptr, "gvostreloperator", OstrelOperatorGvOperator::Alloc}},
+    {Routine::OperatorGvNode, {kOstrelOperatorNodeId, nullptr, "gvostreloperator", OstrelOperatorGvOperator::Alloc}},
     {Routine::RendererShaderGvNodes,
      {kOstrelLightBlockerNodeId, "light_blocker", "oxnode_light_blocker", OstrelLightBlockerShader::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelOslNodeId, "osl", "oxnode_osl", OstrelOslShader::Alloc}},

@@ -29,9 +29,9 @@ BaseContainer* DocumentSettings(BaseDocument* doc) {
 BaseContainer* StoredSettings(BaseDocument* doc) {
   BaseContainer* settings = DocumentSettings(doc);
   if (!settings) return nullptr;
-  if (!settings->GetContainerInstance(kMaterialExportDialogId))
-    settings->SetContainer(kMaterialExportDialogId, BaseContainer());
-  return settings->GetContainerInstance(kMaterialExportDialogId);
+  if (!settings->GetContainerInstance(kMaterialExportDialogCommandId))
+    settings->SetContainer(kMaterialExportDialogCommandId, BaseContainer());
+  return settings->GetContainerInstance(kMaterialExportDialogCommandId);
 }
 
 void AddLabel(GeDialog& dialog, Int32 id, const char* text) { dialog.AddStaticText(id, BFH_LEFT, 180, 10, String(text), 0); }
@@ -266,17 +266,17 @@ Int32 OstrelMaterialExportDialog::GetInt(Int32 id) {
 
 Bool OstrelMaterialExportDialogCommand::Execute(BaseDocument*, GeDialog*) {
   _dialog.SetStatusText(String());
-  return _dialog.Open(DLG_TYPE::ASYNC, kMaterialExportDialogId, -1, -1, 600, 240, 0);
+  return _dialog.Open(DLG_TYPE::ASYNC, kMaterialExportDialogCommandId, -1, -1, 600, 240, 0);
 }
 
 Bool OstrelMaterialExportDialogCommand::RestoreLayout(void* secret) {
-  return _dialog.RestoreLayout(kMaterialExportDialogId, 0, secret);
+  return _dialog.RestoreLayout(kMaterialExportDialogCommandId, 0, secret);
 }
 
 bool RegisterMaterialExportDialogCommand() {
-  if (FindPlugin(kMaterialExportDialogId, PLUGINTYPE_COMMAND)) return true;
+  if (FindPlugin(kMaterialExportDialogCommandId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
-  RegisterCommandRow({kMaterialExportDialogId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kMaterialExportDialogCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelMaterialExportDialogCommand>());
   return true;
 }

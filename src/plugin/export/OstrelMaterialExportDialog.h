@@ -10,7 +10,6 @@
 #include "plugin/dialog/AbstractDialog.h"
 #include "plugin/util/values/MaterialExportIds.h"
 
-inline constexpr Int32 kMaterialExportDialogId = kMaterialExportDialogCommandId;
 
 // Gadgets; the settings entries share their ids.
 enum : Int32 {

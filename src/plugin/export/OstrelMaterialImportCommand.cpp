@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr Int32 kImportInfoDialogId = kProgressDialogId;
 constexpr const char* kImportTitle = "Import Ostrel Materials";
 
 Int32 PreferredKind() { return OstrelShaderNetwork::PreferLegacyMaterials() ? 1 : 0; }
@@ -26,7 +25,7 @@ Bool OstrelMaterialImportCommand::Execute(BaseDocument*, GeDialog*) {
   Int32 code = 0;
   {
     OstrelInfoDialog info(String("Importing materials..."), String(kImportTitle), false);
-    info.Open(DLG_TYPE::ASYNC_POPUP, kImportInfoDialogId, -2, -2, 300, 70);
+    info.Open(DLG_TYPE::ASYNC_POPUP, kProgressDialogId, -2, -2, 300, 70);
     code = ImportMaterials(file, PreferredKind());
     info.Close();
   }

@@ -140,7 +140,7 @@ void SceneExporter::PostExportMessage(const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(buffer, kMessageBufferSize, format, arguments);
   va_end(arguments);
-  SpecialEventAdd(kSceneExportProgressMessage, kExportProgressText, reinterpret_cast<UInt64>(buffer));
+  SpecialEventAdd(kSceneExportDialogId, kExportProgressText, reinterpret_cast<UInt64>(buffer));
 }
 
 Int32 SceneExporter::Stop() {

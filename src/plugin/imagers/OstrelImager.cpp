@@ -99,7 +99,7 @@ void WriteHostDefaults(BaseContainer& bc) {
   bc.SetInt32(Id(Param(kOverlay, "font_style")), Id("Regular"));
 }
 
-void Post(Int32 value) { SpecialEventAdd(kImagerEventId, static_cast<UInt64>(value)); }
+void Post(Int32 value) { SpecialEventAdd(kOstrelImagerShaderId, static_cast<UInt64>(value)); }
 
 // The reaction to a parameter set through the description.
 void OnParameterSet(BaseList2D* shader, Int32 id) {
@@ -165,7 +165,7 @@ void OnButton(BaseList2D* shader, Int32 id) {
   } else if (id == IMAGER_PRESET_DELETE) {
     OstrelImager::ShowDeletePresetMenu(shader);
   } else if (id == IMAGER_OPEN_LIGHT_MANAGER) {
-    CallCommand(kLightManagerMessage);
+    CallCommand(kLightManagerId);
   } else if (id == IMAGER_INSERT_OVERLAY_TOKEN) {
     InsertOverlayToken(shader);
   } else if (id == Id(Param(kLightMixer, "add_layer"))) {
@@ -369,7 +369,7 @@ Bool OstrelImager::Message(GeListNode* node, Int32 type, void* data) {
       if (IsKind(shader, kTonemap)) MakeLutFileLocal(shader);
       break;
     case kMsgImagerNotifyIpr:
-      SpecialEventAdd(kIprEventId, kIprEventRedraw);
+      SpecialEventAdd(kIprWindowId, kIprEventRedraw);
       break;
     default:
       break;

@@ -39,8 +39,8 @@ enum : Int32 {
   OSTREL_REQUEST_GROUP_REMOVED = 1089,   // void argument 1: String
   OSTREL_REQUEST_LUT_CHOICES = 1095,     // container answer 1: the LUT choice list
 };
+// Values of the imager's special event (kOstrelImagerShaderId).
 enum : Int32 {
-  kImagerEventId = kOstrelImagerShaderId,
   kImagerOutputsChanged = 1090,
   kImagerSelectionChanged = 1024,
 };

@@ -122,7 +122,7 @@ void IprDisplaySettings::Restore(const BaseContainer& settings) {
 // ---- the whole container ---------------------------------------------------------------------
 
 void IprWindowSettings::Save(BaseContainer& settings) const {
-  settings.SetInt32(kVersionKey, kIprSettingsVersion);
+  settings.SetInt32(kVersionKey, kTamrikDataLevel);
   toolbar.Save(settings);
   display.Save(settings);
   settings.SetBool(1013, region.on);

@@ -17,8 +17,6 @@
 #include "plugin/util/values/PluginVersion.h"
 #include "plugin/util/values/PluginSharedIds.h"
 
-inline constexpr Int32 kIprSettingsId = kIprWindowId;
-inline constexpr Int32 kIprSettingsVersion = kTamrikDataLevel;
 
 // The AOV ids the window knows by name (the id rule over the renderer name).
 Int32 IprRgbaAovId();

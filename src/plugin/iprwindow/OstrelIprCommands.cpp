@@ -7,7 +7,6 @@
 #include "plugin/util/values/CommandIds.h"
 
 namespace {
-constexpr Int32 kStartStopCommand = kIprStartStopCommandId;
 
 using WindowAction = void (*)(OstrelIprWindow& window);
 
@@ -17,7 +16,7 @@ public:
   Bool Execute(BaseDocument*, GeDialog*) override {
     OstrelIprWindow* window = OstrelIprWindow::GetInstance();
     if (window->IsOpen()) _action(*window);
-    else if (_id == kStartStopCommand) CallCommand(OstrelIprWindow::kWindowId, 0);
+    else if (_id == kIprStartStopCommandId) CallCommand(kIprWindowId, 0);
     return true;
   }
   Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
@@ -33,7 +32,7 @@ struct IprCommandRow {
 };
 
 const IprCommandRow kIprCommands[] = {
-    {kStartStopCommand, [](OstrelIprWindow& w) { w.StartStop(); }},
+    {kIprStartStopCommandId, [](OstrelIprWindow& w) { w.StartStop(); }},
     {kIprPauseCommandId, [](OstrelIprWindow& w) { w.TogglePause(); }},
     {kIprTestRenderCommandId, [](OstrelIprWindow& w) { w.TestRender(); }},
     {kIprRegionCommandId, [](OstrelIprWindow& w) { w.ToggleRegion(); }},

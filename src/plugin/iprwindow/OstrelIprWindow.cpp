@@ -34,6 +34,7 @@
 #include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/IprEvents.h"
 #include "plugin/util/values/CommandIds.h"
+#include "plugin/util/values/PluginMessages.h"
 
 namespace {
 
@@ -45,7 +46,6 @@ constexpr Int32 kSplitGroupB = 1202;
 constexpr Int32 kColorSwatchHelper = 10004;
 constexpr Int32 kSidebarPositionKey = 1223;
 constexpr Int32 kPostWeightsKey = 1147;
-constexpr Int32 kSceneHookId = kOstrelSceneHookId;
 constexpr Int32 kTitleChangeMessage = 0x67706368;  // 'gpch'
 constexpr Int32 kStatusBarMessage = 0x73746174;    // 'stat'
 constexpr Int32 kDocumentChangeMessage = 604;
@@ -108,14 +108,14 @@ class OstrelIprWindowCommand : public CommandData {
  public:
   Bool Execute(BaseDocument*, GeDialog*) override {
     OstrelIprWindow* window = OstrelIprWindow::GetInstance();
-    if (!window->Open(DLG_TYPE::ASYNC, OstrelIprWindow::kWindowId, -1, -1, 0, 0, 0)) return false;
+    if (!window->Open(DLG_TYPE::ASYNC, kIprWindowId, -1, -1, 0, 0, 0)) return false;
     window->Activate(OstrelIprWindow::kImageArea);
     if (window->autoStart) window->StartRender();
     return true;
   }
   Int32 GetState(BaseDocument*, GeDialog*) override { return 0x40000000; }
   Bool RestoreLayout(void* secret) override {
-    return OstrelIprWindow::GetInstance()->RestoreLayout(OstrelIprWindow::kWindowId, 0, secret);
+    return OstrelIprWindow::GetInstance()->RestoreLayout(kIprWindowId, 0, secret);
   }
 };
 
@@ -185,14 +185,14 @@ void OstrelIprWindow::MarkMenu(Int32 id, bool checked) { MenuInitString(id, true
 // ---- layout ------------------------------------------------------------------------------------
 
 Bool OstrelIprWindow::CreateLayout() {
-  if (!GeDialog::CreateLayout() || !LoadDialogResource(kWindowId)) return false;
+  if (!GeDialog::CreateLayout() || !LoadDialogResource(kIprWindowId)) return false;
 
   LayoutToolbarRows(toolbarRows, toolbarRowWidth);
   LayoutFlushGroup(kToolbarGroup);
   BuildToolbar();
   LayoutChanged(kToolbarGroup);
 
-  if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId))
+  if (BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId))
     sidebarPosition = settings->GetInt32(kSidebarPositionKey, 3);
   // Only a damaged settings container holds another position; the right side is the default.
   if (sidebarPosition < 0 || sidebarPosition > 3) sidebarPosition = 3;
@@ -213,7 +213,7 @@ Bool OstrelIprWindow::CreateLayout() {
   if (sidebarShown && IsPostTabShown()) RebuildImagerList();
 
   if (weights1143->GetCount() == 0) {
-    if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId))
+    if (BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId))
       if (const BaseContainer* stored = settings->GetContainerInstance(kPostWeightsKey)) *weights1143 = *stored;
   }
   if (weights1143->GetCount() == 0) *weights1143 = GroupWeights({100.0}, {30.0});
@@ -325,7 +325,7 @@ Bool OstrelIprWindow::InitValues() {
   RestoreToolbarValues();
   RestoreDisplaySettings();
 
-  BaseContainer* settings = GetPluginSettingsContainer(kWindowId);
+  BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId);
   SetAovGadget(settings ? settings->GetInt32(kAovSelector, RgbaAovId()) : RgbaAovId());
   RefreshAovSelector(0);
   // The settings keep the camera choice under its gadget's id.
@@ -388,7 +388,7 @@ Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
     // Without an open view that redraws the IPR, the scene hook would not apply the edits:
     // ask it.
     if (doc && (!view || !view->IsViewOpen(doc))) {
-      if (BaseSceneHook* hook = doc->FindSceneHook(kSceneHookId)) {
+      if (BaseSceneHook* hook = doc->FindSceneHook(kOstrelSceneHookId)) {
         BaseContainer request;
         request.SetInt32(OSTREL_REQUEST_CODE, kHookRequestIprUpdate);
         request.SetBool(OSTREL_REQUEST_ARG1, true);
@@ -405,7 +405,7 @@ Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
 
   const Int32 value = static_cast<Int32>(msg.GetInt64(BFM_CORE_PAR1));
   void* pointer = reinterpret_cast<void*>(static_cast<uintptr_t>(msg.GetInt64(BFM_CORE_PAR2)));
-  if (id == kIprEventId) {
+  if (id == kIprWindowId) {
     switch (value) {
       case kIprEventStatusText: RefreshStatusLine(); break;
       case kIprEventStateChanged: UpdateToolbar(); break;
@@ -438,7 +438,7 @@ Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
         break;
       default: break;
     }
-  } else if (id == kSceneHookId) {
+  } else if (id == kOstrelSceneHookId) {
     if (value == kIprBothSelectors) {
       RefreshAovSelector(0);
       RefreshCameraList();
@@ -607,7 +607,7 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
       }
       break;
     }
-    case kPixelSwatch: SpecialEventAdd(kIprEventId, kIprEventLockPixelReadout, 0); break;
+    case kPixelSwatch: SpecialEventAdd(kIprWindowId, kIprEventLockPixelReadout, 0); break;
     case 1131:
       pixelInfoLocked = false;
       UpdateSidebar();
@@ -723,9 +723,9 @@ void OstrelIprWindow::Timer(const BaseContainer&) {
 }
 
 bool RegisterIprWindowCommand(BaseBitmap* icon) {
-  if (FindPlugin(OstrelIprWindow::kWindowId, PLUGINTYPE_COMMAND)) return true;
+  if (FindPlugin(kIprWindowId, PLUGINTYPE_COMMAND)) return true;
   RegisterIprCommands();
-  RegisterManagerInformation(OstrelIprWindow::kWindowId, String("Ostrel IPR Window"), PLUGINFLAG_HIDEPLUGINMENU);
-  return RegisterCommandPlugin(OstrelIprWindow::kWindowId, GeLoadString(OstrelIprWindow::kWindowId), PLUGINFLAG_HIDEPLUGINMENU,
+  RegisterManagerInformation(kIprWindowId, String("Ostrel IPR Window"), PLUGINFLAG_HIDEPLUGINMENU);
+  return RegisterCommandPlugin(kIprWindowId, GeLoadString(kIprWindowId), PLUGINFLAG_HIDEPLUGINMENU,
                                icon, String(), HandToHost<OstrelIprWindowCommand>());
 }

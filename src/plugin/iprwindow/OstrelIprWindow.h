@@ -38,8 +38,6 @@ struct IprRegion;
 
 class OstrelIprWindow : public AbstractDialog {
  public:
-  // The window's plug-in id: command, dialog resource, settings container and IPR event.
-  static constexpr Int32 kWindowId = kIprWindowId;
   // The owner the window gives the host's clipboard when it copies its picture.
   static constexpr Int32 kClipboardOwner = 200000244;
   // Combo values of the camera list: the render view's camera and the active view's editor

@@ -208,7 +208,7 @@ void OstrelIprWindow::CheckDisplayDriver() {
 void OstrelIprWindow::SelectAov() {
   Int32 id = RgbaAovId();
   GetInt32(kAovSelector, id);
-  if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId)) settings->SetInt32(kAovSelector, id);
+  if (BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId)) settings->SetInt32(kAovSelector, id);
   const ImageLayer* layer = nullptr;
   GetCurrentAov(layer, selectedAov);
   if (id == AlphaAovId()) selectedAov = "alpha";

@@ -220,8 +220,8 @@ Int32 OstrelIprWindow::Message(const BaseContainer& msg, BaseContainer& result) 
     case BFM_VISIBLE_ON:
       HideElement(kHiddenOnShow, true);
       LayoutChanged(kMainGroup);
-      SpecialEventAdd(kIprEventId, kIprEventToolbarRelayout, 0);
-      SpecialEventAdd(kIprEventId, kIprEventViewSizeChanged, 0);
+      SpecialEventAdd(kIprWindowId, kIprEventToolbarRelayout, 0);
+      SpecialEventAdd(kIprWindowId, kIprEventViewSizeChanged, 0);
       break;
     case BFM_SIZED:
       if ((resolutionMode == 3 || resolutionMode == 4) && layoutReady) UpdateFitDisplay();
@@ -236,7 +236,7 @@ Int32 OstrelIprWindow::Message(const BaseContainer& msg, BaseContainer& result) 
         if (!GetFloat(kZoomField, factor)) factor = 1.0;
         if (fit > 0.0f) area->SetZoom(-1, -1, ClampIprZoom(fit * static_cast<float>(factor)));
       }
-      SpecialEventAdd(kIprEventId, kIprEventToolbarRelayout, 0);
+      SpecialEventAdd(kIprWindowId, kIprEventToolbarRelayout, 0);
       break;
     case BFM_SCROLLGROUP_SCROLLED:
       area->Redraw(false);

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr Int32 kCopyToRenderSettings = 99000;
-constexpr Int32 kOpenAssetBrowser = kPresetMenuAssetBrowser;
 // Renderer video post settings of the scene's colour management and of debug shading.
 constexpr Int32 kDisplayViewKey = 1109;
 constexpr Int32 kDebugShadingOn = 5101;
@@ -225,7 +224,7 @@ void OstrelIprWindow::ShowDebugMenu() {
   menu.InsData(kCopyToRenderSettings, GeData(String("Copy to render settings")));
 
   const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu);
-  if (chosen == kOpenAssetBrowser) {
+  if (chosen == kPresetMenuAssetBrowser) {
     manager->OpenAssetBrowser(String("debug"), 1);
   } else if (chosen == kCopyToRenderSettings) {
     CopyDebugShadingToRenderSettings();

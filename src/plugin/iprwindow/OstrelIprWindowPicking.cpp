@@ -47,12 +47,6 @@ enum : Int32 {
   kMenuCopy = 202,
   kMenuCenterImage = 203,
 };
-// The IPR's centre-image command (also its string resource).
-constexpr Int32 kCenterImageCommand = kIprCenterImageCommandId;
-// Owner id of the image copied to the clipboard.
-// The shader-network material and the command that opens its editor.
-constexpr Int32 kOpenNetworkEditorCommand = kOpenNetworkEditorCommandId;
-// Texture tag projection: UVW mapping.
 
 }  // namespace
 
@@ -116,7 +110,7 @@ void OstrelIprWindow::CreateMaterialForPickedObject(Int32 x, Int32 y) {
   }
   doc->EndUndo();
   if (!material) return;
-  if (material->GetType() == kOstrelShaderNetworkMaterialId) CallCommand(kOpenNetworkEditorCommand);
+  if (material->GetType() == kOstrelShaderNetworkMaterialId) CallCommand(kOpenNetworkEditorCommandId);
   else if (IsNodeMaterial(material)) OpenNodeEditor();
 }
 
@@ -142,8 +136,8 @@ void OstrelIprWindow::ShowPixelMenu(Int32 x, Int32 y) {
   }
   menu.SetString(kMenuCopy, String("Copy (Ctrl+C)"));
   menu.InsData(0, GeData(String()));
-  std::string centre = GeLoadString(kCenterImageCommand).GetUtf8();
-  const std::string shortcut = KeyboardShortcutText(kCenterImageCommand);
+  std::string centre = GeLoadString(kIprCenterImageCommandId).GetUtf8();
+  const std::string shortcut = KeyboardShortcutText(kIprCenterImageCommandId);
   if (!shortcut.empty()) centre += " (" + shortcut + ")";
   menu.SetString(kMenuCenterImage, String(centre));
   if (showPixelInfo || pixelInfoPanel) {

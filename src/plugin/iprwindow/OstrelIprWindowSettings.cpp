@@ -41,12 +41,12 @@ static IprToolbarValues ReadToolbarGadgets(const OstrelIprWindow& window) {
 }
 
 void OstrelIprWindow::SaveToolbarValues() {
-  if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId)) ReadToolbarGadgets(*this).Save(*settings);
+  if (BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId)) ReadToolbarGadgets(*this).Save(*settings);
 }
 
 void OstrelIprWindow::RestoreToolbarValues() {
   IprToolbarValues values;
-  if (const BaseContainer* settings = GetPluginSettingsContainer(kWindowId)) values.Restore(*settings);
+  if (const BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId)) values.Restore(*settings);
   SetInt32(1025, values.width, 0, 100000);
   SetInt32(1026, values.height, 0, 100000);
   SetFloat(1006, values.scale, 0.0, 10.0, 0.01);
@@ -61,11 +61,11 @@ void OstrelIprWindow::RestoreToolbarValues() {
 }
 
 void OstrelIprWindow::SaveDisplaySettings() {
-  if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId)) DisplaySettingsOf(*this).Save(*settings);
+  if (BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId)) DisplaySettingsOf(*this).Save(*settings);
 }
 
 void OstrelIprWindow::RestoreDisplaySettings() {
-  const BaseContainer* settings = GetPluginSettingsContainer(kWindowId);
+  const BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId);
   if (!settings) return;
   IprDisplaySettings display = DisplaySettingsOf(*this);
   display.Restore(*settings);
@@ -130,7 +130,7 @@ void OstrelIprWindow::ReadGuideGadgets() {
 }
 
 void OstrelIprWindow::SaveSettings() {
-  BaseContainer* settings = GetPluginSettingsContainer(kWindowId);
+  BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId);
   if (!settings) return;
   IPRenderer* ipr = IPRenderer::GetInstance();
   IprWindowSettings record;
@@ -165,7 +165,7 @@ void OstrelIprWindow::SaveSettings() {
 void OstrelIprWindow::RestoreSettings() {
   IprWindowSettings record;
   record.toolbarItems = toolbarItems;
-  const BaseContainer* settings = GetPluginSettingsContainer(kWindowId);
+  const BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId);
   if (settings) record.Restore(*settings);
   else record.Restore(BaseContainer());
 

@@ -175,7 +175,7 @@ void OstrelIprWindow::OnCameraChanged() {
   Int32 value = kActiveCamera;
   GetInt32(kCameraCombo, value);
   cameraValue = value;
-  if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId)) settings->SetInt32(kCameraCombo, value);
+  if (BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId)) settings->SetInt32(kCameraCombo, value);
   IPRenderer* ipr = IPRenderer::GetInstance();
   if (!ipr->IsActive()) return;
   ApplyCameraSelection();

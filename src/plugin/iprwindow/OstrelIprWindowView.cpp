@@ -29,8 +29,6 @@ namespace {
 constexpr Int32 kViewportMenu = 1018;
 constexpr Int32 kWidthField = 1025;
 constexpr Int32 kHeightField = 1026;
-// Render settings: resolution and the region's borders in pixels.
-constexpr Int32 kSceneHookId = kOstrelSceneHookId;
 constexpr const char* kFallbackDebugPreset = "builtin/Diffuse";
 
 }  // namespace
@@ -269,7 +267,7 @@ void OstrelIprWindow::RequestTrackChangesTest() {
   IPRenderer* ipr = IPRenderer::GetInstance();
   if (!ipr->IsActive()) return;
   BaseDocument* doc = IprDocument(ipr);
-  BaseSceneHook* hook = doc ? doc->FindSceneHook(kSceneHookId) : nullptr;
+  BaseSceneHook* hook = doc ? doc->FindSceneHook(kOstrelSceneHookId) : nullptr;
   if (!hook) return;
   BaseContainer request;
   request.SetInt32(OSTREL_REQUEST_CODE, kHookRequestTrackChangesTest);

@@ -35,8 +35,9 @@ enum : Int32 {
 
 enum : Int32 {
   kShaderNetworkNoEditNode = 1000,
-  kShaderNetworkEditorEvent = kShaderNetworkEditorId,  // special event of the shader network editor
-  kShaderNetworkPreviewChanged = 1019,  // its code: the material's host preview settings changed
+  // Value of the shader network editor's special event (kShaderNetworkEditorId): the
+  // material's host preview settings changed.
+  kShaderNetworkPreviewChanged = 1019,
 };
 
 // Requests the material answers beyond the network's own (1014, 1028 to 1034).

@@ -139,7 +139,7 @@ Bool OstrelShaderNetworkMaterial::GenerateSwatch(BaseMaterial* node, MaterialPre
     if (!swatch->bitmap || swatch->bitmap->Init(renderWidth, renderHeight, 24) != IMAGERESULT_OK) return true;
   }
   if (!data.doc) return true;
-  SpecialEventAdd(kShaderNetworkEditorEvent, kSwatchEvent, reinterpret_cast<UInt64>(shown));
+  SpecialEventAdd(kShaderNetworkEditorId, kSwatchEvent, reinterpret_cast<UInt64>(shown));
   BaseBitmap* cache = swatch->bitmap;
   const bool smaller = std::min(w, h) < p;
   if (IsMaterialPreviewOn(node)) {

@@ -29,12 +29,6 @@
 
 namespace {
 
-// Commands that the menu runs so that their shortcuts and the menu do the same.
-constexpr Int32 kCreateReferenceCommand = kShaderEditorCreateReferenceCommandId;
-constexpr Int32 kLoadTexturesCommand = kShaderEditorLoadTexturesCommandId;
-constexpr Int32 kWriteTextureCommand = kShaderEditorWriteTextureCommandId;
-constexpr Int32 kConvertToNodeMaterialCommand = kConvertSelectedLegacyMaterialsCommandId;
-constexpr Int32 kCopyConvertToNodeMaterialCommand = kCopySelectedLegacyMaterialsCommandId;
 // A network node's menu of its inputs (request 1039): with title false, for value type 400007004.
 constexpr Int32 kInputMenuValueType = 400007004;
 constexpr Int32 kNodeChoiceBase = 900000;
@@ -127,12 +121,12 @@ Bool OstrelShaderNetworkEditor::Command(Int32 id, const BaseContainer& msg) {
       MenuInitString(id, true, _autoOpenFileBrowser);
       break;
     case SHADER_EDITOR_MENU_DELETE_UNUSED: DeleteUnusedNodes(); break;
-    case SHADER_EDITOR_MENU_WRITE_TEXTURE: CallCommand(kWriteTextureCommand, 0); break;
+    case SHADER_EDITOR_MENU_WRITE_TEXTURE: CallCommand(kShaderEditorWriteTextureCommandId, 0); break;
     case SHADER_EDITOR_MENU_HISTOGRAM: ShowHistogram(); break;
     case SHADER_EDITOR_MENU_DETACH_PREVIEW: ToggleDetachedPreview(); break;
     case SHADER_EDITOR_PREVIEW_GUI: StoreMaterialPreview(); break;
-    case SHADER_EDITOR_MENU_CREATE_REFERENCE: CallCommand(kCreateReferenceCommand, 0); break;
-    case SHADER_EDITOR_MENU_LOAD_TEXTURES: CallCommand(kLoadTexturesCommand, 0); break;
+    case SHADER_EDITOR_MENU_CREATE_REFERENCE: CallCommand(kShaderEditorCreateReferenceCommandId, 0); break;
+    case SHADER_EDITOR_MENU_LOAD_TEXTURES: CallCommand(kShaderEditorLoadTexturesCommandId, 0); break;
     case SHADER_EDITOR_MENU_LOAD_PRESET: {
       OstrelPresetDialog dialog;
       dialog.OpenForMaterials(GetPresetManager(), kPresetDialogLoad);
@@ -359,7 +353,7 @@ void OstrelShaderNetworkEditor::ConvertToNodeMaterial(Bool copy) {
   if (!material || !doc) return;
   BaseMaterial* previous = material->GetPred();
   doc->SetActiveMaterial(material, SELECTION_NEW);
-  CallCommand(copy ? kCopyConvertToNodeMaterialCommand : kConvertToNodeMaterialCommand, 0);
+  CallCommand(copy ? kCopySelectedLegacyMaterialsCommandId : kConvertSelectedLegacyMaterialsCommandId, 0);
   // The conversion may have replaced the edited material: find it again before anything
   // else reads it.
   SyncWithActiveDocument();

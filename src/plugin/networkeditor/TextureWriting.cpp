@@ -37,7 +37,6 @@ namespace {
 constexpr Int32 kTextureOrEnvironment = 0x40 | 0x04;
 // Settings of the renderer's video post copied into the texture render.
 constexpr Int32 kCopiedBool = 2111;
-constexpr Int32 kColorManagerKind = kRendererColorManagerKind;
 constexpr Int32 kOutputColorSpace = 1109;
 constexpr Int32 kTxMode = 1128;
 constexpr Int32 kTextureRender = 1150;
@@ -136,7 +135,7 @@ void CopyRendererSettings(BaseContainer& target, Int32 depth) {
   if (source) {
     target.SetString(ParamIds::kOptionsTextureSearchpath, source->GetString(ParamIds::kOptionsTextureSearchpath));
     target.SetBool(kCopiedBool, source->GetBool(kCopiedBool));
-    target.SetInt32(kColorManagerKind, source->GetInt32(kColorManagerKind));
+    target.SetInt32(kRendererColorManagerKind, source->GetInt32(kRendererColorManagerKind));
     target.SetString(kOutputColorSpace, source->GetString(kOutputColorSpace));
     CopyShownColorManagerSettings(*source, target);
   }

@@ -49,7 +49,7 @@ bool IsUnderDisplayDriver(const BaseObject* op) {
 
 void PostDisplayNotice(BaseObject* op) {
   if (IsUnderDisplayDriver(op))
-    SpecialEventAdd(kIprEventId, kIprEventAovPixelTypeChanged, reinterpret_cast<UInt64>(op));
+    SpecialEventAdd(kIprWindowId, kIprEventAovPixelTypeChanged, reinterpret_cast<UInt64>(op));
 }
 
 Int32 NameHash(const String& name) { return ParamIdHash(StringToStdString(name)); }
@@ -163,7 +163,7 @@ Bool OstrelAov::Message(GeListNode* node, Int32 type, void* data) {
     case MSG_DESCRIPTION_COMMAND: {
       const Int32 id = data ? static_cast<DescriptionCommand*>(data)->_descId[0].id : 0;
       if (id == AOV_EXPRESSION_HELP) GeOpenHTML(ExpressionAovHelpUrl());
-      if (id == AOV_LIGHT_MANAGER) CallCommand(kLightManagerCommandId, 0);
+      if (id == AOV_LIGHT_MANAGER) CallCommand(kLightManagerId, 0);
       break;
     }
     case MSG_DESCRIPTION_POSTSETPARAMETER: {

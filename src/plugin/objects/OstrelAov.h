@@ -28,8 +28,6 @@ enum : Int32 { kAovFilterDefault = 1, kAovFilterOwn = 2 };
 // kIprEventAovPixelTypeChanged, the AOV object as second value); an AOV was renamed (this
 // object type's event, a record of the two name hashes that passes to the receiver).
 enum : Int32 { kAovRenamedValue = 1068 };
-// The light manager command.
-enum : Int32 { kLightManagerCommandId = kLightManagerId };
 
 // What the rename message carries: the hashes of the old and the new name.
 struct AovRenameRecord {

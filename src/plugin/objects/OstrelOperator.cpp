@@ -98,7 +98,7 @@ Bool OstrelOperator::HandleRequest(BaseObject* op, BaseContainer& request) {
     op->SetDirty(request.GetInt32(OSTREL_REQUEST_ARG1));
     return true;
   }
-  static const GvNetworkRequestRules rules{kOperatorNodeId, {kOperatorRootInputPort}};
+  static const GvNetworkRequestRules rules{kOstrelOperatorNodeId, {kOperatorRootInputPort}};
   return AnswerGvNetworkRequest(_master, op->GetDocument(), rules, request);
 }
 

@@ -12,7 +12,7 @@ enum : Int32 {
   OPERATOR_PICKER = 201,  // Int32: index of the chosen node (depth-first), 1000 for none
   OPERATOR_PICKED = 202,  // link: the chosen node
 };
-enum : Int32 { kOperatorPickerNone = 1000, kOperatorRootInputPort = 537911716, kOperatorNodeId = kOstrelOperatorNodeId };
+enum : Int32 { kOperatorPickerNone = 1000, kOperatorRootInputPort = 537911716 };
 // Requests served (MSG_OSTREL_REQUEST).
 enum : Int32 {
   OPERATOR_REQUEST_MARK_CHANGED = 1013,

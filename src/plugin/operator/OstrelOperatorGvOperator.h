@@ -14,9 +14,6 @@
 class C4DOxOperatorInfo;
 class TranslatorUtil;
 
-// The disk level of operator graph nodes written by this version.
-inline constexpr Int32 kOperatorGvNodeLevel = kTamrikDataLevel;
-
 class OstrelOperatorGvOperator : public OstrelShaderGvOperatorData {
 public:
   static NodeData* Alloc();

@@ -24,14 +24,6 @@ enum : Int32 {
   kSettingWithCheckbox = 2000,
   kGuiSpline = 1009059,
   kGuiTexture = 1001066,
-  kGuiColorSpace = kColorSpaceCustomGuiId,
-  kGuiFilterList = kFilterListCustomGuiId,
-  kGuiMultiline = kMultilineCustomGuiId,
-  kGuiClosure = kClosureCustomGuiId,
-  kGuiShaderLink = kShaderLinkCustomGuiId,
-  kGuiFloatPerChannel = kFloatPerChannelCustomGuiId,
-  kGuiPresetPopup = kPresetPopupCustomGuiId,
-  kGuiPresetPopupColor = kColorPresetPopupCustomGuiId,
   kGuiLink = 300001044,
   kMaterialType = 5702,
   kObjectType = 5155,
@@ -195,28 +187,28 @@ void TranslatorUtil::AddParameterDescription(BaseList2D*, Description* descripti
     switch (kind) {
       case PARAM_GUI_SAVEPATH: CopySetting(templateSettings, settings, 1019); break;
       case PARAM_GUI_MULTILINE:
-        settings.SetInt32(DESC_CUSTOMGUI, kGuiMultiline);
+        settings.SetInt32(DESC_CUSTOMGUI, kMultilineCustomGuiId);
         if (templateSettings) {
           settings.SetInt32(1011, templateSettings->GetInt32(1011, 100));
           for (Int32 id = 1012; id <= 1018; ++id) CopySetting(templateSettings, settings, id);
         }
         break;
-      case PARAM_GUI_COLOR_SPACE: settings.SetInt32(DESC_CUSTOMGUI, kGuiColorSpace); break;
+      case PARAM_GUI_COLOR_SPACE: settings.SetInt32(DESC_CUSTOMGUI, kColorSpaceCustomGuiId); break;
       case PARAM_GUI_COLOR_SPACE_NO_OPTIONS:
       case PARAM_GUI_COLOR_SPACE_AUTO:
-        settings.SetInt32(DESC_CUSTOMGUI, kGuiColorSpace);
+        settings.SetInt32(DESC_CUSTOMGUI, kColorSpaceCustomGuiId);
         settings.SetBool(kSettingWithCheckbox, kind == PARAM_GUI_COLOR_SPACE_NO_OPTIONS);
         for (Int32 id = 2002; id <= 2005; ++id) settings.SetBool(id, true);
         break;
       case PARAM_GUI_FILTER_LIST:
-        settings.SetInt32(DESC_CUSTOMGUI, kGuiFilterList);
+        settings.SetInt32(DESC_CUSTOMGUI, kFilterListCustomGuiId);
         settings.SetBool(kSettingWithCheckbox, true);
         break;
       default:
         if (type == OX_TYPE_CLOSURE) {
-          settings.SetInt32(DESC_CUSTOMGUI, kGuiClosure);
+          settings.SetInt32(DESC_CUSTOMGUI, kClosureCustomGuiId);
         } else if (kind == PARAM_GUI_OSTREL_SHADER_LINK) {
-          settings.SetInt32(DESC_CUSTOMGUI, kGuiShaderLink);
+          settings.SetInt32(DESC_CUSTOMGUI, kShaderLinkCustomGuiId);
           const Int32 valueType = IsIntegerType(type) ? DTYPE_LONG
                                   : (type == OX_TYPE_RGB || type == OX_TYPE_RGBA) ? DTYPE_COLOR
                                                                                    : DTYPE_REAL;
@@ -231,13 +223,13 @@ void TranslatorUtil::AddParameterDescription(BaseList2D*, Description* descripti
   }
   if (kind == PARAM_GUI_FLOAT_PER_CHANNEL) {
     WriteFloatRange(*param, settings, true);
-    settings.SetInt32(DESC_CUSTOMGUI, kGuiFloatPerChannel);
+    settings.SetInt32(DESC_CUSTOMGUI, kFloatPerChannelCustomGuiId);
     settings.SetBool(1020, param->type == OX_TYPE_RGBA);
   } else if (kind == PARAM_GUI_PRESET) {
     settings.SetInt32(kSettingValueDataType, dataType);
     if (dataType == DTYPE_LONG) WriteIntRange(*param, settings, false);
     else if (dataType == DTYPE_REAL) WriteFloatRange(*param, settings, false);
-    settings.SetInt32(DESC_CUSTOMGUI, dataType == DTYPE_COLOR ? kGuiPresetPopupColor : kGuiPresetPopup);
+    settings.SetInt32(DESC_CUSTOMGUI, dataType == DTYPE_COLOR ? kColorPresetPopupCustomGuiId : kPresetPopupCustomGuiId);
     if (const auto* presets = dynamic_cast<const C4DOxParamPresetPopupExtension*>(param->extension.get())) {
       settings.SetContainer(1022, presets->labels);
       settings.SetContainer(1023, presets->values);

@@ -15,7 +15,6 @@ namespace {
 
 constexpr Int32 kFillBoth = BFH_SCALEFIT | BFV_SCALEFIT;  // 63
 constexpr Int32 kFillVertical = 56;
-constexpr Int32 kFilterIcon = kIconRemove;
 constexpr Int32 kNodeColor = COLOR_TEXT;  // 1003
 constexpr Int32 kGroupColor = 1159;
 constexpr Int32 kUserColumn = HostFourCC("user");
@@ -135,7 +134,7 @@ Bool ProcShapeTreeDialog::CreateLayout() {
   GroupBorderSpace(4, 0, 0, 0);
   filterButton = static_cast<BitmapButtonCustomGui*>(
       AddCustomGui(kFilterButton, CUSTOMGUI_BITMAPBUTTON, String("filter_icon"), 0, 16, 16, BaseContainer()));
-  if (filterButton) filterButton->SetImage(kFilterIcon);
+  if (filterButton) filterButton->SetImage(kIconRemove);
   AddEditText(kFilterText, kFillBoth);
   GroupEnd();
   BaseContainer settings;

@@ -7,7 +7,7 @@ C4DOxColorManagers* C4DOxColorManagers::GetInstance(bool build) { return Instanc
 void C4DOxColorManagers::PostRefreshEvents() const {
   // The colour-space GUI refreshes on the same value as the IPR window.
   SpecialEventAdd(kColorSpaceCustomGuiId, kIprEventDisplayTransformChanged);
-  SpecialEventAdd(kIprEventId, kIprEventDisplayTransformChanged);
+  SpecialEventAdd(kIprWindowId, kIprEventDisplayTransformChanged);
 }
 
 void C4DOxColorManagers::FillChoiceList(BaseContainer* target) {

@@ -47,7 +47,6 @@ constexpr Int32 kMotionKeysId = 1210;
 constexpr Int32 kPreRollId = 1215;
 constexpr Int32 kUnitSettingId = 2108;
 constexpr Int32 kBucketMarksId = 2103;
-constexpr Int32 kRenderOverrideId = kRenderOverridesId;
 constexpr Int32 kDocumentSettingsKind = 2;
 constexpr Int32 kLogFileId = 4101;
 constexpr Int32 kLogToFileId = 4100;
@@ -646,7 +645,7 @@ void AbstractRenderer::Cleanup() {
   _maskTranslators.clear();
   _context->GetInstanceHelpers().clear();
   if (BaseDocument* doc = _context->GetDocument())
-    if (BaseContainer* settings = doc->GetSettingsInstance(kDocumentSettingsKind)) settings->RemoveData(kRenderOverrideId);
+    if (BaseContainer* settings = doc->GetSettingsInstance(kDocumentSettingsKind)) settings->RemoveData(kRenderOverridesId);
   _context->EndColorTransforms();
   RenderSessionRegistry::GetInstance().Remove(_context->GetRenderSession());
   RenderSessionRegistry::GetInstance().Release(_context.get());

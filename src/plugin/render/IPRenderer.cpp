@@ -47,8 +47,7 @@ constexpr Int32 kProgressiveId = 2101;
 constexpr Int32 kMinAaSamplesId = 2102;
 constexpr Int32 kBucketMarksOffId = 2103;
 constexpr Int32 kUnitSettingId = 2108;
-// The document's IPR sub-container (document settings kind 2) and its overrides.
-constexpr Int32 kIprDocumentSettingsId = kRenderOverridesId;
+// The overrides of the document's IPR sub-container (kRenderOverridesId, document settings kind 2).
 constexpr Int32 kIprProgressiveId = 1020;
 constexpr Int32 kIprMinAaSamplesId = 1021;
 constexpr Int32 kDocumentValue1006 = 1006;
@@ -114,7 +113,7 @@ IPRenderer::~IPRenderer() {
 
 // ---- Events and requests ----
 
-void IPRenderer::PostEvent(Int32 value) { SpecialEventAdd(kIprEventId, static_cast<UInt64>(value)); }
+void IPRenderer::PostEvent(Int32 value) { SpecialEventAdd(kIprWindowId, static_cast<UInt64>(value)); }
 
 void IPRenderer::BroadcastRequest(Int32 code) {
   BaseDocument* doc = _context ? _context->GetDocument() : nullptr;
@@ -489,7 +488,7 @@ Int32 IPRenderer::SetRenderHints() {
   _bucketMarks = QueryDisplayFlag();
   if (BaseDocument* doc = _context ? _context->GetDocument() : nullptr)
     if (BaseContainer* documentSettings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT))
-      if (const BaseContainer* ipr = documentSettings->GetContainerInstance(kIprDocumentSettingsId)) {
+      if (const BaseContainer* ipr = documentSettings->GetContainerInstance(kRenderOverridesId)) {
         if (ipr->FindIndex(kIprProgressiveId) >= 0) progressive = ipr->GetBool(kIprProgressiveId);
         if (ipr->FindIndex(kIprMinAaSamplesId) >= 0) minAaSamples = ipr->GetInt32(kIprMinAaSamplesId, -3);
       }

@@ -47,6 +47,7 @@
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/PluginMessages.h"
 
 namespace {
 
@@ -66,14 +67,11 @@ enum : Int32 {
   kStoredObjectVersionId = 199999,
   kLastUnrotatedVersion = 1000146,
   kShaderNetworkPreviewId = 203,
-  kReferenceNodeOperatorId = kReferenceGvOperatorId,
   kReferencedMaterialId = 200,
   kReferencedMaterialAltId = 201,
   kReferenceCountId = 300,
   kReferenceListId = 301,
   kScatterEffectorsId = 2009,
-  kLightManagerEventId = kLightManagerId,
-  kLightManagerRefresh = 1065,
   kRequestShaderNetworkRefresh = 1072,
   kRenderCopyFlag = 2,
 };
@@ -129,7 +127,7 @@ Bool FindRendererVideoPosts(RenderData* renderData) {
 
 Bool OstrelSceneHook::Register() {
   return RegisterSceneHookPlugin(kOstrelSceneHookId, GeLoadString(kOstrelSceneHookId), 0, &OstrelSceneHook::Alloc, 3000,
-                                 kPluginDataLevel);
+                                 kTamrikDataLevel);
 }
 
 OstrelSceneHook::OstrelSceneHook() { colorSettings_.mode = -1; }
@@ -297,7 +295,7 @@ void OstrelSceneHook::OnActivated(BaseDocument* doc) {
   if (C4DOxAovs* aovs = C4DOxAovs::GetInstance(true)) aovs->RebuildIndex(doc);
   SpecialEventAdd(kOstrelSceneHookId, kIprBothSelectors);
   if (IPRenderer* ipr = IPRenderer::PeekInstance()) ipr->Stop();
-  SpecialEventAdd(kLightManagerEventId, kLightManagerRefresh);
+  SpecialEventAdd(kLightManagerId, kLightManagerRebuild);
   ClearProceduralCache();
   SubstanceTextureCache::GetInstance().Clear();
   if (C4DOxColorManagers* managers = C4DOxColorManagers::GetInstance(true)) managers->PostRefreshEvents();
@@ -446,7 +444,7 @@ void OstrelSceneHook::RestoreViewportShaders(BaseDocument* doc) {
 }
 
 void OstrelSceneHook::StampPluginSettingsVersion(BaseDocument* doc) {
-  if (BaseContainer* settings = GetDocumentPluginSettings(doc, true)) settings->SetInt32(kPluginDataVersionId, kPluginDataLevel);
+  if (BaseContainer* settings = GetDocumentPluginSettings(doc, true)) settings->SetInt32(kPluginDataVersionId, kTamrikDataLevel);
 }
 
 void OstrelSceneHook::UpdateShaderNetworkPreviews(BaseDocument* doc) {
@@ -520,7 +518,7 @@ void OstrelSceneHook::OnMaterialInserted(BaseDocument* doc, BaseList2D* element)
     std::vector<GvNode*> nodes;
     OstrelShaderNetwork::GetGvNodes(element, nodes);
     for (GvNode* node : nodes) {
-      if (node->GetOperatorID() != kReferenceNodeOperatorId) continue;
+      if (node->GetOperatorID() != kReferenceGvOperatorId) continue;
       BaseContainer* op = node->GetOpContainerInstance();
       BaseList2D* target = op->GetLink(kReferencedMaterialId, doc, Mbase);
       if (!target) target = op->GetLink(kReferencedMaterialAltId, doc, Mbase);

@@ -28,9 +28,6 @@ class AbstractTranslator;
 class BaseShader;
 class IPRenderer;
 
-// Data level of the documents this version writes (the level Read receives for them).
-inline constexpr Int32 kPluginDataLevel = kTamrikDataLevel;
-
 class OstrelSceneHook : public SceneHookData {
 public:
   static NodeData* Alloc() { return NewObjClear<OstrelSceneHook>(); }

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr const char* kResource = "oxnode_complex_ior";
-constexpr Int32 kSaveDialogId = kTextInputDialogId;
 constexpr size_t kMaxNameBytes = 255;
 // Reflectivity 1 has no finite n and k.
 constexpr Float kMaxReflectivity = 1.0 - 1e-6;
@@ -99,7 +98,7 @@ void SaveCustomPreset(GvNode* node, const std::string& name) {
 
 void SaveCustomPresetAs(GvNode* node) {
   OstrelTextInputDialog dialog(String("Preset"), String(), String("Save preset"));
-  dialog.Open(DLG_TYPE::MODAL, kSaveDialogId, -1, -1, 300, 20);
+  dialog.Open(DLG_TYPE::MODAL, kTextInputDialogId, -1, -1, 300, 20);
   if (!dialog.GetResult()) return;
   // A name longer than a file name may be is refused whole, never shortened into another.
   const std::string name = StringToStdString(dialog.GetText());

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr Int32 kOslEditorCommand = kOslEditorId;
 constexpr Int32 kOslEditorTakeNode = 1079;
 constexpr Int32 kErrorCount = 1000;
 
@@ -141,9 +140,9 @@ Bool OstrelOslShader::Message(GeListNode* element, Int32 type, void* data) {
     const DescID& id = static_cast<const DescriptionCommand*>(data)->_descId;
     if (id.GetDepth() > 0 && id[0].id == OSL_OPEN_EDITOR) {
       // The pressed node, not the editor's first: there may be several OSL nodes.
-      CallCommand(kOslEditorCommand);
+      CallCommand(kOslEditorId);
       HandOslEditorNode(std::make_unique<OstrelGvShaderNode>(node));
-      SpecialEventAdd(kOslEditorCommand, kOslEditorTakeNode, 0);
+      SpecialEventAdd(kOslEditorId, kOslEditorTakeNode, 0);
     }
   } else if (node && type == MSG_DESCRIPTION_POSTSETPARAMETER && data) {
     const auto* post = static_cast<const DescriptionPostSetValue*>(data);

@@ -9,7 +9,6 @@
 #include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
 
-inline constexpr Int32 kOstrelOslNodeOperatorId = kOstrelOslNodeId;
 
 // Operator-container ids of the node (name hashes of "osl.<name>").
 enum : Int32 {

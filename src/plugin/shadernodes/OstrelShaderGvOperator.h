@@ -23,9 +23,6 @@ enum : Int32 {
   OSTREL_SHADER_GV_IMAGE_PREVIEW = NameId("image", "preview"),
 };
 
-// The disk level of the node: Read receives it for nodes written by this version.
-inline constexpr Int32 kOstrelShaderGvLevel = kTamrikDataLevel;
-
 // Deliberately no Free that releases an AOV-write node's AOV: the host frees nodes when an
 // undo step is trimmed or a document is torn down, long after the user's edit and outside any
 // undo step, and the document's AOV objects are the user's. Renames go through UpdateAovName.

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr Int32 kExplosiaDescriptionId = kExplosiaFxTagDescriptionId;
 constexpr Int32 kRendererRequestMessage = 9;
 constexpr Int32 kRequestCode = 1000;
 constexpr Int32 kRequestEnsureDefaults = 1011;
@@ -215,7 +214,7 @@ Bool OstrelTag::GetDEnabling(const GeListNode* node, const DescID& id, const GeD
   for (Int32 channelSwitch : kNewerChannelSwitches)
     if (param == channelSwitch) return XParticlesMajorVersion() > 2;
   if (param == Id("volume_voxel_field.step_size") &&
-      const_cast<OstrelTag*>(this)->GetEntryDescriptionId(tag) == kExplosiaDescriptionId)
+      const_cast<OstrelTag*>(this)->GetEntryDescriptionId(tag) == kExplosiaFxTagDescriptionId)
     return !bc->GetBool(Id("xpexplosiafx.auto_step_size"));
   return true;
 }

@@ -26,7 +26,6 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/files/FramePatterns.h"
 #include "plugin/util/values/HashName.h"
-#include "plugin/util/values/HostElementIds.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/core/RendererFolders.h"
@@ -34,19 +33,15 @@
 #include "plugin/util/values/Units.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/values/HostElementIds.h"
 
 namespace {
 
 constexpr Int32 kMessageRefresh = 31;
 constexpr Int32 kRequestClearReleaseNotice = 1073;
-constexpr Int32 kTextureManagerCommand = kTxManagerId;
-constexpr Int32 kDriverCommand = kDriverCommandId;
 constexpr Int32 kDenoiserDriverSubId = 100;
 constexpr Int32 kImagerNodeTypeId = 101;
 constexpr Int32 kPreferenceReleaseVersion = 1100;
-constexpr Int32 kOperatorObjectCommand = kOstrelOperatorObjectId;
-constexpr Int32 kOperatorEditorCommand = kOperatorNetworkEditorId;
-constexpr Int32 kOperatorGraphNode = kOstrelOperatorNodeId;
 constexpr Int32 kOperatorRootPort = 537911716;
 enum : Int32 { kDebugMenuCustom = 100, kDebugMenuPresets = 101, kDebugMenuAssetBrowser = kPresetMenuAssetBrowser };
 enum : Int32 { kOperatorMenuNew = 100, kOperatorMenuEdit = 101, kOperatorMenuUnlink = 102, kOperatorMenuDelete = 103 };
@@ -302,7 +297,7 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
     case RS_TILE_FRAME_RANGE: ApplyTileFrameRange(node); break;
     case RS_IMAGE_DISTRIBUTION: ShowImageDistribution(node); break;
     case RS_TEXTURE_HELP: GeOpenHTML(TexturesHelpUrl()); break;
-    case RS_TEXTURE_MANAGER: RunOwnCommand(kTextureManagerCommand, "The texture manager"); break;
+    case RS_TEXTURE_MANAGER: RunOwnCommand(kTxManagerId, "The texture manager"); break;
     case RS_RELEASE_PAGE: {
       std::string version;
       LatestReleaseInfo::GetInstance().GetVersion(version);
@@ -311,7 +306,7 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
       break;
     }
     case RS_RESET: SetDefaultSettings(node); break;
-    case RS_DENOISE_DRIVER: RunOwnCommand(kDriverCommand, "The driver command", kDenoiserDriverSubId); break;
+    case RS_DENOISE_DRIVER: RunOwnCommand(kDriverCommandId, "The driver command", kDenoiserDriverSubId); break;
     case RS_DENOISE_START: StartDenoise(node); break;
     case RS_DENOISE_SHOW_FOLDER: ShowOutputFolder(ShortDenoiseJob(node)); break;
     case RS_DENOISE_SHOW_IMAGES: ShowOutputsInPictureViewer(ShortDenoiseJob(node)); break;
@@ -342,7 +337,7 @@ void OstrelRenderer::ShowOperatorMenu(GeListNode* node) {
   if (chosen == kOperatorMenuEdit) {
     if (!linked) return;
     doc->SetActiveObject(linked, SELECTION_NEW);
-    RunOwnCommand(kOperatorEditorCommand, "The operator network editor");
+    RunOwnCommand(kOperatorNetworkEditorId, "The operator network editor");
   } else if (chosen == kOperatorMenuUnlink) {
     c->SetLink(linkId, nullptr);
   } else if (chosen == kOperatorMenuDelete) {
@@ -350,17 +345,17 @@ void OstrelRenderer::ShowOperatorMenu(GeListNode* node) {
     linked->Remove();
     BaseObject::Free(linked);
   } else {
-    CallCommand(kOperatorObjectCommand);
+    CallCommand(kOstrelOperatorObjectId);
     BaseDocument* active = GetActiveDocument();
     BaseObject* created = active ? active->GetActiveObject() : nullptr;
     GvNodeMaster* master = created ? OstrelShaderNetwork::GetNodeMaster(created) : nullptr;
-    GvNode* root = master ? OstrelShaderNetwork::CreateGvShaderNode(master, kOperatorGraphNode, chosen, 250, 200, nullptr)
+    GvNode* root = master ? OstrelShaderNetwork::CreateGvShaderNode(master, kOstrelOperatorNodeId, chosen, 250, 200, nullptr)
                           : nullptr;
     if (root) {
       root->SetName(String("root"));
       OstrelShaderNetwork::ConnectToGvRoot(root, 0, kOperatorRootPort);
       c->SetLink(linkId, created);
-      RunOwnCommand(kOperatorEditorCommand, "The operator network editor");
+      RunOwnCommand(kOperatorNetworkEditorId, "The operator network editor");
     }
   }
   EventAdd();

@@ -64,8 +64,8 @@ class LightManagerTest : public StartedPluginTest {
   static std::string GroupOf(BaseObject* light) { return GetLightGroupOfLight(light); }
 
   OstrelLightManagerDialog& Open() {
-    EXPECT_TRUE(CallCommand(OstrelLightManagerDialog::kDialogId));
-    dialog = static_cast<OstrelLightManagerDialog*>(hosttest::FindOpenDialog(OstrelLightManagerDialog::kDialogId));
+    EXPECT_TRUE(CallCommand(kLightManagerId));
+    dialog = static_cast<OstrelLightManagerDialog*>(hosttest::FindOpenDialog(kLightManagerId));
     EXPECT_NE(dialog, nullptr);
     return *dialog;
   }
@@ -90,7 +90,7 @@ class LightManagerTest : public StartedPluginTest {
   static std::vector<UInt64> PostedCodes() {
     std::vector<UInt64> codes;
     for (const auto& event : hosttest::PostedSpecialEvents())
-      if (event.id == OstrelLightManagerDialog::kDialogId) codes.push_back(event.p1);
+      if (event.id == kLightManagerId) codes.push_back(event.p1);
     return codes;
   }
   // The next text-input dialog gets this answer (nothing: Cancel) and reports what it proposed.

@@ -11,6 +11,7 @@
 #include "plugin/aovs/LightGroupTreeViewFunctions.h"
 #include "plugin/aovs/LightManagerFixture.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/values/PluginMessages.h"
 
 namespace light_manager_model_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -73,7 +74,7 @@ TEST_F(LightManagerTest, AddLightGroupProposesTheFirstFreeNumberAndSanitises) {
     EXPECT_EQ(added->name.GetUtf8(), c.added);
     EXPECT_TRUE(added->selected);
     EXPECT_TRUE(LightGroupTable(doc).Contains(std::string(c.added)));
-    EXPECT_EQ(PostedCodes(), (std::vector<UInt64>{kLightGroupAdded, kLightGroupsChanged}));
+    EXPECT_EQ(PostedCodes(), (std::vector<UInt64>{kLightGroupAddedCode, kLightGroupsChanged}));
     hostapp::DeliverSpecialEvents();
   }
 }
@@ -118,7 +119,7 @@ TEST_F(LightManagerTest, RenamingInTheTreeRenamesGroupsAndTheirLights) {
     EXPECT_EQ(StoredGroups(), c.stored) << c.name;
     EXPECT_EQ((std::vector<std::string>{GroupOf(fillLight), GroupOf(keyLight)}), c.lightGroups) << c.name;
     const std::vector<UInt64> codes =
-        c.renamed ? std::vector<UInt64>{kLightGroupRenamed, kLightGroupsChanged} : std::vector<UInt64>{};
+        c.renamed ? std::vector<UInt64>{kLightGroupRenamedCode, kLightGroupsChanged} : std::vector<UInt64>{};
     EXPECT_EQ(PostedCodes(), codes);
     EXPECT_EQ(doc->GetUndoSteps().size(), undoSteps + (c.renamed ? 1 : 0));
     hostapp::DeliverSpecialEvents();
@@ -153,7 +154,7 @@ TEST_F(LightManagerTest, DeleteRemovesSelectedGroupsAndLightsInOneUndoStep) {
   const std::vector<UndoEntry>& entries = doc->GetUndoSteps().back().entries;
   EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
                           [&](const UndoEntry& e) { return e.type == UNDOTYPE_DELETEOBJ && e.element == doomed; }));
-  EXPECT_EQ(PostedCodes(), (std::vector<UInt64>{kLightGroupRemoved, kLightGroupsChanged}));
+  EXPECT_EQ(PostedCodes(), (std::vector<UInt64>{kLightGroupRemovedCode, kLightGroupsChanged}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"default (no group assigned)", "  f"}));
 }
 
@@ -296,7 +297,7 @@ TEST_F(LightManagerTest, CreateDefaultGroupsGivesEachUngroupedLightItsOwnGroup) 
   hosttest::ClearPostedSpecialEvents();
   hosttest::PressButton(*dialog, OstrelLightManagerDialog::kCreateDefaultGroupsButton);
   EXPECT_EQ(StoredGroups(), (std::vector<std::string>{"default", "fill", "Key_Light", "rim"}));
-  EXPECT_EQ(PostedCodes(), (std::vector<UInt64>{kLightGroupAdded, kLightGroupAdded, kLightGroupsChanged}));
+  EXPECT_EQ(PostedCodes(), (std::vector<UInt64>{kLightGroupAddedCode, kLightGroupAddedCode, kLightGroupsChanged}));
 }
 
 }  // namespace

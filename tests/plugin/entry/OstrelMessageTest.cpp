@@ -125,10 +125,10 @@ TEST_F(CoreMessages, SceneExportTextsAreFreedWhateverTheirCode) {
   for (UInt64 code : {UInt64(1001), UInt64(1002), UInt64(0)}) {
     char* text = static_cast<char*>(OxMalloc(256));
     std::strcpy(text, "Exporting 3 of 7");
-    Post(kSceneExportProgressMessage, code, text);
+    Post(kSceneExportDialogId, code, text);
     EXPECT_EQ(OxTestingLiveAllocationCount(), live) << code;
   }
-  Post(kSceneExportProgressMessage, 1001, nullptr);  // an empty text
+  Post(kSceneExportDialogId, 1001, nullptr);  // an empty text
   EXPECT_EQ(OxTestingLiveAllocationCount(), live);
 }
 
@@ -185,10 +185,10 @@ TEST_F(CoreMessages, LightGroupChangesReachEveryImagerAndAreFreed) {
   doc->InsertRenderData(child, first);
   AddVideoPost(child, kOstrelImagerVideoPostId);
 
-  Post(kLightManagerMessage, kLightGroupRenamedCode, new LightGroupRename{"key", "rim"});
-  Post(kLightManagerMessage, kLightGroupAddedCode, new String("fill"));
-  Post(kLightManagerMessage, kLightGroupRemovedCode, new String("back"));
-  Post(kLightManagerMessage, kLightGroupAddedCode, nullptr);
+  Post(kLightManagerId, kLightGroupRenamedCode, new LightGroupRename{"key", "rim"});
+  Post(kLightManagerId, kLightGroupAddedCode, new String("fill"));
+  Post(kLightManagerId, kLightGroupRemovedCode, new String("back"));
+  Post(kLightManagerId, kLightGroupAddedCode, nullptr);
   const std::vector<std::pair<Int32, Int32>> imagers = {
       {kOstrelImagerVideoPostId, 1087}, {kOstrelImagerVideoPostId, 1087}, {kOstrelImagerVideoPostId, 1088},
       {kOstrelImagerVideoPostId, 1088}, {kOstrelImagerVideoPostId, 1089}, {kOstrelImagerVideoPostId, 1089},
@@ -199,7 +199,7 @@ TEST_F(CoreMessages, LightGroupChangesReachEveryImagerAndAreFreed) {
   // The light manager's own refresh messages are not for the imagers; their payload is not ours.
   Requests().clear();
   int untouched = 5;
-  Post(kLightManagerMessage, 1067, &untouched);
+  Post(kLightManagerId, 1067, &untouched);
   EXPECT_TRUE(Requests().empty());
   EXPECT_EQ(untouched, 5);
 }

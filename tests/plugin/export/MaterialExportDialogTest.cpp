@@ -42,7 +42,7 @@ protected:
   // The way a user opens it: the material export command's plain run.
   OstrelMaterialExportDialog& Open() {
     EXPECT_TRUE(CallCommand(kMaterialExportCommandId));
-    window = static_cast<OstrelMaterialExportDialog*>(hosttest::FindOpenDialog(kMaterialExportDialogId));
+    window = static_cast<OstrelMaterialExportDialog*>(hosttest::FindOpenDialog(kMaterialExportDialogCommandId));
     EXPECT_NE(window, nullptr);
     return *window;
   }
@@ -85,7 +85,7 @@ TEST_F(MaterialExportWindow, OpensWithTheDefaultsAndShowsTheRowsOfTheChosenForma
   for (const Int32 id : {kMedLook, kMedRelative, kMedProperties}) EXPECT_TRUE(Gadget(id).visible) << id;
   // Every action is stored in the document.
   const BaseContainer stored =
-      scene->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->GetContainer(kMaterialExportDialogId);
+      scene->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->GetContainer(kMaterialExportDialogCommandId);
   EXPECT_EQ(stored.GetInt32(kMedFormat), kMaterialExportMaterialx);
   EXPECT_EQ(stored.GetInt32(kMedMode), kMaterialxLookMode);
   EXPECT_EQ(stored.GetInt32(1), 1000167);

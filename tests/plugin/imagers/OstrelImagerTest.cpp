@@ -67,7 +67,7 @@ protected:
     hostapp::DeliverSpecialEvents();
     std::vector<std::pair<Int32, Int64>> own;
     for (const auto& event : g_events)
-      if (event.first == kImagerEventId || event.first == kIprEventId) own.push_back(event);
+      if (event.first == kOstrelImagerShaderId || event.first == kIprWindowId) own.push_back(event);
     g_events.clear();
     return own;
   }
@@ -287,11 +287,11 @@ TEST_F(OstrelImagerTest, SettingsThatRenameOutputsOrChangeSelectionsTellTheIprWi
       EXPECT_TRUE(events.empty());
     } else {
       ASSERT_EQ(events.size(), 1u);
-      EXPECT_EQ(events[0], std::make_pair(Int32(kImagerEventId), c.event));
+      EXPECT_EQ(events[0], std::make_pair(Int32(kOstrelImagerShaderId), c.event));
     }
   }
   shader->Message(kMsgImagerNotifyIpr);
-  EXPECT_EQ(Events(), (std::vector<std::pair<Int32, Int64>>{{kIprEventId, kIprEventRedraw}}));
+  EXPECT_EQ(Events(), (std::vector<std::pair<Int32, Int64>>{{kIprWindowId, kIprEventRedraw}}));
 }
 
 TEST_F(OstrelImagerTest, OverlayTokensJoinTheTextWithOneBlankWhereNeeded) {

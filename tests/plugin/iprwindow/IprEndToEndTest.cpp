@@ -43,7 +43,7 @@ class IprEndToEndTest : public IPRendererTest {
 protected:
   void SetUp() override {
     if (!FindPlugin(kOstrelSceneHookId))
-      RegisterSceneHookPlugin(kOstrelSceneHookId, String("hook"), 0, &OstrelSceneHook::Alloc, 3000, kPluginDataLevel);
+      RegisterSceneHookPlugin(kOstrelSceneHookId, String("hook"), 0, &OstrelSceneHook::Alloc, 3000, kTamrikDataLevel);
     IPRendererTest::SetUp();
     // The renderer's session begins the core itself, with the display driver the buckets go
     // through; a core the fixture began would be joined without it.

@@ -42,7 +42,7 @@ class IprWindowDropEndToEndTest : public IPRendererTest {
  protected:
   void SetUp() override {
     if (!FindPlugin(kOstrelSceneHookId))
-      RegisterSceneHookPlugin(kOstrelSceneHookId, String("hook"), 0, &OstrelSceneHook::Alloc, 3000, kPluginDataLevel);
+      RegisterSceneHookPlugin(kOstrelSceneHookId, String("hook"), 0, &OstrelSceneHook::Alloc, 3000, kTamrikDataLevel);
     IPRendererTest::SetUp();
     OxEnd();
     OxTestingClearRenderScript();  // the core's own ray-cast render

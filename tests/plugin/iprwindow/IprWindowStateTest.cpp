@@ -302,7 +302,7 @@ TEST(IprWindowSettings, RoundTripOverEveryKey) {
 
   BaseContainer first;
   a.Save(first);
-  EXPECT_EQ(first.GetInt32(1), kIprSettingsVersion);
+  EXPECT_EQ(first.GetInt32(1), kTamrikDataLevel);
   IprWindowSettings b;
   b.Restore(first);
   BaseContainer second;
@@ -373,7 +373,7 @@ TEST(IprWindowSettings, MigrationsOfOlderVersions) {
     // The next save writes the current meaning.
     BaseContainer saved;
     s.Save(saved);
-    EXPECT_EQ(saved.GetInt32(1), kIprSettingsVersion);
+    EXPECT_EQ(saved.GetInt32(1), kTamrikDataLevel);
     EXPECT_EQ(saved.GetBool(1035), c.motionBlur);
   }
 }

@@ -221,7 +221,7 @@ TEST_F(IprWindowTest, ReopenedWindowHasEverySettingBack) {
   hosttest::PressButton(*window, 1018);  // into the viewport
   window->snapshotNamePattern = String("<camera>");
   window->SaveSettings();
-  EXPECT_EQ(settings->GetInt32(1), kIprSettingsVersion);
+  EXPECT_EQ(settings->GetInt32(1), kTamrikDataLevel);
 
   IPRenderer::GetInstance()->SetRegion(IprRegion());
   IPRenderer::GetInstance()->SetMotionBlur(false);
@@ -255,7 +255,7 @@ TEST_F(IprWindowTest, OldSettingsAreMigratedOnOpening) {
   window->GetString(1041, view);
   EXPECT_EQ(view, String("view_default"));
   window->SaveSettings();
-  EXPECT_EQ(settings->GetInt32(1), kIprSettingsVersion);
+  EXPECT_EQ(settings->GetInt32(1), kTamrikDataLevel);
   EXPECT_TRUE(settings->GetBool(1035));
 }
 
@@ -265,7 +265,7 @@ TEST_F(IprWindowTest, TheColourSpaceListShowsTheStoredViewTransform) {
     const char* stored;
     const char* shown;
   };
-  for (const Case& c : {Case{kIprSettingsVersion, "ACES sRGB", "ACES sRGB"}, Case{1000150, "auto", "view_default"}}) {
+  for (const Case& c : {Case{kTamrikDataLevel, "ACES sRGB", "ACES sRGB"}, Case{1000150, "auto", "view_default"}}) {
     settings->SetInt32(1, c.version);
     settings->SetString(1041, String(c.stored));
     Reopen();

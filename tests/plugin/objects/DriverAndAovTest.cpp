@@ -219,7 +219,7 @@ TEST_F(DriverAndAovTest, AovDefaultsComeFromTheRegistry) {
   Press(unknown, AOV_EXPRESSION_HELP);
   const auto calls = HostTestCommandCalls();
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].first, kLightManagerCommandId);
+  EXPECT_EQ(calls[0].first, kLightManagerId);
   ASSERT_EQ(hosttest::OpenedAddresses().size(), 1u);
   EXPECT_EQ(hosttest::OpenedAddresses()[0], StringToStdString(ExpressionAovHelpUrl()));
 }

@@ -168,7 +168,7 @@ TEST_F(OstrelOperatorTest, PickerAndRequests) {
   create.SetInt32(OSTREL_REQUEST_ARG2, EntryIds::kMerge);
   auto* b = static_cast<GvNode*>(Request(op, OPERATOR_REQUEST_CREATE_NODE, create).GetLink(OSTREL_REQUEST_ANSWER1, doc));
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(a->GetOperatorID(), kOperatorNodeId);
+  EXPECT_EQ(a->GetOperatorID(), kOstrelOperatorNodeId);
   EXPECT_EQ(a->GetOpContainerInstance()->GetInt32(OPERATOR_NODE_KIND), EntryIds::kSetParameter);
   EXPECT_FALSE(a->GetOpContainerInstance()->GetBool(OPERATOR_NODE_KIND_SHOWN));
   a->SetName(String("First"));

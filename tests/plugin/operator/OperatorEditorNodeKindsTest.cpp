@@ -19,7 +19,7 @@ protected:
     NodeTreeEntry entry;
     entry.name = String(kind);
     entry.nodeTypeId = ParamIdHash(kind);
-    entry.gvOperatorId = kOperatorNodeId;
+    entry.gvOperatorId = kOstrelOperatorNodeId;
     return editor->CreateNodeFromEntry(&entry, 0, 0, false);
   }
   Int32 ChildObjects() {

@@ -27,7 +27,7 @@ protected:
     NodeTreeEntry entry;
     entry.name = String(kind);
     entry.nodeTypeId = ParamIdHash(kind);
-    entry.gvOperatorId = kOperatorNodeId;
+    entry.gvOperatorId = kOstrelOperatorNodeId;
     return editor->CreateNodeFromEntry(&entry, x, y, true);
   }
   // The graph as text: per node its kind, name, position and input sources, then the root's.

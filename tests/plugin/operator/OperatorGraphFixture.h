@@ -73,7 +73,7 @@ protected:
 
   // A graph node of that operator entry, made as the network editor makes one.
   GvNode* Node(const char* entry, const char* name = nullptr) {
-    GvNode* node = OstrelShaderNetwork::CreateGvNode(master, kOperatorNodeId, ParamIdHash(entry), 0, 0, nullptr);
+    GvNode* node = OstrelShaderNetwork::CreateGvNode(master, kOstrelOperatorNodeId, ParamIdHash(entry), 0, 0, nullptr);
     EXPECT_NE(node, nullptr) << entry;
     if (node && name) node->SetName(String(name));
     return node;

@@ -19,7 +19,7 @@ namespace {
 using OperatorNode = OperatorGraphTest;
 
 TEST_F(OperatorNode, NewNodeIsAMergeSelectingPolygonMeshesWithEveryEntrysDefaults) {
-  GvNode* node = master->CreateNode(master->GetRoot(), kOperatorNodeId, nullptr, 0, 0);
+  GvNode* node = master->CreateNode(master->GetRoot(), kOstrelOperatorNodeId, nullptr, 0, 0);
   ASSERT_NE(node, nullptr);
   const BaseContainer& data = Data(node);
   EXPECT_EQ(data.GetInt32(OPERATOR_NODE_KIND), EntryIds::kMerge);

@@ -77,7 +77,7 @@ protected:
   static std::vector<Int32> IprEvents() {
     std::vector<Int32> values;
     for (const hosttest::PostedSpecialEvent& event : hosttest::PostedSpecialEvents())
-      if (event.id == kIprEventId) values.push_back(static_cast<Int32>(event.p1));
+      if (event.id == kIprWindowId) values.push_back(static_cast<Int32>(event.p1));
     return values;
   }
 

@@ -49,7 +49,7 @@ TEST_F(RenderCommandTest, SubIdFiveRendersTheStoredFrameRangeSmall) {
   range.SetInt32(OstrelRenderCommand::kFirstFrame, 0);
   range.SetInt32(OstrelRenderCommand::kLastFrame, 1);
   range.SetInt32(OstrelRenderCommand::kFrameStep, 1);
-  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetContainer(OstrelRenderCommand::kFrameRangeSettings, range);
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetContainer(kRenderOverridesId, range);
   EXPECT_TRUE(command.ExecuteSubID(doc, OstrelRenderCommand::kSubFrameRange, nullptr));
   EXPECT_EQ(OxTestingGetRenderCounts().begin, 2) << "one render per frame of the range";
 }

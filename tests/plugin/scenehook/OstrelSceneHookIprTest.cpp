@@ -29,7 +29,7 @@ class SceneHookIprTest : public IPRendererTest {
 protected:
   void SetUp() override {
     if (!FindPlugin(kOstrelSceneHookId))
-      RegisterSceneHookPlugin(kOstrelSceneHookId, String("hook"), 0, &OstrelSceneHook::Alloc, 3000, kPluginDataLevel);
+      RegisterSceneHookPlugin(kOstrelSceneHookId, String("hook"), 0, &OstrelSceneHook::Alloc, 3000, kTamrikDataLevel);
     IPRendererTest::SetUp();
     Script({OX_RENDER_UPDATE_BEFORE_PASS, OX_RENDER_UPDATE_AFTER_PASS, OX_RENDER_UPDATE_FINISHED});
     ipr = IPRenderer::GetInstance();

@@ -74,7 +74,7 @@ void RegisterElementTypes() {
 class SceneHookTest : public ColorManagerTest {
 protected:
   void SetUp() override {
-    if (!FindPlugin(kOstrelSceneHookId)) RegisterSceneHookPlugin(kOstrelSceneHookId, String("hook"), 0, &OstrelSceneHook::Alloc, 3000, kPluginDataLevel);
+    if (!FindPlugin(kOstrelSceneHookId)) RegisterSceneHookPlugin(kOstrelSceneHookId, String("hook"), 0, &OstrelSceneHook::Alloc, 3000, kTamrikDataLevel);
     RegisterElementTypes();
     if (!FindPlugin(kEventRecorderId)) RegisterMessagePlugin(kEventRecorderId, String("events"), 0, new EventRecorder());
     ColorManagerTest::SetUp();
@@ -275,7 +275,7 @@ TEST_F(ViewportShaders, StrippedBeforeAWriteAndPutBackAfterIt) {
   BaseMaterial* material = MakeMaterial();
   hosttest::SendDocumentInfo(doc, MSG_DOCUMENTINFO_TYPE_SAVE_BEFORE);
   EXPECT_EQ(Names(material), std::vector<std::string>{"other"});
-  EXPECT_EQ(GetDocumentPluginSettings(doc, false)->GetInt32(1001), kPluginDataLevel);
+  EXPECT_EQ(GetDocumentPluginSettings(doc, false)->GetInt32(1001), kTamrikDataLevel);
   hosttest::SendDocumentInfo(doc, MSG_DOCUMENTINFO_TYPE_SAVEPROJECT_AFTER);
   EXPECT_EQ(Names(material), (std::vector<std::string>{"V2", "V1", "other"}));
   EXPECT_EQ(Hook().GetStrippedMaterialCount(), 0u);

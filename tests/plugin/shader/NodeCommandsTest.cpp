@@ -235,7 +235,7 @@ TEST_F(NodeCommands, TheOslEditorTakesTheNodeCopyHandedToIt) {
     EXPECT_TRUE(OnOpenOslEditor(arguments, unused));
   }
   const auto calls = HostTestCommandCalls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), std::make_pair(kOslEditorCommandId, 0)), 2);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), std::make_pair(kOslEditorId, 0)), 2);
   // The first copy was never taken: the second replaced (and freed) it.
   const std::unique_ptr<OstrelShaderNode> taken = TakeOslEditorNode();
   ASSERT_TRUE(taken);

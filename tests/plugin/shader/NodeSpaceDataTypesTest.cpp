@@ -43,7 +43,7 @@ class NodeSpaceDataTypes : public NodeMaterialTest<RegistryTest> {
 protected:
   void SetUp() override {
     if (!FindPlugin(kOstrelSceneHookId))
-      RegisterSceneHookPlugin(kOstrelSceneHookId, String("hook"), 0, &OstrelSceneHook::Alloc, 3000, kPluginDataLevel);
+      RegisterSceneHookPlugin(kOstrelSceneHookId, String("hook"), 0, &OstrelSceneHook::Alloc, 3000, kTamrikDataLevel);
     RegisterCustomDataTypesAndGuis();  // the classic vertex-colour values
     RegisterNodeSpaceDataTypes();
     NodeMaterialTest<RegistryTest>::SetUp();

@@ -94,7 +94,7 @@ TEST_F(OslCompile, ErrorLinesTravelAsOneTextAndComeBackAlike) {
 class OslNode : public OslCompile {
 protected:
   GvNode* Osl() {
-    GvNode* node = OstrelShaderNetwork::CreateGvNode(master, kOstrelOslNodeOperatorId, 0, 0, 0, nullptr);
+    GvNode* node = OstrelShaderNetwork::CreateGvNode(master, kOstrelOslNodeId, 0, 0, 0, nullptr);
     EXPECT_NE(node, nullptr);
     return node;
   }

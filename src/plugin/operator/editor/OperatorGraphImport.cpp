@@ -37,7 +37,7 @@ GvNode* ImportOperatorNode(OtNode* node, GvNodeMaster* master, BaseDocument* doc
   const Int32 kind = TextId(entryName);
   const NodeEntryInfo* info = C4DOxOperators::GetInstance(true)->Find(kind);
   if (!info) return nullptr;
-  const Int32 pluginId = info->hostId != 0 ? info->hostId : kOperatorNodeId;
+  const Int32 pluginId = info->hostId != 0 ? info->hostId : kOstrelOperatorNodeId;
   GvNode* graphNode = OstrelShaderNetwork::CreateGvNode(master, pluginId, kind, kImportX, kImportY, nullptr);
   if (!graphNode) return nullptr;
 

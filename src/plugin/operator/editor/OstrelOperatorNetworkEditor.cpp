@@ -23,7 +23,6 @@ constexpr Int32 kShortcutCommands[] = {kOperatorEditorSetRootCommandId, kOperato
                                        kOperatorEditorAlignCommandId};
 constexpr Int32 kSceneObjectType = 5155;
 constexpr Int32 kDocumentChanged = 604;
-constexpr Int32 kNoticeDialogId = kProgressDialogId;
 constexpr Int32 kNoticeWidth = 300;
 constexpr Int32 kNoticeHeight = 70;
 constexpr const char* kOperatorGuideUrl = "https://help.quandrel.com/en/index.html?guid=Ostrel_operators";
@@ -150,7 +149,7 @@ void OstrelOperatorNetworkEditor::ImportGraph() {
   Int32 x = 0, y = 0;
   NoticePosition(x, y);
   OstrelInfoDialog notice(String("Importing operators..."), String("Import operator network"), false);
-  notice.Open(DLG_TYPE::ASYNC_POPUP, kNoticeDialogId, x, y, kNoticeWidth, kNoticeHeight);
+  notice.Open(DLG_TYPE::ASYNC_POPUP, kProgressDialogId, x, y, kNoticeWidth, kNoticeHeight);
   const Int32 result = RunOperatorGraphCommand(GetActiveDocument(), OPERATOR_IMPORT_COMMAND, file, target);
   notice.Close();
   if (result != 0) MessageDialog(String("[ERROR] Import failed!"));
@@ -167,7 +166,7 @@ void OstrelOperatorNetworkEditor::ExportGraph() {
   Int32 result = 0;
   {
     OstrelInfoDialog notice(String("Exporting operators..."), String("Export operator network"), false);
-    notice.Open(DLG_TYPE::ASYNC_POPUP, kNoticeDialogId, x, y, kNoticeWidth, kNoticeHeight);
+    notice.Open(DLG_TYPE::ASYNC_POPUP, kProgressDialogId, x, y, kNoticeWidth, kNoticeHeight);
     result = RunOperatorGraphCommand(GetActiveDocument(), OPERATOR_EXPORT_COMMAND, file, object);
     notice.Close();
   }
@@ -176,7 +175,7 @@ void OstrelOperatorNetworkEditor::ExportGraph() {
     return;
   }
   OstrelInfoDialog done(String("Export finished successfully"), String("Export operator network"), true);
-  done.Open(DLG_TYPE::MODAL, kNoticeDialogId, x, y, kNoticeWidth, kNoticeHeight);
+  done.Open(DLG_TYPE::MODAL, kProgressDialogId, x, y, kNoticeWidth, kNoticeHeight);
 }
 
 void OstrelOperatorNetworkEditor::CreateMenus() {

@@ -38,10 +38,8 @@
 
 namespace {
 
-constexpr Int32 kOslNodeId = kOstrelOslNodeId;
 constexpr Int32 kBitmapShaderId = 5833;
 constexpr Int32 kVideoPostUnitScale = 2108;
-constexpr Int32 kNodeUniqueNumber = kGvNodeUniqueId;
 constexpr Int32 kReferenceMaterial = 200;
 
 // Container entries of the legacy material.
@@ -129,7 +127,7 @@ GeData ConvertValue(GeData value, Int32 dataType, BaseDocument* doc) {
 
 // The unique number of a legacy node; older records keep it as the node's unique-id text.
 Int32 UniqueNumber(GvNode* node) {
-  const Int32 number = node->GetOpContainerInstance()->GetInt32(kNodeUniqueNumber);
+  const Int32 number = node->GetOpContainerInstance()->GetInt32(kGvNodeUniqueId);
   if (number != 1) return number;
   const char* bytes = nullptr;
   Int size = 0;
@@ -291,13 +289,13 @@ maxon::GraphNode OstrelMaterialConverter::ConvertGvNode(const maxon::GraphModelR
   if (!entry || !entry->params) return made;
   const BaseContainer* data = GetNodeDataContainer(values);
   if (!data) return made;
-  if (pluginId == kOslNodeId) {
+  if (pluginId == kOstrelOslNodeId) {
     OstrelGraphTransaction code(graph);
     wrapped.SetString(OstrelShaderParam("code"), data->GetString(ParamIds::kOslCode));
   }
   ForEachParameter(values, [&](Int32 id, Int32 dataType) {
     if (dataType == kTypeSkipA || dataType == kTypeSkipB) return;
-    if (pluginId == kOslNodeId && id == ParamIds::kOslCode) return;
+    if (pluginId == kOstrelOslNodeId && id == ParamIds::kOslCode) return;
     const maxon::Id port = ParamPortId(entry->params.get(), id);
     if (port.IsEmpty() || !HasPort(made, maxon::PORT_DIR::INPUT, port)) return;
     // An upgraded retired node may carry a colour where its successor takes a closure (the
@@ -454,7 +452,7 @@ maxon::Id OstrelMaterialConverter::GetConnectionPortId(GvNode* node, Int32 portI
 }
 
 TranslatorUtilEntry* OstrelMaterialConverter::GetEntryForGvNode(GvNode* node) {
-  if (node->GetOperatorID() == kOslNodeId) return GetOslEntry(node);
+  if (node->GetOperatorID() == kOstrelOslNodeId) return GetOslEntry(node);
   const std::string name = StringToStdString(OstrelShaderNetwork::GetGvNodeRendererName(node));
   return name.empty() ? nullptr : SharedGVShaderTranslatorUtil()->GetEntryRecord(name.c_str(), true);
 }

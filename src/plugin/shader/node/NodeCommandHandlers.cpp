@@ -204,9 +204,9 @@ maxon::Result<void> OnParamMenu(const maxon::DataDictionary& a, maxon::DataDicti
 
 maxon::Result<void> OnOpenOslEditor(const maxon::DataDictionary& a, maxon::DataDictionary&) {
   return RunOnNode(a, "", false, [](OstrelGraphShaderNode& node) -> maxon::Result<void> {
-    CallCommand(kOslEditorCommandId, 0);
+    CallCommand(kOslEditorId, 0);
     HandOslEditorNode(std::make_unique<OstrelGraphShaderNode>(node.GetGraphNode()));
-    SpecialEventAdd(kOslEditorCommandId, kOslEditorTakeNodeMessage, 0);
+    SpecialEventAdd(kOslEditorId, kOslEditorTakeNodeMessage, 0);
     return maxon::OK;
   });
 }

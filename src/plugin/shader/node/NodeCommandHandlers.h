@@ -15,8 +15,7 @@
 
 using NodeCommandHandler = maxon::Result<void> (*)(const maxon::DataDictionary&, maxon::DataDictionary&);
 
-// The OSL editor's command and the core message that hands it a node.
-inline constexpr Int32 kOslEditorCommandId = kOslEditorId;
+// The core message that hands the OSL editor (command kOslEditorId) a node.
 inline constexpr Int32 kOslEditorTakeNodeMessage = 1079;
 
 // The graph node named by the arguments ("net.maxon.arguments.nodecore.graphmodel" and

@@ -51,7 +51,7 @@ maxon::Result<bool> UpgradeLayerNodes(maxon::SerializationEntry& entry) {
 }
 
 maxon::Result<bool> StampLayerNodes(maxon::SerializationEntry& entry) {
-  if (IsLayerNode(entry)) entry.GetAttributes().Set(VERSION, maxon::Data(Int32(kNodeGraphVersion)));
+  if (IsLayerNode(entry)) entry.GetAttributes().Set(VERSION, maxon::Data(Int32(kTamrikDataLevel)));
   if (entry.GetKind() != maxon::NODE_KIND::NODE) return true;
   return entry.GetChildren(StampLayerNodes);
 }

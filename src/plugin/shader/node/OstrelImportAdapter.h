@@ -6,7 +6,6 @@
 #include "maxon/serialization.h"
 #include "plugin/util/values/PluginVersion.h"
 
-inline constexpr Int32 kNodeGraphVersion = kTamrikDataLevel;
 inline constexpr Int32 kLastVersionWithoutLayerInputs = 1000160;
 
 class OstrelImportAdapter : public maxon::ImportAdapter {

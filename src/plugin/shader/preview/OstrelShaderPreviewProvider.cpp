@@ -31,7 +31,6 @@ namespace {
 
 constexpr Int32 kStartPathEntry = 77777770;
 constexpr Int32 kSubstanceSourceEntry = 999999;
-constexpr Int32 kGvReferencePlugin = kReferenceGvOperatorId;
 const char* const kDefaultScene = "Ostrel Sphere";
 
 struct ProviderSet {
@@ -356,7 +355,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::CloneReferencedMaterials(BaseMa
   for (size_t i = 0; i < sourceNodes.size(); ++i) {
     OstrelGvShaderNode from(sourceNodes[i]);
     OstrelGvShaderNode to(copyNodes[i]);
-    if (sourceNodes[i]->GetOperatorID() == kGvReferencePlugin) {
+    if (sourceNodes[i]->GetOperatorID() == kReferenceGvOperatorId) {
       if (maxon::Result<void> cloned = CloneReferencedMaterial(from, to, clones); !cloned) return cloned;
     } else if (OstrelShaderNetwork::GetGvC4DShaderId(sourceNodes[i]) == Xsubstance) {
       CloneSubstanceAsset(from, to);

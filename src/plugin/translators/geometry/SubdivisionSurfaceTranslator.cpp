@@ -7,8 +7,6 @@
 #include "plugin/util/values/TagDescriptionIds.h"
 
 namespace {
-// Description id of the renderer's subdivision tag entry.
-constexpr Int32 kSubdivisionTagEntryId = kSubdivisionTagDescriptionId;
 // Editor and render subdivision levels of the surface.
 constexpr Int32 kEditorSubdivisionId = 1000;
 constexpr Int32 kRenderSubdivisionId = 1001;
@@ -19,7 +17,7 @@ SubdivisionSurfaceTranslator::SubdivisionSurfaceTranslator(BaseList2D* element, 
   AddClassName("SubdivisionSurfaceTranslator");
 }
 
-Int32 SubdivisionSurfaceTranslator::GetTagNodeEntryId() { return kSubdivisionTagEntryId; }
+Int32 SubdivisionSurfaceTranslator::GetTagNodeEntryId() { return kSubdivisionTagDescriptionId; }
 
 bool SubdivisionSurfaceTranslator::IsTagSwitchOn() {
   BaseObject* object = GetGeometryObject();

@@ -340,7 +340,7 @@ BaseObject* OstrelProceduralTranslator::CreateOverrideOperatorObject(BaseObject*
   op->SetName(String((name + " param overrides").c_str()));
   GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(op);
   GvNode* merge =
-      master ? OstrelShaderNetwork::CreateGvNode(master, kOperatorNodeId, EntryIds::kMerge, 250, 200, nullptr) : nullptr;
+      master ? OstrelShaderNetwork::CreateGvNode(master, kOstrelOperatorNodeId, EntryIds::kMerge, 250, 200, nullptr) : nullptr;
   if (!merge) {
     BaseObject::Free(op);
     return nullptr;
@@ -350,7 +350,7 @@ BaseObject* OstrelProceduralTranslator::CreateOverrideOperatorObject(BaseObject*
   Int32 made = 0;
   for (Int32 k = 0; k < count; ++k) {
     GvNode* set =
-        OstrelShaderNetwork::CreateGvNode(master, kOperatorNodeId, EntryIds::kSetParameter, 250, 200, nullptr);
+        OstrelShaderNetwork::CreateGvNode(master, kOstrelOperatorNodeId, EntryIds::kSetParameter, 250, 200, nullptr);
     if (!set) continue;  // this override is left out
     set->SetName(String((name + "_op" + std::to_string(k + 1)).c_str()));
     OstrelShaderNetwork::ConnectGvNodes(set, FirstOutputPort(set), merge, 10000 + made);

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr Int32 kParticleGroupTagEntryId = kParticleGroupTagDescriptionId;
 constexpr Int32 kParticleMotionBlurId = POINT_SWITCH_B;
 constexpr Int32 kVelocityMotionId = POINT_SWITCH_C;
 
@@ -95,7 +94,7 @@ C4DParticleGroupTagTranslatorUtil* GetParticleGroupTagTranslatorUtil() {
 C4DParticleGroupTranslator::C4DParticleGroupTranslator(BaseList2D* element, RenderContext* context)
     : AbstractParticleTranslator("C4DParticleGroupTranslator", element, context) {}
 
-Int32 C4DParticleGroupTranslator::GetTagNodeEntryId() { return kParticleGroupTagEntryId; }
+Int32 C4DParticleGroupTranslator::GetTagNodeEntryId() { return kParticleGroupTagDescriptionId; }
 
 BaseContainer* C4DParticleGroupTranslator::GetSettingsContainer() {
   BaseTag* tag = GetHostObject(false);

@@ -17,7 +17,7 @@ public:
   bool IsBackground() const override { return true; }
   bool IsEnvironment() const override { return true; }
   void Init() override;
-  Int32 GetTagNodeEntryId() override { return kBackgroundTagEntryId; }
+  Int32 GetTagNodeEntryId() override { return kBackgroundTagDescriptionId; }
   void StoreDirtySnapshot() override;
   void ComputeDirtyFlags() override;
   const char* GetNodeEntryName() override { return "uv_transform"; }
@@ -29,7 +29,6 @@ public:
   virtual BaseTag* FindBackgroundTextureTag(bool report);
   virtual BaseMaterial* GetBackgroundMaterial();
 
-  static constexpr Int32 kBackgroundTagEntryId = kBackgroundTagDescriptionId;
 
 private:
   const BaseContainer* Settings();

@@ -36,10 +36,6 @@ enum : Int32 {
 // The camera's own motion-blur switch among the render settings.
 constexpr Int32 kCameraMotionBlurSetting = 1202;
 
-// The dirty bits this translator sets, by the framework's meanings: the camera moved (its
-// matrix), or its focus or filter map changed (its data).
-constexpr Int32 kCameraMoved = kDirtyMatrix;
-constexpr Int32 kCameraChanged = kDirtyData;
 
 bool IsOrthographicProjection(Int32 projection) {
   return (projection >= 1 && projection <= 7) || projection == 12 || projection == 13;
@@ -481,14 +477,14 @@ void CameraTranslator::StoreDirtySnapshot() {
 void CameraTranslator::ComputeDirtyFlags() {
   AbstractTranslator::ComputeDirtyFlags();
   Int32 flags = GetDirtyFlags() < 0 ? 0 : GetDirtyFlags();
-  if (!(flags & kCameraMoved) && !MatrixEqual(GetGlobalMatrix(), GetSnapshotMatrix())) flags |= kCameraMoved;
-  if (!IsDefaultCamera() && FocusObjectPosition() != _focusObjectPosition) flags |= kCameraChanged;
+  if (!(flags & kDirtyMatrix) && !MatrixEqual(GetGlobalMatrix(), GetSnapshotMatrix())) flags |= kDirtyMatrix;
+  if (!IsDefaultCamera() && FocusObjectPosition() != _focusObjectPosition) flags |= kDirtyData;
   BaseList2D* filterMap = GetFilterMapShader();
   if (filterMap != _filterMapElement) {
-    flags |= kCameraChanged;
+    flags |= kDirtyData;
   } else if (filterMap) {
     AbstractTranslator* shader = GetRenderContext() ? GetRenderContext()->FindTranslator(filterMap) : nullptr;
-    if (shader && (shader->NeedsRebuild() || shader->IsDirtyFor(kDirtySelection))) flags |= kCameraChanged;
+    if (shader && (shader->NeedsRebuild() || shader->IsDirtyFor(kDirtySelection))) flags |= kDirtyData;
   }
   SetDirtyFlags(flags);
 }

@@ -185,8 +185,6 @@ namespace {
 constexpr const char* kResidualLights = "<residual_lights>";
 constexpr Int32 kHeaderFirstId = 20000;
 constexpr Int32 kNoGroupItems[] = {1056214295, 253719461};
-constexpr Int32 kIconMuteOn = kIconLightMuteOn, kIconMuteOff = kIconLightMuteOff, kIconSoloOn = kIconLightSoloOn,
-                kIconSoloOff = kIconLightSoloOff;
 constexpr Int32 kStaticTextWidth = 1021;
 constexpr Int32 kAlignLeft = 32;
 constexpr Int32 kScaleHorizontally = 30;
@@ -293,8 +291,8 @@ void BuildLightGroupLayerDescription(BaseList2D* imager, Description* descriptio
     name.SetInt32(DESC_CUSTOMGUI, kStaticTextCustomGuiId);
     name.SetInt32(kStaticTextWidth, width);
     const std::pair<Int32, BaseContainer> cells[] = {
-        {LayerId(i, kMute), ButtonCell(true, layers[i].mute ? kIconMuteOn : kIconMuteOff)},
-        {LayerId(i, kSolo), ButtonCell(true, layers[i].solo ? kIconSoloOn : kIconSoloOff)},
+        {LayerId(i, kMute), ButtonCell(true, layers[i].mute ? kIconLightMuteOn : kIconLightMuteOff)},
+        {LayerId(i, kSolo), ButtonCell(true, layers[i].solo ? kIconLightSoloOn : kIconLightSoloOff)},
         {LayerId(i, kName), name},
         {LayerId(i, kIntensity), SliderCell(0.0, 1e18, 0.0, 2.0)},
         {LayerId(i, kExposure), SliderCell(-1e18, 1e18, -5.0, 5.0)},

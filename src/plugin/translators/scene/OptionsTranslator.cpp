@@ -54,8 +54,7 @@ enum : Int32 {
   kUserAttributes = 5100,
 };
 
-// The document's interactive-render settings (document settings kind 2) and their entries.
-constexpr Int32 kIprDocumentSettingsId = kRenderOverridesId;
+// Entries of the document's interactive-render settings (kRenderOverridesId, document settings kind 2).
 enum : Int32 { kIprAaSamples = 1011, kIprIgnoreFirst = 1012 };
 constexpr const char* kIprIgnoreParameters[] = {"ignore_motion_blur", "ignore_subdivision", "ignore_displacement",
                                                 "ignore_bump", "ignore_sss"};
@@ -103,7 +102,7 @@ const BaseContainer* OptionsTranslator::InteractiveSettings() const {
   BaseDocument* doc = Document();
   if (!doc) return nullptr;
   const BaseContainer* documentSettings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
-  return documentSettings ? documentSettings->GetContainerInstance(kIprDocumentSettingsId) : nullptr;
+  return documentSettings ? documentSettings->GetContainerInstance(kRenderOverridesId) : nullptr;
 }
 
 BaseObject* OptionsTranslator::FindDocumentDisplayDriver() const {

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr Int32 kShaderLinkGui = kShaderLinkCustomGuiId;
 constexpr Int32 kBitmapShader = 5833;
 
 struct DescriptionDeleter {
@@ -111,7 +110,7 @@ std::string FormatVectorValue(const Vector& value, const std::string& component)
 std::string FormatParameterValue(const GeData& value, const BaseContainer* description, BaseList2D* element,
                                  Int32 id, const std::string& component, BaseDocument* doc) {
   const Int32 gui = description ? description->GetInt32(DESC_CUSTOMGUI) : 0;
-  if (gui == kShaderLinkGui) {
+  if (gui == kShaderLinkCustomGuiId) {
     const BaseContainer* link = element ? GetObjectSubContainer(element->GetDataInstance(), id, false) : nullptr;
     if (!link) return std::string();
     switch (link->GetInt32(101)) {

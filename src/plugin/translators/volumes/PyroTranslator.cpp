@@ -15,7 +15,6 @@
 #include "plugin/util/values/TagDescriptionIds.h"
 
 namespace {
-constexpr Int32 kVolumeObjectTagId = kVolumeObjectTagDescriptionId;
 // Document setting: Pyro objects take the general volume fall-back shader.
 constexpr Int32 kPluginSettingGeneralVolumeShader = 1003;
 // Hosts up to this version give Pyro velocities in units 10000 times too small.
@@ -43,7 +42,7 @@ void PyroTranslator::Init() {
   if (BaseObject* loader = LoaderCache()) AcquireLinkedTranslator(loader, true);
 }
 
-Int32 PyroTranslator::GetTagNodeEntryId() { return kVolumeObjectTagId; }
+Int32 PyroTranslator::GetTagNodeEntryId() { return kVolumeObjectTagDescriptionId; }
 
 bool PyroTranslator::IsMotionBlurred() {
   if (!AbstractGeometryTranslator::IsMotionBlurred()) return false;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr Int32 kTFDTagId = kTfdTagDescriptionId;
 // The container's choice of the channel its default shader reads.
 constexpr Int32 kContainerShadingChannelId = 1186;
 constexpr Int32 kContainerShadingDensity = 1185;
@@ -71,7 +70,7 @@ TFDTranslator::TFDTranslator(BaseList2D* element, RenderContext* context)
 
 bool TFDTranslator::IsEnabled() { return _libraryUsable && AbstractGeometryTranslator::IsEnabled(); }
 
-Int32 TFDTranslator::GetTagNodeEntryId() { return kTFDTagId; }
+Int32 TFDTranslator::GetTagNodeEntryId() { return kTfdTagDescriptionId; }
 
 bool TFDTranslator::IsMotionBlurred() {
   if (!AbstractGeometryTranslator::IsMotionBlurred()) return false;

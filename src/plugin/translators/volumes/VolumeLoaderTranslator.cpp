@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr Int32 kVolumeLoaderTagId = kVolumeLoaderTagDescriptionId;
 
 // A remainder in [0, divisor) for a positive divisor, whatever the dividend's sign.
 Int32 FloorRemainder(Int32 value, Int32 divisor) {
@@ -65,7 +64,7 @@ std::optional<Int32> MapLoaderFrame(const VolumeLoaderTiming& timing, Int32 docu
 VolumeLoaderTranslator::VolumeLoaderTranslator(BaseList2D* element, RenderContext* context)
     : AbstractGeometryTranslator("VolumeLoaderTranslator", element, context) {}
 
-Int32 VolumeLoaderTranslator::GetTagNodeEntryId() { return kVolumeLoaderTagId; }
+Int32 VolumeLoaderTranslator::GetTagNodeEntryId() { return kVolumeLoaderTagDescriptionId; }
 
 TagTranslatorUtil* VolumeLoaderTranslator::GetTagTranslatorUtil() { return GetVolumeLoaderTagTranslatorUtil(); }
 

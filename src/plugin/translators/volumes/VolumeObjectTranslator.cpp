@@ -11,7 +11,6 @@
 #include "plugin/util/values/TagDescriptionIds.h"
 
 namespace {
-constexpr Int32 kVolumeObjectTagId = kVolumeObjectTagDescriptionId;
 }  // namespace
 
 Matrix InMemoryVolumeMatrix(Float unitScale, bool mirrorZ) {
@@ -22,7 +21,7 @@ Matrix InMemoryVolumeMatrix(Float unitScale, bool mirrorZ) {
 VolumeObjectTranslator::VolumeObjectTranslator(BaseList2D* element, RenderContext* context)
     : AbstractGeometryTranslator("VolumeObjectTranslator", element, context) {}
 
-Int32 VolumeObjectTranslator::GetTagNodeEntryId() { return kVolumeObjectTagId; }
+Int32 VolumeObjectTranslator::GetTagNodeEntryId() { return kVolumeObjectTagDescriptionId; }
 
 bool VolumeObjectTranslator::IsMotionBlurred() { return AbstractGeometryTranslator::IsMotionBlurred(); }
 

@@ -12,13 +12,12 @@
 #include "plugin/util/values/TagDescriptionIds.h"
 
 namespace {
-constexpr Int32 kVolumeObjectTagId = kVolumeObjectTagDescriptionId;
 }  // namespace
 
 VolumeSetTranslator::VolumeSetTranslator(BaseList2D* element, RenderContext* context)
     : AbstractGeometryTranslator("VolumeSetTranslator", element, context) {}
 
-Int32 VolumeSetTranslator::GetTagNodeEntryId() { return kVolumeObjectTagId; }
+Int32 VolumeSetTranslator::GetTagNodeEntryId() { return kVolumeObjectTagDescriptionId; }
 
 bool VolumeSetTranslator::IsMotionBlurred() {
   if (!AbstractGeometryTranslator::IsMotionBlurred()) return false;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr Int32 kExplosiaTagId = kExplosiaFxTagDescriptionId;
 
 struct TagIds {
   Int32 enabled = ParamIdHash("xpexplosiafx.enabled");
@@ -64,7 +63,7 @@ bool XPExplosiaFxTranslator::IsEnabled() {
   return !settings || settings->GetBool(Ids().enabled, false);
 }
 
-Int32 XPExplosiaFxTranslator::GetTagNodeEntryId() { return kExplosiaTagId; }
+Int32 XPExplosiaFxTranslator::GetTagNodeEntryId() { return kExplosiaFxTagDescriptionId; }
 
 bool XPExplosiaFxTranslator::IsMotionBlurred() {
   if (!AbstractGeometryTranslator::IsMotionBlurred()) return false;

@@ -19,7 +19,6 @@
 inline constexpr Int32 kGvOstrelOperatorClass = 1034173;
 inline constexpr Int32 kGvOstrelOperatorGroup = 1034174;
 inline constexpr Int32 kGvHostOperatorGroup = 1001112;
-inline constexpr Int32 kGvOperatorOwner = kRendererVideoPostId;
 
 // The icon images of "res/icons" that one routine's registrations use: each file is loaded
 // once, into one bitmap that serves every registration naming it, and every bitmap is

@@ -6,9 +6,7 @@
 #include "c4d_types.h"
 #include "plugin/util/values/PluginSharedIds.h"
 
-inline constexpr Int32 kIprEventId = kIprWindowId;
-
-// Values of the IPR event.
+// Values of the IPR event, the special event of the window's plug-in id (kIprWindowId).
 enum : Int32 {
   kIprEventStatusText = 1001,    // the status text changed (the IPR)
   kIprEventStateChanged = 1006,  // the IPR's state changed (the IPR)

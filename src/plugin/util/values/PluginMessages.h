@@ -20,8 +20,9 @@
 // - 1037879 code 1098: a `BaseLink` to a node material: the material's preview is made to
 //   update (a failure is logged), then the link is freed.
 // - 1039255 (light manager), codes 1087 (a `LightGroupRename`), 1088 and 1089 (a `String`
-//   with the group's name): forwarded to the imager video posts, then freed. Other codes'
-//   payloads are not this handler's and are left alone.
+//   with the group's name): forwarded to the imager video posts, then freed. Its codes 1065
+//   (rebuild the light manager's tree) and 1067 (the light groups changed, each group change
+//   is followed by it) carry no payload and are for the light manager's and the IPR's windows.
 #pragma once
 #include <string>
 
@@ -31,17 +32,18 @@
 
 inline constexpr Int32 kOstrelMessageId = 1037879;
 
-// Core message ids and codes.
+// Core message ids and codes (the scene export window's and the light manager's messages go
+// by their plug-ins' ids, kSceneExportDialogId and kLightManagerId).
 enum : Int32 {
   kViewportTextureCacheMessage = 112008,
-  kSceneExportProgressMessage = kSceneExportDialogId,
   kSceneExportProgressText = 1001,
-  kLightManagerMessage = kLightManagerId,
   kEndThreadCode = 1052,
   kLatestReleaseCode = 1073,
   kDestroyObjectCode = 1075,
   kOperatorLinkCode = 1080,
   kNodeMaterialPreviewCode = 1098,
+  kLightManagerRebuild = 1065,
+  kLightGroupsChanged = 1067,
   kLightGroupRenamedCode = 1087,
   kLightGroupAddedCode = 1088,
   kLightGroupRemovedCode = 1089,

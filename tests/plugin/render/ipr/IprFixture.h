@@ -67,7 +67,7 @@ class IprTest : public CoreTest {
   static std::vector<Int32> IprEvents() {
     std::vector<Int32> values;
     for (const auto& e : hosttest::PendingSpecialEvents())
-      if (e.id == kIprEventId) values.push_back(static_cast<Int32>(e.p1));
+      if (e.id == kIprWindowId) values.push_back(static_cast<Int32>(e.p1));
     return values;
   }
 

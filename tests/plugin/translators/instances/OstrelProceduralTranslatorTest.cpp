@@ -43,9 +43,9 @@ protected:
                            String(), nullptr, 0);
     if (!FindPlugin(1040497))
       RegisterObjectPlugin(1040497, String("Operator"), 0, &OstrelOperator::Alloc, String(), nullptr, 0);
-    if (!FindPlugin(kOperatorNodeId))
-      GvRegisterOperatorPlugin(kOperatorNodeId, String("Operator node"), 0, &OstrelOperatorGvOperator::Alloc, String(),
-                               kOperatorGvNodeLevel, 0, 0, 0, nullptr);
+    if (!FindPlugin(kOstrelOperatorNodeId))
+      GvRegisterOperatorPlugin(kOstrelOperatorNodeId, String("Operator node"), 0, &OstrelOperatorGvOperator::Alloc, String(),
+                               kTamrikDataLevel, 0, 0, 0, nullptr);
     auto module = std::make_unique<Module>(maxon::String("builtin"));
     module->SetTranslatorFactory(BuiltinTranslatorFactory, nullptr);
     ModuleManager::GetInstance().Add(module.release());
@@ -248,7 +248,7 @@ TEST_F(ProceduralTest, ALinkedOperatorsObjectGivesItsRootOperator) {
   context.SetRenderKind(RenderContext::kSceneExport);
   BaseObject* operators = Add(1040497, "Ops");
   GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(operators);
-  GvNode* root = OstrelShaderNetwork::CreateGvNode(master, kOperatorNodeId, HashId("merge"), 0, 0, nullptr);
+  GvNode* root = OstrelShaderNetwork::CreateGvNode(master, kOstrelOperatorNodeId, HashId("merge"), 0, 0, nullptr);
   ASSERT_NE(root, nullptr);
   OstrelShaderNetwork::ConnectToGvRoot(root, 0, kOperatorRootInputPort);
   auto* operatorsTranslator = static_cast<OxOperatorTranslator*>(CreateTranslator(operators, &context, true));

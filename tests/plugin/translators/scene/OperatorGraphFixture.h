@@ -48,8 +48,8 @@ protected:
     HostTestResetRegistry();
     RegisterTestTypes();
     RegisterObjectPlugin(kOstrelOperatorObjectId, String("Operator"), 0, &OstrelOperator::Alloc, String(), nullptr, 0);
-    GvRegisterOperatorPlugin(kOperatorNodeId, String("Operator Node"), 0, &OstrelOperatorGvOperator::Alloc, String(),
-                             kOperatorGvNodeLevel, 0, 0, 0, nullptr);
+    GvRegisterOperatorPlugin(kOstrelOperatorNodeId, String("Operator Node"), 0, &OstrelOperatorGvOperator::Alloc, String(),
+                             kTamrikDataLevel, 0, 0, 0, nullptr);
     auto module = std::make_unique<Module>(maxon::String("builtin"));
     module->SetTranslatorFactory(BuiltinTranslatorFactory, nullptr);
     ModuleManager::GetInstance().Add(module.release());
@@ -64,7 +64,7 @@ protected:
   }
 
   GvNode* Node(const char* entry, const char* name) {
-    GvNode* node = OstrelShaderNetwork::CreateGvNode(master, kOperatorNodeId, Kind(entry), 0, 0, nullptr);
+    GvNode* node = OstrelShaderNetwork::CreateGvNode(master, kOstrelOperatorNodeId, Kind(entry), 0, 0, nullptr);
     node->SetName(String(name));
     return node;
   }

@@ -622,13 +622,13 @@ TEST_F(LinkedShadersTest, BackgroundFromTheSceneOrTheLink) {
 TEST_F(LinkedShadersTest, OperatorLinkNamesTheGraphsRootOperator) {
   if (!FindPlugin(kOstrelOperatorObjectId))
     RegisterObjectPlugin(kOstrelOperatorObjectId, String("Operator"), 0, &OstrelOperator::Alloc, String(), nullptr, 0);
-  if (!FindPlugin(kOperatorNodeId))
-    GvRegisterOperatorPlugin(kOperatorNodeId, String("Operator Node"), 0, &OstrelOperatorGvOperator::Alloc, String(),
-                             kOperatorGvNodeLevel, 0, 0, 0, nullptr);
+  if (!FindPlugin(kOstrelOperatorNodeId))
+    GvRegisterOperatorPlugin(kOstrelOperatorNodeId, String("Operator Node"), 0, &OstrelOperatorGvOperator::Alloc, String(),
+                             kTamrikDataLevel, 0, 0, 0, nullptr);
   BaseObject* operators = Add(kOstrelOperatorObjectId, "Ops");
   GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(operators);
-  GvNode* first = OstrelShaderNetwork::CreateGvNode(master, kOperatorNodeId, ParamIdHash("set_parameter"), 0, 0, nullptr);
-  GvNode* root = OstrelShaderNetwork::CreateGvNode(master, kOperatorNodeId, ParamIdHash("merge"), 0, 0, nullptr);
+  GvNode* first = OstrelShaderNetwork::CreateGvNode(master, kOstrelOperatorNodeId, ParamIdHash("set_parameter"), 0, 0, nullptr);
+  GvNode* root = OstrelShaderNetwork::CreateGvNode(master, kOstrelOperatorNodeId, ParamIdHash("merge"), 0, 0, nullptr);
   ASSERT_TRUE(first && root);
   root->SetName(String("Root"));
   OstrelShaderNetwork::ConnectGvNodes(first, 0, root, 10000);

@@ -6,3 +6,6 @@ constexpr Int32 kNamed = NameId("image");
 constexpr Int32 kOther = 1000491;
 bool IsWrapper(Int32 type) { return type == 1036433; }
 constexpr Int32 kShapeParameter = 100015;
+bool IsWrapperToo(Int32 type) { return type == 0xFD091; }
+constexpr Int32 kUserMaterialId = kMaterialId;
+enum : Int32 { kFirstUserId = kMaterialId + 1, kOtherMaterial = kMaterialId };
