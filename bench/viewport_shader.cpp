@@ -104,7 +104,7 @@ Scene& GetScene() {
     s.doc = BaseDocument::Alloc();
     InsertBaseDocument(s.doc);
     SetActiveDocument(s.doc);
-    s.doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(kDocumentLinearWorkflowId, 1);
+    s.doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(DOCUMENT_LINEARWORKFLOW, 1);
     BaseMaterial* material = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);
     material->GetDataInstance()->SetBool(kMaterialViewportPreviewOption, true);
     s.doc->InsertMaterial(material);

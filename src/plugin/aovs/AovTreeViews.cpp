@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "c4d_gedialog.h"
+#include "c4d_treeview.h"
 #include "plugin/aovs/OstrelAOVListCustomGui.h"
 #include "plugin/dialog/TreeKeyInput.h"
 
 namespace {
 
 constexpr Int32 kColumnWidth = 200;
-constexpr Int32 kTextColor = 1003;
-constexpr Int32 kPartialColor = 1159;
 constexpr Int32 kKeyA = 65;
 constexpr Int32 kCtrlQualifier = 2;
 // Context-menu entries of the trees.
@@ -55,7 +55,7 @@ AovRows SelectedAovRows(void* root) {
 // Column 0 shows the row's label in the text colour on the given background.
 void DrawLabel(const String& label, Int32 column, DrawInfo* info, const GeData& background) {
   if (column != 0 || !info || !info->frame) return;
-  info->frame->DrawSetTextCol(kTextColor, background.GetType() == DA_LONG ? background.GetInt32() : COLOR_BG);
+  info->frame->DrawSetTextCol(COLOR_TEXT, background.GetType() == DA_LONG ? background.GetInt32() : COLOR_BG);
   info->frame->DrawText(label, info->xpos, info->ypos);
 }
 
@@ -87,8 +87,8 @@ Int32 DriverTreeViewFunctions::GetHeaderColumnWidth(void*, void*, Int32 column, 
 Int32 DriverTreeViewFunctions::GetLineHeight(void*, void*, void*, Int32, GeUserArea*) { return 14; }
 
 void DriverTreeViewFunctions::GetColors(void*, void*, void*, GeData* normal, GeData* selected) {
-  if (normal) *normal = GeData(kTextColor);
-  if (selected) *selected = GeData(kTextColor);
+  if (normal) *normal = GeData(COLOR_TEXT);
+  if (selected) *selected = GeData(COLOR_TEXT);
 }
 
 void DriverTreeViewFunctions::DrawCell(void*, void*, void* obj, Int32 column, DrawInfo* info,
@@ -152,7 +152,7 @@ Int32 AovTreeViewFunctions::GetHeaderColumnWidth(void*, void*, Int32 column, GeU
 Int32 AovTreeViewFunctions::GetLineHeight(void*, void*, void*, Int32, GeUserArea*) { return 16; }
 
 void AovTreeViewFunctions::GetColors(void*, void*, void* obj, GeData* normal, GeData* selected) {
-  const Int32 color = obj && AovRow(obj)->partial ? kPartialColor : kTextColor;
+  const Int32 color = obj && AovRow(obj)->partial ? COLOR_TEXT_DISABLED : COLOR_TEXT;
   if (normal) *normal = GeData(color);
   if (selected) *selected = GeData(color);
 }

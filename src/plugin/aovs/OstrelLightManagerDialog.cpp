@@ -8,6 +8,7 @@
 #include "c4d_baseshader.h"
 #include "c4d_customgui_color.h"
 #include "c4d_customguiplugin.h"
+#include "c4d_description.h"
 #include "c4d_hosttypes.h"
 #include "c4d_treeview.h"
 #include "c4d_customgui_linkbox.h"
@@ -49,7 +50,6 @@ constexpr Int32 kSavedFlags = 400;
 constexpr Int32 kVisibilityDialogId = 1040705;
 constexpr Int32 kColumnUser = HostFourCC("user");
 constexpr Int32 kMaterialBase = 5702;
-constexpr Int32 kAcceptTypes = 17;
 constexpr Int32 kKeyG = 71;
 
 struct ColumnTitle {
@@ -340,7 +340,7 @@ void OstrelLightManagerDialog::AddLightRow(Int32 base, LightManagerItem* item, B
           BaseContainer accept;
           accept.SetBool(kMaterialBase, true);
           BaseContainer linkSettings;
-          linkSettings.SetContainer(kAcceptTypes, accept);
+          linkSettings.SetContainer(DESC_ACCEPT, accept);
           if (C4DGadget* gui = AddCustomGui(valueId, CUSTOMGUI_LINKBOX, String("Material"), BFH_SCALEFIT, 80, 10, linkSettings))
             static_cast<BaseCustomGui*>(gui)->SetData(GeData(a.network));
         } else {

@@ -4,13 +4,12 @@
 
 #include "plugin/render/IPRenderer.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
 
-constexpr Int32 kRequestMessage = 9;
-constexpr Int32 kRequestCode = 1000;
 constexpr Int32 kPreviewSize = 64;
 
 struct BitmapDeleter {
@@ -71,8 +70,8 @@ Bool OstrelRenderCommand::ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog*
     case kSubApplyChanges:
       if (BaseSceneHook* hook = doc ? doc->FindSceneHook(kOstrelSceneHookId) : nullptr) {
         BaseContainer request;
-        request.SetInt32(kRequestCode, kHookRequestIprUpdate);
-        hook->Message(kRequestMessage, &request);
+        request.SetInt32(OSTREL_REQUEST_CODE, kHookRequestIprUpdate);
+        hook->Message(MSG_OSTREL_REQUEST, &request);
       }
       return true;
     case kSubFrameRange:

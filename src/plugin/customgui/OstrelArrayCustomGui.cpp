@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "c4d_customgui_linkbox.h"
+#include "plugin/util/documents/DocumentServices.h"
 
 namespace {
 
@@ -144,8 +145,7 @@ Bool iOstrelArrayCustomGui::InitValues() {
 }
 
 Bool iOstrelArrayCustomGui::CoreMessage(Int32 id, const BaseContainer& msg) {
-  constexpr Int32 kDocumentChanged = 604;
-  if (id == kDocumentChanged && rowsBuilt_ != value_.GetCount()) Relayout();
+  if (id == kDocumentChangedMessage && rowsBuilt_ != value_.GetCount()) Relayout();
   return iBaseCustomGui::CoreMessage(id, msg);
 }
 

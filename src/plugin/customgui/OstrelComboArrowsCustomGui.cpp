@@ -1,17 +1,16 @@
 #include "plugin/customgui/OstrelComboArrowsCustomGui.h"
 
 #include <limits>
+#include "c4d_description.h"
 
 namespace {
-
-constexpr Int32 kCycleEntries = 14;  // DESC_CYCLE of the parameter's settings
 
 }  // namespace
 
 iOstrelComboArrowsCustomGui::iOstrelComboArrowsCustomGui(const BaseContainer& settings, GeDialog* parent,
                                                          Int32 gadgetId)
     : iCustomGui(settings, parent, gadgetId, kComboArrowsCustomGuiId) {
-  if (const BaseContainer* cycle = settings.GetContainerInstance(kCycleEntries)) entries_ = *cycle;
+  if (const BaseContainer* cycle = settings.GetContainerInstance(DESC_CYCLE)) entries_ = *cycle;
 }
 
 void iOstrelComboArrowsCustomGui::FillCombo() {

@@ -17,6 +17,7 @@
 #include "plugin/customgui/ImgPreviewRegistry.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
 #include "plugin/datatypes/OstrelImgPreviewData.h"
+#include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/documents/ObjectSubContainer.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/values/ColorProfiles.h"
@@ -38,8 +39,6 @@ constexpr Int32 kThumbnailPixels = 48;
 constexpr Int32 kImgPreviewMessage = 1037731;
 // Cursors of a drag over the gadget.
 constexpr Int32 kCursorAccept = 19;
-// The host's change event.
-constexpr Int32 kDocumentChanged = 604;
 // The attribute manager's mode for a shader and its "open" flag.
 constexpr Int32 kShowShaderMode = 4;
 constexpr Int32 kShowOpen = 1;
@@ -313,7 +312,7 @@ GeData iOstrelShaderLinkCustomGui::GetData() {
 Bool iOstrelShaderLinkCustomGui::CoreMessage(Int32 id, const BaseContainer& msg) {
   if (id == kImgPreviewMessage && msg.GetInt32(BFM_CORE_PAR1) == kImgPreviewRedrawMessage) {
     if (IsBitmapShader(_ownShader)) UpdateTextureInfo(BitmapFile(_ownShader));
-  } else if (id == kDocumentChanged) {
+  } else if (id == kDocumentChangedMessage) {
     Int32 paramId = 0;
     const std::vector<BaseList2D*> elements = GetEditedElements(&paramId, nullptr);
     BaseList2D* first = elements.empty() ? nullptr : elements.front();

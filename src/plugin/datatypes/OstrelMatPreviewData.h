@@ -12,7 +12,7 @@ enum : Int32 {
   kOstrelMatPreviewCustomGui = 1036484,
   kOstrelMatPreviewEntry = 521111222,  // where a material keeps its value
   kHostMatPreviewEntry = 520000000,    // the host's own preview settings of a material
-  kUserScenePreviewType = 1050,
+  kUserScenePreviewType = 1050,        // the host's preview type of a user scene (MatPreviewUser)
   kDefaultMatPreviewSize = 2000,
 };
 

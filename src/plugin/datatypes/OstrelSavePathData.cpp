@@ -8,14 +8,10 @@
 
 namespace {
 
-// Render-settings entries read here.
-constexpr Int32 kFrameRangeMode = 5016;  // 1: the current frame only
-constexpr Int32 kFrameStart = 5017;
-constexpr Int32 kFrameEnd = 5018;
+// Render-settings entries read here beside the host's RDATA_ ones.
 constexpr Int32 kNamingScheme = 5035;
 constexpr Int32 kNetworkImagePath = 900001;      // copies the final render keeps for network rendering
 constexpr Int32 kNetworkMultipassPath = 900002;
-constexpr Int32 kCurrentFrameOnly = 1;
 
 Float64 Seconds(const BaseTime& time) {
   return time.GetDenominator() == 0.0 ? 0.0 : time.GetNumerator() / time.GetDenominator();
@@ -28,8 +24,8 @@ std::string WithExtension(const std::string& text, const std::string& extension)
 // More than one frame renders: a range whose end lies after its start, unless the settings
 // render the current frame alone.
 bool RendersSequence(const BaseContainer& settings) {
-  if (settings.GetInt32(kFrameRangeMode) == kCurrentFrameOnly) return false;
-  return Seconds(settings.GetTime(kFrameEnd)) > Seconds(settings.GetTime(kFrameStart));
+  if (settings.GetInt32(RDATA_FRAMESEQUENCE) == RDATA_FRAMESEQUENCE_CURRENTFRAME) return false;
+  return Seconds(settings.GetTime(RDATA_FRAMETO)) > Seconds(settings.GetTime(RDATA_FRAMEFROM));
 }
 
 }  // namespace
@@ -37,7 +33,7 @@ bool RendersSequence(const BaseContainer& settings) {
 Filename ResolveSavePath(const OstrelSavePathData& value, const BaseContainer* renderSettings, Int32 frame,
                          const std::string& extension) {
   const Int32 scheme = renderSettings ? renderSettings->GetInt32(kNamingScheme) : 0;
-  const Int32 rangeMode = renderSettings ? renderSettings->GetInt32(kFrameRangeMode) : 0;
+  const Int32 rangeMode = renderSettings ? renderSettings->GetInt32(RDATA_FRAMESEQUENCE) : 0;
   std::string text;
   switch (value.mode) {
     case kSavePathCustom:
@@ -59,7 +55,7 @@ Filename ResolveSavePath(const OstrelSavePathData& value, const BaseContainer* r
           file = renderSettings->GetFilename(image ? kNetworkImagePath : kNetworkMultipassPath);
       }
       text = WithExtension(file.GetString().GetUtf8(), extension);
-      if (frame == 0 && rangeMode == kCurrentFrameOnly) frame = -1;
+      if (frame == 0 && rangeMode == RDATA_FRAMESEQUENCE_CURRENTFRAME) frame = -1;
       const bool stereo = renderSettings && renderSettings->GetBool(RDATA_STEREO);
       text = MakeOutputFileName(text, -1, static_cast<std::uint32_t>(scheme), frame, stereo);
       break;

@@ -1,11 +1,10 @@
 #include "plugin/dialog/NodeTreeViewFunctions.h"
 #include "c4d_gedialog.h"
+#include "c4d_treeview.h"
 
 #include "plugin/dialog/OstrelNodeTreeGui.h"
 
 namespace {
-
-constexpr Int32 kTextColor = 1159;
 
 NodeTreeEntry* Item(void* obj) { return static_cast<NodeTreeEntry*>(static_cast<TreeItem*>(obj)); }
 OstrelNodeTreeGui* Gui(void* userdata) { return static_cast<OstrelNodeTreeGui*>(userdata); }
@@ -60,7 +59,7 @@ void NodeTreeViewFunctions::DrawCell(void*, void*, void* obj, Int32 column, Draw
   if (!entry || !info || !info->frame) return;
   const Int32 x = info->xpos, y = info->ypos;
   if (column == 0) {
-    info->frame->DrawSetTextCol(kTextColor, COLOR_BG);
+    info->frame->DrawSetTextCol(COLOR_TEXT_DISABLED, COLOR_BG);
     info->frame->DrawText(entry->name, x, y);
   } else if (column == 1) {
     if (entry->nodeTypeId == -1 && entry->colorId >= 0) {
@@ -68,7 +67,7 @@ void NodeTreeViewFunctions::DrawCell(void*, void*, void* obj, Int32 column, Draw
                               static_cast<Float32>(entry->color[2]));
       info->frame->DrawRectangle(x - 3, y + 2, x + 2, y + 14);
     } else if (!entry->secondText.IsEmpty()) {
-      info->frame->DrawSetTextCol(kTextColor, COLOR_BG);
+      info->frame->DrawSetTextCol(COLOR_TEXT_DISABLED, COLOR_BG);
       info->frame->DrawText(entry->secondText, x - 2, y + 2);
     }
   }

@@ -1,17 +1,17 @@
 #include "plugin/dialog/PortTreeViewFunctions.h"
 
+#include "c4d_gedialog.h"
 #include "plugin/dialog/OstrelPortDialog.h"
 #include "plugin/dialog/TreeKeyInput.h"
 
 namespace {
 
-constexpr Int32 kTextColor = 1003;
 constexpr Int32 kNameColumnWidth = 150;
 constexpr Int32 kOtherColumnWidth = 10;
 
 PortTreeItem* Item(void* obj) { return static_cast<PortTreeItem*>(static_cast<TreeItem*>(obj)); }
 OstrelPortDialog* Dialog(void* userdata) { return static_cast<OstrelPortDialog*>(userdata); }
-Int32 TextColor(const TreeItem* item) { return item && !item->enabled ? COLOR_TEXT_DISABLED : kTextColor; }
+Int32 TextColor(const TreeItem* item) { return item && !item->enabled ? COLOR_TEXT_DISABLED : COLOR_TEXT; }
 
 }  // namespace
 

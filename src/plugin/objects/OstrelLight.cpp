@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "c4d_baselist.h"
 #include "c4d_filerequest.h"
 #include "c4d_projectsave.h"
 #include "plugin/objects/AutomaticNames.h"
@@ -32,7 +33,6 @@ constexpr const char* kColorCorrectEntry = "color_correct";
 const Vector kDefaultTemperatureColor(0.778601, 0.915192, 1.0);
 constexpr Int32 kHostLightType = Olight;
 constexpr Int32 kCollectFilesSkipFlag = 2;
-constexpr Int32 kMaterialMarkBit = 4;
 
 struct LightTypeRow {
   Int32 id;
@@ -109,10 +109,10 @@ void MarkUsedMaterials(BaseObject* op) {
   if (const auto* filters =
           static_cast<const InExcludeData*>(bc->GetCustomDataType(OSTREL_LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
     for (Int32 i = 0; i < filters->GetObjectCount(); ++i)
-      if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(kMaterialMarkBit);
+      if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(BIT_MATMARK);
   NodeSet materials;
   CollectLinkedMaterials(*bc, doc, materials);
-  for (BaseList2D* material : materials) material->SetBit(kMaterialMarkBit);
+  for (BaseList2D* material : materials) material->SetBit(BIT_MATMARK);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "c4d_baselist.h"
 #include "c4d_description.h"
 #include "plugin/objects/LightFilterMenu.h"
 #include "plugin/objects/OstrelLight.h"
@@ -22,7 +23,6 @@ const char* const kColorCorrectParams[] = {"alpha_is_luminance", "alpha_multiply
                                            "invert_alpha",       "gamma",          "hue_shift", "saturation",
                                            "contrast",           "contrast_pivot", "exposure",  "multiply",
                                            "add",                "mask"};
-constexpr Int32 kMaterialMarkBit = 4;
 constexpr Int32 kDirtyQueryFlags = 16;
 
 Int32 Id(const char* name) { return ParamIdHash(name); }
@@ -45,13 +45,13 @@ void MarkUsedMaterials(BaseObject* op) {
   BaseDocument* doc = op->GetDocument();
   NodeSet materials;
   CollectLinkedMaterials(*bc, doc, materials);
-  for (BaseList2D* material : materials) material->SetBit(kMaterialMarkBit);
+  for (BaseList2D* material : materials) material->SetBit(BIT_MATMARK);
   // The light-filter list too, as the light marks its own: otherwise removing unused
   // materials would delete the sky's filters.
   if (const auto* filters =
           static_cast<const InExcludeData*>(bc->GetCustomDataType(SKY_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
     for (Int32 i = 0; i < filters->GetObjectCount(); ++i)
-      if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(kMaterialMarkBit);
+      if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(BIT_MATMARK);
 }
 
 }  // namespace

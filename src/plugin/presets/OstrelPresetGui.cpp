@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "c4d_gedialog.h"
+#include "c4d_gui.h"
 #include "c4d_gui_text.h"
 
 namespace {
-constexpr Int32 kColorBackground = 1000;
-constexpr Int32 kColorTextBackground = 999;
-constexpr Int32 kColorText = 1003;
 constexpr Int32 kColorHoveredText = 1157;
 
 struct BitmapFree {
@@ -87,11 +86,11 @@ String OstrelPresetGui::FitLabel(const String& name, const String& suffix) const
 
 void OstrelPresetGui::DrawMsg(Int32 x1, Int32 y1, Int32 x2, Int32 y2, const BaseContainer&) {
   OffScreenOn(x1, y1, x2 - x1, y2 - y1);
-  DrawSetPen(kColorBackground);
+  DrawSetPen(COLOR_BG);
   DrawRectangle(x1, y1, x2, y2);
   if (presets.empty()) {
     const String text("No presets are available");
-    DrawSetTextCol(kColorText, kColorTextBackground);
+    DrawSetTextCol(COLOR_TEXT, COLOR_TEXTFOCUS_BG);
     DrawText(text, GetWidth() / 2 - DrawGetTextWidth(*this, text) / 2, GetHeight() / 2 - DrawGetFontHeight(*this) / 2);
     return;
   }
@@ -113,7 +112,7 @@ void OstrelPresetGui::DrawMsg(Int32 x1, Int32 y1, Int32 x2, Int32 y2, const Base
     const String suffix = userMark && !preset->IsBuiltIn() ? String(" (User)") : String();
     const String text = FitLabel(preset->GetName(), suffix) + suffix;
     const bool hovered = preset->GetKey() == hoveredKey;
-    DrawSetTextCol(hovered ? kColorHoveredText : kColorText, kColorTextBackground);
+    DrawSetTextCol(hovered ? kColorHoveredText : COLOR_TEXT, COLOR_TEXTFOCUS_BG);
     DrawText(text, squareX + thumbnailSize / 2 - DrawGetTextWidth(*this, text) / 2, squareY + thumbnailSize + 2);
     if (hovered) {
       DrawSetPen(0.05f, 0.05f, 0.05f);

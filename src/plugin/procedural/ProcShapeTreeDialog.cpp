@@ -5,6 +5,7 @@
 
 #include "c4d_gedialog.h"
 #include "c4d_gui.h"
+#include "c4d_treeview.h"
 #include "plugin/procedural/OstrelProcedural.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/values/HostConversions.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr Int32 kFillBoth = BFH_SCALEFIT | BFV_SCALEFIT;  // 63
 constexpr Int32 kFillVertical = 56;
-constexpr Int32 kNodeColor = COLOR_TEXT;  // 1003
-constexpr Int32 kGroupColor = 1159;
 constexpr Int32 kUserColumn = HostFourCC("user");
 
 std::unique_ptr<ProcShapeTreeDialog>& Browser() {
@@ -199,7 +198,7 @@ Int32 ProcShapeTreeViewFunctions::GetLineHeight(void*, void*, void*, Int32, GeUs
 
 void ProcShapeTreeViewFunctions::GetColors(void*, void*, void* obj, GeData* normal, GeData* selected) {
   const auto* item = dynamic_cast<const ShapeTreeItem*>(static_cast<TreeItem*>(obj));
-  const Int32 color = item && item->isNode ? kNodeColor : kGroupColor;
+  const Int32 color = item && item->isNode ? COLOR_TEXT : COLOR_TEXT_DISABLED;
   if (normal) *normal = GeData(color);
   if (selected) *selected = GeData(color);
 }

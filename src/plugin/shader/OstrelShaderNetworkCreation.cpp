@@ -24,10 +24,6 @@
 
 namespace {
 
-// The material's host preview record and the preview kind of a user scene.
-constexpr Int32 kMaterialPreviewEntry = 520000000;
-constexpr Int32 kUserScenePreview = 1050;
-
 std::string NameOf(const BaseList2D* element) { return element ? element->GetName().GetUtf8() : std::string(); }
 
 // The renderer node entry a node of that GV kind and type id stands for; empty when none.
@@ -116,13 +112,13 @@ BaseMaterial* OstrelShaderNetwork::CreateMaterial(BaseDocument* doc, const Strin
 void OstrelShaderNetwork::SetMaterialPreviewScene(BaseMaterial* material, const String& sceneName) {
   if (!material) return;
   if (OstrelMatPreviewData* record = GetMatPreviewData(material)) {
-    record->previewType = kUserScenePreview;
+    record->previewType = kUserScenePreviewType;
     record->sceneName = sceneName;
   }
   auto* preview = static_cast<MaterialPreviewData*>(
-      material->GetDataInstance()->GetCustomDataType(kMaterialPreviewEntry, CUSTOMDATATYPE_MATPREVIEW));
+      material->GetDataInstance()->GetCustomDataType(kHostMatPreviewEntry, CUSTOMDATATYPE_MATPREVIEW));
   if (!preview) return;
-  preview->SetPreviewType(kUserScenePreview);
+  preview->SetPreviewType(kUserScenePreviewType);
   preview->SetUserScene(sceneName);
 }
 

@@ -7,6 +7,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_graphview.h"
 #include "c4d_hosttypes.h"
+#include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
@@ -24,11 +25,6 @@
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {
-
-// Classification bits of renderer shaders.
-constexpr Int32 kGenericShader = 256;
-constexpr Int32 kTextureShader = 64;
-constexpr Int32 kDisplacementShader = 32;
 
 const OstrelShaderParam kReferenceParam(REFERENCE_NODE_MATERIAL, "ref");
 const maxon::Id kDisplacementPort("displacement");
@@ -80,7 +76,7 @@ Int32 OstrelGraphShaderNetwork::ReadReferenceContext(const maxon::NodePath& path
   }
   if (const auto entry = FindShaderEntry(typeId)) return entry->classification;
   const std::string bareName = PortIdParamName(path.ToString());
-  return OstrelShaderNetwork::FindC4DShaderEntryByName(String(bareName.c_str())) ? kTextureShader : 0;
+  return OstrelShaderNetwork::FindC4DShaderEntryByName(String(bareName.c_str())) ? SHADER_CLASS_TEXTURE : 0;
 }
 
 Int32 OstrelGraphShaderNetwork::FindUpstreamShaderFlags(const maxon::NodePath& startPath, const maxon::Id& portId,
@@ -90,7 +86,7 @@ Int32 OstrelGraphShaderNetwork::FindUpstreamShaderFlags(const maxon::NodePath& s
   for (size_t front = 0; front < queue.size(); ++front) {
     Int32 flags = ReadReferenceContext(queue[front], portId, mask);
     if (mask != 0) flags &= ~mask;
-    if (flags & ~kGenericShader) return flags;
+    if (flags & ~SHADER_CLASS_GENERIC) return flags;
     for (const OstrelGConnection& connection : connections)
       if (connection.targetNode == queue[front]) queue.push_back(connection.sourceNode);
   }
@@ -124,8 +120,8 @@ maxon::Result<Int32> OstrelShaderNetwork::ReadReferencedRootShaderFlags(const Os
 
 bool OstrelShaderNetwork::HasRootShaderFlag(BaseMaterial* material, Int32 flag) {
   if (!material) return false;
-  if (flag & kGenericShader) return true;
-  const Int32 root = flag == kDisplacementShader ? OSTREL_ROOT_PORT_DISPLACEMENT : OSTREL_ROOT_PORT_SHADER;
+  if (flag & SHADER_CLASS_GENERIC) return true;
+  const Int32 root = flag == SHADER_CLASS_DISPLACEMENT ? OSTREL_ROOT_PORT_DISPLACEMENT : OSTREL_ROOT_PORT_SHADER;
   Int32 flags = 0;
   if (IsShaderNetworkMaterial(material)) {
     flags = GetGvRootShaderFlags(GetNodeMaster(material), root, 0);

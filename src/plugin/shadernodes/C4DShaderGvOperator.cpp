@@ -20,8 +20,7 @@ namespace {
 constexpr Int32 kNodeEditedMessage = 7;          // the node was edited: its material is told
 constexpr Int32 kShadersChangedMessage = 11;     // its child shaders changed
 constexpr Int32 kShaderLinksRefreshMessage = 31;  // its child shader links are refreshed
-// A Substance shader's own settings: its asset and the asset's name.
-constexpr Int32 kSubstanceAssetLink = 1000;
+// A Substance shader's own setting beside its asset (SUBSTANCESHADER_ASSET): the asset's name.
 constexpr Int32 kSubstanceAssetName = 9988000;
 // Request: a carried Substance asset is restored into the copy's shader.
 constexpr Int32 kRequestRestoreSubstanceAsset = 1072;
@@ -57,7 +56,7 @@ void RestoreCarriedAsset(GvNode* node) {
   if (!shader) return;
   if (BaseList2D* carried = Data(node).GetLink(C4D_SHADER_NODE_CARRIED_ASSET, nullptr)) {
     Data(node).SetLink(C4D_SHADER_NODE_CARRIED_ASSET, nullptr);
-    shader->GetDataInstance()->SetLink(kSubstanceAssetLink, carried);
+    shader->GetDataInstance()->SetLink(SUBSTANCESHADER_ASSET, carried);
   }
   RelinkSubstanceAsset(shader, false);
 }
@@ -71,12 +70,12 @@ void FindSubstanceAssetByName(GvNode* node, const RenderNotificationData* notifi
   BaseDocument* doc = notification->doc ? notification->doc : node->GetDocument();
   if (!doc) return;
   BaseContainer* settings = shader->GetDataInstance();
-  if (settings->GetLink(kSubstanceAssetLink, doc)) return;
+  if (settings->GetLink(SUBSTANCESHADER_ASSET, doc)) return;
   const String name = settings->GetString(kSubstanceAssetName);
   if (name.IsEmpty()) return;
   for (BaseList2D* asset = GetFirstSubstance(doc); asset; asset = asset->GetNext()) {
     if (asset->GetName() == name) {
-      settings->SetLink(kSubstanceAssetLink, asset);
+      settings->SetLink(SUBSTANCESHADER_ASSET, asset);
       return;
     }
   }
@@ -108,7 +107,7 @@ Bool C4DShaderGvOperator::CopyTo(NodeData* dest, const GeListNode* snode, GeList
   BaseShader* shader = source ? SubstanceShaderOf(source) : nullptr;
   if (!shader) return copied;
   BaseList2D* asset = Data(source).GetLink(C4D_SHADER_NODE_CARRIED_ASSET, nullptr);
-  if (!asset) asset = shader->GetDataInstance()->GetLink(kSubstanceAssetLink, nullptr);
+  if (!asset) asset = shader->GetDataInstance()->GetLink(SUBSTANCESHADER_ASSET, nullptr);
   Data(static_cast<GvNode*>(dnode)).SetLink(C4D_SHADER_NODE_CARRIED_ASSET, asset);
   return copied;
 }

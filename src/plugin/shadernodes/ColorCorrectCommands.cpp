@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "c4d_gedata.h"
 #include "c4d_graphview.h"
 #include "maxon/graph.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -30,9 +31,6 @@ namespace image = ShaderParamTable::image;
 const OstrelShaderParam& kOutput = ShaderParamTable::OUTPUT;
 const OstrelShaderParam& kColorCorrectInput = ShaderParamTable::color_correct::INPUT;
 const OstrelShaderParam& kColorCorrectAdded = ShaderParamTable::COLOR_CORRECT_ADDED;
-
-// Host port data types of colour inputs: vectors (colours) and the plug-in's closures.
-constexpr Int32 kVectorDataType = 23;
 
 // Node types whose every input not described by the renderer's parameters takes data.
 constexpr Int32 kDataNodeTypes[] = {
@@ -68,7 +66,7 @@ bool GvInputTakesData(const OstrelShaderNode& consumer, const OstrelShaderParam&
   auto* node = static_cast<GvNode*>(GvObjectOf(consumer));
   GvPortDescription description;
   if (node) node->GetPortDescription(GV_PORT_INPUT, input.id, &description);
-  return description.data_id != kVectorDataType && description.data_id != kClosureDataTypeId;
+  return description.data_id != DTYPE_VECTOR && description.data_id != kClosureDataTypeId;
 }
 
 // Node-material consumer: the port's data type decides; unreadable is reported.

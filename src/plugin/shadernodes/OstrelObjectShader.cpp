@@ -15,7 +15,6 @@ namespace {
 // alpha, string, colour, float, integer, vector.
 constexpr Int32 kPortDataTypes[] = {entry_param::kTypeColorA, DTYPE_STRING, DTYPE_COLOR, DTYPE_REAL, DTYPE_LONG, DTYPE_VECTOR};
 constexpr Int32 kFirstMenuId = 1000;
-constexpr Int32 kPopupFlags = 8;
 // The menu's title entry.
 constexpr Int32 kMenuTitle = 1;
 // The host's flag that sets a parameter even to its current value.
@@ -127,7 +126,7 @@ Bool OstrelObjectShader::Message(GeListNode* element, Int32 type, void* data) {
     if (id.GetDepth() > 0 && id[0].id == OBJECT_PARAM_POPUP) {
       BaseContainer menu;
       BuildParamMenu(node, menu);
-      const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, kPopupFlags);
+      const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, POPUP_EXECUTECOMMANDS);
       if (chosen > 0) node->SetParameter(DescID(OBJECT_PARAM), GeData(chosen), DESCFLAGS_SET_NONE);
     }
   }

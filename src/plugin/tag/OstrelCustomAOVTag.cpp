@@ -1,10 +1,10 @@
 #include "plugin/tag/OstrelCustomAOVTag.h"
 
+#include "c4d_baselist.h"
 #include "c4d_basetag.h"
 #include "plugin/util/values/HostElementIds.h"
 
 namespace {
-constexpr Int32 kMaterialMarkBit = 4;
 constexpr Int32 kSyncedNameLevel = 1000139;  // older tags have no synchronised name
 }  // namespace
 
@@ -40,7 +40,7 @@ Bool OstrelCustomAOVTag::Message(GeListNode* node, Int32 type, void* data) {
     SyncAovTagName(tag, CUSTOM_AOV_TYPE, _document);
     if (!data)
       if (BaseList2D* material = tag->GetDataInstance()->GetLink(CUSTOM_AOV_MATERIAL, tag->GetDocument(), Mbase))
-        material->SetBit(kMaterialMarkBit);
+        material->SetBit(BIT_MATMARK);
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "c4d_baselist.h"
 #include "c4d_basetag.h"
 #include "c4d_description.h"
 #include "plugin/objects/LightFilterMenu.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr const char* kMeshLightEntry = "mesh_light";
 constexpr const char* kColorCorrectEntry = "color_correct";
-constexpr Int32 kMaterialMarkBit = 4;
 // The temperature colour of 6500 K as stored by new tags.
 const Vector kDefaultTemperatureColor(0.778601, 0.915192, 1.0);
 
@@ -46,10 +46,10 @@ void MarkUsedMaterials(BaseTag* tag) {
   if (const auto* filters =
           static_cast<const InExcludeData*>(bc->GetCustomDataType(MESH_LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
     for (Int32 i = 0; i < filters->GetObjectCount(); ++i)
-      if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(kMaterialMarkBit);
+      if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(BIT_MATMARK);
   NodeSet materials;
   CollectLinkedMaterials(*bc, doc, materials);
-  for (BaseList2D* material : materials) material->SetBit(kMaterialMarkBit);
+  for (BaseList2D* material : materials) material->SetBit(BIT_MATMARK);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "c4d_basedocument.h"
+#include "c4d_baselist.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_description.h"
@@ -20,6 +21,7 @@
 #include "plugin/tag/OstrelTag.h"
 #include "plugin/objects/PointShapes.h"
 #include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/values/ColorTemperature.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/HostElementIds.h"
@@ -31,14 +33,9 @@
 
 namespace {
 
-constexpr Int32 kRendererRequestMessage = 9;
-constexpr Int32 kRequestCode = 1000;
 constexpr Int32 kRequestEnsureDefaults = 1011;
-constexpr Int32 kRequestReferenceGeometry = 1050;
-constexpr Int32 kRequestAnswer = 2011;
 constexpr Int32 kDataDirtyCountMessage = 7;
 constexpr Int32 kRendererPointModes = 3;  // the particles' disk, sphere and quad
-constexpr Int32 kMaterialMarkBit = 4;
 constexpr Int32 kDirtyData = 4;
 constexpr Int32 kDirtyCountFlag = 64;
 constexpr Int32 kDescriptionCollapseParent = 38;
@@ -369,10 +366,10 @@ void OstrelTag::MarkMaterials(BaseTag* tag, void* data) {
     if (const auto* filters = static_cast<const InExcludeData*>(
             bc->GetCustomDataType(OSTREL_TAG_LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
       for (Int32 i = 0; i < filters->GetObjectCount(); ++i)
-        if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(kMaterialMarkBit);
+        if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(BIT_MATMARK);
   }
   if (C4DOxCameras::GetInstance(true)->FindByName(entry, false))
-    if (BaseList2D* filter = bc->GetLink(Id(std::string(entry) + ".filtermap"), doc)) filter->SetBit(kMaterialMarkBit);
+    if (BaseList2D* filter = bc->GetLink(Id(std::string(entry) + ".filtermap"), doc)) filter->SetBit(BIT_MATMARK);
 }
 
 Bool OstrelTag::Message(GeListNode* node, Int32 type, void* data) {
@@ -395,11 +392,11 @@ Bool OstrelTag::Message(GeListNode* node, Int32 type, void* data) {
       }
       break;
     }
-    case kRendererRequestMessage:
+    case MSG_OSTREL_REQUEST:
       if (auto* request = static_cast<BaseContainer*>(data)) {
-        const Int32 code = request->GetInt32(kRequestCode);
+        const Int32 code = request->GetInt32(OSTREL_REQUEST_CODE);
         if (code == kRequestEnsureDefaults) EnsureDefaults(tag);
-        if (code == kRequestReferenceGeometry) request->SetVoid(kRequestAnswer, &_reference);
+        if (code == OSTREL_REQUEST_REFERENCE_GEOMETRY) request->SetVoid(OSTREL_REQUEST_ANSWER1, &_reference);
       }
       break;
     case MSG_DESCRIPTION_COMMAND:

@@ -73,12 +73,12 @@ TEST_F(ColorTransformsTest, UniverseLivesFromTheFirstBeginToTheLastEnd) {
 
 TEST_F(ColorTransformsTest, ModeAndFlagAreReadWhenTheUniverseIsMade) {
   BaseContainer* documentSettings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
-  documentSettings->SetInt32(kDocumentLinearWorkflowId, 1);
+  documentSettings->SetInt32(DOCUMENT_LINEARWORKFLOW, 1);
   manager.BeginTransforms();
   EXPECT_EQ(manager.GetProfileConversionMode(), 0);
   EXPECT_EQ(manager.GetHostOcioFlag(), 1);
   // Later changes are seen by the next universe only.
-  documentSettings->SetInt32(kDocumentLinearWorkflowId, 0);
+  documentSettings->SetInt32(DOCUMENT_LINEARWORKFLOW, 0);
   manager.BeginTransforms();
   EXPECT_EQ(manager.GetProfileConversionMode(), 0);
   manager.EndTransforms();

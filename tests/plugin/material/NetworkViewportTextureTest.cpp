@@ -44,7 +44,7 @@ protected:
   void SetUp() override {
     StartedPluginTest::SetUp();
     ASSERT_TRUE(PluginStarted);
-    doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(kDocumentLinearWorkflowId, 1);
+    doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(DOCUMENT_LINEARWORKFLOW, 1);
     material = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);
     ASSERT_NE(material, nullptr);
     doc->InsertMaterial(material);

@@ -47,13 +47,13 @@ protected:
 };
 
 TEST_F(ColorProfilesTest, DocumentSettings) {
-  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(kDocumentLinearWorkflowId, 0);
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(DOCUMENT_LINEARWORKFLOW, 0);
   EXPECT_FALSE(IsDocumentLinearWorkflow(doc));
   EXPECT_EQ(GetDocumentWorkingProfile(doc), ColorProfile::GetDefaultSRGB());
-  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(kDocumentLinearWorkflowId, 1);
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(DOCUMENT_LINEARWORKFLOW, 1);
   EXPECT_TRUE(IsDocumentLinearWorkflow(doc));
   EXPECT_EQ(GetDocumentWorkingProfile(doc), ColorProfile::GetDefaultLinearRGB());
-  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(kDocumentLinearWorkflowId, 0);
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(DOCUMENT_LINEARWORKFLOW, 0);
   ColourSettings().SetInt32(kDocumentColorModeId, 1);
   EXPECT_TRUE(IsDocumentLinearWorkflow(doc));
 

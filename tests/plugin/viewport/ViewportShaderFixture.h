@@ -41,7 +41,7 @@ public:
   }
 
   void SetLinearWorkflow(bool on) {
-    doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(kDocumentLinearWorkflowId, on ? 1 : 0);
+    doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(DOCUMENT_LINEARWORKFLOW, on ? 1 : 0);
   }
   BaseMaterial* AddMaterial(const char* name, bool preview = true) {
     BaseMaterial* m = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);

@@ -22,7 +22,6 @@ constexpr Int32 kShortcutCommands[] = {kOperatorEditorSetRootCommandId, kOperato
                                        kOperatorEditorDeleteUnusedCommandId, kOperatorEditorOptimizeCommandId,
                                        kOperatorEditorAlignCommandId};
 constexpr Int32 kSceneObjectType = 5155;
-constexpr Int32 kDocumentChanged = 604;
 constexpr Int32 kNoticeWidth = 300;
 constexpr Int32 kNoticeHeight = 70;
 constexpr const char* kOperatorGuideUrl = "https://help.quandrel.com/en/index.html?guid=Ostrel_operators";
@@ -96,7 +95,7 @@ Bool OstrelOperatorNetworkEditor::CoreMessage(Int32 id, const BaseContainer& msg
     if (!doc) return true;
     FollowSelection(doc);
   }
-  if (id == kDocumentChanged) {
+  if (id == kDocumentChangedMessage) {
     if (!SyncWithActiveDocument()) return true;
     SetUpTransformNodes();
   }

@@ -13,7 +13,6 @@
 #include "plugin/util/values/PluginIds.h"
 
 namespace {
-constexpr Int32 kGvLayoutGroup = 1001;
 
 // Colour and place of a graph-view replacement, taken from the registry and the old node.
 void CopyGvLook(GvNode* oldNode, GvNode* newNode, Int32 typeId) {
@@ -21,8 +20,8 @@ void CopyGvLook(GvNode* oldNode, GvNode* newNode, Int32 typeId) {
   if (C4DOxShaders* shaders = C4DOxShaders::GetInstance(true))
     if (const auto* info = static_cast<const C4DOxShaderInfo*>(shaders->Find(typeId)))
       newNode->SetParameter(DescID(GV_NODE_COLOR), GeData(info->GetNodeColor()), DESCFLAGS_SET_NONE);
-  const BaseContainer* layout = oldNode->GetDataInstance()->GetContainerInstance(kGvLayoutGroup);
-  if (layout) newNode->GetDataInstance()->SetContainer(kGvLayoutGroup, *layout);
+  const BaseContainer* layout = oldNode->GetDataInstance()->GetContainerInstance(GV_NODE_LAYOUT_GROUP);
+  if (layout) newNode->GetDataInstance()->SetContainer(GV_NODE_LAYOUT_GROUP, *layout);
 }
 
 // The generic value of a graph node holds no texts; a text port is carried as text so that

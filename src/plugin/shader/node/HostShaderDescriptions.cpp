@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "c4d_baseshader.h"
+#include "c4d_customgui_filename.h"
 #include "c4d_substance.h"
 #include "c4d_customdata.h"
 #include "c4d_description.h"
@@ -41,13 +42,11 @@ constexpr Int32 kHostTypeDynamic = 10;
 constexpr Int32 kSettingScaleH = 30;
 constexpr Int32 kSettingParentFolder = 38;
 constexpr Int32 kSettingMapsToRenderer = 900000;
-constexpr Int32 kSettingFileDirectory = 10000;
 constexpr Int32 kSettingFileTexture = 10001;
 constexpr Int32 kSettingFileOther = 10002;
 constexpr Int32 kNoFolder = -2;
 
 constexpr Int32 kVertexMapFields = 1003;
-constexpr Int32 kNoiseType = 1001;
 
 struct NoiseType {
   Int32 id;
@@ -92,7 +91,7 @@ TypeAndGui TypeAndGuiOf(Int32 hostType, const BaseContainer& settings) {
     case DTYPE_VECTOR: return {maxon::GetDataType<Vector>().GetId(), maxon::Id("net.maxon.ui.number")};
     case DTYPE_FILENAME:
       return {maxon::GetDataType<maxon::Url>().GetId(),
-              maxon::Id(settings.GetBool(kSettingFileDirectory) ? "com.quandrel.ostrel.ui.directory" : "net.maxon.ui.url")};
+              maxon::Id(settings.GetBool(FILENAME_DIRECTORY) ? "com.quandrel.ostrel.ui.directory" : "net.maxon.ui.url")};
     case DTYPE_BASELISTLINK: return {maxon::GetDataType<maxon::Uuid>().GetId(), maxon::Id("net.maxon.ui.baselink")};
     case DTYPE_BOOL: return {maxon::GetDataType<bool>().GetId(), maxon::Id("net.maxon.ui.bool")};
     case entry_param::kTypeColorA: return {maxon::GetDataType<maxon::ColorA>().GetId(), maxon::Id("net.maxon.ui.coloralpha")};
@@ -156,7 +155,7 @@ maxon::Result<void> DescribeExtras(OstrelNodeBuilder& builder, Int32 hostType, c
     case DTYPE_VECTOR: return DescribeVectorRange(builder, settings);
     case DTYPE_STATICTEXT: return SetStringReadOnly(builder, true);
     case DTYPE_FILENAME:
-      if (!settings.GetBool(kSettingFileDirectory) && !settings.GetBool(kSettingFileOther) &&
+      if (!settings.GetBool(FILENAME_DIRECTORY) && !settings.GetBool(kSettingFileOther) &&
           settings.GetBool(kSettingFileTexture))
         return builder.SetTextureHandling(dk::GUI, true);
       return maxon::OK;
@@ -285,7 +284,7 @@ maxon::Result<void> DescribeHostShaderNode(OstrelNodeBuilder& builder, Int32 hos
       continue;
     }
     BaseContainer copy = *settings;
-    if (hostShaderType == Xnoise && itemId == kNoiseType) copy.SetContainer(DESC_CYCLE, NoiseTypeCycle());
+    if (hostShaderType == Xnoise && itemId == SLA_NOISE_NOISE) copy.SetContainer(DESC_CYCLE, NoiseTypeCycle());
     // Exactly the parameters that map to a renderer parameter take connections.
     if (entry->params.count(itemId)) copy.SetBool(kSettingMapsToRenderer, true);
     RETURN_ON_ERROR(DescribeHostParameter(builder, hostShaderType, ParamPortIdByHostId(params, itemId, ""), id, copy,

@@ -19,7 +19,6 @@
 #include "plugin/util/documents/ObjectHierarchy.h"
 
 namespace {
-constexpr Int32 kScriptType = 4;
 
 BaseDocument* DocumentOrActive(BaseDocument* doc) { return doc ? doc : GetActiveDocument(); }
 
@@ -198,7 +197,7 @@ BaseList2D* FindScriptByName(const String& name) {
   if (!scripts) return nullptr;
   for (GeListNode* node = scripts->GetFirst(); node; node = node->GetNext()) {
     auto* script = static_cast<BaseList2D*>(node);
-    if (script->GetType() == kScriptType && script->GetName() == name) return script;
+    if (script->GetType() == SCRIPTTYPE_SCRIPT && script->GetName() == name) return script;
   }
   return nullptr;
 }

@@ -2,16 +2,14 @@
 
 #include "c4d_basecontainer.h"
 #include "c4d_baselist.h"
+#include "c4d_graphview.h"
 
 namespace {
 
-constexpr Int32 kGraphLayoutGroup = 1001;
-constexpr Int32 kGraphLayout = 1000;
-
 const BaseContainer* GraphLayoutOf(const BaseList2D* node) {
   if (!node) return nullptr;
-  const BaseContainer* group = node->GetDataInstance()->GetContainerInstance(kGraphLayoutGroup);
-  return group ? group->GetContainerInstance(kGraphLayout) : nullptr;
+  const BaseContainer* group = node->GetDataInstance()->GetContainerInstance(GV_NODE_LAYOUT_GROUP);
+  return group ? group->GetContainerInstance(GV_NODE_LAYOUT) : nullptr;
 }
 
 }  // namespace
@@ -35,9 +33,9 @@ void GetGraphNodeBounds(const BaseList2D* node, Int32& x, Int32& y, Int32& right
 }
 
 void EnsureGraphNodeLayout(BaseContainer& data, Float32 width, Float32 height) {
-  if (!data.GetContainerInstance(kGraphLayoutGroup)) data.SetContainer(kGraphLayoutGroup, BaseContainer());
-  BaseContainer* group = data.GetContainerInstance(kGraphLayoutGroup);
-  if (!group || group->GetContainerInstance(kGraphLayout)) return;
+  if (!data.GetContainerInstance(GV_NODE_LAYOUT_GROUP)) data.SetContainer(GV_NODE_LAYOUT_GROUP, BaseContainer());
+  BaseContainer* group = data.GetContainerInstance(GV_NODE_LAYOUT_GROUP);
+  if (!group || group->GetContainerInstance(GV_NODE_LAYOUT)) return;
   BaseContainer layout;
   const Float floats[][2] = {{100, 0.0},   {101, 0.0},    {102, 0.0},   {103, 0.0},   {104, 1.0},
                              {106, width}, {107, 16.0},   {108, width}, {109, height}, {110, width},
@@ -47,13 +45,13 @@ void EnsureGraphNodeLayout(BaseContainer& data, Float32 width, Float32 height) {
   layout.SetInt32(105, 1);
   layout.SetInt32(118, 0);
   layout.SetInt32(119, 1);
-  group->SetContainer(kGraphLayout, layout);
+  group->SetContainer(GV_NODE_LAYOUT, layout);
 }
 
 BaseContainer* GetGraphNodePositionContainer(BaseContainer& data, Float32 width, Float32 height) {
   EnsureGraphNodeLayout(data, width, height);
-  BaseContainer* group = data.GetContainerInstance(kGraphLayoutGroup);
-  return group ? group->GetContainerInstance(kGraphLayout) : nullptr;
+  BaseContainer* group = data.GetContainerInstance(GV_NODE_LAYOUT_GROUP);
+  return group ? group->GetContainerInstance(GV_NODE_LAYOUT) : nullptr;
 }
 
 void SetGraphNodeBounds(BaseList2D* node, Int32 x, Int32 y, Int32 right, Int32 bottom) {
@@ -62,7 +60,7 @@ void SetGraphNodeBounds(BaseList2D* node, Int32 x, Int32 y, Int32 right, Int32 b
   const Float height = static_cast<Float>(static_cast<Int64>(bottom) - y);
   BaseContainer* data = node->GetDataInstance();
   EnsureGraphNodeLayout(*data, static_cast<Float32>(width), 40.0f);
-  BaseContainer* layout = data->GetContainerInstance(kGraphLayoutGroup)->GetContainerInstance(kGraphLayout);
+  BaseContainer* layout = data->GetContainerInstance(GV_NODE_LAYOUT_GROUP)->GetContainerInstance(GV_NODE_LAYOUT);
   layout->SetFloat(100, x);
   layout->SetFloat(101, y);
   layout->SetFloat(108, width);

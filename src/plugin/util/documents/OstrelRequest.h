@@ -37,6 +37,11 @@ enum : Int32 {
   OSTREL_REQUEST_SETUP_NODE = 1074,           // new GV node: Int32 type id, Bool, void context
 };
 
+// Request codes answered by the renderer's object tag (tag/OstrelTagDescription.cpp).
+enum : Int32 {
+  OSTREL_REQUEST_REFERENCE_GEOMETRY = 1050,   // void answer = the tag's recorded ReferenceGeometry
+};
+
 // Request codes answered by the render settings' video post.
 enum : Int32 {
   OSTREL_REQUEST_COLOR_MANAGER = 1082,        // void answer = the video post's colour manager

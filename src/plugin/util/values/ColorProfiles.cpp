@@ -91,7 +91,7 @@ bool IsDocumentLinearWorkflow(const BaseDocument* doc) {
   if (!doc) return false;
   if (GetDocumentColorMode(doc) == 1) return true;
   const BaseContainer* settings = const_cast<BaseDocument*>(doc)->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
-  return settings && settings->GetInt32(kDocumentLinearWorkflowId, 0) == 1;
+  return settings && settings->GetInt32(DOCUMENT_LINEARWORKFLOW, 0) == 1;
 }
 
 const ColorProfile* GetDocumentWorkingProfile(const BaseDocument* doc) {

@@ -24,7 +24,6 @@ enum : Int32 {
   kDocumentOcioViewId = 50034,
   kDocumentOcioDisplayId = 50035,
   kDocumentOcioThumbnailViewId = 50036,
-  kDocumentLinearWorkflowId = 2101,
 };
 
 struct DocumentColorSettings {

@@ -216,7 +216,7 @@ TEST_F(XPTranslatorTest, SampledColoursOfOldVersionsAreConvertedInTheInteractive
     HostTestRegisterForProcess([] { return OstrelRenderer::Register(); });
   BaseVideoPost* rendererPost = BaseVideoPost::Alloc(kRendererVideoPostId);
   doc->GetActiveRenderData()->InsertVideoPostLast(rendererPost);
-  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(kDocumentLinearWorkflowId, 0);
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(DOCUMENT_LINEARWORKFLOW, 0);
   OstrelColorManager& colors = context.GetColorManager();
   colors.SetRenderSettings(rendererPost);
   colors.Invalidate();
