@@ -5,10 +5,12 @@
 
 #include "c4d_customgui_inexclude.h"
 #include "plugin/bake/OstrelBakeTextureDialog.h"
+#include "plugin/objects/OstrelDriver.h"
 #include "plugin/parameters/OstrelFilterData.h"
 #include "plugin/dialog/StatusLine.h"
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/core/OxNodeNames.h"
 #include "plugin/util/values/PluginIds.h"
@@ -17,9 +19,6 @@ namespace {
 
 constexpr Int32 kDriverAovsOn = 103;           // the bake driver writes the AOV list
 constexpr Int32 kDriverOption105 = 105;
-constexpr Int32 kDriverRenderFilter = 106;     // the render settings' pixel filter
-constexpr Int32 kDriverFilter = 102;           // the driver's own pixel filter
-constexpr Int32 kRendererFilter = 1102;        // the pixel filter of the renderer video post
 constexpr std::size_t kUvSetBytes = 256;
 constexpr const char* kConsoleHint = "Check the console (Shift + F10) for more details.";
 
@@ -101,10 +100,10 @@ void OstrelBakeTextureDialog::StartBake() {
   settings.useFormatDriver = drivers && drivers->Find(settings.format) != nullptr;
   settings.driverParameters = driverData;
   settings.driverOption105 = driverData.GetBool(kDriverOption105, false);
-  if (driverData.GetBool(kDriverRenderFilter, true))
-    ReadFilter(GetVideoPostContainer(kRendererVideoPostId, doc, false), kRendererFilter, settings);
+  if (driverData.GetBool(DRIVER_USE_RENDER_FILTER, true))
+    ReadFilter(GetVideoPostContainer(kRendererVideoPostId, doc, false), RS_PIXEL_FILTER, settings);
   else
-    ReadFilter(&driverData, kDriverFilter, settings);
+    ReadFilter(&driverData, DRIVER_FILTER, settings);
   settings.uOffset = GetNumber(kBtdUOffset);
   settings.vOffset = GetNumber(kBtdVOffset);
   settings.uScale = GetNumber(kBtdUScale);

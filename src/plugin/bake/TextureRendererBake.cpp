@@ -9,6 +9,7 @@
 #include <string>
 
 #include "c4d_baseobject.h"
+#include "c4d_gedata.h"
 #include "plugin/bake/TextureRenderer.h"
 #include "plugin/datatypes/OstrelSavePathData.h"
 #include "plugin/objects/OstrelDriver.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr Int32 kHostFilenameType = 131;
 constexpr Int32 kCoreThreadPriority = 2;
 
 std::string NameOf(const BaseList2D* element) {
@@ -219,7 +219,7 @@ void TextureRenderer::SetDriverFileName(BaseObject* driver, const std::string& b
   const Filename file = _settings.outputFolder + Filename(String(name.c_str()));
   BaseContainer* data = driver->GetDataInstance();
   const Int32 dataType = util->GetParameterHostDataType(*filename);
-  if (dataType == kHostFilenameType) {
+  if (dataType == DTYPE_FILENAME) {
     data->SetFilename(filename->hostId, file);
   } else if (dataType == kOstrelSavePathDataType) {
     OstrelSavePathData path;

@@ -8,6 +8,7 @@
 #include "c4d_render.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/FileNames.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
@@ -18,11 +19,6 @@
 
 namespace {
 
-constexpr Int32 kMotionBlurSettingId = 1200;
-constexpr Int32 kShutterLengthId = 1207;
-constexpr Int32 kShutterPositionId = 1211;
-constexpr Int32 kShutterCustomStartId = 1212;
-constexpr Int32 kShutterCustomEndId = 1213;
 constexpr Int32 kDefaultWidth = 320;
 constexpr Int32 kDefaultHeight = 240;
 // The render override that the interactive renderer and the video post write into the
@@ -145,7 +141,7 @@ bool RenderContext::GetVideoPostSettingAt(Int32 id) const {
   return settings && settings->GetBool(id);
 }
 
-bool RenderContext::IsMotionBlurEnabledAt() const { return GetVideoPostSettingAt(kMotionBlurSettingId); }
+bool RenderContext::IsMotionBlurEnabledAt() const { return GetVideoPostSettingAt(RS_MOTION_BLUR); }
 
 BaseList2D* RenderContext::ResolveLink(Int32 id, BaseList2D* element) const {
   if (!element) return nullptr;
@@ -346,15 +342,15 @@ Float64 RenderContext::GetDocumentTime() const {
 
 void RenderContext::GetShutterRange(Float64& start, Float64& end) const {
   const BaseContainer* settings = GetVideoPostSettings();
-  const Int32 position = settings ? settings->GetInt32(kShutterPositionId) : 0;
-  const Float64 length = settings ? settings->GetFloat(kShutterLengthId) : 0.0;
+  const Int32 position = settings ? settings->GetInt32(RS_SHUTTER_POSITION) : 0;
+  const Float64 length = settings ? settings->GetFloat(RS_SHUTTER_LENGTH) : 0.0;
   switch (position) {
     case 0: start = 0.0; end = length; break;
     case 1: start = -0.5 * length; end = 0.5 * length; break;
     case 2: start = -length; end = 0.0; break;
     case 3:
-      start = settings->GetFloat(kShutterCustomStartId);
-      end = settings->GetFloat(kShutterCustomEndId);
+      start = settings->GetFloat(RS_SHUTTER_START);
+      end = settings->GetFloat(RS_SHUTTER_END);
       break;
     default: start = -0.5; end = 0.5; break;
   }

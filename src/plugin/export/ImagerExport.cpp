@@ -1,5 +1,6 @@
 #include "plugin/export/ImagerExport.h"
 #include "c4d_registry.h"
+#include "ox/types.h"
 
 #include <map>
 #include <memory>
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr UInt32 kImagerNodes = 0x2000;
 constexpr Float kCentimetresPerMetre = 100.0;
 
 // Runs a command's operation on its request container: takes the container out of the
@@ -82,11 +82,11 @@ Int32 ImportImagers(BaseDocument* document, const Filename& file, std::vector<Ba
   {
     OtUniverse* universe = OxUniverse();
     // A file that cannot be read finds no imager nodes below.
-    LoadSceneFile(universe, path.c_str(), kImagerNodes);
+    LoadSceneFile(universe, path.c_str(), OX_NODE_IMAGER);
     const Float scale = OxNodeGetFlt(OxUniverseGetOptions(universe), "meters_per_unit") * kCentimetresPerMetre /
                         DocumentCentimeters(document);
     std::vector<OtNode*> nodes;
-    OtNodeIterator* it = OxUniverseGetNodeIterator(universe, kImagerNodes);
+    OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_IMAGER);
     while (!OxNodeIteratorFinished(it))
       if (OtNode* node = OxNodeIteratorGetNext(it)) nodes.push_back(node);
     OxNodeIteratorDestroy(it);

@@ -1,5 +1,6 @@
 #include "plugin/export/OstrelSceneExportCommand.h"
 #include "c4d_registry.h"
+#include "ox/types.h"
 
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/export/SceneExporter.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr Int32 kWholeDocument = 0;
 constexpr Int32 kSelection = 1;
 constexpr Int32 kOneFilePerObject = 2;
-constexpr Int32 kAllNodeTypes = 0xFFFF;
 
 Int32 FrameOrDefault(Int32 entry, Int32 documentValue) { return entry >= 0 ? entry : documentValue; }
 
@@ -43,7 +43,7 @@ Bool OstrelSceneExportCommand::Execute(BaseDocument* doc, GeDialog*) {
                       options.GetBool(kSceneExportBounds, true), options.GetBool(kSceneExportReplace, false),
                       options.GetBool(kSceneExportRelativePaths, false));
 
-  const UInt32 mask = static_cast<UInt32>(options.GetInt32(kSceneExportMask, kAllNodeTypes));
+  const UInt32 mask = static_cast<UInt32>(options.GetInt32(kSceneExportMask, OX_NODE_ALL));
   bool keep[std::size(kSceneExportMaskBits)];
   for (std::size_t i = 0; i < std::size(kSceneExportMaskBits); ++i) keep[i] = (mask & kSceneExportMaskBits[i].bit) != 0;
   exporter.SetNodeMask(keep[0], keep[1], keep[2], keep[3], keep[4], keep[5], keep[6], keep[7], keep[8], keep[9], keep[10]);

@@ -31,7 +31,6 @@ namespace {
 constexpr Int32 kRenderFlags = RENDERFLAGS_EXTERNAL | RENDERFLAGS_BATCHRENDER;  // 0x101
 constexpr Int32 kExporterOutputPathKeep = 900001;     // the output image path, moved aside
 constexpr Int32 kExporterMultipassPathKeep = 900002;  // the multi-pass image path, moved aside
-constexpr Int32 kExportProgressText = 1001;
 constexpr int kMessageBufferSize = 256;
 constexpr int kAppStringSize = 256;
 constexpr int kBoundsTextSize = 256;
@@ -140,7 +139,7 @@ void SceneExporter::PostExportMessage(const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(buffer, kMessageBufferSize, format, arguments);
   va_end(arguments);
-  SpecialEventAdd(kSceneExportDialogId, kExportProgressText, reinterpret_cast<UInt64>(buffer));
+  SpecialEventAdd(kSceneExportDialogId, kSceneExportProgressText, reinterpret_cast<UInt64>(buffer));
 }
 
 Int32 SceneExporter::Stop() {

@@ -13,6 +13,7 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "ox/ox.h"
+#include "ox/types.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/util/files/DirectoryListing.h"
@@ -38,7 +39,6 @@ enum : Int32 {
   kLegacyMarginLeft = 4216,
 };
 constexpr const char* kMarginNames[] = {"margin_left", "margin_right", "margin_top", "margin_bottom"};
-constexpr UInt32 kImagerNodes = 8192;
 
 Int32 OverlayId(const char* parameter) { return ParamIdHash(std::string("imager_overlay.") + parameter); }
 
@@ -129,7 +129,7 @@ void ConvertPresetFile(const std::string& path, const Filename& targetFolder) {
                        name.c_str());
   } else {
     OtParamValueMap* params = OxParamValueMap();
-    OxParamValueMapSetInt(params, OtString("mask"), static_cast<int>(kImagerNodes));
+    OxParamValueMapSetInt(params, OtString("mask"), static_cast<int>(OX_NODE_IMAGER));
     OxParamValueMapSetBool(params, OtString("binary"), false);
     OxParamValueMapSetBool(params, OtString("open_procs"), false);
     OxParamValueMapSetFlt(params, OtString("frame"), 0.0f);

@@ -48,7 +48,6 @@ constexpr Int32 kSidebarPositionKey = 1223;
 constexpr Int32 kPostWeightsKey = 1147;
 constexpr Int32 kTitleChangeMessage = 0x67706368;  // 'gpch'
 constexpr Int32 kStatusBarMessage = 0x73746174;    // 'stat'
-constexpr Int32 kDocumentChangeMessage = 604;
 constexpr Int32 kViewportRedrawFlags = 5378;
 
 // Section-bar commands in the order of the window's sectionFolds.
@@ -382,7 +381,7 @@ Bool OstrelIprWindow::InitValues() {
 
 Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
   IPRenderer* ipr = IPRenderer::GetInstance();
-  if (id == kDocumentChangeMessage && ipr->IsActive()) {
+  if (id == kDocumentChangedMessage && ipr->IsActive()) {
     BaseDocument* doc = IprDocument(ipr);
     BaseDraw* view = doc ? doc->GetActiveBaseDraw() : nullptr;
     // Without an open view that redraws the IPR, the scene hook would not apply the edits:

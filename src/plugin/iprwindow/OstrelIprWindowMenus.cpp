@@ -15,6 +15,7 @@
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/TestRenderer.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
@@ -26,9 +27,6 @@ namespace {
 constexpr Int32 kCopyToRenderSettings = 99000;
 // Renderer video post settings of the scene's colour management and of debug shading.
 constexpr Int32 kDisplayViewKey = 1109;
-constexpr Int32 kDebugShadingOn = 5101;
-constexpr Int32 kDebugShadingLabel = 5103;
-constexpr Int32 kDebugShadingMode = 5104;
 
 const char* const kSrgb = "sRGB";
 
@@ -243,8 +241,8 @@ void OstrelIprWindow::CopyDebugShadingToRenderSettings() {
   if (!doc || !doc->GetActiveRenderData()) return;
   BaseContainer* settings = GetVideoPostContainer(kRendererVideoPostId, doc, true);
   if (!settings) return;
-  settings->SetBool(kDebugShadingOn, true);
-  settings->SetInt32(kDebugShadingMode, debugPresetId);
-  settings->SetString(kDebugShadingLabel, String("     Debug > " + preset->label));
+  settings->SetBool(RS_DEBUG_MODE, true);
+  settings->SetInt32(RS_DEBUG_PRESET, debugPresetId);
+  settings->SetString(RS_DEBUG_LABEL, String("     Debug > " + preset->label));
   EventAdd();
 }

@@ -10,6 +10,7 @@
 #include "c4d_basecontainer.h"
 #include "c4d_general.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
+#include "plugin/objects/OstrelAov.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/display/IPRBuffer.h"
@@ -23,8 +24,6 @@
 #include "plugin/util/values/Logging.h"
 
 namespace {
-
-constexpr Int32 kAovTypeEntry = 104;
 
 // The refusals a start may report, with the words shown to the user.
 struct StartRefusal {
@@ -195,7 +194,7 @@ void OstrelIprWindow::OnAovPixelTypeChanged(BaseList2D* aov) {
   IPRBuffer* buffer = GetImageArea()->FindBufferById(static_cast<Int32>(HashName(name)));
   if (!buffer) return;
   const BaseContainer* data = aov->GetDataInstance();
-  const uint8_t type = static_cast<uint8_t>(data ? data->GetInt32(kAovTypeEntry) : buffer->type);
+  const uint8_t type = static_cast<uint8_t>(data ? data->GetInt32(AOV_DATA_TYPE) : buffer->type);
   if (type == buffer->type) return;
   IPRenderer* ipr = IPRenderer::GetInstance();
   const bool restart = ipr->IsActive() && !ipr->IsPaused() && ipr->IsRendering();

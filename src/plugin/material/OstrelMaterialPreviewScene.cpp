@@ -21,11 +21,13 @@
 #include "plugin/parameters/RenderFilterType.h"
 #include "plugin/material/OstrelMaterialData.h"
 #include "plugin/registry/C4DOxLights.h"
+#include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/values/HashName.h"
@@ -39,16 +41,9 @@ constexpr Int32 kMsgUpdate = 5;
 constexpr const char* kDefaultScene = "Ostrel Sphere";
 constexpr const char* kVolumeScene = "Ostrel Volume.c4d";
 
-// Classification bits of a root shader.
-enum : Int32 {
-  kSurface = 2,
-  kEnvironment = 4,
-  kAtmosphere = 8,
-  kLightFilter = 16,
-  kVolume = 128,
-  kToon = 2048,
-  kOwnSceneMask = 0x89C,  // toon, volume, light filter, atmosphere, environment
-};
+// Root shader classifications that bring their own preview scene.
+constexpr Int32 kOwnSceneMask = SHADER_CLASS_TOON | SHADER_CLASS_VOLUME | SHADER_CLASS_LIGHT_FILTER |
+                                SHADER_CLASS_ATMOSPHERE | SHADER_CLASS_ENVIRONMENT;
 
 constexpr Int32 kEnabledSwitch = 906;
 constexpr Int32 kLightFilterList = 100103;
@@ -58,7 +53,6 @@ constexpr Int32 kVolumeStepScale = 3000;
 
 // Renderer settings the preview takes from the active document, copied as they are.
 constexpr Int32 kCopiedRendererSettings[] = {ParamIds::kOptionsTextureSearchpath, 2111, 1107, 1109, 1154};
-constexpr Int32 kTextureTxMode = 1128;
 // The spaces the preview scene's materials are converted between for an OCIO document.
 constexpr const char* kPreviewInputSpace = "sRGB";
 constexpr const char* kPreviewRenderingSpace = "scene-linear Rec.709-sRGB";
@@ -127,7 +121,7 @@ void CopyRendererSettings(BaseDocument* active, BaseDocument* preview) {
   // The mode the active document renders with: a deferring setting (3) names the
   // preferences' mode, which the preview then takes as its own.
   const Int32 txMode = GetTxMode(from);
-  to->SetInt32(kTextureTxMode, txMode == 2 ? 1 : txMode);
+  to->SetInt32(RS_TEXTURE_MODE, txMode == 2 ? 1 : txMode);
 }
 
 // Everything of the scene under one null "Root" scaled to the material's units.
@@ -379,16 +373,16 @@ BaseMaterial* SetupPreviewScene(BaseMaterial* material, Int32 classification, Ba
   BaseMaterial* shown = material;
   if (classification & kOwnSceneMask) {
     bool replace = false;
-    if (classification & kLightFilter) {
+    if (classification & SHADER_CLASS_LIGHT_FILTER) {
       SetUpLightFilter(material, preview);
       replace = true;
-    } else if (classification & kAtmosphere) {
+    } else if (classification & SHADER_CLASS_ATMOSPHERE) {
       SetUpAtmosphere(material, preview);
       replace = true;
-    } else if (!(classification & kEnvironment)) {
-      if (classification & kVolume) SetUpVolume(material, preview);
-      else if (classification & kToon) SetRenderFilterType(preview, EntryIds::kContourFilter);
-    } else if (!(classification & kSurface)) {
+    } else if (!(classification & SHADER_CLASS_ENVIRONMENT)) {
+      if (classification & SHADER_CLASS_VOLUME) SetUpVolume(material, preview);
+      else if (classification & SHADER_CLASS_TOON) SetRenderFilterType(preview, EntryIds::kContourFilter);
+    } else if (!(classification & SHADER_CLASS_SURFACE)) {
       SetUpEnvironment(material, preview);
       replace = true;
     }

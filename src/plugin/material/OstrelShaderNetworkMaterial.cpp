@@ -32,7 +32,6 @@ constexpr Int32 kIgnoredMessage = 1001069;
 constexpr Int32 kMaterialInUseBit = 4;
 constexpr Int32 kHostMaterialType = 5702;
 constexpr const char* kNoEditNodeTitle = "<select shader to edit>";
-constexpr Int32 kSceneHookRestartRequest = 1010;
 constexpr Int32 kRenderInfoFlags = 0x04000000;
 
 // Which parameter enables which: the preview preferences or a mode of 211.
@@ -116,7 +115,7 @@ void NudgeInteractiveRender() {
   if (!ipr || !ipr->IsActive()) return;
   RenderContext* context = ipr->GetContext();
   BaseDocument* doc = context ? context->GetDocument() : nullptr;
-  OstrelRequest restart(kSceneHookRestartRequest);
+  OstrelRequest restart(kHookRequestIprUpdate);
   restart.Data().SetBool(OSTREL_REQUEST_ARG1, true);
   restart.Send(doc ? doc->FindSceneHook(kOstrelSceneHookId) : nullptr);
 }

@@ -11,6 +11,7 @@
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/dialog/OstrelInfoDialog.h"
 #include "plugin/networkeditor/OstrelWriteTextureDialog.h"
+#include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/NodeGraphValues.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
@@ -22,6 +23,7 @@
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/parameters/ColorManagerSettings.h"
 #include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/files/FileSets.h"
@@ -34,11 +36,10 @@
 
 namespace {
 
-constexpr Int32 kTextureOrEnvironment = 0x40 | 0x04;
+constexpr Int32 kTextureOrEnvironment = SHADER_CLASS_TEXTURE | SHADER_CLASS_ENVIRONMENT;
 // Settings of the renderer's video post copied into the texture render.
 constexpr Int32 kCopiedBool = 2111;
 constexpr Int32 kOutputColorSpace = 1109;
-constexpr Int32 kTxMode = 1128;
 constexpr Int32 kTextureRender = 1150;
 // Render settings without a name in the host headers: the image's bit depth, and 6003.
 constexpr Int32 kRenderFormatDepth = 5077;
@@ -143,7 +144,7 @@ void CopyRendererSettings(BaseContainer& target, Int32 depth) {
   const std::string& space = depth == WRITE_TEXTURE_DEPTH_32 ? manager->GetRenderingSpace() : manager->GetNarrowSpace();
   target.SetString(kOutputColorSpace, String(space.c_str()));
   target.SetBool(kTextureRender, true);
-  target.SetInt32(kTxMode, GetTxMode(source));
+  target.SetInt32(RS_TEXTURE_MODE, GetTxMode(source));
 }
 
 // The node of the copy at the place the node has in the original network.

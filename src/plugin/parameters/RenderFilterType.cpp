@@ -1,19 +1,16 @@
 #include "plugin/parameters/RenderFilterType.h"
 
 #include "plugin/parameters/OstrelFilterData.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/ContainerCustomData.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/PluginIds.h"
-
-namespace {
-constexpr Int32 kPixelFilterParameter = 1102;
-}  // namespace
 
 Int32 GetRenderFilterType(BaseDocument* doc) {
   if (!doc) return 0;
   const BaseContainer* settings = GetVideoPostContainer(kRendererVideoPostId, doc, false);
   const auto* filter = settings ? static_cast<const OstrelFilterData*>(
-                                      GetContainerCustomData(*settings, kPixelFilterParameter, kOstrelFilterDataType))
+                                      GetContainerCustomData(*settings, RS_PIXEL_FILTER, kOstrelFilterDataType))
                                 : nullptr;
   return filter ? filter->type : 0;
 }
@@ -25,13 +22,13 @@ void SetRenderFilterType(BaseDocument* doc, Int32 filterType) {
   // The stored value switches filters: what the user set for this or another filter stays.
   OstrelFilterData filter;
   if (const auto* stored = static_cast<const OstrelFilterData*>(
-          GetContainerCustomData(*settings, kPixelFilterParameter, kOstrelFilterDataType)))
+          GetContainerCustomData(*settings, RS_PIXEL_FILTER, kOstrelFilterDataType)))
     filter = *stored;
   filter.SetFilterType(filterType);
   const GeData value(kOstrelFilterDataType, filter);
   // Through the parameter, so that the host's parameter machinery sees the change.
   if (BaseVideoPost* videoPost = FindVideoPost(kRendererVideoPostId, doc))
-    videoPost->SetParameter(DescID(kPixelFilterParameter), value, DESCFLAGS_SET_NONE);
+    videoPost->SetParameter(DescID(RS_PIXEL_FILTER), value, DESCFLAGS_SET_NONE);
   else
-    settings->SetData(kPixelFilterParameter, value);
+    settings->SetData(RS_PIXEL_FILTER, value);
 }

@@ -236,7 +236,7 @@ bool TranslatorUtil::GetDParameter(BaseList2D* node, const DescID& id, GeData& r
     if (!color) return false;
     if (channel == 1) result = GeData(color->color);
     else if (channel == 2) result = GeData(color->mode);
-    flags |= 2;
+    flags |= DESCFLAGS_GET_PARAM_GET;
     return true;
   }
   const C4DOxParamArray* array = AsArray(param);
@@ -246,7 +246,7 @@ bool TranslatorUtil::GetDParameter(BaseList2D* node, const DescID& id, GeData& r
     if (channel == 1) result = GeData(values->GetCount());
     else if (channel == 2) result = GeData(values->enabled);
     else if (channel >= 100 && channel < values->GetCount() + 100) result = values->values[channel - 100];
-    flags |= 2;
+    flags |= DESCFLAGS_GET_PARAM_GET;
     return true;
   }
   if (param->guiKind == PARAM_GUI_SAVEPATH) {
@@ -254,7 +254,7 @@ bool TranslatorUtil::GetDParameter(BaseList2D* node, const DescID& id, GeData& r
     if (!path) return false;
     if (channel == 1) result = GeData(path->path);
     else if (channel == 2) result = GeData(path->mode);
-    flags |= 2;
+    flags |= DESCFLAGS_GET_PARAM_GET;
     return true;
   }
   return false;
@@ -271,7 +271,7 @@ bool TranslatorUtil::SetDParameter(BaseList2D* node, const DescID& id, const GeD
     if (!color) return false;
     if (channel == 1) color->color = value.GetVector();
     else if (channel == 2) color->mode = value.GetInt32();
-    flags |= 2;
+    flags |= DESCFLAGS_SET_PARAM_SET;
     return true;
   }
   const C4DOxParamArray* array = AsArray(param);
@@ -288,7 +288,7 @@ bool TranslatorUtil::SetDParameter(BaseList2D* node, const DescID& id, const GeD
     } else if (channel >= 100 && channel < values->GetCount() + 100) {
       values->values[channel - 100] = value;
     }
-    flags |= 2;
+    flags |= DESCFLAGS_SET_PARAM_SET;
     return true;
   }
   if (param->guiKind == PARAM_GUI_SAVEPATH) {
@@ -300,7 +300,7 @@ bool TranslatorUtil::SetDParameter(BaseList2D* node, const DescID& id, const GeD
     } else if (channel == 2) {
       path->mode = value.GetInt32();
     }
-    flags |= 2;
+    flags |= DESCFLAGS_SET_PARAM_SET;
     return true;
   }
   return false;

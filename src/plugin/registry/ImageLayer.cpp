@@ -1,19 +1,17 @@
 #include "plugin/registry/ImageLayer.h"
 
+#include "ox/types.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxAovs.h"
 
 namespace {
 
-constexpr uint8_t kTypeRgb = 5;
-constexpr uint8_t kTypeRgba = 6;
-
 uint8_t LayerDataType(BaseObject* object, Int32 id) {
   if (object) return static_cast<uint8_t>(object->GetDataInstance()->GetInt32(AOV_OBJECT_TYPE));
-  if (id == ParamIdHash("RGBA")) return kTypeRgba;
+  if (id == ParamIdHash("RGBA")) return OX_TYPE_RGBA;
   uint8_t type = 0;
-  return C4DOxAovs::GetInstance(false)->TryGetAovType(id, type) ? type : kTypeRgb;
+  return C4DOxAovs::GetInstance(false)->TryGetAovType(id, type) ? type : OX_TYPE_RGB;
 }
 
 }  // namespace

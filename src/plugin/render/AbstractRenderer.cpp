@@ -26,6 +26,7 @@
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "plugin/translators/framework/CreateTranslator.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/files/DirectoryListing.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/HostConversions.h"
@@ -42,26 +43,11 @@
 
 namespace {
 
-constexpr Int32 kMotionBlurId = 1200;
-constexpr Int32 kMotionKeysId = 1210;
 constexpr Int32 kPreRollId = 1215;
-constexpr Int32 kUnitSettingId = 2108;
-constexpr Int32 kBucketMarksId = 2103;
 constexpr Int32 kDocumentSettingsKind = 2;
-constexpr Int32 kLogFileId = 4101;
-constexpr Int32 kLogToFileId = 4100;
 constexpr Int32 kMaxWarningsId = 4119;
 constexpr Int32 kLogVerbosityId = 4120;
 constexpr Int32 kLogToConsoleId = 4121;
-constexpr Int32 kStatsId = 4122;
-constexpr Int32 kStatsFileId = 4123;
-constexpr Int32 kStatsModeId = 4125;
-constexpr Int32 kProfileId = 4126;
-constexpr Int32 kProfileFileId = 4127;
-constexpr Int32 kFrameSequenceId = 5016;
-constexpr Int32 kFrameFromId = 5017;
-constexpr Int32 kFrameToId = 5018;
-constexpr Int32 kFrameStepId = 5081;
 
 float Seconds(std::clock_t ticks) { return static_cast<float>(ticks) / 1000000.0f; }
 
@@ -173,13 +159,13 @@ void AbstractRenderer::CreateRenderContext() {
 
 bool AbstractRenderer::QueryDisplayFlag() {
   const BaseContainer* settings = _context->GetVideoPostSettings();
-  return settings && settings->GetInt32(kBucketMarksId) != 2 && !IsGpuRenderDevice(settings);
+  return settings && settings->GetInt32(RS_BUCKET_MARKS) != 2 && !IsGpuRenderDevice(settings);
 }
 
 bool AbstractRenderer::IsMotionBlurEnabled() {
   if (_context->GetRenderKind() == RenderContext::kViewport) return false;
   const BaseContainer* settings = _context->GetVideoPostSettings();
-  return settings && settings->GetBool(kMotionBlurId, false);
+  return settings && settings->GetBool(RS_MOTION_BLUR, false);
 }
 
 bool AbstractRenderer::CanStartRender() {
@@ -308,7 +294,7 @@ void AbstractRenderer::initTranslators() {
   const bool motionBlur = IsMotionBlurEnabled();
   const BaseContainer* settings = _context->GetVideoPostSettings();
   // Fewer than two keys cannot span a shutter: that is motion blur off.
-  Int32 keys = motionBlur && settings ? settings->GetInt32(kMotionKeysId, 0) : 1;
+  Int32 keys = motionBlur && settings ? settings->GetInt32(RS_MOTION_KEYS, 0) : 1;
   const bool keyed = motionBlur && keys >= 2;
   if (!keyed) keys = 1;
   _context->SetMotionKeyCount(keys);
@@ -561,17 +547,17 @@ void AbstractRenderer::FillSessionSettings(SessionSettings& settings) {
   if (renderData) {
     BaseDocument* doc = _context->GetDocument();
     const Int32 fps = doc ? doc->GetFps() : 30;
-    const Int32 first = FrameOf(renderData->GetTime(kFrameFromId), fps);
-    const Int32 last = FrameOf(renderData->GetTime(kFrameToId), fps);
+    const Int32 first = FrameOf(renderData->GetTime(RDATA_FRAMEFROM), fps);
+    const Int32 last = FrameOf(renderData->GetTime(RDATA_FRAMETO), fps);
     // The host keeps the step at 1 or more; a stored 0 counts as 1.
-    const Int32 step = std::max(1, renderData->GetInt32(kFrameStepId, 1));
-    multiFrame = (last - first) / step > 0 && renderData->GetInt32(kFrameSequenceId) != 1;
+    const Int32 step = std::max(1, renderData->GetInt32(RDATA_FRAMESTEP, 1));
+    multiFrame = (last - first) / step > 0 && renderData->GetInt32(RDATA_FRAMESEQUENCE) != 1;
   }
   if (!videoPost) return;
   RendererLogSettings& log = settings.log;
   RenderLogRecord& record = settings.record;
   log.consoleCallback = record.consoleOn = videoPost->GetBool(kLogToConsoleId);
-  log.logToFile = record.fileOn = videoPost->GetBool(kLogToFileId);
+  log.logToFile = record.fileOn = videoPost->GetBool(RS_LOG_TO_FILE);
   auto resolve = [&](Int32 id, bool frameSwitch) {
     PathResolveOptions options = PathResolveOptions::OutputFile();
     options.insertFramePattern = frameSwitch;
@@ -581,16 +567,16 @@ void AbstractRenderer::FillSessionSettings(SessionSettings& settings) {
   if (log.consoleCallback || log.logToFile) {
     const uint32_t mask = LogMaskForVerbosity(videoPost->GetInt32(kLogVerbosityId));
     log.logMask = log.logFileFlags = record.consoleMask = record.fileMask = mask;
-    if (log.logToFile) log.logFile = resolve(kLogFileId, multiFrame);
+    if (log.logToFile) log.logFile = resolve(RS_LOG_FILE, multiFrame);
   }
   log.maxWarnings = videoPost->GetInt32(kMaxWarningsId, log.maxWarnings);
-  log.statsEnabled = videoPost->GetBool(kStatsId);
+  log.statsEnabled = videoPost->GetBool(RS_STATS);
   if (log.statsEnabled) {
-    log.statsMode = videoPost->GetInt32(kStatsModeId);
-    log.statsFile = resolve(kStatsFileId, multiFrame && log.statsMode == 0);
+    log.statsMode = videoPost->GetInt32(RS_STATS_MODE);
+    log.statsFile = resolve(RS_STATS_FILE, multiFrame && log.statsMode == 0);
   }
-  log.profileEnabled = videoPost->GetBool(kProfileId);
-  if (log.profileEnabled) log.profileFile = resolve(kProfileFileId, multiFrame);
+  log.profileEnabled = videoPost->GetBool(RS_PROFILE);
+  if (log.profileEnabled) log.profileFile = resolve(RS_PROFILE_FILE, multiFrame);
 }
 
 void AbstractRenderer::BeginSession() {
@@ -600,8 +586,8 @@ void AbstractRenderer::BeginSession() {
       if (overrides.logToConsoleGiven) videoPost->SetBool(kLogToConsoleId, overrides.logToConsole);
       if (overrides.logLevel >= 0) videoPost->SetInt32(kLogVerbosityId, overrides.logLevel);
       if (!overrides.logFile.empty()) {
-        videoPost->SetBool(kLogToFileId, true);
-        videoPost->SetFilename(kLogFileId, Filename(StdStringToString(overrides.logFile)));
+        videoPost->SetBool(RS_LOG_TO_FILE, true);
+        videoPost->SetFilename(RS_LOG_FILE, Filename(StdStringToString(overrides.logFile)));
       }
     }
     _context->SetDeviceOverride(overrides.device);
@@ -704,7 +690,7 @@ Int32 AbstractRenderer::render() {
   const std::clock_t totalStart = std::clock();
   if (BaseDocument* doc = _context->GetDocument()) {
     _context->SetRenderTime(doc->GetTime());
-    _context->SetUnitScale(GetUnitScaleFactor(doc, _context->GetVideoPostSettings(), kUnitSettingId));
+    _context->SetUnitScale(GetUnitScaleFactor(doc, _context->GetVideoPostSettings(), RS_SCENE_SCALE));
   }
   // A command-line render names its phases as it enters them: a large scene spends long in
   // each before the first progress line.

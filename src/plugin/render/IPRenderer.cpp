@@ -21,6 +21,8 @@
 #include "plugin/render/Renderer.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/CreateTranslator.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/core/HeldRendererLines.h"
@@ -33,27 +35,10 @@ namespace {
 
 Bool (*defaultDenoiserApplier)(RenderData* renderData) = nullptr;
 
-
-// Render settings of the renderer video post read by the IPR.
-constexpr Int32 kMotionBlurId = 1200;
-constexpr Int32 kSetting1202 = 1202;
-constexpr Int32 kSetting1204 = 1204;
-constexpr Int32 kShutterLengthId = 1207;
-constexpr Int32 kSetting1210 = 1210;
-constexpr Int32 kShutterPositionId = 1211;
-constexpr Int32 kCustomShutterStartId = 1212;
-constexpr Int32 kCustomShutterEndId = 1213;
-constexpr Int32 kProgressiveId = 2101;
-constexpr Int32 kMinAaSamplesId = 2102;
-constexpr Int32 kBucketMarksOffId = 2103;
-constexpr Int32 kUnitSettingId = 2108;
 // The overrides of the document's IPR sub-container (kRenderOverridesId, document settings kind 2).
 constexpr Int32 kIprProgressiveId = 1020;
 constexpr Int32 kIprMinAaSamplesId = 1021;
 constexpr Int32 kDocumentValue1006 = 1006;
-// The plug-in's request message: host message 9 with the request code under 1000.
-constexpr Int32 kPluginRequestMessage = 9;
-constexpr Int32 kRequestCodeId = 1000;
 // Update bit of the options translator: search paths and colour management changed.
 constexpr Int32 kOptionsPathsBit = 64;
 // Update bit of the environment translators.
@@ -119,8 +104,8 @@ void IPRenderer::BroadcastRequest(Int32 code) {
   BaseDocument* doc = _context ? _context->GetDocument() : nullptr;
   if (!doc) return;
   BaseContainer request;
-  request.SetInt32(kRequestCodeId, code);
-  doc->MultiMessage(MULTIMSG_ROUTE_BROADCAST, kPluginRequestMessage, &request);
+  request.SetInt32(OSTREL_REQUEST_CODE, code);
+  doc->MultiMessage(MULTIMSG_ROUTE_BROADCAST, MSG_OSTREL_REQUEST, &request);
 }
 
 IPRDisplaySync* IPRenderer::GetDisplaySync() const { return SharedDisplay()->ReadDisplaySync(); }
@@ -301,7 +286,7 @@ bool IPRenderer::DumpScene(const char* path) {
 bool IPRenderer::QueryDisplayFlag() {
   const BaseContainer* settings = _context ? _context->GetVideoPostSettings() : nullptr;
   if (!settings) return true;
-  if (settings->GetInt32(kBucketMarksOffId) != 0) return false;
+  if (settings->GetInt32(RS_BUCKET_MARKS) != 0) return false;
   return !IsGpuRenderDevice(settings);
 }
 
@@ -415,7 +400,7 @@ void IPRenderer::UpdateContext() {
     }
   }
 
-  context.SetUnitScale(GetUnitScaleFactor(doc, context.GetVideoPostSettings(), kUnitSettingId));
+  context.SetUnitScale(GetUnitScaleFactor(doc, context.GetVideoPostSettings(), RS_SCENE_SCALE));
 
   if (!context.IsEnvironmentUpdate()) {
     const PendingChanges& pending = _graph.GetPendingChanges();
@@ -483,8 +468,8 @@ Int32 IPRenderer::SetRenderHints() {
   }
 
   const BaseContainer* settings = _context ? _context->GetVideoPostSettings() : nullptr;
-  bool progressive = settings && settings->GetBool(kProgressiveId);
-  Int32 minAaSamples = settings ? settings->GetInt32(kMinAaSamplesId) : 0;
+  bool progressive = settings && settings->GetBool(RS_IPR_PROGRESSIVE);
+  Int32 minAaSamples = settings ? settings->GetInt32(RS_IPR_FIRST_PASS) : 0;
   _bucketMarks = QueryDisplayFlag();
   if (BaseDocument* doc = _context ? _context->GetDocument() : nullptr)
     if (BaseContainer* documentSettings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT))
@@ -517,14 +502,14 @@ void IPRenderer::BeginIfSized() {
 void IPRenderer::ReadSettingsSnapshot() {
   IprSettingsSnapshot snapshot;
   if (const BaseContainer* settings = _context ? _context->GetVideoPostSettings() : nullptr) {
-    snapshot.motionBlur = settings->GetBool(kMotionBlurId);
-    snapshot.setting1204 = settings->GetBool(kSetting1204);
-    snapshot.setting1202 = settings->GetBool(kSetting1202);
-    snapshot.setting1210 = settings->GetInt32(kSetting1210, 2);
-    snapshot.shutterPosition = settings->GetInt32(kShutterPositionId);
-    snapshot.shutterLength = static_cast<float>(settings->GetFloat(kShutterLengthId));
-    snapshot.customShutterStart = static_cast<float>(settings->GetFloat(kCustomShutterStartId));
-    snapshot.customShutterEnd = static_cast<float>(settings->GetFloat(kCustomShutterEndId));
+    snapshot.motionBlur = settings->GetBool(RS_MOTION_BLUR);
+    snapshot.setting1204 = settings->GetBool(RS_DEFORM_MOTION);
+    snapshot.setting1202 = settings->GetBool(RS_CAMERA_MOTION);
+    snapshot.setting1210 = settings->GetInt32(RS_MOTION_KEYS, 2);
+    snapshot.shutterPosition = settings->GetInt32(RS_SHUTTER_POSITION);
+    snapshot.shutterLength = static_cast<float>(settings->GetFloat(RS_SHUTTER_LENGTH));
+    snapshot.customShutterStart = static_cast<float>(settings->GetFloat(RS_SHUTTER_START));
+    snapshot.customShutterEnd = static_cast<float>(settings->GetFloat(RS_SHUTTER_END));
     snapshot.renderDevice = settings->GetInt32(kRenderDeviceId);
     snapshot.enableProgressiveRender = settings->GetBool(kEnableProgressiveRenderId);
   }

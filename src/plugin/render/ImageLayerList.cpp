@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "plugin/objects/OstrelAov.h"
 #include "plugin/objects/OstrelAovObjects.h"
+#include "plugin/objects/OstrelDriver.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/DenoiserLayers.h"
@@ -18,10 +20,6 @@
 
 namespace {
 
-constexpr Int32 kDriverEnabled = 103;
-constexpr Int32 kAovEnabled = 201;
-constexpr Int32 kAovAllLightGroups = 202;
-constexpr Int32 kAovLightGroups = 203;
 constexpr std::size_t kMaxAovName = 127;
 
 std::string Composed(const std::string& aov, const std::string& group) {
@@ -34,18 +32,18 @@ void AppendAovLayers(ImageLayerList& list, BaseDocument* doc, BaseObject* aov) {
   const BaseContainer& data = *aov->GetDataInstance();
   std::string aovName = StringToStdString(aov->GetName());
   if (aovName.size() > kMaxAovName) aovName.resize(kMaxAovName);
-  if (data.GetBool(kAovEnabled)) {
+  if (data.GetBool(AOV_IMAGE_LAYER)) {
     ImageLayer layer(aov, NormalizeAovName(aovName.c_str()), aovName);
     if (layer.id == ParamIdHash("alpha")) layer.children.emplace_back(nullptr, "RGBA", "RGBA");
     list.push_back(std::move(layer));
   }
-  if (data.GetBool(kAovAllLightGroups)) {
+  if (data.GetBool(AOV_LIGHT_GROUP_LAYERS)) {
     LightGroupTable groups;
     groups.Collect(doc);
     for (const LightGroupName* group : groups.GetGroups()) list.emplace_back(aov, Composed(aovName, group->name));
     return;
   }
-  const std::string pieces = StringToStdString(data.GetString(kAovLightGroups));
+  const std::string pieces = StringToStdString(data.GetString(AOV_LIGHT_GROUPS));
   if (pieces.empty()) return;
   LightGroupTable groups;
   groups.Collect(doc);
@@ -65,7 +63,7 @@ void BuildImageLayerList(ImageLayerList& list, BaseDocument* doc, bool renderabl
   if (!driver) {
     list.emplace_back(nullptr, "RGBA", "beauty");
   } else {
-    if (renderableOnly && (!driver->GetDataInstance()->GetBool(kDriverEnabled) || !IsObjectRenderable(driver))) return;
+    if (renderableOnly && (!driver->GetDataInstance()->GetBool(DRIVER_ENABLED) || !IsObjectRenderable(driver))) return;
     for (BaseObject* child = driver->GetDown(); child; child = child->GetNext()) {
       if (!child->IsInstanceOf(kOstrelAovObjectId) || (renderableOnly && !IsObjectRenderable(child))) continue;
       AppendAovLayers(list, doc, child);

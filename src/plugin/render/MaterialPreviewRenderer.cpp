@@ -13,6 +13,7 @@
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr uint32_t kPreviewLogMask = OX_LOG_ERRORS | OX_LOG_BACKTRACE;
 constexpr Int32 kPollMs = 40;
-constexpr Int32 kAutomaticThreadsId = 2100;
 constexpr Int32 kPreviewElementRequest = 1026;
 const Int32 kThreadsSettingId = ParamIdHash("options.threads");
 
@@ -59,7 +59,7 @@ void MaterialPreviewRenderer::exportScene() {
   OxNodeSetInt(options, "bucket_size", PreviewBucketSize(context->GetOwnDisplayData()->previewUserArea != nullptr,
                                                          OxNodeGetInt(options, "xres"), OxNodeGetInt(options, "yres")));
   const BaseContainer* settings = context->GetVideoPostSettings();
-  const bool automatic = !settings || settings->GetBool(kAutomaticThreadsId, true);
+  const bool automatic = !settings || settings->GetBool(RS_AUTOMATIC_THREADS, true);
   OxNodeSetInt(options, "threads", automatic ? -1 : settings->GetInt32(kThreadsSettingId, 0));
 }
 

@@ -20,6 +20,7 @@
 #include "plugin/render/Renderer.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/util/documents/Collections.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/files/FramePatterns.h"
 #include "plugin/util/values/HashName.h"
@@ -32,22 +33,6 @@
 #include "plugin/util/values/Units.h"
 
 namespace {
-
-enum : Int32 {
-  kSelectionModeId = 1133,
-  kBackgroundModeId = 1134,
-  kListId = 1135,
-  kBackgroundFileId = 1136,
-  kBackgroundColorSpaceId = 1139,
-  kIncludeChildrenId = 1140,
-  kSequenceId = 1142,
-  kSequenceFirstId = 1143,
-  kSequenceLastId = 1144,
-  kSequenceStepId = 1145,
-  kSequenceOffsetId = 1146,
-  kSequenceAfterId = 1147,
-  kIncludeInstancesId = 1148,
-};
 
 // The host's post-effect buffers (VPBUFFER_POSTEFFECT) hold the AOV layers.
 constexpr Int32 kPostEffectBuffer = 111;
@@ -93,23 +78,23 @@ std::vector<std::string> SplitAtBlanks(const std::string& line) {
 }  // namespace
 
 void ObjectMaskPass::ReadSettings(const BaseContainer& settings, RenderContext* context) {
-  selectionMode = settings.GetInt32(kSelectionModeId, 0);
-  includeChildren = settings.GetBool(kIncludeChildrenId, true);
-  includeInstances = settings.GetBool(kIncludeInstancesId, false);
+  selectionMode = settings.GetInt32(RS_MASK_SOURCE, 0);
+  includeChildren = settings.GetBool(RS_MASK_CHILDREN, true);
+  includeInstances = settings.GetBool(RS_MASK_INSTANCES, false);
   listElements.clear();
-  if (const auto* list = static_cast<const InExcludeData*>(settings.GetCustomDataType(kListId, CUSTOMDATATYPE_INEXCLUDE_LIST))) {
+  if (const auto* list = static_cast<const InExcludeData*>(settings.GetCustomDataType(RS_MASK_OBJECTS, CUSTOMDATATYPE_INEXCLUDE_LIST))) {
     for (Int32 i = 0; i < list->GetObjectCount(); ++i)
       listElements.emplace_back(list->ObjectFromIndex(nullptr, i), (list->GetFlags(i) & 1) != 0);
   }
-  backgroundMode = settings.GetInt32(kBackgroundModeId, 0);
-  std::string file = FilenameToStdString(settings.GetFilename(kBackgroundFileId));
-  if (settings.GetBool(kSequenceId, false) && !HasFramePattern(file)) file = ReplaceFrameNumberWithHashes(file);
+  backgroundMode = settings.GetInt32(RS_MASK_BACKGROUND, 0);
+  std::string file = FilenameToStdString(settings.GetFilename(RS_MASK_BACKGROUND_FILE));
+  if (settings.GetBool(RS_MASK_SEQUENCE, false) && !HasFramePattern(file)) file = ReplaceFrameNumberWithHashes(file);
   FrameSequence sequence;
-  sequence.first = settings.GetInt32(kSequenceFirstId, 0);
-  sequence.last = settings.GetInt32(kSequenceLastId, 1000);
-  sequence.step = settings.GetInt32(kSequenceStepId, 1);
-  sequence.offset = settings.GetInt32(kSequenceOffsetId, 0);
-  sequence.afterMode = settings.GetInt32(kSequenceAfterId, FrameSequence::kNone);
+  sequence.first = settings.GetInt32(RS_MASK_SEQUENCE_FIRST, 0);
+  sequence.last = settings.GetInt32(RS_MASK_SEQUENCE_LAST, 1000);
+  sequence.step = settings.GetInt32(RS_MASK_SEQUENCE_STEP, 1);
+  sequence.offset = settings.GetInt32(RS_MASK_SEQUENCE_OFFSET, 0);
+  sequence.afterMode = settings.GetInt32(RS_MASK_SEQUENCE_AFTER, FrameSequence::kNone);
   const Int32 frame = sequence.MapFrame(context ? context->GetRenderFrame() : 0);
   backgroundFile = StdStringToFilename(file);
   // Outside the sequence with no image there: a name for frame -1 would not be part of it.
@@ -125,7 +110,7 @@ void ObjectMaskPass::ReadSettings(const BaseContainer& settings, RenderContext* 
     const Filename resolved = context->GetPathResolver().ResolveFilename(backgroundFile, options);
     if (!resolved.IsEmpty()) backgroundFile = resolved;
   }
-  backgroundColorSpace = settings.GetString(kBackgroundColorSpaceId, String("auto")).GetUtf8();
+  backgroundColorSpace = settings.GetString(RS_MASK_BACKGROUND_COLOR_SPACE, String("auto")).GetUtf8();
 }
 
 void ObjectMaskPass::CollectSelection(BaseDocument* doc, std::set<BaseObject*>& objects,

@@ -11,6 +11,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/render/Renderer.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 
@@ -19,7 +20,6 @@ namespace {
 constexpr Int32 kSendTries = 4;
 constexpr Int32 kRetryPauseMs = 500;
 constexpr Int32 kWaitForBucketsMs = 200;
-constexpr Int32 kAutomaticThreadsId = 2100;
 const Int32 kThreadsSettingId = ParamIdHash("options.threads");
 
 Int32 Clamp(Int64 value, Int32 low, Int32 high) { return static_cast<Int32>(std::clamp<Int64>(value, low, high)); }
@@ -56,7 +56,7 @@ void Renderer::RenderTeamRenderBuckets() {
   const BaseContainer* settings = context->GetVideoPostSettings();
   if (job.gpu) {
     job.renderThreads = 1;
-  } else if (settings && settings->GetBool(kAutomaticThreadsId, false)) {
+  } else if (settings && settings->GetBool(RS_AUTOMATIC_THREADS, false)) {
     job.renderThreads = GeGetCurrentThreadCount();
   } else {
     const Int32 threads = settings ? settings->GetInt32(kThreadsSettingId, 0) : 0;

@@ -1,5 +1,6 @@
 #include "plugin/scenehook/OstrelSceneHook.h"
 
+#include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/util/values/FormatHostString.h"
 
 #include <cstdarg>
@@ -69,8 +70,6 @@ enum : Int32 {
   kShaderNetworkPreviewId = 203,
   kReferencedMaterialId = 200,
   kReferencedMaterialAltId = 201,
-  kReferenceCountId = 300,
-  kReferenceListId = 301,
   kScatterEffectorsId = 2009,
   kRequestShaderNetworkRefresh = 1072,
   kRenderCopyFlag = 2,
@@ -113,7 +112,6 @@ void RotateQuarterAboutY(BaseObject* op) {
 }
 
 }  // namespace
-
 
 Bool FindRendererVideoPosts(RenderData* renderData) {
   Bool changed = false;
@@ -524,9 +522,9 @@ void OstrelSceneHook::OnMaterialInserted(BaseDocument* doc, BaseList2D* element)
       if (!target) target = op->GetLink(kReferencedMaterialAltId, doc, Mbase);
       if (!target) continue;
       BaseContainer& list = *target->GetDataInstance();
-      const Int32 count = list.GetInt32(kReferenceCountId);
-      list.SetInt32(kReferenceCountId, count + 1);
-      list.SetLink(kReferenceListId + count, node);
+      const Int32 count = list.GetInt32(REFERENCE_LIST_COUNT);
+      list.SetInt32(REFERENCE_LIST_COUNT, count + 1);
+      list.SetLink(REFERENCE_LIST_FIRST + count, node);
     }
     std::vector<GvNode*> referencing;
     OstrelShaderNetwork::GetReferencingGvNodes(element, referencing);

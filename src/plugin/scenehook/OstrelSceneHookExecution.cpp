@@ -6,6 +6,7 @@
 
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/registry/C4DOxColorManagers.h"
@@ -27,20 +28,7 @@
 namespace {
 
 constexpr Int32 kHookExecutionPriority = 10100;
-constexpr Int32 kUnitSettingId = 2108;
 constexpr Int32 kBackgroundObjectType = 5122;
-
-// Video-post settings the IPR's motion blur depends on.
-enum : Int32 {
-  kMotionBlurId = 1200,
-  kSetting1202 = 1202,
-  kSetting1204 = 1204,
-  kShutterLengthId = 1207,
-  kSetting1210 = 1210,
-  kShutterPositionId = 1211,
-  kCustomShutterStartId = 1212,
-  kCustomShutterEndId = 1213,
-};
 
 IPRenderer* ActiveIpr() {
   IPRenderer* ipr = IPRenderer::PeekInstance();
@@ -297,17 +285,17 @@ Int32 OstrelSceneHook::CompareIprSettings() {
   const BaseContainer* settings = context->GetVideoPostSettings();
 
   if (settings && ipr->IsMotionBlurOn()) {
-    if (recorded.motionBlur != settings->GetBool(kMotionBlurId) || recorded.setting1204 != settings->GetBool(kSetting1204) ||
-        recorded.setting1202 != settings->GetBool(kSetting1202) || recorded.setting1210 != settings->GetInt32(kSetting1210, 2) ||
-        recorded.shutterPosition != settings->GetInt32(kShutterPositionId))
+    if (recorded.motionBlur != settings->GetBool(RS_MOTION_BLUR) || recorded.setting1204 != settings->GetBool(RS_DEFORM_MOTION) ||
+        recorded.setting1202 != settings->GetBool(RS_CAMERA_MOTION) || recorded.setting1210 != settings->GetInt32(RS_MOTION_KEYS, 2) ||
+        recorded.shutterPosition != settings->GetInt32(RS_SHUTTER_POSITION))
       return 2;
-    if (!SameFloat(recorded.shutterLength, settings->GetFloat(kShutterLengthId)) ||
-        !SameFloat(recorded.customShutterStart, settings->GetFloat(kCustomShutterStartId)) ||
-        !SameFloat(recorded.customShutterEnd, settings->GetFloat(kCustomShutterEndId)))
+    if (!SameFloat(recorded.shutterLength, settings->GetFloat(RS_SHUTTER_LENGTH)) ||
+        !SameFloat(recorded.customShutterStart, settings->GetFloat(RS_SHUTTER_START)) ||
+        !SameFloat(recorded.customShutterEnd, settings->GetFloat(RS_SHUTTER_END)))
       return 2;
     if (recorded.enableProgressiveRender != settings->GetBool(kEnableProgressiveRenderId)) return 2;
   }
-  if (!SameDouble(recorded.unitScale, GetUnitScaleFactor(doc, settings, kUnitSettingId))) return 2;
+  if (!SameDouble(recorded.unitScale, GetUnitScaleFactor(doc, settings, RS_SCENE_SCALE))) return 2;
   if (settings && recorded.renderDevice != settings->GetInt32(kRenderDeviceId)) return 2;
   Int32 width = 0, height = 0;
   ipr->GetResolution(width, height);

@@ -9,6 +9,7 @@
 
 #include "c4d_bitmap.h"
 #include "c4d_filerequest.h"
+#include "plugin/objects/OstrelOperator.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
@@ -42,7 +43,6 @@ constexpr Int32 kRequestClearReleaseNotice = 1073;
 constexpr Int32 kDenoiserDriverSubId = 100;
 constexpr Int32 kImagerNodeTypeId = 101;
 constexpr Int32 kPreferenceReleaseVersion = 1100;
-constexpr Int32 kOperatorRootPort = 537911716;
 enum : Int32 { kDebugMenuCustom = 100, kDebugMenuPresets = 101, kDebugMenuAssetBrowser = kPresetMenuAssetBrowser };
 enum : Int32 { kOperatorMenuNew = 100, kOperatorMenuEdit = 101, kOperatorMenuUnlink = 102, kOperatorMenuDelete = 103 };
 
@@ -353,7 +353,7 @@ void OstrelRenderer::ShowOperatorMenu(GeListNode* node) {
                           : nullptr;
     if (root) {
       root->SetName(String("root"));
-      OstrelShaderNetwork::ConnectToGvRoot(root, 0, kOperatorRootPort);
+      OstrelShaderNetwork::ConnectToGvRoot(root, 0, kOperatorRootInputPort);
       c->SetLink(linkId, created);
       RunOwnCommand(kOperatorNetworkEditorId, "The operator network editor");
     }

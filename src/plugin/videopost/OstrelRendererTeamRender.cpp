@@ -20,8 +20,10 @@
 #include "c4d_netrender.h"
 #include "c4d_netrenderjob.h"
 #include "c4d_videopost.h"
+#include "plugin/objects/OstrelDriver.h"
 #include "plugin/render/ImageLayerList.h"
 #include "plugin/objects/OstrelAovObjects.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/display/C4DDisplayDriver.h"
@@ -37,15 +39,11 @@
 namespace {
 
 enum : Int32 {
-  kDriverTypeId = 101,
   kImagerEntryId = 101,
   kFullFrameImagerScope = 2,
-  kBucketMarksModeId = 2103,
   kJobDeclined = 1017,
   kAlphaLayerUserId = 2000,
   kFirstAovLayerUserId = 2001,
-  kClientImagePathId = 900001,
-  kClientMultipassPathId = 900002,
   kAlphaChannelId = 5036,
   kStraightAlphaId = 5038,
 };
@@ -70,7 +68,7 @@ std::vector<BaseObject*> OstrelRenderer::CollectNonDisplayDrivers(BaseDocument* 
   for (BaseObject* op = doc->GetFirstObject(); op; op = op->GetNext()) CollectDriverObjects(op, drivers, true);
   const Int32 displayDriver = static_cast<Int32>(HashName("driver_c4d_display"));
   drivers.erase(std::remove_if(drivers.begin(), drivers.end(),
-                               [&](BaseObject* d) { return d->GetDataInstance()->GetInt32(kDriverTypeId) == displayDriver; }),
+                               [&](BaseObject* d) { return d->GetDataInstance()->GetInt32(DRIVER_TYPE) == displayDriver; }),
                 drivers.end());
   return drivers;
 }
@@ -91,9 +89,9 @@ std::vector<BaseList2D*> OstrelRenderer::CollectFullFrameImagers(BaseDocument* d
 void OstrelRenderer::PrepareTeamRenderClient(RenderContext* context, VideoPostStruct* call) {
   BaseContainer* videoPostSettings = context->GetVideoPostSettings();
   if (BaseContainer* renderData = context->GetRenderData(); renderData && videoPostSettings) {
-    const Filename image = videoPostSettings->GetFilename(kClientImagePathId);
+    const Filename image = videoPostSettings->GetFilename(RS_TEAM_RENDER_IMAGE);
     if (!image.IsEmpty()) renderData->SetFilename(RDATA_PATH, image);
-    const Filename multipass = videoPostSettings->GetFilename(kClientMultipassPathId);
+    const Filename multipass = videoPostSettings->GetFilename(RS_TEAM_RENDER_MULTIPASS);
     if (!multipass.IsEmpty()) renderData->SetFilename(RDATA_MULTIPASS_FILENAME, multipass);
   }
   if (!NetRenderIsSingleFrame(call->netData)) return;
@@ -331,7 +329,7 @@ Bool OstrelRenderer::HandleTeamRenderMessage(BaseVideoPost* node, const C4DUuid&
     }
     case kTeamRenderBucketMarksMessage: {
       const BaseContainer* settings = node ? node->GetDataInstance() : nullptr;
-      if (!known || !state.frame || (settings && settings->GetInt32(kBucketMarksModeId) == 2)) return true;
+      if (!known || !state.frame || (settings && settings->GetInt32(RS_BUCKET_MARKS) == 2)) return true;
       std::vector<TeamRenderBucketRecord> records;
       std::string error;
       if (!ReadTeamRenderBucketMarks(message.data, message.size, state.frame->GetBw(), state.frame->GetBh(), records, error)) {

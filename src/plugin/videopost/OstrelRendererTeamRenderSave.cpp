@@ -22,12 +22,10 @@ namespace {
 
 // Render settings of the outputs.
 enum : Int32 {
-  kFrameModeId = 5016,
   kNameSchemeId = 5035,
   kAlphaId = 5036,
   kStraightAlphaId = 5038,
   kSeparateAlphaId = 5039,
-  kSaveImageId = 5076,
   kImageDepthId = 5077,
   kImageOptionsId = 5702,
   kViewTransformId = 5219,
@@ -150,13 +148,13 @@ void OstrelRenderer::SaveReceivedImages(BaseVideoPost* node) {
   const BaseContainer& rd = renderData->GetData();
   UnpremultiplyFrameBitmap(frame, rd.GetBool(kStraightAlphaId), rd.GetBool(kUnpremultiplyLayersId));
 
-  const Int32 frameForNames = teamRender_.frameNumber == 0 && rd.GetInt32(kFrameModeId) == 1 ? -1 : teamRender_.frameNumber;
+  const Int32 frameForNames = teamRender_.frameNumber == 0 && rd.GetInt32(RDATA_FRAMESEQUENCE) == 1 ? -1 : teamRender_.frameNumber;
   PathResolver resolver;
   resolver.InitWithFolders(doc, false, frameForNames, {}, {});
   const std::uint32_t scheme = static_cast<std::uint32_t>(rd.GetInt32(kNameSchemeId));
   bool allWritten = true;
 
-  if (rd.GetBool(kSaveImageId)) {
+  if (rd.GetBool(RDATA_SAVEIMAGE)) {
     const Int32 format = rd.GetInt32(RDATA_FORMAT);
     const std::string path = resolver.ResolveOutputPathForFormat(rd.GetFilename(RDATA_PATH).GetString().GetUtf8(),
                                                                   format, scheme, PathResolveOptions::OutputFile());
