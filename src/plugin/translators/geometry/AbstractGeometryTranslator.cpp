@@ -15,6 +15,7 @@
 #include "plugin/translators/shaders/DefaultShaderTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/MathUtils.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-// Render settings: transformation and deformation motion blur.
-constexpr Int32 kTransformMotionSettingId = 1203;
-constexpr Int32 kDeformationMotionSettingId = 1204;
 // Compositing tag booleans.
 constexpr Int32 kCompositingReceiveShadowsId = 1001;
 constexpr Int32 kCompositingSelfShadowsId = 1126;
@@ -125,11 +123,11 @@ void AbstractGeometryTranslator::WalkTags() {
 }
 
 bool AbstractGeometryTranslator::HasTransformMotion() {
-  return IsMotionBlurred() && GetRenderSetting(kTransformMotionSettingId);
+  return IsMotionBlurred() && GetRenderSetting(RS_TRANSFORM_MOTION);
 }
 
 bool AbstractGeometryTranslator::HasDeformationMotion() {
-  return IsMotionBlurred() && GetRenderSetting(kDeformationMotionSettingId) && GetGeometryObject() != nullptr;
+  return IsMotionBlurred() && GetRenderSetting(RS_DEFORM_MOTION) && GetGeometryObject() != nullptr;
 }
 
 void AbstractGeometryTranslator::ExportShapeFlags(BaseObject* object) {

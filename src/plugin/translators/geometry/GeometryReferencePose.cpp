@@ -10,6 +10,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/objects/ReferenceGeometry.h"
 #include "plugin/translators/geometry/GeometryTranslator.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/core/MappedOxArray.h"
 #include "plugin/util/core/ValueConversions.h"
@@ -21,12 +22,6 @@ constexpr Int32 kTagExportPrefId = 1106;
 constexpr Int32 kTagExportNrefId = 1107;
 constexpr Int32 kTagPrefSpaceId = 1111;
 constexpr Int32 kPrefSpaceWorld = 1;
-// The object tag hands out its recorded pose on this request: message 9 with the request
-// code under 1000, the record's address answered under 2011.
-constexpr Int32 kRendererRequestMessage = 9;
-constexpr Int32 kRequestCodeId = 1000;
-constexpr Int32 kRequestReferenceGeometry = 1050;
-constexpr Int32 kRequestAnswerId = 2011;
 constexpr size_t kMaxObjectNameLength = 127;
 
 std::string ShortName(const BaseList2D* element) {
@@ -85,9 +80,9 @@ void GeometryTranslator::ExportReferencePose() {
   const bool useNref = settings->GetBool(kTagExportNrefId, false);
   if (!usePref && !useNref) return;
   BaseContainer request;
-  request.SetInt32(kRequestCodeId, kRequestReferenceGeometry);
-  tag->Message(kRendererRequestMessage, &request);
-  const auto* record = static_cast<const ReferenceGeometry*>(request.GetVoid(kRequestAnswerId));
+  request.SetInt32(OSTREL_REQUEST_CODE, OSTREL_REQUEST_REFERENCE_GEOMETRY);
+  tag->Message(MSG_OSTREL_REQUEST, &request);
+  const auto* record = static_cast<const ReferenceGeometry*>(request.GetVoid(OSTREL_REQUEST_ANSWER1));
   if (!record) return;
 
   const Float scale = GetRenderContext() ? GetRenderContext()->GetUnitScale() : 1.0;

@@ -12,6 +12,7 @@
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
 #include "plugin/display/RenderContext.h"
+#include "plugin/registry/C4DOxShaders.h"
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
 #include "plugin/translators/framework/AbstractMaterialTranslator.h"
 #include "plugin/translators/tags/AbstractTagTranslator.h"
@@ -43,7 +44,6 @@ bool IsOneSidedProjection(Int32 projection) { return projection == 2 || projecti
 // Shader classification bits of the renderer's node entries.
 constexpr Int32 kSurfaceShader = 2;
 constexpr Int32 kSurfaceClosure = 64;
-constexpr Int32 kVolumeShader = 128;
 constexpr size_t kMaxNameLength = 127;
 
 std::string ShortName(const BaseList2D* element) {
@@ -319,7 +319,7 @@ AbstractTranslator* AbstractGeometryTranslator::GetTranslatorDisplacement(Abstra
 bool AbstractGeometryTranslator::ValidateShader(AbstractTranslator* shader, bool report) {
   if (!shader) return false;
   const bool volume = IsVolume();
-  if (volume ? shader->HasShaderClassification(kVolumeShader)
+  if (volume ? shader->HasShaderClassification(SHADER_CLASS_VOLUME)
              : shader->HasShaderClassification(kSurfaceShader) || shader->HasShaderClassification(kSurfaceClosure))
     return true;
   if (report) {

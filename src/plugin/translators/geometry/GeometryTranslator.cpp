@@ -16,6 +16,7 @@
 #include "plugin/translators/geometry/PolygonWinding.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/geometry/UvSetBuilder.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
@@ -28,9 +29,6 @@ namespace {
 
 // Object-tag boolean: the object is motion blurred.
 constexpr Int32 kObjectTagMotionBlurId = 1104;
-// Render settings: shutter position (0 start, 1 centre, 2 end) and length in frames.
-constexpr Int32 kShutterPositionSettingId = 1211;
-constexpr Int32 kShutterLengthSettingId = 1207;
 // Phong tag settings used for the normals of objects without one.
 // Longest object and UV set names that reach messages and parameter names.
 constexpr size_t kMaxObjectNameLength = 127;
@@ -83,7 +81,6 @@ int64_t CopyPhongNormals(const PolygonObject* source, const CPolygon* polygons, 
   DeleteMem(normals);
   return at;
 }
-
 
 }  // namespace
 
@@ -481,8 +478,8 @@ void GeometryTranslator::ExportGeometry(Int32 step) {
     bool warn = !UsesMotionVectors();
     if (warn) {
       const BaseContainer* settings = GetRenderContext() ? GetRenderContext()->GetVideoPostSettings() : nullptr;
-      const Int32 position = settings ? settings->GetInt32(kShutterPositionSettingId, 1) : 1;
-      const Float length = settings ? settings->GetFloat(kShutterLengthSettingId, 0.5) : 0.5;
+      const Int32 position = settings ? settings->GetInt32(RS_SHUTTER_POSITION, 1) : 1;
+      const Float length = settings ? settings->GetFloat(RS_SHUTTER_LENGTH, 0.5) : 0.5;
       if ((position == 0 || position == 2) && length < 1.0) warn = false;
     }
     if (warn)

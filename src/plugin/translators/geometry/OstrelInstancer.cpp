@@ -12,6 +12,7 @@
 #include "c4d_hosttypes.h"
 #include "plugin/display/ProfileScope.h"
 #include "plugin/display/RenderContext.h"
+#include "plugin/registry/AovNames.h"
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
 #include "plugin/translators/geometry/OstrelInstanceProperties.h"
 #include "plugin/translators/framework/TranslationGraph.h"
@@ -23,9 +24,6 @@
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {
-
-// Container entry of clones and copied tags: the name of the object they stand for.
-constexpr Int32 kSourceNameId = 99887780;
 
 bool IsLightTranslator(const AbstractTranslator* t) { return t && t->IsA("AbstractLightTranslator"); }
 
@@ -63,7 +61,7 @@ void CopyTagsToFront(BaseObject* object, const std::vector<BaseTag*>& tags, cons
   for (auto it = tags.rbegin(); it != tags.rend(); ++it) {
     auto* copy = static_cast<BaseTag*>((*it)->GetClone(COPYFLAGS_NONE));
     if (!copy) continue;
-    if (sourceName) copy->GetDataInstance()->SetString(kSourceNameId, *sourceName);
+    if (sourceName) copy->GetDataInstance()->SetString(RENDER_COPY_SOURCE_NAME, *sourceName);
     object->InsertTag(copy);
   }
 }
@@ -206,7 +204,7 @@ BaseObject* OstrelInstancer::ClonePrototype(BaseObject* prototype, const std::ve
   CopyTagsToFront(clone, aovTags, geometry ? &ownerName : nullptr);
 
   _cloneObjects.push_back(clone);
-  clone->GetDataInstance()->SetString(kSourceNameId, prototype->GetName());
+  clone->GetDataInstance()->SetString(RENDER_COPY_SOURCE_NAME, prototype->GetName());
   clone->SetName(String((baseName + "|" + prototype->GetName().GetUtf8()).c_str()));
   // A prototype hidden in the scene is still instanced.
   ObjectArray hierarchy;
@@ -353,7 +351,7 @@ void OstrelInstancer::ComputeDirtyFlags(Int32& dirty, Int32 instanceCount) {
   BaseList2D* element = GetOwnerElement();
   if (element && element->GetDirty(DIRTYFLAGS_CACHE) != _elementCacheDirty) {
     dirty |= kRebuildInstances;
-  } else if (dirty & 0x0004) {
+  } else if (dirty & kDirtySelection) {
     dirty |= kRebuildInstances;
   } else if (!(dirty & kRebuildInstances)) {
     for (AbstractTranslator* t : _prototypeTranslators) {

@@ -3,11 +3,11 @@
 std::string ShapeAttributesText(const ShapeAttributes& attributes) {
   std::string text;
   const auto line = [&](const char* name, int value) { text += std::string(name) + " " + std::to_string(value) + "\n"; };
-  if (attributes.flags & 0x1) line("visibility", attributes.visibility);
-  if (attributes.flags & 0x2) line("self_shadows", attributes.selfShadows ? 1 : 0);
-  if (attributes.flags & 0x4) line("opaque", attributes.opaque ? 1 : 0);
-  if (attributes.flags & 0x8) line("matte", attributes.matte ? 1 : 0);
-  if (attributes.flags & 0x10) {
+  if (attributes.flags & ShapeAttributes::kVisibility) line("visibility", attributes.visibility);
+  if (attributes.flags & ShapeAttributes::kSelfShadows) line("self_shadows", attributes.selfShadows ? 1 : 0);
+  if (attributes.flags & ShapeAttributes::kOpaque) line("opaque", attributes.opaque ? 1 : 0);
+  if (attributes.flags & ShapeAttributes::kMatte) line("matte", attributes.matte ? 1 : 0);
+  if (attributes.flags & ShapeAttributes::kTraceSets) {
     text += "trace_sets " + std::to_string(attributes.traceSets.size()) + " 1 STRING\n";
     for (const std::string& set : attributes.traceSets) text += " \"" + set + "\"\n";
   }

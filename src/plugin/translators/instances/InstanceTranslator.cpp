@@ -738,7 +738,7 @@ void InstanceTranslator::ComputeDirtyFlags() {
     }
     if (!source->IsDirty()) return false;
     const Int32 flags = source->GetDirtyFlags();
-    dirty |= flags == kDirtyMatrix || flags == (kDirtyMatrix | 0x10) ? kDirtyMatrix : kDirtyData;
+    dirty |= flags == kDirtyMatrix || flags == (kDirtyMatrix | kDirtyParent) ? kDirtyMatrix : kDirtyData;
     return true;
   };
   addFor(GetInstancedTranslator());

@@ -1,6 +1,7 @@
 #include "plugin/translators/lights/C4DLightExporters.h"
 
 #include "c4d_baseobject.h"
+#include "ox/types.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/lights/AbstractLightTranslator.h"
@@ -165,7 +166,7 @@ public:
     OxNodeSetPtr(node, "shader", nullptr);
     OtNode* source = OxNodeGetLink(node, "color");
     const OtNodeEntry* entry = source ? OxNodeGetNodeEntry(source) : nullptr;
-    if (entry && OxNodeEntryGetOutputType(entry) == kClosureOutputType) {
+    if (entry && OxNodeEntryGetOutputType(entry) == OX_TYPE_CLOSURE) {
       OxNodeSetPtr(node, "shader", source);
       OxNodeUnlink(node, "color");
       OxNodeSetRGB(node, "color", 1.0f, 1.0f, 1.0f);
@@ -175,9 +176,6 @@ public:
     // The dome's importance table lives in the universe cache.
     if (RenderContext* context = _translator->GetRenderContext()) OxUniverseCacheFlush(context->GetUniverse(), 2);
   }
-
-private:
-  static constexpr int kClosureOutputType = 16;
 };
 
 // The area light's object glows: its polymesh gets an emission shader, and the light takes

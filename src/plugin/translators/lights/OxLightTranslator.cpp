@@ -4,6 +4,7 @@
 
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
+#include "ox/types.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/display/RenderContext.h"
@@ -53,7 +54,6 @@ enum : Int32 {
 };
 constexpr Int32 kMeshOverrideIntensity = 1499165332;
 constexpr Int32 kMeshOverrideExposure = 696631096;
-constexpr int kClosureType = 16;
 // The mesh geometry's own shading and visibility, re-exported once the light lets go of it.
 constexpr Int32 kMeshShadingBits = 0x1000 | 0x4000;
 
@@ -226,7 +226,7 @@ void OxLightTranslator::ExportSkyDome(OtNode* node) {
   // A surface closure feeding the colour is the dome's shader instead.
   OtNode* source = OxNodeGetLink(node, "color");
   const OtNodeEntry* entry = source ? OxNodeGetNodeEntry(source) : nullptr;
-  if (entry && OxNodeEntryGetOutputType(entry) == kClosureType) {
+  if (entry && OxNodeEntryGetOutputType(entry) == OX_TYPE_CLOSURE) {
     OxNodeSetPtr(node, "shader", source);
     OxNodeUnlink(node, "color");
     OxNodeSetRGB(node, "color", 1.0f, 1.0f, 1.0f);

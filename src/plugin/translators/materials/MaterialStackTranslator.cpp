@@ -3,13 +3,11 @@
 #include <string>
 
 #include "c4d_basetag.h"
+#include "ox/types.h"
 #include "plugin/translators/tags/AbstractTagTranslator.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 
 namespace {
-
-// Renderer output type of an RGBA node.
-constexpr uint8_t kRgbaOutputType = 6;
 
 std::string Numbered(const char* base, size_t n) { return base + std::to_string(n); }
 
@@ -85,7 +83,7 @@ void MaterialStackTranslator::Export(Int32 step) {
         LinkNodeOutput(nullptr, "", node, mix.c_str());
       } else {
         OtNode* maskNode = mask->GetNode();
-        const bool rgba = !maskNode || OxNodeEntryGetOutputType(OxNodeGetNodeEntry(maskNode)) == kRgbaOutputType;
+        const bool rgba = !maskNode || OxNodeEntryGetOutputType(OxNodeGetNodeEntry(maskNode)) == OX_TYPE_RGBA;
         const std::string output = info.useAlpha && rgba ? std::string("a") : info.component;
         LinkTranslatorOutput(mask, output.c_str(), mix.c_str());
       }

@@ -49,13 +49,13 @@ void AbstractParticleTranslator::ReadShapeAttributes(ShapeAttributes& attributes
     const Int32 mask = GetEnumValue(nullptr, visibility, settings);
     if (mask >= 0) {
       attributes.visibility = static_cast<uint8_t>(mask);
-      attributes.flags |= 0x1;
+      attributes.flags |= ShapeAttributes::kVisibility;
     }
   }
   attributes.selfShadows = settings->GetBool(ParamIds::kPointsSelfShadows, true);
   attributes.opaque = settings->GetBool(ParamIds::kPointsOpaque, true);
   attributes.matte = settings->GetBool(ParamIds::kPointsMatte, false);
-  attributes.flags |= 0x2 | 0x4 | 0x8;
+  attributes.flags |= ShapeAttributes::kSelfShadows | ShapeAttributes::kOpaque | ShapeAttributes::kMatte;
   const auto* traceSets =
       static_cast<const OstrelArrayData*>(GetContainerCustomData(*settings, ParamIds::kPointsTraceSets, kOstrelArrayDataType));
   if (traceSets && traceSets->GetCount() > 0) {

@@ -16,6 +16,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/scene/StereoCameraTranslator.h"
 #include "plugin/util/core/OxValueTypes.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/MathUtils.h"
@@ -33,9 +34,6 @@ enum : Int32 {
   kTagEntry = 101001,
   kTagUsesEntry = 101002,
 };
-// The camera's own motion-blur switch among the render settings.
-constexpr Int32 kCameraMotionBlurSetting = 1202;
-
 
 bool IsOrthographicProjection(Int32 projection) {
   return (projection >= 1 && projection <= 7) || projection == 12 || projection == 13;
@@ -152,7 +150,7 @@ void CameraTranslator::Init() {
 }
 
 bool CameraTranslator::IsMotionBlurred() {
-  return AbstractTranslator::IsMotionBlurred() && GetRenderSetting(kCameraMotionBlurSetting);
+  return AbstractTranslator::IsMotionBlurred() && GetRenderSetting(RS_CAMERA_MOTION);
 }
 
 void CameraTranslator::PrepareMotionKeys(Int32 keyCount) {

@@ -12,10 +12,13 @@
 #include "ox/ox.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/display/DisplayDriverData.h"
+#include "plugin/objects/OstrelAov.h"
 #include "plugin/objects/OstrelAovObjects.h"
+#include "plugin/objects/OstrelDriver.h"
 #include "plugin/parameters/OstrelFilterData.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/ContainerCustomData.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
@@ -39,23 +42,7 @@
 namespace {
 
 // Driver object settings.
-enum : Int32 { kDriverPixelFilter = 102, kDriverActive = 103, kDriverAllInOwnOutput = 105, kDriverUsesDefaultFilter = 106, kDriverVariance = 107 };
-// AOV object settings.
-enum : Int32 {
-  kAovPixelFilter = 102,
-  kAovFilterMode = 103,
-  kAovType = 104,
-  kAovOwnFile = 105,
-  kAovFileName = 106,
-  kAovLightPathExpression = 107,
-  kAovOwnLayer = 112,
-  kAovLayerName = 113,
-  kAovWriteItself = 201,
-  kAovAllLightGroups = 202,
-  kAovLightGroups = 203,
-};
-// The render settings' default pixel filter.
-constexpr Int32 kRenderPixelFilter = 1102;
+enum : Int32 { kDriverAllInOwnOutput = 105, kDriverVariance = 107 };
 enum : Int32 { kFilterModeDefault = 0, kFilterModeDriver = 1, kFilterModeOwn = 2 };
 
 std::string NodeName(OtNode* node) { return node ? OxNodeGetName(node).str() : std::string(); }
@@ -166,8 +153,8 @@ OtNode* OptionsTranslator::CreateFilterNodeFromSetting(const BaseContainer* sett
 
 OtNode* OptionsTranslator::SelectDriverFilter(BaseObject* driver, OtNode* defaultFilter) {
   const BaseContainer* settings = driver ? driver->GetDataInstance() : nullptr;
-  if (!settings || settings->GetBool(kDriverUsesDefaultFilter, true)) return defaultFilter;
-  OtNode* own = CreateFilterNodeFromSetting(settings, kDriverPixelFilter,
+  if (!settings || settings->GetBool(DRIVER_USE_RENDER_FILTER, true)) return defaultFilter;
+  OtNode* own = CreateFilterNodeFromSetting(settings, DRIVER_FILTER,
                                             SanitizeNodeName(StringToStdString(ElementPath(driver)) + "|filter"));
   return own ? own : defaultFilter;
 }
@@ -175,10 +162,10 @@ OtNode* OptionsTranslator::SelectDriverFilter(BaseObject* driver, OtNode* defaul
 OtNode* OptionsTranslator::SelectAovFilter(const BaseContainer* aov, const std::string& name, Int32 type,
                                            OtNode* defaultFilter, OtNode* driverFilter) {
   if (aov) {
-    const Int32 mode = aov->GetInt32(kAovFilterMode, kFilterModeDriver);
+    const Int32 mode = aov->GetInt32(AOV_FILTER_CHOICE, kFilterModeDriver);
     if (mode == kFilterModeDriver) return driverFilter ? driverFilter : defaultFilter;
     if (mode == kFilterModeOwn) {
-      OtNode* own = CreateFilterNodeFromSetting(aov, kAovPixelFilter, SanitizeNodeName(name) + "_filter");
+      OtNode* own = CreateFilterNodeFromSetting(aov, AOV_FILTER, SanitizeNodeName(name) + "_filter");
       return own ? own : defaultFilter;
     }
     return defaultFilter;
@@ -233,7 +220,7 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
   C4DOxAovs* aovRegistry = C4DOxAovs::GetInstance(true);
 
   // The default pixel filter of the render settings, else a Gaussian one.
-  OtNode* defaultFilter = CreateFilterNodeFromSetting(renderSettings, kRenderPixelFilter, "default_filter");
+  OtNode* defaultFilter = CreateFilterNodeFromSetting(renderSettings, RS_PIXEL_FILTER, "default_filter");
   if (!defaultFilter) defaultFilter = GetOrCreateNamedNode(universe, "gaussian_filter", "default_filter");
 
   // Which drivers take part, and the display driver object.
@@ -296,7 +283,7 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
     if (!isDisplay) {
       allInOwnOutput = settings->GetBool(kDriverAllInOwnOutput);
       AbstractTranslator* translator = context->FindTranslator(driver);
-      if (!settings->GetBool(kDriverActive) || !translator || !translator->GetNode()) continue;
+      if (!settings->GetBool(DRIVER_ENABLED) || !translator || !translator->GetNode()) continue;
       driverNode = translator->GetNode();
     }
     if (!driverNode) continue;
@@ -312,14 +299,14 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
       const std::string name = HostName(child);
       const std::string aov = NormalizeAovName(name.c_str());
       const bool isBeauty = aov == "RGBA";
-      const Int32 type = aovSettings->GetInt32(kAovType, OX_TYPE_RGBA);
+      const Int32 type = aovSettings->GetInt32(AOV_DATA_TYPE, OX_TYPE_RGBA);
       OtNode* aovFilter = SelectAovFilter(aovSettings, driverPath + "_" + name, type, defaultFilter, driverFilter);
       std::string expression;
       const auto* info = static_cast<C4DOxAovInfo*>(aovRegistry ? aovRegistry->Find(ParamIdHash(aov)) : nullptr);
       if (!isBeauty && !(info && info->persistent))
-        expression = StringToStdString(aovSettings->GetString(kAovLightPathExpression));
+        expression = StringToStdString(aovSettings->GetString(AOV_EXPRESSION));
       const std::string layer =
-          aovSettings->GetBool(kAovOwnLayer) ? StringToStdString(aovSettings->GetString(kAovLayerName)).substr(0, 127)
+          aovSettings->GetBool(AOV_USE_TEXT) ? StringToStdString(aovSettings->GetString(AOV_TEXT)).substr(0, 127)
                                              : std::string();
       OtNode* varianceFilter = nullptr;
       const auto varianceFilterNode = [&] {
@@ -329,7 +316,7 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
       };
 
       std::vector<OutputEntry> own;
-      if (aovSettings->GetBool(kAovWriteItself)) {
+      if (aovSettings->GetBool(AOV_IMAGE_LAYER)) {
         if (isBeauty && isDisplay) {
           if (variance) {
             OutputEntry copy(name, aov, (layer.empty() ? aov : layer) + "_variance");
@@ -341,11 +328,11 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
         }
       }
       std::vector<std::string> groups;
-      if (aovSettings->GetBool(kAovAllLightGroups)) {
+      if (aovSettings->GetBool(AOV_LIGHT_GROUP_LAYERS)) {
         for (LightGroupName* group : lightGroups.GetGroups()) groups.push_back(group->name);
       } else {
         std::vector<std::string> named;
-        SplitByChar(StringToStdString(aovSettings->GetString(kAovLightGroups)).c_str(), ';', named);
+        SplitByChar(StringToStdString(aovSettings->GetString(AOV_LIGHT_GROUPS)).c_str(), ';', named);
         for (const std::string& group : named)
           if (!group.empty() && lightGroups.Contains(group)) groups.push_back(group);
       }
@@ -365,9 +352,9 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
       for (size_t i = 0; i < own.size(); ++i) {
         OutputEntry& e = own[i];
         std::string driverName = NodeName(driverNode);
-        if (!(e.aovName == "RGBA" && !aovSettings->GetBool(kAovOwnFile)) && !allInOwnOutput) {
+        if (!(e.aovName == "RGBA" && !aovSettings->GetBool(AOV_USE_FILE)) && !allInOwnOutput) {
           const std::string file =
-              aovSettings->GetBool(kAovOwnFile) ? StringToStdString(aovSettings->GetFilename(kAovFileName).GetString())
+              aovSettings->GetBool(AOV_USE_FILE) ? StringToStdString(aovSettings->GetFilename(AOV_FILE).GetString())
                                                 : std::string();
           const std::string clone = RequestAovDriver(driver, e, e.aovName, file);
           if (!clone.empty()) driverName = clone;
@@ -422,7 +409,7 @@ bool OptionsTranslator::AddInteractiveBufferOutputs(OtNode* display, OtNode* def
     if (aovSettings) {
       const auto* info = static_cast<C4DOxAovInfo*>(aovRegistry ? aovRegistry->Find(buffer.id) : nullptr);
       if (!(info && info->persistent))
-        entry.lightPathExpression = StringToStdString(aovSettings->GetString(kAovLightPathExpression));
+        entry.lightPathExpression = StringToStdString(aovSettings->GetString(AOV_EXPRESSION));
     }
     entries.push_back(entry);
   }

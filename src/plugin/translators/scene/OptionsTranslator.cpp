@@ -36,24 +36,6 @@
 
 namespace {
 
-// Render-setting ids of the renderer video post.
-enum : Int32 {
-  kUseSssSamples = 1100,
-  kUseSampleClamps = 1101,
-  kUseTextureAutotile = 1103,
-  kKeepSeed = 1104,
-  kTiledRendering = 1117,
-  kTileColumns = 1118,
-  kTileRows = 1119,
-  kUseLightSamples = 1155,
-  kAutomaticThreads = 2100,
-  kIprBucketSizeOn = 2105,
-  kIprBucketSize = 2106,
-  kSceneUnitScale = 2108,
-  kSearchSubfolders = 2111,
-  kUserAttributes = 5100,
-};
-
 // Entries of the document's interactive-render settings (kRenderOverridesId, document settings kind 2).
 enum : Int32 { kIprAaSamples = 1011, kIprIgnoreFirst = 1012 };
 constexpr const char* kIprIgnoreParameters[] = {"ignore_motion_blur", "ignore_subdivision", "ignore_displacement",
@@ -243,9 +225,9 @@ void OptionsTranslator::Export(Int32 step) {
   OxNodeSetInt(node, "yres", context->GetHeight());
   ExportRegion(node);
   OxNodeSetFlt(node, "pixel_aspect_ratio", static_cast<float>(context->GetPixelAspect()));
-  if (!settings->GetBool(kKeepSeed)) OxNodeSetInt(node, "AA_seed", context->GetRenderFrame());
+  if (!settings->GetBool(RS_KEEP_SEED)) OxNodeSetInt(node, "AA_seed", context->GetRenderFrame());
 
-  if (settings->GetBool(kUseSampleClamps)) {
+  if (settings->GetBool(RS_USE_SAMPLE_CLAMPS)) {
     OxNodeSetFlt(node, "AA_sample_clamp", static_cast<float>(settings->GetFloat(SettingId("AA_sample_clamp"))));
     OxNodeSetBool(node, "AA_sample_clamp_affects_aovs", settings->GetBool(SettingId("AA_sample_clamp_affects_aovs")));
     OxNodeSetFlt(node, "indirect_sample_clamp",
@@ -256,18 +238,18 @@ void OptionsTranslator::Export(Int32 step) {
     OxNodeSetFlt(node, "indirect_sample_clamp", 10.0f);
   }
   OxNodeSetInt(node, "GI_sss_samples",
-               settings->GetBool(kUseSssSamples, true) ? settings->GetInt32(SettingId("GI_sss_samples")) : 0);
+               settings->GetBool(RS_USE_SSS_SAMPLES, true) ? settings->GetInt32(SettingId("GI_sss_samples")) : 0);
   OxNodeSetInt(node, "light_samples",
-               settings->GetBool(kUseLightSamples) ? settings->GetInt32(SettingId("light_samples")) : 0);
+               settings->GetBool(RS_USE_LIGHT_SAMPLES) ? settings->GetInt32(SettingId("light_samples")) : 0);
   OxNodeSetInt(node, "texture_autotile",
-               settings->GetBool(kUseTextureAutotile) ? settings->GetInt32(SettingId("texture_autotile")) : 0);
+               settings->GetBool(RS_TEXTURE_AUTOTILE) ? settings->GetInt32(SettingId("texture_autotile")) : 0);
   OxNodeSetBool(node, "texture_auto_generate_tx", context->IsAutoTxMode());
   OxNodeSetBool(node, "texture_use_existing_tx", context->IsAutoTxMode() || context->IsTxOnlyMode());
 
   // Automatic threads: the interactive renders leave one core to the host (-1), the others
   // take every core (0).
   const Int32 threads = settings->GetInt32(SettingId("threads"));
-  if (settings->GetBool(kAutomaticThreads, true) || threads == 0)
+  if (settings->GetBool(RS_AUTOMATIC_THREADS, true) || threads == 0)
     OxNodeSetInt(node, "threads", IsInteractiveKind(kind) ? -1 : 0);
   else
     OxNodeSetInt(node, "threads", threads);
@@ -297,7 +279,7 @@ void OptionsTranslator::Export(Int32 step) {
   ExportAovShaders(node);
   OxNodeSetPtr(node, "color_manager", _colorManagerTranslator ? _colorManagerTranslator->GetNode() : nullptr);
   ExportBucketSize(node);
-  ApplyAttributeString(settings, kUserAttributes);
+  ApplyAttributeString(settings, RS_USER_ATTRIBUTES);
   // After the user's attributes: the debug shading chosen for this render wins over them.
   ExportShaderOverride(node);
   CheckLinkedShader(node, "background", kTextureClass | kEnvironmentClass,
@@ -324,9 +306,9 @@ void OptionsTranslator::ExportRegion(OtNode* node) {
 
   // Tiled rendering renders one tile per frame, counted from the document's start.
   BaseDocument* doc = Document();
-  if (settings->GetBool(kTiledRendering) && doc) {
-    const Int32 columns = settings->GetInt32(kTileColumns, 8);
-    const Int32 rows = settings->GetInt32(kTileRows, 8);
+  if (settings->GetBool(RS_TILED) && doc) {
+    const Int32 columns = settings->GetInt32(RS_TILE_COLUMNS, 8);
+    const Int32 rows = settings->GetInt32(RS_TILE_ROWS, 8);
     const Float fps = doc->GetFps();
     const Int32 index = TileFrame(doc->GetTime(), fps) - TileFrame(doc->GetMinTime(), fps);
     RenderRegion tile;
@@ -435,8 +417,8 @@ void OptionsTranslator::ExportBucketSize(OtNode* node) {
   RenderContext* context = GetRenderContext();
   const BaseContainer* settings = GetElement()->GetDataInstance();
   const Int32 kind = context->GetRenderKind();
-  if (kind == RenderContext::kIpr && settings->GetBool(kIprBucketSizeOn))
-    OxNodeSetInt(node, "bucket_size", settings->GetInt32(kIprBucketSize, 64));
+  if (kind == RenderContext::kIpr && settings->GetBool(RS_IPR_BUCKET_SIZE_ON))
+    OxNodeSetInt(node, "bucket_size", settings->GetInt32(RS_IPR_BUCKET_SIZE, 64));
   if (!context->HasValidRegion() || kind == RenderContext::kSceneExport) return;
   // Small regions get smaller buckets, so that at least 16 buckets share the work.
   Int32 xMin = 0, xMax = 0, yMin = 0, yMax = 0;
@@ -454,7 +436,7 @@ void OptionsTranslator::ExportBucketSize(OtNode* node) {
 
 void OptionsTranslator::ExportUnits(OtNode* node) {
   const BaseContainer* settings = GetElement()->GetDataInstance();
-  const auto* unit = static_cast<const UnitScaleData*>(settings->GetCustomDataType(kSceneUnitScale, CUSTOMDATATYPE_UNITSCALE));
+  const auto* unit = static_cast<const UnitScaleData*>(settings->GetCustomDataType(RS_SCENE_SCALE, CUSTOMDATATYPE_UNITSCALE));
   const Float metersPerUnit = UnitScaleToCentimeters(unit) * 0.01;
   if (metersPerUnit == 1.0) return;
   OxNodeSetFlt(node, "meters_per_unit", static_cast<float>(metersPerUnit));
@@ -490,7 +472,7 @@ void OptionsTranslator::StoreDirtySnapshot() {
   const BaseContainer* settings = GetElement() ? GetElement()->GetDataInstance() : nullptr;
   _textureSearchPath = settings ? settings->GetString(kTextureSearchPathId) : String();
   _proceduralSearchPath = settings ? settings->GetString(kProceduralSearchPathId) : String();
-  _searchSubfolders = settings && settings->GetBool(kSearchSubfolders);
+  _searchSubfolders = settings && settings->GetBool(kSearchSubfoldersId);
 }
 
 void OptionsTranslator::ComputeDirtyFlags() {
@@ -507,7 +489,7 @@ void OptionsTranslator::ComputeDirtyFlags() {
     const BaseContainer* settings = GetElement() ? GetElement()->GetDataInstance() : nullptr;
     if (settings && (settings->GetString(kTextureSearchPathId) != _textureSearchPath ||
                      settings->GetString(kProceduralSearchPathId) != _proceduralSearchPath ||
-                     settings->GetBool(kSearchSubfolders) != _searchSubfolders))
+                     settings->GetBool(kSearchSubfoldersId) != _searchSubfolders))
       flags |= kUpdateSearchPaths;
     return done();
   }

@@ -2,6 +2,7 @@
 
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
+#include "ox/types.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/scene/OstrelSkyPhysicalSkyTranslator.h"
@@ -30,8 +31,6 @@ const SkyIds& Ids() {
   static const SkyIds ids;
   return ids;
 }
-
-constexpr int kClosureType = 16;
 
 Matrix RotationOf(BaseList2D* element) {
   if (!element || !element->IsInstanceOf(Obase)) return Matrix();
@@ -186,7 +185,7 @@ void OstrelSkyTranslator::Export(Int32 step) {
       OxNodeSetPtr(node, "shader", nullptr);
       OtNode* source = OxNodeGetLink(node, "color");
       const OtNodeEntry* entry = source ? OxNodeGetNodeEntry(source) : nullptr;
-      if (entry && OxNodeEntryGetOutputType(entry) == kClosureType) {
+      if (entry && OxNodeEntryGetOutputType(entry) == OX_TYPE_CLOSURE) {
         OxNodeSetPtr(node, "shader", source);
         OxNodeUnlink(node, "color");
         OxNodeSetRGB(node, "color", 1.0f, 1.0f, 1.0f);

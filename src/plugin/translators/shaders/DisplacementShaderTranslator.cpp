@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ox/types.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
@@ -15,8 +16,6 @@ namespace sp = ShaderParamTable::displacement;
 
 enum : Int32 { kModeNormal = 0, kModeVector = 1 };
 enum : Int32 { kSpaceWorld = 0, kSpaceTangent = 2 };
-// The renderer type of a float value read into a colour input.
-constexpr Int32 kFloatValue = 4;
 
 }  // namespace
 
@@ -125,22 +124,22 @@ void DisplacementShaderTranslator::ExportNormal(OtNode* node) {
     if (target) OxNodeSetStr(target, OtString("mode"), OtString("average"));
   const OstrelShaderParam& height = sp::NORMAL_INPUT;
   if (!_subtract && !_multiply) {
-    ExportColorInput(height, node, OtString("input"), kFloatValue, nullptr);
+    ExportColorInput(height, node, OtString("input"), OX_TYPE_FLOAT, nullptr);
     return;
   }
   if (_subtract) {
-    ExportColorInput(height, _subtract, OtString("input1"), kFloatValue, _inputConverter);
-    ExportColorInput(sp::NORMAL_ZERO_VALUE, _subtract, OtString("input2"), kFloatValue,
+    ExportColorInput(height, _subtract, OtString("input1"), OX_TYPE_FLOAT, _inputConverter);
+    ExportColorInput(sp::NORMAL_ZERO_VALUE, _subtract, OtString("input2"), OX_TYPE_FLOAT,
                      _zeroValueConverter);
     if (_multiply)
       OxNodeLink(_subtract, OtString("input1"), _multiply);
     else
       OxNodeLink(_subtract, OtString("input"), node);
   } else {
-    ExportColorInput(height, _multiply, OtString("input1"), kFloatValue, _inputConverter);
+    ExportColorInput(height, _multiply, OtString("input1"), OX_TYPE_FLOAT, _inputConverter);
   }
   if (_multiply) {
-    ExportColorInput(sp::NORMAL_SCALE, _multiply, OtString("input2"), kFloatValue, _scaleConverter);
+    ExportColorInput(sp::NORMAL_SCALE, _multiply, OtString("input2"), OX_TYPE_FLOAT, _scaleConverter);
     OxNodeLink(_multiply, OtString("input"), node);
   }
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "c4d_graphview.h"
+#include "c4d_hosttypes.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/display/ProfileScope.h"
 #include "plugin/display/RenderContext.h"
@@ -17,9 +18,6 @@ namespace {
 
 namespace sp = ShaderParamTable::c4d_noise;
 
-// Host noise types and spaces count from these; the renderer's from 0.
-constexpr Int32 kNoiseTypeOffset = 2001;
-constexpr Int32 kNoiseSpaceOffset = 2099;
 
 enum class Kind { Color, Int, Float, Vector, Bool, Movement };
 
@@ -34,9 +32,9 @@ const Row kRows[] = {
     {&sp::COLOR1, Kind::Color, 0},
     {&sp::COLOR2, Kind::Color, 0},
     {&sp::SEED, Kind::Int, 0},
-    {&sp::NOISE, Kind::Int, kNoiseTypeOffset},
+    {&sp::NOISE, Kind::Int, SLA_NOISE_NOISE_FIRST},
     {&sp::OCTAVES, Kind::Float, 0},
-    {&sp::SPACE, Kind::Int, kNoiseSpaceOffset},
+    {&sp::SPACE, Kind::Int, SLA_NOISE_SPACE_FIRST},
     {&sp::GLOBAL_SCALE, Kind::Float, 0},
     {&sp::RELATIVE_SCALE, Kind::Vector, 0},
     {&sp::ANIMATION_SPEED, Kind::Float, 0},
