@@ -121,6 +121,8 @@ public:
   // ---- jobs ----
   void StartCreateJob();
   void StartDeleteJob();
+  // Queues the job on the job thread and shows it as the running one.
+  void RunJob(const TxJob& job);
   void CheckTxUpToDate(BaseDocument* document);
   void SetProgressText(Int32 action, Int32 done, Int32 total, Float32 fraction);
   void SetProgressBar(Float64 value);

@@ -48,6 +48,15 @@ void OstrelTxManager::CollectSelectedTextures(std::vector<std::unique_ptr<Ostrel
   }
 }
 
+void OstrelTxManager::RunJob(const TxJob& job) {
+  runningJobId = job.id;
+  runningJobAction = job.action;
+  aborting = false;
+  TxJobManager::Get().AddJob(job);
+  TxJobManager::Get().StartThread();
+  UpdateGadgets();
+}
+
 void OstrelTxManager::StartCreateJob() {
   TxJob job;
   ResetStatusText();
@@ -56,12 +65,7 @@ void OstrelTxManager::StartCreateJob() {
   if (job.assets.empty()) return;
   SetProgressText(static_cast<Int32>(TxJobAction::Create), 0, static_cast<Int32>(job.assets.size()), 0.0f);
   SetupFromDialog(job, *this, GetActiveDocument());
-  runningJobId = job.id;
-  runningJobAction = job.action;
-  aborting = false;
-  TxJobManager::Get().AddJob(job);
-  TxJobManager::Get().StartThread();
-  UpdateGadgets();
+  RunJob(job);
 }
 
 void OstrelTxManager::StartDeleteJob() {
@@ -71,12 +75,7 @@ void OstrelTxManager::StartDeleteJob() {
   CollectSelectedTextures(job.assets);
   SetProgressText(static_cast<Int32>(TxJobAction::Delete), 0, static_cast<Int32>(job.assets.size()), 0.0f);
   job.Setup(GetActiveDocument(), TxJobAction::Delete, false, false, false, nullptr, nullptr);
-  runningJobId = job.id;
-  runningJobAction = job.action;
-  aborting = false;
-  TxJobManager::Get().AddJob(job);
-  TxJobManager::Get().StartThread();
-  UpdateGadgets();
+  RunJob(job);
 }
 
 void OstrelTxManager::CheckTxUpToDate(BaseDocument* document) {

@@ -85,15 +85,20 @@ BaseMaterial* CreateShaderMaterial(GeListNode* node, Int32 classification) {
   return OstrelShaderNetwork::CreateShaderNetworkMaterial(doc, String(shader->name.c_str()), shader->id, String());
 }
 
-// The job of the output buttons: the names, the frame mode and the frames of the settings.
-DenoiseJob ShortDenoiseJob(GeListNode* node) {
-  const BaseContainer* c = SettingsOf(node);
+// The names, the frame mode and the frames of the settings' denoise job.
+DenoiseJob DenoiseJobFrames(const BaseContainer& c) {
   DenoiseJob job;
-  job.inputPattern = c->GetFilename(RS_DENOISE_INPUT);
-  job.outputPattern = c->GetFilename(RS_DENOISE_OUTPUT);
-  job.rangeMode = c->GetInt32(RS_DENOISE_FRAME_MODE);
-  job.firstFrame = c->GetInt32(RS_DENOISE_FIRST);
-  job.lastFrame = c->GetInt32(RS_DENOISE_LAST);
+  job.inputPattern = c.GetFilename(RS_DENOISE_INPUT);
+  job.outputPattern = c.GetFilename(RS_DENOISE_OUTPUT);
+  job.rangeMode = c.GetInt32(RS_DENOISE_FRAME_MODE);
+  job.firstFrame = c.GetInt32(RS_DENOISE_FIRST);
+  job.lastFrame = c.GetInt32(RS_DENOISE_LAST);
+  return job;
+}
+
+// The job of the output buttons: the names, the frame mode and the frames alone.
+DenoiseJob ShortDenoiseJob(GeListNode* node) {
+  DenoiseJob job = DenoiseJobFrames(*SettingsOf(node));
   BuildDenoiseJob(job, node->GetDocument());
   return job;
 }
@@ -128,12 +133,7 @@ void DetectLightAovs(GeListNode* node) {
 
 void StartDenoise(GeListNode* node) {
   const BaseContainer* c = SettingsOf(node);
-  DenoiseJob job;
-  job.inputPattern = c->GetFilename(RS_DENOISE_INPUT);
-  job.outputPattern = c->GetFilename(RS_DENOISE_OUTPUT);
-  job.rangeMode = c->GetInt32(RS_DENOISE_FRAME_MODE);
-  job.firstFrame = c->GetInt32(RS_DENOISE_FIRST);
-  job.lastFrame = c->GetInt32(RS_DENOISE_LAST);
+  DenoiseJob job = DenoiseJobFrames(*c);
   job.efValue = c->GetInt32(RS_DENOISE_TEMPORAL);
   job.vValue = c->GetFloat(RS_DENOISE_VARIANCE);
   job.srValue = c->GetInt32(RS_DENOISE_SEARCH_RADIUS);

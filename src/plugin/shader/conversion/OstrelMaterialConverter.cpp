@@ -154,24 +154,30 @@ void ForEachParameter(BaseList2D* object, Visit visit) {
 
 }  // namespace
 
-maxon::Id GetRampKnotPortId(Int32 portId) {
-  static const char* kPorts[] = {"spline/points/_@/positionx", "spline/points/_@/positiony", "spline/points/_@/interpolation"};
+namespace {
+
+// The port of a knot's value: ports 10100 + 100 * row + knot, the row picking one of the three
+// patterns, whose '@' takes the knot's number.
+maxon::Id KnotPortId(Int32 portId, const char* const (&patterns)[3]) {
   const Int32 row = portId / 100 - 101;
   const Int32 knot = portId % 100;
   if (portId < 10100 || row < 0 || row > 2) return maxon::Id();
-  std::string text = kPorts[row];
+  std::string text = patterns[row];
   text.replace(text.find('@'), 1, std::to_string(knot));
   return maxon::Id(text.c_str());
 }
 
+}  // namespace
+
+maxon::Id GetRampKnotPortId(Int32 portId) {
+  static const char* const kPorts[] = {"spline/points/_@/positionx", "spline/points/_@/positiony",
+                                       "spline/points/_@/interpolation"};
+  return KnotPortId(portId, kPorts);
+}
+
 maxon::Id GetGradientKnotPortId(Int32 portId) {
-  static const char* kPorts[] = {"gradient/_@/position", "gradient/_@/color", "gradient/_@/interpolation"};
-  const Int32 row = portId / 100 - 101;
-  const Int32 knot = portId % 100;
-  if (portId < 10100 || row < 0 || row > 2) return maxon::Id();
-  std::string text = kPorts[row];
-  text.replace(text.find('@'), 1, std::to_string(knot));
-  return maxon::Id(text.c_str());
+  static const char* const kPorts[] = {"gradient/_@/position", "gradient/_@/color", "gradient/_@/interpolation"};
+  return KnotPortId(portId, kPorts);
 }
 
 OstrelMaterialConverter::OstrelMaterialConverter(BaseMaterial* legacy) : material(legacy) {}
