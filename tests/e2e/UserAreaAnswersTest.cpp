@@ -1,8 +1,10 @@
 // A user's mouse, keys and drops in the windows' user areas, played through `host` answers
 // files: the node-graph editors' graph area (an entry of the node list dropped onto it, a
-// node dragged, the node search opened with its shortcut and worked with its arrow keys, a
-// click after which the editor lays out the network its owner asked it to) and the
-// interactive-render window's picture (the pixel under the pointer read out in the sidebar).
+// node dragged or dropped onto another, a wire drawn from port to port, the node search opened
+// with its shortcut and worked with its arrow keys, a two-key shortcut, a click after which the
+// editor lays out the network its owner asked it to), the shader network editor's material
+// preview dragged onto the attributes, and the interactive-render window's picture (the pixel
+// under the pointer read out in the sidebar) and text fields.
 #include <gtest/gtest.h>
 
 #include <OpenImageIO/imagebuf.h>
@@ -325,6 +327,38 @@ TEST(NodeEditorUserAreas, AWireDrawnFromPortToPortConnectsThemAndTheLayerItFeeds
       }
     EXPECT_EQ(network.positions.at("A"), json::array({100, 100, 0})) << "a wire moves no node";
   }
+}
+
+// The shader network editor's material preview dragged out of the window onto the "Material"
+// field (2102) of a custom AOV tag's attributes: the preview starts the drag of its material,
+// which the field takes. The tag's name field is no link field: that drop fails the run.
+TEST(NodeEditorUserAreas, ThePreviewDraggedOntoALinkFieldOfTheAttributesLinksItsMaterial) {
+  constexpr int kCustomAovTag = 1036856;
+  const json document = {
+      {"name", "preview"},
+      {"fps", 30},
+      {"frame", 0},
+      {"materials",
+       {{{"type", 1033991},
+         {"name", "Net"},
+         {"active", true},
+         {"graph",
+          {{"nodes", {{{"type", kRendererShaderNode}, {"name", "Surface"}, {"position", {400, 100, 0}}, {"parameters", {{"200", kSurfaceEntry}}}}}},
+           {"connections", {{{"from", "Surface"}, {"to", nullptr}, {"input", kRootSurfacePort}}}}}}}}},
+      {"objects",
+       {{{"type", "cube"}, {"name", "Cube"}, {"tags", {{{"type", kCustomAovTag}, {"name", "Aov"}, {"parameters", {{"2100", "mask"}}}}}}}}}};
+  TempFolderTree folder;
+  const std::string path = folder.AddFile("preview.json", document.dump(1));
+  testsupport::ProgramRun run;
+  json saved = RunEditor(folder, path, kShaderNetworkEditor,
+                         R"({"dialog": 1033989, "mouse": 1003, "at": [10, 10], "onto": {"element": "Aov", "parameter": 2102}})", run);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_EQ(saved["objects"][0]["tags"][0]["parameters"]["2102"], json({{"link", "Net"}})) << saved["objects"].dump();
+
+  saved = RunEditor(folder, path, kShaderNetworkEditor,
+                    R"({"dialog": 1033989, "mouse": 1003, "at": [10, 10], "onto": {"element": "Aov", "parameter": 2100}})", run);
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(Joined(run.lines).find("the attributes of \"Aov\" show no link field 2100"), std::string::npos) << Joined(run.lines);
 }
 
 // The value a console line of a "read" step names: the gadget's text.

@@ -275,6 +275,28 @@ TEST_F(AnswersUserArea, ADropReachesTheDialogAtThePointAndOneItRefusesFailsTheRu
   HostTestResetDocuments();
 }
 
+// A press let go "onto" an element's attributes needs a gadget that starts a drag and a link
+// field there.
+TEST_F(AnswersUserArea, ADragOntoTheAttributesNeedsADragAndALinkField) {
+  BaseDocument* doc = GetActiveDocument();
+  BaseObject* cube = BaseObject::Alloc(Ocube);
+  cube->SetName(String("Cube"));
+  doc->InsertObject(cube, nullptr, nullptr);
+  EXPECT_NE(Play(R"({"dialog": "Area", "mouse": 10, "at": [1, 2], "onto": {"element": "Cube", "parameter": 903}})")
+                .find("the attributes of \"Cube\" show no link field 903"),
+            std::string::npos);
+  BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+  material->SetName(String("Red"));
+  doc->InsertMaterial(material);
+  EXPECT_NE(Play(R"({"dialog": "Area", "mouse": 10, "at": [1, 2], "onto": {"element": "Red", "parameter": 8000}})")
+                .find("the gadget 10 of \"Area\" (777101) starts no drag"),
+            std::string::npos);
+  EXPECT_NE(Play(R"({"dialog": "Area", "mouse": 10, "at": [1, 2], "onto": {"element": "Cone", "parameter": 903}})")
+                .find("no object, tag, material"),
+            std::string::npos);
+  HostTestResetDocuments();
+}
+
 TEST(AnswersFileUserAreas, MalformedStepsAreRefusedWithThePlace) {
   struct Case {
     const char* step;
@@ -293,6 +315,10 @@ TEST(AnswersFileUserAreas, MalformedStepsAreRefusedWithThePlace) {
       {R"({"dialog": "A", "drop": 1, "at": [1, 2]})", "a document \"element\" or a tree view's \"row\""},
       {R"({"dialog": "A", "drop": 1, "row": "r", "at": [1, 2]})", "needs the tree view it is dragged \"from\""},
       {R"({"dialog": "A", "drop": 1, "row": "r"})", "a dropped \"row\" goes onto a user area at a point"},
+      {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "onto": {"element": "T"}})", "steps[0].onto: takes {\"element\": name, \"parameter\": id}"},
+      {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "onto": {"element": "", "parameter": 5}})", "steps[0].onto.element: takes an element's name"},
+      {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "to": [3, 4], "onto": {"element": "T", "parameter": 5}})", "\"onto\" or \"to\", not both"},
+      {R"({"dialog": "A", "hover": 1, "at": [1, 2], "onto": {"element": "T", "parameter": 5}})", "\"onto\" belongs to another kind of step"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -54,6 +54,8 @@ class AnswersPlayer : public HostUser {
   std::vector<BaseList2D*> ReachElements(const AnswerStep& step);
   void PressElementButton(const AnswerStep& step);
   void SetElementValue(const AnswerStep& step);
+  // Mouse onto: the gadget's drag, let go on a link field of the element's attributes.
+  void DragOntoAttributes(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName);
   GeDialog* FindDialog(const AnswerStep& step);
   void RememberOpenDialogs();
   bool WasSeen(const AnswerStep& step) const;

@@ -57,7 +57,7 @@ struct AnswerStep {
   AnswerValue value;            // Set
   std::string row;              // TreeClick, TreeRename: the row's name
   std::string name;             // TreeRename: the new name
-  std::string element;          // Drop, PressElementButton, SetElementValue: the document element's name
+  std::string element;          // Drop, PressElementButton, SetElementValue, Mouse onto: the document element's name
   std::string parameters;       // SetElementValue: {"id": value} in the document's JSON form (JSON text)
   Int32 button = 0;             // MessageBox: GEMB_R_...
   Int32 entryId = 0;            // PopupMenu: the entry by its id, or (0) by its text
@@ -76,6 +76,7 @@ struct AnswerStep {
     Int32 key = 0;             // Key: the key's channel
     Int32 inGadget = 0;        // Key: the gadget clicked first to take the focus (0: the focused one)
     Int32 fromTree = 0;        // AreaDrop: the tree view whose row (`row`) is dragged; 0: `element`
+    Int32 ontoParameter = 0;   // Mouse: a drag the gadget starts is let go on this parameter of `element`'s attributes
   } input;
 
   // How the step names its dialog, for messages: "\"Title\"" or "1051627".

@@ -68,6 +68,17 @@ GeUserArea* ShownArea(const host_gui::FoundGadget& found) {
   return area;
 }
 
+// A custom GUI with a layout of its own draws in a user area of its own dialog: the pointer
+// over the gadget is over that area.
+std::optional<host_gui::FoundGadget> CustomGuiArea(const host_gui::FoundGadget& gadget) {
+  auto* own = dynamic_cast<GeDialog*>(gadget.owner->FindCustomGui(gadget.record.id, gadget.record.customGuiId));
+  if (!own) return std::nullopt;
+  for (const hosttest::GadgetRecord& record : hosttest::DialogGadgets(*own))
+    if (record.kind == "userarea" && record.visible && hosttest::DialogUserArea(*own, record.id))
+      return host_gui::FoundGadget{own, record};
+  return std::nullopt;
+}
+
 struct AreaPoint {
   GeUserArea* area = nullptr;
   Int32 x = 0, y = 0;  // in the dialog's coordinates
@@ -86,6 +97,8 @@ std::optional<AreaPoint> ReachArea(const AnswerStep& step, GeDialog& dialog, con
     problem = "the " + name + " is " + (found->record.visible ? "disabled" : "hidden");
     return std::nullopt;
   }
+  if (found->record.kind == "customgui")
+    if (std::optional<host_gui::FoundGadget> inner = CustomGuiArea(*found)) found = inner;
   GeUserArea* area = found->record.kind == "userarea" ? ShownArea(*found) : nullptr;
   if (!area) {
     problem = "the " + name + " is " + (found->record.kind == "userarea" ? "a user area with nothing attached" : "no user area");

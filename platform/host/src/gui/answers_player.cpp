@@ -34,6 +34,7 @@
 #include "c4d_graphview.h"
 #include "documents/document_names_internal.h"
 #include "answers_steps_internal.h"
+#include "user_input_internal.h"
 
 namespace {
 
@@ -529,6 +530,7 @@ void AnswersPlayer::Take(const AnswerStep& step) {
     hosttest::PressButton(*dialog, entry->id);
     return;
   }
+  if (step.action == Action::Mouse && step.input.ontoParameter != 0) return DragOntoAttributes(step, *dialog, dialogName);
   if (step.action == Action::Mouse || step.action == Action::Hover || step.action == Action::Key ||
       step.action == Action::AreaDrop || step.action == Action::Read) {
     const std::string problem = step.action == Action::Read ? host_gui::ReadGadget(step, *dialog, dialogName)
@@ -659,6 +661,70 @@ void AnswersPlayer::SetElementValue(const AnswerStep& step) {
     return;
   }
   Fail(step, "the attributes of " + Quoted(step.element) + " show no parameter " + std::to_string(step.gadget));
+}
+
+namespace {
+
+// The attribute manager's link field of the parameter takes the first dragged element its
+// description accepts (DESC_ACCEPT: element types; none listed: any element), as one undo step
+// of its document followed by EventAdd. Why not, when it takes none.
+std::string DropOnLinkField(BaseList2D* element, Int32 id, Int32 type, void* data, const std::string& elementName) {
+  const std::string field = "the link field " + std::to_string(id) + " of the attributes of " + Quoted(elementName);
+  if (type != DRAGTYPE_ATOMARRAY || !data) return field + " takes elements, not a drag of type " + std::to_string(type);
+  const auto& dragged = *static_cast<const AtomArray*>(data);
+  Description* description = Description::Alloc();
+  BaseContainer settings;
+  if (description && element->GetDescription(description, DESCFLAGS_DESC_NONE))
+    if (const BaseContainer* found = description->GetParameterI(DescID(id))) settings = *found;
+  Description::Free(description);
+  const BaseContainer* accept = settings.GetContainerInstance(DESC_ACCEPT);
+  std::string names;
+  for (Int32 i = 0; i < dragged.GetCount(); ++i) {
+    auto* candidate = static_cast<BaseList2D*>(dragged.GetIndex(i));
+    if (!candidate) continue;
+    bool taken = !accept || accept->GetCount() == 0;
+    for (Int32 j = 0; accept && !taken && j < accept->GetCount(); ++j) taken = candidate->IsInstanceOf(accept->GetIndexId(j));
+    if (!taken) {
+      names += (names.empty() ? "" : ", ") + Quoted(candidate->GetName().GetUtf8());
+      continue;
+    }
+    BaseDocument* doc = element->GetDocument();
+    if (!doc) doc = GetActiveDocument();
+    doc->StartUndo();
+    doc->AddUndo(UNDOTYPE_CHANGE_SMALL, element);
+    element->SetParameter(DescID(id), GeData(candidate), DESCFLAGS_SET_USERINTERACTION);
+    doc->EndUndo();
+    EventAdd();
+    return "";
+  }
+  return field + " does not take " + (names.empty() ? std::string("an empty drag") : names);
+}
+
+}  // namespace
+
+// The button goes down on the gadget, which starts a drag of its own (HandleMouseDrag); the
+// pointer leaves the window and lets go over the attribute manager that shows the element (the
+// first of that name whose attributes show the parameter as a link field).
+void AnswersPlayer::DragOntoAttributes(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName) {
+  const std::vector<BaseList2D*> elements = ReachElements(step);
+  if (elements.empty()) return;
+  const Int32 id = step.input.ontoParameter;
+  BaseList2D* shown = nullptr;
+  for (BaseList2D* element : elements)
+    if (!shown && DescriptionShows(element, [id](const DescLevel& level) { return level.id == id && level.dtype == DTYPE_BASELISTLINK; }))
+      shown = element;
+  if (!shown) return Fail(step, "the attributes of " + Quoted(step.element) + " show no link field " + std::to_string(id));
+  bool started = false;
+  std::string refusal;
+  host_gui::SetMouseDragTarget([&](Int32 type, void* data) {
+    started = true;
+    refusal = DropOnLinkField(shown, id, type, data, step.element);
+  });
+  const std::string problem = host_gui::TakeInputStep(step, dialog, dialogName);
+  host_gui::SetMouseDragTarget(nullptr);
+  if (!problem.empty()) return Fail(step, problem);
+  if (!started) return Fail(step, "the gadget " + std::to_string(step.gadget) + " of " + dialogName + " starts no drag");
+  if (!refusal.empty()) Fail(step, refusal);
 }
 
 }  // namespace hostapp

@@ -32,6 +32,7 @@ const std::vector<InputKeyRow>& InputKeys() {
   static const std::vector<InputKeyRow> rows = {
       {"at", {Action::Mouse, Action::Hover, Action::AreaDrop}},
       {"to", {Action::Mouse}},
+      {"onto", {Action::Mouse}},
       {"button", {Action::Mouse}},
       {"double", {Action::Mouse}},
       {"qualifiers", {Action::Mouse, Action::Hover, Action::Key, Action::AreaDrop}},
@@ -131,6 +132,17 @@ void ReadInputStep(const json& step, hostapp::AnswerStep& out) {
                        : button == "middle" ? BFM_INPUT_MOUSEMIDDLE
                                             : 0;
         if (!input.button) Fail(where + ".button", "takes \"left\", \"right\" or \"middle\", not " + button.dump());
+      }
+      if (step.contains("onto")) {
+        const json& onto = step.at("onto");
+        if (!onto.is_object() || onto.size() != 2 || !onto.contains("element") || !onto.contains("parameter"))
+          Fail(where + ".onto", "takes {\"element\": name, \"parameter\": id}: the parameter of the element's attributes the drag is let go on");
+        if (!onto.at("element").is_string() || onto.at("element").get<std::string>().empty())
+          Fail(where + ".onto.element", "takes an element's name");
+        out.element = onto.at("element").get<std::string>();
+        input.ontoParameter = ReadWhole(onto.at("parameter"), where + ".onto.parameter");
+        if (input.ontoParameter == 0) Fail(where + ".onto.parameter", "takes a parameter's id, not 0");
+        if (input.drags) Fail(where, "a drag let go \"onto\" the attributes leaves the area (\"onto\" or \"to\", not both)");
       }
       if (step.contains("double")) {
         if (step.at("double") != json(true)) Fail(where + ".double", "takes true");

@@ -1,10 +1,13 @@
-// Drags started from user areas: recorded for tests; the headless host has no drop target.
+// Drags started from user areas: recorded for tests, and let go where the answers player's
+// step lets go of the button (the headless host has no other drop target).
 #include <mutex>
+#include <utility>
 
 #include "c4d_baselist.h"
 #include "c4d_gui.h"
 #include "c4d_userarea_drag.h"
 #include "host_testing_drags.h"
+#include "user_input_internal.h"
 
 namespace {
 
@@ -16,6 +19,11 @@ struct DragLog {
 DragLog& Log() {
   static DragLog log;
   return log;
+}
+
+host_gui::MouseDragTarget& Target() {
+  static host_gui::MouseDragTarget target;
+  return target;
 }
 
 }  // namespace
@@ -30,11 +38,17 @@ Bool HandleMouseDrag(GeUserArea& area, const BaseContainer&, Int32 type, void* d
     const auto* atoms = static_cast<const AtomArray*>(data);
     for (Int32 i = 0; i < atoms->GetCount(); ++i) drag.atoms.push_back(atoms->GetIndex(i));
   }
-  DragLog& log = Log();
-  const std::lock_guard lock(log.mutex);
-  log.drags.push_back(std::move(drag));
+  {
+    DragLog& log = Log();
+    const std::lock_guard lock(log.mutex);
+    log.drags.push_back(std::move(drag));
+  }
+  // The drag lasts until the button is let go, where the place takes what it can.
+  if (Target()) Target()(type, data);
   return true;
 }
+
+void host_gui::SetMouseDragTarget(MouseDragTarget target) { Target() = std::move(target); }
 
 namespace hosttest {
 

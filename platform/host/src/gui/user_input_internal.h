@@ -1,6 +1,8 @@
 // What the user holds while the answers player acts: the qualifier keys and the pointer's
 // place, which GetInputState reports for every device channel that nothing scripted.
 #pragma once
+#include <functional>
+
 #include "c4d_types.h"
 
 class GeDialog;
@@ -21,6 +23,12 @@ HeldInput CurrentHeldInput();
 
 // A two-key shortcut whose first key was pressed stops waiting for its second.
 void EndKeySequence();
+
+// Where the pointer lets go of a drag that a gadget starts with HandleMouseDrag while the
+// answers player plays a step: the place gets the drag's type and data (null: no place; the
+// host then drops it nowhere). Main thread only.
+using MouseDragTarget = std::function<void(Int32 type, void* data)>;
+void SetMouseDragTarget(MouseDragTarget target);
 
 // The dialog whose gadget shows the area (null: none): SendParentMessage reaches its Message.
 void SetUserAreaDialog(GeUserArea& area, GeDialog* dialog);
