@@ -16,8 +16,8 @@ text tables of platform/core/entries, files .cpp or .txt) or of a name the sourc
 through NameId or the shader parameter table's EntryId anywhere, a plug-in id of a table
 (--table) outside that table, or a host id of a host header (--host, the SDK's include
 folder). It also fails when a table declares one id twice, and when a constant or enumerator
-outside a table is declared as a second name of a table's id (`kName = kTableName;`): the id is
-used by its table's name. The numbers of NOT_IDS (a million,
+outside a table is declared as a second name of a table's id or of any constant of the host
+SDK's headers (`kName = kTableName;`, `kName = BFH_LEFT;`): the id is used by its own name. The numbers of NOT_IDS (a million,
 the largest Int32) are counts and bounds as often as ids and are not held to.
 
 Comments and string literals are not read; numbers are decimal literals of six digits or more
@@ -48,6 +48,8 @@ HOST_ID_DIGITS = 7
 NOT_IDS = {1000000, 2147483647}
 NUMBER = re.compile(r'(?<![\w.\'])(\d{6,10}|0[xX][0-9a-fA-F]{5,8})(?![\w.\'])')
 TABLE_ROW = re.compile(r'\b(\w+)\s*=\s*(\d{6,10})\b')
+# Any constant or enumerator of a host SDK header, whose name a second name must not stand for.
+HOST_NAME = re.compile(r'\b([A-Za-z_]\w*)\s*=\s*-?(?:0[xX][0-9a-fA-F]+|\d+)\b')
 # A constant or enumerator declared as another name: `kName = kOther;` or `kName = kOther,`.
 ALIAS = re.compile(r'(?:\bconstexpr\b[^=;(){}]*?|^\s*|[{,]\s*)\b(k[A-Z]\w*)\s*=\s*([A-Za-z_]\w*)(?=\s*[,;}])')
 ENTRY = re.compile(r'^\s*(entry|template)\s+(\w+)')
@@ -194,6 +196,9 @@ def main():
         for value, name in table_ids(table, errors, os.path.basename(table), HOST_ID_DIGITS).items():
             if value not in NOT_IDS:
                 owned.setdefault(value, (os.path.realpath(table), name))
+        for line in code_lines(table):
+            for m in HOST_NAME.finditer(line):
+                owned_names.setdefault(m.group(1), os.path.realpath(table))
     for path, dirs, files in os.walk(args.src):
         dirs.sort()
         for file in sorted(files):

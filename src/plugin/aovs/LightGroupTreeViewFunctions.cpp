@@ -18,8 +18,6 @@
 namespace {
 
 constexpr Int32 kGroupColor = 1166;
-constexpr Int32 kLightColor = COLOR_TEXT;
-constexpr Int32 kDimmedColor = COLOR_TEXT_DISABLED;
 constexpr Int32 kNameWidth = 100;
 constexpr Int32 kLineHeight = 22;
 // Drag type of rows that are not lights (never accepted anywhere).
@@ -104,10 +102,10 @@ Int32 LightGroupTreeViewFunctions::GetLineHeight(void*, void*, void*, Int32, GeU
 void LightGroupTreeViewFunctions::GetColors(void*, void*, void* obj, GeData* normal, GeData* selected) {
   LightManagerItem* item = Row(obj);
   if (!item) return;
-  Int32 color = item->IsGroup() ? kGroupColor : kLightColor;
-  if (item->IsGroup() && item->mute && !item->solo) color = kDimmedColor;
+  Int32 color = item->IsGroup() ? kGroupColor : COLOR_TEXT;
+  if (item->IsGroup() && item->mute && !item->solo) color = COLOR_TEXT_DISABLED;
   if (item->IsLight() && item->enabled) {
-    if (BaseObject* light = item->GetLight(); light && HasDefaultGroupOnlyFlag(light)) color = kDimmedColor;
+    if (BaseObject* light = item->GetLight(); light && HasDefaultGroupOnlyFlag(light)) color = COLOR_TEXT_DISABLED;
   }
   if (normal) *normal = GeData(color);
   if (selected) *selected = GeData(color);
@@ -117,7 +115,7 @@ void LightGroupTreeViewFunctions::DrawCell(void*, void*, void* obj, Int32 column
                                            const GeData& background) {
   if (column != 0 || !obj || !info || !info->frame) return;
   const Int32 backgroundId = background.GetType() == DA_LONG ? background.GetInt32() : COLOR_BG;
-  info->frame->DrawSetTextCol(kLightColor, backgroundId);
+  info->frame->DrawSetTextCol(COLOR_TEXT, backgroundId);
   info->frame->DrawText(Row(obj)->name, info->xpos, info->ypos);
 }
 

@@ -30,8 +30,6 @@ namespace {
 // Layout flags as the window passes them.
 constexpr Int32 kFitBoth = BFH_SCALEFIT | BFV_SCALEFIT;      // 63
 constexpr Int32 kFitWideTop = BFH_SCALEFIT | BFV_TOP;        // 57
-constexpr Int32 kLeft = BFH_LEFT;                            // 8
-constexpr Int32 kFill = BFH_FIT;                             // 24
 constexpr Int32 kSliderFlags = BFH_SCALEFIT | BFV_FIT;       // 59
 constexpr Int32 kEmptyCellFlags = BFH_LEFT | BFV_FIT;        // 11
 constexpr Int32 kScrollFlags = 844;
@@ -143,17 +141,17 @@ Bool OstrelLightManagerDialog::CreateLayout() {
   GroupBorderSpace(4, 4, 4, 4);
   GroupBegin(kButtonGroup, kFitWideTop, 4, 1, String(), 0);
   GroupBorderSpace(0, 4, 0, 4);
-  AddButton(kAddLightButton, kLeft, 120, 14, String("Add Light..."));
-  AddButton(kAddLightGroupButton, kLeft, 140, 14, String("Add Light Group..."));
-  AddButton(kCreateDefaultGroupsButton, kLeft, 180, 14, String("Create Default Groups"));
-  AddButton(kRemoveEmptyGroupsButton, kLeft, 180, 14, String("Remove Empty Groups"));
+  AddButton(kAddLightButton, BFH_LEFT, 120, 14, String("Add Light..."));
+  AddButton(kAddLightGroupButton, BFH_LEFT, 140, 14, String("Add Light Group..."));
+  AddButton(kCreateDefaultGroupsButton, BFH_LEFT, 180, 14, String("Create Default Groups"));
+  AddButton(kRemoveEmptyGroupsButton, BFH_LEFT, 180, 14, String("Remove Empty Groups"));
   GroupEnd();
 
   ScrollGroupBegin(kScrollGroup, kFitBoth, kScrollFlags);
   GroupBegin(kSplitGroup, kFitWideTop, 2, 1, String(), kEqualColumnsFlag);
   GroupBegin(kTreeGroup, kFitBoth, 1, 1, String(), 0);
   GroupSpace(0, 0);
-  AddStaticText(kNameHeader, kFill, 80, 12, String("Name"), kBorderStyle);
+  AddStaticText(kNameHeader, BFH_FIT, 80, 12, String("Name"), kBorderStyle);
   BaseContainer treeSettings;
   treeSettings.SetInt32(HostFourCC("brdr"), 0);
   treeSettings.SetBool(HostFourCC("tvhh"), false);
@@ -271,10 +269,10 @@ void OstrelLightManagerDialog::AddSlider(Int32 id, Float value, Float min, Float
 
 void OstrelLightManagerDialog::AddMuteSolo(Int32 base, LightManagerItem* item) {
   const bool group = item->IsGroup();
-  GroupBegin(base + kColumnMuteSoloGroup, kLeft, 2, 1, String(), 0);
-  AddCustomGui(base + kColumnMute, CUSTOMGUI_BITMAPBUTTON, String(), kLeft, 10, 10,
+  GroupBegin(base + kColumnMuteSoloGroup, BFH_LEFT, 2, 1, String(), 0);
+  AddCustomGui(base + kColumnMute, CUSTOMGUI_BITMAPBUTTON, String(), BFH_LEFT, 10, 10,
                ButtonSettings(item->mute ? (group ? kIconGroupMuteOn : kIconLightMuteOn) : (group ? kIconGroupMuteOff : kIconLightMuteOff)));
-  AddCustomGui(base + kColumnSolo, CUSTOMGUI_BITMAPBUTTON, String(), kLeft, 10, 10,
+  AddCustomGui(base + kColumnSolo, CUSTOMGUI_BITMAPBUTTON, String(), BFH_LEFT, 10, 10,
                ButtonSettings(item->solo ? (group ? kIconGroupSoloOn : kIconLightSoloOn) : (group ? kIconGroupSoloOff : kIconLightSoloOff)));
   GroupEnd();
 }
@@ -298,15 +296,15 @@ void OstrelLightManagerDialog::AddLightRow(Int32 base, LightManagerItem* item, B
     }
     switch (bit) {
       case 0:
-        AddCustomGui(id, CUSTOMGUI_BITMAPBUTTON, String(), kLeft, 10, 10,
+        AddCustomGui(id, CUSTOMGUI_BITMAPBUTTON, String(), BFH_LEFT, 10, 10,
                      ButtonSettings(light == sceneCamera_ ? kIconCameraOn : kIconCameraOff));
         break;
       case 1:
         if (kind == LightKind::Mesh) {
-          AddStaticText(id, kLeft, 100, 10, String("mesh_light"), 0);
+          AddStaticText(id, BFH_LEFT, 100, 10, String("mesh_light"), 0);
           break;
         }
-        AddComboBox(id, kLeft, 80, 10, true);
+        AddComboBox(id, BFH_LEFT, 80, 10, true);
         if (kind == LightKind::Host) {
           const std::pair<Int32, const char*> types[] = {
               {0, "Omni"},     {1, "Spot"},      {3, "Infinite"},      {8, "Area"},
@@ -327,7 +325,7 @@ void OstrelLightManagerDialog::AddLightRow(Int32 base, LightManagerItem* item, B
         SetInt32(id, a.type);
         break;
       case 2: {
-        GroupBegin(id, a.colorSource == kColorConstant ? kLeft : BFH_SCALEFIT, a.colorSource == kColorTemperature ? 3 : 2,
+        GroupBegin(id, a.colorSource == kColorConstant ? BFH_LEFT : BFH_SCALEFIT, a.colorSource == kColorTemperature ? 3 : 2,
                    1, String(), 0);
         const Int32 valueId = base + kColumnColor;
         if (a.colorSource == kColorTexture) {
@@ -344,14 +342,14 @@ void OstrelLightManagerDialog::AddLightRow(Int32 base, LightManagerItem* item, B
           if (C4DGadget* gui = AddCustomGui(valueId, CUSTOMGUI_LINKBOX, String("Material"), BFH_SCALEFIT, 80, 10, linkSettings))
             static_cast<BaseCustomGui*>(gui)->SetData(GeData(a.network));
         } else {
-          AddCustomGui(valueId, CUSTOMGUI_COLOR, String(), kLeft, 36, 10, BaseContainer());
+          AddCustomGui(valueId, CUSTOMGUI_COLOR, String(), BFH_LEFT, 36, 10, BaseContainer());
           SetColorField(valueId, a.color, 1.0, 1.0, 0);
           if (a.colorSource == kColorTemperature) {
             AddEditSlider(*this, base + kColumnTemperature, BFH_SCALEFIT, 40, 10);
             SetInt32(base + kColumnTemperature, a.temperature, 0, 15000, 1);
           }
         }
-        AddPopupButton(base + kColumnColorSource, kLeft, 10, 10);
+        AddPopupButton(base + kColumnColorSource, BFH_LEFT, 10, 10);
         SetPopup(base + kColumnColorSource, ColorSourceChoices(light));
         GroupEnd();
         break;
@@ -365,7 +363,7 @@ void OstrelLightManagerDialog::AddLightRow(Int32 base, LightManagerItem* item, B
         break;
       case 7: AddSlider(id, a.shadowDensity, 0, 1, 0, 1, false); break;
       case 8:
-        AddCustomGui(id, CUSTOMGUI_COLOR, String(), kLeft, 36, 10, BaseContainer());
+        AddCustomGui(id, CUSTOMGUI_COLOR, String(), BFH_LEFT, 36, 10, BaseContainer());
         SetColorField(id, a.shadowColor, 1.0, 1.0, 0);
         break;
       case 9: AddSlider(id, a.diffuse, 0, 1, 0, 1, false); break;
@@ -407,7 +405,7 @@ void OstrelLightManagerDialog::BuildGrid() {
   Int32 header = kFirstHeader;
   for (Int32 bit = 0; bit < kColumnBits; ++bit)
     if ((columnFlags_ >> bit) & 1)
-      AddStaticText(header++, kFill, kHeaders[bit].width, 12, String(kHeaders[bit].title), kBorderStyle);
+      AddStaticText(header++, BFH_FIT, kHeaders[bit].width, 12, String(kHeaders[bit].title), kBorderStyle);
 
   for (Int32 row = 0;; ++row) {
     LightManagerItem* item = model_.FindVisibleRow(row);

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr Int32 kAlwaysEnabled = CMD_ENABLED;
 constexpr Int32 kDefaultWidth = 1000;
 constexpr Int32 kDefaultHeight = 500;
 
@@ -17,7 +16,7 @@ Bool OstrelLightManagerDialogCommand::Execute(BaseDocument*, GeDialog*) {
                                                        kDefaultWidth, kDefaultHeight, 0);
 }
 
-Int32 OstrelLightManagerDialogCommand::GetState(BaseDocument*, GeDialog*) { return kAlwaysEnabled; }
+Int32 OstrelLightManagerDialogCommand::GetState(BaseDocument*, GeDialog*) { return CMD_ENABLED; }
 
 Bool OstrelLightManagerDialogCommand::RestoreLayout(void* secret) {
   return OstrelLightManagerDialog::GetInstance()->RestoreLayout(kLightManagerId, 0, secret);

@@ -16,7 +16,6 @@ namespace {
 constexpr Int32 kSettingsVersion = 1;
 constexpr Int32 kScaleValue = 101;
 constexpr Int32 kScaleUnit = 102;
-constexpr Int32 kDefaultUnit = DOCUMENT_UNIT_CM;
 constexpr Int32 kResultRenderRunning = 101;
 constexpr const char* kRenderRunning = "Another render process is running. Please wait until it is finished.";
 constexpr Int32 kLabelWidth = 180;
@@ -123,7 +122,7 @@ void OstrelBakeGeoDialog::SaveSettings() {
     settings->SetBool(id, value);
   }
   Float scale = 1.0;
-  Int32 unit = kDefaultUnit;
+  Int32 unit = DOCUMENT_UNIT_CM;
   GetScale(scale, unit);
   BaseContainer scaleSettings;
   scaleSettings.SetFloat(kScaleValue, scale);
@@ -142,12 +141,12 @@ void OstrelBakeGeoDialog::LoadSettings() {
   SetBool(kBgdFlipY, stored.GetBool(kBgdFlipY, false));
   SetBool(kBgdFlipZ, stored.GetBool(kBgdFlipZ, false));
   const BaseContainer scale = stored.GetContainer(kBgdScale);
-  SetScale(scale.GetInt32(kScaleUnit, kDefaultUnit), scale.GetFloat(kScaleValue, 1.0));
+  SetScale(scale.GetInt32(kScaleUnit, DOCUMENT_UNIT_CM), scale.GetFloat(kScaleValue, 1.0));
 }
 
 void OstrelBakeGeoDialog::GetScale(Float& scale, Int32& unit) {
   scale = 1.0;
-  unit = kDefaultUnit;
+  unit = DOCUMENT_UNIT_CM;
   auto* gui = static_cast<UnitScaleCustomGui*>(FindCustomGui(kBgdScale, CUSTOMGUI_UNITSCALE));
   if (!gui) return;
   const GeData value = gui->GetData();

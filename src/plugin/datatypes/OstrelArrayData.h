@@ -6,8 +6,6 @@
 #include "c4d_gedata.h"
 
 enum : Int32 { kOstrelArrayDataType = 1035661 };
-// The element type of Bool arrays (each element an Int32 0 or 1), the type of a new array.
-inline constexpr Int32 kArrayBoolElementType = DTYPE_BOOL;
 // The most elements an array holds; stored arrays claiming more are not read.
 inline constexpr Int32 kMaxArrayCount = 1 << 20;
 
@@ -23,7 +21,8 @@ public:
   }
 
   Int32 enabled = 1;
-  Int32 elementDataType = kArrayBoolElementType;  // host data type of every value
+  // Host data type of every value; a new array holds Bools (each an Int32 0 or 1).
+  Int32 elementDataType = DTYPE_BOOL;
   std::vector<GeData> values;
   GeData defaultValue;
 };

@@ -23,7 +23,7 @@ Int32 CompareElements(Int32 type, const GeData& a, const GeData& b) {
     case DA_VECTOR:
     case 3: return CompareVectors(a.GetVector(), b.GetVector());
     case DA_LONG:
-    case kArrayBoolElementType: return OrderOf(a.GetInt32(), b.GetInt32());
+    case DTYPE_BOOL: return OrderOf(a.GetInt32(), b.GetInt32());
     case DA_REAL: return OrderOf(a.GetFloat(), b.GetFloat());
     case DA_STRING:
     case DA_FILENAME: return OrderOf(a.GetString().GetUtf8(), b.GetString().GetUtf8());

@@ -7,6 +7,7 @@
 #include "c4d_graphview.h"
 #include "c4d_graphview_gui.h"
 #include "c4d_gedialog.h"
+#include "c4d_managerinfo.h"
 #include "plugin/dialog/NodeEditorDragStates.h"
 #include "plugin/dialog/OstrelInfoDialog.h"
 #include "plugin/dialog/OstrelNodeSearchDialog.h"
@@ -421,9 +422,9 @@ Bool OstrelNodeEditor::Command(Int32 id, const BaseContainer&) {
       break;
     case NODE_EDITOR_MENU_INFO: ShowHelp(); break;
     case NODE_EDITOR_MENU_USER_GUIDE: GeOpenHTML(GetUserGuideUrl()); break;
-    case 12107: CopySelectedNodes(); break;
-    case 12108: PasteNodes(false); break;
-    case 12109: DeleteSelectedNodes(); break;
+    case EDIT_COMMAND_COPY: CopySelectedNodes(); break;
+    case EDIT_COMMAND_PASTE: PasteNodes(false); break;
+    case EDIT_COMMAND_DELETE: DeleteSelectedNodes(); break;
     default: break;
   }
   return true;

@@ -4,17 +4,13 @@
 #include "plugin/dialog/OstrelNodeEditor.h"
 
 namespace {
-// The host's edit commands, which the editor window's Command takes as they are.
-constexpr Int32 kHostCopy = EDIT_COMMAND_COPY;
-constexpr Int32 kHostPaste = EDIT_COMMAND_PASTE;
-constexpr Int32 kHostDelete = EDIT_COMMAND_DELETE;
-
-// The host's edit command of an action; 0 for the actions that are none.
+// The host's edit command of an action, which the editor window's Command takes as it is; 0
+// for the actions that are none.
 Int32 HostEditCommand(NodeEditorAction action) {
   switch (action) {
-    case NodeEditorAction::Delete: return kHostDelete;
-    case NodeEditorAction::Copy: return kHostCopy;
-    case NodeEditorAction::Paste: return kHostPaste;
+    case NodeEditorAction::Delete: return EDIT_COMMAND_DELETE;
+    case NodeEditorAction::Copy: return EDIT_COMMAND_COPY;
+    case NodeEditorAction::Paste: return EDIT_COMMAND_PASTE;
     default: return 0;
   }
 }

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "c4d_types.h"
+#include "ox/types.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 
 struct IPRBitmap {
@@ -50,10 +51,6 @@ std::size_t IprPixelBytes(Int32 width, Int32 height, std::size_t bytesPerPixel);
 
 class IPRBuffer {
  public:
-  // Renderer pixel types a buffer holds.
-  static constexpr uint8_t kTypeInt = 1, kTypeUInt = 2, kTypeBool = 3, kTypeFloat = 4, kTypeRgb = 5, kTypeRgba = 6,
-                           kTypeVector = 7, kTypeVector2 = 9;
-
   // Allocates when width and height are both non-zero.
   IPRBuffer(const char* name, uint8_t type, Int32 width, Int32 height);
   IPRBuffer(const IPRBuffer&) = delete;
@@ -69,7 +66,7 @@ class IPRBuffer {
   void SetStereo(bool on);
   uint8_t GetType() const { return type; }
   // 4 for RGBA, else 3.
-  Int32 GetChannelCount() const { return type == kTypeRgba ? 4 : 3; }
+  Int32 GetChannelCount() const { return type == OX_TYPE_RGBA ? 4 : 3; }
   // Bytes per pixel of the type.
   std::size_t PixelSize() const;
   // Byte offset of pixel (x, y); the caller keeps (x, y) inside the buffer.
@@ -77,7 +74,7 @@ class IPRBuffer {
 
   Int32 id = 0;  // |djb2(name)|
   std::string name;
-  uint8_t type = kTypeRgba;
+  uint8_t type = OX_TYPE_RGBA;
   uint8_t layerFlag = 0;
   Int32 width = 0;
   Int32 height = 0;

@@ -60,7 +60,7 @@ Int32 IPRImageArea::IdBufferId() {
 
 IPRImageArea::IPRImageArea()
     : viewBitmap_(BaseBitmap::Alloc(), &FreeBitmap), filtered_(nullptr, &FreeBitmap) {
-  buffers_.push_back(std::make_unique<IPRBuffer>("RGBA", IPRBuffer::kTypeRgba, 0, 0));
+  buffers_.push_back(std::make_unique<IPRBuffer>("RGBA", OX_TYPE_RGBA, 0, 0));
   current_ = buffers_.front().get();
   const Float ratio = GetPixelRatio();
   zoomScaled_ = ratio > 0.0 ? static_cast<float>(zoom_ / ratio) : zoom_;
@@ -95,7 +95,7 @@ void IPRImageArea::SelectBuffer(const char* name, Int32 id) {
     current_ = found;
     return;
   }
-  uint8_t type = IPRBuffer::kTypeRgba;
+  uint8_t type = OX_TYPE_RGBA;
   if (id != RgbaId() && id != AlphaId()) {
     C4DOxAovs* aovs = C4DOxAovs::GetInstance(false);
     type = aovs ? aovs->GetAovType(id) : 0;
@@ -263,7 +263,7 @@ void IPRImageArea::ReadPixelsToView(IPRImageArea* area, IPRBitmap* bitmap, IPRBu
   const Int32 rows = y1 - y0;
   if (columns <= 0 || rows <= 0) return;
   const uint8_t type = buffer->type;
-  const bool transform = area->colorManaged_ && (type == IPRBuffer::kTypeRgb || type == IPRBuffer::kTypeRgba);
+  const bool transform = area->colorManaged_ && (type == OX_TYPE_RGB || type == OX_TYPE_RGBA);
   float* scratch = nullptr;
   if (transform) {
     scratch = static_cast<float*>(OxMalloc(IprPixelBytes(columns, rows, 12)));
@@ -282,27 +282,27 @@ void IPRImageArea::ReadPixelsToView(IPRImageArea* area, IPRBitmap* bitmap, IPRBu
       float* out = rowOut + static_cast<std::size_t>(i) * 3;
       alphaRow[i] = 0.0f;
       switch (type) {
-        case IPRBuffer::kTypeInt: {
+        case OX_TYPE_INT: {
           int32_t v;
           std::memcpy(&v, in + i * 4, 4);
           out[0] = out[1] = out[2] = static_cast<float>(v);
           break;
         }
-        case IPRBuffer::kTypeUInt: {
+        case OX_TYPE_UINT: {
           uint32_t v;
           std::memcpy(&v, in + i * 4, 4);
           out[0] = out[1] = out[2] = static_cast<float>(v);
           break;
         }
-        case IPRBuffer::kTypeFloat: {
+        case OX_TYPE_FLOAT: {
           float v;
           std::memcpy(&v, in + i * 4, 4);
           out[0] = out[1] = out[2] = v;
           break;
         }
-        case IPRBuffer::kTypeRgb:
-        case IPRBuffer::kTypeVector: std::memcpy(out, in + i * 12, 12); break;
-        case IPRBuffer::kTypeRgba: {
+        case OX_TYPE_RGB:
+        case OX_TYPE_VECTOR: std::memcpy(out, in + i * 12, 12); break;
+        case OX_TYPE_RGBA: {
           float v[4];
           std::memcpy(v, in + i * 16, 16);
           out[0] = v[0];
@@ -311,7 +311,7 @@ void IPRImageArea::ReadPixelsToView(IPRImageArea* area, IPRBitmap* bitmap, IPRBu
           alphaRow[i] = v[3];
           break;
         }
-        case IPRBuffer::kTypeVector2: {
+        case OX_TYPE_VECTOR2: {
           float v[2];
           std::memcpy(v, in + i * 8, 8);
           out[0] = v[0];
@@ -464,7 +464,7 @@ void IPRImageArea::FlushViewToBitmap(Int32 x0, Int32 y0, Int32 x1, Int32 y1) {
   if (w > imageWidth_ || h > imageHeight_) return;
   const float* rgb = ViewRgb(&view_);
   const float* alpha = ViewAlpha(&view_, imageWidth_, imageHeight_);
-  BaseBitmap* alphaChannel = shown->type == IPRBuffer::kTypeRgba ? bitmap->GetInternalChannel() : nullptr;
+  BaseBitmap* alphaChannel = shown->type == OX_TYPE_RGBA ? bitmap->GetInternalChannel() : nullptr;
   // Alpha goes in a row at a time too, as the 8-bit levels the channel keeps (truncated).
   std::vector<UChar> alphaRow(alphaChannel && x1 > x0 ? static_cast<std::size_t>(x1 - x0) : 0);
   for (Int32 y = y0; y < y1 && x1 > x0; ++y) {

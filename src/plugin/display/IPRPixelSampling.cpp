@@ -20,26 +20,26 @@ bool ReadRaw(const IPRBuffer* buffer, Int32 x, Int32 y, float* v) {
   const auto* p = static_cast<const unsigned char*>(buffer->pixels.data) + buffer->PixelOffset(x, y);
   v[0] = v[1] = v[2] = v[3] = 0.0f;
   switch (buffer->type) {
-    case IPRBuffer::kTypeInt: {
+    case OX_TYPE_INT: {
       int32_t i;
       std::memcpy(&i, p, 4);
       v[0] = v[1] = v[2] = static_cast<float>(i);
       return true;
     }
-    case IPRBuffer::kTypeUInt: {
+    case OX_TYPE_UINT: {
       uint32_t u;
       std::memcpy(&u, p, 4);
       v[0] = v[1] = v[2] = static_cast<float>(u);
       return true;
     }
-    case IPRBuffer::kTypeFloat:
+    case OX_TYPE_FLOAT:
       std::memcpy(v, p, 4);
       v[1] = v[2] = v[0];
       return true;
-    case IPRBuffer::kTypeRgb:
-    case IPRBuffer::kTypeVector: std::memcpy(v, p, 12); return true;
-    case IPRBuffer::kTypeRgba: std::memcpy(v, p, 16); return true;
-    case IPRBuffer::kTypeVector2: std::memcpy(v, p, 8); return true;
+    case OX_TYPE_RGB:
+    case OX_TYPE_VECTOR: std::memcpy(v, p, 12); return true;
+    case OX_TYPE_RGBA: std::memcpy(v, p, 16); return true;
+    case OX_TYPE_VECTOR2: std::memcpy(v, p, 8); return true;
     default: return false;
   }
 }
@@ -59,13 +59,13 @@ bool ReadBufferPixel(Int32 x, Int32 y, const IPRBuffer* buffer, float* out, Int3
     if (!Holds(buffer->left.get(), x, y) || !Holds(buffer->right.get(), x, y)) return true;
     if (!ReadRaw(buffer->left.get(), x, y, l) || !ReadRaw(buffer->right.get(), x, y, r)) return true;
     switch (buffer->type) {
-      case IPRBuffer::kTypeInt:
-      case IPRBuffer::kTypeUInt:
-      case IPRBuffer::kTypeFloat: out[0] = l[0], out[1] = r[0], out[2] = r[0]; break;
-      case IPRBuffer::kTypeRgb:
-      case IPRBuffer::kTypeVector: out[0] = l[0], out[1] = r[1], out[2] = r[2]; break;
-      case IPRBuffer::kTypeRgba: out[0] = l[0], out[1] = r[1], out[2] = r[2], out[3] = std::max(l[3], r[3]); break;
-      case IPRBuffer::kTypeVector2: out[0] = l[0], out[1] = r[1]; break;
+      case OX_TYPE_INT:
+      case OX_TYPE_UINT:
+      case OX_TYPE_FLOAT: out[0] = l[0], out[1] = r[0], out[2] = r[0]; break;
+      case OX_TYPE_RGB:
+      case OX_TYPE_VECTOR: out[0] = l[0], out[1] = r[1], out[2] = r[2]; break;
+      case OX_TYPE_RGBA: out[0] = l[0], out[1] = r[1], out[2] = r[2], out[3] = std::max(l[3], r[3]); break;
+      case OX_TYPE_VECTOR2: out[0] = l[0], out[1] = r[1]; break;
       default: break;
     }
     return true;
@@ -82,7 +82,7 @@ bool ReadBufferPixel(Int32 x, Int32 y, const IPRBuffer* buffer, float* out, Int3
   out[0] = v[0];
   out[1] = v[1];
   out[2] = v[2];
-  out[3] = source->type == IPRBuffer::kTypeRgba ? v[3] : 0.0f;
+  out[3] = source->type == OX_TYPE_RGBA ? v[3] : 0.0f;
   return true;
 }
 
@@ -183,13 +183,13 @@ uint32_t IPRImageArea::SampleObjectId(Int32 sx, Int32 sy, bool& found) {
   const auto* p = static_cast<const unsigned char*>(ids->pixels.data) + ids->PixelOffset(ix, iy);
   uint32_t id = 0;
   switch (ids->type) {
-    case IPRBuffer::kTypeInt:
-    case IPRBuffer::kTypeUInt: std::memcpy(&id, p, 4); break;
-    case IPRBuffer::kTypeFloat:
-    case IPRBuffer::kTypeRgb:
-    case IPRBuffer::kTypeVector:
-    case IPRBuffer::kTypeRgba:
-    case IPRBuffer::kTypeVector2: {
+    case OX_TYPE_INT:
+    case OX_TYPE_UINT: std::memcpy(&id, p, 4); break;
+    case OX_TYPE_FLOAT:
+    case OX_TYPE_RGB:
+    case OX_TYPE_VECTOR:
+    case OX_TYPE_RGBA:
+    case OX_TYPE_VECTOR2: {
       float f;
       std::memcpy(&f, p, 4);
       id = std::isfinite(f) && f >= 0.0f && f < 4294967296.0f ? static_cast<uint32_t>(f) : 0;

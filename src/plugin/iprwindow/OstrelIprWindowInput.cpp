@@ -139,7 +139,7 @@ static bool ReadPixelUnder(OstrelIprWindow& window, Int32 x, Int32 y) {
   BaseContainer keys;
   window.average5x5 = ::GetInputState(BFM_INPUT_KEYBOARD, 0, keys) && keys.GetInt32(BFM_INPUT_QUALIFIER) == QCTRL;
   IPRBuffer* buffer = area->GetCurrentBuffer();
-  window.hasAlpha = buffer && buffer->type == IPRBuffer::kTypeRgba;
+  window.hasAlpha = buffer && buffer->type == OX_TYPE_RGBA;
   Int32 px = 0, py = 0;
   uint16_t colour[4] = {0, 0, 0, 0};
   float value[4] = {0.0f, 0.0f, 0.0f, 0.0f};

@@ -118,7 +118,7 @@ void OstrelIprWindow::CollectDisplayedAovs(ImageLayerList& out) {
       out.push_back(rgba->second);
     } else {
       ImageLayer beauty(nullptr, "RGBA", "beauty");
-      beauty.dataType = IPRBuffer::kTypeRgba;
+      beauty.dataType = OX_TYPE_RGBA;
       out.push_back(std::move(beauty));
     }
   } else {
@@ -160,7 +160,7 @@ void OstrelIprWindow::SyncDisplayBuffers() {
     if (rgba != aovModel.end())
       addLayer(rgba->second);
     else
-      layers.push_back({"RGBA", IPRBuffer::kTypeRgba, 0});
+      layers.push_back({"RGBA", OX_TYPE_RGBA, 0});
     for (const auto& [id, entry] : aovModel)
       if (id != IprRgbaAovId() && (entry.object || id == wanted)) addLayer(entry);
   } else {
@@ -169,8 +169,8 @@ void OstrelIprWindow::SyncDisplayBuffers() {
     for (const ImageLayer& l : displayed) addLayer(l);
   }
   if (!testMode) {
-    layers.push_back({"ID", IPRBuffer::kTypeUInt, 0});
-    layers.push_back({"Z", IPRBuffer::kTypeFloat, 0});
+    layers.push_back({"ID", OX_TYPE_UINT, 0});
+    layers.push_back({"Z", OX_TYPE_FLOAT, 0});
   }
 
   std::set<Int32> have, want;

@@ -20,6 +20,7 @@
 #include "plugin/parameters/ColorManagerSettings.h"
 #include "plugin/parameters/RenderFilterType.h"
 #include "plugin/material/OstrelMaterialData.h"
+#include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
@@ -121,7 +122,7 @@ void CopyRendererSettings(BaseDocument* active, BaseDocument* preview) {
   // The mode the active document renders with: a deferring setting (3) names the
   // preferences' mode, which the preview then takes as its own.
   const Int32 txMode = GetTxMode(from);
-  to->SetInt32(RS_TEXTURE_MODE, txMode == 2 ? 1 : txMode);
+  to->SetInt32(RS_TEXTURE_MODE, txMode == POSTREL_TX_MODE_AUTO ? POSTREL_TX_MODE_MANUAL : txMode);
 }
 
 // Everything of the scene under one null "Root" scaled to the material's units.

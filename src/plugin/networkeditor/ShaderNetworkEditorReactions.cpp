@@ -44,7 +44,6 @@ constexpr Int32 kDragImageFile = 202;
 constexpr Int32 kDragFile = 205;
 // Drag cursors: a drop is possible, refused.
 constexpr Int32 kCursorAccept = 19;
-constexpr Int32 kCursorRefuse = MOUSE_FORBIDDEN;
 // The host's message that a window is destroyed.
 constexpr Int32 kDestroyMessage = 0x64737479;  // 'dsty'
 
@@ -235,7 +234,7 @@ Int32 OstrelShaderNetworkEditor::HandleElementDrop(const BaseContainer&, BaseCon
   }
   if (!dropped) {
     if (decision == DropDecision::Undecided) return -1;
-    return SetDragDestination(decision == DropDecision::Accept ? kCursorAccept : kCursorRefuse);
+    return SetDragDestination(decision == DropDecision::Accept ? kCursorAccept : MOUSE_FORBIDDEN);
   }
 
   GvNodeMaster* master = GetNodeMaster();

@@ -31,7 +31,6 @@ namespace {
 constexpr const char* kColorCorrectEntry = "color_correct";
 // The temperature colour of 6500 K as stored by new lights.
 const Vector kDefaultTemperatureColor(0.778601, 0.915192, 1.0);
-constexpr Int32 kHostLightType = Olight;
 constexpr Int32 kCollectFilesSkipFlag = 2;
 
 struct LightTypeRow {
@@ -222,7 +221,7 @@ Bool OstrelLight::CopyTo(NodeData* dest, const GeListNode*, GeListNode*, Int32, 
 }
 
 Bool OstrelLight::IsInstanceOf(const GeListNode* node, Int32 type) const {
-  return type == kHostLightType || AbstractOstrelNode::IsInstanceOf(node, type);
+  return type == Olight || AbstractOstrelNode::IsInstanceOf(node, type);
 }
 
 Bool OstrelLight::GetDDescription(const GeListNode* node, Description* description, DESCFLAGS_DESC& flags) const {

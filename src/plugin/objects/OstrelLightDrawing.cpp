@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr Int32 kLineFlags = NOCLIP_D;
 constexpr Float kReferenceDistance = 300.0;
 constexpr Float kMinDisplayScale = 0.001;
 const Vector kRadiusPen(0.7, 0.7, 0.7);
@@ -28,7 +27,7 @@ struct LightDrawer {
   const BaseContainer* bc;
   Float scale;
 
-  void Line(const Vector& a, const Vector& b) const { bd->DrawLine(a, b, kLineFlags); }
+  void Line(const Vector& a, const Vector& b) const { bd->DrawLine(a, b, NOCLIP_D); }
   void Ellipse(const Vector& centre, const Vector& rx, const Vector& ry) const {
     bd->DrawCircle(Matrix(centre, rx, ry, Cross(rx, ry)));
   }

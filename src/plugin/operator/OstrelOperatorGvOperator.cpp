@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr Int32 kPortValueType = DTYPE_VECTOR;
 constexpr Int32 kNoEntryOutputType = 255;
 
 bool IsOperatorInput(Int32 id) { return id >= kOperatorFirstInput && id < kOperatorFirstInput + kOperatorMaxInputs; }
@@ -118,7 +117,7 @@ String OstrelOperatorGvOperator::GetTitle(GvNode* node) {
 // ---- ports
 
 Int32 OstrelOperatorGvOperator::GetOutputType(GvNode*) { return kNoEntryOutputType; }
-Int32 OstrelOperatorGvOperator::GetOutputDataType(GvNode*) { return kPortValueType; }
+Int32 OstrelOperatorGvOperator::GetOutputDataType(GvNode*) { return DTYPE_VECTOR; }
 const C4DOxParamSet* OstrelOperatorGvOperator::GetOutputParameters(GvNode*) { return nullptr; }
 
 void OstrelOperatorGvOperator::GetPortList(GvNode* node, GvPortIO port, std::vector<Int32>& ids) {
@@ -138,7 +137,7 @@ Bool OstrelOperatorGvOperator::GetPortDescription(GvNode* node, GvPortIO port, I
   char name[32];
   std::snprintf(name, sizeof(name), "Input %d", static_cast<int>(id - kOperatorFirstInput + 1));
   pd->name = String(name);
-  pd->data_id = kPortValueType;
+  pd->data_id = DTYPE_VECTOR;
   return true;
 }
 

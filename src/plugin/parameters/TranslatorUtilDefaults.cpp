@@ -345,8 +345,8 @@ Int32 GetTxMode(const BaseContainer* videoPostSettings) {
   }
   const BaseContainer* world = GetWorldContainerInstance();
   const BaseContainer* preferences = world ? world->GetContainerInstance(ID_OSTREL_PREFERENCES) : nullptr;
-  if (!preferences) return 0;
-  return preferences->GetInt32(POSTREL_TX_MODE, 2);
+  if (!preferences) return POSTREL_TX_MODE_NONE;
+  return preferences->GetInt32(POSTREL_TX_MODE, POSTREL_TX_MODE_AUTO);
 }
 
 Int32 GetDocumentTxMode(BaseDocument* document) {

@@ -5,6 +5,7 @@
 
 #include "c4d_basematerial.h"
 #include "c4d_graphview.h"
+#include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -83,7 +84,7 @@ Int32 RootShaderFlagsOf(GvNodeMaster* master, Int32 rootPortId, Int32 mask, std:
       }
     }
     const Int32 value = mask != 0 ? (flags & ~mask) : flags;
-    if (value != 256) return value;
+    if (value != SHADER_CLASS_GENERIC) return value;
     for (GvNode* source : InputSources(node)) queue.push_back(source);
   }
   return 0;

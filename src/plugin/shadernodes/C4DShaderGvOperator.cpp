@@ -20,8 +20,6 @@ namespace {
 constexpr Int32 kNodeEditedMessage = 7;          // the node was edited: its material is told
 constexpr Int32 kShadersChangedMessage = 11;     // its child shaders changed
 constexpr Int32 kShaderLinksRefreshMessage = 31;  // its child shader links are refreshed
-// A Substance shader's own setting beside its asset (SUBSTANCESHADER_ASSET): the asset's name.
-constexpr Int32 kSubstanceAssetName = 9988000;
 // Request: a carried Substance asset is restored into the copy's shader.
 constexpr Int32 kRequestRestoreSubstanceAsset = 1072;
 // Stored colour-space names are upgraded only in nodes written up to this level: "linear" is
@@ -71,7 +69,7 @@ void FindSubstanceAssetByName(GvNode* node, const RenderNotificationData* notifi
   if (!doc) return;
   BaseContainer* settings = shader->GetDataInstance();
   if (settings->GetLink(SUBSTANCESHADER_ASSET, doc)) return;
-  const String name = settings->GetString(kSubstanceAssetName);
+  const String name = settings->GetString(kSubstanceAssetNameEntry);
   if (name.IsEmpty()) return;
   for (BaseList2D* asset = GetFirstSubstance(doc); asset; asset = asset->GetNext()) {
     if (asset->GetName() == name) {

@@ -8,6 +8,7 @@
 
 #include "ox/ox.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
+#include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNode.h"
@@ -87,5 +88,5 @@ void FlushTextureCache(OstrelShaderNode& node) {
   }
   BaseDocument* doc = node.GetDocument() ? node.GetDocument() : GetActiveDocument();
   const Int32 mode = GetTxMode(GetVideoPostContainer(kRendererVideoPostId, doc, false));
-  if (mode == 1 || mode == 2) DeleteTxFiles(doc, node);
+  if (mode == POSTREL_TX_MODE_MANUAL || mode == POSTREL_TX_MODE_AUTO) DeleteTxFiles(doc, node);
 }

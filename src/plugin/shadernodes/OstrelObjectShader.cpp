@@ -27,7 +27,7 @@ struct FixedEntry {
 };
 // Ids 900091 and 900092 are not offered but are still vectors when chosen.
 constexpr FixedEntry kFixedEntries[] = {
-    {OBJECT_MENU_GLOBAL_POSITION, "Global Position", kPositionDataType},
+    {OBJECT_MENU_GLOBAL_POSITION, "Global Position", kMetreVectorDataType},
     {900091, nullptr, DTYPE_VECTOR},
     {900092, nullptr, DTYPE_VECTOR},
     {OBJECT_MENU_MATRIX, "Global Matrix", DTYPE_MATRIX},

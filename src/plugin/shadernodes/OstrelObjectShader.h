@@ -26,8 +26,6 @@ enum : Int32 {
   OBJECT_MENU_MATRIX_V2 = 900095,
   OBJECT_MENU_MATRIX_V3 = 900096,
 };
-// The plug-in's data type code of a position (a vector in metres).
-inline constexpr Int32 kPositionDataType = 90000;
 
 class OstrelObjectShader : public OstrelShaderGvOperatorData {
 public:

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr Int32 kHostBitmapTypeId = Xbitmap;
 const OstrelShaderParam kTextureFolder(RAMP_TEXTURE_FOLDER, "texture_folder");
 const OstrelShaderParam kGradient(RAMP_CURVE, "gradient");
 const OstrelShaderParam kImageFilename(ParamIds::kImageFilename, "filename");
@@ -94,7 +93,7 @@ void LoadKnot(OstrelShaderNode* ramp, const OstrelMaterialGraph& network, Int32 
       connected.node->SetParameter(kImageFilename, GeData(filename));
       return;
     }
-    if (type == kHostBitmapTypeId) {
+    if (type == Xbitmap) {
       connected.node->SetName(name);
       if (connected.node->GetKind() == OSTREL_NODE_KIND_GV) {
         GvNode* gv = static_cast<OstrelGvShaderNode*>(connected.node)->GetGvNode();

@@ -17,7 +17,6 @@ namespace {
 constexpr const char* kDescriptionResource = "ostrel_renderer";
 // The host's registration flags of a video post that is a render engine.
 constexpr Int32 kRegistrationInfo = 72;
-constexpr Int32 kMaterialPreviewFlag = RENDERFLAGS_PREVIEWRENDER;
 constexpr RENDERRESULT kRendererMissing = static_cast<RENDERRESULT>(1001);
 constexpr RENDERRESULT kRenderFailed = static_cast<RENDERRESULT>(5);
 // Picture-viewer status of a render bitmap.
@@ -48,7 +47,7 @@ Int32 OstrelRenderer::RenderKindFor(bool exporter, bool test, bool teamRender, I
   if (teamRender) return RenderContext::kTeamRender;
   if (test) return RenderContext::kTestRender;
   if (renderFlags & RENDERFLAGS_IRR) return RenderContext::kViewport;
-  if (renderFlags & kMaterialPreviewFlag) return RenderContext::kMaterialPreview;
+  if (renderFlags & RENDERFLAGS_PREVIEWRENDER) return RenderContext::kMaterialPreview;
   if (renderFlags & RENDERFLAGS_CREATE_PICTUREVIEWER) return RenderContext::kPictureViewer;
   if (renderFlags & RENDERFLAGS_EXTERNAL) return RenderContext::kCommandLine;
   return RenderContext::kViewport;
@@ -91,7 +90,7 @@ RENDERRESULT OstrelRenderer::Execute(BaseVideoPost* node, VideoPostStruct* call)
 
 RENDERRESULT OstrelRenderer::ExecuteOpening(VideoPostStruct* call) {
   if (IsTestBreak(call)) return RENDERRESULT_OK;
-  const bool preview = call->renderFlags & kMaterialPreviewFlag;
+  const bool preview = call->renderFlags & RENDERFLAGS_PREVIEWRENDER;
   switch (call->vp) {
     case VIDEOPOSTCALL_FRAMESEQUENCE: {
       BaseContainer* documentSettings = call->doc ? call->doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT) : nullptr;
@@ -141,7 +140,7 @@ RENDERRESULT OstrelRenderer::RenderFrame(BaseVideoPost* node, VideoPostStruct* c
     renderer = AbstractRenderer::FindLive(renderData.GetVoid(kTestRendererId));
     if (!renderer) return kRendererMissing;
   } else {
-    renderer = (call->renderFlags & kMaterialPreviewFlag) ? static_cast<AbstractRenderer*>(&previewRenderer_)
+    renderer = (call->renderFlags & RENDERFLAGS_PREVIEWRENDER) ? static_cast<AbstractRenderer*>(&previewRenderer_)
                                                            : static_cast<AbstractRenderer*>(&finalRenderer_);
   }
 
@@ -196,7 +195,7 @@ RENDERRESULT OstrelRenderer::RenderFrame(BaseVideoPost* node, VideoPostStruct* c
 }
 
 void OstrelRenderer::EndSequence(VideoPostStruct* call) {
-  AbstractRenderer& renderer = (call->renderFlags & kMaterialPreviewFlag) ? static_cast<AbstractRenderer&>(previewRenderer_)
+  AbstractRenderer& renderer = (call->renderFlags & RENDERFLAGS_PREVIEWRENDER) ? static_cast<AbstractRenderer&>(previewRenderer_)
                                                                           : static_cast<AbstractRenderer&>(finalRenderer_);
   if (IsTeamRenderClient(call)) OxUniverseCacheFlush(renderer.GetContext()->GetUniverse(), 1);
 }

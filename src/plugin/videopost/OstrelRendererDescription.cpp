@@ -162,7 +162,7 @@ Bool OstrelRenderer::GetDDescription(const GeListNode* constNode, Description* d
       const std::string word = TxModeWord(preferences->GetInt32(kPreferenceTxMode, 2));
       choices->SetString(3, String(("use preferences (" + word + ")").c_str()));
     }
-    Hide(description, RS_TEXTURE_MANAGER, GetTxMode(&c) != 1);
+    Hide(description, RS_TEXTURE_MANAGER, GetTxMode(&c) != POSTREL_TX_MODE_MANUAL);
   }
 
   if (description->GetParameterI(DescID(RS_DEVICES_GROUP))) AddDevices(description);

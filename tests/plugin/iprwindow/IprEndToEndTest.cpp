@@ -208,7 +208,7 @@ TEST_F(IprEndToEndTest, PickingSelectsAndDecoratesTheRenderedObject) {
   ASSERT_NE(cubeId, 0u);
   IPRBuffer* ids = area->FindBuffer("ID");
   ASSERT_EQ(ids->width, kWidth);
-  ids->type = IPRBuffer::kTypeUInt;
+  ids->type = OX_TYPE_UINT;
   ids->Allocate(kWidth, kHeight);
   auto* idPixels = static_cast<uint32_t*>(ids->pixels.data);
   for (Int32 y = 0; y < kHeight; ++y)

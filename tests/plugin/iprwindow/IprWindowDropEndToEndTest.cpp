@@ -100,7 +100,7 @@ class IprWindowDropEndToEndTest : public IPRendererTest {
     area->SelectBuffer("ID", IPRImageArea::IdBufferId());
     area->SelectBuffer("RGBA", IPRImageArea::RgbaId());
     IPRBuffer* buffer = area->FindBuffer("ID");
-    buffer->type = IPRBuffer::kTypeUInt;
+    buffer->type = OX_TYPE_UINT;
     buffer->Allocate(kWidth, kHeight);
     auto* pixels = static_cast<uint32_t*>(buffer->pixels.data);
     for (Int32 y = 0; y < kHeight; ++y)

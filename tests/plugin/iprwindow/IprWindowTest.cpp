@@ -482,9 +482,9 @@ TEST_F(IprWindowTest, CursorReadoutFormatsThePixelUnderTheMouse) {
   EXPECT_EQ(readout(50, 50), readout(8, 9));
   window->pixelInfoLocked = false;
   // An RGB buffer has no alpha part.
-  rgba->type = IPRBuffer::kTypeRgb;
+  rgba->type = OX_TYPE_RGB;
   EXPECT_EQ(readout(8, 9).find("A: "), std::string::npos);
-  rgba->type = IPRBuffer::kTypeRgba;
+  rgba->type = OX_TYPE_RGBA;
 }
 
 // ---- display menus -----------------------------------------------------------------------------

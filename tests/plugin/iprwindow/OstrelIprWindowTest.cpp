@@ -159,7 +159,7 @@ TEST_F(OstrelIprWindowTest, PickFocusSetsTheDistanceOverTheUnitScale) {
   EXPECT_EQ(hosttest::StatusText(), "Z depth could not be read");
   area->SelectBuffer("Z", static_cast<Int32>(HashName("Z")));
   IPRBuffer* depth = area->GetCurrentBuffer();
-  depth->type = IPRBuffer::kTypeFloat;
+  depth->type = OX_TYPE_FLOAT;
   depth->Allocate(20, 10);
   static_cast<float*>(depth->pixels.data)[5 + 5 * 20] = 500.0f;
   depth->hasData = true;

@@ -157,16 +157,16 @@ TEST_F(IprWindowRenderTest, PixelTypeChangeReallocatesOnlyAShownBuffer) {
   const uint8_t shownType = buffer->type;
   BaseObject* other = BaseObject::Alloc(Onull);
   other->SetName(String("specular"));
-  other->GetDataInstance()->SetInt32(104, IPRBuffer::kTypeFloat);
+  other->GetDataInstance()->SetInt32(104, OX_TYPE_FLOAT);
   window->OnAovPixelTypeChanged(other);  // no buffer of that name: nothing
   window->OnAovPixelTypeChanged(nullptr);
   EXPECT_EQ(buffer->type, shownType);
 
   BaseObject* aov = BaseObject::Alloc(Onull);
   aov->SetName(String("diffuse"));
-  aov->GetDataInstance()->SetInt32(104, IPRBuffer::kTypeFloat);
+  aov->GetDataInstance()->SetInt32(104, OX_TYPE_FLOAT);
   window->OnAovPixelTypeChanged(aov);
-  EXPECT_EQ(buffer->type, IPRBuffer::kTypeFloat);
+  EXPECT_EQ(buffer->type, OX_TYPE_FLOAT);
   EXPECT_EQ(buffer->width, 8);
   EXPECT_TRUE(ipr->IsStopped());
   BaseObject::Free(other);

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "c4d_baselist.h"
 #include "c4d_basematerial.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
@@ -76,10 +77,10 @@ std::string RecordedParamPortId(const C4DOxParamSet& params, Int32 hostId, const
 
 maxon::Id HostBaseIdForType(Int32 baseType) {
   switch (baseType) {
-    case 5155: return maxon::Id("Obase");
-    case 5694: return maxon::Id("Tbase");
-    case 5702: return maxon::Id("Mbase");
-    case 5707: return maxon::Id("Xbase");
+    case Obase: return maxon::Id("Obase");
+    case Tbase: return maxon::Id("Tbase");
+    case Mbase: return maxon::Id("Mbase");
+    case Xbase: return maxon::Id("Xbase");
     default: return ToHostId(std::to_string(baseType));
   }
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "ox/types.h"
 #include "plugin/registry/GuiProperties.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamExtensions.h"
@@ -38,7 +39,7 @@ maxon::String ReadableName(const char* name) {
 maxon::Id DataTypeIdOf(const C4DOxParam& param, Int32 code) {
   if (param.hostDataType == DTYPE_FILENAME) return maxon::GetDataType<maxon::Url>().GetId();
   if (param.guiKind == PARAM_GUI_VCOLOR) return kVColorType;
-  if (param.IsObjectLink()) return DataTypeIdForParamType(12);
+  if (param.IsObjectLink()) return DataTypeIdForParamType(OX_TYPE_NODE);
   if (param.IsObjectList()) return maxon::GetDataType<Int64>().GetId();
   if (param.guiKind == PARAM_GUI_CHECKBOX) return maxon::GetDataType<bool>().GetId();
   if (param.guiKind == PARAM_GUI_COMBOBOX) return maxon::GetDataType<Int64>().GetId();
@@ -55,7 +56,7 @@ maxon::Id GuiIdOf(const C4DOxParam& param, Int32 code) {
   }
   if (param.IsObjectLink()) return maxon::Id("net.maxon.ui.baselink");
   if (param.IsObjectList()) return maxon::Id("net.maxon.ui.number");
-  if (param.hostDataType == DTYPE_FILENAME && code == 10) return maxon::Id("net.maxon.ui.url");
+  if (param.hostDataType == DTYPE_FILENAME && code == OX_TYPE_STRING) return maxon::Id("net.maxon.ui.url");
   switch (param.guiKind) {
     case PARAM_GUI_DIRECTORY: return maxon::Id("com.quandrel.ostrel.ui.directory");
     case PARAM_GUI_MULTILINE: return maxon::Id("com.quandrel.ostrel.ui.multiline");
@@ -113,16 +114,16 @@ const FloatGuiProperties& OpenFloatProperties() {
 
 maxon::Result<void> DescribeExtras(OstrelNodeBuilder& builder, const C4DOxParam& param, Int32 code,
                                    const BaseContainer* hostSettings) {
-  if (code == 15 || param.guiKind == PARAM_GUI_COMBOBOX)
+  if (code == OX_TYPE_ENUM || param.guiKind == PARAM_GUI_COMBOBOX)
     return SetEnumListFromContainer(builder, param.cycle.GetCount() > 0 ? param.cycle : param.choices);
-  if (code == 0 || code == 1 || code == 2)
+  if (code == OX_TYPE_BYTE || code == OX_TYPE_INT || code == OX_TYPE_UINT)
     return DescribeIntLimits(builder, dynamic_cast<const IntGuiProperties*>(param.guiProperties.get()));
-  if (code == 4) return DescribeFloatLimits(builder, dynamic_cast<const FloatGuiProperties*>(param.guiProperties.get()));
-  if (code == 7 || code == 9) {
+  if (code == OX_TYPE_FLOAT) return DescribeFloatLimits(builder, dynamic_cast<const FloatGuiProperties*>(param.guiProperties.get()));
+  if (code == OX_TYPE_VECTOR || code == OX_TYPE_VECTOR2) {
     const auto* properties = dynamic_cast<const FloatGuiProperties*>(param.guiProperties.get());
     return DescribeVectorLimits(builder, properties ? *properties : OpenFloatProperties());
   }
-  if (code == 10) {
+  if (code == OX_TYPE_STRING) {
     if (param.hostDataType == DTYPE_FILENAME)
       return param.guiKind == PARAM_GUI_TEXTURE ? builder.SetTextureHandling(dk::GUI, true) : maxon::Result<void>();
     switch (param.guiKind) {
@@ -251,7 +252,7 @@ maxon::Result<void> DescribeRendererParameter(OstrelNodeBuilder& builder, Int32 
                                      true, false, false));
     groupId = listGroup;
   }
-  if (code == 14)
+  if (code == OX_TYPE_MATRIX)
     return DescribeMatrixParameter(builder, portText, label, groupId, parentFolderId, showInNodeGraph, enableCondition,
                                    showCondition, param->defaultValue.GetMatrix());
 

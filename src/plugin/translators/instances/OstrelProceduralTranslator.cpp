@@ -15,6 +15,7 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/display/ProfileScope.h"
 #include "plugin/display/RenderContext.h"
+#include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
@@ -400,8 +401,8 @@ OtNode* OstrelProceduralTranslator::BuildOverrideOperator() {
 
 bool OstrelProceduralTranslator::ValidateShader(AbstractTranslator* shader, bool report) {
   if (!shader) return false;
-  if (shader->HasShaderClassification(2) || shader->HasShaderClassification(64) ||
-      shader->HasShaderClassification(128))
+  if (shader->HasShaderClassification(SHADER_CLASS_SURFACE) || shader->HasShaderClassification(SHADER_CLASS_TEXTURE) ||
+      shader->HasShaderClassification(SHADER_CLASS_VOLUME))
     return true;
   if (report) {
     BaseObject* object = GetGeometryObject();

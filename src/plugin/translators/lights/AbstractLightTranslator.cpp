@@ -7,6 +7,7 @@
 #include "c4d_customdata.h"
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/display/RenderContext.h"
+#include "plugin/registry/C4DOxShaders.h"
 #include "plugin/translators/framework/PolygonShapeTranslator.h"
 #include "plugin/util/values/ColorTemperature.h"
 #include "plugin/util/values/HostConversions.h"
@@ -201,7 +202,7 @@ void AbstractLightTranslator::ExportLightFilters() {
       BaseList2D* element = list->ObjectFromIndex(doc, i);
       AbstractTranslator* translator = element && context ? context->FindTranslator(element) : nullptr;
       if (!translator) continue;
-      if (!translator->HasShaderClassification(16)) {
+      if (!translator->HasShaderClassification(SHADER_CLASS_LIGHT_FILTER)) {
         RendererLogWarning("%s is not a valid light filter", StringToStdString(element->GetName()).c_str());
         continue;
       }
@@ -241,11 +242,11 @@ void AbstractLightTranslator::StoreDirtySnapshot() {
     BaseDocument* doc = LightDocument();
     for (Int32 i = 0; i < list->GetObjectCount(); ++i) {
       BaseList2D* element = list->ObjectFromIndex(doc, i);
-      if (element && element->GetType() == kSelectionObjectType) _linkCounts[element] = SelectionDirtyCount(element);
+      if (element && element->GetType() == Oselection) _linkCounts[element] = SelectionDirtyCount(element);
     }
   }
   BaseList2D* object = GetLightObject();
-  _needsPolling = object && object->IsInstanceOf(Obase) && static_cast<BaseObject*>(object)->GetTag(kPollingTagType);
+  _needsPolling = object && object->IsInstanceOf(Obase) && static_cast<BaseObject*>(object)->GetTag(Tpolling);
 }
 
 void AbstractLightTranslator::ComputeDirtyFlags() {
@@ -255,7 +256,7 @@ void AbstractLightTranslator::ComputeDirtyFlags() {
   if (InExcludeData* list = GetLightLinkList()) {
     for (Int32 i = 0; i < list->GetObjectCount(); ++i) {
       BaseList2D* element = list->ObjectFromIndex(doc, i);
-      if (!element || element->GetType() != kSelectionObjectType) continue;
+      if (!element || element->GetType() != Oselection) continue;
       UInt32& stored = _linkCounts[element];  // a new entry starts at 0
       if (stored != SelectionDirtyCount(element)) flags |= kDirtyData;
     }

@@ -99,6 +99,4 @@ enum : Int32 {
   kLightTemperatureMultiplyId = 100108,
   kLightGroupId = 9011,
   kLightShaderLinksId = 9988000,  // one sub-container per colour parameter
-  kSelectionObjectType = Oselection,
-  kPollingTagType = Tpolling,
 };

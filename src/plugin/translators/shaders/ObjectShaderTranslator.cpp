@@ -29,11 +29,6 @@ enum : Int32 {
   kGlobalAxisZ = 900096,
 };
 
-// Host data types of the parameter.
-enum : Int32 {
-  kTypeVectorMeter = 90000,
-};
-
 bool SameMatrix(const Matrix& a, const Matrix& b) {
   return a.off == b.off && a.v1 == b.v1 && a.v2 == b.v2 && a.v3 == b.v3;
 }
@@ -71,7 +66,7 @@ Int32 ObjectShaderTranslator::GetValueKind() {
     case DTYPE_VECTOR: return kValueKindVector;
     case DTYPE_MATRIX: return kValueKindMatrix;
     case DTYPE_STRING: return kValueKindString;
-    case kTypeVectorMeter: return kValueKindVectorMeter;
+    case kMetreVectorDataType: return kValueKindVectorMeter;
     default: break;
   }
   BaseMaterial* owner = GetOwnerMaterial();

@@ -39,7 +39,7 @@ TEST(IPRBufferSizes, LargePresetsAreComputedIn64Bits) {
 TEST(IPRBufferSizes, RefusedAllocationFailsCleanly) {
   hosttest::ClearConsole();
   OxTestingRefuseNextAllocations(1);
-  IPRBuffer buffer("RGBA", IPRBuffer::kTypeRgba, 8, 4);
+  IPRBuffer buffer("RGBA", OX_TYPE_RGBA, 8, 4);
   EXPECT_EQ(buffer.pixels.data, nullptr);
   EXPECT_EQ(buffer.pixels.size, 8u * 4u * 16u);
   EXPECT_TRUE(ConsoleHas("Failed to allocate 512 bytes"));
@@ -50,7 +50,7 @@ TEST(IPRBufferSizes, RefusedAllocationFailsCleanly) {
 }
 
 TEST(IPRBufferSizes, BufferIdTypeAndStereo) {
-  IPRBuffer buffer("Z", IPRBuffer::kTypeFloat, 4, 3);
+  IPRBuffer buffer("Z", OX_TYPE_FLOAT, 4, 3);
   EXPECT_EQ(buffer.id, static_cast<Int32>(HashName("Z")));
   EXPECT_EQ(buffer.pixels.size, 4u * 3u * 4u);
   EXPECT_EQ(buffer.GetChannelCount(), 3);
@@ -69,7 +69,7 @@ class IPRImageBuffersTest : public IprTest {};
 TEST_F(IPRImageBuffersTest, StartsWithTheRgbaBufferAsCurrent) {
   ASSERT_EQ(area->GetBuffers().size(), 1u);
   EXPECT_EQ(area->GetCurrentBuffer()->name, "RGBA");
-  EXPECT_EQ(area->GetCurrentBuffer()->type, IPRBuffer::kTypeRgba);
+  EXPECT_EQ(area->GetCurrentBuffer()->type, OX_TYPE_RGBA);
   EXPECT_TRUE(Shared()->HasSingleRgbaOutput());
   area->SetImageSize(6, 4);
   EXPECT_EQ(area->GetCurrentBuffer()->width, 6);
@@ -86,7 +86,7 @@ TEST_F(IPRImageBuffersTest, SelectBufferCreatesAlphaAsRgbaAndClearsShown) {
   EXPECT_FALSE(rgba->shown);
   IPRBuffer* alpha = area->GetCurrentBuffer();
   EXPECT_EQ(alpha->name, "alpha");
-  EXPECT_EQ(alpha->type, IPRBuffer::kTypeRgba);
+  EXPECT_EQ(alpha->type, OX_TYPE_RGBA);
   EXPECT_EQ(alpha->width, 4);
   EXPECT_FALSE(Shared()->HasSingleRgbaOutput());
   area->SelectBuffer("RGBA", IPRImageArea::RgbaId());
@@ -129,13 +129,13 @@ TEST_F(IPRImageBuffersTest, ConversionsByPixelType) {
     return out;
   };
   const std::vector<Case> cases = {
-      {"int", IPRBuffer::kTypeInt, bytesOf(int32_t{-3}), {-3, -3, -3, 0}},
-      {"uint", IPRBuffer::kTypeUInt, bytesOf(uint32_t{7}), {7, 7, 7, 0}},
-      {"float", IPRBuffer::kTypeFloat, bytesOf(2.5f), {2.5f, 2.5f, 2.5f, 0}},
-      {"rgb", IPRBuffer::kTypeRgb, bytesOf(0.1f, 0.2f, 0.3f), {0.1f, 0.2f, 0.3f, 0}},
-      {"vector", IPRBuffer::kTypeVector, bytesOf(-1.0f, 0.0f, 1.0f), {-1, 0, 1, 0}},
-      {"rgba", IPRBuffer::kTypeRgba, bytesOf(0.1f, 0.2f, 0.3f, 0.4f), {0.1f, 0.2f, 0.3f, 0.4f}},
-      {"vector2", IPRBuffer::kTypeVector2, bytesOf(4.0f, 5.0f), {4, 5, 0, 0}},
+      {"int", OX_TYPE_INT, bytesOf(int32_t{-3}), {-3, -3, -3, 0}},
+      {"uint", OX_TYPE_UINT, bytesOf(uint32_t{7}), {7, 7, 7, 0}},
+      {"float", OX_TYPE_FLOAT, bytesOf(2.5f), {2.5f, 2.5f, 2.5f, 0}},
+      {"rgb", OX_TYPE_RGB, bytesOf(0.1f, 0.2f, 0.3f), {0.1f, 0.2f, 0.3f, 0}},
+      {"vector", OX_TYPE_VECTOR, bytesOf(-1.0f, 0.0f, 1.0f), {-1, 0, 1, 0}},
+      {"rgba", OX_TYPE_RGBA, bytesOf(0.1f, 0.2f, 0.3f, 0.4f), {0.1f, 0.2f, 0.3f, 0.4f}},
+      {"vector2", OX_TYPE_VECTOR2, bytesOf(4.0f, 5.0f), {4, 5, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,10 +239,10 @@ TEST_F(IprDriverTest, BucketsFillTheBuffersAndFirstFlushDefersTheView) {
   area->SelectBuffer("RGBA", IPRImageArea::RgbaId());
   IPRBuffer* depth = area->FindBuffer("Z");
   ASSERT_NE(depth, nullptr);
-  depth->type = IPRBuffer::kTypeRgba;  // the open retypes it to the output's type
+  depth->type = OX_TYPE_RGBA;  // the open retypes it to the output's type
   sync->BeginPass();
   Feed(MakeDriver(), 4);
-  EXPECT_EQ(depth->type, IPRBuffer::kTypeFloat);
+  EXPECT_EQ(depth->type, OX_TYPE_FLOAT);
   EXPECT_TRUE(depth->hasData);
   const auto* z = static_cast<const float*>(depth->pixels.data);
   EXPECT_FLOAT_EQ(z[5 + 3 * kWidth], 305.0f);

@@ -231,7 +231,7 @@ TEST_F(IprSamplingTest, DepthAndIdOnlyOnTheImage) {
   area->SelectBuffer("Z", static_cast<Int32>(HashName("Z")));
   area->SelectBuffer("RGBA", IPRImageArea::RgbaId());
   IPRBuffer* depth = area->FindBuffer("Z");
-  depth->type = IPRBuffer::kTypeFloat;
+  depth->type = OX_TYPE_FLOAT;
   depth->Allocate(20, 10);
   static_cast<float*>(depth->pixels.data)[3 + 4 * 20] = 12.5f;
   EXPECT_FLOAT_EQ(area->SampleDepth(13, 14), -1.0f);  // no data yet
@@ -243,7 +243,7 @@ TEST_F(IprSamplingTest, DepthAndIdOnlyOnTheImage) {
   EXPECT_FALSE(found);
   area->SelectBuffer("ID", IPRImageArea::IdBufferId());
   IPRBuffer* ids = area->GetCurrentBuffer();
-  ids->type = IPRBuffer::kTypeUInt;
+  ids->type = OX_TYPE_UINT;
   ids->Allocate(20, 10);
   static_cast<uint32_t*>(ids->pixels.data)[3 + 4 * 20] = 77;
   ids->hasData = true;
@@ -254,7 +254,7 @@ TEST_F(IprSamplingTest, DepthAndIdOnlyOnTheImage) {
 }
 
 TEST(IprReadBufferPixel, StereoAnaglyphCombinesEyes) {
-  IPRBuffer buffer("RGBA", IPRBuffer::kTypeRgba, 1, 1);
+  IPRBuffer buffer("RGBA", OX_TYPE_RGBA, 1, 1);
   buffer.SetStereo(true);
   const float l[4] = {0.9f, 0.1f, 0.1f, 0.2f};
   const float r[4] = {0.0f, 0.7f, 0.6f, 0.5f};

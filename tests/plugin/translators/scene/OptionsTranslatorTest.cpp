@@ -1033,10 +1033,10 @@ TEST_F(OutputListTest, InteractiveBuffersUnderTheDisplayLock) {
   IPRImageArea area;
   area.EditBuffers([](std::vector<std::unique_ptr<IPRBuffer>>& buffers) {
     buffers.clear();
-    buffers.push_back(std::make_unique<IPRBuffer>("RGBA", IPRBuffer::kTypeRgba, 0, 0));
-    buffers.push_back(std::make_unique<IPRBuffer>("Z", IPRBuffer::kTypeFloat, 0, 0));
-    buffers.push_back(std::make_unique<IPRBuffer>("glow", IPRBuffer::kTypeRgb, 0, 0));
-    buffers.push_back(std::make_unique<IPRBuffer>("hidden", IPRBuffer::kTypeRgb, 0, 0));
+    buffers.push_back(std::make_unique<IPRBuffer>("RGBA", OX_TYPE_RGBA, 0, 0));
+    buffers.push_back(std::make_unique<IPRBuffer>("Z", OX_TYPE_FLOAT, 0, 0));
+    buffers.push_back(std::make_unique<IPRBuffer>("glow", OX_TYPE_RGB, 0, 0));
+    buffers.push_back(std::make_unique<IPRBuffer>("hidden", OX_TYPE_RGB, 0, 0));
     buffers.back()->layerFlag = 1;  // excluded
   });
   // The shared record forgets the area before the area goes, whatever the test's outcome.

@@ -9,3 +9,4 @@ constexpr Int32 kShapeParameter = 100015;
 bool IsWrapperToo(Int32 type) { return type == 0xFD091; }
 constexpr Int32 kUserMaterialId = kMaterialId;
 enum : Int32 { kFirstUserId = kMaterialId + 1, kOtherMaterial = kMaterialId };
+constexpr Int32 kShape = LIGHT_AREADETAILS_SHAPE;
