@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -189,6 +190,46 @@ TEST(PhongNormals, HardEdgesStayHardAndSmoothEdgesBlend) {
   EXPECT_NEAR(Dot(Vector(normals[2]), along(0.0)), 1.0, 1e-6);  // the tip has one page
   EXPECT_EQ(normals[3], normals[2]);                               // a triangle's d is its c
   DeleteMem(normals);
+}
+
+// A big mesh is worked on in pieces, on several threads: copies of one grid side by side (the
+// same coordinates, points of their own), followed by a triangle naming a point that does not
+// exist, give every copy the grid's own normals, bit for bit, with and without a limit.
+TEST(PhongNormals, EveryCopyOfAGridInABigMeshGetsTheGridsNormals) {
+  constexpr Int32 kCopies = 220;  // some 50,000 polygons
+  const Mesh grid = CreasedGrid();
+  const Int32 gridPoints = grid->GetPointCount(), gridPolygons = grid->GetPolygonCount();
+  std::vector<Vector> points;
+  std::vector<CPolygon> polygons;
+  for (Int32 copy = 0; copy < kCopies; ++copy) {
+    points.insert(points.end(), grid->GetPointR(), grid->GetPointR() + gridPoints);
+    for (Int32 i = 0; i < gridPolygons; ++i) {
+      CPolygon p = grid->GetPolygonR()[i];
+      p.a += copy * gridPoints, p.b += copy * gridPoints, p.c += copy * gridPoints, p.d += copy * gridPoints;
+      polygons.push_back(p);
+    }
+  }
+  const Int32 stray = static_cast<Int32>(points.size());
+  points.insert(points.end(), {{0, 0, 0}, {1, 0, 0}});
+  polygons.emplace_back(stray, stray + 1, stray + 2);
+  for (double limit : {kNoTag, DegToRad(40.0), kNoLimit}) {
+    SCOPED_TRACE(limit);
+    Mesh one = CreasedGrid();
+    Mesh many = MakeMesh(points, polygons);
+    SetPhong(*one, limit);
+    SetPhong(*many, limit);
+    Vector32* own = one->CreatePhongNormals();
+    Vector32* normals = many->CreatePhongNormals();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(normals, nullptr);
+    const size_t corners = static_cast<size_t>(gridPolygons) * 4;
+    Int32 differing = 0;
+    for (Int32 copy = 0; copy < kCopies; ++copy)
+      differing += std::memcmp(normals + copy * corners, own, corners * sizeof(Vector32)) != 0;
+    EXPECT_EQ(differing, 0);
+    DeleteMem(own);
+    DeleteMem(normals);
+  }
 }
 
 TEST(PhongNormals, NoPolygonsGiveNone) {

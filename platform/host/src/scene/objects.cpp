@@ -1,6 +1,8 @@
 // Objects: matrices, modes, tags, caches, point and polygon data.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -13,6 +15,7 @@
 #include "c4d_hosttypes.h"
 #include "c4d_memory.h"
 #include "c4d_nodedata.h"
+#include "c4d_thread.h"
 #include "base/memory_internal.h"
 #include "elements/element_internal.h"
 #include "elements/registry_internal.h"
@@ -367,6 +370,16 @@ struct PhongPoint {
 constexpr Float32 kNoFace = 2.0f;
 constexpr Float32 kCancelled = -4.0f;
 
+// A face's normal while Phong normals are made, kept in the place of the polygon's four
+// corners until they are written.
+struct PhongFace {
+  Vector normal;
+  Vector32 normal32;
+};
+static_assert(sizeof(PhongFace) <= 4 * sizeof(Vector32));
+// Polygons or points per piece of work of the passes run on the host's workers.
+constexpr size_t kPhongBlock = 16384;
+
 // Whether every corner of the polygon names a point (a triangle's d is its c).
 inline bool CornersInside(const CPolygon& p, size_t pointCount) {
   return (static_cast<UInt32>(p.a) < pointCount) & (static_cast<UInt32>(p.b) < pointCount) &
@@ -402,12 +415,17 @@ inline void GatherFace(PhongPoint& point, const Vector& face, const Vector32& fa
 // angle limit of its own face (the face's normal where that sum vanishes). Where all faces
 // at a point lie within the limit of each other, which is nearly every point of a smooth
 // mesh, that sum is the same for every corner there and is made once for the point: one
-// pass over the polygons sums each point's faces and measures their spread, one over the
-// points normalises, one over the polygons writes the corners. Only the corners at points
-// whose faces spread wider sum for themselves, from a list of just those points' faces.
-// Polygons whose corners all name points (every polygon of a sound mesh) take a path
-// without a test per corner; a polygon whose corners are all smooth copies its points'
-// normals straight.
+// pass over the polygons makes the faces' normals, one sums each point's faces and measures
+// their spread, one over the points normalises, one over the polygons writes the corners.
+// Only the corners at points whose faces spread wider sum for themselves, from a list of just
+// those points' faces. Polygons whose corners all name points (every polygon of a sound mesh)
+// take a path without a test per corner; a polygon whose corners are all smooth copies its
+// points' normals straight.
+// The passes that need no order run on the host's workers, a block of polygons or points at
+// a time; the sums run in polygon order on one thread, so that every point adds its faces in
+// the same order whatever the machine. The faces' normals wait in the polygons' own places of
+// the new block (its pages are first touched by the workers that way), which each polygon's
+// corners then take over.
 Vector32* PolygonObject::CreatePhongNormals() const {
   if (_polygons.empty()) return nullptr;
   const size_t count = _polygons.size();
@@ -417,6 +435,11 @@ Vector32* PolygonObject::CreatePhongNormals() const {
   // Every corner is written below (a triangle's fourth too): the block is not cleared first.
   Vector32* normals = host_memory::NewUncleared<Vector32>(static_cast<Int>(count * 4));
   if (!normals) return nullptr;
+  const Int polygonBlocks = static_cast<Int>((count + kPhongBlock - 1) / kPhongBlock);
+  auto blockOf = [&](Int block, size_t total) {
+    const size_t first = static_cast<size_t>(block) * kPhongBlock;
+    return std::pair<size_t, size_t>(first, std::min(total, first + kPhongBlock));
+  };
 
   const BaseTag* phong = GetTag(Tphong);
   Float limit = PI;  // no angle limit: every face at a point counts
@@ -424,10 +447,13 @@ Vector32* PolygonObject::CreatePhongNormals() const {
     limit = std::min(phong->GetDataInstance()->GetFloat(PHONGTAG_PHONG_ANGLE, DegToRad(80.0)), PI);
   if (!phong || limit <= 0.0) {
     // Flat: every corner takes its face's normal.
-    for (size_t i = 0; i < count; ++i) {
-      const Vector32 face(FaceNormal(points, pointCount, polygons[i]));
-      for (size_t k = 0; k < 4; ++k) normals[i * 4 + k] = face;
-    }
+    ParallelForDynamic(0, polygonBlocks, [&](Int block) {
+      const auto [first, last] = blockOf(block, count);
+      for (size_t i = first; i < last; ++i) {
+        const Vector32 face(FaceNormal(points, pointCount, polygons[i]));
+        for (size_t k = 0; k < 4; ++k) normals[i * 4 + k] = face;
+      }
+    });
     return normals;
   }
 
@@ -444,40 +470,64 @@ Vector32* PolygonObject::CreatePhongNormals() const {
     return polygon.IsTriangle() ? 3 : 4;
   };
 
+  // The faces' normals, into the polygons' places; whether every polygon's corners name points.
+  std::atomic<bool> allInside{true};  // so that the last pass need not test the corners again
+  ParallelForDynamic(0, polygonBlocks, [&](Int block) {
+    const auto [first, last] = blockOf(block, count);
+    bool inside = true;
+    for (size_t i = first; i < last; ++i) {
+      PhongFace face;
+      if (CornersInside(polygons[i], pointCount)) {
+        face.normal = FaceNormalInside(points, polygons[i]);
+      } else {
+        face.normal = FaceNormal(points, pointCount, polygons[i]);
+        inside = false;
+      }
+      face.normal32 = Vector32(face.normal);
+      std::memcpy(static_cast<void*>(normals + i * 4), &face, sizeof(face));
+    }
+    if (!inside) allInside.store(false, std::memory_order_relaxed);
+  });
+  auto faceAt = [&](size_t i) {
+    PhongFace face;
+    std::memcpy(&face, static_cast<const void*>(normals + i * 4), sizeof(face));
+    return face;
+  };
+
   // A point's sum starts with its first face, so only the point kinds need a start value.
   auto state = std::make_unique_for_overwrite<PhongPoint[]>(pointCount);
   for (size_t p = 0; p < pointCount; ++p) state[p].leastCosine = kNoFace;
-  bool allInside = true;  // so that the last pass need not test the corners again
   for (size_t i = 0; i < count; ++i) {
     const CPolygon& polygon = polygons[i];
+    const PhongFace face = faceAt(i);
     if (CornersInside(polygon, pointCount)) {
-      const Vector face = FaceNormalInside(points, polygon);
-      const Vector32 face32(face);
-      GatherFace(state[static_cast<size_t>(polygon.a)], face, face32);
-      GatherFace(state[static_cast<size_t>(polygon.b)], face, face32);
-      GatherFace(state[static_cast<size_t>(polygon.c)], face, face32);
-      if (!polygon.IsTriangle()) GatherFace(state[static_cast<size_t>(polygon.d)], face, face32);
+      GatherFace(state[static_cast<size_t>(polygon.a)], face.normal, face.normal32);
+      GatherFace(state[static_cast<size_t>(polygon.b)], face.normal, face.normal32);
+      GatherFace(state[static_cast<size_t>(polygon.c)], face.normal, face.normal32);
+      if (!polygon.IsTriangle()) GatherFace(state[static_cast<size_t>(polygon.d)], face.normal, face.normal32);
       continue;
     }
-    allInside = false;
-    const Vector face = FaceNormal(points, pointCount, polygon);
-    const Vector32 face32(face);
     Int32 corner[4];
     for (int k = 0, n = cornersOf(polygon, corner); k < n; ++k)
-      if (valid(corner[k])) GatherFace(state[static_cast<size_t>(corner[k])], face, face32);
+      if (valid(corner[k])) GatherFace(state[static_cast<size_t>(corner[k])], face.normal, face.normal32);
   }
-  bool anySpread = false;
-  for (size_t p = 0; p < pointCount; ++p) {
-    PhongPoint& point = state[p];
-    if (point.leastCosine == kNoFace) continue;  // on no polygon: never read
-    if (point.leastCosine < coneCosine) {
-      anySpread = true;
-    } else if (point.sum.IsZero()) {
-      point.leastCosine = kCancelled;
-    } else {
-      point.normal = Vector32(point.sum.GetNormalized());
+  std::atomic<bool> anySpread{false};
+  ParallelForDynamic(0, static_cast<Int>((pointCount + kPhongBlock - 1) / kPhongBlock), [&](Int block) {
+    const auto [first, last] = blockOf(block, pointCount);
+    bool spreads = false;
+    for (size_t p = first; p < last; ++p) {
+      PhongPoint& point = state[p];
+      if (point.leastCosine == kNoFace) continue;  // on no polygon: never read
+      if (point.leastCosine < coneCosine) {
+        spreads = true;
+      } else if (point.sum.IsZero()) {
+        point.leastCosine = kCancelled;
+      } else {
+        point.normal = Vector32(point.sum.GetNormalized());
+      }
     }
-  }
+    if (spreads) anySpread.store(true, std::memory_order_relaxed);
+  });
   auto smooth = [&](size_t p) { return state[p].leastCosine >= coneCosine; };
   auto spread = [&](size_t p) { return state[p].leastCosine < coneCosine && state[p].leastCosine != kCancelled; };
 
@@ -485,7 +535,7 @@ Vector32* PolygonObject::CreatePhongNormals() const {
   // once filled (start[-1] being 0), in the order of the polygons.
   std::unique_ptr<UInt32[]> start;
   std::unique_ptr<Vector[]> around;
-  if (anySpread) {
+  if (anySpread.load()) {
     start = std::make_unique<UInt32[]>(pointCount + 1);
     for (size_t i = 0; i < count; ++i) {
       Int32 corner[4];
@@ -497,12 +547,12 @@ Vector32* PolygonObject::CreatePhongNormals() const {
     for (size_t i = 0; i < count; ++i) {
       Int32 corner[4];
       const int n = cornersOf(polygons[i], corner);
-      Vector face;
       bool made = false;
+      Vector face;
       for (int k = 0; k < n; ++k) {
         if (!valid(corner[k]) || !spread(static_cast<size_t>(corner[k]))) continue;
         if (!made) {
-          face = FaceNormal(points, pointCount, polygons[i]);
+          face = faceAt(i).normal;
           made = true;
         }
         around[start[static_cast<size_t>(corner[k])]++] = face;
@@ -510,50 +560,47 @@ Vector32* PolygonObject::CreatePhongNormals() const {
     }
   }
 
-  for (size_t i = 0; i < count; ++i) {
-    const CPolygon& polygon = polygons[i];
-    Vector32* out = normals + i * 4;
-    if (allInside || CornersInside(polygon, pointCount)) {
-      const PhongPoint& a = state[static_cast<size_t>(polygon.a)];
-      const PhongPoint& b = state[static_cast<size_t>(polygon.b)];
-      const PhongPoint& c = state[static_cast<size_t>(polygon.c)];
-      const PhongPoint& d = state[static_cast<size_t>(polygon.d)];  // c again for a triangle
-      if ((a.leastCosine >= coneCosine) & (b.leastCosine >= coneCosine) & (c.leastCosine >= coneCosine) &
-          (d.leastCosine >= coneCosine)) {
-        out[0] = a.normal;
-        out[1] = b.normal;
-        out[2] = c.normal;
-        out[3] = d.normal;
-        continue;
+  const bool everyInside = allInside.load();
+  ParallelForDynamic(0, polygonBlocks, [&](Int block) {
+    const auto [first, last] = blockOf(block, count);
+    for (size_t i = first; i < last; ++i) {
+      const CPolygon& polygon = polygons[i];
+      Vector32* out = normals + i * 4;
+      if (everyInside || CornersInside(polygon, pointCount)) {
+        const PhongPoint& a = state[static_cast<size_t>(polygon.a)];
+        const PhongPoint& b = state[static_cast<size_t>(polygon.b)];
+        const PhongPoint& c = state[static_cast<size_t>(polygon.c)];
+        const PhongPoint& d = state[static_cast<size_t>(polygon.d)];  // c again for a triangle
+        if ((a.leastCosine >= coneCosine) & (b.leastCosine >= coneCosine) & (c.leastCosine >= coneCosine) &
+            (d.leastCosine >= coneCosine)) {
+          out[0] = a.normal;
+          out[1] = b.normal;
+          out[2] = c.normal;
+          out[3] = d.normal;
+          continue;
+        }
       }
+      // The face's normal is read before its place takes the corners.
+      const Vector face = faceAt(i).normal;
+      Int32 corner[4];
+      const int n = cornersOf(polygon, corner);
+      for (int k = 0; k < n; ++k) {
+        const Int32 idx = corner[k];
+        const auto p = static_cast<size_t>(idx);
+        if (valid(idx) && smooth(p)) {
+          out[k] = state[p].normal;
+        } else if (!valid(idx) || !spread(p)) {
+          out[k] = Vector32(face);
+        } else {
+          Vector sum;
+          for (UInt32 at = p > 0 ? start[p - 1] : 0; at < start[p]; ++at)
+            if (Dot(around[at], face) >= threshold) sum += around[at];
+          out[k] = Vector32(sum.IsZero() ? face : sum.GetNormalized());
+        }
+      }
+      if (n == 3) out[3] = out[2];  // a triangle's d is its c
     }
-    Int32 corner[4];
-    const int n = cornersOf(polygon, corner);
-    Vector face;
-    bool made = false;
-    auto own = [&]() -> const Vector& {  // made only for the corners that need it
-      if (!made) {
-        face = FaceNormal(points, pointCount, polygons[i]);
-        made = true;
-      }
-      return face;
-    };
-    for (int k = 0; k < n; ++k) {
-      const Int32 idx = corner[k];
-      const auto p = static_cast<size_t>(idx);
-      if (valid(idx) && smooth(p)) {
-        out[k] = state[p].normal;
-      } else if (!valid(idx) || !spread(p)) {
-        out[k] = Vector32(own());
-      } else {
-        Vector sum;
-        for (UInt32 at = p > 0 ? start[p - 1] : 0; at < start[p]; ++at)
-          if (Dot(around[at], own()) >= threshold) sum += around[at];
-        out[k] = Vector32(sum.IsZero() ? own() : sum.GetNormalized());
-      }
-    }
-    if (n == 3) out[3] = out[2];  // a triangle's d is its c
-  }
+  });
   return normals;
 }
 

@@ -13,6 +13,7 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/geometry/GeometryTranslator.h"
+#include "plugin/translators/geometry/PolygonBlocks.h"
 #include "plugin/translators/geometry/PolygonWinding.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/values/HashName.h"
@@ -213,37 +214,41 @@ void GeometryTranslator::ExportUserDataChannel(BaseTag* tag, const std::string& 
     MappedOxArray mappedIndices(indices), mappedValues(values);
     uint32_t* index = mappedIndices.As<uint32_t>();
     OtRGBA* value = mappedValues.As<OtRGBA>();
-    uint32_t position = 0;
-    for (Int32 i = 0; i < _polygonCount && position < count; ++i) {
-      int slots[4];
-      const int corners = WoundSlots(_polygons[i], slots);
-      const size_t first = static_cast<size_t>(i) * 4;
-      if (stored && first + 4 <= storedCount && position + 4 <= count) {
-        // The common case, read straight from the tag: every corner stored, room for all, the
-        // winding written out.
-        const ColorA32* polygon = stored + first;
-        auto put = [&](const ColorA32& c) {
-          index[position] = position;
-          value[position++] = OtRGBA{c.x, c.y, c.z, c.w};
-        };
-        if (corners == 3) {
-          put(polygon[2]);
-          put(polygon[1]);
-          put(polygon[0]);
-        } else {
-          put(polygon[0]);
-          put(polygon[3]);
-          put(polygon[2]);
-          put(polygon[1]);
+    // A block of polygons at a time on the host's workers: both arrays are new memory.
+    PolygonBlocks(_polygons, _polygonCount).ForEach([&](Int32 first, Int32 end, uint64_t start) {
+      if (start >= count) return;
+      auto position = static_cast<uint32_t>(start);
+      for (Int32 i = first; i < end && position < count; ++i) {
+        int slots[4];
+        const int corners = WoundSlots(_polygons[i], slots);
+        const size_t firstCorner = static_cast<size_t>(i) * 4;
+        if (stored && firstCorner + 4 <= storedCount && position + 4 <= count) {
+          // The common case, read straight from the tag: every corner stored, room for all, the
+          // winding written out.
+          const ColorA32* polygon = stored + firstCorner;
+          auto put = [&](const ColorA32& c) {
+            index[position] = position;
+            value[position++] = OtRGBA{c.x, c.y, c.z, c.w};
+          };
+          if (corners == 3) {
+            put(polygon[2]);
+            put(polygon[1]);
+            put(polygon[0]);
+          } else {
+            put(polygon[0]);
+            put(polygon[3]);
+            put(polygon[2]);
+            put(polygon[1]);
+          }
+          continue;
         }
-        continue;
+        for (int k = 0; k < corners && position < count; ++k, ++position) {
+          const ColorA32 c = corner(i, slots[k]);
+          index[position] = position;
+          value[position] = OtRGBA{c.x, c.y, c.z, c.w};
+        }
       }
-      for (int k = 0; k < corners && position < count; ++k, ++position) {
-        const ColorA32 c = corner(i, slots[k]);
-        index[position] = position;
-        value[position] = OtRGBA{c.x, c.y, c.z, c.w};
-      }
-    }
+    });
   }
   OxNodeDeclare(node, name.c_str(), "indexed RGBA");
   OxNodeSetArray(node, OtString((name + "idxs").c_str()), indices);

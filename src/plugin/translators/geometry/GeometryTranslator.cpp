@@ -13,6 +13,7 @@
 #include "c4d_hosttypes.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/geometry/GeoPointsTranslator.h"
+#include "plugin/translators/geometry/PolygonBlocks.h"
 #include "plugin/translators/geometry/PolygonWinding.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/geometry/UvSetBuilder.h"
@@ -55,31 +56,36 @@ int64_t CopyPhongNormals(const PolygonObject* source, const CPolygon* polygons, 
                          uint32_t n) {
   Vector32* normals = source->CreatePhongNormals();
   if (!normals) return -1;
-  const Int32 hostPolygons = source->GetPolygonCount();
-  uint32_t at = 0;
-  auto put = [&](const Vector32& normal) { data[at++] = OtVector{normal.x, normal.y, -normal.z}; };
-  for (Int32 i = 0; i < polygonCount && i < hostPolygons && at < n; ++i) {
-    const Vector32* corner = normals + static_cast<size_t>(i) * 4;
-    // Room for every corner: no test per corner, the winding written out.
-    if (at + 4 <= n) {
-      if (IsTriangle(polygons[i])) {
-        put(corner[2]);
-        put(corner[1]);
-        put(corner[0]);
-      } else {
-        put(corner[0]);
-        put(corner[3]);
-        put(corner[2]);
-        put(corner[1]);
+  // A block at a time on the host's workers: the key is new memory, and its first touch costs
+  // more than the copy.
+  const PolygonBlocks blocks(polygons, std::min(polygonCount, source->GetPolygonCount()));
+  blocks.ForEach([&](Int32 first, Int32 end, uint64_t start) {
+    if (start >= n) return;
+    auto at = static_cast<uint32_t>(start);
+    auto put = [&](const Vector32& normal) { data[at++] = OtVector{normal.x, normal.y, -normal.z}; };
+    for (Int32 i = first; i < end && at < n; ++i) {
+      const Vector32* corner = normals + static_cast<size_t>(i) * 4;
+      // Room for every corner: no test per corner, the winding written out.
+      if (at + 4 <= n) {
+        if (IsTriangle(polygons[i])) {
+          put(corner[2]);
+          put(corner[1]);
+          put(corner[0]);
+        } else {
+          put(corner[0]);
+          put(corner[3]);
+          put(corner[2]);
+          put(corner[1]);
+        }
+        continue;
       }
-      continue;
+      int slots[4];
+      const int corners = WoundSlots(polygons[i], slots);
+      for (int k = 0; k < corners && at < n; ++k) put(corner[slots[k]]);
     }
-    int slots[4];
-    const int corners = WoundSlots(polygons[i], slots);
-    for (int k = 0; k < corners && at < n; ++k) put(corner[slots[k]]);
-  }
+  });
   DeleteMem(normals);
-  return at;
+  return static_cast<int64_t>(std::min<uint64_t>(blocks.FaceVertices(), n));
 }
 
 }  // namespace

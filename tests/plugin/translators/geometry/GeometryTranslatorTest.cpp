@@ -279,8 +279,9 @@ TEST_F(GeometryTest, WhatAnExportCannotFillOfThePreparedKeysIsZero) {
 }
 
 // A mesh big enough that its normals are made on a thread of their own while the other
-// arrays are written: they are still the host's Phong normals in the renderer's winding
-// (quad a, d, c, b; triangle c, b, a), z negated, each face vertex indexing its own.
+// arrays are written, and that its per-corner arrays are written in several pieces: they are
+// still the host's Phong normals and the tag's colours in the renderer's winding (quad a, d,
+// c, b; triangle c, b, a), z negated, each face vertex indexing its own.
 TEST_F(GeometryTest, ABigMeshGetsTheHostsNormalsInItsWinding) {
   constexpr int kSide = 111;  // 111 × 111 cells, every third a quad, the rest two triangles
   std::vector<Vector> points;
@@ -299,6 +300,13 @@ TEST_F(GeometryTest, ABigMeshGetsTheHostsNormalsInItsWinding) {
     }
   PolygonObject* mesh = Mesh("Big", points, polygons);
   mesh->MakeTag(Tphong);
+  // Colours per polygon corner too, each naming its polygon and corner.
+  auto* colors = static_cast<VertexColorTag*>(mesh->MakeTag(Tvertexcolor, mesh->GetLastTag()));
+  colors->SetName(String("Paint"));
+  colors->SetPerPointMode(false, static_cast<Int32>(polygons.size()));
+  for (size_t i = 0; i < polygons.size(); ++i)
+    for (Int32 corner = 0; corner < 4; ++corner)
+      colors->SetPolygonColor(static_cast<Int32>(i), corner, ColorA32(static_cast<Float32>(i), static_cast<Float32>(corner), 0, 1));
   GeometryTranslator translator(mesh, &context);
   OtNode* node = Translate(translator);
   ASSERT_NE(node, nullptr);
@@ -306,11 +314,13 @@ TEST_F(GeometryTest, ABigMeshGetsTheHostsNormalsInItsWinding) {
   Vector32* host = mesh->CreatePhongNormals();
   ASSERT_NE(host, nullptr);
   std::vector<OtVector> expected;
+  std::vector<std::pair<float, float>> expectedColours;  // (polygon, corner)
   for (size_t i = 0; i < polygons.size(); ++i) {
     const bool triangle = polygons[i].c == polygons[i].d;
     for (int slot : triangle ? std::vector<int>{2, 1, 0} : std::vector<int>{0, 3, 2, 1}) {
       const Vector32& n = host[i * 4 + static_cast<size_t>(slot)];
       expected.push_back(OtVector{n.x, n.y, -n.z});
+      expectedColours.emplace_back(static_cast<float>(i), static_cast<float>(slot));
     }
   }
   DeleteMem(host);
@@ -319,6 +329,15 @@ TEST_F(GeometryTest, ABigMeshGetsTheHostsNormalsInItsWinding) {
   const std::vector<unsigned> indices = UInts(node, "nidxs");
   ASSERT_EQ(indices.size(), expected.size());
   for (size_t i = 0; i < indices.size(); ++i) ASSERT_EQ(indices[i], i);
+  const OtArray* colours = OxNodeGetArray(node, "vmap_paint");
+  ASSERT_NE(colours, nullptr);
+  std::vector<std::pair<float, float>> written;
+  for (uint32_t i = 0; i < OxArrayGetNumElements(colours); ++i)
+    written.emplace_back(OxArrayGetRGBA(colours, i).r, OxArrayGetRGBA(colours, i).g);
+  EXPECT_EQ(written, expectedColours);
+  const std::vector<unsigned> colourIndices = UInts(node, "vmap_paintidxs");
+  ASSERT_EQ(colourIndices.size(), expected.size());
+  for (size_t i = 0; i < colourIndices.size(); ++i) ASSERT_EQ(colourIndices[i], i);
 }
 
 TEST_F(GeometryTest, EmptyOrUnresolvableObjectsMakeNoMesh) {
