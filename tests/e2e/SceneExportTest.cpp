@@ -184,6 +184,40 @@ TEST(SceneExport, TheExportedFilesRenderAsTheDocumentDoes) {
   }
 }
 
+// A document in the host's OCIO colour management names its configuration beside itself and
+// only its rendering space: the scene takes the file and the spaces the document has in force
+// (the display and view the configuration gives), and the document renders with them.
+TEST(SceneExport, ADocumentsOcioColourManagementReachesTheScene) {
+  const fs::path folder = testsupport::TempPath("ocio_document");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(TAMRIK_SOURCE_DIR) / "platform" / "core" / "ocio" / "config.ocio", folder / "config.ocio");
+  nlohmann::json document = nlohmann::json::parse(std::ifstream(kExamples + "cube.json"));
+  document["settings"]["2"] = {{"50050", 1}, {"50030", {{"file", "config.ocio"}}}, {"50033", "ACEScg"}};
+  document["renderData"][0]["videoPosts"][0]["parameters"] = {{"1107", 1905715192}};
+  const fs::path file = folder / "managed.json";
+  std::ofstream(file) << document.dump();
+
+  const fs::path scene = folder / "managed.osc";
+  ExportScene(file.string(), scene, "OSC");
+  if (HasFatalFailure()) return;
+  OxBegin();
+  OtUniverse* universe = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(universe, scene.string().c_str(), nullptr));
+  const auto* manager = static_cast<const OtNode*>(OxNodeGetPtr(OxUniverseGetOptions(universe), "color_manager"));
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(fs::path(OxNodeGetStr(manager, "config").str()), folder / "config.ocio");
+  EXPECT_EQ(OxNodeGetStr(manager, "color_space_linear").str(), std::string("ACEScg"));
+  EXPECT_EQ(OxNodeGetStr(manager, "color_space_narrow").str(), std::string("sRGB"));
+  OxUniverseDestroy(universe);
+  OxEnd();
+
+  const auto render = testsupport::RenderScript(file.string(), folder / "managed.png");
+  EXPECT_EQ(render.status, 0) << Joined(render.lines);
+  EXPECT_TRUE(fs::exists(folder / "managed.png"));
+  fs::remove_all(folder);
+}
+
 // What a USD program shows of the hierarchy: two meshes with their points, the cube where the
 // null moved it, each bound to its own material of the document's colour.
 TEST(SceneExport, AUsdReaderFindsTheMeshesTheirPlacesAndTheirMaterials) {

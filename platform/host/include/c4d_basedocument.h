@@ -172,6 +172,13 @@ public:
   Filename GetDocumentPath() const { return _path; }
   void SetDocumentPath(const Filename& path) { _path = path; }
   Filename GetDocumentName() const { return _docName; }
+  // The OCIO configuration of the document's colour settings: with `resolved`, the file in
+  // force (a relative name taken from the document's folder), else the name as stored.
+  Filename GetOcioConfigFile(Bool resolved) const;
+  // The OCIO names in force: rendering space, display, view and the view of thumbnails. A
+  // name the settings leave empty is the configuration's own (its scene-linear role, its
+  // default display and that display's default view); empty when it cannot be read.
+  void GetOcioColorSpaceNames(String& renderingSpace, String& display, String& view, String& thumbnailView) const;
   // The names of the OCIO colour spaces of the document's configuration, in its order;
   // empty without OCIO colour management.
   maxon::BaseArray<String> GetColorSpaceNames() const;

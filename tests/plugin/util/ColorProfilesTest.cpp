@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "support/DocFixture.h"
 #include "c4d_bitmap.h"
@@ -76,6 +77,40 @@ TEST_F(ColorProfilesTest, DocumentSettings) {
   GetDocumentColorSettings(doc, kept);
   EXPECT_EQ(kept.mode, 0);
   EXPECT_EQ(kept.view, String("keep"));
+}
+
+// A document without the colour sub-container keeps its settings in its own data and answers
+// the OCIO file and names in force: the file taken from the document's folder, the names the
+// settings leave empty from the configuration.
+TEST_F(ColorProfilesTest, WithoutTheColourContainerTheDocumentAnswers) {
+  BaseContainer& data = *doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
+  ASSERT_EQ(data.GetContainerInstance(DOCUMENT_COLORMANAGEMENT), nullptr);
+  const std::string folder = std::string(TAMRIK_SOURCE_DIR) + "/platform/core/ocio";
+  doc->SetDocumentPath(Filename(String(folder)));
+  data.SetInt32(kDocumentColorModeId, 1);
+  data.SetFilename(kDocumentOcioConfigId, Filename("config.ocio"));
+  data.SetString(kDocumentOcioRenderingSpaceId, String("ACEScg"));
+  EXPECT_EQ(GetDocumentColorMode(doc), 1);
+  DocumentColorSettings settings;
+  GetDocumentColorSettings(doc, settings);
+  EXPECT_EQ(settings.ocioConfig.GetString().GetUtf8(), folder + "/config.ocio");
+  EXPECT_EQ(settings.renderingSpace.GetUtf8(), "ACEScg");
+  EXPECT_EQ(settings.display.GetUtf8(), "sRGB");
+  EXPECT_EQ(settings.view.GetUtf8(), "ACES 1.0 SDR-video");
+  EXPECT_EQ(settings.thumbnailView.GetUtf8(), "ACES 1.0 SDR-video");
+
+  // A file that cannot be read gives the names as stored.
+  data.SetFilename(kDocumentOcioConfigId, Filename("missing.ocio"));
+  String renderingSpace, display, view, thumbnailView;
+  GetDocumentColorSpaceNames(doc, renderingSpace, display, view, thumbnailView);
+  EXPECT_EQ(renderingSpace.GetUtf8(), "ACEScg");
+  EXPECT_TRUE(display.IsEmpty() && view.IsEmpty() && thumbnailView.IsEmpty());
+
+  // With the sub-container, what it stores, as stored.
+  ColourSettings().SetFilename(kDocumentOcioConfigId, Filename("config.ocio"));
+  EXPECT_EQ(GetDocumentOcioConfigFile(doc), Filename("config.ocio"));
+  GetDocumentColorSpaceNames(doc, renderingSpace, display, view, thumbnailView);
+  EXPECT_TRUE(renderingSpace.IsEmpty() && display.IsEmpty());
 }
 
 TEST_F(ColorProfilesTest, ColourConversionKeepsPureValuesAndSnapsWhite) {

@@ -7,6 +7,7 @@
 #include <OpenColorIO/OpenColorIO.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,7 @@ enum : Int32 {
   kOcioRenderingSpace = 50033,
   kOcioView = 50034,
   kOcioDisplay = 50035,
+  kOcioThumbnailView = 50036,
 };
 
 // The spaces a transformation connects.
@@ -67,19 +69,45 @@ struct Settings {
   bool operator<(const Settings& other) const { return Key() < other.Key(); }
 };
 
+const BaseContainer* ColourSettingsOf(const BaseDocument* doc) {
+  const BaseContainer* data = const_cast<BaseDocument*>(doc)->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
+  if (!data) return nullptr;
+  const BaseContainer* colour = data->GetContainerInstance(DOCUMENT_COLORMANAGEMENT);
+  return colour ? colour : data;
+}
+
+// A configuration, read once per file and change of it; null when it cannot be read.
+OCIO::ConstConfigRcPtr ConfigOf(const std::string& file) {
+  static std::mutex mutex;
+  static std::map<std::string, std::pair<std::filesystem::file_time_type, OCIO::ConstConfigRcPtr>> known;
+  std::error_code error;
+  const auto stamp = std::filesystem::last_write_time(file, error);
+  if (error) return nullptr;
+  const std::lock_guard lock(mutex);
+  if (const auto it = known.find(file); it != known.end() && it->second.first == stamp) return it->second.second;
+  try {
+    OCIO::ConstConfigRcPtr config = OCIO::Config::CreateFromFile(file.c_str());
+    known[file] = {stamp, config};
+    return config;
+  } catch (const OCIO::Exception&) {
+    return nullptr;
+  }
+}
+
 Settings ReadSettings(const BaseDocument* doc) {
   Settings settings;
   const BaseContainer* data = const_cast<BaseDocument*>(doc)->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
-  if (!data) return settings;
-  const BaseContainer* colour = data->GetContainerInstance(DOCUMENT_COLORMANAGEMENT);
-  if (!colour) colour = data;
+  const BaseContainer* colour = ColourSettingsOf(doc);
+  if (!data || !colour) return settings;
   settings.ocio = colour->GetInt32(kColorMode) == 1;
   settings.linearWorkflow = data->GetInt32(DOCUMENT_LINEARWORKFLOW, 1) != 0;
   if (!settings.ocio) return settings;
-  settings.config = colour->GetFilename(kOcioConfig).GetString().GetUtf8();
-  settings.rendering = colour->GetString(kOcioRenderingSpace).GetUtf8();
-  settings.display = colour->GetString(kOcioDisplay).GetUtf8();
-  settings.view = colour->GetString(kOcioView).GetUtf8();
+  settings.config = doc->GetOcioConfigFile(true).GetString().GetUtf8();
+  String rendering, display, view, thumbnailView;
+  doc->GetOcioColorSpaceNames(rendering, display, view, thumbnailView);
+  settings.rendering = rendering.GetUtf8();
+  settings.display = display.GetUtf8();
+  settings.view = view.GetUtf8();
   return settings;
 }
 
@@ -215,6 +243,41 @@ std::string GetDocumentOcioColorSpaceName(const BaseDocument* doc, Int32, Int32 
     return name ? name : "";
   } catch (const OCIO::Exception&) {
     return {};
+  }
+}
+
+Filename BaseDocument::GetOcioConfigFile(Bool resolved) const {
+  const BaseContainer* colour = ColourSettingsOf(this);
+  const Filename stored = colour ? colour->GetFilename(kOcioConfig) : Filename();
+  if (!resolved || stored.IsEmpty()) return stored;
+  std::filesystem::path file(stored.GetString().GetUtf8());
+  const std::string folder = GetDocumentPath().GetString().GetUtf8();
+  if (file.is_relative() && !folder.empty()) file = std::filesystem::path(folder) / file;
+  return Filename(String(file.lexically_normal().string()));
+}
+
+void BaseDocument::GetOcioColorSpaceNames(String& renderingSpace, String& display, String& view,
+                                          String& thumbnailView) const {
+  const BaseContainer* colour = ColourSettingsOf(this);
+  const BaseContainer none;
+  const BaseContainer& stored = colour ? *colour : none;
+  renderingSpace = stored.GetString(kOcioRenderingSpace);
+  display = stored.GetString(kOcioDisplay);
+  view = stored.GetString(kOcioView);
+  thumbnailView = stored.GetString(kOcioThumbnailView);
+  const std::string file = GetOcioConfigFile(true).GetString().GetUtf8();
+  const OCIO::ConstConfigRcPtr config = file.empty() ? nullptr : ConfigOf(file);
+  if (!config) return;
+  try {
+    if (renderingSpace.IsEmpty())
+      if (const OCIO::ConstColorSpaceRcPtr linear = config->getColorSpace(OCIO::ROLE_SCENE_LINEAR))
+        renderingSpace = String(linear->getName());
+    if (display.IsEmpty()) display = String(config->getDefaultDisplay());
+    // The default view of the display in force, which may not be the default display.
+    const String defaultView(config->getDefaultView(display.GetUtf8().c_str()));
+    if (view.IsEmpty()) view = defaultView;
+    if (thumbnailView.IsEmpty()) thumbnailView = defaultView;
+  } catch (const OCIO::Exception&) {
   }
 }
 

@@ -25,7 +25,6 @@ struct MaterialColorConversion {
 
 namespace {
 
-constexpr Int32 kOcioConfig = 50030;
 // The colours of the host's standard material that conversions change.
 constexpr Int32 kStandardColors[] = {MATERIAL_COLOR_COLOR, MATERIAL_LUMINANCE_COLOR, MATERIAL_TRANSPARENCY_COLOR};
 
@@ -39,11 +38,7 @@ Log& TheLog() {
   return log;
 }
 
-std::string ConfigFile(const BaseDocument* doc) {
-  auto* settings = const_cast<BaseDocument*>(doc)->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
-  const BaseContainer* colour = settings ? settings->GetContainerInstance(DOCUMENT_COLORMANAGEMENT) : nullptr;
-  return colour ? colour->GetFilename(kOcioConfig).GetString().GetUtf8() : std::string();
-}
+std::string ConfigFile(const BaseDocument* doc) { return doc->GetOcioConfigFile(true).GetString().GetUtf8(); }
 
 MaterialColorConversion* NewContext(const BaseDocument* doc, const String& from, const String& to,
                                     const String& renderingSpace, const String& display, const String& view,

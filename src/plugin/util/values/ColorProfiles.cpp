@@ -98,17 +98,24 @@ const ColorProfile* GetDocumentWorkingProfile(const BaseDocument* doc) {
   return IsDocumentLinearWorkflow(doc) ? ColorProfile::GetDefaultLinearRGB() : ColorProfile::GetDefaultSRGB();
 }
 
+// The colour sub-container holds what a document stored; without it the document's own
+// queries answer, with what the host puts in force (the file resolved, the names given).
 Filename GetDocumentOcioConfigFile(const BaseDocument* doc) {
   if (!doc) return Filename();
   bool inSub = false;
   const BaseContainer* colour = ColorSettingsOf(doc, inSub);
-  return colour ? colour->GetFilename(kDocumentOcioConfigId) : Filename();
+  if (inSub) return colour->GetFilename(kDocumentOcioConfigId);
+  return doc->GetOcioConfigFile(true);
 }
 
 void GetDocumentColorSpaceNames(const BaseDocument* doc, String& renderingSpace, String& display, String& view,
                                 String& thumbnailView) {
   bool inSub = false;
   const BaseContainer* colour = doc ? ColorSettingsOf(doc, inSub) : nullptr;
+  if (doc && !inSub) {
+    doc->GetOcioColorSpaceNames(renderingSpace, display, view, thumbnailView);
+    return;
+  }
   const BaseContainer empty;
   const BaseContainer& source = colour ? *colour : empty;
   renderingSpace = source.GetString(kDocumentOcioRenderingSpaceId);
