@@ -42,9 +42,12 @@ void C4DOxSceneFormats::Build() {
     info->name = name;
     info->canRead = OxSceneFormatSupportsReading(format);
     info->canWrite = OxSceneFormatSupportsWriting(format);
-    if (const char* const* extensions = OxSceneFormatGetExtensions(format))
-      for (; *extensions; ++extensions)
-        if (**extensions) info->extensions.emplace_back(*extensions);
+    OtStringIterator* extensions = OxSceneFormatGetExtensionIterator(format);
+    while (!OxStringIteratorFinished(extensions)) {
+      const char* extension = OxStringIteratorGetNext(extensions);
+      if (extension && *extension) info->extensions.emplace_back(extension);
+    }
+    OxStringIteratorDestroy(extensions);
     const Int32 id = info->id;
     _formats[id] = std::move(info);
   }

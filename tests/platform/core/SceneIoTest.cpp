@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "support/CoreFixture.h"
 
@@ -384,4 +386,27 @@ TEST_F(CoreSceneIo, ArraysOfArraysRoundTripAndNestingIsBounded) {
   }
   EXPECT_FALSE(OxSceneLoad(universe_, Path("deep.osc").c_str(), nullptr));
   EXPECT_EQ(OxNodeLookUpByName(universe_, "/deep"), nullptr);
+}
+
+// Each format lists its extensions through a string iterator, in the core's order; a null
+// format gives an empty one.
+TEST(CoreSceneFormats, ExtensionsComeThroughAStringIterator) {
+  std::map<std::string, std::vector<std::string>> extensions;
+  OtSceneFormatIterator* formats = OxSceneFormatIterator();
+  while (!OxSceneFormatIteratorFinished(formats)) {
+    const OtSceneFormatData* format = OxSceneFormatIteratorGetNext(formats);
+    OtStringIterator* names = OxSceneFormatGetExtensionIterator(format);
+    std::vector<std::string>& listed = extensions[OxSceneFormatGetName(format)];
+    while (!OxStringIteratorFinished(names)) listed.emplace_back(OxStringIteratorGetNext(names));
+    EXPECT_EQ(OxStringIteratorGetNext(names), nullptr);
+    OxStringIteratorDestroy(names);
+  }
+  OxSceneFormatIteratorDestroy(formats);
+  EXPECT_EQ(extensions["OSC"], (std::vector<std::string>{".osc", ".osc.gz"}));
+  EXPECT_EQ(extensions["USD"], (std::vector<std::string>{".usd", ".usda", ".usdc"}));
+
+  OtStringIterator* none = OxSceneFormatGetExtensionIterator(nullptr);
+  EXPECT_TRUE(OxStringIteratorFinished(none));
+  EXPECT_EQ(OxStringIteratorGetNext(none), nullptr);
+  OxStringIteratorDestroy(none);
 }

@@ -39,8 +39,14 @@ bool OxSceneFormatIteratorFinished(const OtSceneFormatIterator* iter);
 void OxSceneFormatIteratorDestroy(OtSceneFormatIterator* iter);
 const char* OxSceneFormatGetName(const OtSceneFormatData* format);
 const char* OxSceneFormatGetDescription(const OtSceneFormatData* format);
-// Null-terminated list of extensions (".osc", ".osc.gz").
-const char* const* OxSceneFormatGetExtensions(const OtSceneFormatData* format);
+// The format's file extensions in the core's order (".osc", ".osc.gz"), through a string
+// iterator that the caller destroys; an empty iterator for a null format.
+struct OtStringIterator;
+OtStringIterator* OxSceneFormatGetExtensionIterator(const OtSceneFormatData* format);
+// The next string (null once finished); the text stays valid while the core runs.
+const char* OxStringIteratorGetNext(OtStringIterator* iter);
+bool OxStringIteratorFinished(const OtStringIterator* iter);
+void OxStringIteratorDestroy(OtStringIterator* iter);
 bool OxSceneFormatSupportsReading(const OtSceneFormatData* format);
 bool OxSceneFormatSupportsWriting(const OtSceneFormatData* format);
 #pragma GCC visibility pop

@@ -534,6 +534,16 @@ bool OxSceneFormatIteratorFinished(const OtSceneFormatIterator* it) { return !it
 void OxSceneFormatIteratorDestroy(OtSceneFormatIterator* it) { delete it; }
 const char* OxSceneFormatGetName(const OtSceneFormatData* f) { return f ? f->name : nullptr; }
 const char* OxSceneFormatGetDescription(const OtSceneFormatData* f) { return f ? f->description : nullptr; }
-const char* const* OxSceneFormatGetExtensions(const OtSceneFormatData* f) { return f ? f->extensions : nullptr; }
+struct OtStringIterator {
+  const char* const* next = nullptr;  // into a null-terminated list, or null when empty
+};
+OtStringIterator* OxSceneFormatGetExtensionIterator(const OtSceneFormatData* f) {
+  return new OtStringIterator{f ? f->extensions : nullptr};
+}
+const char* OxStringIteratorGetNext(OtStringIterator* it) {
+  return it && it->next && *it->next ? *it->next++ : nullptr;
+}
+bool OxStringIteratorFinished(const OtStringIterator* it) { return !it || !it->next || !*it->next; }
+void OxStringIteratorDestroy(OtStringIterator* it) { delete it; }
 bool OxSceneFormatSupportsReading(const OtSceneFormatData* f) { return f != nullptr; }
 bool OxSceneFormatSupportsWriting(const OtSceneFormatData* f) { return f != nullptr; }
