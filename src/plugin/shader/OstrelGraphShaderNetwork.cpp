@@ -47,6 +47,25 @@ maxon::Result<SingleSource> ReadSingleSource(const maxon::GraphNode& port) {
   return SingleSource{incoming.front().port, IsFlagged(incoming.front().wires)};
 }
 
+// Where a port's one connection comes from: the owner node's path, the source port's id and the
+// wire's flag; not found when the port has no single source or its flagged source is skipped.
+struct SourceEnd {
+  maxon::NodePath owner;
+  maxon::Id port;
+  bool flagged = false;
+  bool found = false;
+};
+
+maxon::Result<SourceEnd> ReadSourceEnd(const maxon::GraphNode& port, bool skipFlagged) {
+  maxon::Result<SingleSource> source = ReadSingleSource(port);
+  if (!source) return source.GetError();
+  const SingleSource& single = source.GetValue();
+  if (single.port.IsEmpty() || (single.flagged && skipFlagged)) return SourceEnd();
+  maxon::Result<maxon::GraphNode> owner = GetPortOwnerNode(single.port);
+  if (!owner) return owner.GetError();
+  return SourceEnd{owner.GetValue().GetPath(), single.port.GetPath().GetLastId(), single.flagged, true};
+}
+
 }  // namespace
 
 void OstrelGraphShaderNetwork::Clear() {
@@ -124,14 +143,11 @@ maxon::Error OstrelGraphShaderNetwork::ReadPortListConnections(const maxon::Grap
   std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   const maxon::NodePath nodePath = node.GetPath();
   for (const auto& [order, port] : ordered) {
-    maxon::Result<SingleSource> source = ReadSingleSource(port);
+    maxon::Result<SourceEnd> source = ReadSourceEnd(port, skipFlagged);
     if (!source) return source.GetError();
-    const SingleSource& found = source.GetValue();
-    if (found.port.IsEmpty() || (found.flagged && skipFlagged)) continue;
-    maxon::Result<maxon::GraphNode> owner = GetPortOwnerNode(found.port);
-    if (!owner) return owner.GetError();
-    connections.emplace_back(owner.GetValue().GetPath(), found.port.GetPath().GetLastId(), nodePath,
-                             port.GetPath().GetLastId(), found.flagged);
+    const SourceEnd& from = source.GetValue();
+    if (!from.found) continue;
+    connections.emplace_back(from.owner, from.port, nodePath, port.GetPath().GetLastId(), from.flagged);
   }
   return maxon::Error();
 }
@@ -149,16 +165,12 @@ maxon::Error OstrelGraphShaderNetwork::ReadRootPorts(const maxon::GraphNode& end
     const maxon::Id portId = port.GetPath().GetLastId();
     const Int32 rootId = RootIdOfPort(portId);
     if (rootId == 0) continue;
-    maxon::Result<SingleSource> source = ReadSingleSource(port);
+    maxon::Result<SourceEnd> source = ReadSourceEnd(port, skipFlagged);
     if (!source) return source.GetError();
-    const SingleSource& found = source.GetValue();
-    if (found.port.IsEmpty() || (found.flagged && skipFlagged)) continue;
-    maxon::Result<maxon::GraphNode> owner = GetPortOwnerNode(found.port);
-    if (!owner) return owner.GetError();
-    const maxon::NodePath ownerPath = owner.GetValue().GetPath();
-    const maxon::Id sourcePort = found.port.GetPath().GetLastId();
-    rootPorts[rootId] = GraphRootPort{ownerPath, sourcePort};
-    connections.emplace_back(ownerPath, sourcePort, endPath, portId, found.flagged);
+    const SourceEnd& from = source.GetValue();
+    if (!from.found) continue;
+    rootPorts[rootId] = GraphRootPort{from.owner, from.port};
+    connections.emplace_back(from.owner, from.port, endPath, portId, from.flagged);
   }
   return maxon::Error();
 }
