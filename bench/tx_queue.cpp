@@ -1,13 +1,19 @@
 // Converting textures to .tx through the job queue: one create job of 64 textures (256 × 256
 // PNGs) on the generator thread, whose files the core converts side by side on N workers
-// (N = the processor cores), against the baseline in the same run: the same 64 make-tx runs,
-// with the argument vectors the queue's runs used, one after another. Outputs are removed
-// outside the timings. Reported: N, and the speed-up (baseline time / queue time).
-// Goal: speedup >= 0.7 x N
-// Also reported, as the machine's own ceiling for the goal: the same runs started N at a time
-// with nothing but posix_spawn and waitpid (ceiling = baseline time / that time), and the
-// share of that ceiling the queue reaches (of_ceiling = speedup / ceiling). Where starting
-// the tool does not scale with the cores, the ceiling itself stays below 0.7 x N.
+// (N = the processor cores), against the baseline: the same 64 make-tx runs, with the
+// argument vectors the queue's runs used, one after another. Each is a benchmark of its own,
+// so that scripts/bench.sh interleaves their repetitions and both see the same load of the
+// machine (the baseline takes six times as long as the queue: measured back to back, the two
+// saw different loads). Outputs are removed outside the timings.
+// The speed-up (baseline time / queue time) is at least 0.7 x N: the baseline reports its time
+// per core (its time / N), the queue its time.
+// Goal: OneAfterAnother64:per_core_s >= 0.7 x CreateJobOf64:queue_s
+// Also measured, as the machine's own ceiling: the same runs started N at a time with nothing
+// but posix_spawn and waitpid. Each run is CPU-bound (the tool's start spends most of its
+// half second linking its libraries), so on a machine whose cores other work holds, no queue
+// reaches 0.7 x N: the ceiling then says how much of the machine the runs could have. The
+// queue's own cost is what it adds to that ceiling.
+// Goal: CreateJobOf64 <= 1.2 x SideBySide64
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -123,32 +129,66 @@ double RunSideBySide(const std::vector<OxTestingMakeTxRun>& runs, unsigned atOnc
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void CreateJobOf64(benchmark::State& state) {
-  const Folder folder;
-  const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
-  double queued = 0.0, baseline = 0.0, bare = 0.0;
-  for (auto _ : state) {
-    OxTestingClearMakeTxRuns();
-    const double seconds = RunQueue(folder);
-    const std::vector<OxTestingMakeTxRun> runs = OxTestingMakeTxRuns();
-    folder.RemoveOutputs();
-    const double alone = RunSideBySide(runs, 1);
-    folder.RemoveOutputs();
-    const double spawned = RunSideBySide(runs, workers);
-    folder.RemoveOutputs();
-    state.SetIterationTime(seconds);
-    queued += seconds;
-    baseline += alone;
-    bare += spawned;
-  }
-  const double speedup = queued > 0.0 ? baseline / queued : 0.0;
-  const double ceiling = bare > 0.0 ? baseline / bare : 0.0;
-  state.counters["N"] = workers;
-  state.counters["baseline_s"] = baseline / double(state.iterations());
-  state.counters["speedup"] = speedup;
-  state.counters["ceiling"] = ceiling;
-  state.counters["of_ceiling"] = ceiling > 0.0 ? speedup / ceiling : 0.0;
+unsigned Workers() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+const Folder& Textures() {
+  static const Folder folder;
+  return folder;
 }
-BENCHMARK(CreateJobOf64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The argument vectors of the queue's runs, recorded from one untimed queue run when no timed
+// one has recorded them yet.
+std::vector<OxTestingMakeTxRun>& Runs() {
+  static std::vector<OxTestingMakeTxRun> runs;
+  return runs;
+}
+
+double QueueAndRecord() {
+  OxTestingClearMakeTxRuns();
+  const double seconds = RunQueue(Textures());
+  Runs() = OxTestingMakeTxRuns();
+  Textures().RemoveOutputs();
+  return seconds;
+}
+
+const std::vector<OxTestingMakeTxRun>& RecordedRuns() {
+  if (Runs().empty()) QueueAndRecord();
+  return Runs();
+}
+
+void CreateJobOf64(benchmark::State& state) {
+  double seconds = 0.0;
+  for (auto _ : state) {
+    seconds = QueueAndRecord();
+    state.SetIterationTime(seconds);
+  }
+  state.counters["N"] = Workers();
+  state.counters["queue_s"] = seconds;
+}
+
+void OneAfterAnother64(benchmark::State& state) {
+  const std::vector<OxTestingMakeTxRun>& runs = RecordedRuns();
+  double seconds = 0.0;
+  for (auto _ : state) {
+    seconds = RunSideBySide(runs, 1);
+    Textures().RemoveOutputs();
+    state.SetIterationTime(seconds);
+  }
+  state.counters["per_core_s"] = seconds / Workers();
+}
+
+void SideBySide64(benchmark::State& state) {
+  const std::vector<OxTestingMakeTxRun>& runs = RecordedRuns();
+  double seconds = 0.0;
+  for (auto _ : state) {
+    seconds = RunSideBySide(runs, Workers());
+    Textures().RemoveOutputs();
+    state.SetIterationTime(seconds);
+  }
+}
+
+BENCHMARK(CreateJobOf64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OneAfterAnother64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SideBySide64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
