@@ -165,6 +165,30 @@ TEST(GeData, CustomDataRegisteredById) {
   EXPECT_TRUE(GeData(1234567, DEFAULTVALUE).IsNil());  // unknown type
 }
 
+// Assignment over every kind of held value: the plain kinds are assigned in place, the owning
+// ones (containers, links) through a copy, and a value read from inside what it held survives.
+TEST(GeData, AssignmentReplacesWhatWasHeld) {
+  BaseContainer inner;
+  inner.SetInt32(1, 7);
+  BaseObject* target = BaseObject::Alloc(Onull);
+  const std::vector<GeData> kinds = {GeData(),           GeData(Int32(3)), GeData(2.5),  GeData(Vector(1, 2, 3)),
+                                     GeData(String("a")), GeData(inner),   GeData(target)};
+  for (size_t from = 0; from < kinds.size(); ++from) {
+    for (size_t to = 0; to < kinds.size(); ++to) {
+      SCOPED_TRACE(testing::Message() << "from " << from << " to " << to);
+      GeData held = kinds[to];
+      held = kinds[from];
+      EXPECT_EQ(held, kinds[from]);
+      EXPECT_EQ(held.GetType(), kinds[from].GetType());
+    }
+  }
+  GeData owner(inner);
+  owner = *owner.GetContainer()->GetDataPointer(1);
+  EXPECT_EQ(owner.GetType(), DA_LONG);
+  EXPECT_EQ(owner.GetInt32(), 7);
+  BaseObject::Free(target);
+}
+
 TEST(HyperFile, RoundTripsValuesAndRejectsWrongKinds) {
   HyperFile hf;
   BaseContainer bc(7);

@@ -184,12 +184,17 @@ Bool C4DAtom::IsInstanceOf(Int32 id) const {
   if (id == _type || id == _classification) return true;
   // The element classes are disjoint: an element is of its own class and of no other.
   if (id == Obase || id == Tbase || id == Mbase || id == Xbase || id == VPbase) return false;
-  if (id == Tbaselist2d && AsBaseList2D()) return true;
-  if (const PluginRegistration* reg = host_registry::FindElementType(_type)) {
-    if (std::find(reg->baseTypes.begin(), reg->baseTypes.end(), id) != reg->baseTypes.end()) return true;
-  }
-  const auto* node = AsListNode();
-  return node && node->GetNodeData() && node->GetNodeData()->IsInstanceOf(node, id);
+  // The registered base types and the node data's answer, out of line: the class tests above
+  // are asked for every element on every change scan and stay a few instructions.
+  const auto registered = [this, id]() __attribute__((noinline)) -> Bool {
+    if (id == Tbaselist2d && AsBaseList2D()) return true;
+    if (const PluginRegistration* reg = host_registry::FindElementType(_type)) {
+      if (std::find(reg->baseTypes.begin(), reg->baseTypes.end(), id) != reg->baseTypes.end()) return true;
+    }
+    const auto* node = AsListNode();
+    return node && node->GetNodeData() && node->GetNodeData()->IsInstanceOf(node, id);
+  };
+  return registered();
 }
 
 Bool C4DAtom::Message(Int32 type, void* data) {
@@ -271,8 +276,9 @@ Bool C4DAtom::GetParameter(const DescID& id, GeData& data, DESCFLAGS_GET flags) 
   }
   if (id.GetDepth() == 1) {
     // A whole parameter: read straight into the caller's value.
-    if (element->GetBuiltinParameter(id[0].id, data)) return true;
-    const GeData* stored = element->GetDataInstance()->GetDataPointer(id[0].id);
+    const Int32 whole = id[0].id;
+    if (element->GetBuiltinParameter(whole, data)) return true;
+    const GeData* stored = element->GetDataInstance()->GetDataPointer(whole);
     if (!stored) return false;
     data = *stored;
     return true;
@@ -400,16 +406,27 @@ Bool C4DAtom::CopyTo(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
   return true;
 }
 
+namespace {
+
+// The sum of the counts of several classes, apart from the one-class question so that the
+// latter stays a few instructions (change tests ask it for every element on every scan).
+[[gnu::noinline]] UInt32 SumOfDirtyClasses(const C4DAtom& atom, const std::atomic<UInt32>* counts, Int32 flags) {
+  UInt32 sum = 0;
+  for (int i = 0; i < 6; ++i)
+    if (flags & (2 << i)) sum += counts[i].load(std::memory_order_relaxed);
+  // Video posts answer flag 256 with the count of their settings' changes.
+  if (flags != DIRTYFLAGS_ALL && (flags & DIRTYFLAGS_VIDEOPOST_DATA) && atom.IsInstanceOf(VPbase))
+    sum += counts[1].load(std::memory_order_relaxed);
+  return sum;
+}
+
+}  // namespace
+
 UInt32 C4DAtom::GetDirty(Int32 flags) const {
   // One class at a time is the usual question (change tests read each class apart).
   if (flags >= DIRTYFLAGS_MATRIX && flags <= DIRTYFLAGS_DESCRIPTION && (flags & (flags - 1)) == 0)
     return _dirty[__builtin_ctz(static_cast<unsigned>(flags)) - 1].load(std::memory_order_relaxed);
-  UInt32 sum = 0;
-  for (int i = 0; i < 6; ++i)
-    if (flags & (2 << i)) sum += _dirty[i].load(std::memory_order_relaxed);
-  // Video posts answer flag 256 with the count of their settings' changes.
-  if (flags != DIRTYFLAGS_ALL && (flags & DIRTYFLAGS_VIDEOPOST_DATA) && IsInstanceOf(VPbase)) sum += _dirty[1].load(std::memory_order_relaxed);
-  return sum;
+  return SumOfDirtyClasses(*this, _dirty, flags);
 }
 
 void C4DAtom::SetDirty(Int32 flags) {

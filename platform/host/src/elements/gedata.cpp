@@ -60,10 +60,22 @@ GeData::GeData(GeData&& other) noexcept : _type(other._type), _value(std::move(o
 }
 
 GeData& GeData::operator=(const GeData& other) {
-  if (this != &other) {
+  if (this == &other) return *this;
+  // A value that owns what it points at (a container, a link, custom data), on either side, is
+  // copied through a temporary: the source may lie inside what this value frees. Plain values
+  // are assigned in place: parameters are read into a caller's value on every query, and a
+  // number then costs no temporary.
+  const auto owns = [](const auto& value) {
+    return std::holds_alternative<BaseContainer*>(value) || std::holds_alternative<BaseLink*>(value) ||
+           std::holds_alternative<Custom>(value);
+  };
+  if (owns(other._value) || owns(_value)) {
     GeData copy(other);
     *this = std::move(copy);
+    return *this;
   }
+  _value = other._value;
+  _type = other._type;
   return *this;
 }
 

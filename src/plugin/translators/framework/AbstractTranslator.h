@@ -415,6 +415,11 @@ protected:
   // The cache element as resolved in the change scan numbered _resolvedScan (see RenderContext).
   uint64_t _resolvedScan = 0;
   BaseList2D* _resolvedInScan = nullptr;
+  // Whether the element held then was lost, as found in the change scan numbered _lostScan:
+  // the rebuild test and the enabled test of one visit each ask.
+  uint64_t _lostScan = 0;
+  const BaseList2D* _lostElement = nullptr;
+  bool _lostInScan = false;
   Matrix _snapshotMatrix;
 
   // Read outside the change scan: names, the other side of the links, registry state.
@@ -435,6 +440,7 @@ protected:
 
 private:
   BaseList2D* ResolveCachedElementNow();
+  bool IsElementLostNow();
   bool _instanced = false;
   void StoreElement(BaseList2D* element);
 };

@@ -210,6 +210,21 @@ bool AbstractTranslator::RefreshElement() {
 }
 
 bool AbstractTranslator::IsElementLost() {
+  // Asked by the rebuild and the enabled tests of one visit; the document holds still during a
+  // scan. When the link names another element, that one is taken here (RefreshElement) and the
+  // answer kept is that of the element now held.
+  const uint64_t scan = _context ? _context->GetChangeScan() : 0;
+  if (scan != 0 && _lostScan == scan && _lostElement == _element) return _lostInScan;
+  const bool lost = IsElementLostNow();
+  if (scan != 0) {
+    _lostScan = scan;
+    _lostElement = _element;
+    _lostInScan = lost;
+  }
+  return lost;
+}
+
+bool AbstractTranslator::IsElementLostNow() {
   if (!_elementLink) return true;
   // The link is resolved once: in the job's document is the element resolved anywhere whose
   // document is the job's (any, without a job document).

@@ -364,7 +364,12 @@ void AbstractGeometryTranslator::CollectObjectMaterials(BaseObject* object, std:
     if (tag->GetType() != Ttexture) continue;
     BaseList2D* material = static_cast<TextureTag*>(tag)->GetMaterial();
     if (!material) continue;
-    const bool isRestricted = !tag->GetDataInstance()->GetString(TEXTURETAG_RESTRICTION).IsEmpty();
+    // Read in place: a copy of the selection's name is not needed to see whether there is one.
+    const BaseContainer* settings = tag->GetDataInstance();
+    const GeData* restriction = settings->GetDataPointer(TEXTURETAG_RESTRICTION);
+    const bool isRestricted = restriction && (restriction->GetType() == DA_STRING
+                                                  ? !restriction->GetString().IsEmpty()
+                                                  : !settings->GetString(TEXTURETAG_RESTRICTION).IsEmpty());
     (isRestricted ? restricted : unrestricted).push_back(material);
     if (displacement && MaterialHasDisplacement(material, document)) displacement->push_back(material);
   }

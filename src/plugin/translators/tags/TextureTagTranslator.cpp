@@ -69,11 +69,7 @@ const char* TextureTagTranslator::GetNodeEntryName() {
 bool TextureTagTranslator::IsEnabled() {
   BaseList2D* element = GetElement();
   if (!element || element->GetType() != Ttexture) return false;
-  const BaseContainer* data = element->GetDataInstance();
-  const bool plainUv = data->GetInt32(TEXTURETAG_PROJECTION, TEXTURETAG_PROJECTION_UVW) == TEXTURETAG_PROJECTION_UVW &&
-                       data->GetFloat(TEXTURETAG_OFFSETX, 0.0) == 0.0 && data->GetFloat(TEXTURETAG_OFFSETY, 0.0) == 0.0 &&
-                       data->GetFloat(TEXTURETAG_LENGTHX, 1.0) == 1.0 && data->GetFloat(TEXTURETAG_LENGTHY, 1.0) == 1.0;
-  if (plainUv) return false;
+  if (IsPlainUvMapping()) return false;
   if (!MaterialTranslator()) return false;
   // A material that clips geometry cuts the shape away instead of colouring it: no projection.
   if (OstrelShaderNetwork::IsClipGeoMaterial(static_cast<TextureTag*>(element))) return false;
@@ -87,6 +83,21 @@ bool TextureTagTranslator::IsEnabled() {
       return false;
   }
   return AbstractTagTranslator::IsEnabled();
+}
+
+bool TextureTagTranslator::IsPlainUvMapping() {
+  // Asked in every change scan: the five settings are read again only when the tag's settings
+  // changed (every write to a container raises its change count).
+  const BaseList2D* element = GetElement();
+  const BaseContainer* data = element->GetDataInstance();
+  if (element == plainUvTag && data == plainUvData && data->GetDirty() == plainUvDirty) return plainUv;
+  plainUv = data->GetInt32(TEXTURETAG_PROJECTION, TEXTURETAG_PROJECTION_UVW) == TEXTURETAG_PROJECTION_UVW &&
+            data->GetFloat(TEXTURETAG_OFFSETX, 0.0) == 0.0 && data->GetFloat(TEXTURETAG_OFFSETY, 0.0) == 0.0 &&
+            data->GetFloat(TEXTURETAG_LENGTHX, 1.0) == 1.0 && data->GetFloat(TEXTURETAG_LENGTHY, 1.0) == 1.0;
+  plainUvTag = element;
+  plainUvData = data;
+  plainUvDirty = data->GetDirty();
+  return plainUv;
 }
 
 bool TextureTagTranslator::HasShaderClassification(Int32 bits) {

@@ -37,6 +37,8 @@ public:
 private:
   BaseMaterial* TagMaterial();
   AbstractTranslator* MaterialTranslator();
+  // Plain UV mapping at the full texture (needs no projection).
+  bool IsPlainUvMapping();
 
   BaseMaterial* materialSnapshot = nullptr;  // not owned
   // The tag's material as read in the change scan numbered materialScan, for the tag then held
@@ -44,6 +46,12 @@ private:
   uint64_t materialScan = 0;
   const BaseList2D* materialScanTag = nullptr;
   BaseMaterial* materialInScan = nullptr;  // not owned
+  // The answer of IsPlainUvMapping for the tag and settings container then held, at the
+  // container's change count plainUvDirty.
+  const BaseList2D* plainUvTag = nullptr;
+  const BaseContainer* plainUvData = nullptr;
+  UInt32 plainUvDirty = 0;
+  bool plainUv = false;
   bool referencePositions = false;
   AbstractTranslator* inputTranslator = nullptr;  // not owned
   std::string inputOutputName;

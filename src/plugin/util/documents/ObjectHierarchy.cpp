@@ -96,14 +96,17 @@ GeListNode* FollowHierarchyPath(GeListNode* first, const HierarchyPath& path, In
 
 BaseObject* GetParentObject(const BaseObject* object) {
   // Asked for every level of every shape on each change scan of the interactive render: a
-  // parent, a cache's generator or a document's top level answer without the walk's set,
-  // which only the hops from a copy to its source need.
-  std::set<const BaseObject*> visited;
-  while (object) {
+  // parent, a cache's generator or a document's top level answer before the walk's set is
+  // made, which only the hops from a copy to its source need.
+  if (!object) return nullptr;
+  if (BaseObject* parent = object->GetUp()) return parent;
+  if (BaseObject* generator = object->GetCacheParent()) return generator;
+  if (object->GetDocument()) return nullptr;
+  std::set<const BaseObject*> visited{object};
+  for (object = SourceObjectOf(object); object; object = SourceObjectOf(object)) {
     if (BaseObject* parent = object->GetUp()) return parent;
     if (BaseObject* generator = object->GetCacheParent()) return generator;
     if (object->GetDocument() || !visited.insert(object).second) return nullptr;
-    object = SourceObjectOf(object);
   }
   return nullptr;
 }
