@@ -94,14 +94,11 @@ GeListNode* FollowHierarchyPath(GeListNode* first, const HierarchyPath& path, In
   return nullptr;
 }
 
-BaseObject* GetParentObject(const BaseObject* object) {
-  // Asked for every level of every shape on each change scan of the interactive render: a
-  // parent, a cache's generator or a document's top level answer before the walk's set is
-  // made, which only the hops from a copy to its source need.
-  if (!object) return nullptr;
-  if (BaseObject* parent = object->GetUp()) return parent;
-  if (BaseObject* generator = object->GetCacheParent()) return generator;
-  if (object->GetDocument()) return nullptr;
+namespace {
+
+// The parent of a generated copy outside any document: through the copies' source links,
+// which may form a cycle. Out of line, so that the usual answers stay a few instructions.
+[[gnu::noinline]] BaseObject* ParentThroughSources(const BaseObject* object) {
   std::set<const BaseObject*> visited{object};
   for (object = SourceObjectOf(object); object; object = SourceObjectOf(object)) {
     if (BaseObject* parent = object->GetUp()) return parent;
@@ -109,6 +106,19 @@ BaseObject* GetParentObject(const BaseObject* object) {
     if (object->GetDocument() || !visited.insert(object).second) return nullptr;
   }
   return nullptr;
+}
+
+}  // namespace
+
+BaseObject* GetParentObject(const BaseObject* object) {
+  // Asked for every level of every shape on each change scan of the interactive render: a
+  // parent, a cache's generator or a document's top level answer without the walk through
+  // the sources.
+  if (!object) return nullptr;
+  if (BaseObject* parent = object->GetUp()) return parent;
+  if (BaseObject* generator = object->GetCacheParent()) return generator;
+  if (object->GetDocument()) return nullptr;
+  return ParentThroughSources(object);
 }
 
 void CollectAovTagsOf(const BaseObject* object, std::vector<BaseTag*>& tags) {
