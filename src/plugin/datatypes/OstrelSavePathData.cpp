@@ -21,10 +21,9 @@ std::string WithExtension(const std::string& text, const std::string& extension)
   return extension.empty() ? text : ReplaceFileExtension(text, extension.c_str());
 }
 
-// More than one frame renders: a range whose end lies after its start, unless the settings
-// render the current frame alone.
+// A custom path is a sequence's whenever the settings keep a range whose end lies after its
+// start, whatever frames a render takes of it: the path names the frames of that range.
 bool RendersSequence(const BaseContainer& settings) {
-  if (settings.GetInt32(RDATA_FRAMESEQUENCE) == RDATA_FRAMESEQUENCE_CURRENTFRAME) return false;
   return Seconds(settings.GetTime(RDATA_FRAMETO)) > Seconds(settings.GetTime(RDATA_FRAMEFROM));
 }
 

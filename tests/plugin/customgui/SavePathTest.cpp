@@ -55,7 +55,7 @@ TEST(ResolveSavePathTest, FormsTheOutputNameByMode) {
       {"no extension in the path", 0, "/out/beauty", "", true, {0, 10}, 3, "/out/beauty.####"},
       {"one frame", 0, "/out/beauty.png", "exr", true, {4, 4}, 4, "/out/beauty.exr"},
       {"a pattern already", 0, "/out/b_##.png", "", true, {0, 10}, 3, "/out/b_##.png"},
-      {"current frame only", 0, "/out/beauty.png", "", true, {0, 90, 1}, 3, "/out/beauty.png"},
+      {"range kept in current-frame mode", 0, "/out/beauty.png", "", true, {0, 90, 1}, 3, "/out/beauty.####.png"},
       {"no render settings", 0, "/out/$AOV/beauty.png", "exr", false, {}, 3, "/out/$AOV/beauty.exr"},
       {"naming scheme 6", 1, "/out/beauty.png", "exr", true, {0, 0, 0, 6}, 3, "/out/beauty.####.exr"},
       {"naming scheme 1", 1, "/out/beauty.png", "", true, {0, 0, 0, 1}, 3, "/out/beauty####"},
