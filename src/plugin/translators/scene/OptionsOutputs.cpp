@@ -210,6 +210,17 @@ void OptionsTranslator::ExportOutputList(const BaseContainer* renderSettings) {
   OxNodeSetArray(node, "light_path_expressions", array);
 }
 
+// One driver object as its AOVs' lines are routed: its node, path, filter and file switches.
+struct OptionsTranslator::DriverRoute {
+  BaseObject* driver = nullptr;
+  OtNode* node = nullptr;
+  OtNode* filter = nullptr;
+  std::string path;
+  bool isDisplay = false;
+  bool allInOwnOutput = true;
+  bool variance = false;
+};
+
 void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std::vector<OutputEntry>& entries) {
   RenderContext* context = GetRenderContext();
   BaseDocument* doc = Document();
@@ -217,7 +228,6 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
   OtUniverse* universe = context->GetUniverse();
   const Int32 kind = context->GetRenderKind();
   LightGroupTable lightGroups(doc);
-  C4DOxAovs* aovRegistry = C4DOxAovs::GetInstance(true);
 
   // The default pixel filter of the render settings, else a Gaussian one.
   OtNode* defaultFilter = CreateFilterNodeFromSetting(renderSettings, RS_PIXEL_FILTER, "default_filter");
@@ -237,36 +247,50 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
   }
   _displayDriverObject = noDisplay ? nullptr : CurrentDisplayDriverObject();
 
-  // The display driver node hands the pixels to the host.
   OtNode* display = nullptr;
   OtNode* displayFilter = _displayDriverObject ? SelectDriverFilter(_displayDriverObject, defaultFilter) : defaultFilter;
-  if (!noDisplay) {
-    AbstractTranslator* translator = _displayDriverObject ? context->FindTranslator(_displayDriverObject) : nullptr;
-    display = translator ? translator->GetNode() : nullptr;
-    if (!display) display = OxNodeLookUpByName(universe, "c4d_display");
-    if (!display) display = OxNode(universe, kDisplayDriverEntryName, "c4d_display", nullptr);
-    if (display && OxNodeIs(display, kDisplayDriverEntryName)) {
-      OxNodeSetPtr(display, "render_data_ptr", context->GetDisplayData());
-      OxNodeSetUInt(display, "render_mode", static_cast<uint32_t>(kind));
-      if (interactive) OxNodeSetBool(display, "render_to_buffer", interactive->GetBool(1023));
-      OxNodeSetBool(display, "c4d_color_transform", false);
-      ChooseDisplayTransform(display, context, renderSettings, doc, kind);
-      if (kind == RenderContext::kViewport && !OxNodeGetBool(display, "ostrel_color_transform"))
-        OxNodeSetBool(display, "c4d_color_transform", true);
-    }
-    const bool interactiveView = kind == RenderContext::kIpr || kind == RenderContext::kTestRender;
-    if (!interactiveView || !AddInteractiveBufferOutputs(display, defaultFilter, displayFilter, entries)) {
-      OutputEntry beauty("beauty", "RGBA");
-      beauty.driver = NodeName(display);
-      beauty.filter = NodeName(displayFilter);
-      entries.push_back(beauty);
-    }
-  }
+  if (!noDisplay) display = AddDisplayOutputs(renderSettings, defaultFilter, displayFilter, entries);
 
-  // The driver objects of the document.
+  for (BaseObject* driver : RenderDrivers(allDrivers, displayOnly))
+    AddDriverOutputs(driver, display, displayFilter, defaultFilter, lightGroups, entries);
+  if (IsStereo()) AddStereoOutputs(entries);
+}
+
+OtNode* OptionsTranslator::AddDisplayOutputs(const BaseContainer* renderSettings, OtNode* defaultFilter,
+                                             OtNode* displayFilter, std::vector<OutputEntry>& entries) {
+  RenderContext* context = GetRenderContext();
+  OtUniverse* universe = context->GetUniverse();
+  const Int32 kind = context->GetRenderKind();
+  const BaseContainer* interactive = InteractiveSettings();
+  // The display driver node hands the pixels to the host.
+  AbstractTranslator* translator = _displayDriverObject ? context->FindTranslator(_displayDriverObject) : nullptr;
+  OtNode* display = translator ? translator->GetNode() : nullptr;
+  if (!display) display = OxNodeLookUpByName(universe, "c4d_display");
+  if (!display) display = OxNode(universe, kDisplayDriverEntryName, "c4d_display", nullptr);
+  if (display && OxNodeIs(display, kDisplayDriverEntryName)) {
+    OxNodeSetPtr(display, "render_data_ptr", context->GetDisplayData());
+    OxNodeSetUInt(display, "render_mode", static_cast<uint32_t>(kind));
+    if (interactive) OxNodeSetBool(display, "render_to_buffer", interactive->GetBool(1023));
+    OxNodeSetBool(display, "c4d_color_transform", false);
+    ChooseDisplayTransform(display, context, renderSettings, Document(), kind);
+    if (kind == RenderContext::kViewport && !OxNodeGetBool(display, "ostrel_color_transform"))
+      OxNodeSetBool(display, "c4d_color_transform", true);
+  }
+  const bool interactiveView = kind == RenderContext::kIpr || kind == RenderContext::kTestRender;
+  if (!interactiveView || !AddInteractiveBufferOutputs(display, defaultFilter, displayFilter, entries)) {
+    OutputEntry beauty("beauty", "RGBA");
+    beauty.driver = NodeName(display);
+    beauty.filter = NodeName(displayFilter);
+    entries.push_back(beauty);
+  }
+  return display;
+}
+
+std::vector<BaseObject*> OptionsTranslator::RenderDrivers(bool allDrivers, bool displayOnly) {
+  RenderContext* context = GetRenderContext();
   std::vector<BaseObject*> drivers;
   if (allDrivers) {
-    for (BaseObject* op = doc->GetFirstObject(); op; op = op->GetNext()) CollectDriverObjects(op, drivers, true);
+    for (BaseObject* op = Document()->GetFirstObject(); op; op = op->GetNext()) CollectDriverObjects(op, drivers, true);
   } else if (displayOnly && _displayDriverObject) {
     drivers.push_back(_displayDriverObject);
   }
@@ -274,106 +298,132 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
   for (BaseObject* driver : drivers)
     if (AbstractTranslator* translator = context->FindTranslator(driver))
       if (translator->IsA("OxDriverTranslator")) static_cast<OxDriverTranslator*>(translator)->ClearOutputs();
+  return drivers;
+}
 
-  for (BaseObject* driver : drivers) {
-    const BaseContainer* settings = driver->GetDataInstance();
-    const bool isDisplay = driver == _displayDriverObject;
-    bool allInOwnOutput = true;
-    OtNode* driverNode = display;
-    if (!isDisplay) {
-      allInOwnOutput = settings->GetBool(kDriverAllInOwnOutput);
-      AbstractTranslator* translator = context->FindTranslator(driver);
-      if (!settings->GetBool(DRIVER_ENABLED) || !translator || !translator->GetNode()) continue;
-      driverNode = translator->GetNode();
-    }
-    if (!driverNode) continue;
-    const std::string driverPath = SanitizeNodeName("/" + StringToStdString(ElementPath(driver)));
-    OtNode* driverFilter = isDisplay ? displayFilter : SelectDriverFilter(driver, defaultFilter);
-    const Int32 driverType = settings->GetInt32(DRIVER_OBJECT_ENTRY);
-    const bool variance = (driverType == EntryIds::kDriverExr || driverType == EntryIds::kDriverTiff) && allInOwnOutput &&
-                          settings->GetBool(kDriverVariance);
-
-    for (BaseObject* child = driver->GetDown(); child; child = child->GetNext()) {
-      if (child->GetType() != kOstrelAovObjectId || !IsObjectRenderable(child)) continue;
-      const BaseContainer* aovSettings = child->GetDataInstance();
-      const std::string name = HostName(child);
-      const std::string aov = NormalizeAovName(name.c_str());
-      const bool isBeauty = aov == "RGBA";
-      const Int32 type = aovSettings->GetInt32(AOV_DATA_TYPE, OX_TYPE_RGBA);
-      OtNode* aovFilter = SelectAovFilter(aovSettings, driverPath + "_" + name, type, defaultFilter, driverFilter);
-      std::string expression;
-      const auto* info = static_cast<C4DOxAovInfo*>(aovRegistry ? aovRegistry->Find(ParamIdHash(aov)) : nullptr);
-      if (!isBeauty && !(info && info->persistent))
-        expression = StringToStdString(aovSettings->GetString(AOV_EXPRESSION));
-      const std::string layer =
-          aovSettings->GetBool(AOV_USE_TEXT) ? StringToStdString(aovSettings->GetString(AOV_TEXT)).substr(0, 127)
-                                             : std::string();
-      OtNode* varianceFilter = nullptr;
-      const auto varianceFilterNode = [&] {
-        if (!varianceFilter)
-          varianceFilter = GetOrCreateVarianceFilter(universe, driverPath + "_" + aov + "_variance_filter", aovFilter);
-        return varianceFilter;
-      };
-
-      std::vector<OutputEntry> own;
-      if (aovSettings->GetBool(AOV_IMAGE_LAYER)) {
-        if (isBeauty && isDisplay) {
-          if (variance) {
-            OutputEntry copy(name, aov, (layer.empty() ? aov : layer) + "_variance");
-            copy.filter = NodeName(varianceFilterNode());
-            own.push_back(copy);
-          }
-        } else {
-          own.emplace_back(name, aov, layer);
-        }
-      }
-      std::vector<std::string> groups;
-      if (aovSettings->GetBool(AOV_LIGHT_GROUP_LAYERS)) {
-        for (LightGroupName* group : lightGroups.GetGroups()) groups.push_back(group->name);
-      } else {
-        std::vector<std::string> named;
-        SplitByChar(StringToStdString(aovSettings->GetString(AOV_LIGHT_GROUPS)).c_str(), ';', named);
-        for (const std::string& group : named)
-          if (!group.empty() && lightGroups.Contains(group)) groups.push_back(group);
-      }
-      for (const std::string& group : groups)
-        own.emplace_back(name + "_" + group, aov + "_" + group, layer.empty() ? std::string() : layer + "_" + group);
-      if (variance) {
-        const size_t count = own.size();
-        for (size_t i = 0; i < count; ++i) {
-          if (!own[i].layerName.empty() && EndsWithText(own[i].layerName, "_variance")) continue;
-          OutputEntry copy = own[i];
-          copy.layerName = (own[i].layerName.empty() ? own[i].aovName : own[i].layerName) + "_variance";
-          copy.filter = NodeName(varianceFilterNode());
-          own.push_back(copy);
-        }
-      }
-
-      for (size_t i = 0; i < own.size(); ++i) {
-        OutputEntry& e = own[i];
-        std::string driverName = NodeName(driverNode);
-        if (!(e.aovName == "RGBA" && !aovSettings->GetBool(AOV_USE_FILE)) && !allInOwnOutput) {
-          const std::string file =
-              aovSettings->GetBool(AOV_USE_FILE) ? StringToStdString(aovSettings->GetFilename(AOV_FILE).GetString())
-                                                : std::string();
-          const std::string clone = RequestAovDriver(driver, e, e.aovName, file);
-          if (!clone.empty()) driverName = clone;
-        }
-        if (driverName.empty()) continue;
-        e.type = type;
-        e.driver = driverName;
-        if (e.filter.empty()) e.filter = NodeName(aovFilter);
-        // The expression defines the AOV itself, whose light groups' outputs may come first.
-        if (i == 0) {
-          e.lightPathExpression = expression;
-          e.expressionAov = aov;
-        }
-        entries.push_back(e);
-      }
-    }
-    if (variance) AddDenoiserOutputs(driverNode, driverFilter, entries);
+void OptionsTranslator::AddDriverOutputs(BaseObject* driver, OtNode* display, OtNode* displayFilter,
+                                         OtNode* defaultFilter, LightGroupTable& lightGroups,
+                                         std::vector<OutputEntry>& entries) {
+  RenderContext* context = GetRenderContext();
+  const BaseContainer* settings = driver->GetDataInstance();
+  DriverRoute route;
+  route.driver = driver;
+  route.isDisplay = driver == _displayDriverObject;
+  route.node = display;
+  if (!route.isDisplay) {
+    route.allInOwnOutput = settings->GetBool(kDriverAllInOwnOutput);
+    AbstractTranslator* translator = context->FindTranslator(driver);
+    if (!settings->GetBool(DRIVER_ENABLED) || !translator || !translator->GetNode()) return;
+    route.node = translator->GetNode();
   }
-  if (IsStereo()) AddStereoOutputs(entries);
+  if (!route.node) return;
+  route.path = SanitizeNodeName("/" + StringToStdString(ElementPath(driver)));
+  route.filter = route.isDisplay ? displayFilter : SelectDriverFilter(driver, defaultFilter);
+  const Int32 driverType = settings->GetInt32(DRIVER_OBJECT_ENTRY);
+  route.variance = (driverType == EntryIds::kDriverExr || driverType == EntryIds::kDriverTiff) &&
+                   route.allInOwnOutput && settings->GetBool(kDriverVariance);
+
+  for (BaseObject* child = driver->GetDown(); child; child = child->GetNext()) {
+    if (child->GetType() != kOstrelAovObjectId || !IsObjectRenderable(child)) continue;
+    AddAovOutputs(route, child, defaultFilter, lightGroups, entries);
+  }
+  if (route.variance) AddDenoiserOutputs(route.node, route.filter, entries);
+}
+
+namespace {
+
+// The groups whose outputs an AOV adds: every group of the document, or those it names
+// that the document has.
+std::vector<std::string> AovLightGroups(const BaseContainer* aovSettings, LightGroupTable& lightGroups) {
+  std::vector<std::string> groups;
+  if (aovSettings->GetBool(AOV_LIGHT_GROUP_LAYERS)) {
+    for (LightGroupName* group : lightGroups.GetGroups()) groups.push_back(group->name);
+  } else {
+    std::vector<std::string> named;
+    SplitByChar(StringToStdString(aovSettings->GetString(AOV_LIGHT_GROUPS)).c_str(), ';', named);
+    for (const std::string& group : named)
+      if (!group.empty() && lightGroups.Contains(group)) groups.push_back(group);
+  }
+  return groups;
+}
+
+// A variance copy of each line that is not one already, through the variance filter.
+template <typename VarianceFilter>
+void AddVarianceCopies(std::vector<OutputEntry>& own, const VarianceFilter& varianceFilterNode) {
+  const size_t count = own.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (!own[i].layerName.empty() && EndsWithText(own[i].layerName, "_variance")) continue;
+    OutputEntry copy = own[i];
+    copy.layerName = (own[i].layerName.empty() ? own[i].aovName : own[i].layerName) + "_variance";
+    copy.filter = NodeName(varianceFilterNode());
+    own.push_back(copy);
+  }
+}
+
+}  // namespace
+
+void OptionsTranslator::AddAovOutputs(const DriverRoute& route, BaseObject* aovObject, OtNode* defaultFilter,
+                                      LightGroupTable& lightGroups, std::vector<OutputEntry>& entries) {
+  const BaseContainer* aovSettings = aovObject->GetDataInstance();
+  const std::string name = HostName(aovObject);
+  const std::string aov = NormalizeAovName(name.c_str());
+  const bool isBeauty = aov == "RGBA";
+  const Int32 type = aovSettings->GetInt32(AOV_DATA_TYPE, OX_TYPE_RGBA);
+  OtNode* aovFilter = SelectAovFilter(aovSettings, route.path + "_" + name, type, defaultFilter, route.filter);
+  std::string expression;
+  C4DOxAovs* aovRegistry = C4DOxAovs::GetInstance(true);
+  const auto* info = static_cast<C4DOxAovInfo*>(aovRegistry ? aovRegistry->Find(ParamIdHash(aov)) : nullptr);
+  if (!isBeauty && !(info && info->persistent)) expression = StringToStdString(aovSettings->GetString(AOV_EXPRESSION));
+  const std::string layer = aovSettings->GetBool(AOV_USE_TEXT)
+                                ? StringToStdString(aovSettings->GetString(AOV_TEXT)).substr(0, 127)
+                                : std::string();
+  OtNode* varianceFilter = nullptr;
+  const auto varianceFilterNode = [&] {
+    if (!varianceFilter)
+      varianceFilter = GetOrCreateVarianceFilter(GetRenderContext()->GetUniverse(),
+                                                 route.path + "_" + aov + "_variance_filter", aovFilter);
+    return varianceFilter;
+  };
+
+  // The AOV's own lines: its image layer, its light groups' outputs and their variance copies.
+  std::vector<OutputEntry> own;
+  if (aovSettings->GetBool(AOV_IMAGE_LAYER)) {
+    if (isBeauty && route.isDisplay) {
+      if (route.variance) {
+        OutputEntry copy(name, aov, (layer.empty() ? aov : layer) + "_variance");
+        copy.filter = NodeName(varianceFilterNode());
+        own.push_back(copy);
+      }
+    } else {
+      own.emplace_back(name, aov, layer);
+    }
+  }
+  for (const std::string& group : AovLightGroups(aovSettings, lightGroups))
+    own.emplace_back(name + "_" + group, aov + "_" + group, layer.empty() ? std::string() : layer + "_" + group);
+  if (route.variance) AddVarianceCopies(own, varianceFilterNode);
+
+  // Each line into the driver, or into a clone of it that writes the line on its own.
+  for (size_t i = 0; i < own.size(); ++i) {
+    OutputEntry& e = own[i];
+    std::string driverName = NodeName(route.node);
+    if (!(e.aovName == "RGBA" && !aovSettings->GetBool(AOV_USE_FILE)) && !route.allInOwnOutput) {
+      const std::string file = aovSettings->GetBool(AOV_USE_FILE)
+                                   ? StringToStdString(aovSettings->GetFilename(AOV_FILE).GetString())
+                                   : std::string();
+      const std::string clone = RequestAovDriver(route.driver, e, e.aovName, file);
+      if (!clone.empty()) driverName = clone;
+    }
+    if (driverName.empty()) continue;
+    e.type = type;
+    e.driver = driverName;
+    if (e.filter.empty()) e.filter = NodeName(aovFilter);
+    // The expression defines the AOV itself, whose light groups' outputs may come first.
+    if (i == 0) {
+      e.lightPathExpression = expression;
+      e.expressionAov = aov;
+    }
+    entries.push_back(e);
+  }
 }
 
 bool OptionsTranslator::AddInteractiveBufferOutputs(OtNode* display, OtNode* defaultFilter, OtNode* displayFilter,

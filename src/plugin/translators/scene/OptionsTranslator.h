@@ -15,6 +15,7 @@
 
 class BaseObject;
 class IPRImageArea;
+class LightGroupTable;
 
 class OptionsTranslator : public AbstractTranslator {
 public:
@@ -76,6 +77,18 @@ private:
   // added) when no image area is shown.
   bool AddInteractiveBufferOutputs(OtNode* display, OtNode* defaultFilter, OtNode* displayFilter,
                                    std::vector<OutputEntry>& entries);
+  struct DriverRoute;
+  // Sets up the display driver node for this render and adds its beauty line, or the
+  // interactive view's shown buffers; the node.
+  OtNode* AddDisplayOutputs(const BaseContainer* renderSettings, OtNode* defaultFilter, OtNode* displayFilter,
+                            std::vector<OutputEntry>& entries);
+  // The driver objects taking part in this render, with the clones they routed before cleared.
+  std::vector<BaseObject*> RenderDrivers(bool allDrivers, bool displayOnly);
+  // The lines of one driver object's AOVs, and its denoiser's when it writes variance.
+  void AddDriverOutputs(BaseObject* driver, OtNode* display, OtNode* displayFilter, OtNode* defaultFilter,
+                        LightGroupTable& lightGroups, std::vector<OutputEntry>& entries);
+  void AddAovOutputs(const DriverRoute& route, BaseObject* aovObject, OtNode* defaultFilter,
+                     LightGroupTable& lightGroups, std::vector<OutputEntry>& entries);
   // Every line with a driver once per eye of the render camera, through per-eye driver copies.
   void AddStereoOutputs(std::vector<OutputEntry>& entries);
   void ExportRegion(OtNode* node);
