@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "c4d_baseobject.h"
@@ -179,10 +181,194 @@ void C4DParticleGroupTranslator::ResetParticleTracking() {
 
 namespace {
 
+using ChannelList = AbstractParticleTranslator::ChannelList;
+
 // Channels bound to arrays nothing has written yet read zero where a read leaves them out.
-void ClearUnwritten(AbstractParticleTranslator::ChannelList& channels) {
+void ClearUnwritten(ChannelList& channels) {
   for (auto& channel : channels)
     if (channel->unwritten) channel->ZeroFrom(0);
+}
+
+// Channel id → the data of the tag that carries it, and the count of its values.
+void GatherAttributes(PointObject* object, std::unordered_map<Int32, const void*>& attributes,
+                      std::unordered_map<Int32, Int32>& sizes) {
+  attributes.clear();
+  attributes.max_load_factor(1.0f);
+  for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
+    if (!IsAttributeTag(tag)) continue;
+    const Int32 id = ChannelIdOf(CleanName(tag));
+    const auto* data = static_cast<VariableTag*>(tag);
+    attributes[id] = data->GetLowlevelDataAddressR();
+    sizes[id] = data->GetDataCount();
+  }
+}
+
+// One read's attribute data, looked up once for all points: the radius, the alignment and
+// each user channel's; and the value of point i for the radius, matrix and user channels.
+struct PointValues {
+  struct Source {
+    const void* data = nullptr;
+    Int32 size = 0;
+    bool velocity = false;
+  };
+  const Float32* radii = nullptr;
+  Int32 radiusSize = 0;
+  const ColorA32* alignment = nullptr;
+  Int32 alignmentSize = 0;
+  std::vector<Source> sources;
+  Float scale = 1.0;
+
+  Float RadiusOf(Int32 i) const { return radii && i < radiusSize ? static_cast<Float>(radii[i]) : 1.0; }
+
+  void WriteMatrix(Int32 i, const Vector& point, std::byte* out) const {
+    Matrix placed;
+    if (alignment && i < alignmentSize) {
+      // The attribute is a unit quaternion (a, b, c, d).
+      const Float a = alignment[i].x, b = alignment[i].y, c = alignment[i].z, d = alignment[i].w;
+      placed.v1 = Vector(1 - 2 * (b * b + c * c), 2 * (a * b - c * d), 2 * (a * c + b * d));
+      placed.v2 = Vector(2 * (a * b + c * d), 1 - 2 * (a * a + c * c), 2 * (b * c - a * d));
+      placed.v3 = Vector(2 * (a * c - b * d), 2 * (b * c + a * d), 1 - 2 * (a * a + b * b));
+    }
+    if (radii && i < radiusSize) {
+      const Float radius = RadiusOf(i);
+      placed.v1 *= radius;
+      placed.v2 *= radius;
+      placed.v3 *= radius;
+    }
+    placed.off = point;
+    *reinterpret_cast<Matrix*>(out) = placed;
+  }
+
+  void WriteUser(const ParticleChannel& channel, size_t c, Int32 i, std::byte* out) const {
+    const void* data = sources[c].data;
+    if (!data || i >= sources[c].size) return;
+    if (channel.type == OX_TYPE_FLOAT) {
+      *reinterpret_cast<float*>(out) = static_cast<const Float32*>(data)[i];
+    } else {
+      const ColorA32& v = static_cast<const ColorA32*>(data)[i];
+      if (sources[c].velocity)
+        ConvertVectorToOx(Vector(v.x, v.y, v.z), *reinterpret_cast<OtVector*>(out), true, scale);
+      else
+        *reinterpret_cast<OtVector*>(out) = OtVector{v.x, v.y, v.z};
+    }
+  }
+};
+
+// Points as they are placed: by the object's matrix when `moved`.
+struct PointPlacement {
+  const Vector* points = nullptr;
+  Matrix m;
+  bool moved = false;
+};
+
+// Fills the first `end` values of channel c, point i being particle i; gives how many of
+// them it wrote.
+Int32 ReadChannelInPointOrder(ParticleChannel& channel, size_t c, Int32 end, const PointValues& values,
+                              RadiusVariation& variation, const PointPlacement& placement) {
+  const Float scale = values.scale;
+  const Vector* points = placement.points;
+  const Matrix& m = placement.m;
+  switch (channel.id) {
+    case ParticleChannel::kPosition: {
+      auto* out = channel.As<OtVector>();
+      if (placement.moved)
+        for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(m * points[i], out[i], true, scale);
+      else if (scale != 1.0)
+        for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(points[i], out[i], true, scale);
+      else
+        for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(points[i], out[i], true, 1.0);
+      return end;
+    }
+    case ParticleChannel::kRadius: {
+      auto* out = channel.As<float>();
+      if (variation.HasVariation()) {
+        for (Int32 i = 0; i < end; ++i) {
+          variation.Reseed(i);
+          out[i] = static_cast<float>(variation.Apply(values.RadiusOf(i)) * scale);
+        }
+      } else {
+        // Without a random part the variation is its scale: Apply(r) is scale x r.
+        const Float factor = variation.Apply(1.0);
+        const Float32* radii = values.radii;
+        const Int32 sized = radii ? std::max(0, std::min(end, values.radiusSize)) : 0;
+        if (sized > 0 && factor == 1.0 && scale == 1.0)  // the attribute's values as they are
+          std::memcpy(out, radii, sizeof(float) * static_cast<size_t>(sized));
+        else
+          for (Int32 i = 0; i < sized; ++i) out[i] = static_cast<float>(factor * static_cast<Float>(radii[i]) * scale);
+        const auto unit = static_cast<float>(factor * 1.0 * scale);
+        for (Int32 i = sized; i < end; ++i) out[i] = unit;
+      }
+      return end;
+    }
+    case ParticleChannel::kMatrix:
+      for (Int32 i = 0; i < end; ++i)
+        values.WriteMatrix(i, placement.moved ? m * points[i] : points[i], channel.Element(i));
+      return end;
+    case ParticleChannel::kParticleId: {
+      auto* out = channel.As<int32_t>();
+      for (Int32 i = 0; i < end; ++i) out[i] = i;
+      return end;
+    }
+    default: break;
+  }
+  const PointValues::Source& source = values.sources[c];
+  if (channel.type == OX_TYPE_FLOAT && source.data) {
+    const Int32 copied = std::max(0, std::min(end, source.size));
+    if (copied > 0) std::memcpy(channel.As<float>(), source.data, sizeof(float) * static_cast<size_t>(copied));
+    return copied;
+  }
+  for (Int32 i = 0; i < end; ++i) values.WriteUser(channel, c, i, channel.Element(i));
+  return source.data ? std::min(end, source.size) : 0;
+}
+
+// Points are particles in order: each channel is filled in one pass over the first n points,
+// on the export thread. The pass is bound by the first touch of the node's new arrays, which
+// more threads do not speed up; starting them cost more than the conversion itself.
+void ReadInPointOrder(ChannelList& channels, Int32 n, const PointValues& values, RadiusVariation& variation,
+                      const PointPlacement& placement) {
+  for (size_t c = 0; c < channels.size(); ++c) {
+    ParticleChannel* channel = channels[c].get();
+    if (!channel->HasData()) continue;
+    const Int32 end = std::max(0, std::min<Int32>(n, static_cast<Int32>(std::min<UInt32>(channel->count, 0x7fffffff))));
+    const Int32 written = ReadChannelInPointOrder(*channel, c, end, values, variation, placement);
+    // The values past those the read wrote.
+    if (channel->unwritten) channel->ZeroFrom(static_cast<UInt32>(std::clamp(written, 0, end)));
+  }
+}
+
+// The particles tracked by id: point i carries the particle of ids[i], written at that
+// particle's index (below count); markSeen(index) is called for each written.
+template <typename MarkSeen>
+void ReadById(ChannelList& channels, Int32 pointCount, const Int32* ids, Int32 idCount,
+              const std::map<Int32, UInt32>& map, UInt32 count, const PointValues& values,
+              RadiusVariation& variation, const PointPlacement& placement, const MarkSeen& markSeen) {
+  const Float scale = values.scale;
+  ClearUnwritten(channels);
+  for (Int32 i = 0; i < pointCount; ++i) {
+    if (!ids || i >= idCount) continue;
+    const Int32 id = ids[i];
+    auto it = map.find(id);
+    if (it == map.end()) continue;
+    const UInt32 index = it->second;
+    if (index >= count) continue;
+    markSeen(index);
+    const Vector point = placement.m * placement.points[i];
+    for (size_t c = 0; c < channels.size(); ++c) {
+      ParticleChannel* channel = channels[c].get();
+      if (!channel->HasData() || index >= channel->count) continue;
+      std::byte* out = channel->Element(index);
+      switch (channel->id) {
+        case ParticleChannel::kPosition: ConvertVectorToOx(point, *reinterpret_cast<OtVector*>(out), true, scale); continue;
+        case ParticleChannel::kRadius:
+          if (variation.HasVariation()) variation.Reseed(id);
+          *reinterpret_cast<float*>(out) = static_cast<float>(variation.Apply(values.RadiusOf(i)) * scale);
+          continue;
+        case ParticleChannel::kMatrix: values.WriteMatrix(i, point, out); continue;
+        case ParticleChannel::kParticleId: *reinterpret_cast<int32_t*>(out) = id; continue;
+        default: values.WriteUser(*channel, c, i, out); continue;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -194,16 +380,8 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
     return;
   }
   auto* object = static_cast<PointObject*>(source);
-  _attributes.clear();
-  _attributes.max_load_factor(1.0f);
   std::unordered_map<Int32, Int32> sizes;
-  for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
-    if (!IsAttributeTag(tag)) continue;
-    const Int32 id = ChannelIdOf(CleanName(tag));
-    const auto* data = static_cast<VariableTag*>(tag);
-    _attributes[id] = data->GetLowlevelDataAddressR();
-    sizes[id] = data->GetDataCount();
-  }
+  GatherAttributes(object, _attributes, sizes);
   const BaseContainer* settings = GetSettingsContainer();
   const bool radiusOn = !settings || settings->GetBool(ParamId("export_radius"), true);
   const auto source_of = [&](Int32 id, Int32& size) -> const void* {
@@ -211,162 +389,35 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
     size = it != _attributes.end() ? sizes[id] : 0;
     return it != _attributes.end() ? it->second : nullptr;
   };
-  Int32 radiusSize = 0;
-  const auto* radii = radiusOn ? static_cast<const Float32*>(source_of(ParticleChannel::kRadius, radiusSize)) : nullptr;
-  Int32 alignmentSize = 0;
-  const auto* alignment = static_cast<const ColorA32*>(source_of(NameId("alignment"), alignmentSize));
+  PointValues values;
+  if (radiusOn) values.radii = static_cast<const Float32*>(source_of(ParticleChannel::kRadius, values.radiusSize));
+  values.alignment = static_cast<const ColorA32*>(source_of(NameId("alignment"), values.alignmentSize));
   RadiusVariation variation;
   variation.Read(settings);
   RenderContext* context = GetRenderContext();
-  const Float scale = context ? context->GetUnitScale() : 1.0;
-  const Matrix m = UsesObjectMatrix() ? object->GetMg() : Matrix();
-  const Vector* points = object->GetPointR();
+  values.scale = context ? context->GetUnitScale() : 1.0;
+  PointPlacement placement;
+  placement.m = UsesObjectMatrix() ? object->GetMg() : Matrix();
+  placement.points = object->GetPointR();
   const Int32 pointCount = object->GetPointCount();
   const UInt32 count = GetStoredParticleCount();
   const std::map<Int32, UInt32>& map = GetIdIndexMap();
   Int32 idCount = 0;
   const Int32* ids = map.empty() ? nullptr : ParticleIds(object, idCount);
-  // Each user channel's attribute data, looked up once for all points.
-  struct Source {
-    const void* data = nullptr;
-    Int32 size = 0;
-    bool velocity = false;
-  };
-  std::vector<Source> sources(channels.size());
+  values.sources.resize(channels.size());
   for (size_t c = 0; c < channels.size(); ++c) {
-    sources[c].data = source_of(channels[c]->id, sources[c].size);
-    sources[c].velocity = std::string(channels[c]->name.c_str()) == "velocity";
+    values.sources[c].data = source_of(channels[c]->id, values.sources[c].size);
+    values.sources[c].velocity = std::string(channels[c]->name.c_str()) == "velocity";
   }
-  // The value of point i for the radius, matrix and user channels.
-  const auto radiusOf = [&](Int32 i) { return radii && i < radiusSize ? static_cast<Float>(radii[i]) : 1.0; };
-  const auto writeMatrix = [&](Int32 i, const Vector& point, std::byte* out) {
-    Matrix placed;
-    if (alignment && i < alignmentSize) {
-      // The attribute is a unit quaternion (a, b, c, d).
-      const Float a = alignment[i].x, b = alignment[i].y, c = alignment[i].z, d = alignment[i].w;
-      placed.v1 = Vector(1 - 2 * (b * b + c * c), 2 * (a * b - c * d), 2 * (a * c + b * d));
-      placed.v2 = Vector(2 * (a * b + c * d), 1 - 2 * (a * a + c * c), 2 * (b * c - a * d));
-      placed.v3 = Vector(2 * (a * c - b * d), 2 * (b * c + a * d), 1 - 2 * (a * a + b * b));
-    }
-    if (radii && i < radiusSize) {
-      const Float radius = radiusOf(i);
-      placed.v1 *= radius;
-      placed.v2 *= radius;
-      placed.v3 *= radius;
-    }
-    placed.off = point;
-    *reinterpret_cast<Matrix*>(out) = placed;
-  };
-  const auto writeUser = [&](size_t c, Int32 i, std::byte* out) {
-    const void* data = sources[c].data;
-    if (!data || i >= sources[c].size) return;
-    if (channels[c]->type == OX_TYPE_FLOAT) {
-      *reinterpret_cast<float*>(out) = static_cast<const Float32*>(data)[i];
-    } else {
-      const ColorA32& v = static_cast<const ColorA32*>(data)[i];
-      if (sources[c].velocity)
-        ConvertVectorToOx(Vector(v.x, v.y, v.z), *reinterpret_cast<OtVector*>(out), true, scale);
-      else
-        *reinterpret_cast<OtVector*>(out) = OtVector{v.x, v.y, v.z};
-    }
-  };
 
   if (map.empty()) {
-    // Points are particles in order: each channel is filled in one pass over the points, on
-    // the export thread. The pass is bound by the first touch of the node's new arrays, which
-    // more threads do not speed up; starting them cost more than the conversion itself.
     const Int32 n = std::min<Int32>(pointCount, static_cast<Int32>(std::min<UInt32>(count, 0x7fffffff)));
     if (key >= 0 && !GetLifetimes().empty())
       for (Int32 i = 0; i < n; ++i) MarkParticleSeen(static_cast<UInt32>(i), key);
-    const bool moved = UsesObjectMatrix();
-    // Fills the first `end` values of channel c; gives how many of them it wrote.
-    const auto readChannel = [&](size_t c, Int32 end) -> Int32 {
-      ParticleChannel* channel = channels[c].get();
-      switch (channel->id) {
-        case ParticleChannel::kPosition: {
-          auto* out = channel->As<OtVector>();
-          if (moved)
-            for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(m * points[i], out[i], true, scale);
-          else if (scale != 1.0)
-            for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(points[i], out[i], true, scale);
-          else
-            for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(points[i], out[i], true, 1.0);
-          return end;
-        }
-        case ParticleChannel::kRadius: {
-          auto* out = channel->As<float>();
-          if (variation.HasVariation()) {
-            for (Int32 i = 0; i < end; ++i) {
-              variation.Reseed(i);
-              out[i] = static_cast<float>(variation.Apply(radiusOf(i)) * scale);
-            }
-          } else {
-            // Without a random part the variation is its scale: Apply(r) is scale x r.
-            const Float factor = variation.Apply(1.0);
-            const Int32 sized = radii ? std::max(0, std::min(end, radiusSize)) : 0;
-            if (sized > 0 && factor == 1.0 && scale == 1.0)  // the attribute's values as they are
-              std::memcpy(out, radii, sizeof(float) * static_cast<size_t>(sized));
-            else
-              for (Int32 i = 0; i < sized; ++i) out[i] = static_cast<float>(factor * static_cast<Float>(radii[i]) * scale);
-            const auto unit = static_cast<float>(factor * 1.0 * scale);
-            for (Int32 i = sized; i < end; ++i) out[i] = unit;
-          }
-          return end;
-        }
-        case ParticleChannel::kMatrix:
-          for (Int32 i = 0; i < end; ++i) writeMatrix(i, moved ? m * points[i] : points[i], channel->Element(i));
-          return end;
-        case ParticleChannel::kParticleId: {
-          auto* out = channel->As<int32_t>();
-          for (Int32 i = 0; i < end; ++i) out[i] = i;
-          return end;
-        }
-        default: break;
-      }
-      const Int32 size = sources[c].size;
-      if (channel->type == OX_TYPE_FLOAT && sources[c].data) {
-        const Int32 copied = std::max(0, std::min(end, size));
-        if (copied > 0) std::memcpy(channel->As<float>(), sources[c].data, sizeof(float) * static_cast<size_t>(copied));
-        return copied;
-      }
-      for (Int32 i = 0; i < end; ++i) writeUser(c, i, channel->Element(i));
-      return sources[c].data ? std::min(end, size) : 0;
-    };
-    for (size_t c = 0; c < channels.size(); ++c) {
-      ParticleChannel* channel = channels[c].get();
-      if (!channel->HasData()) continue;
-      const Int32 end = std::max(0, std::min<Int32>(n, static_cast<Int32>(std::min<UInt32>(channel->count, 0x7fffffff))));
-      const Int32 written = readChannel(c, end);
-      // The values past those the read wrote.
-      if (channel->unwritten) channel->ZeroFrom(static_cast<UInt32>(std::clamp(written, 0, end)));
-    }
+    placement.moved = UsesObjectMatrix();
+    ReadInPointOrder(channels, n, values, variation, placement);
     return;
   }
-
-  ClearUnwritten(channels);
-  for (Int32 i = 0; i < pointCount; ++i) {
-    if (!ids || i >= idCount) continue;
-    const Int32 id = ids[i];
-    auto it = map.find(id);
-    if (it == map.end()) continue;
-    const UInt32 index = it->second;
-    if (index >= count) continue;
-    MarkParticleSeen(index, key);
-    const Vector point = m * points[i];
-    for (size_t c = 0; c < channels.size(); ++c) {
-      ParticleChannel* channel = channels[c].get();
-      if (!channel->HasData() || index >= channel->count) continue;
-      std::byte* out = channel->Element(index);
-      switch (channel->id) {
-        case ParticleChannel::kPosition: ConvertVectorToOx(point, *reinterpret_cast<OtVector*>(out), true, scale); continue;
-        case ParticleChannel::kRadius:
-          if (variation.HasVariation()) variation.Reseed(id);
-          *reinterpret_cast<float*>(out) = static_cast<float>(variation.Apply(radiusOf(i)) * scale);
-          continue;
-        case ParticleChannel::kMatrix: writeMatrix(i, point, out); continue;
-        case ParticleChannel::kParticleId: *reinterpret_cast<int32_t*>(out) = id; continue;
-        default: writeUser(c, i, out); continue;
-      }
-    }
-  }
+  ReadById(channels, pointCount, ids, idCount, map, count, values, variation, placement,
+           [&](UInt32 index) { MarkParticleSeen(index, key); });
 }
