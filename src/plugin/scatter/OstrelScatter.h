@@ -87,6 +87,8 @@ private:
   // Writes a notice left by a run off the main thread.
   void ApplyPendingNotice(BaseObject* op);
   void HandOverNotice(BaseObject* op, const Notice& notice);
+  // Request 1096's list header: its draw mode and colours, from the refreshed cache.
+  void DescribeDisplayList(BaseObject* op, ViewportDisplayList* list);
   // Whether the viewport shows the object at all.
   static bool IsShown(BaseObject* op);
   // Generates the cached points again when anything they depend on changed; answers whether

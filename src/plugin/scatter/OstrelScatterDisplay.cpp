@@ -96,6 +96,152 @@ struct MemDeleter {
 template <typename T>
 using HostArray = std::unique_ptr<T, MemDeleter>;
 
+// The display colour of shape index, converted; black for an index past the shapes, which
+// inside (when given) tells.
+struct ShapeColors {
+  const ScatterPointData& points;
+  const DisplayColorConverter& convert;
+  Vector operator()(Int32 index, bool* inside = nullptr) const {
+    const bool ok = index >= 0 && static_cast<size_t>(index) < points.shapeColors.size();
+    if (inside) *inside = ok;
+    return ok ? convert(points.shapeColors[static_cast<size_t>(index)].color) : Vector();
+  }
+};
+
+// One record of the points, coloured by their shape (colour mode 1) or their own colour (2).
+std::unique_ptr<ViewportDisplayData> PointsDisplayData(const ScatterPointData& points, Int32 colorMode,
+                                                       const DisplayColorConverter& convert,
+                                                       const ShapeColors& shapeColor) {
+  auto data = std::make_unique<ViewportDisplayData>(0);
+  data->vertexCount = static_cast<Int32>(points.count);
+  const bool colored = colorMode == 1 || colorMode == 2;
+  data->Allocate(false, colored);
+  for (UInt32 i = 0; i < points.count; ++i) {
+    data->positions[i] = ToFloat(points.matrices[i].off);
+    if (colorMode == 1) data->colors[i] = ToFloat(shapeColor(points.shapeIndices[i]));
+    if (colorMode == 2) data->colors[i] = ToFloat(convert(points.colors[i]));
+  }
+  return data;
+}
+
+// One record of lines: each point's three axes, of the given length, in red, green and blue.
+std::unique_ptr<ViewportDisplayData> AxesDisplayData(const ScatterPointData& points, Float s) {
+  auto data = std::make_unique<ViewportDisplayData>(1);
+  data->vertexCount = static_cast<Int32>(6 * points.count);
+  data->Allocate(false, true);
+  const Vector32 axisColors[3] = {Vector32(1, 0, 0), Vector32(0, 1, 0), Vector32(0, 0, 1)};
+  for (UInt32 i = 0; i < points.count; ++i) {
+    const Matrix& m = points.matrices[i];
+    const Vector axes[3] = {m.v1, m.v2, m.v3};
+    for (int k = 0; k < 3; ++k) {
+      data->positions[6 * i + 2 * k] = ToFloat(m.off);
+      data->positions[6 * i + 2 * k + 1] = ToFloat(m.off + axes[k] * s);
+      data->colors[6 * i + 2 * k] = data->colors[6 * i + 2 * k + 1] = axisColors[k];
+    }
+  }
+  return data;
+}
+
+// A shape's pieces in its frame: box wires, else its polygon objects' edges, or their
+// triangles and point normals when shaded. Empty for a hidden shape.
+struct ShapeGeometry {
+  std::vector<Vector32> positions, normals;
+  std::vector<UInt32> indices;
+};
+
+ShapeGeometry GatherShapeGeometry(const ScatterShapeDisplay& display, Int32 displayMode) {
+  ShapeGeometry geometry;
+  std::vector<Vector32>& positions = geometry.positions;
+  std::vector<Vector32>& normals = geometry.normals;
+  std::vector<UInt32>& indices = geometry.indices;
+  const Matrix frame = ShapeFrame(display.shape);
+  if (display.visible && displayMode == kDisplayBoxes) {
+    for (size_t j = 0; j < display.boxes.size(); ++j) {
+      const Matrix m = frame * display.matrices[j];
+      const UInt32 base = static_cast<UInt32>(positions.size());
+      Vector corners[8];
+      BoxCorners(display.boxes[j], corners);
+      for (const Vector& corner : corners) positions.push_back(ToFloat(m * corner));
+      for (Int32 k : kBoxLines) indices.push_back(base + static_cast<UInt32>(k));
+    }
+  } else if (display.visible) {
+    for (size_t j = 0; j < display.polygonObjects.size(); ++j) {
+      PolygonObject* object = display.polygonObjects[j];
+      if (!object) continue;
+      const Matrix m = frame * display.matrices[j];
+      const UInt32 base = static_cast<UInt32>(positions.size());
+      const ViewportMeshData mesh(object, displayMode == kDisplayShaded);
+      const Int32 pointCount = mesh.GetPointCount();
+      HostArray<Vector32> meshPoints(mesh.GetPoints());
+      for (Int32 p = 0; meshPoints && p < pointCount; ++p) {
+        const Vector32& q = meshPoints.get()[p];
+        positions.push_back(ToFloat(m * Vector(q.x, q.y, q.z)));
+      }
+      const Int32 indexCount = displayMode == kDisplayShaded ? mesh.GetFaceVertexCount() : mesh.GetEdgeVertexCount();
+      HostArray<Int32> meshIndices(displayMode == kDisplayShaded ? mesh.GetTriangleIndices() : mesh.GetEdgeIndices());
+      for (Int32 k = 0; meshIndices && k < indexCount; ++k)
+        indices.push_back(base + static_cast<UInt32>(meshIndices.get()[k]));
+      if (displayMode == kDisplayShaded) {
+        HostArray<Vector32> pointNormals(mesh.GetPointNormals());
+        for (Int32 p = 0; p < pointCount; ++p) {
+          const Vector32 n = pointNormals ? pointNormals.get()[p] : Vector32();
+          normals.push_back(ToFloat(m.TransformVector(Vector(n.x, n.y, n.z))));
+        }
+      }
+    }
+  }
+  return geometry;
+}
+
+// An instance of the record at each point of the shape, with the point's colour in colour
+// mode 2.
+void AddShapeInstances(ViewportDisplayData& data, const ScatterPointData& points, Int32 shapeIndex, Int32 colorMode,
+                       const DisplayColorConverter& convert) {
+  for (UInt32 i = 0; i < points.count; ++i) {
+    if (points.shapeIndices[i] != shapeIndex) continue;
+    ViewportDisplayInstance instance;
+    const Matrix& m = points.matrices[i];
+    const Vector parts[4] = {m.off, m.v1, m.v2, m.v3};
+    for (int k = 0; k < 4; ++k) {
+      instance.transform[3 * k] = static_cast<Float32>(parts[k].x);
+      instance.transform[3 * k + 1] = static_cast<Float32>(parts[k].y);
+      instance.transform[3 * k + 2] = static_cast<Float32>(parts[k].z);
+    }
+    if (colorMode == 2) {
+      const Vector32 color = ToFloat(convert(points.colors[i]));
+      instance.color[0] = color.x;
+      instance.color[1] = color.y;
+      instance.color[2] = color.z;
+    }
+    data.instances.push_back(instance);
+  }
+}
+
+// One record of a shape: its geometry, its constant colour in colour mode 1, and its
+// instances when it has any geometry.
+std::unique_ptr<ViewportDisplayData> ShapeDisplayData(const ScatterShapeDisplay& display, Int32 shapeIndex,
+                                                      Int32 displayMode, Int32 colorMode,
+                                                      const ScatterPointData& points,
+                                                      const DisplayColorConverter& convert,
+                                                      const ShapeColors& shapeColor) {
+  auto data = std::make_unique<ViewportDisplayData>(displayMode == kDisplayShaded ? 2 : 1);
+  const ShapeGeometry geometry = GatherShapeGeometry(display, displayMode);
+  data->vertexCount = static_cast<Int32>(geometry.positions.size());
+  data->indexCount = static_cast<Int32>(geometry.indices.size());
+  data->Allocate(displayMode == kDisplayShaded && !geometry.normals.empty(), false);
+  std::copy(geometry.positions.begin(), geometry.positions.end(), data->positions);
+  std::copy(geometry.indices.begin(), geometry.indices.end(), data->indices);
+  if (data->normals) std::copy(geometry.normals.begin(), geometry.normals.end(), data->normals);
+  if (colorMode == 1) {
+    bool inside = false;
+    const Vector color = shapeColor(shapeIndex, &inside);
+    data->useConstantColor = true;
+    data->constantColor = ToFloat(inside ? color : displayMode == kDisplayShaded ? kShadedColor : Vector());
+  }
+  if (data->vertexCount > 0) AddShapeInstances(*data, points, shapeIndex, colorMode, convert);
+  return data;
+}
+
 }  // namespace
 
 bool OstrelScatter::IsShown(BaseObject* op) {
@@ -228,7 +374,6 @@ DRAWRESULT OstrelScatter::Draw(BaseObject* op, DRAWPASS drawpass, BaseDraw* bd, 
 
 void OstrelScatter::FillDisplayData(BaseObject* op, ViewportDisplayList* list, Bool fill) {
   if (!list) return;
-  BaseDocument* doc = op->GetDocument();
   if (!IsShown(op)) {
     list->drawMode = 0;
     return;
@@ -238,148 +383,58 @@ void OstrelScatter::FillDisplayData(BaseObject* op, ViewportDisplayList* list, B
     SetScatterNotice(op, false, String());
     return;
   }
-  const BaseContainer* bc = op->GetDataInstance();
-  const Int32 displayMode = bc->GetInt32(SCATTER_DISPLAY_MODE, kDisplayPoints);
-  const Int32 colorMode = bc->GetInt32(SCATTER_DISPLAY_COLOR_MODE, 2);
   if (!fill) {
-    constexpr Int32 kListModes[] = {0, 2, 3, 1, 3, 5};
-    list->drawMode = displayMode >= 0 && displayMode <= kDisplayShaded ? kListModes[displayMode] : 0;
-    Vector c;
-    if (RefreshDrawCache(op, doc, c)) list->MarkChanged();
-    ApplyPendingNotice(op);
-    list->transform = Matrix();
-    list->unitScale = 1.0;
-    list->displayState = 1;
-    list->reservedShort = 0;
-    Vector color = c;
-    if (colorMode == 0) {
-      ObjectColorProperties properties;
-      op->GetColorProperties(&properties);
-      if (properties.usecolor != ID_BASEOBJECT_USECOLOR_OFF) color = DisplayColorConverter(doc)(properties.color);
-    } else if (colorMode == 1) {
-      for (ScatterShapeColor& entry : _drawPoints.shapeColors)
-        if (entry.useFlag == ID_BASEOBJECT_USECOLOR_OFF) entry.color = c;
-    }
-    if (displayMode != kDisplayAxes) {
-      list->displayColor = ToFloat(color);
-      list->filled = colorMode == 0;
-    } else {
-      list->filled = false;
-    }
-    list->instanced = IsShapeMode(displayMode);
-    list->instanceColors = colorMode == 2;
+    DescribeDisplayList(op, list);
     return;
   }
 
+  const BaseContainer* bc = op->GetDataInstance();
+  const Int32 displayMode = bc->GetInt32(SCATTER_DISPLAY_MODE, kDisplayPoints);
+  const Int32 colorMode = bc->GetInt32(SCATTER_DISPLAY_COLOR_MODE, 2);
   const ScatterPointData& points = _drawPoints;
   if (points.count == 0 || !points.matrices) return;
-  const DisplayColorConverter convert(doc);
-  const auto shapeColor = [&](Int32 index, bool* inside = nullptr) {
-    const bool ok = index >= 0 && static_cast<size_t>(index) < points.shapeColors.size();
-    if (inside) *inside = ok;
-    return ok ? convert(points.shapeColors[static_cast<size_t>(index)].color) : Vector();
-  };
+  const DisplayColorConverter convert(op->GetDocument());
+  const ShapeColors shapeColor{points, convert};
   if (displayMode == kDisplayPoints) {
-    auto data = std::make_unique<ViewportDisplayData>(0);
-    data->vertexCount = static_cast<Int32>(points.count);
-    const bool colored = colorMode == 1 || colorMode == 2;
-    data->Allocate(false, colored);
-    for (UInt32 i = 0; i < points.count; ++i) {
-      data->positions[i] = ToFloat(points.matrices[i].off);
-      if (colorMode == 1) data->colors[i] = ToFloat(shapeColor(points.shapeIndices[i]));
-      if (colorMode == 2) data->colors[i] = ToFloat(convert(points.colors[i]));
-    }
-    list->displayData.push_back(std::move(data));
+    list->displayData.push_back(PointsDisplayData(points, colorMode, convert, shapeColor));
   } else if (displayMode == kDisplayAxes) {
-    const Float s = bc->GetFloat(SCATTER_DISPLAY_AXIS_SIZE, 10.0);
-    auto data = std::make_unique<ViewportDisplayData>(1);
-    data->vertexCount = static_cast<Int32>(6 * points.count);
-    data->Allocate(false, true);
-    const Vector32 axisColors[3] = {Vector32(1, 0, 0), Vector32(0, 1, 0), Vector32(0, 0, 1)};
-    for (UInt32 i = 0; i < points.count; ++i) {
-      const Matrix& m = points.matrices[i];
-      const Vector axes[3] = {m.v1, m.v2, m.v3};
-      for (int k = 0; k < 3; ++k) {
-        data->positions[6 * i + 2 * k] = ToFloat(m.off);
-        data->positions[6 * i + 2 * k + 1] = ToFloat(m.off + axes[k] * s);
-        data->colors[6 * i + 2 * k] = data->colors[6 * i + 2 * k + 1] = axisColors[k];
-      }
-    }
-    list->displayData.push_back(std::move(data));
+    list->displayData.push_back(AxesDisplayData(points, bc->GetFloat(SCATTER_DISPLAY_AXIS_SIZE, 10.0)));
   } else if (IsShapeMode(displayMode)) {
-    for (size_t shapeIndex = 0; shapeIndex < _shapeCaches.size(); ++shapeIndex) {
-      const ScatterShapeDisplay& display = *_shapeCaches[shapeIndex];
-      auto data = std::make_unique<ViewportDisplayData>(displayMode == kDisplayShaded ? 2 : 1);
-      const Matrix frame = ShapeFrame(display.shape);
-      std::vector<Vector32> positions, normals;
-      std::vector<UInt32> indices;
-      if (display.visible && displayMode == kDisplayBoxes) {
-        for (size_t j = 0; j < display.boxes.size(); ++j) {
-          const Matrix m = frame * display.matrices[j];
-          const UInt32 base = static_cast<UInt32>(positions.size());
-          Vector corners[8];
-          BoxCorners(display.boxes[j], corners);
-          for (const Vector& corner : corners) positions.push_back(ToFloat(m * corner));
-          for (Int32 k : kBoxLines) indices.push_back(base + static_cast<UInt32>(k));
-        }
-      } else if (display.visible) {
-        for (size_t j = 0; j < display.polygonObjects.size(); ++j) {
-          PolygonObject* object = display.polygonObjects[j];
-          if (!object) continue;
-          const Matrix m = frame * display.matrices[j];
-          const UInt32 base = static_cast<UInt32>(positions.size());
-          const ViewportMeshData mesh(object, displayMode == kDisplayShaded);
-          const Int32 pointCount = mesh.GetPointCount();
-          HostArray<Vector32> meshPoints(mesh.GetPoints());
-          for (Int32 p = 0; meshPoints && p < pointCount; ++p) {
-            const Vector32& q = meshPoints.get()[p];
-            positions.push_back(ToFloat(m * Vector(q.x, q.y, q.z)));
-          }
-          const Int32 indexCount = displayMode == kDisplayShaded ? mesh.GetFaceVertexCount() : mesh.GetEdgeVertexCount();
-          HostArray<Int32> meshIndices(displayMode == kDisplayShaded ? mesh.GetTriangleIndices() : mesh.GetEdgeIndices());
-          for (Int32 k = 0; meshIndices && k < indexCount; ++k)
-            indices.push_back(base + static_cast<UInt32>(meshIndices.get()[k]));
-          if (displayMode == kDisplayShaded) {
-            HostArray<Vector32> pointNormals(mesh.GetPointNormals());
-            for (Int32 p = 0; p < pointCount; ++p) {
-              const Vector32 n = pointNormals ? pointNormals.get()[p] : Vector32();
-              normals.push_back(ToFloat(m.TransformVector(Vector(n.x, n.y, n.z))));
-            }
-          }
-        }
-      }
-      data->vertexCount = static_cast<Int32>(positions.size());
-      data->indexCount = static_cast<Int32>(indices.size());
-      data->Allocate(displayMode == kDisplayShaded && !normals.empty(), false);
-      std::copy(positions.begin(), positions.end(), data->positions);
-      std::copy(indices.begin(), indices.end(), data->indices);
-      if (data->normals) std::copy(normals.begin(), normals.end(), data->normals);
-      if (colorMode == 1) {
-        bool inside = false;
-        const Vector color = shapeColor(static_cast<Int32>(shapeIndex), &inside);
-        data->useConstantColor = true;
-        data->constantColor = ToFloat(inside ? color : displayMode == kDisplayShaded ? kShadedColor : Vector());
-      }
-      if (data->vertexCount > 0)
-        for (UInt32 i = 0; i < points.count; ++i) {
-          if (points.shapeIndices[i] != static_cast<Int32>(shapeIndex)) continue;
-          ViewportDisplayInstance instance;
-          const Matrix& m = points.matrices[i];
-          const Vector parts[4] = {m.off, m.v1, m.v2, m.v3};
-          for (int k = 0; k < 4; ++k) {
-            instance.transform[3 * k] = static_cast<Float32>(parts[k].x);
-            instance.transform[3 * k + 1] = static_cast<Float32>(parts[k].y);
-            instance.transform[3 * k + 2] = static_cast<Float32>(parts[k].z);
-          }
-          if (colorMode == 2) {
-            const Vector32 color = ToFloat(convert(points.colors[i]));
-            instance.color[0] = color.x;
-            instance.color[1] = color.y;
-            instance.color[2] = color.z;
-          }
-          data->instances.push_back(instance);
-        }
-      list->displayData.push_back(std::move(data));
-    }
+    for (size_t shapeIndex = 0; shapeIndex < _shapeCaches.size(); ++shapeIndex)
+      list->displayData.push_back(ShapeDisplayData(*_shapeCaches[shapeIndex], static_cast<Int32>(shapeIndex),
+                                                   displayMode, colorMode, points, convert, shapeColor));
   }
+}
+
+void OstrelScatter::DescribeDisplayList(BaseObject* op, ViewportDisplayList* list) {
+  BaseDocument* doc = op->GetDocument();
+  const BaseContainer* bc = op->GetDataInstance();
+  const Int32 displayMode = bc->GetInt32(SCATTER_DISPLAY_MODE, kDisplayPoints);
+  const Int32 colorMode = bc->GetInt32(SCATTER_DISPLAY_COLOR_MODE, 2);
+  constexpr Int32 kListModes[] = {0, 2, 3, 1, 3, 5};
+  list->drawMode = displayMode >= 0 && displayMode <= kDisplayShaded ? kListModes[displayMode] : 0;
+  Vector c;
+  if (RefreshDrawCache(op, doc, c)) list->MarkChanged();
+  ApplyPendingNotice(op);
+  list->transform = Matrix();
+  list->unitScale = 1.0;
+  list->displayState = 1;
+  list->reservedShort = 0;
+  Vector color = c;
+  if (colorMode == 0) {
+    ObjectColorProperties properties;
+    op->GetColorProperties(&properties);
+    if (properties.usecolor != ID_BASEOBJECT_USECOLOR_OFF) color = DisplayColorConverter(doc)(properties.color);
+  } else if (colorMode == 1) {
+    for (ScatterShapeColor& entry : _drawPoints.shapeColors)
+      if (entry.useFlag == ID_BASEOBJECT_USECOLOR_OFF) entry.color = c;
+  }
+  if (displayMode != kDisplayAxes) {
+    list->displayColor = ToFloat(color);
+    list->filled = colorMode == 0;
+  } else {
+    list->filled = false;
+  }
+  list->instanced = IsShapeMode(displayMode);
+  list->instanceColors = colorMode == 2;
 }
