@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -242,23 +243,37 @@ std::vector<Int32> CollectSequenceFrames(BaseMaterial* material) {
   return std::vector<Int32>(frames.begin(), frames.end());
 }
 
-void WriteTexture(BaseMaterial* material, Int32 x, Int32 y) {
-  if (!material) return;
+namespace {
+
+// The options of the confirmed dialog; none when it was cancelled or names no file or size,
+// and none, with a warning, for a size past the limits.
+std::optional<WriteTextureOptions> AskTextureOptions(Int32 x, Int32 y) {
   OstrelWriteTextureDialog& dialog = GetWriteTextureDialog();
   dialog.Open(DLG_TYPE::MODAL_RESIZEABLE, WRITE_TEXTURE_DIALOG_ID, x, y, 400, 200);
-  if (!dialog.IsConfirmed()) return;
+  if (!dialog.IsConfirmed()) return std::nullopt;
   const WriteTextureOptions options = dialog.GetOptions();
   const std::string path = options.file.GetString().GetUtf8();
-  if (path.empty() || options.width <= 0 || options.height <= 0) return;
+  if (path.empty() || options.width <= 0 || options.height <= 0) return std::nullopt;
   if (options.width > kMaxTextureSide || options.height > kMaxTextureSide ||
       Int64(options.width) * options.height > kMaxTexturePixels) {
     ShowWarningBox("The texture size %d x %d is too large: at most %d pixels a side and %lld pixels in all.",
                    static_cast<int>(options.width), static_cast<int>(options.height), static_cast<int>(kMaxTextureSide),
                    static_cast<long long>(kMaxTexturePixels));
-    return;
+    return std::nullopt;
   }
+  return options;
+}
 
-  Progress progress(x, y);
+// The texture render's own document: a background object whose texture tag carries a copy of
+// the material, routed so that the chosen shader feeds its surface.
+struct TextureScene {
+  OwnedDocument doc;
+  BaseMaterial* copy = nullptr;  // owned by doc
+  OstrelMaterialGraph network;
+};
+
+// None, with the warning shown, when the copy cannot be set up or no texture shader is chosen.
+std::optional<TextureScene> BuildTextureScene(BaseMaterial* material, Progress& progress) {
   OwnedDocument doc(BaseDocument::Alloc());
   BaseObject* background = doc ? BaseObject::Alloc(Obackground) : nullptr;
   auto* copy = static_cast<BaseMaterial*>(material->GetClone(COPYFLAGS_NONE, nullptr));
@@ -268,7 +283,7 @@ void WriteTexture(BaseMaterial* material, Int32 x, Int32 y) {
     BaseMaterial::Free(copy);
     progress.Close();
     ShowWarningBox("Failed to setup the shader network for rendering");
-    return;
+    return std::nullopt;
   }
   background->SetName(String("Background"));
   doc->InsertObject(background, nullptr, nullptr);
@@ -278,27 +293,34 @@ void WriteTexture(BaseMaterial* material, Int32 x, Int32 y) {
   if (!chosen) {
     progress.Close();
     ShowWarningBox("No shader is selected");
-    return;
+    return std::nullopt;
   }
   RouteToSurface(network, *chosen);
   if (!OstrelShaderNetwork::HasRootShaderFlag(copy, kTextureOrEnvironment)) {
     progress.Close();
     ShowWarningBox("Invalid shader! Please select a texture type shader or subnetwork!");
-    return;
+    return std::nullopt;
   }
   TextureTag* tag = TextureTag::Alloc();
   if (tag) {
     tag->SetMaterial(copy);
     background->InsertTag(tag);
   }
+  TextureScene scene;
+  scene.doc = std::move(doc);
+  scene.copy = copy;
+  scene.network = network;
+  return scene;
+}
 
+// The document's render settings for the texture: the renderer, the options' size, format
+// and depth, one frame, saved; null when the renderer cannot be added.
+BaseContainer* SetUpTextureRenderSettings(BaseDocument* doc, const WriteTextureOptions& options) {
   RenderData* renderData = doc->GetActiveRenderData();
   BaseVideoPost* renderer = BaseVideoPost::Alloc(kRendererVideoPostId);
   if (!renderData || !renderer) {
     if (renderer) BaseVideoPost::Free(renderer);
-    progress.Close();
-    ShowWarningBox("Failed to setup the shader network for rendering");
-    return;
+    return nullptr;
   }
   renderData->InsertVideoPostLast(renderer);
   BaseContainer* settings = renderData->GetDataInstance();
@@ -312,6 +334,113 @@ void WriteTexture(BaseMaterial* material, Int32 x, Int32 y) {
   settings->SetInt32(RDATA_FORMAT, options.format);
   settings->SetInt32(kRenderFormatDepth, options.depth);
   CopyRendererSettings(*renderer->GetDataInstance(), options.depth);
+  return settings;
+}
+
+// Renders the document into the named file; true when the render succeeded.
+using RenderTo = std::function<bool(const std::string& output)>;
+
+// Each file written is named on the console, as a render names its picture.
+void LogWritten(const std::string& output) { LogInfo("Texture written to %s", output.c_str()); }
+
+// One file per UDIM or TILE value upstream of the shader, its images switched to that tile;
+// false, with the warning shown, when there is none or a render fails.
+bool WriteTileTextures(const TextureScene& scene, const std::string& path, Bool udim, Progress& progress,
+                       const RenderTo& render) {
+  std::vector<TileTexture> textures;
+  const std::set<std::string> tiles = CollectTileValues(scene.copy, textures, udim);
+  if (tiles.empty()) {
+    progress.Close();
+    ShowWarningBox("No %s tiles found upstream of the selected shader: no texture was written.", udim ? "UDIM" : "TILE");
+    return false;
+  }
+  Int32 k = 0;
+  for (const std::string& value : tiles) {
+    char text[256];
+    std::snprintf(text, sizeof text, "Rendering %s texture %s (%d/%d)...", udim ? "UDIM" : "TILE", value.c_str(),
+                  static_cast<int>(++k), static_cast<int>(tiles.size()));
+    progress.SetText(text);
+    auto replace = [&](const std::string& text) {
+      return udim ? ReplaceUdimToken(text, value.c_str()) : ReplaceTileToken(text, value.c_str());
+    };
+    {
+      OstrelGraphTransaction edit(scene.network);
+      for (const TileTexture& texture : textures)
+        texture.node->SetFilename(ShaderParamTable::image::FILENAME, Filename(String(replace(texture.pattern).c_str())));
+    }
+    const std::string output = replace(path);
+    if (!render(output)) {
+      progress.Close();
+      ShowWarningBox("Failed to render the texture:\n%s", output.c_str());
+      return false;
+    }
+    LogWritten(output);
+  }
+  return true;
+}
+
+// One file per frame of the image sequences upstream of the shader, rendered at that frame;
+// false, with the warning shown, when there is none or a render fails.
+bool WriteFrameTextures(BaseMaterial* material, const TextureScene& scene, const std::string& path,
+                        Progress& progress, const RenderTo& render) {
+  BaseDocument* doc = scene.doc.get();
+  const std::vector<Int32> frames = CollectSequenceFrames(scene.copy);
+  if (frames.empty()) {
+    progress.Close();
+    ShowWarningBox("No image sequence frames found upstream of the selected shader: no texture was written.");
+    return false;
+  }
+  // A material outside any document takes the frame rate of the active one.
+  BaseDocument* owner = material->GetDocument() ? material->GetDocument() : GetActiveDocument();
+  const Int32 fps = owner ? owner->GetFps() : doc->GetFps();
+  doc->SetFps(fps);
+  Int32 k = 0;
+  for (Int32 frame : frames) {
+    char text[256];
+    std::snprintf(text, sizeof text, "Rendering texture in frame %d (%d/%d)...", static_cast<int>(frame),
+                  static_cast<int>(++k), static_cast<int>(frames.size()));
+    progress.SetText(text);
+    doc->SetTime(BaseTime(frame, fps));
+    doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_EXTERNALRENDERER);
+    const std::string output = ReplaceHashesWithFrame(path, frame);
+    if (!render(output)) {
+      progress.Close();
+      ShowWarningBox("Failed to render the texture:\n%s", output.c_str());
+      return false;
+    }
+    if (frame > 0) {
+      // The render leaves a frame above 0 under the name with its number appended.
+      const std::filesystem::path named(output);
+      char number[16];
+      std::snprintf(number, sizeof number, "_%04d", static_cast<int>(frame));
+      const std::filesystem::path rendered =
+          named.parent_path() / (named.stem().string() + number + named.extension().string());
+      std::error_code error;
+      std::filesystem::rename(rendered, named, error);
+    }
+    LogWritten(output);
+  }
+  return true;
+}
+
+}  // namespace
+
+void WriteTexture(BaseMaterial* material, Int32 x, Int32 y) {
+  if (!material) return;
+  const std::optional<WriteTextureOptions> asked = AskTextureOptions(x, y);
+  if (!asked) return;
+  const WriteTextureOptions& options = *asked;
+  const std::string path = options.file.GetString().GetUtf8();
+
+  Progress progress(x, y);
+  const std::optional<TextureScene> scene = BuildTextureScene(material, progress);
+  if (!scene) return;
+  BaseContainer* settings = SetUpTextureRenderSettings(scene->doc.get(), options);
+  if (!settings) {
+    progress.Close();
+    ShowWarningBox("Failed to setup the shader network for rendering");
+    return;
+  }
 
   OwnedBitmap bitmap(BaseBitmap::Alloc());
   if (!bitmap || bitmap->Init(options.width, options.height, 24) != IMAGERESULT_OK) {
@@ -320,90 +449,24 @@ void WriteTexture(BaseMaterial* material, Int32 x, Int32 y) {
                    static_cast<int>(options.height));
     return;
   }
-  auto render = [&](const std::string& output) {
+  const RenderTo render = [&](const std::string& output) {
     settings->SetFilename(RDATA_PATH, Filename(String(output.c_str())));
-    return RenderDocument(doc.get(), *settings, nullptr, nullptr, bitmap.get(), RENDERFLAGS_EXTERNAL, nullptr) ==
-           RENDERRESULT_OK;
+    return RenderDocument(scene->doc.get(), *settings, nullptr, nullptr, bitmap.get(), RENDERFLAGS_EXTERNAL,
+                          nullptr) == RENDERRESULT_OK;
   };
-  // Each file written is named on the console, as a render names its picture.
-  const auto written = [](const std::string& output) { LogInfo("Texture written to %s", output.c_str()); };
 
   const Bool udim = HasUdimToken(path);
   const Bool tile = HasTileToken(path);
   if (udim || tile) {
-    std::vector<TileTexture> textures;
-    const std::set<std::string> tiles = CollectTileValues(copy, textures, udim);
-    if (tiles.empty()) {
-      progress.Close();
-      ShowWarningBox("No %s tiles found upstream of the selected shader: no texture was written.",
-                     udim ? "UDIM" : "TILE");
-      return;
-    }
-    Int32 k = 0;
-    for (const std::string& value : tiles) {
-      char text[256];
-      std::snprintf(text, sizeof text, "Rendering %s texture %s (%d/%d)...", udim ? "UDIM" : "TILE", value.c_str(),
-                    static_cast<int>(++k), static_cast<int>(tiles.size()));
-      progress.SetText(text);
-      auto replace = [&](const std::string& text) {
-        return udim ? ReplaceUdimToken(text, value.c_str()) : ReplaceTileToken(text, value.c_str());
-      };
-      {
-        OstrelGraphTransaction edit(network);
-        for (const TileTexture& texture : textures)
-          texture.node->SetFilename(ShaderParamTable::image::FILENAME, Filename(String(replace(texture.pattern).c_str())));
-      }
-      const std::string output = replace(path);
-      if (!render(output)) {
-        progress.Close();
-        ShowWarningBox("Failed to render the texture:\n%s", output.c_str());
-        return;
-      }
-      written(output);
-    }
+    if (!WriteTileTextures(*scene, path, udim, progress, render)) return;
   } else if (HasFramePattern(path)) {
-    const std::vector<Int32> frames = CollectSequenceFrames(copy);
-    if (frames.empty()) {
-      progress.Close();
-      ShowWarningBox("No image sequence frames found upstream of the selected shader: no texture was written.");
-      return;
-    }
-    // A material outside any document takes the frame rate of the active one.
-    BaseDocument* owner = material->GetDocument() ? material->GetDocument() : GetActiveDocument();
-    const Int32 fps = owner ? owner->GetFps() : doc->GetFps();
-    doc->SetFps(fps);
-    Int32 k = 0;
-    for (Int32 frame : frames) {
-      char text[256];
-      std::snprintf(text, sizeof text, "Rendering texture in frame %d (%d/%d)...", static_cast<int>(frame),
-                    static_cast<int>(++k), static_cast<int>(frames.size()));
-      progress.SetText(text);
-      doc->SetTime(BaseTime(frame, fps));
-      doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_EXTERNALRENDERER);
-      const std::string output = ReplaceHashesWithFrame(path, frame);
-      if (!render(output)) {
-        progress.Close();
-        ShowWarningBox("Failed to render the texture:\n%s", output.c_str());
-        return;
-      }
-      if (frame > 0) {
-        // The render leaves a frame above 0 under the name with its number appended.
-        const std::filesystem::path named(output);
-        char number[16];
-        std::snprintf(number, sizeof number, "_%04d", static_cast<int>(frame));
-        const std::filesystem::path rendered =
-            named.parent_path() / (named.stem().string() + number + named.extension().string());
-        std::error_code error;
-        std::filesystem::rename(rendered, named, error);
-      }
-      written(output);
-    }
+    if (!WriteFrameTextures(material, *scene, path, progress, render)) return;
   } else if (!render(path)) {
     progress.Close();
     ShowWarningBox("Failed to render the texture");
     return;
   } else {
-    written(path);
+    LogWritten(path);
   }
   progress.Close();
   MessageDialog(String("Texture is written successfully"));
