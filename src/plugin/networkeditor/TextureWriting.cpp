@@ -416,7 +416,14 @@ bool WriteFrameTextures(BaseMaterial* material, const TextureScene& scene, const
       const std::filesystem::path rendered =
           named.parent_path() / (named.stem().string() + number + named.extension().string());
       std::error_code error;
-      std::filesystem::rename(rendered, named, error);
+      if (std::filesystem::exists(rendered, error)) std::filesystem::rename(rendered, named, error);
+      if (error) {
+        // The frame's image stays where the render left it, and the user is told where.
+        progress.Close();
+        ShowWarningBox("The texture of frame %d was written as %s, but could not be renamed to %s: %s",
+                       static_cast<int>(frame), rendered.string().c_str(), output.c_str(), error.message().c_str());
+        return false;
+      }
     }
     LogWritten(output);
   }

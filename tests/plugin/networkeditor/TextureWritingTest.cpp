@@ -135,6 +135,28 @@ TEST_F(TextureWriting, SequenceFramesWriteOneImageEachUnderTheirOwnNames) {
   EXPECT_FALSE(std::filesystem::exists(folder.Path("tex_01_0001.png")));
 }
 
+TEST_F(TextureWriting, AFrameThatCannotTakeItsNameKeepsTheRendersNameAndIsNoSuccess) {
+  for (const char* frame : {"00", "01", "02"}) WriteImage(folder.Path(std::string("seq_") + frame + ".png"), 4);
+  GvNode* image = Image("seq", folder.Path("seq_##.png"));
+  Select({image});
+  // A folder holding a file stands where frame 1's texture goes, so the rename cannot replace it.
+  std::filesystem::create_directories(folder.Path("tex_01.png"));
+  WriteImage(folder.Path("tex_01.png/kept.png"), 4);
+  Confirm(folder.Path("tex_##.png"), 8, 8);
+  editor->WriteSelectedTexture();
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("The texture of frame 1 was written as " + folder.Path("tex_01_0001.png") +
+                                  ", but could not be renamed to " + folder.Path("tex_01.png") + ": ",
+                              0),
+            0u)
+      << messages[0];
+  EXPECT_TRUE(std::filesystem::exists(folder.Path("tex_00.png")));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path("tex_01_0001.png")));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path("tex_01.png/kept.png")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("tex_02.png"))) << "the writing stops at the failed frame";
+}
+
 TEST_F(TextureWriting, RefusalsNameTheirCause) {
   GvNode* flat = Flat(Vector(0.5));
   Select({flat});

@@ -169,8 +169,12 @@ RENDERRESULT RenderDocumentWithNetData(BaseDocument* doc, const BaseContainer& s
 
   const Int32 fps = renderDoc->GetFps();
   const Int32 current = renderDoc->GetTime().GetFrame(fps);
-  const Int32 first = settings.GetType(RDATA_FRAMEFROM) ? settings.GetTime(RDATA_FRAMEFROM).GetFrame(fps) : current;
-  const Int32 last = settings.GetType(RDATA_FRAMETO) ? settings.GetTime(RDATA_FRAMETO).GetFrame(fps) : first;
+  // The current-frame mode renders the document's frame alone, whatever range the settings keep.
+  const bool currentOnly = settings.GetInt32(RDATA_FRAMESEQUENCE) == RDATA_FRAMESEQUENCE_CURRENTFRAME;
+  const Int32 first = !currentOnly && settings.GetType(RDATA_FRAMEFROM) ? settings.GetTime(RDATA_FRAMEFROM).GetFrame(fps)
+                                                                        : current;
+  const Int32 last = !currentOnly && settings.GetType(RDATA_FRAMETO) ? settings.GetTime(RDATA_FRAMETO).GetFrame(fps)
+                                                                     : first;
   const Int32 step = std::max(1, settings.GetInt32(RDATA_FRAMESTEP, 1));
 
   call.base.doc = renderDoc;
