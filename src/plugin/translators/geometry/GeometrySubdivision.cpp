@@ -230,16 +230,7 @@ void GeometryTranslator::ExportUserDataChannel(BaseTag* tag, const std::string& 
             index[position] = position;
             value[position++] = OtRGBA{c.x, c.y, c.z, c.w};
           };
-          if (corners == 3) {
-            put(polygon[2]);
-            put(polygon[1]);
-            put(polygon[0]);
-          } else {
-            put(polygon[0]);
-            put(polygon[3]);
-            put(polygon[2]);
-            put(polygon[1]);
-          }
+          PutWound(_polygons[i], polygon, put);
           continue;
         }
         for (int k = 0; k < corners && position < count; ++k, ++position) {

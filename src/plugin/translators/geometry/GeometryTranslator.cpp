@@ -67,16 +67,7 @@ int64_t CopyPhongNormals(const PolygonObject* source, const CPolygon* polygons, 
       const Vector32* corner = normals + static_cast<size_t>(i) * 4;
       // Room for every corner: no test per corner, the winding written out.
       if (at + 4 <= n) {
-        if (IsTriangle(polygons[i])) {
-          put(corner[2]);
-          put(corner[1]);
-          put(corner[0]);
-        } else {
-          put(corner[0]);
-          put(corner[3]);
-          put(corner[2]);
-          put(corner[1]);
-        }
+        PutWound(polygons[i], corner, put);
         continue;
       }
       int slots[4];

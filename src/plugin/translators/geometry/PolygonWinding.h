@@ -36,3 +36,17 @@ inline int WoundSlots(const CPolygon& polygon, int (&slots)[4]) {
   return 4;
 }
 
+// A polygon's four per-corner values (slots a, b, c, d) handed to put in the same winding.
+template <class Value, class Put>
+inline void PutWound(const CPolygon& polygon, const Value* values, const Put& put) {
+  if (IsTriangle(polygon)) {
+    put(values[2]);
+    put(values[1]);
+    put(values[0]);
+    return;
+  }
+  put(values[0]);
+  put(values[3]);
+  put(values[2]);
+  put(values[1]);
+}
