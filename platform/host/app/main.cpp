@@ -14,6 +14,9 @@
 // fails ends the program the same way. The work a command leaves running (its window's
 // thread, jobs queued for the main thread) ends before the program goes on.
 //
+// With -view the document is shown in the editor's view: every change is redrawn there and
+// followed by the document-recalculated message, as in the host's main window.
+//
 // With -ipr the document is shown in the renderer's interactive-render window, its settled
 // picture saved, then again after each edit of the -edits file (IprSession.h).
 //
@@ -45,6 +48,7 @@
 #include "hostapp/answers_player.h"
 #include "hostapp/dialog_answers.h"
 #include "hostapp/document_json.h"
+#include "hostapp/document_view.h"
 #include "hostapp/host.h"
 #include "hostapp/teamrender.h"
 #include "FrameFile.h"
@@ -83,6 +87,7 @@ struct Options {
   bool menus = false;  // -menus: the menus are printed after the commands
   bool files = false;  // -files: the files the document uses are printed after the commands
   bool ipr = false;  // -ipr: an interactive-render session on the document
+  bool view = false;  // -view: the document is shown in the editor's view
   std::string edits;
   bool pluginOptions = false;  // an option of the plug-ins was given (an export may write)
 };
@@ -178,6 +183,10 @@ const std::vector<OptionSpec>& OptionTable() {
        [](Options& o, char**) { o.ipr = true; return true; }},
       {"-edits", {"FILE.json"}, "the edits of the -ipr session, a picture after each",
        [](Options& o, char** v) { o.edits = v[0]; return true; }},
+      {"-view", {},
+       "show the document in the editor's view: a change is redrawn there, which recalculates the document, and "
+       "the windows hear of it by the document-recalculated message",
+       [](Options& o, char**) { o.view = true; return true; }},
       {"-menus", {},
        "print the menus of the main window, the console and the material manager, with the commands' sub-menus and "
        "their entries' ids (for -command ID:SUB), after the commands ran",
@@ -477,6 +486,18 @@ BaseDocument* LoadActiveDocument(const Options& options) {
   return loaded;
 }
 
+// Opens the editor's view on the document as the user sees it in the main window; the host's
+// first turn of the main loop evaluates the document and draws it there.
+bool ShowInView(BaseDocument* doc) {
+  if (!hostapp::OpenDocumentView(doc)) {
+    ApplicationOutput("host: the document cannot be shown in a view");
+    return false;
+  }
+  const std::uint64_t mark = hostapp::ThreadStartMark();
+  hostapp::RunMainLoopStep();
+  return FinishCommandWork("opening the view", mark);
+}
+
 // One line per file an element of the document names ("host: file PATH"), then their count.
 void PrintDocumentFiles(BaseDocument* doc) {
   const std::vector<FileListEntry> files = hostapp::CollectDocumentFiles(doc);
@@ -658,7 +679,7 @@ int main(int argc, char** argv) {
   int status = 0;
   BaseDocument* doc = options.document.empty() ? GetActiveDocument() : LoadActiveDocument(options);
   if (doc && !SomethingToWrite(options, doc)) status = 2;
-  else if (!doc || !RunCommands(options)) status = 1;
+  else if (!doc || (options.view && !ShowInView(doc)) || !RunCommands(options)) status = 1;
   else {
     if (options.menus) {
       std::fflush(stdout);

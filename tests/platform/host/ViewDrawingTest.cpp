@@ -1,7 +1,12 @@
 // The views' drawing record, settings and the draw-pass and handle-drag helpers.
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
 #include "c4d.h"
 #include "host_testing.h"
+#include "hostapp/document_view.h"
+#include "hostapp/host.h"
 
 namespace view_drawing_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -31,11 +36,54 @@ public:
   static Float Length(const BaseObject* op) { return op->GetDataInstance()->GetFloat(1000, 10.0); }
 };
 
+// What the host did, in order: the core messages heard, the scene hook's evaluation and
+// drawing passes, the sliders drawn (by name and pass).
+std::vector<std::string> g_log;
+
+constexpr Int32 kPassHookId = 1999302;
+constexpr Int32 kListenerId = 1999303;
+
+class PassHook : public SceneHookData {
+public:
+  static NodeData* Alloc() { return NewObjClear<PassHook>(); }
+  Bool AddToExecution(BaseSceneHook* node, PriorityList* list) override { return list->Add(node, 10100, EXECUTIONFLAGS_NONE); }
+  EXECUTIONRESULT Execute(BaseSceneHook*, BaseDocument*, BaseThread*, Int32, EXECUTIONFLAGS) override {
+    g_log.push_back("execute");
+    return EXECUTIONRESULT_OK;
+  }
+  Bool HandleViewEvent(BaseSceneHook*, BaseDocument* doc, BaseDraw* bd, BaseDrawHelp* bh, BaseThread*, Int32 flags) override {
+    g_log.push_back("pass " + std::to_string(flags) + (bd == doc->GetActiveBaseDraw() && bh ? "" : " elsewhere"));
+    // The IPR shown in the view asks for a redraw from inside the view's drawing.
+    DrawViews(0);
+    return true;
+  }
+};
+
+class Listener : public MessageData {
+public:
+  Bool CoreMessage(Int32 id, const BaseContainer&) override {
+    if (id == hostapp::kDocumentChangedEvent) g_log.push_back("changed");
+    if (id == hostapp::kDocumentRecalculatedEvent) g_log.push_back("recalculated");
+    return true;
+  }
+};
+
+class LoggedSlider : public Slider {
+public:
+  static NodeData* Alloc() { return NewObjClear<LoggedSlider>(); }
+  DRAWRESULT Draw(BaseObject* op, DRAWPASS pass, BaseDraw* bd, BaseDrawHelp* bh) override {
+    g_log.push_back(op->GetName().GetUtf8() + (pass == DRAWPASS_HANDLES ? " handles" : ""));
+    return Slider::Draw(op, pass, bd, bh);
+  }
+};
+
 class ViewDrawing : public ::testing::Test {
 protected:
   void TearDown() override {
+    hosttest::ResetEvents();
     HostTestResetRegistry();
     HostTestResetDocuments();
+    g_log.clear();
   }
 };
 
@@ -116,6 +164,64 @@ TEST_F(ViewDrawing, DrawPassAndHandleDragReachThePlugin) {
   EXPECT_EQ(hosttest::GetObjectHandleCount(slider), 1);
   EXPECT_EQ(hosttest::GetObjectHandle(slider, 0).position, Vector(15, 0, 0));
   BaseDocument::Free(doc);
+}
+
+// The open view's redraw, after a change and when a plug-in asks for one: the windows hear of
+// the change first, then the redraw evaluates the document and draws the background, the
+// objects shown in the editor (the active one's handles after it), then the scene, and the
+// windows hear that the document was recalculated. A closed view draws nothing, and a redraw
+// asked for while one draws is not nested.
+TEST_F(ViewDrawing, AnOpenViewsRedrawEvaluatesThenDrawsInTheHostsOrder) {
+  ASSERT_TRUE(RegisterSceneHookPlugin(kPassHookId, String("Passes"), 0, &PassHook::Alloc, 0, 0));
+  ASSERT_TRUE(RegisterMessagePlugin(kListenerId, String("Listener"), 0, NewObjClear<Listener>()));
+  ASSERT_TRUE(RegisterObjectPlugin(kSliderId, String("Slider"), 0, &LoggedSlider::Alloc, String(), nullptr, 0));
+  BaseDocument* doc = BaseDocument::Alloc();
+  InsertBaseDocument(doc);
+  SetActiveDocument(doc);
+  const auto slider = [&](const char* name, MODE mode, BaseObject* parent) {
+    BaseObject* op = BaseObject::Alloc(kSliderId);
+    op->SetName(String(name));
+    op->SetEditorMode(mode);
+    doc->InsertObject(op, parent, nullptr);
+    return op;
+  };
+  BaseObject* hidden = slider("hidden", MODE_OFF, nullptr);
+  slider("follows hidden", MODE_UNDEF, hidden);
+  slider("shown under hidden", MODE_ON, hidden);
+  BaseObject* shown = slider("shown", MODE_UNDEF, nullptr);
+  slider("child", MODE_UNDEF, shown);
+  slider("active", MODE_UNDEF, nullptr)->SetBit(BIT_ACTIVE);  // each inserted first: active, shown, hidden
+  BaseDraw* view = doc->GetActiveBaseDraw();
+
+  // Closed: evaluated and told of the change, nothing drawn.
+  EventAdd();
+  hostapp::RunMainLoopStep();
+  DrawViews(0);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"execute", "changed"}));
+  EXPECT_FALSE(hostapp::RedrawOpenView(doc));
+  EXPECT_TRUE(hosttest::ViewDrawCalls(view).empty());
+
+  g_log.clear();
+  ASSERT_TRUE(hostapp::OpenDocumentView(doc));
+  Int32 left = -1, top = -1, right = 0, bottom = 0;
+  view->GetFrame(&left, &top, &right, &bottom);
+  EXPECT_EQ((std::vector<Int32>{left, top, right, bottom}), (std::vector<Int32>{0, 0, 800, 600}))
+      << "sized as the render settings' picture";
+  hostapp::RunMainLoopStep();
+  const std::vector<std::string> redraw{"pass 16", "active", "active handles", "shown", "child", "shown under hidden",
+                                        "pass 1"};
+  std::vector<std::string> expected{"changed", "execute"};
+  expected.insert(expected.end(), redraw.begin(), redraw.end());
+  expected.push_back("recalculated");
+  EXPECT_EQ(g_log, expected);
+  EXPECT_EQ(hosttest::ViewDrawCalls(view).size(), 4u) << "one line a slider drawn";
+
+  // A plug-in's redraw draws the view anew, without evaluating the document.
+  g_log.clear();
+  DrawViews(0);
+  EXPECT_EQ(g_log, redraw);
+  EXPECT_EQ(hosttest::ViewDrawCalls(view).size(), 4u) << "the record is the last redraw's";
+  EXPECT_EQ(hostapp::RunMainLoopStep(), 0) << "no change, no message";
 }
 
 }  // namespace

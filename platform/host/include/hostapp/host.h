@@ -48,9 +48,11 @@ inline constexpr Int32 kDocumentChangedEvent = 604;
 // redraw recalculated the document): 'drcl'.
 inline constexpr Int32 kDocumentRecalculatedEvent = 0x6472636C;
 // One turn of the host's main loop (main thread only): when EventAdd was called since the
-// last turn, evaluates the active document (ExecutePasses) and queues kDocumentChangedEvent,
-// then kDocumentRecalculatedEvent when the document's active view is open
-// (BaseDraw::IsViewOpen); then delivers the special events. Answers the number delivered.
+// last turn, evaluates the active document (ExecutePasses) and queues kDocumentChangedEvent;
+// while the document's active view is open (BaseDraw::IsViewOpen, hostapp/document_view.h)
+// it delivers kDocumentChangedEvent first, then redraws the view (the evaluation, then the
+// drawing: RedrawOpenView) and queues kDocumentRecalculatedEvent. Then delivers the special
+// events. Answers the number delivered.
 Int32 RunMainLoopStep();
 
 // A mark of the threads (C4DThread, started asynchronously) started so far, and the count of

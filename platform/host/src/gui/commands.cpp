@@ -19,6 +19,7 @@
 #include "dialog_internal.h"
 #include "host_testing_app.h"
 #include "host_testing_nodesystem.h"
+#include "hostapp/document_view.h"
 #include "hostapp/host.h"
 #include "elements/registry_internal.h"
 
@@ -130,9 +131,14 @@ void EventAdd(Int32) {
 }
 
 Bool DrawViews(Int32 flags) {
-  EventQueue& queue = TheEventQueue();
-  const std::lock_guard lock(queue.mutex);
-  queue.drawViews.push_back(flags);
+  {
+    EventQueue& queue = TheEventQueue();
+    const std::lock_guard lock(queue.mutex);
+    queue.drawViews.push_back(flags);
+  }
+  // The open view of the active document is drawn anew (on the main thread; a redraw asked
+  // for elsewhere, or while one draws, is only recorded).
+  if (GeIsMainThread()) hostapp::RedrawOpenView(GetActiveDocument());
   return true;
 }
 
@@ -196,18 +202,27 @@ Int32 RunMainLoopStep() {
     changed = queue.unhandledEventAdds != 0;
     queue.unhandledEventAdds = 0;
   }
+  Int32 delivered = 0;
   if (changed) {
-    // What the host does after an EventAdd: it evaluates the active document, then tells
-    // the windows and message plug-ins that the document changed. A document shown in an
-    // open view is redrawn as well, and the redraw recalculates it: the windows then hear
+    // What the host does after an EventAdd. Without an open view it evaluates the active
+    // document, then tells the windows and message plug-ins that the document changed. A
+    // document shown in an open view hears of the change first; then the view is redrawn,
+    // the redraw recalculating the document before it draws, and the windows hear
     // kDocumentRecalculatedEvent, the signal a window waits for while a view is open.
     BaseDocument* doc = GetActiveDocument();
-    if (doc) doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
-    SpecialEventAdd(kDocumentChangedEvent);
     const BaseDraw* view = doc ? doc->GetActiveBaseDraw() : nullptr;
-    if (view && view->IsViewOpen(doc)) SpecialEventAdd(kDocumentRecalculatedEvent);
+    if (view && view->IsViewOpen(doc)) {
+      SpecialEventAdd(kDocumentChangedEvent);
+      delivered += DeliverSpecialEvents();
+      doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+      RedrawOpenView(doc);
+      SpecialEventAdd(kDocumentRecalculatedEvent);
+    } else {
+      if (doc) doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+      SpecialEventAdd(kDocumentChangedEvent);
+    }
   }
-  return DeliverSpecialEvents();
+  return delivered + DeliverSpecialEvents();
 }
 
 }  // namespace hostapp

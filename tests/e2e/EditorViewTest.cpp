@@ -1,0 +1,149 @@
+// The `host` program with the document shown in the editor's view (-view): a change is
+// followed by the view's redraw, which recalculates the document, and then by the
+// document-recalculated message. With the view open the windows refresh on that message, not on
+// the change message; the interactive render takes its edits from the redraw's evaluation, and
+// a camera of a fixed front view looks along the view's camera.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/PictureFile.h"
+#include "support/RenderScript.h"
+
+namespace editor_view_test {  // this file's helpers and tests, apart from its neighbours'
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using testsupport::Joined;
+
+namespace {
+
+const std::string kExamples = std::string(TAMRIK_SOURCE_DIR) + "/examples/";
+
+// A fresh folder for one run's files, removed with the object.
+struct RunFolder {
+  explicit RunFolder(const std::string& name) : path(testsupport::TempPath(name)) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~RunFolder() { fs::remove_all(path); }
+  fs::path path;
+};
+
+json ReadJson(const fs::path& file) {
+  std::ifstream in(file);
+  return json::parse(in, nullptr, false);
+}
+
+// What a picture shows against the empty (black) background: the covered pixels, their
+// bounding box, their horizontal centre and the colour at the centre of the box.
+struct Coverage {
+  int count = 0;
+  Int32 x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  double centreX = -1.0;
+  testsupport::Rgb centre;
+  // The share of the bounding box the covered pixels fill: 1 for an upright square.
+  double BoxFill() const { return count ? count / (double(x1 - x0 + 1) * double(y1 - y0 + 1)) : 0.0; }
+};
+
+Coverage Measure(const fs::path& file) {
+  Coverage c;
+  const testsupport::Picture picture = testsupport::LoadPicture(file);
+  if (!picture) {
+    ADD_FAILURE() << "no picture " << file;
+    return c;
+  }
+  c.x0 = picture->GetBw();
+  c.y0 = picture->GetBh();
+  double sum = 0.0;
+  for (Int32 y = 0; y < picture->GetBh(); ++y)
+    for (Int32 x = 0; x < picture->GetBw(); ++x) {
+      if (testsupport::PixelAt(picture, x, y).Sum() <= 6) continue;
+      ++c.count;
+      sum += x;
+      c.x0 = std::min(c.x0, x), c.x1 = std::max(c.x1, x), c.y0 = std::min(c.y0, y), c.y1 = std::max(c.y1, y);
+    }
+  if (c.count) {
+    c.centreX = sum / c.count;
+    c.centre = testsupport::PixelAt(picture, (c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2);
+  }
+  return c;
+}
+
+// The light manager's tree is rebuilt when the document changes: a light moved to a new group
+// through its attributes shows the group's row, which the next step renames. With the view
+// open the change message alone is no longer the signal (without the recalculated message the
+// row never appears); with it closed the change message is, as before.
+TEST(EditorView, ALightsNewGroupReachesTheLightManagerWithTheViewOpenOrClosed) {
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "view open" : "view closed");
+    const RunFolder folder(open ? "view_lights_open" : "view_lights_closed");
+    std::ofstream(folder.path / "answers.json") << R"({"steps": [
+        {"element": "Key Light", "set": 9011, "value": "back"},
+        {"dialog": "Ostrel Light Manager", "tree": 200, "row": "back", "rename": "rim"},
+        {"dialog": "Ostrel Light Manager", "close": true}]})";
+    const fs::path saved = folder.path / "after.json";
+    std::vector<std::string> args{"-plugins", TAMRIK_PLUGINS_DIR, "-load", kExamples + "light_groups.json"};
+    if (open) args.push_back("-view");
+    args.insert(args.end(), {"-command", "1039255", "-answers", (folder.path / "answers.json").string(), "-save",
+                             saved.string()});
+    const auto run = testsupport::RunHost(args, folder.path.string());
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    std::map<std::string, std::string> groups;
+    const json after = ReadJson(saved);
+    for (const json& object : after["objects"])
+      if (object["parameters"].contains("9011")) groups[object["name"]] = object["parameters"]["9011"];
+    EXPECT_EQ(groups, (std::map<std::string, std::string>{{"Key Light", "rim"}, {"Fill Light", "fill"}}));
+  }
+}
+
+// With the view open the interactive-render window leaves the edits to the view's redraw: the
+// example's move and recolouring reach the pictures through the redraw's evaluation.
+TEST(EditorView, TheInteractiveRenderTakesItsEditsFromTheViewsRedraw) {
+  const RunFolder folder("view_ipr");
+  const fs::path image = folder.path / "ipr.png";
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", testsupport::kCubeExample, "-view",
+                                         "-ipr", "-edits", kExamples + "cube_ipr_edits.json", "-oimage", image.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const Coverage first = Measure(folder.path / "ipr_0000.png");
+  const Coverage moved = Measure(folder.path / "ipr_0001.png");
+  const Coverage blue = Measure(folder.path / "ipr_0002.png");
+  ASSERT_GT(first.count, 1000) << "the cube is in the first picture";
+  EXPECT_GT(moved.centreX, first.centreX + 10.0) << "moved to the right";
+  EXPECT_GT(moved.centre.r, 2 * moved.centre.b) << "red before";
+  EXPECT_GT(blue.centre.b, 2 * blue.centre.r) << "blue after";
+  EXPECT_EQ(blue.count, moved.count);
+}
+
+// A camera of the fixed front view (projection 4) banked by 30 degrees: with the view open,
+// looking through that camera, the front view takes the view's orientation, so the cube's
+// front face shows as a tilted square that fills little more than half its bounding box.
+TEST(EditorView, AFixedFrontViewLooksAlongTheOpenViewsCamera) {
+  const RunFolder folder("view_front");
+  json document = ReadJson(testsupport::kCubeExample);
+  for (json& object : document["objects"])
+    if (object["name"] == "Camera") {
+      object["position"] = {0, 0, -500};
+      object["rotation"] = {0, 0, 30};
+      object["parameters"] = {{"1001", 4}};
+    }
+  std::ofstream(folder.path / "front.json") << document.dump(2);
+  const fs::path image = folder.path / "front.png";
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", (folder.path / "front.json").string(),
+                                         "-view", "-ipr", "-oimage", image.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const Coverage front = Measure(image);
+  ASSERT_GT(front.count, 1000) << "the cube is in the picture";
+  // An upright square fills its box; one turned by 30 degrees 1 / (cos 30 + sin 30)^2 = 0.54 of it.
+  EXPECT_NEAR(front.BoxFill(), 0.54, 0.08) << front.x0 << "," << front.y0 << " " << front.x1 << "," << front.y1;
+}
+
+}  // namespace
+
+}  // namespace editor_view_test
