@@ -1,8 +1,8 @@
 // The `host` program with the document shown in the editor's view (-view): a change is
 // followed by the view's redraw, which recalculates the document, and then by the
 // document-recalculated message. With the view open the windows refresh on that message, not on
-// the change message; the interactive render takes its edits from the redraw's evaluation, and
-// a camera of a fixed front view looks along the view's camera.
+// the change message; the interactive render takes its edits and the window's camera moves from
+// the redraw's evaluation, and a camera of a fixed front view looks along the view's camera.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +119,25 @@ TEST(EditorView, TheInteractiveRenderTakesItsEditsFromTheViewsRedraw) {
   EXPECT_GT(moved.centre.r, 2 * moved.centre.b) << "red before";
   EXPECT_GT(blue.centre.b, 2 * blue.centre.r) << "blue after";
   EXPECT_EQ(blue.count, moved.count);
+}
+
+// The user orbits the camera in the window (Alt and the left button dragged over the picture):
+// each step's redraw of the open view evaluates the cameras, the scene hook finds the camera
+// moved and the render follows, so the cube leaves the picture's centre.
+TEST(EditorView, ACameraOrbitedInTheWindowReachesTheRenderThroughTheViewsRedraw) {
+  const RunFolder folder("view_orbit");
+  std::ofstream(folder.path / "edits.json") << R"({"edits": [{"edit": "window", "steps": [
+      {"dialog": 1032195, "mouse": 1005, "at": [160, 120], "to": [172, 120], "qualifiers": ["alt"]}]}]})";
+  const fs::path image = folder.path / "orbit.png";
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", testsupport::kCubeExample, "-view",
+                                         "-ipr", "-edits", (folder.path / "edits.json").string(), "-oimage",
+                                         image.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const Coverage before = Measure(folder.path / "orbit_0000.png");
+  const Coverage after = Measure(folder.path / "orbit_0001.png");
+  ASSERT_GT(before.count, 1000) << "the cube is in the first picture";
+  EXPECT_NEAR(before.centreX, 160.0, 10.0);
+  EXPECT_GT(after.centreX, before.centreX + 20.0) << "the orbit turned the camera";
 }
 
 // A camera of the fixed front view (projection 4) banked by 30 degrees: with the view open,

@@ -47,8 +47,10 @@ class PassHook : public SceneHookData {
 public:
   static NodeData* Alloc() { return NewObjClear<PassHook>(); }
   Bool AddToExecution(BaseSceneHook* node, PriorityList* list) override { return list->Add(node, 10100, EXECUTIONFLAGS_NONE); }
-  EXECUTIONRESULT Execute(BaseSceneHook*, BaseDocument*, BaseThread*, Int32, EXECUTIONFLAGS) override {
-    g_log.push_back("execute");
+  EXECUTIONRESULT Execute(BaseSceneHook*, BaseDocument*, BaseThread*, Int32, EXECUTIONFLAGS flags) override {
+    const Int32 camerasOnly = EXECUTIONFLAGS_EXPRESSION | EXECUTIONFLAGS_CACHEBUILDING | EXECUTIONFLAGS_CAMERAONLY;
+    g_log.push_back(flags & EXECUTIONFLAGS_CAMERAONLY ? (flags == camerasOnly ? "execute cameras" : "execute cameras?")
+                                                      : "execute");
     return EXECUTIONRESULT_OK;
   }
   Bool HandleViewEvent(BaseSceneHook*, BaseDocument* doc, BaseDraw* bd, BaseDrawHelp* bh, BaseThread*, Int32 flags) override {
@@ -170,7 +172,7 @@ TEST_F(ViewDrawing, DrawPassAndHandleDragReachThePlugin) {
 // the change first, then the redraw evaluates the document and draws the background, the
 // objects shown in the editor (the active one's handles after it), then the scene, and the
 // windows hear that the document was recalculated. A closed view draws nothing, and a redraw
-// asked for while one draws is not nested.
+// asked for while one draws is not nested. A camera move's redraw evaluates the cameras alone.
 TEST_F(ViewDrawing, AnOpenViewsRedrawEvaluatesThenDrawsInTheHostsOrder) {
   ASSERT_TRUE(RegisterSceneHookPlugin(kPassHookId, String("Passes"), 0, &PassHook::Alloc, 0, 0));
   ASSERT_TRUE(RegisterMessagePlugin(kListenerId, String("Listener"), 0, NewObjClear<Listener>()));
@@ -216,12 +218,24 @@ TEST_F(ViewDrawing, AnOpenViewsRedrawEvaluatesThenDrawsInTheHostsOrder) {
   EXPECT_EQ(g_log, expected);
   EXPECT_EQ(hosttest::ViewDrawCalls(view).size(), 4u) << "one line a slider drawn";
 
-  // A plug-in's redraw draws the view anew, without evaluating the document.
+  // A plug-in's redraw draws the view anew, without evaluating the document; the redraw of a
+  // camera the user moves (0x10000 among the flags) evaluates the cameras first.
   g_log.clear();
-  DrawViews(0);
+  DrawViews(0x1502);
   EXPECT_EQ(g_log, redraw);
   EXPECT_EQ(hosttest::ViewDrawCalls(view).size(), 4u) << "the record is the last redraw's";
+  g_log.clear();
+  DrawViews(0x30000);
+  expected = {"execute cameras"};
+  expected.insert(expected.end(), redraw.begin(), redraw.end());
+  EXPECT_EQ(g_log, expected);
   EXPECT_EQ(hostapp::RunMainLoopStep(), 0) << "no change, no message";
+
+  // Closed again: a camera move's redraw neither evaluates nor draws.
+  view->SetViewOpen(false);
+  g_log.clear();
+  DrawViews(0x30000);
+  EXPECT_TRUE(g_log.empty());
 }
 
 }  // namespace

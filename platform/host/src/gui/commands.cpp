@@ -17,6 +17,7 @@
 #include "c4d_registry.h"
 #include "c4d_thread.h"
 #include "dialog_internal.h"
+#include "view_redraw_internal.h"
 #include "host_testing_app.h"
 #include "host_testing_nodesystem.h"
 #include "hostapp/document_view.h"
@@ -138,7 +139,7 @@ Bool DrawViews(Int32 flags) {
   }
   // The open view of the active document is drawn anew (on the main thread; a redraw asked
   // for elsewhere, or while one draws, is only recorded).
-  if (GeIsMainThread()) hostapp::RedrawOpenView(GetActiveDocument());
+  host_gui::AnswerDrawViews(flags);
   return true;
 }
 

@@ -13,6 +13,8 @@
 #include "c4d_thread.h"
 #include "host_testing_views.h"
 #include "hostapp/document_view.h"
+#include "scene/evaluation_internal.h"
+#include "view_redraw_internal.h"
 
 namespace {
 
@@ -85,3 +87,12 @@ bool RedrawOpenView(BaseDocument* doc) {
 }
 
 }  // namespace hostapp
+
+void host_gui::AnswerDrawViews(Int32 flags) {
+  if (!GeIsMainThread() || g_drawing) return;
+  BaseDocument* doc = GetActiveDocument();
+  const BaseDraw* view = doc ? doc->GetActiveBaseDraw() : nullptr;
+  if (!view || !view->IsViewOpen(doc)) return;
+  if (flags & kDrawViewsCameraMove) host_evaluation::ExecuteCameraPasses(doc);
+  hostapp::RedrawOpenView(doc);
+}

@@ -7,15 +7,18 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
+#include "c4d_hosttypes.h"
 #include "c4d_nodedata.h"
 #include "c4d_scenehook.h"
 #include "elements/animation_internal.h"
 #include "elements/registry_internal.h"
+#include "evaluation_internal.h"
 #include "particle_emission_internal.h"
 
 class DocumentEvaluator {
 public:
-  DocumentEvaluator(BaseDocument* doc, BaseThread* thread, EXECUTIONFLAGS flags) : _doc(doc), _thread(thread), _flags(flags) {}
+  DocumentEvaluator(BaseDocument* doc, BaseThread* thread, EXECUTIONFLAGS flags)
+      : _doc(doc), _thread(thread), _flags(flags), _camerasOnly((flags & EXECUTIONFLAGS_CAMERAONLY) != 0) {}
 
   // Scene hooks run at the priorities they asked for (AddToExecution), in ascending order,
   // those from `from` up to `to`; the tags' expressions run at the expression priority among
@@ -47,9 +50,10 @@ public:
   void BuildOne(BaseObject* op) { Build(op); }
 
 private:
+  // A camera-only evaluation runs the expressions of the cameras' tags alone.
   void RunTags(BaseObject* op) {
     for (; op; op = op->GetNext()) {
-      for (BaseTag* tag = op->GetFirstTag(); tag; tag = tag->GetNext())
+      for (BaseTag* tag = _camerasOnly && !op->IsInstanceOf(Ocamera) ? nullptr : op->GetFirstTag(); tag; tag = tag->GetNext())
         if (auto* td = dynamic_cast<TagData*>(tag->GetNodeData())) td->Execute(tag, _doc, op, _thread, EXECUTIONPRIORITY_EXPRESSION, _flags);
       RunTags(op->GetDown());
     }
@@ -107,6 +111,7 @@ private:
   BaseDocument* _doc;
   BaseThread* _thread;
   EXECUTIONFLAGS _flags;
+  bool _camerasOnly;
 };
 
 namespace {
@@ -136,10 +141,16 @@ Bool BaseDocument::ExecutePasses(BaseThread* thread, Bool animation, Bool expres
 }
 
 namespace host_evaluation {
-// The caches of one object that is in no document (and of its children), evaluated for doc.
 void BuildObjectCaches(BaseObject* op, BaseDocument* doc) {
   if (!op) return;
   DocumentEvaluator evaluator(doc, nullptr, EXECUTIONFLAGS_CACHEBUILDING);
   evaluator.BuildOne(op);
+}
+
+void ExecuteCameraPasses(BaseDocument* doc) {
+  if (!doc) return;
+  DocumentEvaluator evaluator(
+      doc, nullptr, EXECUTIONFLAGS(EXECUTIONFLAGS_EXPRESSION | EXECUTIONFLAGS_CACHEBUILDING | EXECUTIONFLAGS_CAMERAONLY));
+  evaluator.RunExpressions(INT32_MIN, INT32_MAX);
 }
 }  // namespace host_evaluation

@@ -12,10 +12,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_hosttypes.h"
 #include "c4d_nodedata.h"
-
-namespace host_evaluation {
-void BuildObjectCaches(BaseObject* op, BaseDocument* doc);
-}
+#include "evaluation_internal.h"
 
 namespace {
 

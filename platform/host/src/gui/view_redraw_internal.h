@@ -1,0 +1,15 @@
+// The redraw a plug-in asks for (DrawViews), as the host answers it.
+#pragma once
+#include "c4d_types.h"
+
+namespace host_gui {
+
+// A redraw while the user moves a camera: the cameras are evaluated before the view draws.
+inline constexpr Int32 kDrawViewsCameraMove = 0x10000;
+
+// DrawViews on the main thread: the active document's open view is redrawn; with
+// kDrawViewsCameraMove the cameras are evaluated first (host_evaluation::ExecuteCameraPasses).
+// Elsewhere, or without an open view, nothing happens.
+void AnswerDrawViews(Int32 flags);
+
+}  // namespace host_gui
