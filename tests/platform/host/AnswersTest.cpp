@@ -44,9 +44,11 @@ TEST(AnswersFile, StepsReadInOrderWithWhatEachDoes) {
       {"messageBox": "no"},
       {"fileRequest": null},
       {"dialog": "Export", "wait": "closed", "timeout": 0.5},
-      {"dialog": "Export", "wait": {"shown": 300}, "timeout": 2}]})");
+      {"dialog": "Export", "wait": {"shown": 300}, "timeout": 2},
+      {"attributes": {"element": "Driver", "parameter": 77}, "set": 1003, "value": "out.exr"},
+      {"attributes": {"element": "Texture", "port": "color_space"}, "press": 1}]})");
   const std::vector<AnswerStep>& steps = answers.Steps();
-  ASSERT_EQ(steps.size(), 6u);
+  ASSERT_EQ(steps.size(), 8u);
   EXPECT_EQ(steps[0].action, AnswerStep::Action::Set);
   EXPECT_EQ(steps[0].dialogId, 1032533);
   EXPECT_EQ(steps[0].gadget, 1001);
@@ -62,6 +64,15 @@ TEST(AnswersFile, StepsReadInOrderWithWhatEachDoes) {
   EXPECT_EQ(steps[5].action, AnswerStep::Action::WaitShown);
   EXPECT_EQ(steps[5].gadget, 300);
   EXPECT_EQ(steps[5].timeoutMilliseconds, 2000);
+  // A row of the attribute manager in place of a dialog: a parameter's, or a node port's.
+  EXPECT_EQ(steps[6].action, AnswerStep::Action::Set);
+  EXPECT_EQ(steps[6].attributes.element, "Driver");
+  EXPECT_EQ(steps[6].attributes.parameter, 77);
+  EXPECT_EQ(steps[6].gadget, 1003);
+  EXPECT_EQ(steps[6].DialogName(), "attributes \"Driver\" (parameter 77)");
+  EXPECT_EQ(steps[7].action, AnswerStep::Action::Press);
+  EXPECT_EQ(steps[7].attributes.port, "color_space");
+  EXPECT_EQ(steps[7].DialogName(), "attributes \"Texture\" (port \"color_space\")");
 }
 
 TEST(AnswersFile, MalformedFilesAreRefusedWithThePlace) {
@@ -102,6 +113,19 @@ TEST(AnswersFile, MalformedFilesAreRefusedWithThePlace) {
       {"{\"steps\": [{\"element\": \"\", \"press\": 1}]}", "steps[0].element: takes an element's name"},
       {"{\"steps\": [{\"messageBox\": \"maybe\"}]}", "not \"maybe\""},
       {"{\"steps\": [{\"dialog\": \"A\", \"messageBox\": \"ok\"}]}", "names no dialog: it answers"},
+      {R"({"steps": [{"attributes": {"element": "C", "parameter": 5}, "dialog": "A", "press": 1}]})",
+       "names a \"dialog\" or \"attributes\", not both"},
+      {R"({"steps": [{"attributes": "C", "press": 1}]})", "steps[0].attributes: takes {\"element\": name"},
+      {R"({"steps": [{"attributes": {"parameter": 5}, "press": 1}]})", "steps[0].attributes: names no \"element\""},
+      {R"({"steps": [{"attributes": {"element": "C"}, "press": 1}]})", "names a \"parameter\" or a \"port\""},
+      {R"({"steps": [{"attributes": {"element": "C", "parameter": 5, "port": "p"}, "press": 1}]})",
+       "names a \"parameter\" or a \"port\""},
+      {R"({"steps": [{"attributes": {"element": "C", "port": ""}, "press": 1}]})", "steps[0].attributes.port: takes a port's id"},
+      {R"({"steps": [{"attributes": {"element": "C", "parameter": 5, "row": 1}, "press": 1}]})",
+       "steps[0].attributes: unknown key \"row\""},
+      {R"({"steps": [{"attributes": {"element": "C", "parameter": 5}, "menu": 1}]})",
+       "a \"menu\" step names a dialog, not \"attributes\""},
+      {R"({"steps": [{"attributes": {"element": "C", "parameter": 5}, "messageBox": "ok"}]})", "names no dialog: it answers"},
   };
   for (const Case& c : cases) {
     std::string error;

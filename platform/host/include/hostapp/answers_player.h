@@ -7,6 +7,7 @@
 // While a player lives it is the host's user (hostapp/host_user.h). Main thread only.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 
 class BaseList2D;
 class GeDialog;
+namespace host_gui {
+class AttributeRows;
+}
 
 #pragma GCC visibility push(default)
 
@@ -51,7 +55,10 @@ class AnswersPlayer : public HostUser {
   // step failed).
   GeDialog* ReachDialog(const AnswerStep& step);
   void TakeGadgetStep(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName);
-  std::vector<BaseList2D*> ReachElements(const AnswerStep& step);
+  // The attribute manager's row the step names in place of a dialog; null when it has none
+  // (the step failed).
+  GeDialog* ReachAttributes(const AnswerStep& step);
+  std::vector<BaseList2D*> ReachElements(const std::string& name, const AnswerStep& step);
   void PressElementButton(const AnswerStep& step);
   void SetElementValue(const AnswerStep& step);
   // Mouse onto: the gadget's drag, let go on a link field of the element's attributes.
@@ -69,6 +76,7 @@ class AnswersPlayer : public HostUser {
   std::vector<GeDialog*> modal_;  // the modal sessions running, innermost last
   std::vector<SeenDialog> seen_;  // every dialog open at some step
   HostUser* previousUser_ = nullptr;
+  std::unique_ptr<host_gui::AttributeRows> rows_;  // the attribute manager's rows steps worked
 };
 
 }  // namespace hostapp

@@ -79,7 +79,18 @@ struct AnswerStep {
     Int32 ontoParameter = 0;   // Mouse: a drag the gadget starts is let go on this parameter of `element`'s attributes
   } input;
 
-  // How the step names its dialog, for messages: "\"Title\"" or "1051627".
+  // In place of a dialog, a row of the attribute manager: the custom GUI that shows the
+  // element's parameter (by its id), or the port of the node the element stands for (by the
+  // port's id: a node the node editor shows selected).
+  struct Attributes {
+    std::string element;
+    Int32 parameter = 0;
+    std::string port;
+  } attributes;
+  bool InAttributes() const { return !attributes.element.empty(); }
+
+  // How the step names its dialog, for messages: "\"Title\"", "1051627", or the attributes
+  // row: "attributes \"Name\" (parameter 5)".
   std::string DialogName() const;
 };
 

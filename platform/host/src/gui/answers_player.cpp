@@ -32,8 +32,13 @@
 #include "hostapp/document_json.h"
 #include "hostapp/host.h"
 #include "c4d_graphview.h"
+#include "c4d_nodematerial.h"
 #include "documents/document_names_internal.h"
+#include "elements/element_internal.h"
+#include "maxon/graphmodel_helper.h"
 #include "answers_steps_internal.h"
+#include "attribute_rows_internal.h"
+#include "nodegraphs/node_attributes_internal.h"
 #include "user_input_internal.h"
 
 namespace {
@@ -59,10 +64,13 @@ using host_gui::NoElementNamed;
 std::optional<FoundGadget> host_gui::FindGadget(GeDialog& dialog, Int32 id, int depth) {
   if (std::optional<hosttest::GadgetRecord> record = hosttest::DialogGadget(dialog, id)) return FoundGadget{&dialog, *record};
   if (depth > 16) return std::nullopt;
+  // Then the gadgets of the sub-dialogs and of the custom GUIs that lay out gadgets of their own.
   for (const hosttest::GadgetRecord& gadget : hosttest::DialogGadgets(dialog)) {
-    if (gadget.kind != "subdialog") continue;
-    if (SubDialog* sub = hosttest::DialogSubDialog(dialog, gadget.id))
-      if (std::optional<FoundGadget> found = FindGadget(*sub, id, depth + 1)) return found;
+    GeDialog* inner = nullptr;
+    if (gadget.kind == "subdialog") inner = hosttest::DialogSubDialog(dialog, gadget.id);
+    if (gadget.kind == "customgui") inner = dynamic_cast<GeDialog*>(dialog.FindCustomGui(gadget.id, gadget.customGuiId));
+    if (inner)
+      if (std::optional<FoundGadget> found = FindGadget(*inner, id, depth + 1)) return found;
   }
   return std::nullopt;
 }
@@ -82,6 +90,10 @@ std::string DialogLabel(GeDialog& dialog) {
 
 std::string host_gui::GadgetText(const hosttest::GadgetRecord& gadget) {
   if (gadget.value.GetType() == DA_STRING) return gadget.value.GetString().GetUtf8();
+  // A combo box shows the text of its chosen entry.
+  if (gadget.kind == "combo" && gadget.value.GetType() == DA_LONG)
+    for (const auto& [id, text] : gadget.entries)
+      if (id == gadget.value.GetInt32()) return text;
   return gadget.name;
 }
 
@@ -189,6 +201,27 @@ void CollectNamedObjectNodes(BaseObject* object, const std::string& name, std::v
   }
 }
 
+// The nodes the node editor shows selected in the material's node graphs, by their names:
+// the attribute manager shows them through the elements that stand for them.
+void CollectSelectedGraphNodes(BaseMaterial* material, const std::string& name, std::vector<BaseList2D*>& out) {
+  for (const maxon::GraphModelRef& graph : ElementFactory::NodeGraphsOf(*material)) {
+    std::vector<maxon::GraphNode> selected;
+    const maxon::Result<void> listed = maxon::GraphModelHelper::GetSelectedNodes(
+        graph, maxon::NODE_KIND::NODE, [&selected](const maxon::GraphNode& node) {
+          selected.push_back(node);
+          return true;
+        });
+    if (!listed) continue;
+    for (const maxon::GraphNode& node : selected) {
+      const maxon::Result<maxon::Data> shown = node.GetValue(maxon::graph_attributes::EFFECTIVE_NAME);
+      const auto* text = shown ? shown.GetValue().GetTypedPtr<maxon::String>() : nullptr;
+      if (!text || text->GetUtf8() != name) continue;
+      const maxon::Result<BaseList2D*> element = GetBaseListForNode(material, maxon::GetGraphNodeSpace(graph), node.GetPath());
+      if (element && element.GetValue()) out.push_back(element.GetValue());
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<BaseList2D*> host_gui::NamedElements(const std::string& name) {
@@ -201,6 +234,8 @@ std::vector<BaseList2D*> host_gui::NamedElements(const std::string& name) {
   CollectNamedObjectNodes(doc->GetFirstObject(), name, elements);
   for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
     CollectNamedNodes(material, name, elements);
+  for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
+    CollectSelectedGraphNodes(material, name, elements);
   // Last, the render settings window: the video posts of the active render settings.
   if (RenderData* settings = doc->GetActiveRenderData())
     for (BaseVideoPost* post = settings->GetFirstVideoPost(); post; post = post->GetNext())
@@ -399,7 +434,8 @@ std::string Seconds(Int32 milliseconds) {
 
 namespace hostapp {
 
-AnswersPlayer::AnswersPlayer(DialogAnswers answers) : answers_(std::move(answers)) {
+AnswersPlayer::AnswersPlayer(DialogAnswers answers)
+    : answers_(std::move(answers)), rows_(std::make_unique<host_gui::AttributeRows>()) {
   previousUser_ = CurrentHostUser();
   SetHostUser(this);
 }
@@ -510,9 +546,9 @@ void AnswersPlayer::Take(const AnswerStep& step) {
     case Action::WaitShown: return Wait(step);
     default: break;
   }
-  GeDialog* dialog = ReachDialog(step);
+  GeDialog* dialog = step.InAttributes() ? ReachAttributes(step) : ReachDialog(step);
   if (!dialog) return;
-  const std::string dialogName = DialogLabel(*dialog);
+  const std::string dialogName = step.InAttributes() ? step.DialogName() : DialogLabel(*dialog);
   if (step.action == Action::Close) {
     hosttest::ClickCloseBox(*dialog);
     return;
@@ -539,6 +575,8 @@ void AnswersPlayer::Take(const AnswerStep& step) {
     return;
   }
   TakeGadgetStep(step, *dialog, dialogName);
+  if (step.InAttributes())
+    if (const std::string refusal = rows_->TakeRefusal(); !refusal.empty()) Fail(step, dialogName + " " + refusal);
 }
 
 // As the program's event loop: events are delivered as they arrive until the dialog closes, or
@@ -616,21 +654,43 @@ void AnswersPlayer::TakeGadgetStep(const AnswerStep& step, GeDialog& dialog, con
 
 // The elements of that name whose attributes a step reaches; none (the step failed) while a
 // modal dialog is open or the document has none.
-std::vector<BaseList2D*> AnswersPlayer::ReachElements(const AnswerStep& step) {
+std::vector<BaseList2D*> AnswersPlayer::ReachElements(const std::string& name, const AnswerStep& step) {
   if (!modal_.empty()) {
-    Fail(step, "the attributes of " + Quoted(step.element) + " cannot be reached while the modal dialog " +
+    Fail(step, "the attributes of " + Quoted(name) + " cannot be reached while the modal dialog " +
                    DialogLabel(*modal_.back()) + " is open");
     return {};
   }
-  std::vector<BaseList2D*> elements = NamedElements(step.element);
-  if (elements.empty()) Fail(step, NoElementNamed(step.element));
+  std::vector<BaseList2D*> elements = NamedElements(name);
+  if (elements.empty()) Fail(step, NoElementNamed(name));
   return elements;
+}
+
+// The first element of that name whose attributes show the parameter (or the node port)
+// through a custom GUI of a plug-in.
+GeDialog* AnswersPlayer::ReachAttributes(const AnswerStep& step) {
+  const AnswerStep::Attributes& named = step.attributes;
+  const std::vector<BaseList2D*> elements = ReachElements(named.element, step);
+  if (elements.empty()) return nullptr;
+  std::string problem;
+  for (BaseList2D* element : elements) {
+    const std::optional<DescID> id =
+        named.port.empty() ? std::optional<DescID>(DescID(named.parameter))
+                           : host_nodegraphs::NodePortParameter(*element, maxon::Id(maxon::String(named.port.c_str())));
+    if (!id) continue;
+    if (GeDialog* row = rows_->Reach(*element, *id, problem)) return row;
+    if (problem != host_gui::kNoSuchParameter) break;
+  }
+  if (problem.empty() || problem == host_gui::kNoSuchParameter)
+    problem = named.port.empty() ? "show no parameter " + std::to_string(named.parameter)
+                                 : "show no port \"" + named.port + "\" of a selected node through a UI conversion";
+  Fail(step, "the attributes of " + Quoted(named.element) + " " + problem);
+  return nullptr;
 }
 
 // The click reaches the first element of that name whose description shows the button, as
 // the element's message for a pressed description button.
 void AnswersPlayer::PressElementButton(const AnswerStep& step) {
-  const std::vector<BaseList2D*> elements = ReachElements(step);
+  const std::vector<BaseList2D*> elements = ReachElements(step.element, step);
   if (elements.empty()) return;
   for (BaseList2D* element : elements) {
     if (!ShowsButton(element, step.gadget)) continue;
@@ -645,7 +705,7 @@ void AnswersPlayer::PressElementButton(const AnswerStep& step) {
 // The edit reaches the first element of that name whose attributes show the parameter, as
 // one undo step of its document followed by EventAdd, as the attribute manager edits it.
 void AnswersPlayer::SetElementValue(const AnswerStep& step) {
-  const std::vector<BaseList2D*> elements = ReachElements(step);
+  const std::vector<BaseList2D*> elements = ReachElements(step.element, step);
   if (elements.empty()) return;
   for (BaseList2D* element : elements) {
     if (!ShowsParameter(element, step.gadget)) continue;
@@ -706,7 +766,7 @@ std::string DropOnLinkField(BaseList2D* element, Int32 id, Int32 type, void* dat
 // pointer leaves the window and lets go over the attribute manager that shows the element (the
 // first of that name whose attributes show the parameter as a link field).
 void AnswersPlayer::DragOntoAttributes(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName) {
-  const std::vector<BaseList2D*> elements = ReachElements(step);
+  const std::vector<BaseList2D*> elements = ReachElements(step.element, step);
   if (elements.empty()) return;
   const Int32 id = step.input.ontoParameter;
   BaseList2D* shown = nullptr;

@@ -28,7 +28,8 @@ const std::set<std::string>& StepKeys() {
   static const std::set<std::string> keys = {"dialog", "set",  "value",      "press",       "menu", "close", "tree",
                                              "row",    "click", "rename",    "wait",        "timeout",
                                              "drop",   "element", "messageBox", "popupMenu", "fileRequest",
-                                             "popup",  "mouse",   "hover",      "key",       "read"};
+                                             "popup",  "mouse",   "hover",      "key",       "read",
+                                             "attributes"};
   return keys;
 }
 
@@ -76,6 +77,28 @@ void ReadDialog(const json& step, hostapp::AnswerStep& out) {
     if (out.dialogId == 0) Fail(out.where + ".dialog", "0 is no dialog id");
   } else {
     Fail(out.where + ".dialog", "takes the dialog's title or id");
+  }
+}
+
+// The attribute manager's row in place of a dialog: {"element": name, "parameter": id} or
+// {"element": name, "port": port id}.
+void ReadAttributes(const json& step, hostapp::AnswerStep& out) {
+  if (step.contains("dialog")) Fail(out.where, "a step names a \"dialog\" or \"attributes\", not both");
+  const json& row = step.at("attributes");
+  const std::string where = out.where + ".attributes";
+  if (!row.is_object()) Fail(where, "takes {\"element\": name, \"parameter\": id} or {\"element\": name, \"port\": id}");
+  for (const auto& item : row.items())
+    if (item.key() != "element" && item.key() != "parameter" && item.key() != "port")
+      Fail(where, "unknown key \"" + item.key() + "\"");
+  if (!row.contains("element")) Fail(where, "names no \"element\"");
+  out.attributes.element = ReadText(row.at("element"), where, "element");
+  if (out.attributes.element.empty()) Fail(where + ".element", "takes an element's name");
+  if (row.contains("parameter") == row.contains("port")) Fail(where, "names a \"parameter\" or a \"port\"");
+  if (row.contains("parameter")) {
+    out.attributes.parameter = ReadId(row.at("parameter"), where, "parameter");
+  } else {
+    out.attributes.port = ReadText(row.at("port"), where, "port");
+    if (out.attributes.port.empty()) Fail(where + ".port", "takes a port's id");
   }
 }
 
@@ -148,7 +171,12 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
     return out;
   }
   if (out.action == Action::MessageBox || out.action == Action::PopupMenu || out.action == Action::FileRequest) {
-    if (step.contains("dialog")) Fail(where, "a " + action + " step names no dialog: it answers what the step before opened");
+    if (step.contains("dialog") || step.contains("attributes"))
+      Fail(where, "a " + action + " step names no dialog: it answers what the step before opened");
+  } else if (step.contains("attributes")) {
+    const std::set<std::string> rowActions = {"set", "press", "popup", "mouse", "hover", "key", "read"};
+    if (!rowActions.count(action)) Fail(where, "a \"" + action + "\" step names a dialog, not \"attributes\"");
+    ReadAttributes(step, out);
   } else {
     ReadDialog(step, out);
   }
@@ -265,6 +293,10 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
 namespace hostapp {
 
 std::string AnswerStep::DialogName() const {
+  if (InAttributes())
+    return "attributes \"" + attributes.element + "\" (" +
+           (attributes.port.empty() ? "parameter " + std::to_string(attributes.parameter) : "port \"" + attributes.port + "\"") +
+           ")";
   return dialogTitle.empty() ? std::to_string(dialogId) : "\"" + dialogTitle + "\"";
 }
 

@@ -16,6 +16,7 @@
 #include "datatypes_internal.h"
 #include "maxon/graphmodel_helper.h"
 #include "elements/element_internal.h"
+#include "node_attributes_internal.h"
 #include "node_graph_storage.h"
 #include "node_templates_internal.h"
 #include "host_testing_nodes.h"
@@ -1324,7 +1325,10 @@ maxon::Result<BaseList2D*> GetBaseListForNode(BaseMaterial* material, const maxo
   if (!node.IsValid() || node.GetKind() != maxon::NODE_KIND::NODE)
     return maxon::Error(maxon::String("No node at ") + path.ToString());
   std::unique_ptr<BaseList2D>& element = graph.GetValue().GetImpl()->nodeElements[path.ToString().GetUtf8()];
-  if (!element) element = std::make_unique<maxon::NodeElement>(String(node.GetId().ToString().GetUtf8().c_str()));
+  if (!element) {
+    element = std::make_unique<maxon::NodeElement>(String(node.GetId().ToString().GetUtf8().c_str()));
+    host_nodegraphs::AttachNodeAttributes(*element, graph.GetValue().GetImpl(), path);
+  }
   return element.get();
 }
 
