@@ -18,6 +18,7 @@
 #include "plugin/translators/geometry/ShapeAttributes.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/datatypes/OstrelArrayData.h"
+#include "plugin/util/values/MathUtils.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/util/values/ContainerCustomData.h"
 #include "plugin/util/documents/ObjectGeometry.h"
@@ -145,7 +146,8 @@ Matrix InstanceTranslator::GetPlacementMatrix() const {
 
 Matrix InstanceTranslator::RelativeMatrix(const Matrix& m, BaseObject* p, BaseObject* q) {
   const Matrix root = q ? q->GetMg() : Matrix();
-  if (!HasZeroAxis(root)) return ~root * m;
+  // A root flattened without a zero axis has no inverse: InvertMatrix takes the identity.
+  if (!HasZeroAxis(root)) return InvertMatrix(root) * m;
   if (q == p || !p) return Matrix();
   // A flattened root cannot be inverted: the local matrices up to it stand in.
   Matrix product;

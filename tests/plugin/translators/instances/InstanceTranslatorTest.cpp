@@ -157,6 +157,39 @@ TEST_F(InstanceTest, InstanceOfAGroupMakesOneNodePerShape) {
   ExpectMatrix(subs[1], instance->GetMg() * (~group->GetMg() * b->GetMg()));
 }
 
+// A referenced group flattened onto a plane by its parent's zero scale, turned so that no axis
+// is zero: its matrix has no inverse, which counts as the identity, so the shape keeps its own
+// placement instead of collapsing to a point.
+TEST_F(InstanceTest, AShapeUnderAFlattenedGroupKeepsItsPlacement) {
+  BaseObject* squash = Add(Onull, "Squash");
+  squash->SetRelScale(Vector(1, 0, 1));
+  BaseObject* flat = BaseObject::Alloc(Onull);
+  flat->SetName(String("Flat"));
+  flat->InsertUnderLast(squash);
+  flat->SetRelRot(Vector(0, PI / 4, 0));
+  PolygonObject* a = Quad("A", flat);
+  a->SetRelPos(Vector(3, 0, 2));
+  const Matrix root = flat->GetMg();
+  ASSERT_NE(root.v2, Vector());
+  ASSERT_NE(root.v3, Vector());
+  ASSERT_EQ(Dot(root.v1, Cross(root.v2, root.v3)), 0.0);
+  BaseObject* instance = Instance("Inst", flat);
+  ExportDocument();
+  InstanceTranslator* t = InstanceOf(instance);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetInstanceRecords().size(), 1u);
+  const Matrix& placed = t->GetInstanceRecords()[0].matrix;
+  const Matrix own = context.FindTranslator(a)->GetGlobalMatrix();
+  const Vector* got[] = {&placed.off, &placed.v1, &placed.v2, &placed.v3};
+  const Vector* want[] = {&own.off, &own.v1, &own.v2, &own.v3};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(got[i]->x, want[i]->x, 1e-9) << i;
+    EXPECT_NEAR(got[i]->y, want[i]->y, 1e-9) << i;
+    EXPECT_NEAR(got[i]->z, want[i]->z, 1e-9) << i;
+  }
+  EXPECT_NE(placed.off, Vector());
+}
+
 TEST_F(InstanceTest, NestedInstanceReferencesTheMeshWithTheInnerMatrix) {
   BaseObject* group = Add(Onull, "Group");
   PolygonObject* mesh = Quad("Mesh");
