@@ -63,6 +63,7 @@ class IPRDisplaySync {
 
   // A render's first pass begins: not ready, first flush pending, a new timeout thread.
   void BeginPass();
+  // Every later pass of that render: nothing changes (the first pass's timeout thread runs on).
   void ContinuePass() {}
   // A pass finished (0), a render was interrupted (6) or failed (9).
   void PassReady(Int32 status);

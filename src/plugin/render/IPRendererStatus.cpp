@@ -88,6 +88,8 @@ int IPRenderer::RenderStatusCallback(void* userData, int updateType, const OxRen
         OxRenderGetHintBool(info->render_session, "progressive", progressive);
         // A render that is not progressive has this one pass only.
         if (!progressive) sync->PassReady(OX_SUCCESS);
+      } else if (sync) {
+        sync->ContinuePass();
       }
       RenderContext* context = self->_context.get();
       RenderLogRecord* log = context ? context->GetSessionSettings() : nullptr;
