@@ -44,7 +44,6 @@ std::string PythonLiteral(const std::string& text) {
   return literal + "'";
 }
 
-// A version part as a number; parts longer than nine digits saturate (no version has them).
 // A part as an unsigned 32-bit number; one that is empty or not such a number counts 0.
 uint32_t PartValue(const std::string& part) {
   uint32_t value = 0;
