@@ -161,6 +161,13 @@ OtNode* AddCaptureDriver(OtUniverse* universe, const char* name) {
 }
 
 CapturedRender RenderCaptured(OtUniverse* universe) {
+  OtRenderSession* session = OxRenderSession(universe);
+  CapturedRender render = RenderCaptured(session);
+  OxRenderSessionDestroy(session);  // joins the render thread
+  return render;
+}
+
+CapturedRender RenderCaptured(OtRenderSession* session) {
   CapturedRender render;
   Capture& c = State();
   {
@@ -169,13 +176,12 @@ CapturedRender RenderCaptured(OtUniverse* universe) {
     c.done = false;
   }
   const unsigned listener = OxMsgRegisterCallback(OnMessage, OX_LOG_ALL, &render);
-  OtRenderSession* session = OxRenderSession(universe);
   render.result = OxRenderBegin(session, OX_RENDER_MODE_CAMERA, OnUpdate, nullptr);
   if (render.result == OX_SUCCESS) {
     std::unique_lock lock(c.mutex);
     c.finished.wait(lock, [&] { return c.done; });
   }
-  OxRenderSessionDestroy(session);  // joins the render thread
+  OxRenderEnd(session);  // joins the render thread
   OxMsgDeregisterCallback(listener);
   const std::lock_guard lock(c.mutex);
   c.render = nullptr;

@@ -32,5 +32,7 @@ OtNode* AddCaptureDriver(OtUniverse* universe, const char* name = "capture");
 // Renders the universe through its options' outputs and answers what the capturing
 // drivers received.
 CapturedRender RenderCaptured(OtUniverse* universe);
+// The same on a session the caller keeps (and so its kept state) from render to render.
+CapturedRender RenderCaptured(OtRenderSession* session);
 
 }  // namespace testsupport

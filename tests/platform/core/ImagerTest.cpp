@@ -171,6 +171,36 @@ TEST_F(ImagerTest, LightMixerGainZeroRemovesAGroup) {
   }
 }
 
+// A session keeps its pixel records from render to render: a render with fewer light groups
+// than the one before mixes only its own groups' light.
+TEST_F(ImagerTest, ASessionsNextRenderMixesOnlyItsOwnLightGroups) {
+  OxNodeSetStr(sky_, "aov", "sky");
+  OtNode* key = Node("distant_light", "key");
+  OxNodeSetStr(key, "aov", "key");
+  OxNodeSetFlt(key, "intensity", 3.0f);
+  OtRenderSession* session = OxRenderSession(universe_);
+  ASSERT_EQ(testsupport::RenderCaptured(session).result, OX_SUCCESS);  // the groups default, sky and key
+  OxNodeSetStr(sky_, "aov", "");
+  OxNodeSetStr(key, "aov", "");
+  const CapturedRender plain = Render();
+  // The one group left, its light doubled.
+  OtNode* mixer = AddImager("imager_light_mixer", "mixer");
+  OtArray* names = OxArrayAllocate(1, 1, OX_TYPE_STRING);
+  OxArraySetStr(names, 0, "RGBA_default");
+  OtArray* intensities = OxArrayAllocate(1, 1, OX_TYPE_FLOAT);
+  OxArraySetFlt(intensities, 0, 2.0f);
+  OxNodeSetArray(mixer, "layer_name", names);
+  OxNodeSetArray(mixer, "layer_intensity", intensities);
+  const CapturedRender mixed = testsupport::RenderCaptured(session);
+  OxRenderSessionDestroy(session);
+  ASSERT_EQ(mixed.result, OX_SUCCESS);
+  for (int x = 1; x < kSize; x += 4) {
+    ASSERT_GT(plain.At("RGBA", x, 8)[0], 0.01f);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(mixed.At("RGBA", x, 8)[c], 2 * plain.At("RGBA", x, 8)[c], 1e-4f) << "pixel " << x << " channel " << c;
+  }
+}
+
 TEST_F(ImagerTest, OverlayDrawsItsTextInItsCorner) {
   OxNodeSetInt(options_, "xres", 64);
   OxNodeSetInt(options_, "yres", 32);

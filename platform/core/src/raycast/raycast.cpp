@@ -121,6 +121,35 @@ void Contributions::Add(const Contributions& other, float weight, std::size_t gr
   opacity += other.opacity * weight;
 }
 
+void Contributions::Scale(float weight, std::size_t groups) {
+  // Added to 0 as Add adds a part to a fresh sample, so that the values stay Add's.
+  const Vec3 tint{weight, weight, weight};
+  const auto scale = [tint](Vec3& part) { part = Vec3{} + part * tint; };
+  scale(diffuse);
+  scale(emission);
+  scale(background);
+  for (std::size_t g = 0; g < std::min(groups, kMaxLightGroups); ++g) {
+    scale(group_diffuse[g]);
+    scale(group_emission[g]);
+  }
+}
+
+void Contributions::Clear(std::size_t groups) {
+  diffuse = emission = background = albedo = opacity = Vec3{};
+  const std::size_t count = std::min(groups, kMaxLightGroups);
+  std::fill_n(group_diffuse.begin(), count, Vec3{});
+  std::fill_n(group_emission.begin(), count, Vec3{});
+}
+
+void Sample::Clear(std::size_t groups) {
+  hit = false;
+  color = position = normal = object_position = Vec3{};
+  alpha = depth = 0;
+  material = -1;
+  id = 0;
+  parts.Clear(groups);
+}
+
 Raycaster::Raycaster(const Scene& scene, int xres, int yres)
     : scene_(scene),
       xres_(static_cast<float>(std::max(xres, 1))),
@@ -205,14 +234,12 @@ bool Raycaster::CameraRay(float px, float py, const LensSample& lens, Vec3& orig
   return Dot(direction, direction) > 0.0f;
 }
 
-Sample Raycaster::Trace(float px, float py, const LensSample& lens) const {
-  // One named result on every path, so that the large sample is built in the caller's place
-  // and never copied.
-  Sample sample;
+void Raycaster::Trace(float px, float py, const LensSample& lens, Sample& sample) const {
+  sample.Clear(light_groups_);
   sample.depth = std::numeric_limits<float>::infinity();
   if (scene_.camera.kind == Camera::Kind::Uv) {
     TraceUv(px, py, sample);
-    return sample;
+    return;
   }
   const Camera& camera = scene_.camera;
   LensSample at = lens;
@@ -220,10 +247,9 @@ Sample Raycaster::Trace(float px, float py, const LensSample& lens) const {
   if (camera.triangle_shutter)
     at.time = at.time < 0.5f ? std::sqrt(0.5f * at.time) : 1.0f - std::sqrt(0.5f * (1.0f - at.time));
   Vec3 origin, direction;
-  if (!CameraRay(px, py, at, origin, direction)) return sample;
+  if (!CameraRay(px, py, at, origin, direction)) return;
   origin = origin + direction * camera.near_clip;
   TraceRay(origin, direction, std::max(camera.far_clip - camera.near_clip, 0.0f), px, py, at.time, 0, sample);
-  return sample;
 }
 
 void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, float py, float time, int layer,
@@ -275,15 +301,16 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
   hit.px = px;
   hit.py = py;
   Surface shaded;
-  Contributions parts;
-  const Vec3 colour = Shade(hit, parts, shaded) * transmittance;
+  // The sample is fresh: the surface's parts are shaded into it and weighted there.
+  const Vec3 colour = Shade(hit, sample.parts, shaded) * transmittance;
+  const Vec3 albedo = sample.parts.albedo;
   const float opacity = shaded.opacity;
   sample.color = colour * opacity;
   sample.alpha = opacity;
-  sample.parts.Add(parts, transmittance * opacity, light_groups_);
+  sample.parts.Scale(transmittance * opacity, light_groups_);
   if (std::max({shaded.transmission.x, shaded.transmission.y, shaded.transmission.z}) > 0.0f && layer + 1 < kMaxLayers)
     TraceTransmission(hit, shaded, std::max(t_max - hit.t, 0.0f), transmittance * opacity, layer + 1, sample);
-  sample.parts.albedo = parts.albedo;
+  sample.parts.albedo = albedo;
   sample.parts.opacity = Vec3{1, 1, 1} * opacity;
   if (opacity >= 1.0f || layer + 1 >= kMaxLayers) return;
   // What lies behind a partly transparent surface shows through it.
@@ -294,7 +321,7 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
   sample.color += behind.color * through;
   sample.alpha += behind.alpha * through;
   sample.parts.Add(behind.parts, through, light_groups_);
-  sample.parts.albedo = parts.albedo;
+  sample.parts.albedo = albedo;
   sample.parts.opacity = Vec3{1, 1, 1} * sample.alpha;
 }
 
@@ -353,7 +380,6 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit, fl
     }
   }
   if (!found && !best_plane) return false;
-  hit = Hit{};
   hit.time = time;
   if (!best_plane) {
     DescribeHit(origin, direction, surface, hit);
@@ -473,10 +499,11 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, Surface& surface) co
   const std::size_t index = static_cast<std::size_t>(hit.material);
   const Material& material = index < scene_.materials.size() ? scene_.materials[index] : scene_.materials[0];
   const Vec3 origin = hit.position + hit.normal * (kEpsilon * 10.0f);
-  // Irradiance by light group; the light loop adds each light's share to its group.
-  std::array<Vec3, kMaxLightGroups> grouped{};
+  // Irradiance by light group, gathered in the groups' diffuse slots (0 in a fresh sample's
+  // parts) and turned into their reflection below; the scene's groups are all there are.
   for (const Light& light : scene_.lights) {
-    Vec3& irradiance = grouped[static_cast<std::size_t>(light.group)];
+    if (static_cast<std::size_t>(light.group) >= light_groups_) continue;
+    Vec3& irradiance = parts.group_diffuse[static_cast<std::size_t>(light.group)];
     switch (light.kind) {
       case Light::Kind::Sky:
         // A uniform dome over the hemisphere integrates to pi x radiance; no occlusion.
@@ -541,7 +568,7 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, Surface& surface) co
   // emission counts to the default group).
   const Vec3 reflectance = albedo * (1.0f / kPi);
   for (std::size_t g = 0; g < light_groups_; ++g) {
-    parts.group_diffuse[g] = reflectance * grouped[g];
+    parts.group_diffuse[g] = reflectance * parts.group_diffuse[g];
     parts.diffuse += parts.group_diffuse[g];
   }
   parts.emission = emission;

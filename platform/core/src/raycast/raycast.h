@@ -258,6 +258,12 @@ struct Contributions {
   void Add(const Contributions& other, float weight, std::size_t groups = kMaxLightGroups);
   // Adds the light parts of `other` (not its albedo or opacity) through a coloured filter.
   void AddTinted(const Contributions& other, Vec3 tint, std::size_t groups = kMaxLightGroups);
+  // Scales the light parts of the first `groups` light groups (not the albedo or opacity).
+  void Scale(float weight, std::size_t groups = kMaxLightGroups);
+  // Sets every part to 0, of the light groups only the first `groups`: the slots of the
+  // groups past them are 0 already wherever a record only ever holds one scene's samples.
+  // Most of a record is the sixteen groups' slots, and a render clears one per pixel.
+  void Clear(std::size_t groups);
 };
 
 struct Scene {
@@ -325,6 +331,10 @@ struct Sample {
   uint32_t id = 0;    // "id" of the shape hit; 0 on the background
   Vec3 object_position;
   Contributions parts;
+
+  // A fresh sample, of the light groups' slots only the first `groups` set (as
+  // Contributions::Clear).
+  void Clear(std::size_t groups);
 };
 
 class EmbreeScene;
@@ -341,14 +351,17 @@ class Raycaster {
 
   // Traces the camera ray through image position (px, py): x to the right and y down,
   // in pixels, with (0, 0) at the top-left corner of the display window; `lens` places it
-  // on the lens and in the shutter.
-  Sample Trace(float px, float py, const LensSample& lens = {}) const;
+  // on the lens and in the shutter. `sample` is a fresh sample, or a record that holds only
+  // samples of this caster's scene (its light groups' slots past LightGroupCount() are 0):
+  // it is cleared and written in place, for a pixel record is large.
+  void Trace(float px, float py, const LensSample& lens, Sample& sample) const;
   // True when samples at different lens places or times differ (a lens with an aperture,
   // or something that moves while the shutter is open): only then do the samples of a
   // pixel spread over the lens and the shutter.
   bool SamplesLens() const { return samples_lens_; }
 
-  // `time` in the shutter, as LensSample::time.
+  // `time` in the shutter, as LensSample::time. `hit` is fresh: what the surface met has
+  // not (texture coordinates, the image position) stays as it is.
   bool Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit, float time = 0.5f) const;
 
   // The light groups of the scene: the groups of Contributions past these stay 0.
@@ -365,13 +378,14 @@ class Raycaster {
   Vec3 ShadowTransmission(Vec3 origin, Vec3 direction, float t_max, float time) const;
   bool HitsEmitter(Vec3 origin, Vec3 direction, float t_max, Vec3& radiance, float& t, int& group) const;
   float Transmittance(Vec3 origin, Vec3 direction, float t_max) const;
-  // The colour of a surface point and its parts; `opacity` the surface's there.
   // What a surface gives at a point: its network's values, or the material's constants.
   struct Surface {
     Vec3 albedo, emission, transmission;
     float opacity = 1.0f;
     float ior = 1.5f;
   };
+  // The colour of a surface point, its parts written into `parts` (a fresh sample's) and
+  // what the surface gives there into `surface`.
   Vec3 Shade(const Hit& hit, Contributions& parts, Surface& surface) const;
   // The light that passes a transmissive surface: one ray refracted by its index of
   // refraction (reflected inside where it cannot leave), weighted by the transmission

@@ -111,6 +111,10 @@ void SetCurrentRenderOwner(const void* owner) { t_render_owner = owner; }
 Update RunRender(RenderJob& job, const RenderControl& control) {
   const std::vector<Bucket> buckets = MakeBuckets(job.data, job.bucket_size, job.scanning, job.bucket_list);
   const raycast::Raycaster caster(job.scene, job.display.Width(), job.display.Height());
+  // The kept pixel records may hold the last render's light groups, which this scene may not
+  // have: they start from 0 (their memory stays).
+  if (control.pixel_buffers)
+    for (std::vector<PixelSample>& buffer : *control.pixel_buffers) buffer.clear();
   const int count = static_cast<int>(job.pass_aa.size());
   PassInfo pass;
   for (int i = 0; i < count; ++i) {

@@ -60,7 +60,8 @@ struct RenderControl {
   std::function<Verdict(Update, const PassInfo&)> update;
   const void* owner = nullptr;  // what CurrentRenderOwner answers on the render's threads
   // One bucket's pixel records per worker thread, kept from render to render by the caller:
-  // a render then touches no fresh memory for them. Null: each pass makes its own.
+  // a render then touches no fresh memory for them (it empties them as it starts, keeping
+  // their memory). Null: each pass makes its own.
   std::vector<std::vector<PixelSample>>* pixel_buffers = nullptr;
 };
 

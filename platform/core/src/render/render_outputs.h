@@ -45,18 +45,11 @@ Aov AovOfName(std::string_view name);
 // the group's index, -1 for other AOVs.
 Aov AovOfName(std::string_view name, const std::vector<std::string>& groups, int& group);
 
-// The pixel value of a finished pixel, before it is narrowed to an output's type.
-struct PixelSample {
-  raycast::Vec3 color;
-  float alpha = 0;
-  float depth = 0;  // infinite where nothing was hit
-  raycast::Vec3 position;
-  raycast::Vec3 normal;
-  int material = -1;  // of the sample nearest the pixel centre
-  uint32_t id = 0;    // "id" of the shape seen at the pixel's centre; 0 on the background
-  raycast::Vec3 object_position;
-  raycast::Contributions parts;  // averaged over the pixel's samples
-};
+// The pixel value of a finished pixel, before it is narrowed to an output's type: a
+// one-sample pixel is its sample, traced in place; a pixel of several has their colour,
+// alpha and parts averaged and the surface (depth, position, normal, material, id) of the
+// sample nearest its centre.
+using PixelSample = raycast::Sample;
 
 // Writes the AOV's value of `pixel` as one value of `pixel_type` at `dst`
 // (PixelTypeSize(pixel_type) bytes). A custom AOV takes its value from custom_values by

@@ -9,19 +9,13 @@ namespace {
 
 // What a pixel takes from one sample alone: the surface that sample saw.
 void TakeSurface(const raycast::Sample& s, PixelSample& pixel) {
+  pixel.hit = s.hit;
   pixel.depth = s.depth;
   pixel.position = s.position;
   pixel.normal = s.normal;
   pixel.material = s.material;
   pixel.id = s.id;
   pixel.object_position = s.object_position;
-}
-
-void FromSample(const raycast::Sample& s, PixelSample& pixel) {
-  pixel.color = s.color;
-  pixel.alpha = s.alpha;
-  TakeSurface(s, pixel);
-  pixel.parts = s.parts;
 }
 
 // A pixel's own offset in [0, 1) for each of three sample dimensions (an integer hash of
@@ -55,24 +49,25 @@ raycast::LensSample LensSampleOf(int x, int y, int k) {
 }
 
 // Written in place: a pixel's record is large (the light groups' shares), and a bucket's
-// thousands of them are copied once, not built and then copied.
-void RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa, PixelSample& pixel) {
+// thousands of them are neither built elsewhere and copied nor cleared whole. `sample`
+// holds the samples of a pixel of several.
+void RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa, PixelSample& pixel, raycast::Sample& sample) {
   const bool lens = caster.SamplesLens();
   if (aa == 1) {  // the one sample is the pixel
-    FromSample(caster.Trace(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
-                            lens ? LensSampleOf(x, y, 0) : raycast::LensSample{}),
-               pixel);
+    caster.Trace(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
+                 lens ? LensSampleOf(x, y, 0) : raycast::LensSample{}, pixel);
     return;
   }
-  pixel = PixelSample{};
+  pixel.Clear(caster.LightGroupCount());
   const float step = 1.0f / static_cast<float>(aa);
   const float weight = step * step;
   float nearest = 2.0f;
   for (int j = 0; j < aa; ++j) {
     for (int i = 0; i < aa; ++i) {
       const float dx = (static_cast<float>(i) + 0.5f) * step, dy = (static_cast<float>(j) + 0.5f) * step;
-      const raycast::Sample s = caster.Trace(static_cast<float>(x) + dx, static_cast<float>(y) + dy,
-                                             lens ? LensSampleOf(x, y, j * aa + i) : raycast::LensSample{});
+      caster.Trace(static_cast<float>(x) + dx, static_cast<float>(y) + dy,
+                   lens ? LensSampleOf(x, y, j * aa + i) : raycast::LensSample{}, sample);
+      const raycast::Sample& s = sample;
       pixel.color += s.color;
       pixel.alpha += s.alpha;
       pixel.parts.Add(s.parts, weight, caster.LightGroupCount());
@@ -97,9 +92,11 @@ void RenderBucketPixels(const raycast::Raycaster& caster, const Bucket& bucket, 
   // cleared first.
   out.resize(static_cast<std::size_t>(bucket.width) * bucket.height);
   if (aa > 0) {
+    raycast::Sample sample;
     for (int row = 0; row < bucket.height; ++row)
       for (int col = 0; col < bucket.width; ++col)
-        RenderPixel(caster, bucket.x + col, bucket.y + row, aa, out[static_cast<std::size_t>(row) * bucket.width + col]);
+        RenderPixel(caster, bucket.x + col, bucket.y + row, aa, out[static_cast<std::size_t>(row) * bucket.width + col],
+                    sample);
     return;
   }
   // Coarse pass: blocks aligned to the pixel grid, one sample at each block's centre.
@@ -111,7 +108,7 @@ void RenderBucketPixels(const raycast::Raycaster& caster, const Bucket& bucket, 
     for (int bx = bx0; bx <= bx1; ++bx) {
       const float half = static_cast<float>(block) * 0.5f;
       PixelSample value;
-      FromSample(caster.Trace(static_cast<float>(bx * block) + half, static_cast<float>(by * block) + half), value);
+      caster.Trace(static_cast<float>(bx * block) + half, static_cast<float>(by * block) + half, {}, value);
       const int x0 = std::max(bx * block, bucket.x), x1 = std::min((bx + 1) * block, bucket.x + bucket.width);
       const int y0 = std::max(by * block, bucket.y), y1 = std::min((by + 1) * block, bucket.y + bucket.height);
       for (int y = y0; y < y1; ++y)
