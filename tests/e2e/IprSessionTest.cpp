@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,45 @@ TEST(IprSession, TheToolbarsZoomAndChannelSelectorReachThePicture) {
     }
   EXPECT_EQ(coloured, 0) << "every pixel grey";
   EXPECT_EQ(offRed, 0) << "at the level of its red channel";
+}
+
+// The cube example with a shader-network material "Net" whose surface is blue, on no object.
+fs::path CubeAndBlueNetworkDocument() {
+  std::ifstream in(testsupport::kCubeExample);
+  nlohmann::json document = nlohmann::json::parse(in);
+  constexpr int kNetworkMaterial = 1033991, kRendererShaderNode = 1033990, kEntryParameter = 200;
+  constexpr int kSurfaceEntry = 314733630, kBaseColor = 1044225467, kRootSurfacePort = 537905099;
+  const nlohmann::json surface = {{"type", kRendererShaderNode},
+                                  {"name", "Surface"},
+                                  {"position", {400, 100, 0}},
+                                  {"parameters", {{std::to_string(kEntryParameter), kSurfaceEntry},
+                                                  {std::to_string(kBaseColor), {0.1, 0.2, 0.9}}}}};
+  document["materials"].push_back(
+      {{"type", kNetworkMaterial},
+       {"name", "Net"},
+       {"graph", {{"nodes", {surface}}, {"connections", {{{"from", "Surface"}, {"to", nullptr}, {"input", kRootSurfacePort}}}}}}});
+  const fs::path file = testsupport::TempPath("ipr_cube_and_network.json");
+  std::ofstream(file) << document.dump(1);
+  return file;
+}
+
+// The shader network editor's material preview dragged out of its window and let go over the
+// interactive render's picture, on the cube: the window puts the material on the object under
+// the pointer, which the next picture shows.
+TEST(IprSession, APreviewLetGoOverThePictureGivesTheObjectUnderItsPointerTheMaterial) {
+  const fs::path document = CubeAndBlueNetworkDocument();
+  const Session session("ipr_preview_drop", R"({ "edits": [
+    { "edit": "window", "steps": [
+      { "element": "Net", "press": 200 },
+      { "dialog": 1033989, "mouse": 1003, "at": [10, 10], "onto": { "dialog": 1032195, "drop": 1005, "at": [160, 120] } } ] }
+  ] })", document.string());
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Picture before = session.Get(0), after = session.Get(1);
+  const std::uint16_t* red = before.At(160, 120);
+  const std::uint16_t* blue = after.At(160, 120);
+  EXPECT_GT(red[0], red[2] + 40) << "the red cube first";
+  EXPECT_GT(blue[2], blue[0] + 40) << "then the cube shows the dropped blue material";
+  fs::remove(document);
 }
 
 // The cube example with a sphere beside the cube, the cube selected (what "isolate selected"

@@ -7,6 +7,7 @@
 
 #include "c4d.h"
 #include "c4d_shortcuts.h"
+#include "c4d_userarea_drag.h"
 #include "host_testing.h"
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
@@ -297,6 +298,57 @@ TEST_F(AnswersUserArea, ADragOntoTheAttributesNeedsADragAndALinkField) {
   HostTestResetDocuments();
 }
 
+// An area that drags the document's first object out of its window when pressed.
+class DraggingArea : public GeUserArea {
+ public:
+  Bool InputEvent(const BaseContainer& msg) override {
+    AtomArray* dragged = AtomArray::Alloc();
+    dragged->Append(GetActiveDocument()->GetFirstObject());
+    HandleMouseDrag(*this, msg, DRAGTYPE_ATOMARRAY, dragged, 0);
+    AtomArray::Free(dragged);
+    return true;
+  }
+};
+
+class DraggingWindow : public GeDialog {
+ public:
+  Bool CreateLayout() override {
+    SetTitle(String("Source"));
+    AddUserArea(kArea, 0, 0, 0);
+    AttachUserArea(area, kArea);
+    return true;
+  }
+  DraggingArea area;
+};
+
+// A drag a gadget starts, let go "onto" a user area of another window: that window gets the
+// drag messages of the point (in its area's coordinates), and takes the drop or not.
+TEST_F(AnswersUserArea, ADragLetGoOntoAnotherWindowsAreaReachesItThere) {
+  BaseDocument* doc = GetActiveDocument();
+  BaseObject* cube = BaseObject::Alloc(Ocube);
+  doc->InsertObject(cube, nullptr, nullptr);
+  DraggingWindow source;
+  source.Open(DLG_TYPE::ASYNC, kWindowId + 10, -1, -1, 200, 100);
+  hosttest::LayoutUserArea(window.area, 100, 50);  // laid out, the gadget given no size of its own
+  ASSERT_EQ(Play(R"({"dialog": "Source", "mouse": 10, "at": [1, 2], "onto": {"dialog": "Area", "drop": 10, "at": [5, 6]}})"), "");
+  EXPECT_EQ(window.dropped, cube);
+  ASSERT_EQ(window.drags.size(), 2u) << "moving, then let go";
+  EXPECT_EQ(window.drags.back().GetInt32(BFM_DRAG_SCREENX), 25) << "in the window's coordinates";
+  EXPECT_EQ(window.drags.back().GetInt32(BFM_DRAG_SCREENY), 36);
+
+  EXPECT_NE(Play(R"({"dialog": "Source", "mouse": 10, "at": [1, 2], "onto": {"dialog": "Area", "drop": 10, "at": [150, 6]}})")
+                .find("lies outside the user area 10"),
+            std::string::npos);
+  EXPECT_NE(Play(R"({"dialog": "Source", "mouse": 10, "at": [1, 2], "onto": {"dialog": "Gone", "drop": 10, "at": [5, 6]}})")
+                .find("no open dialog \"Gone\""),
+            std::string::npos);
+  EXPECT_NE(Play(R"({"dialog": "Area", "mouse": 10, "at": [1, 2], "onto": {"dialog": "Source", "drop": 10, "at": [5, 6]}})")
+                .find("the gadget 10 of \"Area\" (777101) starts no drag"),
+            std::string::npos);
+  source.Close();
+  HostTestResetDocuments();
+}
+
 TEST(AnswersFileUserAreas, MalformedStepsAreRefusedWithThePlace) {
   struct Case {
     const char* step;
@@ -319,6 +371,13 @@ TEST(AnswersFileUserAreas, MalformedStepsAreRefusedWithThePlace) {
       {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "onto": {"element": "", "parameter": 5}})", "steps[0].onto.element: takes an element's name"},
       {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "to": [3, 4], "onto": {"element": "T", "parameter": 5}})", "\"onto\" or \"to\", not both"},
       {R"({"dialog": "A", "hover": 1, "at": [1, 2], "onto": {"element": "T", "parameter": 5}})", "\"onto\" belongs to another kind of step"},
+      {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "onto": {"dialog": "B", "drop": 3}})",
+       "steps[0].onto: names the user area (\"drop\": gadget) and the point (\"at\": [x, y])"},
+      {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "onto": {"dialog": 0, "drop": 3, "at": [1, 2]}})",
+       "steps[0].onto.dialog: takes the dialog's title or id"},
+      {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "onto": {"dialog": "B", "drop": 3, "at": [1, 2], "element": "T"}})",
+       "steps[0].onto: unknown key \"element\""},
+      {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "onto": {"dialog": "B", "drop": 3, "at": [1]}})", "steps[0].onto.at: takes a point"},
   };
   for (const Case& c : cases) {
     std::string error;

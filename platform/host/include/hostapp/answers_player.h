@@ -63,6 +63,8 @@ class AnswersPlayer : public HostUser {
   void SetElementValue(const AnswerStep& step);
   // Mouse onto: the gadget's drag, let go on a link field of the element's attributes.
   void DragOntoAttributes(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName);
+  // Mouse onto a window: the gadget's drag, let go over a user area of another open window.
+  void DragOntoWindow(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName);
   GeDialog* FindDialog(const AnswerStep& step);
   void RememberOpenDialogs();
   bool WasSeen(const AnswerStep& step) const;

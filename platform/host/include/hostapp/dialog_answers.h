@@ -77,6 +77,13 @@ struct AnswerStep {
     Int32 inGadget = 0;        // Key: the gadget clicked first to take the focus (0: the focused one)
     Int32 fromTree = 0;        // AreaDrop: the tree view whose row (`row`) is dragged; 0: `element`
     Int32 ontoParameter = 0;   // Mouse: a drag the gadget starts is let go on this parameter of `element`'s attributes
+    // Mouse: ... or over the user area ontoGadget of another open window (by its title, or the
+    // id it was opened with), at (ontoX, ontoY) in the area's own coordinates.
+    std::string ontoDialogTitle;
+    Int32 ontoDialogId = 0;
+    Int32 ontoGadget = 0;
+    Int32 ontoX = 0, ontoY = 0;
+    bool OntoWindow() const { return ontoDialogId != 0 || !ontoDialogTitle.empty(); }
   } input;
 
   // In place of a dialog, a row of the attribute manager: the custom GUI that shows the

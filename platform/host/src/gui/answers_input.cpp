@@ -294,6 +294,17 @@ struct AtomArrayDeleter {
   void operator()(AtomArray* array) const { AtomArray::Free(array); }
 };
 
+// The drag messages of the point reach the area's dialog: moving, then let go. Whether the
+// dialog took the drop.
+bool DeliverDrop(const host_gui::FoundGadget& found, const AreaPoint& at, Int32 type, void* object, Int32 qualifier) {
+  host_gui::HoldInput({qualifier, at.x, at.y});
+  BaseContainer result;
+  found.owner->Message(hosttest::DragMessage(at.x, at.y, type, object, false, false, qualifier), result);
+  const Int32 taken = found.owner->Message(hosttest::DragMessage(at.x, at.y, type, object, true, false, qualifier), result);
+  host_gui::HoldInput({0, at.x, at.y});
+  return taken != 0;
+}
+
 std::string TakeAreaDrop(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName,
                          const host_gui::FoundGadget& found, const AreaPoint& at) {
   Int32 type = 0;
@@ -330,13 +341,8 @@ std::string TakeAreaDrop(const AnswerStep& step, GeDialog& dialog, const std::st
     object = elements.get();
     dragged = Quoted(step.element);
   }
-  host_gui::HoldInput({step.input.qualifier, at.x, at.y});
-  BaseContainer result;
-  found.owner->Message(hosttest::DragMessage(at.x, at.y, type, object, false, false, step.input.qualifier), result);
-  const Int32 taken =
-      found.owner->Message(hosttest::DragMessage(at.x, at.y, type, object, true, false, step.input.qualifier), result);
+  const bool taken = DeliverDrop(found, at, type, object, step.input.qualifier);
   if (tree) host_gui::EndTreeRowDrag(*tree, object);
-  host_gui::HoldInput({0, at.x, at.y});
   if (!taken)
     return "the user area " + std::to_string(step.gadget) + " of " + dialogName + " does not take " + dragged + " at " +
            PointText(step.input.x, step.input.y);
@@ -366,6 +372,23 @@ std::string TakeInputStep(const AnswerStep& step, GeDialog& dialog, const std::s
     case Action::AreaDrop: return TakeAreaDrop(step, dialog, dialogName, *found, *at);
     default: return "";
   }
+}
+
+std::string DropOnArea(GeDialog& dialog, const std::string& dialogName, Int32 gadget, Int32 x, Int32 y, Int32 type,
+                       void* object, const std::string& dragged) {
+  AnswerStep at;
+  at.action = Action::AreaDrop;
+  at.gadget = gadget;
+  at.input.x = at.input.toX = x;
+  at.input.y = at.input.toY = y;
+  std::optional<FoundGadget> found;
+  std::string problem;
+  const std::optional<AreaPoint> point = ReachArea(at, dialog, dialogName, found, problem);
+  if (!point) return problem;
+  if (!DeliverDrop(*found, *point, type, object, 0))
+    return "the user area " + std::to_string(gadget) + " of " + dialogName + " does not take " + dragged + " at " +
+           PointText(x, y);
+  return "";
 }
 
 void EndKeySequence() { PendingSequence() = KeySequence(); }

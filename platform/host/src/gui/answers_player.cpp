@@ -567,6 +567,7 @@ void AnswersPlayer::Take(const AnswerStep& step) {
     return;
   }
   if (step.action == Action::Mouse && step.input.ontoParameter != 0) return DragOntoAttributes(step, *dialog, dialogName);
+  if (step.action == Action::Mouse && step.input.OntoWindow()) return DragOntoWindow(step, *dialog, dialogName);
   if (step.action == Action::Mouse || step.action == Action::Hover || step.action == Action::Key ||
       step.action == Action::AreaDrop || step.action == Action::Read) {
     const std::string problem = step.action == Action::Read ? host_gui::ReadGadget(step, *dialog, dialogName)
@@ -779,6 +780,30 @@ void AnswersPlayer::DragOntoAttributes(const AnswerStep& step, GeDialog& dialog,
   host_gui::SetMouseDragTarget([&](Int32 type, void* data) {
     started = true;
     refusal = DropOnLinkField(shown, id, type, data, step.element);
+  });
+  const std::string problem = host_gui::TakeInputStep(step, dialog, dialogName);
+  host_gui::SetMouseDragTarget(nullptr);
+  if (!problem.empty()) return Fail(step, problem);
+  if (!started) return Fail(step, "the gadget " + std::to_string(step.gadget) + " of " + dialogName + " starts no drag");
+  if (!refusal.empty()) Fail(step, refusal);
+}
+
+// The button goes down on the gadget, which starts a drag of its own; the pointer leaves the
+// window and lets go over a user area of another open window (the one opened last of that
+// title or id), which gets the drag messages of that point.
+void AnswersPlayer::DragOntoWindow(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName) {
+  AnswerStep named;
+  named.dialogTitle = step.input.ontoDialogTitle;
+  named.dialogId = step.input.ontoDialogId;
+  GeDialog* target = FindDialog(named);
+  if (!target) return Fail(step, "no open dialog " + named.DialogName() + " to let the drag go over");
+  if (target == &dialog) return Fail(step, "the drag is let go over another window, not " + dialogName);
+  bool started = false;
+  std::string refusal;
+  host_gui::SetMouseDragTarget([&](Int32 type, void* data) {
+    started = true;
+    refusal = host_gui::DropOnArea(*target, DialogLabel(*target), step.input.ontoGadget, step.input.ontoX,
+                                   step.input.ontoY, type, data, "the drag of gadget " + std::to_string(step.gadget));
   });
   const std::string problem = host_gui::TakeInputStep(step, dialog, dialogName);
   host_gui::SetMouseDragTarget(nullptr);

@@ -32,6 +32,11 @@ std::string GadgetText(const hosttest::GadgetRecord& gadget);
 // Mouse, Hover, Key and AreaDrop in the dialog the step reached: why the step cannot be
 // taken, or nothing.
 std::string TakeInputStep(const hostapp::AnswerStep& step, GeDialog& dialog, const std::string& dialogName);
+// A drag let go over the dialog's user area at (x, y) in the area's coordinates, as the drag
+// messages of that point reach the dialog; why it was not taken, or nothing. dragged says
+// what was dragged, for the message.
+std::string DropOnArea(GeDialog& dialog, const std::string& dialogName, Int32 gadget, Int32 x, Int32 y, Int32 type,
+                       void* object, const std::string& dragged);
 // Read: the console line of what the gadget shows, as the user reads it off the window.
 std::string ReadGadget(const hostapp::AnswerStep& step, GeDialog& dialog, const std::string& dialogName);
 

@@ -94,6 +94,23 @@ Int32 ReadKey(const json& value, const std::string& where) {
   Fail(where, "takes a key: " + names + ", one character or a channel number, not " + value.dump());
 }
 
+// {"dialog": title or id, "drop": gadget, "at": [x, y]}: the drag let go over a user area of
+// another open window.
+void ReadOntoWindow(const json& onto, const std::string& where, hostapp::AnswerStep::Input& input) {
+  for (const auto& item : onto.items())
+    if (item.key() != "dialog" && item.key() != "drop" && item.key() != "at") Fail(where, "unknown key \"" + item.key() + "\"");
+  const json& dialog = onto.at("dialog");
+  if (dialog.is_string() && !dialog.get<std::string>().empty()) {
+    input.ontoDialogTitle = dialog.get<std::string>();
+  } else {
+    input.ontoDialogId = dialog.is_number_integer() ? ReadWhole(dialog, where + ".dialog") : 0;
+    if (input.ontoDialogId == 0) Fail(where + ".dialog", "takes the dialog's title or id");
+  }
+  if (!onto.contains("drop") || !onto.contains("at")) Fail(where, "names the user area (\"drop\": gadget) and the point (\"at\": [x, y])");
+  input.ontoGadget = ReadWhole(onto.at("drop"), where + ".drop");
+  std::tie(input.ontoX, input.ontoY) = ReadPoint(onto.at("at"), where + ".at");
+}
+
 }  // namespace
 
 namespace host_gui {
@@ -135,14 +152,20 @@ void ReadInputStep(const json& step, hostapp::AnswerStep& out) {
       }
       if (step.contains("onto")) {
         const json& onto = step.at("onto");
-        if (!onto.is_object() || onto.size() != 2 || !onto.contains("element") || !onto.contains("parameter"))
-          Fail(where + ".onto", "takes {\"element\": name, \"parameter\": id}: the parameter of the element's attributes the drag is let go on");
-        if (!onto.at("element").is_string() || onto.at("element").get<std::string>().empty())
-          Fail(where + ".onto.element", "takes an element's name");
-        out.element = onto.at("element").get<std::string>();
-        input.ontoParameter = ReadWhole(onto.at("parameter"), where + ".onto.parameter");
-        if (input.ontoParameter == 0) Fail(where + ".onto.parameter", "takes a parameter's id, not 0");
-        if (input.drags) Fail(where, "a drag let go \"onto\" the attributes leaves the area (\"onto\" or \"to\", not both)");
+        if (onto.is_object() && onto.contains("dialog")) {
+          ReadOntoWindow(onto, where + ".onto", input);
+        } else {
+          if (!onto.is_object() || onto.size() != 2 || !onto.contains("element") || !onto.contains("parameter"))
+            Fail(where + ".onto",
+                 "takes {\"element\": name, \"parameter\": id}: the parameter of the element's attributes the drag is let go "
+                 "on, or {\"dialog\": title or id, \"drop\": gadget, \"at\": [x, y]}: a user area of another window");
+          if (!onto.at("element").is_string() || onto.at("element").get<std::string>().empty())
+            Fail(where + ".onto.element", "takes an element's name");
+          out.element = onto.at("element").get<std::string>();
+          input.ontoParameter = ReadWhole(onto.at("parameter"), where + ".onto.parameter");
+          if (input.ontoParameter == 0) Fail(where + ".onto.parameter", "takes a parameter's id, not 0");
+        }
+        if (input.drags) Fail(where, "a drag let go \"onto\" another place leaves the area (\"onto\" or \"to\", not both)");
       }
       if (step.contains("double")) {
         if (step.at("double") != json(true)) Fail(where + ".double", "takes true");

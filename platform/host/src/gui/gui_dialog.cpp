@@ -451,13 +451,16 @@ Bool GeDialog::GetColorRGB(Int32 colorid, Int32& r, Int32& g, Int32& b) {
 }
 
 Bool GeDialog::GetItemDim(Int32 id, Int32* x, Int32* y, Int32* w, Int32* h) const {
-  if (!state_->Find(id)) return false;
+  const Gadget* gadget = state_->Find(id);
+  if (!gadget) return false;
   auto it = state_->sizes.find(id);
   const auto origin = state_->origins.find(id);
   if (x) *x = origin == state_->origins.end() ? 0 : origin->second.first;
   if (y) *y = origin == state_->origins.end() ? 0 : origin->second.second;
-  if (w) *w = it == state_->sizes.end() ? 0 : it->second.first;
-  if (h) *h = it == state_->sizes.end() ? 0 : it->second.second;
+  // A user area without a size of its own is as large as it was laid out.
+  const bool laidOut = it == state_->sizes.end() && gadget->area && gadget->area->GetWidth() > 0;
+  if (w) *w = it != state_->sizes.end() ? it->second.first : laidOut ? gadget->area->GetWidth() : 0;
+  if (h) *h = it != state_->sizes.end() ? it->second.second : laidOut ? gadget->area->GetHeight() : 0;
   return true;
 }
 
