@@ -1,17 +1,20 @@
 #include "plugin/translators/geometry/ShapeAttributes.h"
 
+#include "plugin/util/core/RendererFolders.h"
+#include "plugin/util/values/HostConversions.h"
+
 std::string ShapeAttributesText(const ShapeAttributes& attributes) {
-  std::string text;
-  const auto line = [&](const char* name, int value) { text += std::string(name) + " " + std::to_string(value) + "\n"; };
-  if (attributes.flags & ShapeAttributes::kVisibility) line("visibility", attributes.visibility);
-  if (attributes.flags & ShapeAttributes::kSelfShadows) line("self_shadows", attributes.selfShadows ? 1 : 0);
-  if (attributes.flags & ShapeAttributes::kOpaque) line("opaque", attributes.opaque ? 1 : 0);
-  if (attributes.flags & ShapeAttributes::kMatte) line("matte", attributes.matte ? 1 : 0);
-  if (attributes.flags & ShapeAttributes::kTraceSets) {
-    text += "trace_sets " + std::to_string(attributes.traceSets.size()) + " 1 STRING\n";
-    for (const std::string& set : attributes.traceSets) text += " \"" + set + "\"\n";
-  }
-  return text;
+  // The lines are the renderer's shape override text; the record has no display colour.
+  ShapeOverrides overrides;
+  overrides.flags = static_cast<uint32_t>(attributes.flags) &
+                    (SHAPE_OVERRIDE_VISIBILITY | SHAPE_OVERRIDE_SELF_SHADOWS | SHAPE_OVERRIDE_OPAQUE |
+                     SHAPE_OVERRIDE_MATTE | SHAPE_OVERRIDE_TRACE_SETS);
+  overrides.visibility = attributes.visibility;
+  overrides.selfShadows = attributes.selfShadows ? 1 : 0;
+  overrides.opaque = attributes.opaque ? 1 : 0;
+  overrides.matte = attributes.matte ? 1 : 0;
+  overrides.traceSets = attributes.traceSets;
+  return StringToStdString(FormatShapeOverrides(overrides));
 }
 
 bool operator==(const ShapeAttributes& a, const ShapeAttributes& b) {

@@ -23,7 +23,9 @@ struct ShapeAttributes {
   std::vector<std::string> traceSets;
 };
 
-// The attribute text of the set flags, one line each ("visibility 255\n"), trace sets as
-// "trace_sets <n> 1 STRING" followed by one line per quoted name; empty when none is set.
+// The attribute text of the set flags as the renderer's shape override text
+// (`FormatShapeOverrides`): one line each ("visibility 255\n"), trace sets as
+// "trace_sets <n> 1 STRING" followed by one line per quoted name, none for an empty list;
+// empty when none is set.
 std::string ShapeAttributesText(const ShapeAttributes& attributes);
 bool operator==(const ShapeAttributes& a, const ShapeAttributes& b);

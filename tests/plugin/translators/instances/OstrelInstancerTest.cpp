@@ -573,6 +573,9 @@ TEST(ShapeAttributesText, ListsTheSetFlagsInOrder) {
   attributes.traceSets = {"a", "b"};
   EXPECT_EQ(ShapeAttributesText(attributes),
             "visibility 3\nmatte 1\ntrace_sets 2 1 STRING\n \"a\"\n \"b\"\n");
+  // A set flag without names writes no trace-set line, as the override text has none for an empty list.
+  attributes.traceSets.clear();
+  EXPECT_EQ(ShapeAttributesText(attributes), "visibility 3\nmatte 1\n");
 }
 
 }  // namespace
