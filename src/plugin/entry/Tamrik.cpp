@@ -198,14 +198,18 @@ void StartNodeSpace() {
 // The user preset library exists before anything asks for presets.
 void OpenUserPresetRepository() { GetPresetManager()->GetUserRepository(true); }
 
+// The version that last ran, read before the user preset library opens; 0 without a
+// preference container (the conversion then runs and nothing is stored).
+Int32 ReadStoredPreferenceVersion() {
+  const BaseContainer* preferences = GetOstrelPreferences();
+  return preferences ? preferences->GetInt32(POSTREL_PLUGIN_VERSION) : 0;
+}
+
 // The version that last ran decides which upgrades of the user's files are due; then this
 // version is recorded.
-void StorePreferenceVersion() {
-  // Without a preference container no version is known: the conversion runs, nothing is stored.
-  BaseContainer* preferences = GetOstrelPreferences();
-  const Int32 stored = preferences ? preferences->GetInt32(POSTREL_PLUGIN_VERSION) : 0;
+void StorePreferenceVersion(Int32 stored) {
   if (stored < kTextOverlayAndDenoiserLevel) ConvertTextOverlayPresets();
-  if (preferences) preferences->SetInt32(POSTREL_PLUGIN_VERSION, kTamrikDataLevel);
+  if (BaseContainer* preferences = GetOstrelPreferences()) preferences->SetInt32(POSTREL_PLUGIN_VERSION, kTamrikDataLevel);
 }
 
 // ---- messages ----------------------------------------------------------------------------
@@ -338,11 +342,12 @@ bool PluginStart() {
   ResetLoadedRendererSession();
   BuildGraphViewShaderEntries();
   StartNodeSpace();
+  const Int32 storedVersion = ReadStoredPreferenceVersion();
   OpenUserPresetRepository();
 
   // Preferences stored by older versions hold text-overlay presets in an older form: they are
   // converted before this version is recorded.
-  StorePreferenceVersion();
+  StorePreferenceVersion(storedVersion);
   return true;
 }
 
