@@ -69,7 +69,7 @@ void UpdateNodeMaterialPreview(void* payload) {
   if (!link) return;
   if (auto* material = static_cast<BaseMaterial*>(link->ForceGetLink()))
     if (maxon::Error error = OstrelShaderNetwork::ForceNodeMaterialUpdate(material, 0); error.IsError())
-      LogErrorResult(error, "Failed to force Node Material preview update: %s", material->GetName().GetUtf8().c_str());
+      LogError("Failed to force Node Material preview update: %s", error.ToString().GetUtf8().c_str());
   BaseLink::Free(link);
 }
 

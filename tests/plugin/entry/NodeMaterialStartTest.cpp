@@ -336,6 +336,28 @@ TEST_F(NodeMaterialStart, TheDeferredPreviewUpdateTouchesTheMaterial) {
   EXPECT_GT(graph.GetModificationStamp(), before);
 }
 
+// A deferred update the graph refuses names the graph's error on the console.
+TEST_F(NodeMaterialStart, ARefusedDeferredPreviewUpdateNamesTheError) {
+  BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Marble"));
+  doc->InsertMaterial(material);
+  BaseLink* link = BaseLink::Alloc();
+  link->SetLink(material);
+  hosttest::ClearConsole();
+  host_testing::RefuseGraphRequests(true);
+  ASSERT_TRUE(SpecialEventAdd(kOstrelMessageId, kNodeMaterialPreviewCode, reinterpret_cast<UInt64>(link)));
+  ASSERT_GE(hostapp::DeliverSpecialEvents(), 1);
+  host_testing::RefuseGraphRequests(false);
+  std::vector<std::string> failures;
+  for (const std::string& line : hosttest::ConsoleLines())
+    if (line.find("Failed to force Node Material preview update: ") != std::string::npos) failures.push_back(line);
+  ASSERT_EQ(failures.size(), 1u);
+  const std::string prefix = "[tamrik] ERROR | Failed to force Node Material preview update: ";
+  ASSERT_EQ(failures[0].rfind(prefix, 0), 0u) << failures[0];
+  // The text after the prefix is the error's alone.
+  EXPECT_EQ(failures[0].find("Marble"), std::string::npos) << failures[0];
+  EXPECT_GT(failures[0].size(), prefix.size());
+}
+
 }  // namespace
 
 }  // namespace node_material_start_test
