@@ -358,7 +358,8 @@ void RenderContext::GetShutterRange(Float64& start, Float64& end) const {
 
 bool RenderContext::IsInterrupted() const {
   if (_stopped) return true;
-  if (_renderThread && _renderThread->TestBreak()) return true;
+  // A host render call's thread: a preview's host thread is watched by its display driver.
+  if (_renderCall && _renderCall->thread && _renderCall->thread->TestBreak()) return true;
   return _previewJob.IsCancelled();
 }
 

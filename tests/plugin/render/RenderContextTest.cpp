@@ -6,6 +6,7 @@
 #include "../../support/DocFixture.h"
 #include "c4d_render.h"
 #include "c4d_renderdata.h"
+#include "c4d_thread.h"
 #include "c4d_videopost.h"
 
 namespace render_context_test {  // this file's helpers and tests, apart from its neighbours'
@@ -135,6 +136,22 @@ TEST_F(RenderContextTest, ClearKeepsTheStopFlagAndResetsPerJobState) {
   EXPECT_EQ(ctx.GetUnitScale(), 1.0);
   EXPECT_EQ(ctx.GetDeviceOverride(), -1);
   EXPECT_EQ(ctx.MakeUniqueName("light"), "light");
+}
+
+TEST_F(RenderContextTest, OnlyTheRenderCallsThreadStopsTheJob) {
+  struct StoppingThread : BaseThread {
+    Bool TestBreak() override { return true; }
+  } stopping;
+  // A preview's host thread alone does not interrupt the job's steps.
+  ctx.SetRenderThread(&stopping);
+  EXPECT_FALSE(ctx.IsInterrupted());
+  VideoPostStruct call;
+  ctx.SetRenderCall(&call);
+  EXPECT_FALSE(ctx.IsInterrupted());
+  call.thread = &stopping;
+  EXPECT_TRUE(ctx.IsInterrupted());
+  ctx.SetRenderCall(nullptr);
+  ctx.SetRenderThread(nullptr);
 }
 
 TEST_F(RenderContextTest, KindPredicatesAndExportFlag) {
