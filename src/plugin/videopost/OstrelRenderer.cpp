@@ -153,7 +153,7 @@ RENDERRESULT OstrelRenderer::RenderFrame(BaseVideoPost* node, VideoPostStruct* c
   context->SetRenderKind(kind);
   context->SetVideoPost(node);
   renderer->SetupFromRenderCall(call);
-  if (kind == RenderContext::kTeamRender && !exporter) PrepareTeamRenderClient(context, call);
+  if (kind == RenderContext::kTeamRender) PrepareTeamRenderClient(context, call);
 
   if (!exporter && renderData.GetBool(RDATA_RENDERACTIVEOBJECTS) && call->doc) {
     AtomArray selection;

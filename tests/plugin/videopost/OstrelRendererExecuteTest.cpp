@@ -58,7 +58,7 @@ protected:
   // Plays the host's calls of a render of `frames` frames: sequence, frames, inner passes.
   // Answers the first non-zero result, as the host keeps it.
   RENDERRESULT Play(const BaseContainer& renderData, Int32 flags, Int32 frames = 1, Int32 innerPasses = 1,
-                    BaseThread* thread = nullptr) {
+                    BaseThread* thread = nullptr, NetRenderData* net = nullptr) {
     Render render(renderData, nullptr);
     RENDERRESULT result = RENDERRESULT_OK;
     auto send = [&](Int32 kind, bool open, Int32 pass = 0) {
@@ -68,6 +68,7 @@ protected:
       call.error = &result;
       call.doc = doc;
       call.thread = thread;
+      call.netData = net;
       call.render = &render;
       call.innerPassIndex = pass;
       call.innerPassCount = innerPasses;
@@ -225,6 +226,28 @@ TEST_F(ExecuteTest, BothHandedInTheTestRendererIsResetButTheExporterRenders) {
   EXPECT_EQ(exporter.resets, 0);
   ASSERT_EQ(exporter.jobs.size(), 1u);
   EXPECT_EQ(exporter.jobs[0].kind, RenderContext::kSceneExport);
+}
+
+TEST_F(ExecuteTest, AnExporterOnATeamRenderClientTakesTheJobsOutputPaths) {
+  // The host's render notification of the network job records its output paths.
+  BaseContainer jobData;
+  jobData.SetFilename(RDATA_PATH, Filename(String("/job/frame")));
+  Render job(jobData, nullptr);
+  RenderNotificationData notification;
+  notification.doc = doc;
+  notification.start = true;
+  notification.render = &job;
+  notification.flags = RENDERNOTIFICATION_FLAG_NETWORK;
+  videoPost->Message(MSG_MULTI_RENDERNOTIFICATION, &notification);
+
+  RecordingRenderer exporter;
+  NetRenderData net;
+  EXPECT_EQ(Play(WithExporter(&exporter), 0, 1, 1, nullptr, &net), RENDERRESULT_OK);
+  ASSERT_EQ(exporter.jobs.size(), 1u);
+  EXPECT_EQ(exporter.jobs[0].kind, RenderContext::kTeamRender);
+  const BaseContainer* renderData = exporter.GetContext()->GetRenderData();
+  ASSERT_NE(renderData, nullptr);
+  EXPECT_EQ(StringToStdString(renderData->GetFilename(RDATA_PATH).GetString()), "/job/frame");
 }
 
 TEST_F(ExecuteTest, StereoEyesAlternateAndAnExporterExportsOnTheLastEye) {
