@@ -13,6 +13,7 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/util/core/RendererFolders.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginVersion.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kMaterialsGuideUrl = "https://help.quandrel.com/en/index.html?guid=Ostrel_materials";
 // Shortcuts listed in the help window: the three root connections, connect, assign texture,
 // delete unused, write texture, histogram, create reference, node search, optimise, align,
 // load textures.
@@ -89,7 +89,7 @@ String OstrelShaderNetworkEditor::GetTitle() const { return String("Ostrel Shade
 String OstrelShaderNetworkEditor::GetEmptyText() const {
   return String("Please select an Ostrel Material to display.");
 }
-String OstrelShaderNetworkEditor::GetUserGuideUrl() const { return String(kMaterialsGuideUrl); }
+String OstrelShaderNetworkEditor::GetUserGuideUrl() const { return MaterialHelpUrl(); }
 
 void OstrelShaderNetworkEditor::GetShortcutCommandIds(std::vector<Int32>& ids) const {
   ids.insert(ids.end(), std::begin(kShortcutCommands), std::end(kShortcutCommands));

@@ -5,9 +5,11 @@
 #include "ShaderEditorFixture.h"
 
 #include "c4d_description.h"
+#include "host_testing_app.h"
 #include "host_testing_registry.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
+#include "plugin/util/core/RendererFolders.h"
 #include "plugin/util/documents/DocumentServices.h"
 
 namespace shader_editor_test {
@@ -105,6 +107,15 @@ TEST_F(ShaderEditorTest, MenusListTheEditorsEntriesWithTheirChecks) {
   editor->Command(SHADER_EDITOR_MENU_AUTO_FILE_BROWSER, BaseContainer());
   EXPECT_FALSE(editor->IsAutoOpenFileBrowser());
   EXPECT_FALSE(hosttest::DialogMenuEntry(*editor, SHADER_EDITOR_MENU_AUTO_FILE_BROWSER)->checked);
+}
+
+TEST_F(ShaderEditorTest, HelpUserGuideOpensTheGuidesPageOnTheShaderNetworkMaterial) {
+  OstrelShaderNetworkEditor* editor = OpenEditor();
+  const size_t before = hosttest::OpenedAddresses().size();
+  editor->Command(NODE_EDITOR_MENU_USER_GUIDE, BaseContainer());
+  const std::vector<std::string> opened = hosttest::OpenedAddresses();
+  ASSERT_EQ(opened.size(), before + 1);
+  EXPECT_EQ(opened.back(), MaterialHelpUrl().GetUtf8());
 }
 
 TEST_F(ShaderEditorTest, PanelsStayWhereTheDetachedPreviewOrTheHistogramNeedThem) {

@@ -7,6 +7,7 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/dialog/OstrelInfoDialog.h"
+#include "plugin/util/core/RendererFolders.h"
 
 namespace operator_editor_test {
 namespace {
@@ -75,7 +76,8 @@ TEST_F(OperatorEditorTest, MenusCarryTheirChecksAndToggleTheOptions) {
   editor->Command(NODE_EDITOR_MENU_SHOW_NODE_LIST, BaseContainer());
   EXPECT_TRUE(Hidden(*editor, NODE_EDITOR_NODE_LIST_COLUMN));
   editor->Command(NODE_EDITOR_MENU_USER_GUIDE, BaseContainer());
-  EXPECT_EQ(hosttest::OpenedAddresses(), std::vector<std::string>{editor->GetUserGuideUrl().GetUtf8()});
+  // The user guide's operators page, as the help pages are addressed everywhere.
+  EXPECT_EQ(hosttest::OpenedAddresses(), std::vector<std::string>{OperatorsHelpUrl().GetUtf8()});
 }
 
 TEST_F(OperatorEditorTest, SizeWeightsAndOptionsSurviveClosingButThePositionDoesNot) {

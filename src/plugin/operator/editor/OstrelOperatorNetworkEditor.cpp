@@ -10,6 +10,7 @@
 #include "plugin/operator/editor/OstrelOperatorTreeGui.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/util/core/RendererFolders.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
@@ -24,7 +25,6 @@ constexpr Int32 kShortcutCommands[] = {kOperatorEditorSetRootCommandId, kOperato
 constexpr Int32 kSceneObjectType = 5155;
 constexpr Int32 kNoticeWidth = 300;
 constexpr Int32 kNoticeHeight = 70;
-constexpr const char* kOperatorGuideUrl = "https://help.quandrel.com/en/index.html?guid=Ostrel_operators";
 
 std::unique_ptr<OstrelOperatorNetworkEditor>& EditorSlot() {
   // The editor leaves the node-editor registry when it goes: the registry is made first, so
@@ -54,7 +54,7 @@ String OstrelOperatorNetworkEditor::GetTitle() const { return String("Ostrel Ope
 String OstrelOperatorNetworkEditor::GetEmptyText() const {
   return String("Please select an Ostrel Operators object to display.");
 }
-String OstrelOperatorNetworkEditor::GetUserGuideUrl() const { return String(kOperatorGuideUrl); }
+String OstrelOperatorNetworkEditor::GetUserGuideUrl() const { return OperatorsHelpUrl(); }
 
 void OstrelOperatorNetworkEditor::GetShortcutCommandIds(std::vector<Int32>& ids) const {
   ids.insert(ids.end(), std::begin(kShortcutCommands), std::end(kShortcutCommands));
