@@ -463,7 +463,17 @@ Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
 
 // ---- commands ----------------------------------------------------------------------------------
 
+// A command goes to the group of its gadget or menu entry: the render and its settings, the
+// image size and zoom, the view of the image, the toolbar and sidebar; the rest are rows of the
+// toolbar, guide, section and debug-preset tables.
 Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
+  if (!RenderCommand(id) && !ResolutionCommand(id) && !ViewCommand(id) && !PanelCommand(id)) TableCommand(id);
+  (void)msg;
+  FocusImage();
+  return true;
+}
+
+bool OstrelIprWindow::RenderCommand(Int32 id) {
   IPRenderer* ipr = IPRenderer::GetInstance();
   const bool active = ipr->IsActive();
   switch (id) {
@@ -473,65 +483,7 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
       UpdateToolbar();
       break;
     case 1003: StopFromWindow(); break;
-    case 1006:
-    case 1167:
-      SaveSettings();
-      UpdateResolution();
-      break;
-    case kAovSelector:
-      SelectAov();
-      if (ToolbarRowsChanged()) RebuildToolbar();
-      break;
-    case kZoomField: {
-      SaveSettings();
-      Float zoom = 1.0;
-      if (!GetFloat(kZoomField, zoom)) zoom = 1.0;
-      imageArea_->SetZoom(-1, -1, static_cast<float>(zoom));
-      imageArea_->Redraw(false);
-      break;
-    }
     case 1011: TakeSnapshot(); break;
-    case 1012:
-      ipr->SetRegionOn(!ipr->GetRegion().on);
-      ApplyRegion();
-      break;
-    case 1018: ToggleViewportMode(); break;
-    case 1020: CopyRegion(); break;
-    case kCameraCombo: OnCameraChanged(); break;
-    case 1023:
-    case kPixelInfoCheckbox:
-      showPixelInfo = !showPixelInfo;
-      MarkMenu(1023, showPixelInfo);
-      SetBool(kPixelInfoCheckbox, showPixelInfo);
-      SaveSettings();
-      pixelReadout[0] = '\0';
-      RefreshStatusLine();
-      break;
-    case 1025:
-    case 1026: OnResolutionFieldChanged(id); break;
-    case 1030: {
-      Int32 preset = 0;
-      GetInt32(1030, preset);
-      Int32 width = 0, height = 0;
-      GetInt32(1025, width);
-      GetInt32(1026, height);
-      if (preset == 1029) {
-        lockRatio = !lockRatio;
-        UpdateToolbar();
-        aspectRatio = height != 0 ? static_cast<float>(width) / height : 1.0f;
-        break;
-      }
-      Int32 presetWidth = 0, presetHeight = 0;
-      if (!GetPresetResolution(preset, presetWidth, presetHeight)) break;
-      if (presetWidth != width || presetHeight != height) {
-        SetInt32(1025, presetWidth, 0, 100000);
-        SetInt32(1026, presetHeight, 0, 100000);
-        aspectRatio = presetHeight != 0 ? static_cast<float>(presetWidth) / presetHeight : 1.0f;
-        SaveSettings();
-        UpdateResolution();
-      }
-      break;
-    }
     case 1033:
       renderAllAovs = !renderAllAovs;
       MarkMenu(1033, renderAllAovs);
@@ -546,6 +498,104 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
       UpdateToolbar();
       if (active) ipr->Restart();
       break;
+    case 1079: ReloadTextures(); break;
+    case 1107: OpenSnapshotSettings(); break;
+    case 1136:
+      ipr->SetAutoTx(!ipr->IsAutoTx());
+      SaveSettings();
+      UpdateToolbar();
+      break;
+    case 1149:
+      autoStart = !autoStart;
+      MarkMenu(1149, autoStart);
+      SaveSettings();
+      break;
+    case 1174: TestRender(); break;
+    case 10001:
+      if (active) DumpScene();
+      break;
+    case 10002: RequestTrackChangesTest(); break;
+    case 10003:
+      if (active) {
+        ipr->GetOwnDisplaySync().ToggleEnabled();
+        ipr->Restart();
+      }
+      break;
+    case 99000: CopyDebugShadingToRenderSettings(); break;
+    case kPresetMenuAssetBrowser: GetPresetManager()->OpenAssetBrowser(String("debug"), 1); break;
+    default: return false;
+  }
+  return true;
+}
+
+bool OstrelIprWindow::ResolutionCommand(Int32 id) {
+  switch (id) {
+    case 1006:
+    case 1167:
+      SaveSettings();
+      UpdateResolution();
+      break;
+    case kZoomField: {
+      SaveSettings();
+      Float zoom = 1.0;
+      if (!GetFloat(kZoomField, zoom)) zoom = 1.0;
+      imageArea_->SetZoom(-1, -1, static_cast<float>(zoom));
+      imageArea_->Redraw(false);
+      break;
+    }
+    case 1025:
+    case 1026: OnResolutionFieldChanged(id); break;
+    case 1030: OnResolutionPresetChosen(); break;
+    case 1163: {
+      Int32 mode = 2;
+      if (!GetInt32(1163, mode)) mode = 2;
+      resolutionMode = mode;
+      imageArea_->RequestRecenter();
+      UpdateToolbar();
+      if (ToolbarRowsChanged()) RebuildToolbar();
+      SaveSettings();
+      UpdateResolution();
+      break;
+    }
+    default: return false;
+  }
+  return true;
+}
+
+void OstrelIprWindow::OnResolutionPresetChosen() {
+  Int32 preset = 0;
+  GetInt32(1030, preset);
+  Int32 width = 0, height = 0;
+  GetInt32(1025, width);
+  GetInt32(1026, height);
+  if (preset == 1029) {
+    lockRatio = !lockRatio;
+    UpdateToolbar();
+    aspectRatio = height != 0 ? static_cast<float>(width) / height : 1.0f;
+    return;
+  }
+  Int32 presetWidth = 0, presetHeight = 0;
+  if (!GetPresetResolution(preset, presetWidth, presetHeight)) return;
+  if (presetWidth != width || presetHeight != height) {
+    SetInt32(1025, presetWidth, 0, 100000);
+    SetInt32(1026, presetHeight, 0, 100000);
+    aspectRatio = presetHeight != 0 ? static_cast<float>(presetWidth) / presetHeight : 1.0f;
+    SaveSettings();
+    UpdateResolution();
+  }
+}
+
+bool OstrelIprWindow::ViewCommand(Int32 id) {
+  IPRenderer* ipr = IPRenderer::GetInstance();
+  const bool active = ipr->IsActive();
+  switch (id) {
+    case 1012:
+      ipr->SetRegionOn(!ipr->GetRegion().on);
+      ApplyRegion();
+      break;
+    case 1018: ToggleViewportMode(); break;
+    case 1020: CopyRegion(); break;
+    case kCameraCombo: OnCameraChanged(); break;
     case 1037: imageArea_->ClearImage(); break;
     case 1038: CallCommand(kIprFitToWindowCommandId); break;
     case 1039: CallCommand(kIprFitToRegionCommandId); break;
@@ -584,15 +634,41 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
       OnDisplayFilterChanged();
       SaveSettings();
       break;
+    case 1103: ToggleIsolateSelected(); break;
+    case 1104: ToggleIsolateSelectedLock(); break;
+    case 1116: ToggleIsolateHierarchy(); break;
+    case 1172: CopyImageToClipboard(); break;
+    case 1272:
+      imageArea_->CenterImage();
+      imageArea_->Redraw(false);
+      break;
+    case 1274:
+    case 1275:
+    case 1276: ToggleIsolateKind(id); break;
+    default: return false;
+  }
+  return true;
+}
+
+bool OstrelIprWindow::PanelCommand(Int32 id) {
+  switch (id) {
+    case kAovSelector:
+      SelectAov();
+      if (ToolbarRowsChanged()) RebuildToolbar();
+      break;
+    case 1023:
+    case kPixelInfoCheckbox:
+      showPixelInfo = !showPixelInfo;
+      MarkMenu(1023, showPixelInfo);
+      SetBool(kPixelInfoCheckbox, showPixelInfo);
+      SaveSettings();
+      pixelReadout[0] = '\0';
+      RefreshStatusLine();
+      break;
     case kSidebarTabs:
       SaveSettings();
       UpdateSidebar();
       break;
-    case 1079: ReloadTextures(); break;
-    case 1103: ToggleIsolateSelected(); break;
-    case 1104: ToggleIsolateSelectedLock(); break;
-    case 1107: OpenSnapshotSettings(); break;
-    case 1116: ToggleIsolateHierarchy(); break;
     case 1120:
     case 1121:
     case 1144: {
@@ -611,17 +687,7 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
       pixelInfoLocked = false;
       UpdateSidebar();
       break;
-    case 1136:
-      ipr->SetAutoTx(!ipr->IsAutoTx());
-      SaveSettings();
-      UpdateToolbar();
-      break;
     case 1148: ShowAddImagerMenu(0); break;
-    case 1149:
-      autoStart = !autoStart;
-      MarkMenu(1149, autoStart);
-      SaveSettings();
-      break;
     case kFailedMarker: CallCommand(kHostConsoleCommand); break;
     case kWarningsButton:
     case kErrorsButton: ShowLogMenu(); break;
@@ -630,67 +696,34 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
       SaveSettings();
       break;
     case 1162: ShowImagerPresetMenu(); break;
-    case 1163: {
-      Int32 mode = 2;
-      if (!GetInt32(1163, mode)) mode = 2;
-      resolutionMode = mode;
-      imageArea_->RequestRecenter();
-      UpdateToolbar();
-      if (ToolbarRowsChanged()) RebuildToolbar();
-      SaveSettings();
-      UpdateResolution();
-      break;
-    }
-    case 1172: CopyImageToClipboard(); break;
-    case 1174: TestRender(); break;
     case 1191: ToggleToolbarExpanded(); break;
     case 1224:
     case 1225:
     case 1226:
     case 1227: SetSidebarPosition(id - 1224); break;
-    case 1272:
-      imageArea_->CenterImage();
-      imageArea_->Redraw(false);
-      break;
-    case 1274:
-    case 1275:
-    case 1276: ToggleIsolateKind(id); break;
-    case 10001:
-      if (active) DumpScene();
-      break;
-    case 10002: RequestTrackChangesTest(); break;
-    case 10003:
-      if (active) {
-        ipr->GetOwnDisplaySync().ToggleEnabled();
-        ipr->Restart();
-      }
-      break;
-    case 99000: CopyDebugShadingToRenderSettings(); break;
-    case kPresetMenuAssetBrowser: GetPresetManager()->OpenAssetBrowser(String("debug"), 1); break;
-    default: {
-      for (const ToolbarShowRow& row : kToolbarShowRows)
-        if (row.command == id) ToggleToolbarItem(row.gadget);
-      if (IsGuideGadget(id)) {
-        ReadGuideGadgets();
-        UpdateSidebar();
-        imageArea_->Refresh();
-        SaveSettings();
-      }
-      for (std::size_t i = 0; i < kSectionBars.size(); ++i)
-        if (kSectionBars[i] == id) ToggleSidebarSection(static_cast<Int32>(i));
-      for (const PresetMenuEntry& preset : debugPresets)
-        if (preset.id == id) {
-          debugShadingOn = true;
-          debugPresetId = id;
-          ApplyDebugShading();
-          break;
-        }
+    default: return false;
+  }
+  return true;
+}
+
+void OstrelIprWindow::TableCommand(Int32 id) {
+  for (const ToolbarShowRow& row : kToolbarShowRows)
+    if (row.command == id) ToggleToolbarItem(row.gadget);
+  if (IsGuideGadget(id)) {
+    ReadGuideGadgets();
+    UpdateSidebar();
+    imageArea_->Refresh();
+    SaveSettings();
+  }
+  for (std::size_t i = 0; i < kSectionBars.size(); ++i)
+    if (kSectionBars[i] == id) ToggleSidebarSection(static_cast<Int32>(i));
+  for (const PresetMenuEntry& preset : debugPresets)
+    if (preset.id == id) {
+      debugShadingOn = true;
+      debugPresetId = id;
+      ApplyDebugShading();
       break;
     }
-  }
-  (void)msg;
-  FocusImage();
-  return true;
 }
 
 // ---- closing -----------------------------------------------------------------------------------

@@ -377,6 +377,14 @@ class OstrelIprWindow : public AbstractDialog {
   Vector OrbitPivot(const BaseContainer& input, BaseDocument* doc) const;
   // Menu bar of CreateLayout.
   void BuildMenuBar();
+  // The command groups of Command: each takes the ids of its gadgets and menu entries and says
+  // whether it took this one; the table rows take what is left.
+  bool RenderCommand(Int32 id);
+  bool ResolutionCommand(Int32 id);
+  void OnResolutionPresetChosen();
+  bool ViewCommand(Int32 id);
+  bool PanelCommand(Int32 id);
+  void TableCommand(Int32 id);
   // Sets a menu entry's check mark (entry enabled).
   void MarkMenu(Int32 id, bool checked);
   // The IPR's state changed or a command ended: keyboard focus back on the image area.
