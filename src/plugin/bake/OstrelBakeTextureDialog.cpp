@@ -117,7 +117,24 @@ Bool OstrelBakeTextureDialog::CreateLayout() {
   GroupBegin(kBtdMainGroup, BFH_SCALEFIT | BFV_SCALEFIT, 1, 0, String(), 0);
   GroupBorderSpace(0, 4, 2, 4);
 
-  // Object
+  LayoutObjectSection();
+  LayoutOutputSection();
+  LayoutBakingSection();
+  LayoutUdimSection();
+  LayoutAnimationSection();
+  LayoutStatusAndButtons();
+
+  _aovList.AttachListView(this, kBtdAovs);
+  BaseContainer layout;
+  layout.SetInt32(1, LV_COLUMN_TEXT);
+  _aovList.SetLayout(1, layout);
+  UpdateGadgets(false);
+  HideElement(kBtdCancel, true);
+  return true;
+}
+
+// Objects, override material, UV set, AOVs and polygon selections.
+void OstrelBakeTextureDialog::LayoutObjectSection() {
   _sectionHeaders[0] = AddSectionBar(*this, kBtdObjectSection, String("Object"), !_sectionOpened[0], true);
   BeginBody(*this, kBtdObjectBody, 1, 6);
   GroupBegin(116, BFH_SCALEFIT, 2, 0, String(), 0);
@@ -155,8 +172,10 @@ Bool OstrelBakeTextureDialog::CreateLayout() {
   AddCheckbox(kBtdPolygonSelections, BFH_LEFT, 10, 10, String());
   GroupEnd();
   GroupEnd();
+}
 
-  // Output
+// Output folder, resolution, format and the driver's own options.
+void OstrelBakeTextureDialog::LayoutOutputSection() {
   _sectionHeaders[1] = AddSectionBar(*this, kBtdOutputSection, String("Output"), !_sectionOpened[1], true);
   BeginBody(*this, kBtdOutputBody, 2, 6);
   AddLabel(*this, 202, "Output Folder");
@@ -184,8 +203,10 @@ Bool OstrelBakeTextureDialog::CreateLayout() {
       return id.GetDepth() == 0 || !IsDriverParameterShown(id[0].id);
     });
   GroupEnd();
+}
 
-  // Baking
+// Camera samples, UV offsets and scales, surface offset, extended edges.
+void OstrelBakeTextureDialog::LayoutBakingSection() {
   _sectionHeaders[2] = AddSectionBar(*this, kBtdBakingSection, String("Baking"), !_sectionOpened[2], true);
   BeginBody(*this, kBtdBakingBody, 1, 6);
   GroupBegin(107, BFH_SCALEFIT, 2, 0, String(), 0);
@@ -206,8 +227,10 @@ Bool OstrelBakeTextureDialog::CreateLayout() {
   GroupEnd();
   GroupEnd();
   GroupEnd();
+}
 
-  // Udim
+// Which UDIM tiles are baked.
+void OstrelBakeTextureDialog::LayoutUdimSection() {
   _sectionHeaders[3] = AddSectionBar(*this, kBtdUdimSection, String("Udim"), !_sectionOpened[3], true);
   BeginBody(*this, kBtdUdimBody, 2, 0);
   AddLabel(*this, 245, "Enable");
@@ -217,8 +240,10 @@ Bool OstrelBakeTextureDialog::CreateLayout() {
   AddLabel(*this, 249, "Udims");
   AddEditText(kBtdUdimList, BFH_SCALEFIT, 220, 10);
   GroupEnd();
+}
 
-  // Animation
+// The frames baked.
+void OstrelBakeTextureDialog::LayoutAnimationSection() {
   _sectionHeaders[4] = AddSectionBar(*this, kBtdAnimationSection, String("Animation"), !_sectionOpened[4], true);
   BeginBody(*this, kBtdAnimationBody, 2, 0);
   AddLabel(*this, 230, "Frame Range");
@@ -230,7 +255,10 @@ Bool OstrelBakeTextureDialog::CreateLayout() {
   AddNumber(*this, 234, kBtdFrameEnd, "Frame End");
   AddNumber(*this, 236, kBtdFrameStep, "Frame Step");
   GroupEnd();
+}
 
+// The status line and the Bake and Cancel buttons.
+void OstrelBakeTextureDialog::LayoutStatusAndButtons() {
   AddSeparatorH(10, BFH_SCALEFIT);
   AddStaticText(1004, BFH_SCALEFIT | BFV_SCALEFIT, 10, 2, String(), 0);
   GroupBegin(112, BFH_SCALEFIT | BFV_SCALEFIT, 1, 0, String(), 0);
@@ -245,14 +273,6 @@ Bool OstrelBakeTextureDialog::CreateLayout() {
   GroupEnd();
   GroupEnd();
   GroupEnd();
-
-  _aovList.AttachListView(this, kBtdAovs);
-  BaseContainer layout;
-  layout.SetInt32(1, LV_COLUMN_TEXT);
-  _aovList.SetLayout(1, layout);
-  UpdateGadgets(false);
-  HideElement(kBtdCancel, true);
-  return true;
 }
 
 Bool OstrelBakeTextureDialog::InitValues() {

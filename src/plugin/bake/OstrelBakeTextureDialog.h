@@ -112,6 +112,13 @@ public:
   const BaseContainer* GetObjectSettings(BaseObject* object) const;
 
 private:
+  // The groups of gadgets of CreateLayout, top to bottom.
+  void LayoutObjectSection();
+  void LayoutOutputSection();
+  void LayoutBakingSection();
+  void LayoutUdimSection();
+  void LayoutAnimationSection();
+  void LayoutStatusAndButtons();
   void UpdateGadgets(bool relayout);
   void LoadSettings();
   void SaveSettings();
