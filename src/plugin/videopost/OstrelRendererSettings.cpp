@@ -147,126 +147,167 @@ Bool OstrelRenderer::Init(GeListNode* node, Bool) {
   return SetDefaultSettings(node);
 }
 
-Bool OstrelRenderer::SetDefaultSettings(GeListNode* node) {
-  BaseContainer* c = SettingsOf(node);
-  if (!c) return true;
-  c->SetBool(RS_BENCHMARK, false);
-  c->SetInt32(RS_BENCHMARK_ITERATIONS, 5);
-  c->SetFilename(RS_BENCHMARK_LOG, Filename(String("tamrik_render_stat.log")));
+namespace {
+
+// The benchmark, the pixel filter, sampling and texture switches.
+void SetSamplingDefaults(BaseContainer& c) {
+  c.SetBool(RS_BENCHMARK, false);
+  c.SetInt32(RS_BENCHMARK_ITERATIONS, 5);
+  c.SetFilename(RS_BENCHMARK_LOG, Filename(String("tamrik_render_stat.log")));
   {
     OstrelFilterData filter;
     filter.SetFilterType(kGaussianFilterId);
-    c->SetData(RS_PIXEL_FILTER, GeData(kOstrelFilterDataType, filter));
+    c.SetData(RS_PIXEL_FILTER, GeData(kOstrelFilterDataType, filter));
   }
-  c->SetBool(RS_USE_SSS_SAMPLES, true);
-  c->SetBool(RS_USE_SAMPLE_CLAMPS, false);
-  c->SetBool(RS_KEEP_SEED, false);
-  c->SetBool(RS_TEXTURE_AUTOTILE, false);
-  c->SetInt32(RS_TEXTURE_MODE, 3);
+  c.SetBool(RS_USE_SSS_SAMPLES, true);
+  c.SetBool(RS_USE_SAMPLE_CLAMPS, false);
+  c.SetBool(RS_KEEP_SEED, false);
+  c.SetBool(RS_TEXTURE_AUTOTILE, false);
+  c.SetInt32(RS_TEXTURE_MODE, 3);
+}
 
-  c->SetBool(RS_MOTION_BLUR, false);
-  c->SetBool(1201, true);
-  c->SetBool(RS_CAMERA_MOTION, true);
-  c->SetBool(RS_TRANSFORM_MOTION, true);
-  c->SetBool(RS_DEFORM_MOTION, true);
-  c->SetBool(1205, true);
-  c->SetInt32(1206, 0);
-  c->SetFloat(RS_SHUTTER_LENGTH, 0.5);
-  c->SetFloat(1208, 0.0);
-  c->SetFloat(1209, 0.5);
-  c->SetInt32(RS_MOTION_KEYS, 3);
-  c->SetInt32(RS_SHUTTER_POSITION, 1);
-  c->SetFloat(RS_SHUTTER_START, -0.25);
-  c->SetFloat(RS_SHUTTER_END, 0.25);
-  c->SetBool(1215, true);
-  c->SetString(RS_MOTION_NOTE, String(kMotionNote));
+// Motion blur and the shutter.
+void SetMotionDefaults(BaseContainer& c) {
+  c.SetBool(RS_MOTION_BLUR, false);
+  c.SetBool(1201, true);
+  c.SetBool(RS_CAMERA_MOTION, true);
+  c.SetBool(RS_TRANSFORM_MOTION, true);
+  c.SetBool(RS_DEFORM_MOTION, true);
+  c.SetBool(1205, true);
+  c.SetInt32(1206, 0);
+  c.SetFloat(RS_SHUTTER_LENGTH, 0.5);
+  c.SetFloat(1208, 0.0);
+  c.SetFloat(1209, 0.5);
+  c.SetInt32(RS_MOTION_KEYS, 3);
+  c.SetInt32(RS_SHUTTER_POSITION, 1);
+  c.SetFloat(RS_SHUTTER_START, -0.25);
+  c.SetFloat(RS_SHUTTER_END, 0.25);
+  c.SetBool(1215, true);
+  c.SetString(RS_MOTION_NOTE, String(kMotionNote));
+}
 
-  c->SetBool(RS_TILED, false);
-  c->SetInt32(RS_TILE_COLUMNS, 8);
-  c->SetInt32(RS_TILE_ROWS, 8);
-  UpdateTileFramesText(node);
+// The object mask and its sequence; the light samples switch.
+void SetMaskDefaults(BaseContainer& c) {
+  c.SetBool(RS_MASK, false);
+  c.SetInt32(RS_MASK_SOURCE, 0);
+  c.SetInt32(RS_MASK_BACKGROUND, 0);
+  c.SetFilename(RS_MASK_BACKGROUND_FILE, Filename());
+  c.SetBool(RS_MASK_SEQUENCE, false);
+  c.SetInt32(RS_MASK_SEQUENCE_FIRST, 0);
+  c.SetInt32(RS_MASK_SEQUENCE_LAST, 1000);
+  c.SetInt32(RS_MASK_SEQUENCE_STEP, 1);
+  c.SetInt32(RS_MASK_SEQUENCE_OFFSET, 0);
+  c.SetInt32(RS_MASK_SEQUENCE_AFTER, 0);
+  c.SetString(RS_MASK_BACKGROUND_COLOR_SPACE, String("auto"));
+  c.SetBool(RS_MASK_CHILDREN, true);
+  c.SetBool(RS_MASK_INSTANCES, false);
+  c.SetBool(RS_USE_LIGHT_SAMPLES, false);
+}
 
-  c->SetBool(RS_MASK, false);
-  c->SetInt32(RS_MASK_SOURCE, 0);
-  c->SetInt32(RS_MASK_BACKGROUND, 0);
-  c->SetFilename(RS_MASK_BACKGROUND_FILE, Filename());
-  c->SetBool(RS_MASK_SEQUENCE, false);
-  c->SetInt32(RS_MASK_SEQUENCE_FIRST, 0);
-  c->SetInt32(RS_MASK_SEQUENCE_LAST, 1000);
-  c->SetInt32(RS_MASK_SEQUENCE_STEP, 1);
-  c->SetInt32(RS_MASK_SEQUENCE_OFFSET, 0);
-  c->SetInt32(RS_MASK_SEQUENCE_AFTER, 0);
-  c->SetString(RS_MASK_BACKGROUND_COLOR_SPACE, String("auto"));
-  c->SetBool(RS_MASK_CHILDREN, true);
-  c->SetBool(RS_MASK_INSTANCES, false);
-  c->SetBool(RS_USE_LIGHT_SAMPLES, false);
+// Threads, the interactive render's passes and buckets, the scene scale, devices.
+void SetThreadDefaults(BaseContainer& c) {
+  c.SetBool(RS_AUTOMATIC_THREADS, true);
+  c.SetBool(RS_IPR_PROGRESSIVE, true);
+  c.SetInt32(RS_IPR_FIRST_PASS, -3);
+  c.SetInt32(RS_BUCKET_MARKS, 1);
+  c.SetFloat(RS_SCENE_SCALE_FACTOR, 0.01);
+  SetUnitScale(c, RS_SCENE_SCALE, 1.0);
+  c.SetBool(RS_IPR_BUCKET_SIZE_ON, false);
+  c.SetInt32(RS_IPR_BUCKET_SIZE, 64);
+  c.SetBool(RS_SELECT_DEVICES, false);
+  c.SetBool(3001, true);
+  c.SetString(3500, String());
+}
 
-  c->SetBool(RS_AUTOMATIC_THREADS, true);
-  c->SetBool(RS_IPR_PROGRESSIVE, true);
-  c->SetInt32(RS_IPR_FIRST_PASS, -3);
-  c->SetInt32(RS_BUCKET_MARKS, 1);
-  c->SetFloat(RS_SCENE_SCALE_FACTOR, 0.01);
-  SetUnitScale(*c, RS_SCENE_SCALE, 1.0);
-  c->SetBool(RS_IPR_BUCKET_SIZE_ON, false);
-  c->SetInt32(RS_IPR_BUCKET_SIZE, 64);
-  c->SetBool(RS_SELECT_DEVICES, false);
-  c->SetBool(3001, true);
-  c->SetString(3500, String());
+// The denoiser's files, frames and settings.
+void SetDenoiseDefaults(BaseContainer& c) {
+  c.SetFilename(RS_DENOISE_INPUT, Filename());
+  c.SetFilename(RS_DENOISE_OUTPUT, Filename());
+  c.SetInt32(RS_DENOISE_FIRST, 0);
+  c.SetInt32(RS_DENOISE_LAST, 0);
+  c.SetInt32(RS_DENOISE_TEMPORAL, 0);
+  c.SetFloat(RS_DENOISE_VARIANCE, 0.5);
+  c.SetInt32(RS_DENOISE_SEARCH_RADIUS, 9);
+  c.SetInt32(RS_DENOISE_PATCH_RADIUS, 3);
+  c.SetString(RS_DENOISE_LIGHT_AOVS, String());
+  c.SetInt32(RS_DENOISE_FRAME_MODE, 0);
+  c.SetString(RS_DENOISE_NOTE, String(kDenoiseNote));
+  c.SetBool(RS_DENOISE_ALL_THREADS, true);
+  c.SetInt32(RS_DENOISE_THREADS, 0);
+  c.SetString(RS_DENOISE_FEATURE_AOVS, String());
+}
 
-  c->SetFilename(RS_DENOISE_INPUT, Filename());
-  c->SetFilename(RS_DENOISE_OUTPUT, Filename());
-  c->SetInt32(RS_DENOISE_FIRST, 0);
-  c->SetInt32(RS_DENOISE_LAST, 0);
-  c->SetInt32(RS_DENOISE_TEMPORAL, 0);
-  c->SetFloat(RS_DENOISE_VARIANCE, 0.5);
-  c->SetInt32(RS_DENOISE_SEARCH_RADIUS, 9);
-  c->SetInt32(RS_DENOISE_PATCH_RADIUS, 3);
-  c->SetString(RS_DENOISE_LIGHT_AOVS, String());
-  c->SetInt32(RS_DENOISE_FRAME_MODE, 0);
-  c->SetString(RS_DENOISE_NOTE, String(kDenoiseNote));
-  c->SetBool(RS_DENOISE_ALL_THREADS, true);
-  c->SetInt32(RS_DENOISE_THREADS, 0);
-  c->SetString(RS_DENOISE_FEATURE_AOVS, String());
+// Logs, statistics and the profile.
+void SetLogDefaults(BaseContainer& c) {
+  c.SetInt32(4120, 1);
+  c.SetBool(4121, true);
+  c.SetBool(RS_LOG_TO_FILE, false);
+  c.SetFilename(RS_LOG_FILE, Filename(String("ostrel.log")));
+  c.SetInt32(4119, 5);
+  c.SetBool(RS_STATS, false);
+  c.SetFilename(RS_STATS_FILE, Filename(String("ostrel_stats.json")));
+  c.SetInt32(RS_STATS_MODE, 0);
+  c.SetBool(RS_PROFILE, false);
+  c.SetFilename(RS_PROFILE_FILE, Filename(String("ostrel_profile.json")));
+}
 
-  c->SetInt32(4120, 1);
-  c->SetBool(4121, true);
-  c->SetBool(RS_LOG_TO_FILE, false);
-  c->SetFilename(RS_LOG_FILE, Filename(String("ostrel.log")));
-  c->SetInt32(4119, 5);
-  c->SetBool(RS_STATS, false);
-  c->SetFilename(RS_STATS_FILE, Filename(String("ostrel_stats.json")));
-  c->SetInt32(RS_STATS_MODE, 0);
-  c->SetBool(RS_PROFILE, false);
-  c->SetFilename(RS_PROFILE_FILE, Filename(String("ostrel_profile.json")));
+// User attributes and debug shading.
+void SetDebugDefaults(BaseContainer& c) {
+  c.SetString(RS_USER_ATTRIBUTES, String());
+  c.SetInt32(RS_DEBUG_MODE, 0);
+  c.SetString(RS_DEBUG_LABEL, String());
+  c.SetInt32(RS_DEBUG_PRESET, 0);
+}
 
-  c->SetString(RS_USER_ATTRIBUTES, String());
-  c->SetInt32(RS_DEBUG_MODE, 0);
-  c->SetString(RS_DEBUG_LABEL, String());
-  c->SetInt32(RS_DEBUG_PRESET, 0);
-
+// The defaults of the "options" entry and of every colour manager beside the default one, the
+// colour manager chosen and its views, and the colour preferences.
+void SetEntryDefaults(GeListNode* node, BaseContainer& c) {
   auto* node2d = static_cast<BaseList2D*>(node);
   SharedTranslatorUtil()->SetObjectDefaults(node2d, "options");
   // The AOV shaders are kept as an in/exclude list, not as the entry's node array.
-  c->SetData(Opt("aov_shaders"), GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, DEFAULTVALUE));
-  c->SetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault);
+  c.SetData(Opt("aov_shaders"), GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, DEFAULTVALUE));
+  c.SetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault);
   C4DOxColorManagers::GetInstance(true)->ForEach([&](const NodeEntryInfo* info) {
     if (!info->name.empty() && !IsDefaultColorManagerKind(info->id))
       SharedTranslatorUtil()->SetObjectDefaults(node2d, info->name.c_str());
   });
-  c->SetString(kOcioRenderingSpaceId, String());
-  c->SetString(kDisplayViewId, String("ACES 1.0 SDR-video (sRGB)"));
-  c->SetBool(kApplyDisplayViewId, true);
-  c->SetString(kAlternateViewId, String("Un-tone-mapped (sRGB)"));
-  ApplyColorPreferencesToSettings(c);
+  c.SetString(kOcioRenderingSpaceId, String());
+  c.SetString(kDisplayViewId, String("ACES 1.0 SDR-video (sRGB)"));
+  c.SetBool(kApplyDisplayViewId, true);
+  c.SetString(kAlternateViewId, String("Un-tone-mapped (sRGB)"));
+  ApplyColorPreferencesToSettings(&c);
+}
 
+// The GPU devices, every one chosen, their texts and the release notice.
+void SetDeviceDefaults(BaseContainer& c) {
   const auto& devices = GpuDeviceList::Get().GetDevices();
-  for (std::size_t i = 0; i < devices.size(); ++i) c->SetBool(RS_FIRST_DEVICE + static_cast<Int32>(i), true);
-  c->SetString(RS_NO_DEVICES, String("No GPU devices are available"));
-  c->SetString(RS_DEVICES_LABEL, String("Devices:"));
+  for (std::size_t i = 0; i < devices.size(); ++i) c.SetBool(RS_FIRST_DEVICE + static_cast<Int32>(i), true);
+  c.SetString(RS_NO_DEVICES, String("No GPU devices are available"));
+  c.SetString(RS_DEVICES_LABEL, String("Devices:"));
   // The release notice starts empty: the background check clears it when it ends, and that
   // must not be what first adds the value to a document (a save would then depend on when the
   // network answered).
-  c->SetString(RS_RELEASE_NOTICE, String());
+  c.SetString(RS_RELEASE_NOTICE, String());
+}
+
+}  // namespace
+
+Bool OstrelRenderer::SetDefaultSettings(GeListNode* node) {
+  BaseContainer* c = SettingsOf(node);
+  if (!c) return true;
+  SetSamplingDefaults(*c);
+  SetMotionDefaults(*c);
+  c->SetBool(RS_TILED, false);
+  c->SetInt32(RS_TILE_COLUMNS, 8);
+  c->SetInt32(RS_TILE_ROWS, 8);
+  UpdateTileFramesText(node);
+  SetMaskDefaults(*c);
+  SetThreadDefaults(*c);
+  SetDenoiseDefaults(*c);
+  SetLogDefaults(*c);
+  SetDebugDefaults(*c);
+  SetEntryDefaults(node, *c);
+  SetDeviceDefaults(*c);
   UpdateSamplesSummary(node);
   UpdateShutterAngleText(node);
   return true;
