@@ -151,6 +151,13 @@ private:
   void MarkUsedMaterials(GeListNode* node);
   // The files the current colour manager's parameters name (its configuration).
   void CollectColorManagerFiles(GeListNode* node, FileListRequest* request);
+  // The messages of HandleTeamRenderMessage (OstrelRendererTeamRender.cpp).
+  Bool ReplyTeamRenderLayout(NetRenderMessage* reply);
+  Bool ReplyTeamRenderBuckets(UInt64 client, bool known, const NetRenderMessage& message, NetRenderMessage* reply);
+  Bool DrawTeamRenderBucketMarks(BaseVideoPost* node, const C4DUuid& sender, bool known,
+                                 const NetRenderMessage& message);
+  Bool TakeTeamRenderBuckets(UInt64 client, bool known, const NetRenderMessage& message);
+  Bool TakeTeamRenderClientStatus(UInt64 client, bool known, const NetRenderMessage& message);
 
   mutable DenoisePathState denoisePaths_;
   Int32 stereoEye_ = 0;
