@@ -102,6 +102,157 @@ void AddVisibilityItems(Description* description, const C4DOxParam& param, const
   }
 }
 
+// The GUI of the parameter's kind, or its type's ranges.
+void SetKindGui(const C4DOxParam& param, const C4DOxParamArray* array, Int32 type, Int32 kind,
+                BaseContainer& settings) {
+  if (array && kind == PARAM_GUI_CURVE_EDITOR) {
+    settings.SetInt32(DESC_CUSTOMGUI, kGuiSpline);
+    for (Int32 id : {10000, 10001, 10002, 10003, 10032, 10033}) settings.SetBool(id, true);
+    settings.SetInt32(10014, 8);
+    settings.SetInt32(10015, 4);
+    settings.SetInt32(10016, 120);
+    settings.SetInt32(10017, 80);
+    settings.SetString(10022, String("Position"));
+    settings.SetString(10023, String("Value"));
+    settings.SetFloat(10006, 0);
+    settings.SetFloat(10007, 1);
+    settings.SetFloat(10008, 0.01);
+    settings.SetFloat(10009, 0);
+    settings.SetFloat(10010, 1);
+    settings.SetFloat(10011, 0.01);
+  } else {
+    switch (kind) {
+      case PARAM_GUI_SHADER_LINK:
+        settings.SetInt32(DESC_CUSTOMGUI, kGuiTexture);
+        settings.SetInt32(kSettingLinkShaderOnly, 1);
+        break;
+      case PARAM_GUI_MATERIAL_LINK:
+      case PARAM_GUI_MATERIAL_LIST: SetAccept(settings, kMaterialType); break;
+      case PARAM_GUI_OBJECT_LINK:
+      case PARAM_GUI_OBJECT_LIST: SetAccept(settings, kObjectType); break;
+      case PARAM_GUI_CAMERA_LINK:
+      case PARAM_GUI_CAMERA_LIST: SetAccept(settings, kCameraType); break;
+      default:
+        if (IsIntegerType(type)) WriteIntRange(param, settings, true);
+        else if (type == OX_TYPE_FLOAT) WriteFloatRange(param, settings, true);
+        break;
+    }
+  }
+}
+
+// The GUIs of the kinds that ask for one beyond their type: save paths, multi-line texts, colour
+// spaces, filter lists, closures and the renderer's shader links.
+void SetSpecialGui(const C4DOxParam& param, Int32 type, Int32 kind, const BaseContainer* templateSettings,
+                   BaseContainer& settings) {
+  switch (kind) {
+    case PARAM_GUI_SAVEPATH: CopySetting(templateSettings, settings, 1019); break;
+    case PARAM_GUI_MULTILINE:
+      settings.SetInt32(DESC_CUSTOMGUI, kMultilineCustomGuiId);
+      if (templateSettings) {
+        settings.SetInt32(1011, templateSettings->GetInt32(1011, 100));
+        for (Int32 id = 1012; id <= 1018; ++id) CopySetting(templateSettings, settings, id);
+      }
+      break;
+    case PARAM_GUI_COLOR_SPACE: settings.SetInt32(DESC_CUSTOMGUI, kColorSpaceCustomGuiId); break;
+    case PARAM_GUI_COLOR_SPACE_NO_OPTIONS:
+    case PARAM_GUI_COLOR_SPACE_AUTO:
+      settings.SetInt32(DESC_CUSTOMGUI, kColorSpaceCustomGuiId);
+      settings.SetBool(kSettingWithCheckbox, kind == PARAM_GUI_COLOR_SPACE_NO_OPTIONS);
+      for (Int32 id = 2002; id <= 2005; ++id) settings.SetBool(id, true);
+      break;
+    case PARAM_GUI_FILTER_LIST:
+      settings.SetInt32(DESC_CUSTOMGUI, kFilterListCustomGuiId);
+      settings.SetBool(kSettingWithCheckbox, true);
+      break;
+    default:
+      if (type == OX_TYPE_CLOSURE) {
+        settings.SetInt32(DESC_CUSTOMGUI, kClosureCustomGuiId);
+      } else if (kind == PARAM_GUI_OSTREL_SHADER_LINK) {
+        settings.SetInt32(DESC_CUSTOMGUI, kShaderLinkCustomGuiId);
+        const Int32 valueType = IsIntegerType(type) ? DTYPE_LONG
+                                : (type == OX_TYPE_RGB || type == OX_TYPE_RGBA) ? DTYPE_COLOR
+                                                                                 : DTYPE_REAL;
+        settings.SetInt32(kSettingValueDataType, valueType);
+        if (const auto* link = dynamic_cast<const C4DOxParamAdditionalLinkExtension*>(param.extension.get()))
+          settings.SetInt32(kSettingAdditionalLinkId, link->linkId);
+        if (valueType == DTYPE_LONG) WriteIntRange(param, settings, false);
+        else if (valueType == DTYPE_REAL) WriteFloatRange(param, settings, false);
+      }
+      break;
+  }
+}
+
+// What the parameter's type adds: vector ranges, choices, array layouts, file name kinds; else
+// the GUI its kind asks for.
+void SetTypeSettings(const C4DOxParam& param, const C4DOxParamArray* array, Int32 type, Int32 kind, Int32 dataType,
+                     const BaseContainer* templateSettings, BaseContainer& settings) {
+  if (type == OX_TYPE_VECTOR || type == OX_TYPE_VECTOR2) {
+    WriteVectorRange(param, settings);
+  } else if (type == OX_TYPE_ENUM || kind == PARAM_GUI_COMBOBOX) {
+    settings.SetContainer(DESC_CYCLE, param.cycle);
+  } else if (array) {
+    if (array->arrayLayout == PARAM_LAYOUT_MOTION_BLUR) {
+      WriteTypeRange(param, array->elementType, settings);
+    } else {
+      ApplyElementProperties(param.guiProperties.get(), settings);
+      if (array->arrayLayout == PARAM_LAYOUT_STANDARD_WITH_CHECKBOX) settings.SetBool(kSettingWithCheckbox, true);
+    }
+  } else if (dataType == DTYPE_FILENAME) {
+    if (kind == PARAM_GUI_DIRECTORY) settings.SetBool(10000, true);
+    else if (kind == PARAM_GUI_SAVE) settings.SetBool(10002, true);
+    else if (kind == PARAM_GUI_TEXTURE) settings.SetBool(10001, true);
+  } else {
+    SetSpecialGui(param, type, kind, templateSettings, settings);
+  }
+}
+
+// The value GUIs of a kind: floats per channel, preset pop-ups.
+void SetValueGui(const C4DOxParam& param, Int32 kind, Int32 dataType, BaseContainer& settings) {
+  if (kind == PARAM_GUI_FLOAT_PER_CHANNEL) {
+    WriteFloatRange(param, settings, true);
+    settings.SetInt32(DESC_CUSTOMGUI, kFloatPerChannelCustomGuiId);
+    settings.SetBool(1020, param.type == OX_TYPE_RGBA);
+  } else if (kind == PARAM_GUI_PRESET) {
+    settings.SetInt32(kSettingValueDataType, dataType);
+    if (dataType == DTYPE_LONG) WriteIntRange(param, settings, false);
+    else if (dataType == DTYPE_REAL) WriteFloatRange(param, settings, false);
+    settings.SetInt32(DESC_CUSTOMGUI, dataType == DTYPE_COLOR ? kColorPresetPopupCustomGuiId : kPresetPopupCustomGuiId);
+    if (const auto* presets = dynamic_cast<const C4DOxParamPresetPopupExtension*>(param.extension.get())) {
+      settings.SetContainer(1022, presets->labels);
+      settings.SetContainer(1023, presets->values);
+      settings.SetString(1024, String(presets->callback));
+    }
+  }
+}
+
+// The link parent and template flag of a template's item, and whether the parameter links.
+void SetLinkSettings(const C4DOxParam& param, Int32 kind, const BaseContainer* templateSettings,
+                     BaseContainer& settings) {
+  if (kind == PARAM_GUI_ADDITIONAL_MATERIAL_LINK) settings.SetInt32(kSettingLinkParent, -1);
+  if (templateSettings) {
+    CopySetting(templateSettings, settings, kSettingLinkParent);
+    if (templateSettings->FindIndex(kSettingTemplateFlag) >= 0) settings.SetBool(kSettingTemplateFlag, true);
+  }
+  settings.SetBool(kSettingLinkable, param.IsLinkable());
+}
+
+// The link beside an additional material link or a renderer shader link.
+void AddAdditionalLink(Description* description, const C4DOxParam& param, Int32 kind, const DescID& groupId) {
+  const auto* link = dynamic_cast<const C4DOxParamAdditionalLinkExtension*>(param.extension.get());
+  if (!link || (kind != PARAM_GUI_ADDITIONAL_MATERIAL_LINK && kind != PARAM_GUI_OSTREL_SHADER_LINK)) return;
+  BaseContainer linkSettings = GetCustomDataTypeDefault(DTYPE_BASELISTLINK);
+  if (kind == PARAM_GUI_ADDITIONAL_MATERIAL_LINK) {
+    linkSettings.SetString(DESC_NAME, String(" Link"));
+    SetAccept(linkSettings, kMaterialType);
+    linkSettings.SetInt32(kSettingLinkParent, param.hostId);
+  } else {
+    linkSettings.SetString(DESC_NAME, String());
+    linkSettings.SetInt32(DESC_CUSTOMGUI, kGuiLink);
+  }
+  if (!description->SetParameter(DescID(DescLevel(link->linkId, DTYPE_BASELISTLINK, 0)), linkSettings, groupId))
+    LogWarning("Could not create additional shader link of %s", param.fullName.c_str());
+}
+
 }  // namespace
 
 Int32 TranslatorUtil::AddMainGroup(Description* description, const char*) {
@@ -133,136 +284,16 @@ void TranslatorUtil::AddParameterDescription(BaseList2D*, Description* descripti
     CopySetting(templateSettings, settings, 999);
     CopySetting(templateSettings, settings, 997);
   }
-
-  // The GUI of the kind, or the type's ranges.
-  if (array && kind == PARAM_GUI_CURVE_EDITOR) {
-    settings.SetInt32(DESC_CUSTOMGUI, kGuiSpline);
-    for (Int32 id : {10000, 10001, 10002, 10003, 10032, 10033}) settings.SetBool(id, true);
-    settings.SetInt32(10014, 8);
-    settings.SetInt32(10015, 4);
-    settings.SetInt32(10016, 120);
-    settings.SetInt32(10017, 80);
-    settings.SetString(10022, String("Position"));
-    settings.SetString(10023, String("Value"));
-    settings.SetFloat(10006, 0);
-    settings.SetFloat(10007, 1);
-    settings.SetFloat(10008, 0.01);
-    settings.SetFloat(10009, 0);
-    settings.SetFloat(10010, 1);
-    settings.SetFloat(10011, 0.01);
-  } else {
-    switch (kind) {
-      case PARAM_GUI_SHADER_LINK:
-        settings.SetInt32(DESC_CUSTOMGUI, kGuiTexture);
-        settings.SetInt32(kSettingLinkShaderOnly, 1);
-        break;
-      case PARAM_GUI_MATERIAL_LINK:
-      case PARAM_GUI_MATERIAL_LIST: SetAccept(settings, kMaterialType); break;
-      case PARAM_GUI_OBJECT_LINK:
-      case PARAM_GUI_OBJECT_LIST: SetAccept(settings, kObjectType); break;
-      case PARAM_GUI_CAMERA_LINK:
-      case PARAM_GUI_CAMERA_LIST: SetAccept(settings, kCameraType); break;
-      default:
-        if (IsIntegerType(type)) WriteIntRange(*param, settings, true);
-        else if (type == OX_TYPE_FLOAT) WriteFloatRange(*param, settings, true);
-        break;
-    }
-  }
-  if (type == OX_TYPE_VECTOR || type == OX_TYPE_VECTOR2) {
-    WriteVectorRange(*param, settings);
-  } else if (type == OX_TYPE_ENUM || kind == PARAM_GUI_COMBOBOX) {
-    settings.SetContainer(DESC_CYCLE, param->cycle);
-  } else if (array) {
-    if (array->arrayLayout == PARAM_LAYOUT_MOTION_BLUR) {
-      WriteTypeRange(*param, array->elementType, settings);
-    } else {
-      ApplyElementProperties(param->guiProperties.get(), settings);
-      if (array->arrayLayout == PARAM_LAYOUT_STANDARD_WITH_CHECKBOX) settings.SetBool(kSettingWithCheckbox, true);
-    }
-  } else if (dataType == DTYPE_FILENAME) {
-    if (kind == PARAM_GUI_DIRECTORY) settings.SetBool(10000, true);
-    else if (kind == PARAM_GUI_SAVE) settings.SetBool(10002, true);
-    else if (kind == PARAM_GUI_TEXTURE) settings.SetBool(10001, true);
-  } else {
-    switch (kind) {
-      case PARAM_GUI_SAVEPATH: CopySetting(templateSettings, settings, 1019); break;
-      case PARAM_GUI_MULTILINE:
-        settings.SetInt32(DESC_CUSTOMGUI, kMultilineCustomGuiId);
-        if (templateSettings) {
-          settings.SetInt32(1011, templateSettings->GetInt32(1011, 100));
-          for (Int32 id = 1012; id <= 1018; ++id) CopySetting(templateSettings, settings, id);
-        }
-        break;
-      case PARAM_GUI_COLOR_SPACE: settings.SetInt32(DESC_CUSTOMGUI, kColorSpaceCustomGuiId); break;
-      case PARAM_GUI_COLOR_SPACE_NO_OPTIONS:
-      case PARAM_GUI_COLOR_SPACE_AUTO:
-        settings.SetInt32(DESC_CUSTOMGUI, kColorSpaceCustomGuiId);
-        settings.SetBool(kSettingWithCheckbox, kind == PARAM_GUI_COLOR_SPACE_NO_OPTIONS);
-        for (Int32 id = 2002; id <= 2005; ++id) settings.SetBool(id, true);
-        break;
-      case PARAM_GUI_FILTER_LIST:
-        settings.SetInt32(DESC_CUSTOMGUI, kFilterListCustomGuiId);
-        settings.SetBool(kSettingWithCheckbox, true);
-        break;
-      default:
-        if (type == OX_TYPE_CLOSURE) {
-          settings.SetInt32(DESC_CUSTOMGUI, kClosureCustomGuiId);
-        } else if (kind == PARAM_GUI_OSTREL_SHADER_LINK) {
-          settings.SetInt32(DESC_CUSTOMGUI, kShaderLinkCustomGuiId);
-          const Int32 valueType = IsIntegerType(type) ? DTYPE_LONG
-                                  : (type == OX_TYPE_RGB || type == OX_TYPE_RGBA) ? DTYPE_COLOR
-                                                                                   : DTYPE_REAL;
-          settings.SetInt32(kSettingValueDataType, valueType);
-          if (const auto* link = dynamic_cast<const C4DOxParamAdditionalLinkExtension*>(param->extension.get()))
-            settings.SetInt32(kSettingAdditionalLinkId, link->linkId);
-          if (valueType == DTYPE_LONG) WriteIntRange(*param, settings, false);
-          else if (valueType == DTYPE_REAL) WriteFloatRange(*param, settings, false);
-        }
-        break;
-    }
-  }
-  if (kind == PARAM_GUI_FLOAT_PER_CHANNEL) {
-    WriteFloatRange(*param, settings, true);
-    settings.SetInt32(DESC_CUSTOMGUI, kFloatPerChannelCustomGuiId);
-    settings.SetBool(1020, param->type == OX_TYPE_RGBA);
-  } else if (kind == PARAM_GUI_PRESET) {
-    settings.SetInt32(kSettingValueDataType, dataType);
-    if (dataType == DTYPE_LONG) WriteIntRange(*param, settings, false);
-    else if (dataType == DTYPE_REAL) WriteFloatRange(*param, settings, false);
-    settings.SetInt32(DESC_CUSTOMGUI, dataType == DTYPE_COLOR ? kColorPresetPopupCustomGuiId : kPresetPopupCustomGuiId);
-    if (const auto* presets = dynamic_cast<const C4DOxParamPresetPopupExtension*>(param->extension.get())) {
-      settings.SetContainer(1022, presets->labels);
-      settings.SetContainer(1023, presets->values);
-      settings.SetString(1024, String(presets->callback));
-    }
-  }
-
+  SetKindGui(*param, array, type, kind, settings);
+  SetTypeSettings(*param, array, type, kind, dataType, templateSettings, settings);
+  SetValueGui(*param, kind, dataType, settings);
   if (IsParameterConnected(param)) settings.SetBool(DESC_HIDE, true);
-  if (kind == PARAM_GUI_ADDITIONAL_MATERIAL_LINK) settings.SetInt32(kSettingLinkParent, -1);
-  if (templateSettings) {
-    CopySetting(templateSettings, settings, kSettingLinkParent);
-    if (templateSettings->FindIndex(kSettingTemplateFlag) >= 0) settings.SetBool(kSettingTemplateFlag, true);
-  }
-  settings.SetBool(kSettingLinkable, param->IsLinkable());
-
+  SetLinkSettings(*param, kind, templateSettings, settings);
   if (!description->SetParameter(DescID(DescLevel(param->hostId, dataType, 0)), settings, groupId)) {
     LogWarning("Could not create gui item for %s", param->fullName.c_str());
     return;
   }
-
-  const auto* link = dynamic_cast<const C4DOxParamAdditionalLinkExtension*>(param->extension.get());
-  if (!link || (kind != PARAM_GUI_ADDITIONAL_MATERIAL_LINK && kind != PARAM_GUI_OSTREL_SHADER_LINK)) return;
-  BaseContainer linkSettings = GetCustomDataTypeDefault(DTYPE_BASELISTLINK);
-  if (kind == PARAM_GUI_ADDITIONAL_MATERIAL_LINK) {
-    linkSettings.SetString(DESC_NAME, String(" Link"));
-    SetAccept(linkSettings, kMaterialType);
-    linkSettings.SetInt32(kSettingLinkParent, param->hostId);
-  } else {
-    linkSettings.SetString(DESC_NAME, String());
-    linkSettings.SetInt32(DESC_CUSTOMGUI, kGuiLink);
-  }
-  if (!description->SetParameter(DescID(DescLevel(link->linkId, DTYPE_BASELISTLINK, 0)), linkSettings, groupId))
-    LogWarning("Could not create additional shader link of %s", param->fullName.c_str());
+  AddAdditionalLink(description, *param, kind, groupId);
 }
 
 void TranslatorUtil::AddParameterDescriptionAt(BaseList2D* node, Description* description, const C4DOxParam* param,
