@@ -194,16 +194,8 @@ PluginRegistration Type(Int32 id, PLUGINTYPE kind, const char* name, Int32 info 
 
 void Add(PluginRegistration reg) { host_registry::RegisterHostType(std::move(reg)); }
 
-}  // namespace
-
-namespace host_registry {
-
-void RegisterHostTypes() {
-  RegisterHostCustomDataTypes();
-  RegisterHostSceneHookTypes();
-  RegisterHostScriptTypes();
-  RegisterVolumeTypes();
-  // Objects.
+// Point objects: polygons and splines.
+void RegisterPointObjectTypes() {
   {
     auto r = Type(Opolygon, PLUGINTYPE_OBJECT, "Polygon", OBJECT_POINTOBJECT | OBJECT_POLYGONOBJECT);
     r.elementClass = HostElementClass::PolygonObject;
@@ -226,6 +218,10 @@ void RegisterHostTypes() {
     r.baseTypes = {Opoint};
     Add(std::move(r));
   }
+}
+
+// Lights, cameras, the scene's environment, nulls and particles.
+void RegisterSceneObjectTypes() {
   {
     auto r = Type(Olight, PLUGINTYPE_OBJECT, "Light");
     r.initDefaults = [](BaseList2D* e) {
@@ -301,6 +297,10 @@ void RegisterHostTypes() {
     r.baseTypes = {Opoint};
     Add(std::move(r));
   }
+}
+
+// Primitives and the other generators, effectors and hair.
+void RegisterGeneratorObjectTypes() {
   {
     auto r = Type(Ocube, PLUGINTYPE_OBJECT, "Cube", OBJECT_GENERATOR);
     r.allocator = &CubeGenerator::Alloc;
@@ -338,10 +338,14 @@ void RegisterHostTypes() {
     };
     Add(std::move(r));
   }
-  RegisterGeneratorTypes();
-  RegisterEffectorTypes();
-  RegisterHairTypes();
+  host_registry::RegisterGeneratorTypes();
+  host_registry::RegisterEffectorTypes();
+  host_registry::RegisterHairTypes();
+}
 
+
+// Tags.
+void RegisterTagTypes() {
   // Tags. Variable tags store: points a Vector each, polygons a CPolygon, vertex maps a
   // Float32, normals four Vector32 per polygon.
   const auto variable = [](Int32 id, const char* name, Int32 size) {
@@ -411,8 +415,10 @@ void RegisterHostTypes() {
     };
     Add(std::move(r));
   }
+}
 
-  // Materials and shaders.
+// Materials and shaders.
+void RegisterMaterialTypes() {
   {
     auto r = Type(Mmaterial, PLUGINTYPE_MATERIAL, "Material");
     r.elementClass = HostElementClass::StandardMaterial;
@@ -463,8 +469,10 @@ void RegisterHostTypes() {
     r.description = String("Xvertexmap");
     Add(std::move(r));
   }
+}
 
-  // Render settings and their multi-passes.
+// Render settings and their multi-passes.
+void RegisterRenderSettingTypes() {
   {
     auto r = Type(Rbase, PLUGINTYPE_HOSTELEMENT, "Render Settings");
     r.elementClass = HostElementClass::RenderData;
@@ -494,6 +502,23 @@ void RegisterHostTypes() {
     r.elementClass = HostElementClass::MultipassObject;
     Add(std::move(r));
   }
+}
+
+}  // namespace
+
+namespace host_registry {
+
+void RegisterHostTypes() {
+  RegisterHostCustomDataTypes();
+  RegisterHostSceneHookTypes();
+  RegisterHostScriptTypes();
+  RegisterVolumeTypes();
+  RegisterPointObjectTypes();
+  RegisterSceneObjectTypes();
+  RegisterGeneratorObjectTypes();
+  RegisterTagTypes();
+  RegisterMaterialTypes();
+  RegisterRenderSettingTypes();
   RegisterSubstanceTypes();
 }
 
