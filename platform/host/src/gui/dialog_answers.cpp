@@ -121,12 +121,12 @@ hostapp::AnswerValue ReadValue(const json& value, const std::string& where) {
   return out;
 }
 
-hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
+// The step's keys, each known and in a step of its action's kind; its one action. The action's
+// key.
+const char* ReadAction(const json& step, const std::string& where, hostapp::AnswerStep& out) {
   if (!step.is_object()) Fail(where, "a step is an object");
   for (const auto& item : step.items())
     if (!StepKeys().count(item.key()) && !host_gui::IsInputKey(item.key())) Fail(where, "unknown key \"" + item.key() + "\"");
-  hostapp::AnswerStep out;
-  out.where = where;
   const char* actionKey = nullptr;
   for (const auto& [key, action] : ActionKeys()) {
     if (!step.contains(key)) continue;
@@ -147,7 +147,12 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
       Fail(where, std::string("\"") + key + "\" belongs to a \"" + owner + "\" step");
   if (step.contains("element") && action != "drop" && action != "press" && action != "set")
     Fail(where, "\"element\" belongs to a \"drop\", \"press\" or \"set\" step");
+  return actionKey;
+}
 
+// A step on a document element's attributes (a button pressed, a value set), which names no
+// dialog; false for any other step.
+bool ReadElementStep(const json& step, const std::string& where, hostapp::AnswerStep& out) {
   using Action = hostapp::AnswerStep::Action;
   if (out.action == Action::Press && step.contains("element")) {
     // A button of an element's description, as the attribute manager shows it: no dialog.
@@ -156,7 +161,7 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
     out.gadget = ReadId(step.at("press"), where, "press");
     out.element = ReadText(step.at("element"), where, "element");
     if (out.element.empty()) Fail(where + ".element", "takes an element's name");
-    return out;
+    return true;
   }
   if (out.action == Action::Set && step.contains("element")) {
     // A parameter of an element's attributes: the value in the document's form ([x, y, z],
@@ -168,29 +173,51 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
     if (out.element.empty()) Fail(where + ".element", "takes an element's name");
     if (!step.contains("value")) Fail(where, "a set step needs a \"value\"");
     out.parameters = json{{std::to_string(out.gadget), step.at("value")}}.dump();
-    return out;
+    return true;
   }
-  if (out.action == Action::MessageBox || out.action == Action::PopupMenu || out.action == Action::FileRequest) {
-    if (step.contains("dialog") || step.contains("attributes"))
-      Fail(where, "a " + action + " step names no dialog: it answers what the step before opened");
-  } else if (step.contains("attributes")) {
-    const std::set<std::string> rowActions = {"set", "press", "popup", "mouse", "hover", "key", "read"};
-    if (!rowActions.count(action)) Fail(where, "a \"" + action + "\" step names a dialog, not \"attributes\"");
-    ReadAttributes(step, out);
-  } else {
-    ReadDialog(step, out);
+  return false;
+}
+
+// A tree step: the row it clicks or renames.
+void ReadTreeStep(const json& step, const std::string& where, const json& argument, hostapp::AnswerStep& out) {
+  out.gadget = ReadId(argument, where, "tree");
+  if (!step.contains("row")) Fail(where, "a tree step names a \"row\"");
+  out.row = ReadText(step.at("row"), where, "row");
+  const bool click = step.contains("click"), rename = step.contains("rename");
+  if (click == rename) Fail(where, "a tree step either clicks (\"click\": true) or renames (\"rename\": name)");
+  if (click && step.at("click") != json(true)) Fail(where + ".click", "takes true");
+  if (rename) {
+    out.action = hostapp::AnswerStep::Action::TreeRename;
+    out.name = ReadText(step.at("rename"), where, "rename");
   }
-  // A drop at a point goes onto a user area.
-  if (out.action == Action::Drop && step.contains("at")) out.action = Action::AreaDrop;
-  if (out.action == Action::Mouse || out.action == Action::Hover || out.action == Action::Key ||
-      out.action == Action::AreaDrop || step.contains("at")) {
-    host_gui::ReadInputStep(step, out);
-    return out;
+}
+
+// A wait: until the dialog closed or until a gadget (with a text) shows; its timeout.
+void ReadWaitStep(const json& step, const std::string& where, const json& argument, hostapp::AnswerStep& out) {
+  if (argument.is_object() && argument.contains("shown") &&
+      argument.size() == (argument.contains("text") ? 2u : 1u)) {
+    // Until a gadget shows: a window that works on a thread shows its buttons when done,
+    // or (with a text) its status line once the work has answered.
+    out.action = hostapp::AnswerStep::Action::WaitShown;
+    out.gadget = ReadId(argument.at("shown"), where + ".wait", "shown");
+    if (argument.contains("text")) out.shownText = ReadText(argument.at("text"), where + ".wait", "text");
+  } else if (argument != json("closed")) {
+    Fail(where + ".wait",
+         "takes \"closed\" (wait until the dialog has closed) or {\"shown\": gadget} (until the gadget shows; "
+         "with \"text\": until it shows that text)");
   }
-  if (step.contains("row") && out.action == Action::Drop) Fail(where, "a dropped \"row\" goes onto a user area at a point (\"at\")");
-  for (const auto& item : step.items())
-    if (host_gui::IsInputKey(item.key())) Fail(where, "\"" + item.key() + "\" belongs to another kind of step");
-  const json& argument = step.at(action);
+  if (step.contains("timeout")) {
+    const json& timeout = step.at("timeout");
+    if (!timeout.is_number() || !(timeout.get<double>() > 0) || timeout.get<double>() > 3600)
+      Fail(where + ".timeout", "takes seconds, above 0 and at most 3600");
+    out.timeoutMilliseconds = static_cast<Int32>(std::ceil(timeout.get<double>() * 1000));
+  }
+}
+
+// The argument of the step's action.
+void ReadActionArgument(const json& step, const std::string& where, const char* actionKey, hostapp::AnswerStep& out) {
+  using Action = hostapp::AnswerStep::Action;
+  const json& argument = step.at(actionKey);
   switch (out.action) {
     case Action::Set:
       out.gadget = ReadId(argument, where, "set");
@@ -224,39 +251,8 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
       if (argument != json(true)) Fail(where + ".close", "takes true");
       break;
     case Action::TreeClick:
-    case Action::TreeRename: {
-      out.gadget = ReadId(argument, where, "tree");
-      if (!step.contains("row")) Fail(where, "a tree step names a \"row\"");
-      out.row = ReadText(step.at("row"), where, "row");
-      const bool click = step.contains("click"), rename = step.contains("rename");
-      if (click == rename) Fail(where, "a tree step either clicks (\"click\": true) or renames (\"rename\": name)");
-      if (click && step.at("click") != json(true)) Fail(where + ".click", "takes true");
-      if (rename) {
-        out.action = Action::TreeRename;
-        out.name = ReadText(step.at("rename"), where, "rename");
-      }
-      break;
-    }
-    case Action::WaitClosed:
-      if (argument.is_object() && argument.contains("shown") &&
-          argument.size() == (argument.contains("text") ? 2u : 1u)) {
-        // Until a gadget shows: a window that works on a thread shows its buttons when done,
-        // or (with a text) its status line once the work has answered.
-        out.action = Action::WaitShown;
-        out.gadget = ReadId(argument.at("shown"), where + ".wait", "shown");
-        if (argument.contains("text")) out.shownText = ReadText(argument.at("text"), where + ".wait", "text");
-      } else if (argument != json("closed")) {
-        Fail(where + ".wait",
-             "takes \"closed\" (wait until the dialog has closed) or {\"shown\": gadget} (until the gadget shows; "
-             "with \"text\": until it shows that text)");
-      }
-      if (step.contains("timeout")) {
-        const json& timeout = step.at("timeout");
-        if (!timeout.is_number() || !(timeout.get<double>() > 0) || timeout.get<double>() > 3600)
-          Fail(where + ".timeout", "takes seconds, above 0 and at most 3600");
-        out.timeoutMilliseconds = static_cast<Int32>(std::ceil(timeout.get<double>() * 1000));
-      }
-      break;
+    case Action::TreeRename: ReadTreeStep(step, where, argument, out); break;
+    case Action::WaitClosed: ReadWaitStep(step, where, argument, out); break;
     case Action::MessageBox: {
       const std::string answer = ReadText(argument, where, "messageBox");
       for (const auto& [name, button] : Buttons())
@@ -285,6 +281,36 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
       if (out.file->empty()) Fail(where + ".fileRequest", "takes a file name, or null to cancel");
       break;
   }
+}
+
+hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
+  hostapp::AnswerStep out;
+  out.where = where;
+  const char* actionKey = ReadAction(step, where, out);
+  const std::string action = actionKey;
+  if (ReadElementStep(step, where, out)) return out;
+  using Action = hostapp::AnswerStep::Action;
+  if (out.action == Action::MessageBox || out.action == Action::PopupMenu || out.action == Action::FileRequest) {
+    if (step.contains("dialog") || step.contains("attributes"))
+      Fail(where, "a " + action + " step names no dialog: it answers what the step before opened");
+  } else if (step.contains("attributes")) {
+    const std::set<std::string> rowActions = {"set", "press", "popup", "mouse", "hover", "key", "read"};
+    if (!rowActions.count(action)) Fail(where, "a \"" + action + "\" step names a dialog, not \"attributes\"");
+    ReadAttributes(step, out);
+  } else {
+    ReadDialog(step, out);
+  }
+  // A drop at a point goes onto a user area.
+  if (out.action == Action::Drop && step.contains("at")) out.action = Action::AreaDrop;
+  if (out.action == Action::Mouse || out.action == Action::Hover || out.action == Action::Key ||
+      out.action == Action::AreaDrop || step.contains("at")) {
+    host_gui::ReadInputStep(step, out);
+    return out;
+  }
+  if (step.contains("row") && out.action == Action::Drop) Fail(where, "a dropped \"row\" goes onto a user area at a point (\"at\")");
+  for (const auto& item : step.items())
+    if (host_gui::IsInputKey(item.key())) Fail(where, "\"" + item.key() + "\" belongs to another kind of step");
+  ReadActionArgument(step, where, actionKey, out);
   return out;
 }
 
