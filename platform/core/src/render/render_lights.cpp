@@ -49,6 +49,128 @@ void LightReader::AddArea(const OtNode* node, raycast::Light& light, std::vector
   scene_.lights.push_back(std::move(light));
 }
 
+// A spot light: its cone, penumbra and the square its slides fit.
+void LightReader::ReadSpotLight(const OtNode* node, const Mat4& matrix, raycast::Light& light) {
+  light.kind = raycast::Light::Kind::Spot;
+  const Vec3 position = VecParam(node, "position", {0, 0, 0});
+  light.position = raycast::TransformPoint(matrix, position);
+  light.direction = raycast::Normalize(raycast::TransformVector(matrix, VecParam(node, "look_at", {0, 0, -1}) - position));
+  // "cone_angle" is the whole opening; the penumbra fades inwards from its edge.
+  const float half = std::clamp(FltParam(node, "cone_angle", 65.0f), 0.0f, 180.0f) * 0.5f * kPi / 180.0f;
+  const float inner = std::max(half - std::max(FltParam(node, "penumbra_angle", 0.0f), 0.0f) * kPi / 180.0f, 0.0f);
+  light.cos_outer = std::cos(half);
+  light.cos_inner = std::max(std::cos(inner), light.cos_outer + 1e-6f);
+  // The slides' square: the light's own x axis, kept square to where it shines (its y
+  // axis decides where it shines along x). A cone of half a turn or more has no square to
+  // fit in; its slides stay at their middle.
+  const Vec3 x_axis = raycast::TransformVector(matrix, {1, 0, 0});
+  Vec3 right = x_axis - light.direction * raycast::Dot(x_axis, light.direction);
+  if (raycast::Length(right) < 1e-6f * raycast::Length(x_axis))
+    right = raycast::Cross(light.direction, raycast::TransformVector(matrix, {0, 1, 0}));
+  light.slide_frame.origin = light.position;
+  light.slide_frame.forward = light.direction;
+  light.slide_frame.right = raycast::Normalize(right);
+  light.slide_frame.tan_half = half < 0.5f * kPi - 1e-3f ? std::tan(half) : 1e6f;
+  scene_.lights.push_back(light);
+}
+
+// A quad light: its four corners, sampled bilinearly.
+void LightReader::ReadQuadLight(const OtNode* node, const Mat4& matrix, const Vec3& facing, raycast::Light& light) {
+  const OtArray* vertices = OxNodeGetArray(node, "vertices");
+  if (!vertices || OxArrayGetNumElements(vertices) < 4) return;
+  Vec3 v[4];
+  for (uint32_t i = 0; i < 4; ++i) v[i] = raycast::TransformPoint(matrix, ToVec3(OxArrayGetVec(vertices, i)));
+  // Bilinear over the four corners, one point in the middle of every cell.
+  for (int i = 0; i < kStrata; ++i)
+    for (int j = 0; j < kStrata; ++j) {
+      const float a = (static_cast<float>(i) + 0.5f) / kStrata, b = (static_cast<float>(j) + 0.5f) / kStrata;
+      const Vec3 low = v[0] + (v[3] - v[0]) * a, high = v[1] + (v[2] - v[1]) * a;
+      light.samples.push_back({low + (high - low) * b, facing});
+    }
+  AddArea(node, light, {v[0], v[1], v[2], v[0], v[2], v[3]}, TriangleArea(v[0], v[1], v[2]) + TriangleArea(v[0], v[2], v[3]));
+}
+
+// A disk light: rings of points over the disk.
+void LightReader::ReadDiskLight(const OtNode* node, const Mat4& matrix, raycast::Light& light) {
+  const Vec3 centre = raycast::TransformPoint(matrix, VecParam(node, "position", {0, 0, 0}));
+  const Vec3 normal = raycast::Normalize(raycast::TransformVector(matrix, VecParam(node, "direction", {0, 0, -1})));
+  Vec3 u, v;
+  Frame(normal, u, v);
+  // The radius in world units along the light's own axes.
+  const float radius = FltParam(node, "radius", 0.5f) * raycast::Length(raycast::TransformVector(matrix, {1, 0, 0}));
+  for (int ring = 0; ring < kStrata; ++ring)
+    for (int k = 0; k < kStrata; ++k) {
+      const float r = radius * std::sqrt((static_cast<float>(ring) + 0.5f) / kStrata);
+      const float angle = 2.0f * kPi * (static_cast<float>(k) + 0.5f * static_cast<float>(ring % 2)) / kStrata;
+      light.samples.push_back({OnCircle(centre, u, v, r, angle), normal});
+    }
+  std::vector<Vec3> surface;
+  for (int k = 0; k < kRing; ++k)
+    surface.insert(surface.end(), {centre, OnCircle(centre, u, v, radius, 2.0f * kPi * k / kRing),
+                                   OnCircle(centre, u, v, radius, 2.0f * kPi * (k + 1) / kRing)});
+  AddArea(node, light, std::move(surface), kPi * radius * radius);
+}
+
+// A cylinder light: rings of points along its side.
+void LightReader::ReadCylinderLight(const OtNode* node, const Mat4& matrix, raycast::Light& light) {
+  const Vec3 bottom = raycast::TransformPoint(matrix, VecParam(node, "bottom", {0, -1, 0}));
+  const Vec3 top = raycast::TransformPoint(matrix, VecParam(node, "top", {0, 1, 0}));
+  const float height = raycast::Length(top - bottom);
+  if (height <= 0.0f) return;
+  const Vec3 axis = (top - bottom) * (1.0f / height);
+  Vec3 u, v;
+  Frame(axis, u, v);
+  const float radius = FltParam(node, "radius", 1.0f) * raycast::Length(raycast::TransformVector(matrix, u));
+  for (int i = 0; i < kStrata; ++i)
+    for (int k = 0; k < kStrata; ++k) {
+      const float angle = 2.0f * kPi * (static_cast<float>(k) + 0.5f * static_cast<float>(i % 2)) / kStrata;
+      const Vec3 base = bottom + (top - bottom) * ((static_cast<float>(i) + 0.5f) / kStrata);
+      const Vec3 point = OnCircle(base, u, v, radius, angle);
+      light.samples.push_back({point, raycast::Normalize(point - base)});
+    }
+  std::vector<Vec3> surface;
+  for (int k = 0; k < kRing; ++k) {
+    const float a0 = 2.0f * kPi * k / kRing, a1 = 2.0f * kPi * (k + 1) / kRing;
+    const Vec3 b0 = OnCircle(bottom, u, v, radius, a0), b1 = OnCircle(bottom, u, v, radius, a1);
+    const Vec3 t0 = OnCircle(top, u, v, radius, a0), t1 = OnCircle(top, u, v, radius, a1);
+    surface.insert(surface.end(), {b0, b1, t1, b0, t1, t0});
+  }
+  AddArea(node, light, std::move(surface), 2.0f * kPi * radius * height);
+}
+
+// A mesh light: stratified points over its mesh's surface, which emits from both sides.
+void LightReader::ReadMeshLight(const OtNode* node, raycast::Light& light) {
+  std::vector<Vec3> triangles = geometry_.WorldTriangles(NodeParam(node, "mesh"));
+  std::vector<float> cumulative;
+  float area = 0.0f;
+  for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    area += TriangleArea(triangles[t], triangles[t + 1], triangles[t + 2]);
+    cumulative.push_back(area);
+  }
+  if (!(area > 0.0f)) return;
+  // A stratified pattern over the surface: the area cut into equal strata, one point in
+  // each, at least as many strata as triangles (within bounds) so that every part of the
+  // mesh has points of its own. Each point sits at a fixed place inside its triangle.
+  const std::size_t count = std::clamp<std::size_t>(cumulative.size(), kMinMeshSamples, kMaxMeshSamples);
+  light.samples.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const float target = area * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+    const std::size_t t = std::min<std::size_t>(
+        static_cast<std::size_t>(std::lower_bound(cumulative.begin(), cumulative.end(), target) - cumulative.begin()),
+        cumulative.size() - 1);
+    const Vec3 a = triangles[3 * t], b = triangles[3 * t + 1], c = triangles[3 * t + 2];
+    const float k = static_cast<float>(i);
+    float s = std::fmod(0.3f + 0.618034f * k, 1.0f), r = std::fmod(0.7f + 0.381966f * k, 1.0f);
+    if (s + r > 1.0f) {
+      s = 1.0f - s;
+      r = 1.0f - r;
+    }
+    light.samples.push_back({a + (b - a) * s + (c - a) * r, raycast::Normalize(raycast::Cross(b - a, c - a))});
+  }
+  light.two_sided = true;
+  AddArea(node, light, std::move(triangles), area);
+}
+
 void LightReader::ReadLight(const OtNode* node) {
   if (OxNodeIsDisabled(node)) return;
   raycast::Light light;
@@ -71,27 +193,7 @@ void LightReader::ReadLight(const OtNode* node) {
     light.position = raycast::TransformPoint(matrix, VecParam(node, "position", {0, 0, 0}));
     scene_.lights.push_back(light);
   } else if (OxNodeIs(node, "spot_light")) {
-    light.kind = raycast::Light::Kind::Spot;
-    const Vec3 position = VecParam(node, "position", {0, 0, 0});
-    light.position = raycast::TransformPoint(matrix, position);
-    light.direction = raycast::Normalize(raycast::TransformVector(matrix, VecParam(node, "look_at", {0, 0, -1}) - position));
-    // "cone_angle" is the whole opening; the penumbra fades inwards from its edge.
-    const float half = std::clamp(FltParam(node, "cone_angle", 65.0f), 0.0f, 180.0f) * 0.5f * kPi / 180.0f;
-    const float inner = std::max(half - std::max(FltParam(node, "penumbra_angle", 0.0f), 0.0f) * kPi / 180.0f, 0.0f);
-    light.cos_outer = std::cos(half);
-    light.cos_inner = std::max(std::cos(inner), light.cos_outer + 1e-6f);
-    // The slides' square: the light's own x axis, kept square to where it shines (its y
-    // axis decides where it shines along x). A cone of half a turn or more has no square to
-    // fit in; its slides stay at their middle.
-    const Vec3 x_axis = raycast::TransformVector(matrix, {1, 0, 0});
-    Vec3 right = x_axis - light.direction * raycast::Dot(x_axis, light.direction);
-    if (raycast::Length(right) < 1e-6f * raycast::Length(x_axis))
-      right = raycast::Cross(light.direction, raycast::TransformVector(matrix, {0, 1, 0}));
-    light.slide_frame.origin = light.position;
-    light.slide_frame.forward = light.direction;
-    light.slide_frame.right = raycast::Normalize(right);
-    light.slide_frame.tan_half = half < 0.5f * kPi - 1e-3f ? std::tan(half) : 1e6f;
-    scene_.lights.push_back(light);
+    ReadSpotLight(node, matrix, light);
   } else if (OxNodeIs(node, "distant_light")) {
     light.kind = raycast::Light::Kind::Distant;
     light.direction = raycast::Normalize(raycast::TransformVector(matrix, VecParam(node, "direction", {0, 0, -1})));
@@ -100,90 +202,13 @@ void LightReader::ReadLight(const OtNode* node) {
     light.kind = raycast::Light::Kind::Sky;
     scene_.lights.push_back(light);
   } else if (OxNodeIs(node, "quad_light")) {
-    const OtArray* vertices = OxNodeGetArray(node, "vertices");
-    if (!vertices || OxArrayGetNumElements(vertices) < 4) return;
-    Vec3 v[4];
-    for (uint32_t i = 0; i < 4; ++i) v[i] = raycast::TransformPoint(matrix, ToVec3(OxArrayGetVec(vertices, i)));
-    // Bilinear over the four corners, one point in the middle of every cell.
-    for (int i = 0; i < kStrata; ++i)
-      for (int j = 0; j < kStrata; ++j) {
-        const float a = (static_cast<float>(i) + 0.5f) / kStrata, b = (static_cast<float>(j) + 0.5f) / kStrata;
-        const Vec3 low = v[0] + (v[3] - v[0]) * a, high = v[1] + (v[2] - v[1]) * a;
-        light.samples.push_back({low + (high - low) * b, facing});
-      }
-    AddArea(node, light, {v[0], v[1], v[2], v[0], v[2], v[3]}, TriangleArea(v[0], v[1], v[2]) + TriangleArea(v[0], v[2], v[3]));
+    ReadQuadLight(node, matrix, facing, light);
   } else if (OxNodeIs(node, "disk_light")) {
-    const Vec3 centre = raycast::TransformPoint(matrix, VecParam(node, "position", {0, 0, 0}));
-    const Vec3 normal = raycast::Normalize(raycast::TransformVector(matrix, VecParam(node, "direction", {0, 0, -1})));
-    Vec3 u, v;
-    Frame(normal, u, v);
-    // The radius in world units along the light's own axes.
-    const float radius = FltParam(node, "radius", 0.5f) * raycast::Length(raycast::TransformVector(matrix, {1, 0, 0}));
-    for (int ring = 0; ring < kStrata; ++ring)
-      for (int k = 0; k < kStrata; ++k) {
-        const float r = radius * std::sqrt((static_cast<float>(ring) + 0.5f) / kStrata);
-        const float angle = 2.0f * kPi * (static_cast<float>(k) + 0.5f * static_cast<float>(ring % 2)) / kStrata;
-        light.samples.push_back({OnCircle(centre, u, v, r, angle), normal});
-      }
-    std::vector<Vec3> surface;
-    for (int k = 0; k < kRing; ++k)
-      surface.insert(surface.end(), {centre, OnCircle(centre, u, v, radius, 2.0f * kPi * k / kRing),
-                                     OnCircle(centre, u, v, radius, 2.0f * kPi * (k + 1) / kRing)});
-    AddArea(node, light, std::move(surface), kPi * radius * radius);
+    ReadDiskLight(node, matrix, light);
   } else if (OxNodeIs(node, "cylinder_light")) {
-    const Vec3 bottom = raycast::TransformPoint(matrix, VecParam(node, "bottom", {0, -1, 0}));
-    const Vec3 top = raycast::TransformPoint(matrix, VecParam(node, "top", {0, 1, 0}));
-    const float height = raycast::Length(top - bottom);
-    if (height <= 0.0f) return;
-    const Vec3 axis = (top - bottom) * (1.0f / height);
-    Vec3 u, v;
-    Frame(axis, u, v);
-    const float radius = FltParam(node, "radius", 1.0f) * raycast::Length(raycast::TransformVector(matrix, u));
-    for (int i = 0; i < kStrata; ++i)
-      for (int k = 0; k < kStrata; ++k) {
-        const float angle = 2.0f * kPi * (static_cast<float>(k) + 0.5f * static_cast<float>(i % 2)) / kStrata;
-        const Vec3 base = bottom + (top - bottom) * ((static_cast<float>(i) + 0.5f) / kStrata);
-        const Vec3 point = OnCircle(base, u, v, radius, angle);
-        light.samples.push_back({point, raycast::Normalize(point - base)});
-      }
-    std::vector<Vec3> surface;
-    for (int k = 0; k < kRing; ++k) {
-      const float a0 = 2.0f * kPi * k / kRing, a1 = 2.0f * kPi * (k + 1) / kRing;
-      const Vec3 b0 = OnCircle(bottom, u, v, radius, a0), b1 = OnCircle(bottom, u, v, radius, a1);
-      const Vec3 t0 = OnCircle(top, u, v, radius, a0), t1 = OnCircle(top, u, v, radius, a1);
-      surface.insert(surface.end(), {b0, b1, t1, b0, t1, t0});
-    }
-    AddArea(node, light, std::move(surface), 2.0f * kPi * radius * height);
+    ReadCylinderLight(node, matrix, light);
   } else if (OxNodeIs(node, "mesh_light")) {
-    std::vector<Vec3> triangles = geometry_.WorldTriangles(NodeParam(node, "mesh"));
-    std::vector<float> cumulative;
-    float area = 0.0f;
-    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
-      area += TriangleArea(triangles[t], triangles[t + 1], triangles[t + 2]);
-      cumulative.push_back(area);
-    }
-    if (!(area > 0.0f)) return;
-    // A stratified pattern over the surface: the area cut into equal strata, one point in
-    // each, at least as many strata as triangles (within bounds) so that every part of the
-    // mesh has points of its own. Each point sits at a fixed place inside its triangle.
-    const std::size_t count = std::clamp<std::size_t>(cumulative.size(), kMinMeshSamples, kMaxMeshSamples);
-    light.samples.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      const float target = area * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
-      const std::size_t t = std::min<std::size_t>(
-          static_cast<std::size_t>(std::lower_bound(cumulative.begin(), cumulative.end(), target) - cumulative.begin()),
-          cumulative.size() - 1);
-      const Vec3 a = triangles[3 * t], b = triangles[3 * t + 1], c = triangles[3 * t + 2];
-      const float k = static_cast<float>(i);
-      float s = std::fmod(0.3f + 0.618034f * k, 1.0f), r = std::fmod(0.7f + 0.381966f * k, 1.0f);
-      if (s + r > 1.0f) {
-        s = 1.0f - s;
-        r = 1.0f - r;
-      }
-      light.samples.push_back({a + (b - a) * s + (c - a) * r, raycast::Normalize(raycast::Cross(b - a, c - a))});
-    }
-    light.two_sided = true;
-    AddArea(node, light, std::move(triangles), area);
+    ReadMeshLight(node, light);
   } else if (OxNodeIs(node, "light_portal")) {
     // Portals guide the sampling of a sky through openings; without indirect light the
     // picture is the same with or without them.

@@ -23,6 +23,13 @@ class LightReader {
  private:
   // Surface points of an area light (world space) with the area they stand for in total.
   void AddArea(const OtNode* node, raycast::Light& light, std::vector<raycast::Vec3> triangles, float area);
+  // The light kinds with more to read than a position or direction (render_lights.cpp).
+  void ReadSpotLight(const OtNode* node, const raycast::Mat4& matrix, raycast::Light& light);
+  void ReadQuadLight(const OtNode* node, const raycast::Mat4& matrix, const raycast::Vec3& facing,
+                     raycast::Light& light);
+  void ReadDiskLight(const OtNode* node, const raycast::Mat4& matrix, raycast::Light& light);
+  void ReadCylinderLight(const OtNode* node, const raycast::Mat4& matrix, raycast::Light& light);
+  void ReadMeshLight(const OtNode* node, raycast::Light& light);
 
   raycast::Scene& scene_;
   const MotionTime& time_;
