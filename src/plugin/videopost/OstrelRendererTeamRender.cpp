@@ -39,9 +39,6 @@
 namespace {
 
 enum : Int32 {
-  kImagerEntryId = 101,
-  kFullFrameImagerScope = 2,
-  kJobDeclined = 1017,
   kAlphaLayerUserId = 2000,
   kFirstAovLayerUserId = 2001,
   kAlphaChannelId = 5036,
@@ -76,11 +73,11 @@ std::vector<BaseObject*> OstrelRenderer::CollectNonDisplayDrivers(BaseDocument* 
 std::vector<BaseList2D*> OstrelRenderer::CollectFullFrameImagers(BaseDocument* doc) {
   std::vector<BaseList2D*> out;
   std::vector<BaseVideoPost*> imagers;
-  C4DOxImagers::CollectImagerChain(doc, imagers, false, nullptr, kFullFrameImagerScope, true);
+  C4DOxImagers::CollectImagerChain(doc, imagers, false, nullptr, IMAGER_SCOPE_OTHER, true);
   C4DOxImagers* registry = C4DOxImagers::GetInstance(true);
   for (BaseVideoPost* imager : imagers) {
     const BaseContainer* settings = GetImagerSettings(imager);
-    auto* info = settings && registry ? static_cast<C4DOxImagerInfo*>(registry->Find(settings->GetInt32(kImagerEntryId))) : nullptr;
+    auto* info = settings && registry ? static_cast<C4DOxImagerInfo*>(registry->Find(settings->GetInt32(IMAGER_TYPE))) : nullptr;
     if (info && info->fullFrame) out.push_back(imager);
   }
   return out;
@@ -221,7 +218,7 @@ Bool OstrelRenderer::InitTeamRenderFrame(BaseVideoPost* node, BaseDocument* doc,
   if (!NetRenderIsSingleFrame(data) || !doc) return true;
 
   if (!SkipsAccepted(doc)) {
-    NetRenderSetJobState(job, kJobDeclined, true);
+    NetRenderSetJobState(job, NETRENDER_JOBSTATE_CANCELLED, true);
     return true;
   }
 
