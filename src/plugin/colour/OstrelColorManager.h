@@ -26,6 +26,7 @@
 
 #include "c4d.h"
 #include "ox/types.h"
+#include "plugin/parameters/ColorManagerSettings.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/values/RendererIds.h"
 
@@ -47,9 +48,9 @@ struct ColorConfigState {
   std::string alternateView;
 };
 
-// Colour-management settings of the render-settings video post.
+// Colour-management settings of the render-settings video post (the chosen manager is
+// kColorManagerKindId of ColorManagerSettings.h).
 enum ColorManagerSettingId : Int32 {
-  kColorManagerKindId = 1107,
   kDisplayViewId = 1109,
   kApplyDisplayViewId = 1150,
   kAlternateViewId = 1154,

@@ -53,7 +53,7 @@ constexpr Int32 kVolumeShape = 2000;
 constexpr Int32 kVolumeStepScale = 3000;
 
 // Renderer settings the preview takes from the active document, copied as they are.
-constexpr Int32 kCopiedRendererSettings[] = {ParamIds::kOptionsTextureSearchpath, 2111, 1107, 1109, 1154};
+constexpr Int32 kCopiedRendererSettings[] = {ParamIds::kOptionsTextureSearchpath, 2111, kColorManagerKindId, 1109, 1154};
 // The spaces the preview scene's materials are converted between for an OCIO document.
 constexpr const char* kPreviewInputSpace = "sRGB";
 constexpr const char* kPreviewRenderingSpace = "scene-linear Rec.709-sRGB";

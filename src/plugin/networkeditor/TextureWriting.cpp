@@ -137,7 +137,7 @@ void CopyRendererSettings(BaseContainer& target, Int32 depth) {
   if (source) {
     target.SetString(ParamIds::kOptionsTextureSearchpath, source->GetString(ParamIds::kOptionsTextureSearchpath));
     target.SetBool(kCopiedBool, source->GetBool(kCopiedBool));
-    target.SetInt32(kRendererColorManagerKind, source->GetInt32(kRendererColorManagerKind));
+    target.SetInt32(kColorManagerKindId, source->GetInt32(kColorManagerKindId));
     target.SetString(kOutputColorSpace, source->GetString(kOutputColorSpace));
     CopyShownColorManagerSettings(*source, target);
   }

@@ -10,8 +10,8 @@ enum : Int32 {
   DRIVER_FILTER = 102,
   DRIVER_ENABLED = 103,
   DRIVER_SETUP_AOVS = 104,
-  DRIVER_DENOISE = 105,
-  DRIVER_DENOISE_OPTION = 107,
+  DRIVER_DENOISE = 105,         // Bool: every AOV into the driver's own output, as denoising needs
+  DRIVER_DENOISE_OPTION = 107,  // Bool: with 105, the variance and denoiser AOVs too (EXR and TIFF)
   DRIVER_USE_RENDER_FILTER = 106,
   DRIVER_LEGACY_LEVEL = 999900,
 };

@@ -7,7 +7,7 @@
 
 void CopyShownColorManagerSettings(const BaseContainer& from, BaseContainer& to) {
   C4DOxColorManagers* managers = C4DOxColorManagers::GetInstance(true);
-  const NodeEntryInfo* entry = managers ? managers->Find(from.GetInt32(kRendererColorManagerKind)) : nullptr;
+  const NodeEntryInfo* entry = managers ? managers->Find(from.GetInt32(kColorManagerKindId)) : nullptr;
   if (!entry || entry->name.empty()) return;
   TranslatorUtil* util = SharedTranslatorUtil();
   const C4DOxParamSet* params = util ? util->GetEntryParameters(entry->name.c_str()) : nullptr;

@@ -1,11 +1,12 @@
-// The settings of the colour manager that renderer settings choose (Int32 1107, its node
-// entry's id): copying them from one set of renderer settings into another, so that a
+// The settings of the colour manager that renderer settings choose (kColorManagerKindId,
+// its node entry's id): copying them from one set of renderer settings into another, so that a
 // render made apart from the document (a swatch, a written texture) manages colour as the
 // document does.
 #pragma once
 #include "c4d.h"
 
-inline constexpr Int32 kRendererColorManagerKind = 1107;
+// The renderer settings' Int32 of the chosen colour manager.
+inline constexpr Int32 kColorManagerKindId = 1107;
 
 // Copies, as raw container data under their host ids, the parameters of the colour
 // manager that `from` chooses which the description shows; a parameter `from` does not

@@ -37,7 +37,6 @@ enum : Int32 {
   kMainGroupId = 9999,
   kShaderPageGroupId = 110050,
   kShaderLinkContainerId = 9988000,
-  kVideoPostTxModeId = 1128,  // the render settings' texture mode (3: the preference's)
   MSG_RENAMETEXTURES = 112010,
 };
 

@@ -17,6 +17,7 @@
 #include "plugin/util/values/HostTexts.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/core/OxValueTypes.h"
@@ -340,7 +341,7 @@ void TranslatorUtil::RenameTextures(BaseList2D* node, const char* entryName, Ren
 
 Int32 GetTxMode(const BaseContainer* videoPostSettings) {
   if (videoPostSettings) {
-    const Int32 mode = videoPostSettings->GetInt32(kVideoPostTxModeId, 3);
+    const Int32 mode = videoPostSettings->GetInt32(RS_TEXTURE_MODE, 3);
     if (mode != 3) return mode;
   }
   const BaseContainer* world = GetWorldContainerInstance();

@@ -20,6 +20,7 @@
 #include "plugin/shadernodes/LayerCommands.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 
 namespace shader_node_commands_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -318,7 +319,7 @@ TEST_F(Commands, ReloadDeletesTheTxFileOnlyWhereThePlugInMakesThem) {
   for (const Case& c : cases) {
     folders.AddFile("tx/wood.png", "x");
     const std::string tx = folders.AddFile("tx/wood.tx", "x");
-    GetVideoPostContainer(kRendererVideoPostId, doc, true)->SetInt32(kVideoPostTxModeId, c.txMode);
+    GetVideoPostContainer(kRendererVideoPostId, doc, true)->SetInt32(RS_TEXTURE_MODE, c.txMode);
     Data(image).SetFilename(Id("image.filename"), Filename(folders.Path(std::string("tx/") + c.nodeFile).c_str()));
     hosttest::ResetUserInterface();
     Press(image, 1220773139);

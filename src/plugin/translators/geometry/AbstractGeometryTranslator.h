@@ -41,10 +41,6 @@ class BaseTag;
 class DefaultShaderTranslator;
 class PolygonObject;
 
-constexpr Int32 kGeometryDirtySelectionShading = 0x8;
-constexpr Int32 kGeometryDirtyMainShading = 0x1000;
-constexpr Int32 kGeometryDirtyLightLinks = 0x2000;
-constexpr Int32 kGeometryDirtyVisibility = 0x4000;
 // Geometry (and the node) is rebuilt on any of these.
 constexpr Int32 kGeometryRebuildMask = kDirtyData | kGeometryDirtySelectionShading;
 

@@ -43,7 +43,7 @@ void AppendBuiltInChannels(std::vector<std::unique_ptr<ParticleChannel>>& channe
   if (points)
     channels.push_back(std::make_unique<ParticleChannel>(ParticleChannel::kPosition, "points", OX_TYPE_VECTOR, true));
   else
-    channels.push_back(std::make_unique<ParticleChannel>(ParticleChannel::kMatrix, "", ParticleChannel::kHostMatrixType, true));
+    channels.push_back(std::make_unique<ParticleChannel>(ParticleChannel::kMatrix, "", DTYPE_MATRIX, true));
   channels.push_back(std::make_unique<ParticleChannel>(ParticleChannel::kRadius, "radius", OX_TYPE_FLOAT, true));
 }
 
@@ -56,7 +56,7 @@ void WriteChannel(OtArray* array, const ParticleChannel& channel, UInt32 base) {
   if (base + count > total) return;
   // The array's own layout matches the channel's for every type but host matrices: copy in
   // bulk, element by element otherwise.
-  if (channel.type != ParticleChannel::kHostMatrixType && OxArrayGetType(array) == channel.type &&
+  if (channel.type != DTYPE_MATRIX && OxArrayGetType(array) == channel.type &&
       OxArrayGetDataSize(array) == static_cast<std::size_t>(total) * size) {
     auto* bytes = static_cast<std::byte*>(OxArrayMap(array));
     // A channel bound to this very key of the array already wrote its values there.
@@ -394,7 +394,7 @@ void AbstractParticleTranslator::BindChannelsToNode(Int32 key) {
   for (auto& channel : _channels) {
     OtArray* array = channel->name.empty() || !node ? nullptr : OxNodeGetArray(node, channel->name);
     const std::size_t size = channel->ElementSize();
-    const bool fits = direct && array && size > 0 && channel->type != ParticleChannel::kHostMatrixType &&
+    const bool fits = direct && array && size > 0 && channel->type != DTYPE_MATRIX &&
                       OxArrayGetType(array) == channel->type && OxArrayGetNumElements(array) == channel->count &&
                       key >= 0 && key < OxArrayGetNumKeys(array) &&
                       OxArrayGetDataSize(array) == size * channel->count * OxArrayGetNumKeys(array);

@@ -3,17 +3,17 @@
 #pragma once
 #include <string>
 
+#include "c4d_gedata.h"
 #include "c4d_types.h"
 #include "ox/ox.h"
 
 struct CurveChannel {
   static constexpr Int32 kRadiusChannelKind = 1001;
-  static constexpr uint8_t kMatrixLikeType = 25;
 
   CurveChannel(Int32 kind, const char* name, uint8_t type, bool builtIn)
       : kind(kind), name(name ? name : ""), type(type), builtIn(builtIn) {
-    // Type 25 has no declaration name of its own: it is declared as a matrix.
-    const char* typeName = OxParamGetTypeName(type == kMatrixLikeType ? OX_TYPE_MATRIX : type);
+    // A host matrix has no declaration name of its own: it is declared as a matrix.
+    const char* typeName = OxParamGetTypeName(type == DTYPE_MATRIX ? OX_TYPE_MATRIX : type);
     declaration = std::string("varying ") + (typeName ? typeName : "");
   }
 

@@ -15,7 +15,7 @@ void ParticleChannel::Init(Int32 channelId, const char* channelName, uint8_t cha
   type = channelType;
   builtIn = isBuiltIn;
   // Host matrices have no declaration name of their own: they are declared as matrices.
-  const char* typeName = OxParamGetTypeName(type == kHostMatrixType ? OX_TYPE_MATRIX : type);
+  const char* typeName = OxParamGetTypeName(type == DTYPE_MATRIX ? OX_TYPE_MATRIX : type);
   const std::string typeText = typeName ? typeName : "";
   constantDeclaration = "constant " + typeText;
   uniformDeclaration = "uniform " + typeText;
@@ -32,7 +32,7 @@ std::size_t ParticleChannel::ElementSize(uint8_t type) {
     case OX_TYPE_VECTOR2: return 8;
     case OX_TYPE_STRING: return 8;
     case OX_TYPE_MATRIX: return 64;
-    case kHostMatrixType: return 96;
+    case DTYPE_MATRIX: return 96;
     default: return 0;
   }
 }
@@ -43,7 +43,7 @@ void ParticleChannel::Resize(UInt32 newCount) {
   if (size == 0) return;
   storage = std::make_unique<std::byte[]>(size * count);  // zeroed
   data = storage.get();
-  if (type == kHostMatrixType) std::fill_n(As<Matrix>(), count, Matrix());
+  if (type == DTYPE_MATRIX) std::fill_n(As<Matrix>(), count, Matrix());
 }
 
 void ParticleChannel::SetCount(UInt32 newCount) {

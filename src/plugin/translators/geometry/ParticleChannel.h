@@ -3,13 +3,14 @@
 // "points" node or an instance property. A channel holds one key's worth of values (count
 // elements of its type) and is refilled key by key.
 //
-// Type codes are the renderer's (OX_TYPE_*), plus kHostMatrixType for host matrices (offset
-// and three axes in double precision), which placements use before they are converted.
+// Type codes are the renderer's (OX_TYPE_*), plus the host's DTYPE_MATRIX for host matrices
+// (offset and three axes in double precision), which placements use before they are converted.
 #pragma once
 #include <cstddef>
 #include <memory>
 #include <string>
 
+#include "c4d_gedata.h"
 #include "c4d_types.h"
 #include "ox/ox.h"
 
@@ -26,7 +27,6 @@ public:
     kParticleId = 1005,
     kAngularVelocity = 1006,
   };
-  static constexpr uint8_t kHostMatrixType = 25;
   // Range modes: none, report the data's range, normalise to the data's range, normalise to
   // the given bounds (any other value).
   enum : Int32 { kRangeNone = 0, kRangeReport = 1, kRangeNormalize = 2, kRangeGiven = 3 };

@@ -6,6 +6,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/lights/AbstractLightTranslator.h"
 #include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/translators/framework/PolygonShapeTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/core/OxNodeGraph.h"
@@ -231,7 +232,7 @@ public:
   void OnQueuedForRemoval() override {
     if (!_meshTranslator || _translator->IsInstanced() || !IsAlive() || _meshTranslator->NeedsRebuild()) return;
     // The geometry takes back its own shaders and visibility.
-    Requeue(kMeshShadingBits);
+    Requeue(kGeometryDirtyMainShading | kGeometryDirtyVisibility);
   }
 
   Matrix AdjustMatrix(const Matrix& global) override {
@@ -251,8 +252,6 @@ public:
     TranslationGraph* graph = _translator->GetGraph();
     return !graph || graph->Contains(_meshTranslator);
   }
-
-  static constexpr Int32 kMeshShadingBits = 0x1000 | 0x4000;
 
 private:
   enum : Int32 { kEmit = 1100, kOverride = 1180348946 };

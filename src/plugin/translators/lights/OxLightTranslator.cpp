@@ -8,6 +8,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/display/RenderContext.h"
+#include "plugin/translators/framework/PolygonShapeTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/values/HostConversions.h"
@@ -55,7 +56,7 @@ enum : Int32 {
 constexpr Int32 kMeshOverrideIntensity = 1499165332;
 constexpr Int32 kMeshOverrideExposure = 696631096;
 // The mesh geometry's own shading and visibility, re-exported once the light lets go of it.
-constexpr Int32 kMeshShadingBits = 0x1000 | 0x4000;
+constexpr Int32 kMeshShadingBits = kGeometryDirtyMainShading | kGeometryDirtyVisibility;
 
 OtVector Vec(float x, float y, float z) { return OtVector{x, y, z}; }
 

@@ -198,7 +198,7 @@ void AbstractParticleTranslator::ExportInstanceChannels(Int32 key, OstrelInstanc
       case OX_TYPE_VECTOR2: return InstancePropertyType::Vector2;
       case OX_TYPE_STRING: return InstancePropertyType::String;
       case OX_TYPE_MATRIX: return InstancePropertyType::Matrix;
-      case ParticleChannel::kHostMatrixType: return InstancePropertyType::HostMatrix;
+      case DTYPE_MATRIX: return InstancePropertyType::HostMatrix;
       default: return 0;
     }
   };

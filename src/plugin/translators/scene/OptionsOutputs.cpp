@@ -41,8 +41,6 @@
 
 namespace {
 
-// Driver object settings.
-enum : Int32 { kDriverAllInOwnOutput = 105, kDriverVariance = 107 };
 enum : Int32 { kFilterModeDefault = 0, kFilterModeDriver = 1, kFilterModeOwn = 2 };
 
 std::string NodeName(OtNode* node) { return node ? OxNodeGetName(node).str() : std::string(); }
@@ -311,7 +309,7 @@ void OptionsTranslator::AddDriverOutputs(BaseObject* driver, OtNode* display, Ot
   route.isDisplay = driver == _displayDriverObject;
   route.node = display;
   if (!route.isDisplay) {
-    route.allInOwnOutput = settings->GetBool(kDriverAllInOwnOutput);
+    route.allInOwnOutput = settings->GetBool(DRIVER_DENOISE);
     AbstractTranslator* translator = context->FindTranslator(driver);
     if (!settings->GetBool(DRIVER_ENABLED) || !translator || !translator->GetNode()) return;
     route.node = translator->GetNode();
@@ -321,7 +319,7 @@ void OptionsTranslator::AddDriverOutputs(BaseObject* driver, OtNode* display, Ot
   route.filter = route.isDisplay ? displayFilter : SelectDriverFilter(driver, defaultFilter);
   const Int32 driverType = settings->GetInt32(DRIVER_OBJECT_ENTRY);
   route.variance = (driverType == EntryIds::kDriverExr || driverType == EntryIds::kDriverTiff) &&
-                   route.allInOwnOutput && settings->GetBool(kDriverVariance);
+                   route.allInOwnOutput && settings->GetBool(DRIVER_DENOISE_OPTION);
 
   for (BaseObject* child = driver->GetDown(); child; child = child->GetNext()) {
     if (child->GetType() != kOstrelAovObjectId || !IsObjectRenderable(child)) continue;

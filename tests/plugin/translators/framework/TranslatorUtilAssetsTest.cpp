@@ -13,6 +13,7 @@
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "support/TempFolderTree.h"
 
 namespace translator_util_assets_test {  // this file's helpers and tests, apart from its neighbours'
@@ -149,9 +150,9 @@ TEST_F(TranslatorUtilAssetsTest, RenameTexturesChangesOnlyMatchingTextures) {
 TEST_F(TranslatorUtilAssetsTest, TxModeFromRenderSettingsOrPreferences) {
   GetWorldContainerInstance()->RemoveData(ID_OSTREL_PREFERENCES);
   BaseContainer renderSettings;
-  renderSettings.SetInt32(kVideoPostTxModeId, 1);
+  renderSettings.SetInt32(RS_TEXTURE_MODE, 1);
   EXPECT_EQ(GetTxMode(&renderSettings), 1);
-  renderSettings.SetInt32(kVideoPostTxModeId, 3);
+  renderSettings.SetInt32(RS_TEXTURE_MODE, 3);
   EXPECT_EQ(GetTxMode(&renderSettings), 0);  // defers to preferences that are not there
   EXPECT_EQ(GetTxMode(nullptr), 0);
   SetTxMode(2);

@@ -204,7 +204,7 @@ TEST_F(ParticleBaseTest, VectorRangeUsesLengthsAndHostMatricesStartAsIdentities)
   EXPECT_EQ(vectors.As<OtVector>()[0], (OtVector{0, 0, 0}));
   EXPECT_EQ(vectors.As<OtVector>()[1], (OtVector{1, 1, 1}));
 
-  ParticleChannel matrices(ParticleChannel::kMatrix, "", ParticleChannel::kHostMatrixType, true);
+  ParticleChannel matrices(ParticleChannel::kMatrix, "", DTYPE_MATRIX, true);
   matrices.Resize(2);
   EXPECT_EQ(matrices.As<Matrix>()[1], Matrix());
   EXPECT_EQ(matrices.uniformDeclaration, "uniform MATRIX");
