@@ -41,6 +41,12 @@ DEFAULT_TABLES = ('plugin/util/values/PluginIds.h', 'plugin/util/values/PluginSh
                   'plugin/iprwindow/IprWindowIcons.h', 'plugin/translators/framework/TranslatorHostIds.h',
                   'plugin/shader/ShaderNetworkIds.h',
                   'plugin/shadernodes/OstrelShaderGvOperator.h', 'api/tamrik_lib.h')
+# The description ids of the plug-in's elements that the translators read beside the elements'
+# own folders. Most of them are small and repeat from one description to the next by design;
+# those of eight digits or more are name hashes, as good as unique, and are held to like the
+# ids of the tables above.
+DESCRIPTION_TABLES = ('plugin/util/documents/LightSettingIds.h', 'plugin/util/documents/ObjectTagIds.h')
+DESCRIPTION_ID_DIGITS = 8
 # The host SDK's headers (platform/host/include) name element types, messages, GUI kinds, flags
 # and file formats; their six-digit ids are description ids, which repeat by design, and are
 # not held to. Neither are the numbers that are counts and bounds as often as ids.
@@ -50,8 +56,10 @@ NUMBER = re.compile(r'(?<![\w.\'])(\d{6,10}|0[xX][0-9a-fA-F]{5,8})(?![\w.\'])')
 TABLE_ROW = re.compile(r'\b(\w+)\s*=\s*(\d{6,10})\b')
 # Any constant or enumerator of a host SDK header, whose name a second name must not stand for.
 HOST_NAME = re.compile(r'\b([A-Za-z_]\w*)\s*=\s*-?(?:0[xX][0-9a-fA-F]+|\d+)\b')
-# A constant or enumerator declared as another name: `kName = kOther;` or `kName = kOther,`.
-ALIAS = re.compile(r'(?:\bconstexpr\b[^=;(){}]*?|^\s*|[{,]\s*)\b(k[A-Z]\w*)\s*=\s*([A-Za-z_]\w*)(?=\s*[,;}])')
+# A constant or enumerator declared as another name: `kName = kOther;`, `kName = kOther,` or
+# `NAME = kOther,`.
+ALIAS = re.compile(r'(?:\bconstexpr\b[^=;(){}]*?|^\s*|[{,]\s*)\b(k[A-Z]\w*|[A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+)\s*=\s*'
+                   r'([A-Za-z_]\w*)(?=\s*[,;}])')
 ENTRY = re.compile(r'^\s*(entry|template)\s+(\w+)')
 PARAM = re.compile(r'^\s*param\s+(\w+)')
 INCLUDE = re.compile(r'^\s*include\s+(\w+)')
@@ -192,6 +200,14 @@ def main():
             if value not in NOT_IDS:
                 owned.setdefault(value, (os.path.realpath(table), name))
                 owned_names.setdefault(name, os.path.realpath(table))
+    for table in (os.path.join(args.src, name) for name in DESCRIPTION_TABLES):
+        if not os.path.exists(table):
+            continue
+        for value, name in table_ids(table, errors, os.path.relpath(table, args.src), DESCRIPTION_ID_DIGITS).items():
+            owned.setdefault(value, (os.path.realpath(table), name))
+        for line in code_lines(table):
+            for m in HOST_NAME.finditer(line):
+                owned_names.setdefault(m.group(1), os.path.realpath(table))
     for table in sorted(os.path.join(args.host, name) for name in os.listdir(args.host) if name.endswith('.h')):
         for value, name in table_ids(table, errors, os.path.basename(table), HOST_ID_DIGITS).items():
             if value not in NOT_IDS:

@@ -81,7 +81,7 @@ void RegisterOperator(Int32 id, const char* name, DataAllocator* allocator) {
 void RegisterPluginShaderGvNodes() {
   const bool nodes = FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR) &&
                      FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR) &&
-                     FindPlugin(ID_REFERENCE_GV_OPERATOR, PLUGINTYPE_GVOPERATOR);
+                     FindPlugin(kReferenceGvOperatorId, PLUGINTYPE_GVOPERATOR);
   const bool paramTypes = FindResourceDataTypePlugin(kOstrelParamResourceType) != nullptr;
   if (!nodes || !paramTypes) {
     const Filename previous = GeGetPluginPath();
@@ -94,7 +94,7 @@ void RegisterPluginShaderGvNodes() {
         if (!FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR)) RegisterShaderGvNode();
         if (!FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR)) RegisterC4DShaderGvNode();
         // The own node family: ramps, value, object, displacement, reference, light blocker.
-        if (!FindPlugin(ID_REFERENCE_GV_OPERATOR, PLUGINTYPE_GVOPERATOR)) RegisterShaderGvNodes();
+        if (!FindPlugin(kReferenceGvOperatorId, PLUGINTYPE_GVOPERATOR)) RegisterShaderGvNodes();
         return true;
       });
     hosttest::SetModuleFolder(previous.GetString().GetUtf8().c_str());

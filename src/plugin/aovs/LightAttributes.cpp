@@ -8,18 +8,12 @@
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/objects/OstrelSky.h"
 #include "plugin/util/documents/ObjectSubContainer.h"
 #include "plugin/util/values/PluginIds.h"
 
 namespace {
 
-// Entry id of a renderer light; the sky's kind (0 "sky", 1 "physical_sky").
-constexpr Int32 kLightEntryId = 101;
-constexpr Int32 kSkyType = 14002;
-// Colour from a temperature: the switch, the kelvin value and the colour shown with it.
-constexpr Int32 kUseTemperature = 100100;
-constexpr Int32 kTemperature = 100101;
-constexpr Int32 kTemperatureColor = 100102;
 // Entries of a colour record.
 constexpr Int32 kRecordSource = 101;
 constexpr Int32 kRecordColor = 102;
@@ -84,8 +78,8 @@ void WriteContributions(BaseContainer& bc, const std::string& entry, const Light
 }
 
 void ReadTemperature(const BaseContainer& bc, LightAttributes& a) {
-  a.temperature = bc.GetInt32(kTemperature, a.temperature);
-  a.color = bc.GetVector(kTemperatureColor, a.color);
+  a.temperature = bc.GetInt32(LIGHT_TEMPERATURE, a.temperature);
+  a.color = bc.GetVector(LIGHT_TEMPERATURE_COLOR, a.color);
 }
 
 void WriteRenderMode(BaseObject* light, const LightAttributes& a) { light->SetRenderMode(a.enabled ? MODE_UNDEF : MODE_OFF); }
@@ -100,7 +94,7 @@ void ReadHostLight(BaseObject* light, LightAttributes& a) {
   BaseTag* tag = light->GetTag(kOstrelObjectTagId);
   if (!tag) return;
   const BaseContainer& bc = *tag->GetDataInstance();
-  if (bc.GetBool(kUseTemperature)) {
+  if (bc.GetBool(LIGHT_USE_TEMPERATURE)) {
     a.colorSource = kColorTemperature;
     ReadTemperature(bc, a);
   }
@@ -116,10 +110,10 @@ void WriteHostLight(BaseObject* light, const LightAttributes& a) {
   if (!tag) tag = light->MakeTag(kOstrelObjectTagId);
   SetHostParameter(light, LIGHT_TYPE, GeData(a.type));
   if (tag && a.colorSource == kColorTemperature) {
-    tag->GetDataInstance()->SetBool(kUseTemperature, true);
-    SetHostParameter(tag, kTemperature, GeData(a.temperature));
+    tag->GetDataInstance()->SetBool(LIGHT_USE_TEMPERATURE, true);
+    SetHostParameter(tag, LIGHT_TEMPERATURE, GeData(a.temperature));
   } else if (a.colorSource == kColorConstant) {
-    if (tag) tag->GetDataInstance()->SetBool(kUseTemperature, false);
+    if (tag) tag->GetDataInstance()->SetBool(LIGHT_USE_TEMPERATURE, false);
     SetHostParameter(light, LIGHT_COLOR, GeData(a.color));
   }
   SetHostParameter(light, LIGHT_BRIGHTNESS, GeData(a.intensity));
@@ -138,12 +132,12 @@ void WriteHostLight(BaseObject* light, const LightAttributes& a) {
 
 void ReadRendererLight(BaseObject* light, LightAttributes& a) {
   BaseContainer* bc = light->GetDataInstance();
-  a.type = bc->GetInt32(kLightEntryId);
+  a.type = bc->GetInt32(OSTREL_LIGHT_TYPE);
   const std::string entry = EntryName(a.type);
   if (a.type == kLightPortal || entry.empty()) return;
   const Int32 colorId = ParamId(entry, "color");
   a.color = bc->GetVector(colorId, a.color);
-  if (bc->GetBool(kUseTemperature)) {
+  if (bc->GetBool(LIGHT_USE_TEMPERATURE)) {
     a.colorSource = kColorTemperature;
     ReadTemperature(*bc, a);
   } else if (IsColorSourceLight(light)) {
@@ -154,17 +148,17 @@ void ReadRendererLight(BaseObject* light, LightAttributes& a) {
 }
 
 void WriteRendererLight(BaseObject* light, const LightAttributes& a, BaseDocument* doc) {
-  SetHostParameter(light, kLightEntryId, GeData(a.type));
+  SetHostParameter(light, OSTREL_LIGHT_TYPE, GeData(a.type));
   WriteRenderMode(light, a);
   const std::string entry = EntryName(a.type);
   if (a.type == kLightPortal || entry.empty()) return;
   BaseContainer* bc = light->GetDataInstance();
   const Int32 colorId = ParamId(entry, "color");
   if (a.colorSource == kColorTemperature) {
-    bc->SetBool(kUseTemperature, true);
-    SetHostParameter(light, kTemperature, GeData(a.temperature));
+    bc->SetBool(LIGHT_USE_TEMPERATURE, true);
+    SetHostParameter(light, LIGHT_TEMPERATURE, GeData(a.temperature));
   } else {
-    bc->SetBool(kUseTemperature, false);
+    bc->SetBool(LIGHT_USE_TEMPERATURE, false);
     if (IsColorSourceLight(light))
       WriteColorSource(a, light, bc, colorId, doc);
     else if (a.colorSource == kColorConstant)
@@ -227,7 +221,7 @@ Int32 GetHostLightEntry(BaseObject* light) {
 bool IsColorSourceLight(BaseObject* light) {
   switch (GetLightKind(light)) {
     case LightKind::Renderer: {
-      const Int32 entry = light->GetDataInstance()->GetInt32(kLightEntryId);
+      const Int32 entry = light->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE);
       return entry == kQuadLight || entry == kSkydomeLight || entry == kMeshLight;
     }
     case LightKind::Sky:
@@ -239,7 +233,7 @@ bool IsColorSourceLight(BaseObject* light) {
 Int32 GetLightAttributeEntry(BaseObject* light) {
   switch (GetLightKind(light)) {
     case LightKind::Host: return GetHostLightEntry(light);
-    case LightKind::Renderer: return light->GetDataInstance()->GetInt32(kLightEntryId);
+    case LightKind::Renderer: return light->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE);
     case LightKind::Sky: return kSkydomeLight;
     case LightKind::Mesh: return kMeshLight;
     default: return -1;
@@ -254,13 +248,13 @@ void ReadLightAttributes(BaseObject* light, LightAttributes& a) {
     case LightKind::Host: ReadHostLight(light, a); break;
     case LightKind::Renderer: ReadRendererLight(light, a); break;
     case LightKind::Sky:
-      a.type = light->GetDataInstance()->GetInt32(kSkyType);
+      a.type = light->GetDataInstance()->GetInt32(SKY_KIND);
       ReadEntryLight(light, light->GetDataInstance(), "skydome_light", a);
       break;
     case LightKind::Mesh: {
       a.type = kMeshLight;
       BaseContainer* bc = light->GetTag(kMeshLightTagId)->GetDataInstance();
-      if (bc->GetBool(kUseTemperature)) {
+      if (bc->GetBool(LIGHT_USE_TEMPERATURE)) {
         a.colorSource = kColorTemperature;
         ReadTemperature(*bc, a);
         ReadEntryValues(*bc, "mesh_light", a);
@@ -279,7 +273,7 @@ void WriteLightAttributes(BaseObject* light, const LightAttributes& a, BaseDocum
     case LightKind::Host: WriteHostLight(light, a); break;
     case LightKind::Renderer: WriteRendererLight(light, a, doc); break;
     case LightKind::Sky:
-      light->GetDataInstance()->SetInt32(kSkyType, a.type);
+      light->GetDataInstance()->SetInt32(SKY_KIND, a.type);
       WriteEntryLight(light, light->GetDataInstance(), "skydome_light", a, doc);
       WriteRenderMode(light, a);
       break;
@@ -287,12 +281,12 @@ void WriteLightAttributes(BaseObject* light, const LightAttributes& a, BaseDocum
       BaseTag* tag = light->GetTag(kMeshLightTagId);
       BaseContainer* bc = tag->GetDataInstance();
       if (a.colorSource == kColorTemperature) {
-        bc->SetBool(kUseTemperature, true);
-        SetHostParameter(tag, kTemperature, GeData(a.temperature));
+        bc->SetBool(LIGHT_USE_TEMPERATURE, true);
+        SetHostParameter(tag, LIGHT_TEMPERATURE, GeData(a.temperature));
         WriteEntryValues(*bc, "mesh_light", a);
         WriteContributions(*bc, "mesh_light", a);
       } else {
-        bc->SetBool(kUseTemperature, false);
+        bc->SetBool(LIGHT_USE_TEMPERATURE, false);
         WriteEntryLight(light, bc, "mesh_light", a, doc);
       }
       WriteRenderMode(light, a);

@@ -68,7 +68,7 @@ struct ElementCommandRow {
 };
 
 const ElementCommandRow kElementCommands[] = {
-    {Routine::ShaderNetworkMaterial, {OPEN_NETWORK_EDITOR_COMMAND, PLUGINFLAG_HIDEPLUGINMENU, nullptr}, Make<C4DOpenNetworkEditorCommand>},
+    {Routine::ShaderNetworkMaterial, {kOpenNetworkEditorCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr}, Make<C4DOpenNetworkEditorCommand>},
     {Routine::ShaderNetworkMaterial, {kConvertAllMaterialsCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr},
      Make<C4DMaterialConvertAllCommand>},
     {Routine::ShaderNetworkMaterial, {kConvertSelectedMaterialsCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr},

@@ -63,7 +63,7 @@ void OstrelMaterialConvertLegacyToNodeCommand::CollectReferencedMaterials(Legacy
     OstrelShaderNetwork::GetGvNodes(material, nodes);
     bool references = false;
     for (GvNode* node : nodes) {
-      if (node->GetOperatorID() != ID_REFERENCE_GV_OPERATOR) continue;
+      if (node->GetOperatorID() != kReferenceGvOperatorId) continue;
       auto* linked = static_cast<BaseMaterial*>(node->GetOpContainerInstance()->GetLink(kReferenceLink, material->GetDocument()));
       if (!IsLegacyMaterial(linked)) continue;
       references = true;

@@ -20,7 +20,7 @@ public:
   Bool RestoreLayout(void* secret) override {
     OstrelOperatorNetworkEditor* editor = GetOperatorNetworkEditor();
     if (!editor->IsDocumentSynced()) editor->AttachToDocument(GetActiveDocument());
-    return editor->RestoreLayout(OPERATOR_EDITOR_ID, 0, secret);
+    return editor->RestoreLayout(kOperatorNetworkEditorId, 0, secret);
   }
 };
 
@@ -47,13 +47,13 @@ const EditorCommandRow kEditorCommands[] = {
 }  // namespace
 
 bool RegisterOperatorEditorCommands() {
-  RegisterCommandPlugin(OPERATOR_EDITOR_COMMAND, GeLoadString(OPERATOR_EDITOR_COMMAND), PLUGINFLAG_HIDEPLUGINMENU, nullptr, String(),
+  RegisterCommandPlugin(kOperatorNetworkEditorId, GeLoadString(kOperatorNetworkEditorId), PLUGINFLAG_HIDEPLUGINMENU, nullptr, String(),
                         HandToHost<OstrelOperatorNetworkEditorCommand>());
   for (const EditorCommandRow& row : kEditorCommands)
     RegisterCommandRow({row.id, PLUGINFLAG_HIDEPLUGINMENU, nullptr, row.name, row.help}, nullptr,
-                       HandToHost<OstrelNodeEditorCommand>(OPERATOR_EDITOR_ID, row.action, OPERATOR_EDITOR_ROOT_PORT));
+                       HandToHost<OstrelNodeEditorCommand>(kOperatorNetworkEditorId, row.action, OPERATOR_EDITOR_ROOT_PORT));
   RegisterCommandRow({OPERATOR_EXPORT_COMMAND, PLUGINFLAG_HIDEPLUGINMENU, nullptr}, nullptr, HandToHost<OstrelOperatorExportCommand>());
   RegisterCommandRow({OPERATOR_IMPORT_COMMAND, PLUGINFLAG_HIDEPLUGINMENU, nullptr}, nullptr, HandToHost<OstrelOperatorImportCommand>());
-  RegisterManagerInformation(OPERATOR_EDITOR_COMMAND, GeLoadString(OPERATOR_EDITOR_COMMAND), PLUGINFLAG_HIDEPLUGINMENU);
+  RegisterManagerInformation(kOperatorNetworkEditorId, GeLoadString(kOperatorNetworkEditorId), PLUGINFLAG_HIDEPLUGINMENU);
   return true;
 }

@@ -3,8 +3,6 @@
 #pragma once
 #include "plugin/util/values/PluginSharedIds.h"
 
-enum : int { OPERATOR_EDITOR_COMMAND = kOperatorNetworkEditorId };
-
 // Registers the commands (names from the string resources); false when the opening command
 // was refused.
 bool RegisterOperatorEditorCommands();

@@ -40,8 +40,8 @@ Bool OstrelCameraCommand::ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog*
   if (!tag) return false;
   if (subid != kPerspCamera) {
     BaseContainer* data = tag->GetDataInstance();
-    data->SetBool(kTagUseCameraType, true);
-    data->SetInt32(kTagCameraType, subid);
+    data->SetBool(OSTREL_TAG_USE_CAMERA_ENTRY, true);
+    data->SetInt32(OSTREL_TAG_CAMERA_ENTRY, subid);
   }
   return ActivateTag(doc, tag);
 }

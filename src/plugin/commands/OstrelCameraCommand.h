@@ -3,6 +3,7 @@
 // orthographic type also switches the camera to parallel projection).
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
+#include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
 
@@ -10,8 +11,6 @@ class OstrelCameraCommand : public OstrelCommand {
 public:
   // Camera types of the sub-menu with a meaning of their own (ids of the entry names).
   enum : Int32 { kOrthoCamera = EntryIds::kOrthoCamera, kPerspCamera = EntryIds::kPerspCamera };
-  // Settings of the object tag: the renderer camera type and whether it is set.
-  enum : Int32 { kTagCameraType = 101001, kTagUseCameraType = 101002 };
 
   // False when the host camera command yields no camera or the tag cannot be made.
   Bool Execute(BaseDocument* doc, GeDialog* parentManager) override;

@@ -25,7 +25,7 @@ public:
   Bool RestoreLayout(void* secret) override {
     OstrelShaderNetworkEditor* editor = OstrelShaderNetworkEditor::GetInstance();
     if (!editor->IsDocumentSynced()) editor->AttachToDocument(GetActiveDocument());
-    return editor->RestoreLayout(SHADER_EDITOR_ID, 0, secret);
+    return editor->RestoreLayout(kShaderNetworkEditorId, 0, secret);
   }
 };
 
@@ -98,10 +98,10 @@ const EditorCommandRow kEditorCommands[] = {
 class OstrelOSLEditorDialogCommand : public CommandData {
 public:
   Bool Execute(BaseDocument*, GeDialog*) override {
-    return _dialog.Open(DLG_TYPE::ASYNC, OSL_EDITOR_ID, -1, -1, 800, 600);
+    return _dialog.Open(DLG_TYPE::ASYNC, kOslEditorId, -1, -1, 800, 600);
   }
   Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
-  Bool RestoreLayout(void* secret) override { return _dialog.RestoreLayout(OSL_EDITOR_ID, 0, secret); }
+  Bool RestoreLayout(void* secret) override { return _dialog.RestoreLayout(kOslEditorId, 0, secret); }
 
 private:
   OstrelOSLEditorDialog _dialog;
@@ -111,7 +111,7 @@ private:
 
 bool RegisterOslEditorCommand() {
   RegistrationIcons icons;
-  RegisterCommandPlugin(OSL_EDITOR_ID, GeLoadString(OSL_EDITOR_ID), PLUGINFLAG_HIDEPLUGINMENU, icons.Get("ostrel.png"), String(),
+  RegisterCommandPlugin(kOslEditorId, GeLoadString(kOslEditorId), PLUGINFLAG_HIDEPLUGINMENU, icons.Get("ostrel.png"), String(),
                         HandToHost<OstrelOSLEditorDialogCommand>());
   return true;
 }
@@ -123,16 +123,16 @@ Bool C4DOpenNetworkEditorCommand::Execute(BaseDocument* doc, GeDialog*) {
 }
 
 bool RegisterShaderNetworkEditorCommands() {
-  RegisterCommandPlugin(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), PLUGINFLAG_HIDEPLUGINMENU, nullptr, String(),
+  RegisterCommandPlugin(kShaderNetworkEditorId, GeLoadString(kShaderNetworkEditorId), PLUGINFLAG_HIDEPLUGINMENU, nullptr, String(),
                         HandToHost<OstrelShaderNetworkEditorCommand>());
   RegisterCommandPlugin(MAT_PREVIEW_DIALOG_ID, String("Ostrel MatPreview Dialog"), PLUGINFLAG_HIDEPLUGINMENU, nullptr, String(),
                         HandToHost<OstrelMatPreviewDialogCommand>());
   for (const EditorCommandRow& row : kEditorCommands) {
     CommandData* command =
         row.operation ? static_cast<CommandData*>(HandToHost<ShaderEditorOperationCommand>(row.operation))
-                      : HandToHost<OstrelNodeEditorCommand>(SHADER_EDITOR_ID, row.action, row.rootPort);
+                      : HandToHost<OstrelNodeEditorCommand>(kShaderNetworkEditorId, row.action, row.rootPort);
     RegisterCommandRow({row.id, PLUGINFLAG_HIDEPLUGINMENU, nullptr, row.name, row.help}, nullptr, command);
   }
-  RegisterManagerInformation(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), PLUGINFLAG_HIDEPLUGINMENU);
+  RegisterManagerInformation(kShaderNetworkEditorId, GeLoadString(kShaderNetworkEditorId), PLUGINFLAG_HIDEPLUGINMENU);
   return true;
 }

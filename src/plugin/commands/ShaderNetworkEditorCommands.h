@@ -5,8 +5,6 @@
 #include "c4d.h"
 #include "plugin/util/values/PluginSharedIds.h"
 
-enum : Int32 { SHADER_EDITOR_COMMAND = kShaderNetworkEditorId, OPEN_NETWORK_EDITOR_COMMAND = kOpenNetworkEditorCommandId };
-
 // Opens the shader network editor on the node master of the active document's active
 // material (none for a material of another kind).
 class C4DOpenNetworkEditorCommand : public CommandData {

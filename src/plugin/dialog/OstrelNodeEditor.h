@@ -90,7 +90,6 @@ enum : Int32 { NODE_EDITOR_QUALIFIER_SHIFT = 1, NODE_EDITOR_QUALIFIER_CTRL = 2, 
 // Pop-ups of the editor: the node search, the connect command's node list; the drag type
 // of node tree entries.
 enum : Int32 {
-  NODE_EDITOR_SEARCH_DIALOG = kNodeSearchDialogId,
   NODE_EDITOR_NODE_LIST_DIALOG = 1039774,
   NODE_EDITOR_DRAG_TREE_ENTRY = 400007003,
 };

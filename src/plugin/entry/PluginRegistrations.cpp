@@ -167,7 +167,7 @@ const std::vector<Rows<GvNodeRow>> kGvNodes = {
      {kXpShaderNodeId, "Ostrel xparticles shader", "gvoxshader_xparticles", OstrelXparticlesShader::Alloc}},
     {Routine::CustomShaderGvNodes,
      {kOstrelDisplacementNodeId, "Ostrel displacement shader", "gvoxshader_displacement", OstrelDisplacementShader::Alloc}},
-    {Routine::CustomShaderGvNodes, {ID_REFERENCE_GV_OPERATOR, nullptr, "gvrefshader", OstrelReferenceShader::Alloc}},
+    {Routine::CustomShaderGvNodes, {kReferenceGvOperatorId, nullptr, "gvrefshader", OstrelReferenceShader::Alloc}},
 };
 
 constexpr const char* kGvNodeIcon = "ostrel.png";

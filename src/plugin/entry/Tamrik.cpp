@@ -238,7 +238,7 @@ bool EndActivity() {
   for (TranslatorUtil* util : AllTranslatorUtils()) util->ClearEntries();
   ModuleManager::GetInstance().Clear();
   // Copied nodes belong to documents of this activity: both editors let theirs go.
-  for (const Int32 editorId : {Int32(SHADER_EDITOR_ID), Int32(OPERATOR_EDITOR_ID)})
+  for (const Int32 editorId : {Int32(kShaderNetworkEditorId), Int32(kOperatorNetworkEditorId)})
     if (OstrelNodeEditor* editor = GetNodeEditorRegistry()->FindEditor(editorId)) editor->FreeKeptElements();
   // The preferences may change before the next activity: drop the preference-driven colour
   // manager's temporary video post.

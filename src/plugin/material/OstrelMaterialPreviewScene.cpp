@@ -29,6 +29,8 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/RenderSettingIds.h"
+#include "plugin/util/documents/LightSettingIds.h"
+#include "plugin/util/documents/NodeEntrySelectorIds.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/values/HashName.h"
@@ -46,10 +48,6 @@ constexpr const char* kVolumeScene = "Ostrel Volume.c4d";
 constexpr Int32 kOwnSceneMask = SHADER_CLASS_TOON | SHADER_CLASS_VOLUME | SHADER_CLASS_LIGHT_FILTER |
                                 SHADER_CLASS_ATMOSPHERE | SHADER_CLASS_ENVIRONMENT;
 
-constexpr Int32 kEnabledSwitch = 906;
-constexpr Int32 kLightFilterList = 100103;
-constexpr Int32 kOstrelLightType = 101;  // Int32: the light's renderer node type id
-constexpr Int32 kVolumeShape = 2000;
 constexpr Int32 kVolumeStepScale = 3000;
 
 // Renderer settings the preview takes from the active document, copied as they are.
@@ -164,7 +162,7 @@ void ScaleLightIntensities(BaseObject* object, Float scale) {
     case Olight: data->SetFloat(LIGHT_BRIGHTNESS, data->GetFloat(LIGHT_BRIGHTNESS, 1.0) * factor); break;
     case kOstrelLightObjectId: {
       C4DOxLights* lights = C4DOxLights::GetInstance(true);
-      const NodeEntryInfo* entry = lights ? lights->Find(data->GetInt32(kOstrelLightType)) : nullptr;
+      const NodeEntryInfo* entry = lights ? lights->Find(data->GetInt32(OSTREL_LIGHT_TYPE)) : nullptr;
       if (entry) {
         const Int32 id = static_cast<Int32>(HashName((entry->name + ".intensity").c_str()));
         data->SetFloat(id, data->GetFloat(id) * factor);
@@ -192,7 +190,7 @@ void DisableAllLights(BaseDocument* preview) {
 }
 
 void SwitchOn(BaseObject* object) {
-  object->GetDataInstance()->SetInt32(kEnabledSwitch, 1);
+  object->GetDataInstance()->SetInt32(ID_BASEOBJECT_GENERATOR_FLAG, 1);
   object->SetRenderMode(MODE_ON);
 }
 
@@ -213,10 +211,10 @@ void SetUpLightFilter(BaseMaterial* material, BaseDocument* preview) {
       BaseContainer* data = holder->GetDataInstance();
       InExcludeData filters;
       if (const auto* current = static_cast<const InExcludeData*>(
-              data->GetCustomDataType(kLightFilterList, CUSTOMDATATYPE_INEXCLUDE_LIST)))
+              data->GetCustomDataType(LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
         filters = *current;
       filters.InsertObject(material, 0);
-      data->SetData(kLightFilterList, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, filters));
+      data->SetData(LIGHT_FILTERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, filters));
     }
     SwitchOn(front);
   }
@@ -272,7 +270,7 @@ void SetUpVolume(BaseMaterial* material, BaseDocument* preview) {
     scaled.v2 = scaled.v2 * 2.2;
     scaled.v3 = scaled.v3 * 2.2;
     volume->SetMg(scaled);
-    volume->GetDataInstance()->SetInt32(kVolumeShape, EntryIds::kSphere);
+    volume->GetDataInstance()->SetInt32(VOLUME_KIND, EntryIds::kSphere);
     volume->GetDataInstance()->SetFloat(kVolumeStepScale, 10.0);
     if (object) {
       BaseTag* last = nullptr;

@@ -290,7 +290,7 @@ Bool OstrelShaderNetworkMaterial::GetDDescription(const GeListNode* node, Descri
     AssignGvNodeIds(nodes);
     BaseContainer cycle;
     for (GvNode* gvNode : nodes)
-      if (gvNode->GetOperatorID() != ID_REFERENCE_GV_OPERATOR) cycle.SetString(GetGvNodeId(gvNode), NodeTitle(gvNode));
+      if (gvNode->GetOperatorID() != kReferenceGvOperatorId) cycle.SetString(GetGvNodeId(gvNode), NodeTitle(gvNode));
     maskChooser->SetContainer(DESC_CYCLE, cycle);
   }
   return true;

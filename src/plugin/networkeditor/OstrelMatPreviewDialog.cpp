@@ -20,12 +20,12 @@ Bool OstrelMatPreviewDialog::CreateLayout() {
       MAT_PREVIEW_DIALOG_GADGET, kOstrelMatPreviewCustomGui, String(), BFH_LEFT | BFV_TOP, kPreviewSize, kPreviewSize,
       settings));
   if (_previewGui) _previewGui->SetLayoutMode(kExpandedLayout);
-  SpecialEventAdd(SHADER_EDITOR_ID, SHADER_EDITOR_EVENT_PREVIEW_OPENED);
+  SpecialEventAdd(kShaderNetworkEditorId, SHADER_EDITOR_EVENT_PREVIEW_OPENED);
   return GeDialog::CreateLayout();
 }
 
 Bool OstrelMatPreviewDialog::AskClose() {
-  SpecialEventAdd(SHADER_EDITOR_ID, SHADER_EDITOR_EVENT_PREVIEW_CLOSED);
+  SpecialEventAdd(kShaderNetworkEditorId, SHADER_EDITOR_EVENT_PREVIEW_CLOSED);
   return false;
 }
 

@@ -211,7 +211,7 @@ Bool OstrelOSLEditorDialog::Command(Int32 id, const BaseContainer&) {
 }
 
 Bool OstrelOSLEditorDialog::CoreMessage(Int32 id, const BaseContainer& msg) {
-  if (id == OSL_EDITOR_ID && msg.GetInt64(BFM_CORE_PAR1) == OSL_EDITOR_TAKE_NODE) {
+  if (id == kOslEditorId && msg.GetInt64(BFM_CORE_PAR1) == kOslEditorTakeNodeMessage) {
     // The node comes from the command's slot, never from the event: a pointer in an event
     // may belong to nobody or to someone else.
     RefreshShaderList();

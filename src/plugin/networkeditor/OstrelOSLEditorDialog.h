@@ -12,8 +12,6 @@
 class OstrelShaderNode;
 
 enum : Int32 {
-  OSL_EDITOR_ID = kOslEditorId,
-  OSL_EDITOR_TAKE_NODE = 1079,
   OSL_EDITOR_SHADERS = 201,
   OSL_EDITOR_CODE = 202,
   OSL_EDITOR_STATUS = 203,

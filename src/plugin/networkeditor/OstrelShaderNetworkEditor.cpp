@@ -215,7 +215,7 @@ void OstrelShaderNetworkEditor::UpdateMenuChecks() {
 }
 
 void OstrelShaderNetworkEditor::OnFirstOpen() {
-  const BaseContainer* settings = GetPluginSettingsContainer(SHADER_EDITOR_ID);
+  const BaseContainer* settings = GetPluginSettingsContainer(kShaderNetworkEditorId);
   if (_previewDetached && (!settings || settings->GetBool(SHADER_EDITOR_SETTING_PREVIEW_OPEN, true)))
     OpenMaterialPreview();
 }
@@ -224,7 +224,7 @@ void OstrelShaderNetworkEditor::OnReopen() { RefreshMaterialPreview(); }
 
 void OstrelShaderNetworkEditor::SaveSettings() {
   OstrelNodeEditor::SaveSettings();
-  if (BaseContainer* settings = GetPluginSettingsContainer(SHADER_EDITOR_ID)) {
+  if (BaseContainer* settings = GetPluginSettingsContainer(kShaderNetworkEditorId)) {
     settings->SetInt32(NODE_EDITOR_SETTING_VERSION, kTamrikDataLevel);
     settings->SetBool(SHADER_EDITOR_SETTING_AUTO_FILE_BROWSER, _autoOpenFileBrowser);
     settings->SetBool(SHADER_EDITOR_SETTING_PREVIEW_DETACHED, _previewDetached);
@@ -235,7 +235,7 @@ void OstrelShaderNetworkEditor::SaveSettings() {
 
 void OstrelShaderNetworkEditor::LoadSettings() {
   OstrelNodeEditor::LoadSettings();
-  BaseContainer* settings = GetPluginSettingsContainer(SHADER_EDITOR_ID);
+  BaseContainer* settings = GetPluginSettingsContainer(kShaderNetworkEditorId);
   if (!settings) return;
   _autoOpenFileBrowser = settings->GetBool(SHADER_EDITOR_SETTING_AUTO_FILE_BROWSER, true);
   _previewDetached = settings->GetBool(SHADER_EDITOR_SETTING_PREVIEW_DETACHED, false);
@@ -366,7 +366,7 @@ Bool OstrelShaderNetworkEditor::CoreMessage(Int32 id, const BaseContainer& msg) 
       master = static_cast<GvNodeMaster*>(request.Data().GetLink(OSTREL_REQUEST_ANSWER1, material->GetDocument()));
     }
     OpenEditor(master, false);
-  } else if (id == SHADER_EDITOR_ID) {
+  } else if (id == kShaderNetworkEditorId) {
     const Int64 code = msg.GetInt64(BFM_CORE_PAR1);
     const auto* element = static_cast<const BaseList2D*>(msg.GetVoid(BFM_CORE_PAR2));
     if (code == SHADER_EDITOR_EVENT_PREVIEW_SETTINGS) {

@@ -26,7 +26,6 @@ class Error;
 }
 
 enum : Int32 {
-  SHADER_EDITOR_ID = kShaderNetworkEditorId,
   SHADER_EDITOR_HISTOGRAM_PORT = 537908968,
 };
 
@@ -109,7 +108,7 @@ public:
   // CreateNodeFromPreset loads a preset, AttachToDocument attaches to the active material,
   // OnFirstOpen and OnReopen follow the window's openings)
   void UpdateGadgets(Bool relayout) override;
-  Int32 GetEditorId() const override { return SHADER_EDITOR_ID; }
+  Int32 GetEditorId() const override { return kShaderNetworkEditorId; }
   String GetTitle() const override;
   String GetEmptyText() const override;
   String GetUserGuideUrl() const override;

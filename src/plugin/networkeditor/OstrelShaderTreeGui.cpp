@@ -82,7 +82,7 @@ void OstrelShaderTreeGui::FillEntries(std::vector<NodeTreeEntry*>& entries) {
 
   const Int64 referenceIdentity = std::llabs(static_cast<Int32>(HashName("material_reference")));
   if (NodeTreeEntry* reference =
-          NewEntry(referenceIdentity, String("Material Reference"), 1, ID_REFERENCE_GV_OPERATOR, std::string()))
+          NewEntry(referenceIdentity, String("Material Reference"), 1, kReferenceGvOperatorId, std::string()))
     entries.push_back(reference);
 
   PresetLists presets;

@@ -247,7 +247,7 @@ Int32 OstrelShaderNetworkEditor::HandleElementDrop(const BaseContainer&, BaseCon
     if (isMaterial(element)) {
       if (!mayReference(element)) continue;
       // Made with the material, the node enters itself in the material's reference list.
-      GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(master, ID_REFERENCE_GV_OPERATOR, EntryIds::kReference,
+      GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(master, kReferenceGvOperatorId, EntryIds::kReference,
                                                              x - left, y - top, element);
       if (!node) continue;
       node->SetName(MakeUniqueNodeName(element->GetName()));

@@ -121,7 +121,7 @@ void OstrelShaderNetworkEditor::CreateReference() {
   GetGraphNodeBounds(top, x, y, right, bottom);
   // Made with the material to reference, the node enters itself in the material's list of
   // reference nodes (300, 301 + i).
-  GvNode* reference = OstrelShaderNetwork::CreateGvShaderNode(master, ID_REFERENCE_GV_OPERATOR, EntryIds::kReference,
+  GvNode* reference = OstrelShaderNetwork::CreateGvShaderNode(master, kReferenceGvOperatorId, EntryIds::kReference,
                                                               100, 100, material);
   if (!reference) return;
   Int32 rx = 0, ry = 0, rright = 0, rbottom = 0;
@@ -275,7 +275,7 @@ void CreateNodeMaterialReference(BaseMaterial* material) {
   doc->AddUndo(UNDOTYPE_CHANGE, material);
   OstrelGraphTransaction edit(network);
   const maxon::GraphNode reference =
-      OstrelShaderNetwork::CreateGraphShaderNode(network.graph, ID_REFERENCE_GV_OPERATOR, EntryIds::kReference);
+      OstrelShaderNetwork::CreateGraphShaderNode(network.graph, kReferenceGvOperatorId, EntryIds::kReference);
   if (!reference.IsValid())
     return OstrelShaderNetworkEditor::LogReferenceFailure(material,
                                                           maxon::Error(maxon::String("the reference node could not be created")));

@@ -60,8 +60,8 @@ const BaseContainer* Data(const GeListNode* node) { return static_cast<const Bas
 
 void StoreTemperatureColor(BaseObject* op) {
   BaseContainer* bc = op->GetDataInstance();
-  const Vector32 color = TemperatureToRGB(static_cast<Float32>(bc->GetFloat(OSTREL_LIGHT_TEMPERATURE, bc->GetInt32(OSTREL_LIGHT_TEMPERATURE))));
-  SetColorInDocumentProfile(*bc, OSTREL_LIGHT_TEMPERATURE_COLOR, Vector(color), true, op->GetDocument());
+  const Vector32 color = TemperatureToRGB(static_cast<Float32>(bc->GetFloat(LIGHT_TEMPERATURE, bc->GetInt32(LIGHT_TEMPERATURE))));
+  SetColorInDocumentProfile(*bc, LIGHT_TEMPERATURE_COLOR, Vector(color), true, op->GetDocument());
 }
 
 void RebuildColorLink(BaseObject* op, Int32 type) {
@@ -106,7 +106,7 @@ void MarkUsedMaterials(BaseObject* op) {
   const BaseContainer* bc = op->GetDataInstance();
   BaseDocument* doc = op->GetDocument();
   if (const auto* filters =
-          static_cast<const InExcludeData*>(bc->GetCustomDataType(OSTREL_LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
+          static_cast<const InExcludeData*>(bc->GetCustomDataType(LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
     for (Int32 i = 0; i < filters->GetObjectCount(); ++i)
       if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(BIT_MATMARK);
   NodeSet materials;
@@ -152,26 +152,26 @@ void OstrelLight::InitDefaults(BaseObject* op) const {
   bc->SetInt32(OSTREL_LIGHT_TYPE, EntryIds::kPointLight);
   bc->SetBool(OSTREL_LIGHT_PREVIEW, true);
   bc->SetFloat(OSTREL_LIGHT_PREVIEW_BRIGHTNESS, 1.0);
-  bc->SetString(OSTREL_LIGHT_GROUP, String());
+  bc->SetString(LIGHT_GROUP, String());
   bc->SetLink(OSTREL_LIGHT_TARGET, nullptr);
   bc->SetFloat(OSTREL_LIGHT_DISPLAY_LENGTH, 500.0);
-  bc->SetBool(OSTREL_LIGHT_USE_TEMPERATURE, false);
-  bc->SetInt32(OSTREL_LIGHT_TEMPERATURE, 6500);
-  SetColorInDocumentProfile(*bc, OSTREL_LIGHT_TEMPERATURE_COLOR, kDefaultTemperatureColor, true, op->GetDocument());
-  bc->SetBool(OSTREL_LIGHT_TEMPERATURE_MULTIPLY, false);
-  bc->SetInt32(OSTREL_LIGHT_OBJECT_MODE, 1);
-  bc->SetString(OSTREL_LIGHT_ATTRIBUTES, String());
+  bc->SetBool(LIGHT_USE_TEMPERATURE, false);
+  bc->SetInt32(LIGHT_TEMPERATURE, 6500);
+  SetColorInDocumentProfile(*bc, LIGHT_TEMPERATURE_COLOR, kDefaultTemperatureColor, true, op->GetDocument());
+  bc->SetBool(LIGHT_TEMPERATURE_MULTIPLY, false);
+  bc->SetInt32(LIGHT_LINK_MODE, 1);
+  bc->SetString(LIGHT_ATTRIBUTES, String());
   bc->SetFloat(Id("cylinder_light.custom_radius"), 100.0);
   bc->SetFloat(Id("cylinder_light.height"), 200.0);
   bc->SetFloat(Id("disk_light.custom_radius"), 100.0);
   bc->SetFloat(Id("quad_light.width"), 200.0);
   bc->SetFloat(Id("quad_light.height"), 200.0);
-  bc->SetBool(OSTREL_LIGHT_MESH_EMIT, false);
-  bc->SetBool(OSTREL_LIGHT_MESH_OVERRIDE, false);
-  bc->SetFloat(OSTREL_LIGHT_MESH_INTENSITY, 1.0);
-  bc->SetFloat(OSTREL_LIGHT_MESH_EXPOSURE, 0.0);
+  bc->SetBool(LIGHT_MESH_EMIT, false);
+  bc->SetBool(LIGHT_MESH_OVERRIDE, false);
+  bc->SetFloat(LIGHT_MESH_INTENSITY, 1.0);
+  bc->SetFloat(LIGHT_MESH_EXPOSURE, 0.0);
   bc->SetBool(OSTREL_LIGHT_PHOTOMETRIC_ORIENTATION, true);
-  bc->SetBool(OSTREL_LIGHT_SKYDOME_MIRROR, false);
+  bc->SetBool(LIGHT_SKYDOME_MIRROR, false);
   bc->SetFloat(Id("light_portal.width"), 200.0);
   bc->SetFloat(Id("light_portal.height"), 200.0);
   SetDefaultsInitialized(op);
@@ -248,26 +248,26 @@ Bool OstrelLight::GetDEnabling(const GeListNode* node, const DescID& id, const G
     case OSTREL_LIGHT_PREVIEW_BRIGHTNESS:
       return IsLightViewportPreviewEnabled();
     case OSTREL_LIGHT_COLOR_CORRECT_GROUP:
-      return bc->GetBool(OSTREL_LIGHT_COLOR_CORRECT);
-    case OSTREL_LIGHT_GROUP:
+      return bc->GetBool(LIGHT_COLOR_CORRECT);
+    case LIGHT_GROUP:
       return !bc->GetBool(OSTREL_LIGHT_GROUP_LOCKED);
-    case OSTREL_LIGHT_TEMPERATURE:
-    case OSTREL_LIGHT_TEMPERATURE_COLOR:
-    case OSTREL_LIGHT_TEMPERATURE_MULTIPLY:
-      return bc->GetBool(OSTREL_LIGHT_USE_TEMPERATURE);
-    case OSTREL_LIGHT_MESH_OVERRIDE:
-      return bc->GetBool(OSTREL_LIGHT_MESH_EMIT);
-    case OSTREL_LIGHT_MESH_INTENSITY:
-    case OSTREL_LIGHT_MESH_EXPOSURE:
-      return bc->GetBool(OSTREL_LIGHT_MESH_EMIT) && bc->GetBool(OSTREL_LIGHT_MESH_OVERRIDE);
+    case LIGHT_TEMPERATURE:
+    case LIGHT_TEMPERATURE_COLOR:
+    case LIGHT_TEMPERATURE_MULTIPLY:
+      return bc->GetBool(LIGHT_USE_TEMPERATURE);
+    case LIGHT_MESH_OVERRIDE:
+      return bc->GetBool(LIGHT_MESH_EMIT);
+    case LIGHT_MESH_INTENSITY:
+    case LIGHT_MESH_EXPOSURE:
+      return bc->GetBool(LIGHT_MESH_EMIT) && bc->GetBool(LIGHT_MESH_OVERRIDE);
     default:
       break;
   }
   for (const char* name : kColorCorrectParams)
-    if (param == Id(std::string("color_correct.") + name)) return bc->GetBool(OSTREL_LIGHT_COLOR_CORRECT);
+    if (param == Id(std::string("color_correct.") + name)) return bc->GetBool(LIGHT_COLOR_CORRECT);
   for (const LightTypeRow& row : kLightTypes)
     if (row.id != EntryIds::kLightPortal && param == LightParamId(row.id, "color"))
-      return !bc->GetBool(OSTREL_LIGHT_USE_TEMPERATURE) || bc->GetBool(OSTREL_LIGHT_TEMPERATURE_MULTIPLY);
+      return !bc->GetBool(LIGHT_USE_TEMPERATURE) || bc->GetBool(LIGHT_TEMPERATURE_MULTIPLY);
   if (param == Id("spot_light.penumbra_angle") || param == Id("spot_light.roundness"))
     return bc->GetFloat(Id("spot_light.cosine_power")) == 0.0;
   return true;
@@ -278,8 +278,8 @@ Bool OstrelLight::Message(GeListNode* node, Int32 type, void* data) {
   BaseContainer* bc = op->GetDataInstance();
   switch (type) {
     case MSG_DESCRIPTION_COMMAND:
-      if (data && static_cast<DescriptionCommand*>(data)->_descId[0].id == OSTREL_LIGHT_ADD_FILTER)
-        ShowLightFilterMenu(op, OSTREL_LIGHT_FILTERS);
+      if (data && static_cast<DescriptionCommand*>(data)->_descId[0].id == LIGHT_ADD_FILTER)
+        ShowLightFilterMenu(op, LIGHT_FILTERS);
       break;
     case MSG_DESCRIPTION_POSTSETPARAMETER: {
       const DescID* id = data ? static_cast<DescriptionPostSetValue*>(data)->descid : nullptr;
@@ -288,9 +288,9 @@ Bool OstrelLight::Message(GeListNode* node, Int32 type, void* data) {
       if (param == OSTREL_LIGHT_TYPE) {
         const Int32 lightType = bc->GetInt32(OSTREL_LIGHT_TYPE);
         if (HasAutomaticLightName(op, lightType)) SetDefaultLightName(op, lightType);
-      } else if (param == OSTREL_LIGHT_GROUP) {
+      } else if (param == LIGHT_GROUP) {
         CallCommand(kRemoveUnusedLightGroupsCommandId);
-      } else if (param == OSTREL_LIGHT_TEMPERATURE || param == OSTREL_LIGHT_TEMPERATURE_COLOR) {
+      } else if (param == LIGHT_TEMPERATURE || param == LIGHT_TEMPERATURE_COLOR) {
         StoreTemperatureColor(op);
       } else {
         for (const LightTypeRow& row : kLightTypes) {

@@ -5,37 +5,9 @@
 // and the hidden host light that lights the host's viewport in its place.
 #pragma once
 #include "plugin/objects/AbstractOstrelNode.h"
+#include "plugin/util/documents/LightSettingIds.h"
 #include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
-
-// Settings of the light object (hashed renderer parameters are named in LightParamIds).
-enum : Int32 {
-  OSTREL_LIGHT_TYPE = 101,
-  OSTREL_LIGHT_PREVIEW = 103,
-  OSTREL_LIGHT_PREVIEW_BRIGHTNESS = 104,
-  OSTREL_LIGHT_DISPLAY_LENGTH = 200,
-  OSTREL_LIGHT_COLOR_CORRECT_GROUP = 2201,
-  OSTREL_LIGHT_GROUP = 9011,
-  OSTREL_LIGHT_USE_TEMPERATURE = 100100,
-  OSTREL_LIGHT_TEMPERATURE = 100101,
-  OSTREL_LIGHT_TEMPERATURE_COLOR = 100102,
-  OSTREL_LIGHT_FILTERS = 100103,
-  OSTREL_LIGHT_ADD_FILTER = 100105,
-  OSTREL_LIGHT_ATTRIBUTES = 100106,
-  OSTREL_LIGHT_TARGET = 100107,
-  OSTREL_LIGHT_TEMPERATURE_MULTIPLY = 100108,
-  OSTREL_LIGHT_OBJECT_MODE = 100200,
-  OSTREL_LIGHT_OBJECT_LIST = 100201,
-  OSTREL_LIGHT_SKYDOME_LEVEL = 199999,
-  OSTREL_LIGHT_MESH_EMIT = 1100,
-  OSTREL_LIGHT_MESH_OVERRIDE = 1180348946,
-  OSTREL_LIGHT_MESH_INTENSITY = 1499165332,
-  OSTREL_LIGHT_MESH_EXPOSURE = 696631096,
-  OSTREL_LIGHT_COLOR_CORRECT = 1795372458,  // "color_correct.enable"
-  OSTREL_LIGHT_GROUP_LOCKED = ParamIds::kSkydomeLightAovIndirect,
-  OSTREL_LIGHT_PHOTOMETRIC_ORIENTATION = 1820443779,
-  OSTREL_LIGHT_SKYDOME_MIRROR = 1814071761,  // "skydome_light.flip"
-};
 
 class OstrelLight : public AbstractOstrelNode {
 public:

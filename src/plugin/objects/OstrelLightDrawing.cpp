@@ -288,9 +288,9 @@ Float Mean(Float a, Float b) { return (a + b) / 2; }
 
 Vector GetLightDisplayColor(const BaseContainer& data, Int32 colorId) {
   const Vector color = data.GetVector(colorId);
-  if (!data.GetBool(OSTREL_LIGHT_USE_TEMPERATURE)) return color;
-  const Vector t(TemperatureToRGB(static_cast<Float32>(data.GetFloat(OSTREL_LIGHT_TEMPERATURE, data.GetInt32(OSTREL_LIGHT_TEMPERATURE)))));
-  return data.GetBool(OSTREL_LIGHT_TEMPERATURE_MULTIPLY) ? t * color : t;
+  if (!data.GetBool(LIGHT_USE_TEMPERATURE)) return color;
+  const Vector t(TemperatureToRGB(static_cast<Float32>(data.GetFloat(LIGHT_TEMPERATURE, data.GetInt32(LIGHT_TEMPERATURE)))));
+  return data.GetBool(LIGHT_TEMPERATURE_MULTIPLY) ? t * color : t;
 }
 
 void OstrelLight::UpdateDisplayScale(BaseObject* op, BaseDraw* bd) {

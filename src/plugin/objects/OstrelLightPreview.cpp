@@ -41,9 +41,9 @@ void FillPreviewLight(BaseObject* light, BaseObject* preview, Int32 hostType, In
   Set(preview, HOSTLIGHT_PARAM_90025, GeData(Float(500.0)));
   Set(preview, HOSTLIGHT_PARAM_90006, GeData(Int32(0)));
   Vector color = bc->GetVector(LightParamId(type, "color"));
-  if (bc->GetBool(OSTREL_LIGHT_USE_TEMPERATURE)) {
-    const Vector t(TemperatureToRGB(static_cast<Float32>(bc->GetFloat(OSTREL_LIGHT_TEMPERATURE, bc->GetInt32(OSTREL_LIGHT_TEMPERATURE)))));
-    color = bc->GetBool(OSTREL_LIGHT_TEMPERATURE_MULTIPLY) ? t * color : t;
+  if (bc->GetBool(LIGHT_USE_TEMPERATURE)) {
+    const Vector t(TemperatureToRGB(static_cast<Float32>(bc->GetFloat(LIGHT_TEMPERATURE, bc->GetInt32(LIGHT_TEMPERATURE)))));
+    color = bc->GetBool(LIGHT_TEMPERATURE_MULTIPLY) ? t * color : t;
   }
   Set(preview, LIGHT_COLOR, GeData(color));
   const Float amount = bc->GetFloat(OSTREL_LIGHT_PREVIEW_BRIGHTNESS) * Param(bc, type, "intensity") *
@@ -52,8 +52,8 @@ void FillPreviewLight(BaseObject* light, BaseObject* preview, Int32 hostType, In
   Set(preview, LIGHT_SHADOWTYPE, GeData(Int32(bc->GetBool(LightParamId(type, "cast_shadows")) ? 1 : 0)));
   Set(preview, LIGHT_SHADOW_COLOR, GeData(bc->GetVector(LightParamId(type, "shadow_color"))));
   Set(preview, LIGHT_SHADOW_DENSITY, GeData(Param(bc, type, "shadow_density")));
-  Set(preview, LIGHT_EXCLUSION_MODE, GeData(bc->GetInt32(OSTREL_LIGHT_OBJECT_MODE)));
-  if (const GeData* list = bc->GetDataPointer(OSTREL_LIGHT_OBJECT_LIST)) Set(preview, LIGHT_EXCLUSION_LIST, *list);
+  Set(preview, LIGHT_EXCLUSION_MODE, GeData(bc->GetInt32(LIGHT_LINK_MODE)));
+  if (const GeData* list = bc->GetDataPointer(LIGHT_LINKS)) Set(preview, LIGHT_EXCLUSION_LIST, *list);
 }
 
 BaseObject* BuildPreviewLight(BaseObject* light, Int32 type) {

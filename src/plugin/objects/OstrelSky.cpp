@@ -49,7 +49,7 @@ void MarkUsedMaterials(BaseObject* op) {
   // The light-filter list too, as the light marks its own: otherwise removing unused
   // materials would delete the sky's filters.
   if (const auto* filters =
-          static_cast<const InExcludeData*>(bc->GetCustomDataType(SKY_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
+          static_cast<const InExcludeData*>(bc->GetCustomDataType(LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
     for (Int32 i = 0; i < filters->GetObjectCount(); ++i)
       if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(BIT_MATMARK);
 }
@@ -63,9 +63,9 @@ Bool OstrelSky::Init(GeListNode* node, Bool isCloneInit) {
   BaseContainer* bc = op->GetDataInstance();
   bc->SetInt32(SKY_KIND, kSkyKindDome);
   bc->SetString(SKY_ATTRIBUTES, String());
-  bc->SetInt32(SKY_LINK_MODE, 1);
-  bc->SetString(SKY_GROUP, String());
-  bc->SetBool(SKY_MIRROR, false);
+  bc->SetInt32(LIGHT_LINK_MODE, 1);
+  bc->SetString(LIGHT_GROUP, String());
+  bc->SetBool(LIGHT_SKYDOME_MIRROR, false);
   bc->SetBool(SKY_CAMERA_ENABLED, true);
   TranslatorUtil* util = SharedTranslatorUtil();
   for (const char* entry : {"physical_sky", "skydome_light", "color_correct"}) util->SetObjectDefaults(op, entry);
@@ -150,11 +150,11 @@ Bool OstrelSky::GetDEnabling(const GeListNode* node, const DescID& id, const GeD
   const BaseContainer* bc = static_cast<const BaseList2D*>(node)->GetDataInstance();
   const Int32 param = id.GetDepth() > 0 ? id[0].id : 0;
   const Int32 kind = bc->GetInt32(SKY_KIND);
-  if (param == SKY_COLOR_CORRECT_GROUP) return bc->GetBool(SKY_COLOR_CORRECT) && kind == kSkyKindDome;
+  if (param == SKY_COLOR_CORRECT_GROUP) return bc->GetBool(LIGHT_COLOR_CORRECT) && kind == kSkyKindDome;
   for (const char* name : kColorCorrectParams)
     if (param == ParamIdHash(std::string("color_correct.") + name))
-      return bc->GetBool(SKY_COLOR_CORRECT) && kind == kSkyKindDome;
-  if (param == SKY_GROUP) return !bc->GetBool(SKY_GROUP_LOCKED);
+      return bc->GetBool(LIGHT_COLOR_CORRECT) && kind == kSkyKindDome;
+  if (param == LIGHT_GROUP) return !bc->GetBool(SKY_GROUP_LOCKED);
   if (IsColorParam(param)) return !_textureMaterial && kind != kSkyKindPhysical;
   if (param == Id("skydome_light.camera")) return bc->GetBool(SKY_CAMERA_ENABLED);
   return true;
@@ -167,7 +167,7 @@ Bool OstrelSky::Message(GeListNode* node, Int32 type, void* data) {
       const DescID* id = data ? static_cast<DescriptionPostSetValue*>(data)->descid : nullptr;
       if (!id) return true;
       const Int32 param = id->GetDepth() > 0 ? (*id)[0].id : 0;
-      if (param == SKY_GROUP)
+      if (param == LIGHT_GROUP)
         CallCommand(kRemoveUnusedLightGroupsCommandId);
       else if (param == Id("skydome_light.color_material") || param == Id("skydome_light.color_shader") ||
                param == Id("skydome_light.color.type"))
@@ -178,8 +178,8 @@ Bool OstrelSky::Message(GeListNode* node, Int32 type, void* data) {
       if (!data) MarkUsedMaterials(op);
       break;
     case MSG_DESCRIPTION_COMMAND:
-      if (data && static_cast<DescriptionCommand*>(data)->_descId[0].id == SKY_ADD_FILTER)
-        ShowLightFilterMenu(op, SKY_FILTERS);
+      if (data && static_cast<DescriptionCommand*>(data)->_descId[0].id == LIGHT_ADD_FILTER)
+        ShowLightFilterMenu(op, LIGHT_FILTERS);
       break;
     default:
       break;

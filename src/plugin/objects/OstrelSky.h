@@ -6,22 +6,18 @@
 // (SkyViewport.h).
 #pragma once
 #include "c4d.h"
+#include "plugin/util/documents/LightSettingIds.h"
 #include "plugin/util/values/RendererIds.h"
 
+// Settings of the sky object; the settings every light shows are LightSettingIds.h's.
 enum : Int32 {
   SKY_KIND = 14002,  // 0 skydome, 1 physical sky
   SKY_ATTRIBUTES = 14003,
   SKY_LEGACY_ENABLED = 14000,
   SKY_LEGACY_INTENSITY = 14001,
-  SKY_LINK_MODE = 100200,
-  SKY_GROUP = 9011,
-  SKY_MIRROR = 1814071761,
   SKY_CAMERA_ENABLED = 2001,
   SKY_COLOR_CORRECT_GROUP = 2201,
-  SKY_COLOR_CORRECT = 1795372458,
   SKY_GROUP_LOCKED = ParamIds::kSkydomeLightAovIndirect,
-  SKY_FILTERS = 100103,
-  SKY_ADD_FILTER = 100105,
   SKY_LEVEL = 199999,
   SKY_PHYSICAL_GROUP = 1003,
   SKY_DOME_GROUP = 2200,

@@ -14,13 +14,14 @@
 
 #include "c4d.h"
 #include "plugin/objects/AbstractOstrelNode.h"
+#include "plugin/util/documents/NodeEntrySelectorIds.h"
 #include "plugin/util/values/RendererIds.h"
 
 class PathResolver;
 
-// Settings of the volume object (ids of names are their name hashes).
+// Settings of the volume object (ids of names are their name hashes; its entry is VOLUME_KIND
+// of NodeEntrySelectorIds.h).
 enum : Int32 {
-  VOLUME_KIND = 2000,    // Int32: id of the node entry ("volume", "box", "sphere", …)
   VOLUME_SOURCE = 2020,  // Int32: with kind "volume", 0 file volume, 1 implicit volume
   VOLUME_SHAPE_STEP_SIZE = 3000,
   VOLUME_VISIBLE_CAMERA = 3002,

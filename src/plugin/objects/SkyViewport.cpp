@@ -24,7 +24,6 @@ namespace {
 
 constexpr Float kSphereRadius = 90000.0;
 constexpr Int32 kSphereSegments = 40;
-constexpr Int32 kBitmapShaderFile = 1000;
 enum : Int32 { kFormatMirroredBall = 0, kFormatAngular = 1, kFormatLatLong = 2 };
 
 Int32 Id(const char* name) { return ParamIdHash(name); }
@@ -40,7 +39,7 @@ bool IsEditorVisible(const BaseObject* op) {
 
 Filename BitmapShaderFile(BaseList2D* shader) {
   if (!shader || shader->GetType() != Xbitmap) return Filename();
-  return shader->GetDataInstance()->GetFilename(kBitmapShaderFile);
+  return shader->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME);
 }
 
 Filename MaterialImageFile(BaseMaterial* material) {
@@ -187,7 +186,7 @@ Int32 DrawSkyViewport(BaseObject* sky, BaseDocument* doc, BaseDraw* bd, BaseDraw
   if (!mesh || !cache.bitmap) return 1;
 
   const Int32 format = bc->GetInt32(Id("skydome_light.format"));
-  const bool mirror = bc->GetBool(SKY_MIRROR);
+  const bool mirror = bc->GetBool(LIGHT_SKYDOME_MIRROR);
   const Vector scale = GetObjectScale(sky);
   Matrix m = sky->GetMg().GetNormalized();
   m.v1 *= scale.x;

@@ -637,7 +637,7 @@ bool OstrelProcedural::AnswerRequest(BaseObject* op, BaseContainer* request) {
       EventAdd();
       return true;
     }
-    case kDisplayDataRequest:
+    case OSTREL_REQUEST_DISPLAY_DATA:
       FillDisplayData(op, static_cast<ViewportDisplayList*>(request->GetVoid(OSTREL_REQUEST_ARG1)),
                       request->GetBool(OSTREL_REQUEST_ARG2));
       return true;

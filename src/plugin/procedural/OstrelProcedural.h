@@ -19,6 +19,7 @@
 #include "c4d.h"
 #include "plugin/objects/AbstractOstrelNode.h"
 #include "plugin/procedural/ProceduralContent.h"
+#include "plugin/util/documents/NodeEntrySelectorIds.h"
 #include "plugin/util/values/RendererIds.h"
 
 class BaseDraw;
@@ -28,8 +29,8 @@ class BaseObject;
 class PathResolver;
 struct TreeItem;
 
+// Settings of the procedural object (its entry is PROCEDURAL_TYPE of NodeEntrySelectorIds.h).
 enum : Int32 {
-  PROCEDURAL_TYPE = 199,
   PROCEDURAL_FILENAME = 200,
   PROCEDURAL_DISPLAY_MODE = 202,
   PROCEDURAL_SEQUENCE_OFFSET = 203,
@@ -91,10 +92,9 @@ inline constexpr Int32 kOverrideSelectionGroupField = 23;
 inline constexpr Int32 kOverridePickField = 24;
 
 // Requests answered by the object (MSG_OSTREL_REQUEST): a shape picked for an override row
-// {String 2001 selection, Int32 2002 row offset 100·k}; display data {void 2001
-// ViewportDisplayList, Bool 2002 fill}.
+// {String 2001 selection, Int32 2002 row offset 100·k}; display data
+// (OSTREL_REQUEST_DISPLAY_DATA) {void 2001 ViewportDisplayList, Bool 2002 fill}.
 inline constexpr Int32 kPickShapeRequest = 1085;
-inline constexpr Int32 kDisplayDataRequest = 1096;
 
 // Display modes (PROCEDURAL_DISPLAY_MODE).
 enum ProceduralDisplayMode : Int32 {

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/util/documents/NodeEntrySelectorIds.h"
 #include "plugin/registry/OstrelAovData.h"
 
 class RegularExprParser;
 
-// Settings of the imager shader.
+// Settings of the imager shader (its entry is IMAGER_TYPE of NodeEntrySelectorIds.h).
 enum : Int32 {
-  IMAGER_TYPE = 101,             // Int32: id of the imager entry name
   IMAGER_LAYER_SELECTION = 200,  // Int32: 0 beauty, 2 custom text, else every layer
   IMAGER_LAYER_CUSTOM = 201,     // String: custom selection
   IMAGER_SCOPE = 202,            // Int32: 0 every render, 1 interactive, 2 others

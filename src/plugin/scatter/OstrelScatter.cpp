@@ -29,8 +29,6 @@
 namespace {
 
 constexpr const char* kPointsEntry = "points";
-constexpr Int32 kRequestScatterPoints = 1901;
-constexpr Int32 kRequestDisplayData = 1096;
 constexpr Int32 kVertexMapShaderLink = 1001;
 constexpr Int32 kLastLevelWithOverlapBool = 1000163;
 
@@ -145,11 +143,11 @@ Bool OstrelScatter::Message(GeListNode* node, Int32 type, void* data) {
   if (type == MSG_OSTREL_REQUEST && data) {
     auto* request = static_cast<BaseContainer*>(data);
     const Int32 code = request->GetInt32(OSTREL_REQUEST_CODE);
-    if (code == kRequestScatterPoints) {
+    if (code == OSTREL_REQUEST_SCATTER_POINTS) {
       auto* points = new ScatterPointData();
       GeneratePoints(op, *points, Vector(), 1.0);
       request->SetVoid(OSTREL_REQUEST_ANSWER1, points);
-    } else if (code == kRequestDisplayData) {
+    } else if (code == OSTREL_REQUEST_DISPLAY_DATA) {
       FillDisplayData(op, static_cast<ViewportDisplayList*>(request->GetVoid(OSTREL_REQUEST_ARG1)),
                       request->GetBool(OSTREL_REQUEST_ARG2));
     }

@@ -16,7 +16,7 @@ constexpr int kMaxDraws = 1000;
 Int32 ParsedUniqueId(const GvNode* node) {
   const char* bytes = nullptr;
   Int size = 0;
-  if (!node->FindUniqueID(GV_NODE_UNIQUE_ID_APPLICATION, bytes, size) || !bytes || size <= 0) return 0;
+  if (!node->FindUniqueID(kNodeUniqueIdApplication, bytes, size) || !bytes || size <= 0) return 0;
   Int32 parsed = 0;
   return ParseCStringInt(std::string(bytes, static_cast<size_t>(size)).c_str(), parsed) ? parsed : 0;
 }
@@ -37,7 +37,7 @@ Int32 DrawNodeId(const std::set<Int32>& taken) {
 
 Int32 GetGvNodeId(const GvNode* node) {
   if (!node) return 0;
-  const Int32 stored = const_cast<GvNode*>(node)->GetOpContainerInstance()->GetInt32(GV_NODE_ID);
+  const Int32 stored = const_cast<GvNode*>(node)->GetOpContainerInstance()->GetInt32(kGvNodeUniqueId);
   return stored == 1 ? ParsedUniqueId(node) : stored;
 }
 
@@ -45,18 +45,18 @@ void AssignGvNodeIds(const std::vector<GvNode*>& nodes) {
   std::set<Int32> taken;
   std::vector<GvNode*> missing;
   for (GvNode* node : nodes) {
-    if (!node || node->GetOperatorID() == ID_REFERENCE_GV_OPERATOR) continue;
+    if (!node || node->GetOperatorID() == kReferenceGvOperatorId) continue;
     const Int32 id = GetGvNodeId(node);
     if (id == 0 || id == 1 || taken.count(id)) {
       missing.push_back(node);
       continue;
     }
-    node->GetOpContainerInstance()->SetInt32(GV_NODE_ID, id);
+    node->GetOpContainerInstance()->SetInt32(kGvNodeUniqueId, id);
     taken.insert(id);
   }
   for (GvNode* node : missing) {
     const Int32 id = DrawNodeId(taken);
-    node->GetOpContainerInstance()->SetInt32(GV_NODE_ID, id);
+    node->GetOpContainerInstance()->SetInt32(kGvNodeUniqueId, id);
     taken.insert(id);
   }
 }

@@ -10,8 +10,6 @@
 
 class GvNode;
 
-enum : Int32 { GV_NODE_ID = kGvNodeUniqueId, GV_NODE_UNIQUE_ID_APPLICATION = kNodeUniqueIdApplication };
-
 // The node's id; a 1 whose unique-id text is missing or no number counts as unassigned (0).
 Int32 GetGvNodeId(const GvNode* node);
 // Gives every node without an id (0, or a 1 without a readable number) a new one drawn from

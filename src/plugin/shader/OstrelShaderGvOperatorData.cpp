@@ -94,7 +94,7 @@ Bool OstrelShaderGvOperatorData::Read(GeListNode* element, HyperFile* hf, Int32 
       }
   }
   if (data && level >= kFirstLevelUniqueIdMarker && level <= kLastLevelUniqueIdMarker)
-    data->SetInt32(GV_SHADER_UNIQUE_ID, 1);
+    data->SetInt32(kGvNodeUniqueId, 1);
   return GvOperatorData::Read(element, hf, level);
 }
 
@@ -130,7 +130,7 @@ Bool OstrelShaderGvOperatorData::AddNodeMenuEntries(GvNode*, BaseContainer& menu
 }
 
 Bool OstrelShaderGvOperatorData::NodeMenuCommand(GvNode* node, Int32 index) {
-  if (index == 0) CallCommand(GV_SHADER_ASSIGN_TEXTURE_COMMAND);
+  if (index == 0) CallCommand(kShaderEditorLoadTextureCommandId);
   return GvOperatorData::NodeMenuCommand(node, index);
 }
 

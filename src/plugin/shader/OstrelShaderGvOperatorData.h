@@ -33,11 +33,9 @@ struct GvPortEntry {
 // Operator-container and description ids shared by the shader graph nodes.
 enum : Int32 {
   GV_SHADER_DEFAULTS_APPLIED = 999,   // Bool: the entry defaults were written into the node
-  GV_SHADER_UNIQUE_ID = kGvNodeUniqueId,      // persistent id of the node (1: the material derives a new one)
   GV_SHADER_HELP_GROUP = 198,
   GV_SHADER_HELP_BUTTON = 199,
   GV_SHADER_HELP_ICON = 1039067,
-  GV_SHADER_ASSIGN_TEXTURE_COMMAND = kShaderEditorLoadTextureCommandId,  // opens the shader network editor
 };
 
 // Host groups that add nothing to port names and are left out of input menus.

@@ -116,7 +116,7 @@ Int32 OstrelShaderNetwork::GetGvC4DShaderId(const GvNode* node) {
 Int32 OstrelShaderNetwork::GetGvNodeTypeId(const GvNode* node) {
   if (!node) return 0;
   switch (node->GetOperatorID()) {
-    case ID_REFERENCE_GV_OPERATOR: return 0;
+    case kReferenceGvOperatorId: return 0;
     case ID_C4D_SHADER_GV_OPERATOR: return GetGvC4DShaderId(node);
     default: return GetGvShaderTypeId(node);
   }
@@ -125,7 +125,7 @@ Int32 OstrelShaderNetwork::GetGvNodeTypeId(const GvNode* node) {
 String OstrelShaderNetwork::GetGvNodeRendererName(const GvNode* node) {
   if (!node) return String();
   switch (node->GetOperatorID()) {
-    case ID_REFERENCE_GV_OPERATOR: return String("reference");
+    case kReferenceGvOperatorId: return String("reference");
     case ID_C4D_SHADER_GV_OPERATOR: {
       const Int32 id = GetGvC4DShaderId(node);
       const C4DShaderEntry* row = OstrelShaderNetwork::FindC4DShaderEntry(id);
@@ -147,7 +147,7 @@ bool OstrelShaderNetwork::IsSameGvShader(const GvNode* a, const GvNode* b) {
     case ID_C4D_SHADER_GV_OPERATOR:
       return a->GetOpContainerInstance()->GetInt32(OSTREL_SHADER_NODE_TYPE) ==
              b->GetOpContainerInstance()->GetInt32(OSTREL_SHADER_NODE_TYPE);
-    case ID_REFERENCE_GV_OPERATOR:
+    case kReferenceGvOperatorId:
       return a->GetOpContainerInstance()->GetLink(REFERENCE_NODE_MATERIAL, a->GetDocument()) ==
              b->GetOpContainerInstance()->GetLink(REFERENCE_NODE_MATERIAL, b->GetDocument());
     default: return true;

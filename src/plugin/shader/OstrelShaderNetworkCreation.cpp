@@ -38,7 +38,7 @@ std::string EntryNameFor(Int32 gvPluginId, Int32 typeId) {
     if (OstrelShaderNetwork::FindC4DShaderEntry(typeId)) return hostShaderName(typeId);
     if (const C4DShaderEntry* row = OstrelShaderNetwork::FindC4DShaderEntryByTypeId(typeId))
       return hostShaderName(row->hostShaderId);
-  } else if (gvPluginId == ID_REFERENCE_GV_OPERATOR) {
+  } else if (gvPluginId == kReferenceGvOperatorId) {
     return "reference";
   } else if (gvPluginId == ID_C4D_SHADER_GV_OPERATOR) {
     return hostShaderName(typeId);

@@ -166,7 +166,7 @@ GvNode* OstrelShaderNetwork::CreateGvShaderNode(GvNodeMaster* master, Int32 gvPl
   if (!master) return nullptr;
   if (gvPluginId == -1) {
     if (typeId == EntryIds::kReference) {
-      gvPluginId = ID_REFERENCE_GV_OPERATOR;
+      gvPluginId = kReferenceGvOperatorId;
     } else if (OstrelShaderNetwork::IsC4DShaderId(typeId)) {
       gvPluginId = ID_C4D_SHADER_GV_OPERATOR;
     } else if (const C4DShaderEntry* row = OstrelShaderNetwork::FindC4DShaderEntryByTypeId(typeId)) {

@@ -64,7 +64,7 @@ Int32 RootShaderFlagsOf(GvNodeMaster* master, Int32 rootPortId, Int32 mask, std:
     queue.pop_front();
     Int32 flags = 0;
     switch (node->GetOperatorID()) {
-      case ID_REFERENCE_GV_OPERATOR: {
+      case kReferenceGvOperatorId: {
         BaseList2D* referenced = node->GetOpContainerInstance()->GetLink(REFERENCE_NODE_MATERIAL, node->GetDocument());
         flags = RootShaderFlags(OstrelShaderNetwork::GetNodeMaster(referenced), rootPortId, mask, chain);
         break;

@@ -205,7 +205,7 @@ maxon::Result<OstrelShaderPort> OstrelShaderNetwork::ResolveReferenceShader(cons
   if (IsShaderNetworkMaterial(referenced)) {
     GvNode* source = GetGvRootInputNode(GetNodeMaster(referenced), root);
     if (!source) return OstrelShaderPort();
-    if (source->GetOperatorID() == ID_REFERENCE_GV_OPERATOR) {
+    if (source->GetOperatorID() == kReferenceGvOperatorId) {
       const OstrelGvShaderNode next(source);
       return ResolveReferenceShader(&next, maxon::Id("output"));
     }

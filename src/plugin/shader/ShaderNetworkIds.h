@@ -10,7 +10,6 @@
 // shader node are in plugin/util/values/PluginIds.h).
 enum : Int32 {
   ID_C4D_SHADER_GV_OPERATOR = 1034190,     // node holding a host shader
-  ID_REFERENCE_GV_OPERATOR = kReferenceGvOperatorId,      // node standing for another material's network
 };
 
 // Root ports of a shader network (main ids on the root's inside face).

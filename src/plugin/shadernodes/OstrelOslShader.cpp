@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr Int32 kOslEditorTakeNode = 1079;
 constexpr Int32 kErrorCount = 1000;
 
 Vector TitleColor(GvNode* node) {
@@ -142,7 +141,7 @@ Bool OstrelOslShader::Message(GeListNode* element, Int32 type, void* data) {
       // The pressed node, not the editor's first: there may be several OSL nodes.
       CallCommand(kOslEditorId);
       HandOslEditorNode(std::make_unique<OstrelGvShaderNode>(node));
-      SpecialEventAdd(kOslEditorId, kOslEditorTakeNode, 0);
+      SpecialEventAdd(kOslEditorId, kOslEditorTakeNodeMessage, 0);
     }
   } else if (node && type == MSG_DESCRIPTION_POSTSETPARAMETER && data) {
     const auto* post = static_cast<const DescriptionPostSetValue*>(data);

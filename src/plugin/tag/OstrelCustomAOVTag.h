@@ -3,14 +3,8 @@
 // step with its AOV name (AovTagSync).
 #pragma once
 #include "c4d.h"
+#include "plugin/util/documents/AovTagIds.h"
 #include "plugin/tag/AovTagSync.h"
-
-enum : Int32 {
-  CUSTOM_AOV_NAME = 2100,      // String
-  CUSTOM_AOV_TYPE = 2101,      // Int32 choice 1..6
-  CUSTOM_AOV_MATERIAL = 2102,  // link to a material
-  CUSTOM_AOV_SWITCH = 2103,    // Bool, enabled unless the type choice is 1
-};
 
 class OstrelCustomAOVTag : public TagData {
 public:

@@ -35,8 +35,8 @@ void RebuildColorLink(BaseTag* tag) { GatherShaderLinkCompanions(tag, kColorId, 
 
 void StoreTemperatureColor(BaseTag* tag) {
   BaseContainer* bc = tag->GetDataInstance();
-  const Float kelvin = bc->GetFloat(MESH_LIGHT_TEMPERATURE, bc->GetInt32(MESH_LIGHT_TEMPERATURE));
-  SetColorInDocumentProfile(*bc, MESH_LIGHT_TEMPERATURE_COLOR, Vector(TemperatureToRGB(Float32(kelvin))), true,
+  const Float kelvin = bc->GetFloat(LIGHT_TEMPERATURE, bc->GetInt32(LIGHT_TEMPERATURE));
+  SetColorInDocumentProfile(*bc, LIGHT_TEMPERATURE_COLOR, Vector(TemperatureToRGB(Float32(kelvin))), true,
                             tag->GetDocument());
 }
 
@@ -44,7 +44,7 @@ void MarkUsedMaterials(BaseTag* tag) {
   const BaseContainer* bc = tag->GetDataInstance();
   BaseDocument* doc = tag->GetDocument();
   if (const auto* filters =
-          static_cast<const InExcludeData*>(bc->GetCustomDataType(MESH_LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
+          static_cast<const InExcludeData*>(bc->GetCustomDataType(LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
     for (Int32 i = 0; i < filters->GetObjectCount(); ++i)
       if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(BIT_MATMARK);
   NodeSet materials;
@@ -61,27 +61,27 @@ Bool OstrelMeshLightTag::Init(GeListNode* node, Bool) {
   util->SetObjectDefaults(tag, kMeshLightEntry);
   util->SetObjectDefaults(tag, kColorCorrectEntry);
   BaseContainer* bc = tag->GetDataInstance();
-  bc->SetBool(MESH_LIGHT_EMIT, false);
-  bc->SetBool(MESH_LIGHT_OVERRIDE, false);
-  bc->SetFloat(MESH_LIGHT_INTENSITY, 1.0);
-  bc->SetFloat(MESH_LIGHT_EXPOSURE, 0.0);
-  bc->SetString(MESH_LIGHT_GROUP, String());
-  bc->SetInt32(MESH_LIGHT_LINK_MODE, 1);
-  bc->SetBool(MESH_LIGHT_USE_TEMPERATURE, false);
-  bc->SetInt32(MESH_LIGHT_TEMPERATURE, 6500);
-  SetColorInDocumentProfile(*bc, MESH_LIGHT_TEMPERATURE_COLOR, kDefaultTemperatureColor, true, tag->GetDocument());
-  bc->SetBool(MESH_LIGHT_TEMPERATURE_MULTIPLY, false);
-  bc->SetString(MESH_LIGHT_ATTRIBUTES, String());
+  bc->SetBool(LIGHT_MESH_EMIT, false);
+  bc->SetBool(LIGHT_MESH_OVERRIDE, false);
+  bc->SetFloat(LIGHT_MESH_INTENSITY, 1.0);
+  bc->SetFloat(LIGHT_MESH_EXPOSURE, 0.0);
+  bc->SetString(LIGHT_GROUP, String());
+  bc->SetInt32(LIGHT_LINK_MODE, 1);
+  bc->SetBool(LIGHT_USE_TEMPERATURE, false);
+  bc->SetInt32(LIGHT_TEMPERATURE, 6500);
+  SetColorInDocumentProfile(*bc, LIGHT_TEMPERATURE_COLOR, kDefaultTemperatureColor, true, tag->GetDocument());
+  bc->SetBool(LIGHT_TEMPERATURE_MULTIPLY, false);
+  bc->SetString(LIGHT_ATTRIBUTES, String());
   return true;
 }
 
 Bool OstrelMeshLightTag::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   auto* tag = static_cast<BaseTag*>(node);
   BaseContainer* bc = tag->GetDataInstance();
-  if (level <= 1000002 && bc->GetInt32(MESH_LIGHT_LINK_MODE) == 0) {
+  if (level <= 1000002 && bc->GetInt32(LIGHT_LINK_MODE) == 0) {
     const auto* links =
-        static_cast<const InExcludeData*>(bc->GetCustomDataType(MESH_LIGHT_LINKS, CUSTOMDATATYPE_INEXCLUDE_LIST));
-    if (!links || links->GetObjectCount() == 0) bc->SetInt32(MESH_LIGHT_LINK_MODE, 1);
+        static_cast<const InExcludeData*>(bc->GetCustomDataType(LIGHT_LINKS, CUSTOMDATATYPE_INEXCLUDE_LIST));
+    if (!links || links->GetObjectCount() == 0) bc->SetInt32(LIGHT_LINK_MODE, 1);
   }
   if (level <= 1000107) RebuildColorLink(tag);
   if (level <= 1000151) ShaderLinkSetAutoColorSpace(tag, kColorId);
@@ -124,19 +124,19 @@ Bool OstrelMeshLightTag::GetDEnabling(const GeListNode* node, const DescID& id, 
   const BaseContainer* bc = static_cast<const BaseList2D*>(node)->GetDataInstance();
   const Int32 param = FirstLevel(id);
   switch (param) {
-    case MESH_LIGHT_TEMPERATURE:
-    case MESH_LIGHT_TEMPERATURE_MULTIPLY:
-      return bc->GetBool(MESH_LIGHT_USE_TEMPERATURE);
-    case MESH_LIGHT_OVERRIDE:
-      return bc->GetBool(MESH_LIGHT_EMIT);
-    case MESH_LIGHT_INTENSITY:
-    case MESH_LIGHT_EXPOSURE:
-      return bc->GetBool(MESH_LIGHT_EMIT) && bc->GetBool(MESH_LIGHT_OVERRIDE);
+    case LIGHT_TEMPERATURE:
+    case LIGHT_TEMPERATURE_MULTIPLY:
+      return bc->GetBool(LIGHT_USE_TEMPERATURE);
+    case LIGHT_MESH_OVERRIDE:
+      return bc->GetBool(LIGHT_MESH_EMIT);
+    case LIGHT_MESH_INTENSITY:
+    case LIGHT_MESH_EXPOSURE:
+      return bc->GetBool(LIGHT_MESH_EMIT) && bc->GetBool(LIGHT_MESH_OVERRIDE);
     default:
       break;
   }
   if (param == kColorId)
-    return !bc->GetBool(MESH_LIGHT_USE_TEMPERATURE) || bc->GetBool(MESH_LIGHT_TEMPERATURE_MULTIPLY);
+    return !bc->GetBool(LIGHT_USE_TEMPERATURE) || bc->GetBool(LIGHT_TEMPERATURE_MULTIPLY);
   return true;
 }
 
@@ -147,9 +147,9 @@ Bool OstrelMeshLightTag::Message(GeListNode* node, Int32 type, void* data) {
       const DescID* id = data ? static_cast<DescriptionPostSetValue*>(data)->descid : nullptr;
       if (!id) return true;
       const Int32 param = FirstLevel(*id);
-      if (param == MESH_LIGHT_GROUP)
+      if (param == LIGHT_GROUP)
         CallCommand(kRemoveUnusedLightGroupsCommandId);
-      else if (param == MESH_LIGHT_TEMPERATURE || param == MESH_LIGHT_TEMPERATURE_COLOR)
+      else if (param == LIGHT_TEMPERATURE || param == LIGHT_TEMPERATURE_COLOR)
         StoreTemperatureColor(tag);
       else if (param == ParamIdHash("mesh_light.color.type") || param == ParamIdHash("mesh_light.color_shader") ||
                param == ParamIdHash("mesh_light.color_material"))
@@ -157,8 +157,8 @@ Bool OstrelMeshLightTag::Message(GeListNode* node, Int32 type, void* data) {
       break;
     }
     case MSG_DESCRIPTION_COMMAND:
-      if (data && FirstLevel(static_cast<DescriptionCommand*>(data)->_descId) == MESH_LIGHT_ADD_FILTER)
-        ShowLightFilterMenu(tag, MESH_LIGHT_FILTERS);
+      if (data && FirstLevel(static_cast<DescriptionCommand*>(data)->_descId) == LIGHT_ADD_FILTER)
+        ShowLightFilterMenu(tag, LIGHT_FILTERS);
       break;
     case kMarkMaterialsMessage:
       if (!data) MarkUsedMaterials(tag);

@@ -21,11 +21,11 @@ Bool OstrelObjectMaskTag::Init(GeListNode* node, Bool) {
   bc->SetString(OBJECT_MASK_AOV_NAME, String());
   bc->SetString(AOV_TAG_SYNCED_NAME, String());
   bc->SetInt32(OBJECT_MASK_TYPE, 0);
-  bc->SetBool(OBJECT_MASK_SWITCH_A, true);
-  bc->SetBool(OBJECT_MASK_SWITCH_B, false);
-  bc->SetBool(OBJECT_MASK_SWITCH_C, false);
-  bc->SetBool(OBJECT_MASK_SWITCH_D, false);
-  bc->SetBool(OBJECT_MASK_SWITCH_E, false);
+  bc->SetBool(OBJECT_MASK_RED, true);
+  bc->SetBool(OBJECT_MASK_GREEN, false);
+  bc->SetBool(OBJECT_MASK_BLUE, false);
+  bc->SetBool(OBJECT_MASK_ALPHA, false);
+  bc->SetBool(OBJECT_MASK_BLEND_OPACITY, false);
   _document.Clear();
   return true;
 }
@@ -62,7 +62,7 @@ Bool OstrelObjectMaskTag::GetDDescription(const GeListNode* node, Description* d
   const Int32 typeChoice = bc->GetInt32(OBJECT_MASK_TYPE);
   Hide(description, OBJECT_MASK_AOV_NAME, bc->GetInt32(OBJECT_MASK_MODE) != 0);
   Hide(description, OBJECT_MASK_TYPE_ITEM, typeChoice != 1 && typeChoice != 2);
-  Hide(description, OBJECT_MASK_SWITCH_D, typeChoice != 2);
+  Hide(description, OBJECT_MASK_ALPHA, typeChoice != 2);
   flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
   return true;
 }

@@ -3,19 +3,8 @@
 // modes as the mask translators decide.
 #pragma once
 #include "c4d.h"
+#include "plugin/util/documents/AovTagIds.h"
 #include "plugin/tag/AovTagSync.h"
-
-enum : Int32 {
-  OBJECT_MASK_MODE = 2107,       // Int32: 0 writes the AOV named in 2100
-  OBJECT_MASK_AOV_NAME = 2100,   // String, shown in mode 0
-  OBJECT_MASK_TYPE = 2102,       // Int32 choice 0..2
-  OBJECT_MASK_TYPE_ITEM = 2001,  // description item shown for type choices 1 and 2
-  OBJECT_MASK_SWITCH_A = 2103,   // Bool, default true
-  OBJECT_MASK_SWITCH_B = 2104,
-  OBJECT_MASK_SWITCH_C = 2105,
-  OBJECT_MASK_SWITCH_D = 2106,  // shown for type choice 2
-  OBJECT_MASK_SWITCH_E = 2101,
-};
 
 class OstrelObjectMaskTag : public TagData {
 public:

@@ -180,13 +180,13 @@ void OstrelTag::InitDefaults(BaseTag* tag) {
     for (const std::string& name : names) shared->SetEntryDefaults(bc, name.c_str());
   }
 
-  bc->SetString(OSTREL_TAG_DEFAULT_TEXT, String());
+  bc->SetString(OSTREL_TAG_ATTRIBUTES, String());
   bc->SetBool(OSTREL_TAG_USE_ENTRY, false);
   bc->SetInt32(OSTREL_TAG_CHOSEN_ENTRY, Id("polymesh"));
-  bc->SetBool(OSTREL_TAG_SWITCH_A, false);
-  bc->SetInt32(OSTREL_TAG_VALUE_A, 1);
-  bc->SetBool(OSTREL_TAG_SWITCH_B, false);
-  bc->SetString(OSTREL_TAG_VALUE_B, String("group1"));
+  bc->SetBool(OSTREL_TAG_USE_USER_ID, false);
+  bc->SetInt32(OSTREL_TAG_USER_ID, 1);
+  bc->SetBool(OSTREL_TAG_USE_TOON_ID, false);
+  bc->SetString(OSTREL_TAG_TOON_ID, String("group1"));
   for (Int32 id : {804, 1103, 1104}) bc->SetBool(id, true);
   bc->SetInt32(Id("polymesh.vertexmap_export"), 2);
   SetEmptyList(bc, Id("polymesh.vertexmaps"));
@@ -223,7 +223,7 @@ void OstrelTag::InitDefaults(BaseTag* tag) {
   bc->SetFloat(Id("curves.curve_width"), 1.0);
   bc->SetBool(Id("curves.export_ids"), false);
   SetSpline(bc, Id("curves.curve_width_scale"));
-  bc->SetLink(OSTREL_TAG_LINE_OBJECT, nullptr);
+  bc->SetLink(OSTREL_TAG_LINE_RADIUS_SHADER, nullptr);
   bc->SetBool(OSTREL_TAG_LINE_MOTION_BLUR, true);
   bc->SetBool(Id("curves.thickness_override"), false);
   bc->SetFloat(Id("curves.thickness_mult"), 1.0);
@@ -231,9 +231,9 @@ void OstrelTag::InitDefaults(BaseTag* tag) {
   bc->SetInt32(Id("curves.thickness_seed"), 1);
   SetSpline(bc, Id("curves.thickness_ramp"));
   bc->SetBool(OSTREL_TAG_APERTURE, false);
-  bc->SetBool(OSTREL_TAG_EMISSION_OVERRIDE, false);
-  bc->SetFloat(OSTREL_TAG_EMISSION_INTENSITY, 1.0);
-  bc->SetFloat(OSTREL_TAG_EMISSION_EXPOSURE, 0.0);
+  bc->SetBool(LIGHT_MESH_OVERRIDE, false);
+  bc->SetFloat(LIGHT_MESH_INTENSITY, 1.0);
+  bc->SetFloat(LIGHT_MESH_EXPOSURE, 0.0);
   bc->SetBool(OSTREL_TAG_USE_CAMERA_ENTRY, false);
   bc->SetInt32(OSTREL_TAG_CAMERA_ENTRY, Id("persp_camera"));
   bc->SetBool(OSTREL_TAG_APERTURE, false);
@@ -241,12 +241,12 @@ void OstrelTag::InitDefaults(BaseTag* tag) {
   bc->SetFloat(OSTREL_TAG_FNUMBER, 1.2);
   bc->SetInt32(OSTREL_TAG_FNUMBER_PRESET, 3);
   bc->SetBool(OSTREL_TAG_SHUTTER, false);
-  SetEmptyList(bc, OSTREL_TAG_LIGHT_FILTERS);
-  bc->SetBool(OSTREL_TAG_USE_TEMPERATURE, false);
-  bc->SetInt32(OSTREL_TAG_TEMPERATURE, 6500);
-  SetColorInDocumentProfile(*bc, OSTREL_TAG_TEMPERATURE_COLOR, kDefaultTemperatureColor, true, tag->GetDocument());
-  bc->SetBool(OSTREL_TAG_TEMPERATURE_MULTIPLY, false);
-  bc->SetString(OSTREL_TAG_LIGHT_GROUP, String());
+  SetEmptyList(bc, LIGHT_FILTERS);
+  bc->SetBool(LIGHT_USE_TEMPERATURE, false);
+  bc->SetInt32(LIGHT_TEMPERATURE, 6500);
+  SetColorInDocumentProfile(*bc, LIGHT_TEMPERATURE_COLOR, kDefaultTemperatureColor, true, tag->GetDocument());
+  bc->SetBool(LIGHT_TEMPERATURE_MULTIPLY, false);
+  bc->SetString(LIGHT_GROUP, String());
   bc->SetBool(Id("background.render_as_object"), false);
   bc->SetBool(OSTREL_TAG_BACKGROUND_VISIBILITY, false);
   bc->SetBool(OSTREL_TAG_BACKGROUND_SWITCH, false);

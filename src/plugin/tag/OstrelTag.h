@@ -14,55 +14,11 @@
 #include <string>
 
 #include "c4d.h"
+#include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/objects/ReferenceGeometry.h"
 
 class AbstractTranslator;
 class TagTranslatorUtil;
-
-enum : Int32 {
-  OSTREL_TAG_INITIALIZED = 999999,   // Bool: the defaults were written
-  OSTREL_TAG_ENTRY = 1000000,        // Int32: |hash| of the entry name of the last cache build, -1 none
-  OSTREL_TAG_CHANGE_COUNT = 1000001, // Int32: bumped on every data change of the tag
-  OSTREL_TAG_DEFAULT_TEXT = 102001,
-  OSTREL_TAG_USE_ENTRY = 102002,     // Bool: choose the entry explicitly
-  OSTREL_TAG_CHOSEN_ENTRY = 102003,  // Int32: the explicitly chosen tag entry
-  OSTREL_TAG_SWITCH_A = 102004,
-  OSTREL_TAG_VALUE_A = 102005,
-  OSTREL_TAG_SWITCH_B = 102007,
-  OSTREL_TAG_VALUE_B = 102008,
-  OSTREL_TAG_REFERENCE_OBJECT = 1105,  // link: recorded once after reading data older than recording
-  OSTREL_TAG_RECORD_ON_A = 1106,       // Bool: switching on records the pose when none is stored
-  OSTREL_TAG_RECORD_ON_B = 1107,
-  OSTREL_TAG_RECORD = 1108,            // button
-  OSTREL_TAG_CLEAR_RECORD = 1109,      // button
-  OSTREL_TAG_RECORD_SUMMARY = 1110,    // String
-  OSTREL_TAG_DEFAULT_INT = 1111,
-  OSTREL_TAG_APERTURE = 1100,          // Bool (read as Int32): aperture and emission settings
-  OSTREL_TAG_EMISSION_OVERRIDE = 1180348946,
-  OSTREL_TAG_EMISSION_INTENSITY = 1499165332,
-  OSTREL_TAG_EMISSION_EXPOSURE = 696631096,
-  OSTREL_TAG_CAMERA_GROUP = 101000,
-  OSTREL_TAG_CAMERA_ENTRY = 101001,    // Int32: camera entry
-  OSTREL_TAG_USE_CAMERA_ENTRY = 101002,
-  OSTREL_TAG_SHUTTER = 1190,           // Bool: shutter start and end
-  OSTREL_TAG_FROM_FNUMBER = 1191,      // Int32: 1 aperture from the f-number, 0 size given
-  OSTREL_TAG_FNUMBER = 1192,           // Float
-  OSTREL_TAG_FNUMBER_PRESET = 1193,    // Int32: 1..28 presets, 0 custom
-  OSTREL_TAG_LIGHT_GROUP = 9011,
-  OSTREL_TAG_USE_TEMPERATURE = 100100,
-  OSTREL_TAG_TEMPERATURE = 100101,
-  OSTREL_TAG_TEMPERATURE_COLOR = 100102,
-  OSTREL_TAG_LIGHT_FILTERS = 100103,
-  OSTREL_TAG_ADD_FILTER = 100105,
-  OSTREL_TAG_TEMPERATURE_MULTIPLY = 100108,
-  OSTREL_TAG_USE_TEXTURE_TAG = 68009748,
-  OSTREL_TAG_TEXTURE_TAG = 1006037319,
-  OSTREL_TAG_HAIR_MOTION_BLUR = 765007495,
-  OSTREL_TAG_LINE_OBJECT = 1398846273,
-  OSTREL_TAG_LINE_MOTION_BLUR = 1594783461,
-  OSTREL_TAG_BACKGROUND_VISIBILITY = 152213152,
-  OSTREL_TAG_BACKGROUND_SWITCH = 1273407435,
-};
 
 // What the tag knows about its object.
 struct TagEntryCache {

@@ -180,27 +180,27 @@ Bool OstrelTag::GetDEnabling(const GeListNode* node, const DescID& id, const GeD
     case OSTREL_TAG_FNUMBER:
     case OSTREL_TAG_FNUMBER_PRESET:
       return bc->GetInt32(OSTREL_TAG_APERTURE) == 1 && bc->GetInt32(OSTREL_TAG_FROM_FNUMBER) == 1;
-    case OSTREL_TAG_TEMPERATURE:
-    case OSTREL_TAG_TEMPERATURE_COLOR:
-    case OSTREL_TAG_TEMPERATURE_MULTIPLY:
-      return bc->GetBool(OSTREL_TAG_USE_TEMPERATURE);
+    case LIGHT_TEMPERATURE:
+    case LIGHT_TEMPERATURE_COLOR:
+    case LIGHT_TEMPERATURE_MULTIPLY:
+      return bc->GetBool(LIGHT_USE_TEMPERATURE);
     case OSTREL_TAG_CAMERA_ENTRY:
       return bc->GetBool(OSTREL_TAG_USE_CAMERA_ENTRY);
     case OSTREL_TAG_CHOSEN_ENTRY:
       return bc->GetBool(OSTREL_TAG_USE_ENTRY);
-    case OSTREL_TAG_VALUE_A:
-      return bc->GetBool(OSTREL_TAG_SWITCH_A);
-    case OSTREL_TAG_VALUE_B:
-      return bc->GetBool(OSTREL_TAG_SWITCH_B);
+    case OSTREL_TAG_USER_ID:
+      return bc->GetBool(OSTREL_TAG_USE_USER_ID);
+    case OSTREL_TAG_TOON_ID:
+      return bc->GetBool(OSTREL_TAG_USE_TOON_ID);
     case OSTREL_TAG_TEXTURE_TAG:
       return bc->GetBool(OSTREL_TAG_USE_TEXTURE_TAG);
     case OSTREL_TAG_BACKGROUND_SWITCH:
       return bc->GetBool(Id("background.render_as_object"));
-    case OSTREL_TAG_EMISSION_OVERRIDE:
+    case LIGHT_MESH_OVERRIDE:
       return bc->GetBool(OSTREL_TAG_APERTURE);
-    case OSTREL_TAG_EMISSION_INTENSITY:
-    case OSTREL_TAG_EMISSION_EXPOSURE:
-      return bc->GetBool(OSTREL_TAG_APERTURE) && bc->GetBool(OSTREL_TAG_EMISSION_OVERRIDE);
+    case LIGHT_MESH_INTENSITY:
+    case LIGHT_MESH_EXPOSURE:
+      return bc->GetBool(OSTREL_TAG_APERTURE) && bc->GetBool(LIGHT_MESH_OVERRIDE);
     default:
       break;
   }
@@ -313,10 +313,10 @@ void OstrelTag::HandleParameterSet(BaseTag* tag, Int32 id) {
       UpdateApertureSize(tag);
       return;
     }
-    case OSTREL_TAG_TEMPERATURE:
-    case OSTREL_TAG_TEMPERATURE_COLOR: {
-      const Float kelvin = bc->GetFloat(OSTREL_TAG_TEMPERATURE, bc->GetInt32(OSTREL_TAG_TEMPERATURE));
-      bc->SetVector(OSTREL_TAG_TEMPERATURE_COLOR, Vector(TemperatureToRGB(Float32(kelvin))));
+    case LIGHT_TEMPERATURE:
+    case LIGHT_TEMPERATURE_COLOR: {
+      const Float kelvin = bc->GetFloat(LIGHT_TEMPERATURE, bc->GetInt32(LIGHT_TEMPERATURE));
+      bc->SetVector(LIGHT_TEMPERATURE_COLOR, Vector(TemperatureToRGB(Float32(kelvin))));
       return;
     }
     case OSTREL_TAG_CAMERA_ENTRY:
@@ -325,7 +325,7 @@ void OstrelTag::HandleParameterSet(BaseTag* tag, Int32 id) {
     case OSTREL_TAG_CHOSEN_ENTRY:
       _cache.reset();
       return;
-    case OSTREL_TAG_LIGHT_GROUP:
+    case LIGHT_GROUP:
       CallCommand(kRemoveUnusedLightGroupsCommandId);
       return;
     // The particles' point mode the tag shows and the point shape the particle translators
@@ -364,7 +364,7 @@ void OstrelTag::MarkMaterials(BaseTag* tag, void* data) {
   // Looked up without creating: an entry that is not a light or camera marks nothing.
   if (C4DOxLights::GetInstance(true)->FindByName(entry, false)) {
     if (const auto* filters = static_cast<const InExcludeData*>(
-            bc->GetCustomDataType(OSTREL_TAG_LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
+            bc->GetCustomDataType(LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
       for (Int32 i = 0; i < filters->GetObjectCount(); ++i)
         if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(BIT_MATMARK);
   }
@@ -407,8 +407,8 @@ Bool OstrelTag::Message(GeListNode* node, Int32 type, void* data) {
         } else if (button == OSTREL_TAG_CLEAR_RECORD) {
           _reference.Clear();
           tag->GetDataInstance()->SetString(OSTREL_TAG_RECORD_SUMMARY, FormatReferenceGeometryStatus(_reference));
-        } else if (button == OSTREL_TAG_ADD_FILTER) {
-          ShowLightFilterMenu(tag, OSTREL_TAG_LIGHT_FILTERS);
+        } else if (button == LIGHT_ADD_FILTER) {
+          ShowLightFilterMenu(tag, LIGHT_FILTERS);
         }
       }
       break;

@@ -22,6 +22,8 @@
 #include "plugin/textures/OstrelNodeMaterialTextureAsset.h"
 #include "plugin/util/files/DirectoryListing.h"
 #include "plugin/util/values/FileNames.h"
+#include "plugin/util/documents/LightSettingIds.h"
+#include "plugin/util/documents/NodeEntrySelectorIds.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
@@ -30,7 +32,6 @@
 
 namespace {
 
-constexpr Int32 kBitmapFile = 1000;
 constexpr Int32 kNetworkMaterialLink = 206;
 // Shaders held by the plug-in's shader-link parameters carry this mark; they and the shaders
 // below them are not the element's own textures.
@@ -59,20 +60,15 @@ struct FileAssetRow {
   bool writeAsData;
 };
 
-constexpr Int32 kProceduralNodeType = 199;
-constexpr Int32 kVolumeNodeType = 2000;
-constexpr Int32 kLightNodeType = 101;
-constexpr Int32 kImagerNodeType = 101;
-
 const FileAssetRow kFileAssetRows[] = {
-    {kOstrelProceduralObjectId, kProceduralNodeType, EntryIds::kUsd, ParamIds::kUsdFilename, kResolveScene, false},
-    {kOstrelProceduralObjectId, kProceduralNodeType, EntryIds::kAlembic, ParamIds::kAlembicFilename, kResolveScene, false},
-    {kOstrelProceduralObjectId, kProceduralNodeType, 1, 200, kResolveScene, false},
+    {kOstrelProceduralObjectId, PROCEDURAL_TYPE, EntryIds::kUsd, ParamIds::kUsdFilename, kResolveScene, false},
+    {kOstrelProceduralObjectId, PROCEDURAL_TYPE, EntryIds::kAlembic, ParamIds::kAlembicFilename, kResolveScene, false},
+    {kOstrelProceduralObjectId, PROCEDURAL_TYPE, 1, 200, kResolveScene, false},
     // The procedural registry's own id of "procedural", which the scene export writes.
-    {kOstrelProceduralObjectId, kProceduralNodeType, EntryIds::kProcedural, 200, kResolveScene, false},
+    {kOstrelProceduralObjectId, PROCEDURAL_TYPE, EntryIds::kProcedural, 200, kResolveScene, false},
     {Ovolumeloader, 0, 0, 6000, kResolveVolume, false},
-    {kOstrelVolumeObjectId, kVolumeNodeType, EntryIds::kVolume, ParamIds::kVolumeFilename, kResolveVolume, false},
-    {kOstrelLightObjectId, kLightNodeType, EntryIds::kPhotometricLight, ParamIds::kPhotometricLightFilename, kResolveOther, false},
+    {kOstrelVolumeObjectId, VOLUME_KIND, EntryIds::kVolume, ParamIds::kVolumeFilename, kResolveVolume, false},
+    {kOstrelLightObjectId, OSTREL_LIGHT_TYPE, EntryIds::kPhotometricLight, ParamIds::kPhotometricLightFilename, kResolveOther, false},
 };
 
 // The host light's photometric file: type 9 with photometric data on.
@@ -112,7 +108,7 @@ void CollectOtherFileAssets(BaseList2D* element, AssetList& assets, AssetScanSta
   }
   if (type == kOstrelImagerVideoPostId) {
     BaseShader* imager = element->GetFirstShader();
-    if (imager && imager->GetDataInstance()->GetInt32(kImagerNodeType) == EntryIds::kImagerTonemap)
+    if (imager && imager->GetDataInstance()->GetInt32(IMAGER_TYPE) == EntryIds::kImagerTonemap)
       AddFileAsset(imager, ParamIds::kImagerTonemapLutFilename, kResolveOther, true, assets, state);
   }
 }
@@ -126,8 +122,8 @@ OstrelTextureAsset* AddTextureAsset(std::unique_ptr<OstrelTextureAsset> asset, A
 void AddBitmapShaderAsset(BaseShader* shader, AssetList& assets, AssetScanState& state) {
   auto asset = std::make_unique<OstrelTextureAsset>();
   const OstrelBaseShaderNode wrapped(shader);
-  asset->Setup(shader->GetDataInstance()->GetFilename(kBitmapFile), &wrapped, OstrelShaderParam(kBitmapFile),
-               OstrelShaderParam(), &state);
+  asset->Setup(shader->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME), &wrapped,
+               OstrelShaderParam(BITMAPSHADER_FILENAME), OstrelShaderParam(), &state);
   AddTextureAsset(std::move(asset), assets);
 }
 
@@ -145,8 +141,8 @@ void CollectShaderNetworkTextures(BaseMaterial* material, AssetList& assets, Ass
       if (!held) continue;
       auto asset = std::make_unique<OstrelMaterialTextureAsset>();
       const OstrelBaseShaderNode wrapped(held);
-      asset->Setup(held->GetDataInstance()->GetFilename(kBitmapFile), &wrapped, OstrelShaderParam(kBitmapFile),
-                   OstrelShaderParam(), &state);
+      asset->Setup(held->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME), &wrapped,
+                   OstrelShaderParam(BITMAPSHADER_FILENAME), OstrelShaderParam(), &state);
       AddTextureAsset(std::move(asset), assets);
     } else if (type == EntryIds::kImage) {
       const OstrelGvShaderNode wrapped(gvNode);

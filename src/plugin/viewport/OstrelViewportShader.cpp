@@ -152,7 +152,7 @@ void OstrelViewportShader::BuildNodeSampler(GvNode* node, const InitRenderStruct
   info.operatorId = node->GetOperatorID();
   if (const C4DOxShaderInfo* entry = OstrelShaderNetwork::GetGvNodeEntry(node)) info.defaultInputId = entry->defaultInputId;
   switch (info.operatorId) {
-    case ID_REFERENCE_GV_OPERATOR:
+    case kReferenceGvOperatorId:
       info.nodeType = -1;
       BuildReferenceSampler(node, irs);
       break;
@@ -204,7 +204,7 @@ void OstrelViewportShader::FreeNodeSampler(GvNode* node) {
   if (found == nodeInfos_.end()) return;
   ViewportNodeInfo& info = found->second;
   switch (info.operatorId) {
-    case ID_REFERENCE_GV_OPERATOR: FreeReferenceSampler(node); break;
+    case kReferenceGvOperatorId: FreeReferenceSampler(node); break;
     case ID_C4D_SHADER_GV_OPERATOR:
       // Only a shader that still lives is released (its node may have gone since).
       if (auto* shader = static_cast<BaseShader*>(info.hostShaderLink.ForceGetLink())) shader->FreeRender();

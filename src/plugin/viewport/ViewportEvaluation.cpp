@@ -238,7 +238,7 @@ Vector EvaluateKnownNode(ViewportEvaluation& ev, GvNode* node) {
 void ResolveNodeEvaluation(ViewportNodeInfo& info, Int32 channel) {
   info.formula = nullptr;
   switch (info.operatorId) {
-    case ID_REFERENCE_GV_OPERATOR: info.kind = ViewportNodeKind::kReference; return;
+    case kReferenceGvOperatorId: info.kind = ViewportNodeKind::kReference; return;
     case ID_C4D_SHADER_GV_OPERATOR: info.kind = ViewportNodeKind::kHostShader; return;
     default: break;
   }

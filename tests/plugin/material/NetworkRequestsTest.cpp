@@ -113,7 +113,7 @@ protected:
   // `from` gets a reference node pointing at `to`, listed in `to`'s reference list.
   void Reference(BaseMaterial* from, BaseMaterial* to) {
     GvNode* ref = OstrelShaderNetwork::CreateGvShaderNode(OstrelShaderNetwork::GetNodeMaster(from),
-                                                          ID_REFERENCE_GV_OPERATOR, 0, 0, 0, nullptr);
+                                                          kReferenceGvOperatorId, 0, 0, 0, nullptr);
     ASSERT_NE(ref, nullptr);
     ref->GetOpContainerInstance()->SetLink(REFERENCE_NODE_MATERIAL, to);
     BaseContainer* list = to->GetDataInstance();

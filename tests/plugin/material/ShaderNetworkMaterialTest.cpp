@@ -100,14 +100,14 @@ TEST_F(ShaderNetworkMaterial, EditChooserListsTheNodesAndLinksTheChosenOne) {
 TEST_F(ShaderNetworkMaterial, NodeIdsAreNeverReservedOrSharedAndReadTheirUniqueIdText) {
   GvNode* fresh = Add("image", nullptr, "Fresh");
   GvNode* numbered = Add("lambert", nullptr, "Numbered");
-  numbered->GetOpContainerInstance()->SetInt32(GV_NODE_ID, 1);
-  numbered->AddUniqueID(GV_NODE_UNIQUE_ID_APPLICATION, "4242", 4);
+  numbered->GetOpContainerInstance()->SetInt32(kGvNodeUniqueId, 1);
+  numbered->AddUniqueID(kNodeUniqueIdApplication, "4242", 4);
   GvNode* garbled = Add("lambert", nullptr, "Garbled");
-  garbled->GetOpContainerInstance()->SetInt32(GV_NODE_ID, 1);
-  garbled->AddUniqueID(GV_NODE_UNIQUE_ID_APPLICATION, "x9", 2);
+  garbled->GetOpContainerInstance()->SetInt32(kGvNodeUniqueId, 1);
+  garbled->AddUniqueID(kNodeUniqueIdApplication, "x9", 2);
   GvNode* copy = Add("image", nullptr, "Copy");
-  copy->GetOpContainerInstance()->SetInt32(GV_NODE_ID, 4242);
-  GvNode* reference = OstrelShaderNetwork::CreateGvShaderNode(master, ID_REFERENCE_GV_OPERATOR, 0, 0, 0, nullptr);
+  copy->GetOpContainerInstance()->SetInt32(kGvNodeUniqueId, 4242);
+  GvNode* reference = OstrelShaderNetwork::CreateGvShaderNode(master, kReferenceGvOperatorId, 0, 0, 0, nullptr);
   ASSERT_NE(reference, nullptr);
 
   // Hashes 0 and 1 are reserved and 77 is taken once drawn: the draws go on.
@@ -119,7 +119,7 @@ TEST_F(ShaderNetworkMaterial, NodeIdsAreNeverReservedOrSharedAndReadTheirUniqueI
   EXPECT_EQ(GetGvNodeId(numbered), 4242);
   EXPECT_EQ(GetGvNodeId(garbled), 99) << "unparsable text counts as unassigned";
   EXPECT_EQ(GetGvNodeId(copy), 1234) << "a second node with a taken id gets its own";
-  EXPECT_EQ(reference->GetOpContainerInstance()->GetInt32(GV_NODE_ID), 0) << "reference nodes have no ids";
+  EXPECT_EQ(reference->GetOpContainerInstance()->GetInt32(kGvNodeUniqueId), 0) << "reference nodes have no ids";
   EXPECT_EQ(StringToStdString(cycle->GetString(77)), "Fresh (image)");
   EXPECT_EQ(StringToStdString(cycle->GetString(4242)), "Numbered (lambert)");
   EXPECT_EQ(StringToStdString(cycle->GetString(99)), "Garbled (lambert)");

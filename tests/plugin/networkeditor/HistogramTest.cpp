@@ -298,7 +298,7 @@ TEST_F(HistogramPanel, ADeletedNodeIsNotSampledAgain) {
   ASSERT_TRUE(Graph().AddMarker(249));
   // The user deletes the node while it is sampled; the material's new swatch follows.
   OstrelShaderNetwork::RemoveGvNode(flat);
-  Deliver(SHADER_EDITOR_ID, SHADER_EDITOR_EVENT_SWATCH, reinterpret_cast<UInt64>(material));
+  Deliver(kShaderNetworkEditorId, SHADER_EDITOR_EVENT_SWATCH, reinterpret_cast<UInt64>(material));
   gui->WaitForSampling();
   EXPECT_FALSE(Graph().HasImage());
   EXPECT_EQ(Graph().GetTotal(), 0);

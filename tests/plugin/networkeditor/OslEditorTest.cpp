@@ -28,9 +28,9 @@ protected:
     first = AddNode("osl", "osl");
     BaseMaterial* b = AddMaterial("B");
     second = AddNode("osl", "osl", 0, 0, OstrelShaderNetwork::GetNodeMaster(b));
-    ASSERT_NE(Command(OSL_EDITOR_ID), nullptr);
-    Command(OSL_EDITOR_ID)->Execute(doc, nullptr);
-    dialog = static_cast<OstrelOSLEditorDialog*>(hosttest::FindOpenDialog(OSL_EDITOR_ID));
+    ASSERT_NE(Command(kOslEditorId), nullptr);
+    Command(kOslEditorId)->Execute(doc, nullptr);
+    dialog = static_cast<OstrelOSLEditorDialog*>(hosttest::FindOpenDialog(kOslEditorId));
     ASSERT_NE(dialog, nullptr);
   }
   std::string Field(Int32 id) { return hosttest::DialogGadget(*dialog, id)->value.GetString().GetUtf8(); }

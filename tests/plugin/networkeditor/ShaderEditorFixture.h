@@ -58,7 +58,7 @@ protected:
   }
   // The editor as the user opens it: the command 1033989.
   OstrelShaderNetworkEditor* OpenEditor() {
-    CommandData* command = Command(SHADER_EDITOR_ID);
+    CommandData* command = Command(kShaderNetworkEditorId);
     EXPECT_NE(command, nullptr);
     if (command) command->Execute(doc, nullptr);
     return OstrelShaderNetworkEditor::GetInstance();

@@ -136,7 +136,7 @@ TEST_F(CreateReference, MovesTheBranchIntoANewMaterialThatAReferenceNodeStandsFo
   EXPECT_EQ(NodeNames(), (std::vector<std::string>{"C", "Net reference"}));
   GvNode* reference = RootSource();
   ASSERT_NE(reference, nullptr);
-  EXPECT_EQ(reference->GetOperatorID(), ID_REFERENCE_GV_OPERATOR);
+  EXPECT_EQ(reference->GetOperatorID(), kReferenceGvOperatorId);
   EXPECT_EQ(OstrelShaderNetwork::ResolveGvReference(reference) != reference, true);
   Int32 x = 0, y = 0;
   GetGraphNodePosition(reference, x, y);

@@ -18,7 +18,7 @@ namespace {
 TEST_F(ShaderEditorTest, CommandOpensTheWindowOnTheActiveMaterial) {
   OstrelShaderNetworkEditor* editor = OpenEditor();
   ASSERT_TRUE(editor->IsOpen());
-  EXPECT_EQ(hosttest::FindOpenDialog(SHADER_EDITOR_ID), editor);
+  EXPECT_EQ(hosttest::FindOpenDialog(kShaderNetworkEditorId), editor);
   EXPECT_EQ(hosttest::DialogTitle(*editor), "Ostrel Shader Network Editor");
   EXPECT_EQ(editor->GetNodeMaster(), master);
   EXPECT_EQ(editor->GetOwner(), material);
@@ -71,7 +71,7 @@ TEST_F(ShaderEditorTest, UsersReachTheEditorFromTheMaterialAndItsCommands) {
   EXPECT_EQ(editor->GetOwner(), other);
 
   // The editor command brings the open window to the front with what it shows.
-  Command(SHADER_EDITOR_ID)->Execute(doc, nullptr);
+  Command(kShaderNetworkEditorId)->Execute(doc, nullptr);
   EXPECT_EQ(editor->GetOwner(), other);
 }
 
@@ -156,7 +156,7 @@ TEST_F(ShaderEditorTest, SettingsAreStoredUnderTheEditorId) {
   editor->Command(SHADER_EDITOR_MENU_AUTO_FILE_BROWSER, BaseContainer());
   editor->Command(SHADER_EDITOR_MENU_DETACH_PREVIEW, BaseContainer());
   editor->SaveSettings();
-  const BaseContainer* settings = GetPluginSettingsContainer(SHADER_EDITOR_ID);
+  const BaseContainer* settings = GetPluginSettingsContainer(kShaderNetworkEditorId);
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->GetInt32(NODE_EDITOR_SETTING_VERSION), 1000167);
   EXPECT_FALSE(settings->GetBool(SHADER_EDITOR_SETTING_AUTO_FILE_BROWSER, true));
@@ -230,10 +230,10 @@ TEST_F(ShaderEditorTest, SwatchEventsMarkTheHistogramOnlyForTheEditedMaterial) {
   ASSERT_FALSE(editor->IsHistogramStale());
   editor->ShowHistogram();  // hidden again
   BaseMaterial* other = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);
-  Deliver(SHADER_EDITOR_ID, SHADER_EDITOR_EVENT_SWATCH, reinterpret_cast<UInt64>(other));
+  Deliver(kShaderNetworkEditorId, SHADER_EDITOR_EVENT_SWATCH, reinterpret_cast<UInt64>(other));
   BaseMaterial::Free(other);
   EXPECT_FALSE(editor->IsHistogramStale());
-  Deliver(SHADER_EDITOR_ID, SHADER_EDITOR_EVENT_SWATCH, reinterpret_cast<UInt64>(material));
+  Deliver(kShaderNetworkEditorId, SHADER_EDITOR_EVENT_SWATCH, reinterpret_cast<UInt64>(material));
   EXPECT_TRUE(editor->IsHistogramStale());
   GvNode* image = AddNode("image", "image");
   ASSERT_FALSE(OstrelShaderNetwork::ConnectToGvRoot(image, 0, SHADER_EDITOR_HISTOGRAM_PORT).IsEmpty());
@@ -261,7 +261,7 @@ TEST_F(ShaderEditorTest, ALayoutRestoreSynchronisesOnlyAnEditorThatNeverHadANetw
   if (OstrelShaderNetworkEditor* open = OstrelShaderNetworkEditor::GetExisting()) open->Close();
   OstrelShaderNetworkEditor::FreeInstance();
   OstrelShaderNetworkEditor* editor = nullptr;
-  CommandData* command = Command(SHADER_EDITOR_ID);
+  CommandData* command = Command(kShaderNetworkEditorId);
   ASSERT_NE(command, nullptr);
   EXPECT_FALSE(OstrelShaderNetworkEditor::GetInstance()->IsDocumentSynced());
   command->RestoreLayout(nullptr);
@@ -279,7 +279,7 @@ TEST_F(ShaderEditorTest, PluginEndClosesAndFreesTheEditor) {
   hosttest::EndModule();
   EXPECT_FALSE(PluginStarted);
   EXPECT_EQ(OstrelShaderNetworkEditor::GetExisting(), nullptr);
-  EXPECT_EQ(hosttest::FindOpenDialog(SHADER_EDITOR_ID), nullptr);
+  EXPECT_EQ(hosttest::FindOpenDialog(kShaderNetworkEditorId), nullptr);
   OstrelShaderNetworkEditor::FreeInstance();  // harmless on an empty slot
   EXPECT_EQ(OstrelShaderNetworkEditor::GetExisting(), nullptr);
 }

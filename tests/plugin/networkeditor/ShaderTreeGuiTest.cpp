@@ -23,7 +23,7 @@ TEST_F(ShaderEditorTest, TheNodeListOffersShadersHostShadersAndTheReference) {
   bool hostShader = false;
   for (const NodeTreeEntry* entry : entries) {
     if (entry->nodeTypeId == EntryIds::kImage) image = entry;
-    if (entry->gvOperatorId == ID_REFERENCE_GV_OPERATOR) reference = entry;
+    if (entry->gvOperatorId == kReferenceGvOperatorId) reference = entry;
     if (entry->gvOperatorId == ID_C4D_SHADER_GV_OPERATOR && entry->categoryPath == "C4D shaders") hostShader = true;
   }
   ASSERT_NE(image, nullptr);

@@ -226,7 +226,7 @@ TEST_F(LightDrawingTest, ThePreviewLightImitatesTheLight) {
   // Temperature without multiplying: the colour is the temperature's.
   BaseObject* point = AddLight(EntryIds::kPointLight);
   point->GetDataInstance()->SetVector(P("point_light.color"), Vector(0, 1, 0));
-  point->GetDataInstance()->SetBool(OSTREL_LIGHT_USE_TEMPERATURE, true);
+  point->GetDataInstance()->SetBool(LIGHT_USE_TEMPERATURE, true);
   preview = Preview(point);
   EXPECT_EQ(Param(preview, 90000).GetVector(), GetLightDisplayColor(*point->GetDataInstance(), P("point_light.color")));
   EXPECT_GT(Param(preview, 90000).GetVector().x, 0.5);

@@ -33,8 +33,8 @@ TEST_F(OstrelLightTest, ANewLightHasItsDefaultsOnceAndCopiesKeepValues) {
   EXPECT_TRUE(bc->GetBool(OSTREL_LIGHT_PREVIEW));
   EXPECT_DOUBLE_EQ(bc->GetFloat(OSTREL_LIGHT_PREVIEW_BRIGHTNESS), 1.0);
   EXPECT_DOUBLE_EQ(bc->GetFloat(OSTREL_LIGHT_DISPLAY_LENGTH), 500.0);
-  EXPECT_EQ(bc->GetInt32(OSTREL_LIGHT_TEMPERATURE), 6500);
-  EXPECT_FALSE(bc->GetBool(OSTREL_LIGHT_USE_TEMPERATURE));
+  EXPECT_EQ(bc->GetInt32(LIGHT_TEMPERATURE), 6500);
+  EXPECT_FALSE(bc->GetBool(LIGHT_USE_TEMPERATURE));
   EXPECT_DOUBLE_EQ(bc->GetFloat(P("quad_light.width")), 200.0);
   EXPECT_DOUBLE_EQ(bc->GetFloat(P("light_portal.height")), 200.0);
   EXPECT_DOUBLE_EQ(bc->GetFloat(P("cylinder_light.custom_radius")), 100.0);
@@ -96,11 +96,11 @@ TEST_F(OstrelLightTest, EnablingRules) {
   BaseContainer* bc = light->GetDataInstance();
   const Int32 spotColor = P("spot_light.color");
   EXPECT_TRUE(Enabled(light, spotColor));
-  EXPECT_FALSE(Enabled(light, OSTREL_LIGHT_TEMPERATURE));
-  bc->SetBool(OSTREL_LIGHT_USE_TEMPERATURE, true);
+  EXPECT_FALSE(Enabled(light, LIGHT_TEMPERATURE));
+  bc->SetBool(LIGHT_USE_TEMPERATURE, true);
   EXPECT_FALSE(Enabled(light, spotColor));
-  EXPECT_TRUE(Enabled(light, OSTREL_LIGHT_TEMPERATURE_COLOR));
-  bc->SetBool(OSTREL_LIGHT_TEMPERATURE_MULTIPLY, true);
+  EXPECT_TRUE(Enabled(light, LIGHT_TEMPERATURE_COLOR));
+  bc->SetBool(LIGHT_TEMPERATURE_MULTIPLY, true);
   EXPECT_TRUE(Enabled(light, spotColor));
 
   for (Float power : {0.0, 0.5, -1.0}) {
@@ -110,25 +110,25 @@ TEST_F(OstrelLightTest, EnablingRules) {
   }
   EXPECT_FALSE(Enabled(light, P("color_correct.gamma")));
   EXPECT_FALSE(Enabled(light, OSTREL_LIGHT_COLOR_CORRECT_GROUP));
-  bc->SetBool(OSTREL_LIGHT_COLOR_CORRECT, true);
+  bc->SetBool(LIGHT_COLOR_CORRECT, true);
   EXPECT_TRUE(Enabled(light, P("color_correct.gamma")));
-  EXPECT_FALSE(Enabled(light, OSTREL_LIGHT_MESH_INTENSITY));
-  bc->SetBool(OSTREL_LIGHT_MESH_EMIT, true);
-  EXPECT_TRUE(Enabled(light, OSTREL_LIGHT_MESH_OVERRIDE));
-  EXPECT_FALSE(Enabled(light, OSTREL_LIGHT_MESH_INTENSITY));
-  bc->SetBool(OSTREL_LIGHT_MESH_OVERRIDE, true);
-  EXPECT_TRUE(Enabled(light, OSTREL_LIGHT_MESH_EXPOSURE));
+  EXPECT_FALSE(Enabled(light, LIGHT_MESH_INTENSITY));
+  bc->SetBool(LIGHT_MESH_EMIT, true);
+  EXPECT_TRUE(Enabled(light, LIGHT_MESH_OVERRIDE));
+  EXPECT_FALSE(Enabled(light, LIGHT_MESH_INTENSITY));
+  bc->SetBool(LIGHT_MESH_OVERRIDE, true);
+  EXPECT_TRUE(Enabled(light, LIGHT_MESH_EXPOSURE));
   bc->SetBool(OSTREL_LIGHT_GROUP_LOCKED, true);
-  EXPECT_FALSE(Enabled(light, OSTREL_LIGHT_GROUP));
+  EXPECT_FALSE(Enabled(light, LIGHT_GROUP));
   EXPECT_TRUE(Enabled(light, OSTREL_LIGHT_PREVIEW));
 }
 
 TEST_F(OstrelLightTest, TheTemperatureColourIsAlwaysRecomputed) {
   BaseObject* light = AddLight(EntryIds::kPointLight);
-  SetByUser(light, OSTREL_LIGHT_TEMPERATURE, GeData(Int32(3000)));
-  const Vector warm = light->GetDataInstance()->GetVector(OSTREL_LIGHT_TEMPERATURE_COLOR);
-  SetByUser(light, OSTREL_LIGHT_TEMPERATURE_COLOR, GeData(Vector(0, 0, 1)));
-  EXPECT_EQ(light->GetDataInstance()->GetVector(OSTREL_LIGHT_TEMPERATURE_COLOR), warm);
+  SetByUser(light, LIGHT_TEMPERATURE, GeData(Int32(3000)));
+  const Vector warm = light->GetDataInstance()->GetVector(LIGHT_TEMPERATURE_COLOR);
+  SetByUser(light, LIGHT_TEMPERATURE_COLOR, GeData(Vector(0, 0, 1)));
+  EXPECT_EQ(light->GetDataInstance()->GetVector(LIGHT_TEMPERATURE_COLOR), warm);
   EXPECT_GT(warm.x, warm.z);
 }
 
@@ -215,7 +215,7 @@ TEST_F(OstrelLightTest, QuadSkydomeAndMeshLightsShowTheColourCorrection) {
 TEST_F(OstrelLightTest, ALightGroupChangeRemovesUnusedGroups) {
   BaseObject* light = AddLight(EntryIds::kPointLight);
   HostTestClearCommandCalls();
-  SetByUser(light, OSTREL_LIGHT_GROUP, GeData(String("key")));
+  SetByUser(light, LIGHT_GROUP, GeData(String("key")));
   const auto calls = HostTestCommandCalls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].first, kRemoveUnusedLightGroupsCommandId);
@@ -251,9 +251,9 @@ TEST_F(OstrelLightTest, TheLightCommandCreatesANamedActiveLight) {
 
 TEST_F(OstrelLightTest, LightFiltersAndUsedMaterialsAreMarked) {
   BaseObject* light = AddLight(EntryIds::kPointLight, "Key");
-  AddLightFilterMaterial(light, OSTREL_LIGHT_FILTERS, "light_blocker");
+  AddLightFilterMaterial(light, LIGHT_FILTERS, "light_blocker");
   const auto* filters = static_cast<const InExcludeData*>(
-      light->GetDataInstance()->GetCustomDataType(OSTREL_LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST));
+      light->GetDataInstance()->GetCustomDataType(LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST));
   ASSERT_NE(filters, nullptr);
   ASSERT_EQ(filters->GetObjectCount(), 1);
   BaseList2D* material = filters->ObjectFromIndex(doc, 0);

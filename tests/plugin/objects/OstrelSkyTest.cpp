@@ -81,7 +81,7 @@ TEST_F(OstrelSkyTest, DefaultsEnablingAndDescription) {
   EXPECT_TRUE(bc->GetBool(SKY_CAMERA_ENABLED));
   EXPECT_NE(bc->GetType(P("physical_sky.intensity")), DA_NIL);
   EXPECT_FALSE(Enabled(sky, P("color_correct.gamma")));
-  sky->GetDataInstance()->SetBool(SKY_COLOR_CORRECT, true);
+  sky->GetDataInstance()->SetBool(LIGHT_COLOR_CORRECT, true);
   EXPECT_TRUE(Enabled(sky, P("color_correct.gamma")));
   EXPECT_TRUE(Enabled(sky, P("skydome_light.color")));
   sky->GetDataInstance()->SetInt32(SKY_KIND, kSkyKindPhysical);
@@ -160,7 +160,7 @@ TEST_F(OstrelSkyTest, UpgradesByLevelAndMarkedMaterials) {
   BaseMaterial* filter = AddMaterial("Filter");
   InExcludeData list;
   list.InsertObject(filter, 0);
-  bc->SetData(SKY_FILTERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
+  bc->SetData(LIGHT_FILTERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
   filter->DelBit(4);
   sky->Message(0x40000004, nullptr);
   EXPECT_TRUE(filter->GetBit(4));
@@ -195,7 +195,7 @@ TEST_F(OstrelSkyTest, TheViewportSphereIsTexturedOnce) {
   calls = Draw(sky);
   EXPECT_EQ(calls[0].matrix.off, Vector(10, 20, 30));
   EXPECT_EQ(calls[0].matrix.v1, Vector(-1, 0, 0));
-  sky->GetDataInstance()->SetBool(SKY_MIRROR, true);
+  sky->GetDataInstance()->SetBool(LIGHT_SKYDOME_MIRROR, true);
   EXPECT_EQ(Draw(sky)[0].matrix.v1, Vector(1, 0, 0));
 
   sky->GetDataInstance()->SetFloat(P("skydome_light.camera"), 0.0);

@@ -151,7 +151,7 @@ TEST_F(NodeTreeTest, AFlatListDecoratesBeforeItFiltersAndSelectsTheFirstEntry) {
 
 TEST_F(OperatorEditorTest, TheNodeListOffersTheRendererOperatorsAndEnterMakesTheNode) {
   // The plug-in's start registered the operator graph node that Enter makes.
-  ASSERT_NE(FindPlugin(OPERATOR_GV_NODE_ID, PLUGINTYPE_ANY), nullptr);
+  ASSERT_NE(FindPlugin(kOstrelOperatorNodeId, PLUGINTYPE_ANY), nullptr);
   OstrelOperatorNetworkEditor* editor = OpenEditor();
   SubDialog* sub = hosttest::DialogSubDialog(*editor, NODE_EDITOR_NODE_TREE);
   ASSERT_EQ(sub, editor->GetNodeTreeGui());

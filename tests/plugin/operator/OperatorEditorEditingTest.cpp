@@ -190,7 +190,7 @@ TEST_F(EditingTest, SelectionOrderDropsEveryEntryOfADeselectedNode) {
   EXPECT_EQ(order->GetLink(1001, doc), nullptr);
   bool synced = false;
   for (const hosttest::PostedSpecialEvent& event : hosttest::PostedSpecialEvents())
-    synced |= event.id == OPERATOR_EDITOR_ID && event.p1 == NODE_EDITOR_EVENT_SYNC;
+    synced |= event.id == kOperatorNetworkEditorId && event.p1 == NODE_EDITOR_EVENT_SYNC;
   EXPECT_TRUE(synced);
 }
 
@@ -200,7 +200,7 @@ TEST_F(EditingTest, TheSelectionShowsInTheWindowOrInTheHostsManager) {
   a->Select();
   b->Select();
   auto sync = [] {
-    SpecialEventAdd(OPERATOR_EDITOR_ID, NODE_EDITOR_EVENT_SYNC, 0);
+    SpecialEventAdd(kOperatorNetworkEditorId, NODE_EDITOR_EVENT_SYNC, 0);
     hostapp::DeliverSpecialEvents();
   };
   hosttest::ClearAttributeManagerCalls();

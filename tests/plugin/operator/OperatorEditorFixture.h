@@ -98,7 +98,7 @@ protected:
   }
   // The editor as the user opens it: the command 1040797.
   OstrelOperatorNetworkEditor* OpenEditor() {
-    CommandData* command = Command(OPERATOR_EDITOR_ID);
+    CommandData* command = Command(kOperatorNetworkEditorId);
     EXPECT_NE(command, nullptr);
     if (command) command->Execute(doc, nullptr);
     return GetOperatorNetworkEditor();

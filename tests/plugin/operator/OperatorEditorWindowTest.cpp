@@ -17,7 +17,7 @@ bool Hidden(const GeDialog& dialog, Int32 id) { return !hosttest::DialogGadget(d
 TEST_F(OperatorEditorTest, CommandOpensTheWindowOnTheActiveOperatorsObject) {
   OstrelOperatorNetworkEditor* editor = OpenEditor();
   ASSERT_TRUE(editor->IsOpen());
-  EXPECT_EQ(hosttest::FindOpenDialog(OPERATOR_EDITOR_ID), editor);
+  EXPECT_EQ(hosttest::FindOpenDialog(kOperatorNetworkEditorId), editor);
   const hosttest::DialogOpenRecord open = hosttest::DialogLastOpen(*editor);
   EXPECT_EQ(open.type, DLG_TYPE::ASYNC);
   EXPECT_EQ(open.x, -1);
@@ -112,9 +112,9 @@ TEST_F(OperatorEditorTest, SizeWeightsAndOptionsSurviveClosingButThePositionDoes
 
   // A window the host restores into its layout takes the stored options too.
   ASSERT_TRUE(hosttest::ClickCloseBox(*editor));
-  GetPluginSettingsContainer(OPERATOR_EDITOR_ID)->SetBool(NODE_EDITOR_SETTING_AUTO_CONNECT, true);
+  GetPluginSettingsContainer(kOperatorNetworkEditorId)->SetBool(NODE_EDITOR_SETTING_AUTO_CONNECT, true);
   ASSERT_FALSE(editor->IsAutoConnect());
-  ASSERT_TRUE(Command(OPERATOR_EDITOR_ID)->RestoreLayout(nullptr));
+  ASSERT_TRUE(Command(kOperatorNetworkEditorId)->RestoreLayout(nullptr));
   EXPECT_TRUE(editor->IsAutoConnect());
   EXPECT_TRUE(hosttest::DialogMenuEntry(*editor, NODE_EDITOR_MENU_AUTO_CONNECT)->checked);
 }
@@ -216,8 +216,8 @@ TEST_F(OperatorEditorTest, PluginEndWithTheWindowOpenClosesAndFreesIt) {
   OpenEditor();
   hosttest::EndModule();
   EXPECT_FALSE(PluginStarted);
-  EXPECT_EQ(hosttest::FindOpenDialog(OPERATOR_EDITOR_ID), nullptr);
-  EXPECT_EQ(GetNodeEditorRegistry()->FindEditor(OPERATOR_EDITOR_ID), nullptr);
+  EXPECT_EQ(hosttest::FindOpenDialog(kOperatorNetworkEditorId), nullptr);
+  EXPECT_EQ(GetNodeEditorRegistry()->FindEditor(kOperatorNetworkEditorId), nullptr);
   FreeNodeEditorRegistry();
 }
 

@@ -310,7 +310,7 @@ TEST_F(OstrelProceduralTest, TheViewportFollowsEditorVisibilityNotRenderVisibili
     ViewportDisplayList list;
     list.drawMode = -1;
     BaseContainer request;
-    request.SetInt32(OSTREL_REQUEST_CODE, kDisplayDataRequest);
+    request.SetInt32(OSTREL_REQUEST_CODE, OSTREL_REQUEST_DISPLAY_DATA);
     request.SetVoid(OSTREL_REQUEST_ARG1, &list);
     request.SetBool(OSTREL_REQUEST_ARG2, false);
     op->Message(MSG_OSTREL_REQUEST, &request);
@@ -384,7 +384,7 @@ TEST_F(OstrelProceduralTest, DisplayListsMergeTheRecordsOfAMode) {
   ViewportDisplayList list;
   for (bool fill : {false, true}) {
     BaseContainer request;
-    request.SetInt32(OSTREL_REQUEST_CODE, kDisplayDataRequest);
+    request.SetInt32(OSTREL_REQUEST_CODE, OSTREL_REQUEST_DISPLAY_DATA);
     request.SetVoid(OSTREL_REQUEST_ARG1, &list);
     request.SetBool(OSTREL_REQUEST_ARG2, fill);
     op->Message(MSG_OSTREL_REQUEST, &request);
@@ -612,7 +612,7 @@ TEST_F(OstrelProceduralTest, CacheBuildingOnAnotherThreadSharesTheObjectsStateSa
   });
   ViewportDisplayList list;
   BaseContainer request;
-  request.SetInt32(OSTREL_REQUEST_CODE, kDisplayDataRequest);
+  request.SetInt32(OSTREL_REQUEST_CODE, OSTREL_REQUEST_DISPLAY_DATA);
   request.SetVoid(OSTREL_REQUEST_ARG1, &list);
   request.SetBool(OSTREL_REQUEST_ARG2, false);
   for (int i = 0; i < 20; ++i) {

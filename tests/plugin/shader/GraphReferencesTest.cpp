@@ -96,7 +96,7 @@ TEST_F(NodeMaterials, ShaderNodesByKindAndType) {
       {-1, bitmapType, "com.quandrel.ostrel.shader.image"},
       {-1, Xnoise, "com.quandrel.ostrel.shader." + noise->name.GetUtf8()},
       {-1, EntryIds::kReference, "com.quandrel.ostrel.shader.reference"},
-      {ID_REFERENCE_GV_OPERATOR, 0, "com.quandrel.ostrel.shader.reference"},
+      {kReferenceGvOperatorId, 0, "com.quandrel.ostrel.shader.reference"},
       {ID_C4D_SHADER_GV_OPERATOR, Xbitmap, "com.quandrel.ostrel.shader.image"},
       {kOstrelShaderNodeId, kImage, "com.quandrel.ostrel.shader.image"},
       {kOstrelShaderNodeId, 4242, ""},

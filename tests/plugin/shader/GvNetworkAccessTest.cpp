@@ -98,7 +98,7 @@ TEST_F(GvNetworkAccess, NodeTypeIdsByOperator) {
   generic->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, EntryIds::kImage);
   GvNode* hostShader = Add(ID_C4D_SHADER_GV_OPERATOR);
   hostShader->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, 1011116);
-  GvNode* reference = Add(ID_REFERENCE_GV_OPERATOR);
+  GvNode* reference = Add(kReferenceGvOperatorId);
   reference->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, 77);
   GvNode* foreign = Add(kForeignOperator);
   foreign->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, 78);
@@ -324,7 +324,7 @@ TEST_F(GvNetworkAccess, ShaderNodeKindIsChosenFromTheType) {
   const Case cases[] = {
       {904247772, ID_C4D_SHADER_GV_OPERATOR, Xbitmap},  // "c4d_bitmap"
       {Xnoise, ID_C4D_SHADER_GV_OPERATOR, Xnoise},
-      {EntryIds::kReference, ID_REFERENCE_GV_OPERATOR, 0},
+      {EntryIds::kReference, kReferenceGvOperatorId, 0},
       {12345, kOstrelShaderNodeId, 12345},
   };
   for (const Case& c : cases) {

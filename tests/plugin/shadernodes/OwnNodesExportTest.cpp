@@ -107,7 +107,7 @@ TEST_F(OwnNodesExport, ALegacyNetworkOfOwnNodesExportsWithItsLinks) {
   GvNode* mix = Add(kOstrelShaderNodeId, Id("mix_shader"), "Mix");
   Net::ConnectToGvRoot(mix, 0, OSTREL_ROOT_PORT_SHADER);
   Net::ConnectGvNodes(surface, 0, mix, Id("mix_shader.shader1"));
-  GvNode* reference = Add(ID_REFERENCE_GV_OPERATOR, 0, "Ref");
+  GvNode* reference = Add(kReferenceGvOperatorId, 0, "Ref");
   Set(reference, REFERENCE_NODE_MATERIAL, GeData(static_cast<BaseList2D*>(gold)));
   Net::ConnectGvNodes(reference, 0, mix, Id("mix_shader.shader2"));
 

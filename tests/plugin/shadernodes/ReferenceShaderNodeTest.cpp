@@ -19,7 +19,7 @@ protected:
   }
   static GvNode* Reference(BaseMaterial* in, BaseList2D* target = nullptr) {
     GvNodeMaster* network = OstrelShaderNetwork::GetNodeMaster(in);
-    GvNode* node = network->CreateNode(network->GetRoot(), ID_REFERENCE_GV_OPERATOR);
+    GvNode* node = network->CreateNode(network->GetRoot(), kReferenceGvOperatorId);
     EXPECT_NE(node, nullptr);
     if (node && target) SetByUser(node, REFERENCE_NODE_MATERIAL, GeData(target));
     return node;
@@ -101,7 +101,7 @@ TEST_F(ReferenceNode, ACopyBringsItsMaterialIntoADocumentWithoutIt) {
   other->InsertMaterial(copy);
   GvNode* copied = nullptr;
   for (GvNode* n = OstrelShaderNetwork::GetNodeMaster(copy)->GetRoot()->GetDown(); n; n = n->GetNext())
-    if (n->GetOperatorID() == ID_REFERENCE_GV_OPERATOR) copied = n;
+    if (n->GetOperatorID() == kReferenceGvOperatorId) copied = n;
   ASSERT_NE(copied, nullptr);
   EXPECT_EQ(Data(copied).GetLink(REFERENCE_COPIED_MATERIAL, nullptr), gold);
   ASSERT_NE(copied->GetNodeData<OstrelReferenceShader>()->GetPendingMaterial(), nullptr);
@@ -123,7 +123,7 @@ TEST_F(ReferenceNode, ACopyBringsItsMaterialIntoADocumentWithoutIt) {
   doc->InsertMaterial(back);
   const BaseMaterial* first = doc->GetFirstMaterial();
   for (GvNode* n = OstrelShaderNetwork::GetNodeMaster(back)->GetRoot()->GetDown(); n; n = n->GetNext())
-    if (n->GetOperatorID() == ID_REFERENCE_GV_OPERATOR) {
+    if (n->GetOperatorID() == kReferenceGvOperatorId) {
       Request(n, 1072);
       EXPECT_EQ(Linked(n), gold);
     }
@@ -140,12 +140,12 @@ TEST_F(ReferenceNode, CopyingMaterialsThatReferenceEachOtherEnds) {
   ASSERT_NE(copy, nullptr);
   // The copy's reference carries a clone of B; B's reference inside that clone stops at A.
   for (GvNode* n = OstrelShaderNetwork::GetNodeMaster(copy)->GetRoot()->GetDown(); n; n = n->GetNext())
-    if (n->GetOperatorID() == ID_REFERENCE_GV_OPERATOR) {
+    if (n->GetOperatorID() == kReferenceGvOperatorId) {
       const BaseMaterial* pendingB = n->GetNodeData<OstrelReferenceShader>()->GetPendingMaterial();
       ASSERT_NE(pendingB, nullptr);
       for (GvNode* m = OstrelShaderNetwork::GetNodeMaster(const_cast<BaseMaterial*>(pendingB))->GetRoot()->GetDown(); m;
            m = m->GetNext()) {
-        if (m->GetOperatorID() == ID_REFERENCE_GV_OPERATOR) {
+        if (m->GetOperatorID() == kReferenceGvOperatorId) {
           EXPECT_EQ(m->GetNodeData<OstrelReferenceShader>()->GetPendingMaterial(), nullptr);
         }
       }

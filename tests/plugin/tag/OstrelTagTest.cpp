@@ -65,7 +65,7 @@ TEST_F(OstrelTagTest, ANewTagWritesItsDefaultsOnce) {
   const BaseContainer* bc = tag->GetDataInstance();
   EXPECT_TRUE(bc->GetBool(OSTREL_TAG_INITIALIZED));
   EXPECT_EQ(bc->GetInt32(OSTREL_TAG_CHOSEN_ENTRY), P("polymesh"));
-  EXPECT_EQ(bc->GetString(OSTREL_TAG_VALUE_B), String("group1"));
+  EXPECT_EQ(bc->GetString(OSTREL_TAG_TOON_ID), String("group1"));
   EXPECT_EQ(bc->GetFloat(OSTREL_TAG_FNUMBER), 1.2);
   EXPECT_EQ(bc->GetInt32(OSTREL_TAG_FNUMBER_PRESET), 3);
   EXPECT_EQ(bc->GetInt32(OSTREL_TAG_FROM_FNUMBER), 1);
@@ -459,8 +459,8 @@ TEST_F(OstrelTagTest, EnablingRules) {
       {P("polymesh.subdiv_iterations"), [](BaseContainer& c) { c.SetInt32(P("polymesh.subdiv_type"), 1); }},
       {P("polymesh.vertexmaps"), [](BaseContainer& c) { c.SetInt32(P("polymesh.vertexmap_export"), 1); }},
       {P("polymesh.motion_vector_scale"), [](BaseContainer& c) { c.SetBool(P("polymesh.use_motion_vector"), true); }},
-      {OSTREL_TAG_EMISSION_EXPOSURE,
-       [](BaseContainer& c) { c.SetBool(OSTREL_TAG_APERTURE, true); c.SetBool(OSTREL_TAG_EMISSION_OVERRIDE, true); }},
+      {LIGHT_MESH_EXPOSURE,
+       [](BaseContainer& c) { c.SetBool(OSTREL_TAG_APERTURE, true); c.SetBool(LIGHT_MESH_OVERRIDE, true); }},
       {P("background.distance"),
        [](BaseContainer& c) { c.SetBool(P("background.render_as_object"), true); c.SetInt32(P("background.distance_mode"), 1); }},
       {1398140240, [](BaseContainer& c) { c.SetBool(934278106, true); }},  // a particle channel type
@@ -563,12 +563,12 @@ TEST_F(OstrelTagTest, ButtonsAndParameterReactions) {
   EXPECT_TRUE(Data(tag)->GetReferenceGeometry().IsEmpty());
   EXPECT_EQ(tag->GetDataInstance()->GetString(OSTREL_TAG_RECORD_SUMMARY), String("0 points and 0 normals are stored"));
 
-  SetByUser(tag, OSTREL_TAG_LIGHT_GROUP, GeData(String("fill")));
+  SetByUser(tag, LIGHT_GROUP, GeData(String("fill")));
   EXPECT_EQ(HostTestCommandCalls(), (std::vector<std::pair<Int32, Int32>>{{1058442, 0}}));
 
-  const Vector before = tag->GetDataInstance()->GetVector(OSTREL_TAG_TEMPERATURE_COLOR);
-  SetByUser(tag, OSTREL_TAG_TEMPERATURE, GeData(Int32(3000)));
-  EXPECT_NE(tag->GetDataInstance()->GetVector(OSTREL_TAG_TEMPERATURE_COLOR), before);
+  const Vector before = tag->GetDataInstance()->GetVector(LIGHT_TEMPERATURE_COLOR);
+  SetByUser(tag, LIGHT_TEMPERATURE, GeData(Int32(3000)));
+  EXPECT_NE(tag->GetDataInstance()->GetVector(LIGHT_TEMPERATURE_COLOR), before);
 
   // The data-change message counts changes.
   tag->SetDirty(DIRTYFLAGS_DATA);
@@ -593,7 +593,7 @@ TEST_F(OstrelTagTest, MarkingMaterialsLooksAtLightFiltersAndCameraFilterMaps) {
 
   // A mesh entry marks nothing and registers nothing.
   BaseTag* meshTag = TagOn(AddObject());
-  meshTag->GetDataInstance()->SetData(OSTREL_TAG_LIGHT_FILTERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, filters));
+  meshTag->GetDataInstance()->SetData(LIGHT_FILTERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, filters));
   meshTag->Message(kMarkMaterials, nullptr);
   EXPECT_FALSE(filter->GetAllBits() & 4);
   EXPECT_EQ(C4DOxLights::GetInstance(true)->FindByName("polymesh", false), nullptr);
@@ -602,7 +602,7 @@ TEST_F(OstrelTagTest, MarkingMaterialsLooksAtLightFiltersAndCameraFilterMaps) {
   BaseObject* light = AddObject(Olight);
   BaseTag* lightTag = TagOn(light);
   if (C4DOxLights::GetInstance(true)->FindByName(Entry(lightTag).c_str(), false)) {
-    lightTag->GetDataInstance()->SetData(OSTREL_TAG_LIGHT_FILTERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, filters));
+    lightTag->GetDataInstance()->SetData(LIGHT_FILTERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, filters));
     lightTag->Message(kMarkMaterials, nullptr);
     EXPECT_TRUE(filter->GetAllBits() & 4);
   }

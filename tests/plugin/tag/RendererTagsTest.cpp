@@ -43,11 +43,11 @@ TEST_F(RendererTagsTest, AMeshLightTagHoldsTheLightDefaults) {
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->GetName(), String("Ostrel Mesh Light"));
   const BaseContainer* bc = tag->GetDataInstance();
-  EXPECT_FALSE(bc->GetBool(MESH_LIGHT_EMIT));
-  EXPECT_EQ(bc->GetFloat(MESH_LIGHT_INTENSITY), 1.0);
-  EXPECT_EQ(bc->GetInt32(MESH_LIGHT_LINK_MODE), 1);
-  EXPECT_EQ(bc->GetInt32(MESH_LIGHT_TEMPERATURE), 6500);
-  EXPECT_EQ(bc->GetType(MESH_LIGHT_TEMPERATURE_COLOR), DA_VECTOR);
+  EXPECT_FALSE(bc->GetBool(LIGHT_MESH_EMIT));
+  EXPECT_EQ(bc->GetFloat(LIGHT_MESH_INTENSITY), 1.0);
+  EXPECT_EQ(bc->GetInt32(LIGHT_LINK_MODE), 1);
+  EXPECT_EQ(bc->GetInt32(LIGHT_TEMPERATURE), 6500);
+  EXPECT_EQ(bc->GetType(LIGHT_TEMPERATURE_COLOR), DA_VECTOR);
   EXPECT_EQ(bc->GetType(P("mesh_light.intensity")), DA_REAL);
   EXPECT_EQ(bc->GetType(P("color_correct.gamma")), DA_REAL);
 }
@@ -57,7 +57,7 @@ TEST_F(RendererTagsTest, AMeshLightTagDescribesTheLightEntry) {
   Description* description = Description::Alloc();
   ASSERT_TRUE(tag->GetDescription(description, DESCFLAGS_DESC_NONE));
   EXPECT_NE(description->GetParameterI(DescID(P("mesh_light.intensity"))), nullptr);
-  EXPECT_NE(description->GetParameterI(DescID(MESH_LIGHT_EMIT)), nullptr);
+  EXPECT_NE(description->GetParameterI(DescID(LIGHT_MESH_EMIT)), nullptr);
   // The mesh is the tagged object: the tag offers no link for it and stores none.
   EXPECT_EQ(description->GetParameterI(DescID(1754618916)), nullptr);
   EXPECT_EQ(tag->GetDataInstance()->GetType(1754618916), DA_NIL);
@@ -78,20 +78,20 @@ TEST_F(RendererTagsTest, MeshLightEnablingAndMessages) {
   BaseContainer* bc = tag->GetDataInstance();
   const Int32 color = P("mesh_light.color");
   EXPECT_TRUE(Enabled(tag, color));
-  bc->SetBool(MESH_LIGHT_USE_TEMPERATURE, true);
+  bc->SetBool(LIGHT_USE_TEMPERATURE, true);
   EXPECT_FALSE(Enabled(tag, color));
-  EXPECT_TRUE(Enabled(tag, MESH_LIGHT_TEMPERATURE));
-  bc->SetBool(MESH_LIGHT_TEMPERATURE_MULTIPLY, true);
+  EXPECT_TRUE(Enabled(tag, LIGHT_TEMPERATURE));
+  bc->SetBool(LIGHT_TEMPERATURE_MULTIPLY, true);
   EXPECT_TRUE(Enabled(tag, color));
-  EXPECT_FALSE(Enabled(tag, MESH_LIGHT_OVERRIDE));
-  bc->SetBool(MESH_LIGHT_EMIT, true);
-  EXPECT_TRUE(Enabled(tag, MESH_LIGHT_OVERRIDE));
-  EXPECT_FALSE(Enabled(tag, MESH_LIGHT_EXPOSURE));
+  EXPECT_FALSE(Enabled(tag, LIGHT_MESH_OVERRIDE));
+  bc->SetBool(LIGHT_MESH_EMIT, true);
+  EXPECT_TRUE(Enabled(tag, LIGHT_MESH_OVERRIDE));
+  EXPECT_FALSE(Enabled(tag, LIGHT_MESH_EXPOSURE));
 
-  const Vector before = bc->GetVector(MESH_LIGHT_TEMPERATURE_COLOR);
-  SetByUser(tag, MESH_LIGHT_TEMPERATURE, GeData(Int32(2000)));
-  EXPECT_NE(bc->GetVector(MESH_LIGHT_TEMPERATURE_COLOR), before);
-  SetByUser(tag, MESH_LIGHT_GROUP, GeData(String("key")));
+  const Vector before = bc->GetVector(LIGHT_TEMPERATURE_COLOR);
+  SetByUser(tag, LIGHT_TEMPERATURE, GeData(Int32(2000)));
+  EXPECT_NE(bc->GetVector(LIGHT_TEMPERATURE_COLOR), before);
+  SetByUser(tag, LIGHT_GROUP, GeData(String("key")));
   EXPECT_EQ(HostTestCommandCalls(), (std::vector<std::pair<Int32, Int32>>{{1058442, 0}}));
   EXPECT_TRUE(tag->Message(MSG_DESCRIPTION_POSTSETPARAMETER, nullptr));
 }
@@ -102,7 +102,7 @@ TEST_F(RendererTagsTest, MeshLightMaterialMarkingCoversTheFilterList) {
   doc->InsertMaterial(filter);
   InExcludeData filters;
   filters.InsertObject(filter, 1);
-  tag->GetDataInstance()->SetData(MESH_LIGHT_FILTERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, filters));
+  tag->GetDataInstance()->SetData(LIGHT_FILTERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, filters));
   tag->Message(kMarkMaterials, doc);  // with data: nothing is marked
   EXPECT_FALSE(filter->GetAllBits() & 4);
   tag->Message(kMarkMaterials, nullptr);
@@ -120,14 +120,14 @@ TEST_F(RendererTagsTest, MeshLightLinkModeOfOlderTags) {
   for (const Case& c : {Case{1000002, false, 1}, Case{1000002, true, 0}, Case{1000003, false, 0}}) {
     BaseTag* tag = object->MakeTag(kMeshLightTagId);
     BaseContainer& bc = *tag->GetDataInstance();
-    bc.SetInt32(MESH_LIGHT_LINK_MODE, 0);
+    bc.SetInt32(LIGHT_LINK_MODE, 0);
     if (c.withList) {
       InExcludeData links;
       links.InsertObject(object, 1);
-      bc.SetData(MESH_LIGHT_LINKS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, links));
+      bc.SetData(LIGHT_LINKS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, links));
     }
     ASSERT_TRUE(tag->GetNodeData()->Read(tag, nullptr, c.level));
-    EXPECT_EQ(tag->GetDataInstance()->GetInt32(MESH_LIGHT_LINK_MODE), c.mode) << c.level << c.withList;
+    EXPECT_EQ(tag->GetDataInstance()->GetInt32(LIGHT_LINK_MODE), c.mode) << c.level << c.withList;
   }
 }
 
@@ -203,9 +203,9 @@ TEST_F(AovTagsTest, TypeChoices) {
   while (aov && aov->GetName() != String("depth")) aov = aov->GetNext();
   ASSERT_NE(aov, nullptr);
   EXPECT_EQ(aov->GetDataInstance()->GetInt32(AOV_OBJECT_TYPE), 4);
-  EXPECT_TRUE(Enabled(tag, CUSTOM_AOV_SWITCH));
+  EXPECT_TRUE(Enabled(tag, CUSTOM_AOV_BLEND_OPACITY));
   tag->GetDataInstance()->SetInt32(CUSTOM_AOV_TYPE, 1);
-  EXPECT_FALSE(Enabled(tag, CUSTOM_AOV_SWITCH));
+  EXPECT_FALSE(Enabled(tag, CUSTOM_AOV_BLEND_OPACITY));
 }
 
 TEST_F(AovTagsTest, TheCustomAovMaterialIsMarked) {
@@ -233,7 +233,7 @@ TEST_F(AovTagsTest, AnObjectMaskHasAnAovNameOnlyInModeZero) {
     ASSERT_TRUE(mask->GetDescription(description, DESCFLAGS_DESC_NONE));
     EXPECT_EQ(description->GetParameterI(DescID(OBJECT_MASK_AOV_NAME))->GetBool(DESC_HIDE), c.nameHidden);
     EXPECT_EQ(description->GetParameterI(DescID(OBJECT_MASK_TYPE_ITEM))->GetBool(DESC_HIDE), c.itemHidden);
-    EXPECT_EQ(description->GetParameterI(DescID(OBJECT_MASK_SWITCH_D))->GetBool(DESC_HIDE), c.alphaHidden);
+    EXPECT_EQ(description->GetParameterI(DescID(OBJECT_MASK_ALPHA))->GetBool(DESC_HIDE), c.alphaHidden);
     Description::Free(description);
   }
   mask->GetDataInstance()->SetInt32(OBJECT_MASK_MODE, 0);

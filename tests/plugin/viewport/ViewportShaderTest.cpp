@@ -160,9 +160,9 @@ TEST_F(ViewportShader, ConnectionAndReferenceCyclesEndInBlack) {
 
   // A material that references itself through a second one.
   BaseMaterial* other = AddMaterial("Other");
-  GvNode* toOther = OstrelShaderNetwork::CreateGvShaderNode(master, ID_REFERENCE_GV_OPERATOR, 0, 0, 0, nullptr);
+  GvNode* toOther = OstrelShaderNetwork::CreateGvShaderNode(master, kReferenceGvOperatorId, 0, 0, 0, nullptr);
   GvNode* back = OstrelShaderNetwork::CreateGvShaderNode(OstrelShaderNetwork::GetNodeMaster(other),
-                                                         ID_REFERENCE_GV_OPERATOR, 0, 0, 0, nullptr);
+                                                         kReferenceGvOperatorId, 0, 0, 0, nullptr);
   ASSERT_TRUE(toOther && back);
   Data(toOther).SetLink(REFERENCE_NODE_MATERIAL, other);
   Data(back).SetLink(REFERENCE_NODE_MATERIAL, material);
@@ -180,7 +180,7 @@ TEST_F(ViewportShader, AReferenceNodeSamplesTheReferencedShaderNetwork) {
   GvNodeMaster* otherMaster = OstrelShaderNetwork::GetNodeMaster(other);
   ToRoot(Add("flat", otherMaster));
   SetColor(OstrelShaderNetwork::GetGvShaderRootNode(otherMaster), "flat.color", Vector(0.1, 0.2, 0.3));
-  GvNode* reference = OstrelShaderNetwork::CreateGvShaderNode(master, ID_REFERENCE_GV_OPERATOR, 0, 0, 0, nullptr);
+  GvNode* reference = OstrelShaderNetwork::CreateGvShaderNode(master, kReferenceGvOperatorId, 0, 0, 0, nullptr);
   ASSERT_NE(reference, nullptr);
   ToRoot(reference);
   Init(0);

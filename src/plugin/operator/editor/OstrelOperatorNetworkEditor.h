@@ -7,7 +7,6 @@
 #include "plugin/util/values/PluginSharedIds.h"
 
 enum : Int32 {
-  OPERATOR_EDITOR_ID = kOperatorNetworkEditorId,
   OPERATOR_EDITOR_ROOT_PORT = 537911716,
   OPERATOR_EDITOR_MENU_NEW = 3001,
   OPERATOR_EDITOR_MENU_IMPORT = 3002,
@@ -23,7 +22,7 @@ public:
   Bool CoreMessage(Int32 id, const BaseContainer& msg) override;
   Bool Command(Int32 id, const BaseContainer& msg) override;
 
-  Int32 GetEditorId() const override { return OPERATOR_EDITOR_ID; }
+  Int32 GetEditorId() const override { return kOperatorNetworkEditorId; }
   String GetTitle() const override;
   String GetEmptyText() const override;
   String GetUserGuideUrl() const override;

@@ -10,7 +10,7 @@ void OstrelOperatorTreeGui::FillEntries(std::vector<NodeTreeEntry*>& entries) {
     if (!entry) return;
     entry->name = String(info->GetDisplayName());
     entry->nodeTypeId = info->id;
-    entry->gvOperatorId = OPERATOR_GV_NODE_ID;
+    entry->gvOperatorId = kOstrelOperatorNodeId;
     entry->categoryPath = operatorInfo->menu;
     entry->deprecated = info->deprecated;
     entries.push_back(entry);

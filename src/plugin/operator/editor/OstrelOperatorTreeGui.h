@@ -4,9 +4,6 @@
 #include "plugin/dialog/OstrelNodeTreeGui.h"
 #include "plugin/util/values/PluginSharedIds.h"
 
-// The graph-view operator of operator graph nodes.
-enum : Int32 { OPERATOR_GV_NODE_ID = kOstrelOperatorNodeId };
-
 class OstrelOperatorTreeGui : public OstrelNodeTreeGui {
 public:
   void FillEntries(std::vector<NodeTreeEntry*>& entries) override;

@@ -289,7 +289,7 @@ maxon::GraphNode OstrelMaterialConverter::ConvertGvNode(const maxon::GraphModelR
     if (BaseList2D* held = OstrelShaderNetwork::GetGvNodeObject(node); held && held != node) values = held;
   BaseDocument* doc = node->GetDocument();
   // A reference is no renderer entry: its one setting is the material it links.
-  if (pluginId == ID_REFERENCE_GV_OPERATOR)
+  if (pluginId == kReferenceGvOperatorId)
     wrapped.SetLink(OstrelShaderParam(kReferenceMaterial, "ref"), node->GetOpContainerInstance()->GetLink(kReferenceMaterial, doc));
   TranslatorUtilEntry* entry = GetEntryForGvNode(node);
   if (!entry || !entry->params) return made;
@@ -383,7 +383,7 @@ void OstrelMaterialConverter::ConvertAlphaSource(const maxon::GraphModelRef& gra
     case 3: {
       BaseList2D* linked = data.GetLink(MATERIAL_ALPHA_MATERIAL, source->GetDocument());
       if (!linked) return;
-      node = OstrelShaderNetwork::CreateGraphShaderNode(graph, ID_REFERENCE_GV_OPERATOR, 0);
+      node = OstrelShaderNetwork::CreateGraphShaderNode(graph, kReferenceGvOperatorId, 0);
       if (!node.IsValid()) return;
       OstrelGraphShaderNode reference(node);
       reference.SetName(String("alpha"));
@@ -435,7 +435,7 @@ void OstrelMaterialConverter::WritePreviewSettings(const maxon::GraphModelRef& g
 maxon::Id OstrelMaterialConverter::GetConnectionPortId(GvNode* node, Int32 portId, bool output) {
   if (!node) return maxon::Id();
   if (output) {
-    if (portId == 0) return maxon::Id(node->GetOperatorID() == ID_REFERENCE_GV_OPERATOR ? "shader" : "output");
+    if (portId == 0) return maxon::Id(node->GetOperatorID() == kReferenceGvOperatorId ? "shader" : "output");
     if (portId >= 1 && portId <= 7) return GetOutputPortId(portId);
     if (portId == 8 || portId == 9 || portId < 0) return maxon::Id();
     TranslatorUtilEntry* entry = GetEntryForGvNode(node);

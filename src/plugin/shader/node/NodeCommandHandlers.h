@@ -15,9 +15,6 @@
 
 using NodeCommandHandler = maxon::Result<void> (*)(const maxon::DataDictionary&, maxon::DataDictionary&);
 
-// The core message that hands the OSL editor (command kOslEditorId) a node.
-inline constexpr Int32 kOslEditorTakeNodeMessage = 1079;
-
 // The graph node named by the arguments ("net.maxon.arguments.nodecore.graphmodel" and
 // "...nodepath"); a path that names no node gives an invalid node, not an error.
 maxon::Result<OstrelGraphShaderNode> GetCommandShaderNode(const maxon::DataDictionary& arguments);

@@ -65,8 +65,10 @@ std::string JoinOslCompileErrors(const std::vector<std::string>& lines);
 maxon::Result<void> WriteOslCompileResult(const maxon::GraphNode& root, const OslCompileState& state);
 
 // The node the OSL editor shows next, handed over by an OSL node's "Open editor" command of
-// either kind just before the editor hears event 1050719 with 1079; one the editor never
-// takes is freed by the next hand-over. The editor takes it on the main thread.
+// either kind just before the editor hears event kOslEditorId with kOslEditorTakeNodeMessage;
+// one the editor never takes is freed by the next hand-over. The editor takes it on the main
+// thread.
+inline constexpr Int32 kOslEditorTakeNodeMessage = 1079;
 void HandOslEditorNode(std::unique_ptr<OstrelShaderNode> node);
 std::unique_ptr<OstrelShaderNode> TakeOslEditorNode();
 

@@ -6,20 +6,8 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/values/Logging.h"
-
-namespace {
-
-// Renderer object tag settings.
-enum : Int32 {
-  kTagAttributes = 102001,
-  kTagUseUserId = 102004,
-  kTagUserId = 102005,
-  kTagUseToonId = 102007,
-  kTagToonId = 102008,
-};
-
-}  // namespace
 
 void AbstractTranslator::ExportObjectTagParameters(uint8_t motionKeys) {
   BaseTag* tag = GetHostObject(false);
@@ -33,15 +21,15 @@ void AbstractTranslator::ExportUserIds(Int32 key) {
   const BaseContainer* settings = tag->GetDataInstance();
   if (!settings) return;
   ExportTagParameters(tag, settings, key);
-  ApplyAttributeString(settings, kTagAttributes);
+  ApplyAttributeString(settings, OSTREL_TAG_ATTRIBUTES);
   static const OtString kUserId("user_id"), kToonId("toon_id");
-  if (settings->GetBool(kTagUseUserId)) {
+  if (settings->GetBool(OSTREL_TAG_USE_USER_ID)) {
     if (!OxNodeLookUpUserParameter(_node, kUserId)) OxNodeDeclare(_node, kUserId, "constant INT");
-    OxNodeSetInt(_node, kUserId, settings->GetInt32(kTagUserId));
+    OxNodeSetInt(_node, kUserId, settings->GetInt32(OSTREL_TAG_USER_ID));
   }
-  if (settings->GetBool(kTagUseToonId)) {
+  if (settings->GetBool(OSTREL_TAG_USE_TOON_ID)) {
     if (!OxNodeLookUpUserParameter(_node, kToonId)) OxNodeDeclare(_node, kToonId, "constant STRING");
-    const std::string toon = settings->GetString(kTagToonId).GetUtf8();
+    const std::string toon = settings->GetString(OSTREL_TAG_TOON_ID).GetUtf8();
     OxNodeSetStr(_node, kToonId, toon.empty() ? OtString() : OtString(toon));
   }
 }

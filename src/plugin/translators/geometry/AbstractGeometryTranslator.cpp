@@ -15,6 +15,7 @@
 #include "plugin/translators/shaders/DefaultShaderTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
+#include "plugin/util/documents/AovTagIds.h"
 #include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/MathUtils.h"
@@ -30,8 +31,6 @@ constexpr Int32 kCompositingSelfShadowsId = 1126;
 constexpr Int32 kInstanceIndexId = 440000062;
 // Sub-container of an element's settings that holds its user data.
 constexpr Int32 kUserDataContainerId = 700;
-// Custom-AOV tag: the element whose node feeds the AOV.
-constexpr Int32 kCustomAovInputLinkId = 2102;
 
 bool IsInteractive(const RenderContext* context) {
   return context && context->GetRenderKind() == RenderContext::kIpr;
@@ -178,7 +177,7 @@ void AbstractGeometryTranslator::Init() {
     BaseDocument* document = context ? context->GetDocument() : nullptr;
     for (BaseTag* tag : tags) {
       if (tag->GetType() != kOstrelCustomAovTagId) continue;
-      BaseList2D* input = tag->GetDataInstance()->GetLink(kCustomAovInputLinkId, document);
+      BaseList2D* input = tag->GetDataInstance()->GetLink(CUSTOM_AOV_MATERIAL, document);
       if (input) AcquireLinkedTranslator(input, false);
     }
   }

@@ -9,6 +9,7 @@
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
 #include "plugin/display/RenderContext.h"
+#include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/core/ValueConversions.h"
@@ -17,11 +18,9 @@ namespace {
 
 // Renderer object tag settings of curves.
 constexpr Int32 kRenderAsCurvesId = 1156761653;
-constexpr Int32 kCurveMotionBlurId = 1594783461;
 constexpr Int32 kSamplesMinusOneId = 407459560;
 constexpr Int32 kWidthId = 1953584561;
 constexpr Int32 kWidthCurveId = 1368519606;
-constexpr Int32 kRadiusShaderId = 1398846273;
 constexpr Int32 kExportCurveIdsId = 567186668;
 constexpr Int32 kDefaultSamples = 6;
 constexpr Int32 kMaxInvalidValueWarnings = 5;
@@ -126,7 +125,7 @@ std::vector<Int32> AbstractSplineTranslator::BuildPointIndexMap(bool withEndPoin
 bool AbstractSplineTranslator::IsMotionBlurred() {
   if (!AbstractGeometryTranslator::IsMotionBlurred()) return false;
   BaseTag* tag = GetHostObject(false);
-  return tag ? tag->GetDataInstance()->GetBool(kCurveMotionBlurId, false) : true;
+  return tag ? tag->GetDataInstance()->GetBool(OSTREL_TAG_LINE_MOTION_BLUR, false) : true;
 }
 
 OtNode* AbstractSplineTranslator::CreateNode() {
@@ -196,7 +195,7 @@ void AbstractSplineTranslator::Export(Int32 step) {
   RenderContext* context = GetRenderContext();
   BaseDocument* doc = context ? context->GetDocument() : nullptr;
   if (tag) {
-    BaseList2D* linked = tag->GetDataInstance()->GetLink(kRadiusShaderId, doc, Xbase);
+    BaseList2D* linked = tag->GetDataInstance()->GetLink(OSTREL_TAG_LINE_RADIUS_SHADER, doc, Xbase);
     radiusShader = static_cast<BaseShader*>(linked);
     if (radiusShader) {
       InitRenderStruct irs;

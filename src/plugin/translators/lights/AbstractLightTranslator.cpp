@@ -68,7 +68,7 @@ BaseContainer* AbstractLightTranslator::GetLightData() {
 InExcludeData* AbstractLightTranslator::GetLightFilterList() {
   BaseContainer* data = GetLightData();
   if (!data) return nullptr;
-  return static_cast<InExcludeData*>(data->GetCustomDataType(kLightFilterListId, CUSTOMDATATYPE_INEXCLUDE_LIST));
+  return static_cast<InExcludeData*>(data->GetCustomDataType(LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST));
 }
 
 bool AbstractLightTranslator::IsEnabled() {
@@ -149,7 +149,7 @@ void AbstractLightTranslator::ExportTemperature(const BaseContainer* data) {
   OtNode* node = GetNode();
   if (!node) return;
   const LightNames& n = Names();
-  if (!data || !data->GetBool(kLightUseTemperatureId)) {
+  if (!data || !data->GetBool(LIGHT_USE_TEMPERATURE)) {
     // The light's colour goes back to its own source when the helper disappears.
     if (_multiplyNode && OxNodeGetLink(node, n.color) == _multiplyNode) {
       int component = 0;
@@ -162,9 +162,9 @@ void AbstractLightTranslator::ExportTemperature(const BaseContainer* data) {
     DestroyMultiplyNode();
     return;
   }
-  const bool multiply = data->GetBool(kLightTemperatureMultiplyId);
+  const bool multiply = data->GetBool(LIGHT_TEMPERATURE_MULTIPLY);
   const OtRGB color = OxNodeGetRGB(node, n.color);
-  const Vector32 black = TemperatureToRGB(static_cast<Float32>(data->GetFloat(kLightTemperatureId)));
+  const Vector32 black = TemperatureToRGB(static_cast<Float32>(data->GetFloat(LIGHT_TEMPERATURE)));
   if (multiply && OxNodeIsLinked(node, n.color)) {
     int component = 0;
     OtNode* source = OxNodeGetLink(node, n.color, &component);
@@ -219,7 +219,7 @@ void AbstractLightTranslator::ExportAovLightGroup(BaseList2D* element) {
   OtNode* node = GetNode();
   if (!element || !node) return;
   const BaseContainer* data = element->GetDataInstance();
-  const std::string group = data ? StringToStdString(data->GetString(kLightGroupId)) : std::string();
+  const std::string group = data ? StringToStdString(data->GetString(LIGHT_GROUP)) : std::string();
   char buffer[128];
   SanitizeNodeName(group.substr(0, 127).c_str(), buffer, sizeof buffer);
   OxNodeSetStr(node, Names().aov, buffer);
@@ -347,7 +347,7 @@ void AbstractLightTranslator::StoreColorCorrectSnapshot() {
 
 BaseList2D* AbstractLightTranslator::GetLightParameterShader(BaseList2D* object, Int32 paramId) {
   if (!object) return nullptr;
-  const BaseContainer* links = object->GetDataInstance()->GetContainerInstance(kLightShaderLinksId);
+  const BaseContainer* links = object->GetDataInstance()->GetContainerInstance(kShaderLinkContainerId);
   const BaseContainer* record = links ? links->GetContainerInstance(paramId) : nullptr;
   if (!record) return nullptr;
   const Int32 kind = record->GetInt32(101);

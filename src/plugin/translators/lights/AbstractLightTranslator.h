@@ -15,6 +15,7 @@
 #include <map>
 
 #include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/util/documents/LightSettingIds.h"
 
 class AbstractLightTranslator : public AbstractTranslator {
 public:
@@ -91,12 +92,3 @@ private:
   BaseContainer _colorCorrectSnapshot;
 };
 
-// Host settings of the light base.
-enum : Int32 {
-  kLightFilterListId = 100103,
-  kLightUseTemperatureId = 100100,
-  kLightTemperatureId = 100101,
-  kLightTemperatureMultiplyId = 100108,
-  kLightGroupId = 9011,
-  kLightShaderLinksId = 9988000,  // one sub-container per colour parameter
-};

@@ -217,9 +217,10 @@ public:
     BaseList2D* light = Light();
     BaseTag* tag = light->IsInstanceOf(Obase) ? static_cast<BaseObject*>(light)->GetTag(kOstrelObjectTagId) : nullptr;
     const BaseContainer* data = tag ? tag->GetDataInstance() : nullptr;
-    _translator->CreateEmissionShader(meshNode, data && data->GetBool(kEmit), data && data->GetBool(kOverride),
-                                      data ? static_cast<Float32>(data->GetFloat(kOverrideIntensity)) : 0.0f,
-                                      data ? static_cast<Float32>(data->GetFloat(kOverrideExposure)) : 0.0f);
+    _translator->CreateEmissionShader(meshNode, data && data->GetBool(LIGHT_MESH_EMIT),
+                                      data && data->GetBool(LIGHT_MESH_OVERRIDE),
+                                      data ? static_cast<Float32>(data->GetFloat(LIGHT_MESH_INTENSITY)) : 0.0f,
+                                      data ? static_cast<Float32>(data->GetFloat(LIGHT_MESH_EXPOSURE)) : 0.0f);
   }
 
   void ComputeDirtyFlags() override {
@@ -254,9 +255,6 @@ public:
   }
 
 private:
-  enum : Int32 { kEmit = 1100, kOverride = 1180348946 };
-  static constexpr Int32 kOverrideIntensity = 1499165332;
-  static constexpr Int32 kOverrideExposure = 696631096;
   AbstractTranslator* _meshTranslator = nullptr;  // not owned
 };
 

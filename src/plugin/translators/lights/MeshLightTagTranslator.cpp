@@ -12,16 +12,6 @@
 
 namespace {
 
-// Mesh-light tag settings.
-constexpr Int32 kEmitId = 1100;
-constexpr Int32 kEmissionOverrideId = 1180348946;
-constexpr Int32 kOverrideIntensityId = 1499165332;
-constexpr Int32 kOverrideExposureId = 696631096;
-constexpr Int32 kColorCorrectEnableId = 1795372458;  // "color_correct.enable"
-constexpr Int32 kAttributeStringId = 100106;
-constexpr Int32 kLightLinkModeId = 100200;
-constexpr Int32 kLightLinkListId = 100201;
-
 struct MeshLightNames {
   OtString mesh{"mesh"}, intensity{"intensity"}, motionStart{"motion_start"}, motionEnd{"motion_end"};
 };
@@ -79,12 +69,12 @@ BaseContainer* MeshLightTagTranslator::GetLightData() {
 
 Int32 MeshLightTagTranslator::GetLightLinkMode() {
   BaseContainer* data = GetLightData();
-  return data ? data->GetInt32(kLightLinkModeId) : 0;
+  return data ? data->GetInt32(LIGHT_LINK_MODE) : 0;
 }
 
 InExcludeData* MeshLightTagTranslator::GetLightLinkList() {
   BaseContainer* data = GetLightData();
-  return data ? static_cast<InExcludeData*>(data->GetCustomDataType(kLightLinkListId, CUSTOMDATATYPE_INEXCLUDE_LIST))
+  return data ? static_cast<InExcludeData*>(data->GetCustomDataType(LIGHT_LINKS, CUSTOMDATATYPE_INEXCLUDE_LIST))
               : nullptr;
 }
 
@@ -146,20 +136,20 @@ void MeshLightTagTranslator::Export(Int32 step) {
         OxNodeSetFlt(node, n.motionStart, static_cast<float>(context->GetShutterStart()));
         OxNodeSetFlt(node, n.motionEnd, static_cast<float>(context->GetShutterEnd()));
       }
-      CreateEmissionShader(mesh, data->GetBool(kEmitId), data->GetBool(kEmissionOverrideId),
-                           static_cast<Float32>(data->GetFloat(kOverrideIntensityId)),
-                           static_cast<Float32>(data->GetFloat(kOverrideExposureId)));
+      CreateEmissionShader(mesh, data->GetBool(LIGHT_MESH_EMIT), data->GetBool(LIGHT_MESH_OVERRIDE),
+                           static_cast<Float32>(data->GetFloat(LIGHT_MESH_INTENSITY)),
+                           static_cast<Float32>(data->GetFloat(LIGHT_MESH_EXPOSURE)));
       // Mesh lights are authored for centimetre scenes; other units scale the intensity by
       // the square of the scale, whatever the light registry says about distance.
       const double scale = 100.0 * context->GetUnitScale();
       const float factor = static_cast<float>(scale * scale);
       OxNodeSetFlt(node, n.intensity, OxNodeGetFlt(node, n.intensity) * factor);
-      if (data->GetBool(kColorCorrectEnableId)) ExportColorCorrect("color");
+      if (data->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect("color");
     }
     GetStepMatrix(step);
     if (step == 0) {
       ExportElementValueParameter();
-      ApplyAttributeString(data, kAttributeStringId);
+      ApplyAttributeString(data, LIGHT_ATTRIBUTES);
       ExportAovLightGroup(tag);
     }
   }

@@ -44,17 +44,6 @@ const LightObjectIds& Ids() {
   return ids;
 }
 
-enum : Int32 {
-  kLightType = 101,
-  kLinkMode = 100200,
-  kLinkList = 100201,
-  kAttributes = 100106,
-  kMeshEmit = 1100,
-  kMeshOverride = 1180348946,
-  kPhotometricOrientation = 1820443779,
-};
-constexpr Int32 kMeshOverrideIntensity = 1499165332;
-constexpr Int32 kMeshOverrideExposure = 696631096;
 // The mesh geometry's own shading and visibility, re-exported once the light lets go of it.
 constexpr Int32 kMeshShadingBits = kGeometryDirtyMainShading | kGeometryDirtyVisibility;
 
@@ -67,7 +56,7 @@ OxLightTranslator::OxLightTranslator(BaseList2D* element, RenderContext* context
 
 Int32 OxLightTranslator::LightType() const {
   BaseList2D* element = GetElement();
-  return element ? element->GetDataInstance()->GetInt32(kLightType) : 0;
+  return element ? element->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE) : 0;
 }
 
 bool OxLightTranslator::IsMeshLight() { return GetElement() && LightType() == Ids().mesh; }
@@ -81,13 +70,13 @@ BaseObject* OxLightTranslator::GetMeshLightObject(bool useOverride) {
 
 Int32 OxLightTranslator::GetLightLinkMode() {
   BaseList2D* element = GetElement();
-  return element ? element->GetDataInstance()->GetInt32(kLinkMode, 0) : 0;
+  return element ? element->GetDataInstance()->GetInt32(LIGHT_LINK_MODE, 0) : 0;
 }
 
 InExcludeData* OxLightTranslator::GetLightLinkList() {
   BaseList2D* element = GetElement();
   if (!element) return nullptr;
-  return static_cast<InExcludeData*>(element->GetDataInstance()->GetCustomDataType(kLinkList, CUSTOMDATATYPE_INEXCLUDE_LIST));
+  return static_cast<InExcludeData*>(element->GetDataInstance()->GetCustomDataType(LIGHT_LINKS, CUSTOMDATATYPE_INEXCLUDE_LIST));
 }
 
 const char* OxLightTranslator::GetNodeEntryName() {
@@ -127,7 +116,7 @@ Matrix OxLightTranslator::GetGlobalMatrix() {
   const Int32 type = LightType();
   const BaseContainer* data = element->GetDataInstance();
   Matrix r = m;
-  if (type == Ids().photometric && data->GetBool(kPhotometricOrientation, true)) {
+  if (type == Ids().photometric && data->GetBool(OSTREL_LIGHT_PHOTOMETRIC_ORIENTATION, true)) {
     // Photometric profiles point down their Y axis; the light shines along its Z axis.
     r.v2 = -m.v3;
     r.v3 = m.v2;
@@ -198,7 +187,7 @@ void OxLightTranslator::Export(Int32 step) {
     AbstractLightTranslator::Export(step);
     if (step == 0) {
       ExportElementValueParameter();
-      ApplyAttributeString(object->GetDataInstance(), kAttributes);
+      ApplyAttributeString(object->GetDataInstance(), LIGHT_ATTRIBUTES);
       ExportAovLightGroup(object);
     }
   }
@@ -244,9 +233,9 @@ void OxLightTranslator::ExportMeshLight(OtNode* node) {
   const BaseContainer* data = object->GetDataInstance();
   if (mesh && ResolvesToPolymesh(mesh)) {
     if (!IsInstanced())
-      CreateEmissionShader(mesh, data->GetBool(kMeshEmit), data->GetBool(kMeshOverride),
-                           static_cast<Float32>(data->GetFloat(kMeshOverrideIntensity)),
-                           static_cast<Float32>(data->GetFloat(kMeshOverrideExposure)));
+      CreateEmissionShader(mesh, data->GetBool(LIGHT_MESH_EMIT), data->GetBool(LIGHT_MESH_OVERRIDE),
+                           static_cast<Float32>(data->GetFloat(LIGHT_MESH_INTENSITY)),
+                           static_cast<Float32>(data->GetFloat(LIGHT_MESH_EXPOSURE)));
   } else if (mesh) {
     RendererLogWarning("%s: only polymesh is allowed as mesh of a mesh light", OxNodeGetName(mesh).c_str());
     OxNodeSetPtr(node, "mesh", nullptr);
@@ -284,9 +273,9 @@ void OxLightTranslator::StoreDirtySnapshot() {
     return;
   }
   _colorShader = GetLightParameterShader(object, colorId);
-  if (data->GetBool(kLightUseTemperatureId)) {
-    _temperatureMultiply = data->GetBool(kLightTemperatureMultiplyId);
-    _temperature = data->GetFloat(kLightTemperatureId);
+  if (data->GetBool(LIGHT_USE_TEMPERATURE)) {
+    _temperatureMultiply = data->GetBool(LIGHT_TEMPERATURE_MULTIPLY);
+    _temperature = data->GetFloat(LIGHT_TEMPERATURE);
     _colorValue = data->GetVector(colorId);
   }
   StoreColorCorrectSnapshot();
@@ -294,11 +283,11 @@ void OxLightTranslator::StoreDirtySnapshot() {
 
 bool OxLightTranslator::IsTemperatureColorChanged(Int32 colorId) {
   const BaseContainer* data = GetElement()->GetDataInstance();
-  if (!data->GetBool(kLightUseTemperatureId)) return _temperatureMultiply;
-  const bool multiply = data->GetBool(kLightTemperatureMultiplyId);
+  if (!data->GetBool(LIGHT_USE_TEMPERATURE)) return _temperatureMultiply;
+  const bool multiply = data->GetBool(LIGHT_TEMPERATURE_MULTIPLY);
   if (multiply != _temperatureMultiply) return true;
   if (!multiply) return false;
-  return data->GetFloat(kLightTemperatureId) != _temperature || data->GetVector(colorId) != _colorValue;
+  return data->GetFloat(LIGHT_TEMPERATURE) != _temperature || data->GetVector(colorId) != _colorValue;
 }
 
 bool OxLightTranslator::IsColorShaderChanged(Int32 colorId) {

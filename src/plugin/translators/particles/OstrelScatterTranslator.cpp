@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr Int32 kRequestScatterPoints = 1901;
 constexpr Int32 kScatterCameraMode = 214;
 constexpr Int32 kCameraModeRenderView = 2;
 constexpr Int32 kRebuildShapes = 0x4000;
@@ -38,7 +37,7 @@ ScatterPointData* OstrelScatterTranslator::GetPointData() {
   if (_pointData) return _pointData;
   BaseObject* object = GetGeometryObject();
   if (!object) return nullptr;
-  OstrelRequest request(kRequestScatterPoints);
+  OstrelRequest request(OSTREL_REQUEST_SCATTER_POINTS);
   request.Send(object);
   _pointData = static_cast<ScatterPointData*>(request.Data().GetVoid(OSTREL_REQUEST_ANSWER1));
   return _pointData;

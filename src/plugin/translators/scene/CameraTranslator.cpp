@@ -16,6 +16,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/scene/StereoCameraTranslator.h"
 #include "plugin/util/core/OxValueTypes.h"
+#include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/HostConversions.h"
@@ -24,16 +25,6 @@
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {
-
-// Settings of the camera's renderer object tag.
-enum : Int32 {
-  kTagDepthOfField = 1100,
-  kTagKeepsShutter = 1190,
-  kTagApertureMode = 1191,  // 0 the size as given, 1 from the f-number, 2 the camera's own f-number
-  kTagFNumber = 1192,
-  kTagEntry = 101001,
-  kTagUsesEntry = 101002,
-};
 
 bool IsOrthographicProjection(Int32 projection) {
   return (projection >= 1 && projection <= 7) || projection == 12 || projection == 13;
@@ -80,9 +71,9 @@ bool CameraTranslator::EntryHas(const char* parameter) const {
 const char* CameraTranslator::GetNodeEntryName() {
   BaseList2D* element = GetElement();
   if (!element) return "persp_camera";
-  if (BaseTag* tag = CameraTag(); tag && tag->GetDataInstance()->GetBool(kTagUsesEntry)) {
+  if (BaseTag* tag = CameraTag(); tag && tag->GetDataInstance()->GetBool(OSTREL_TAG_USE_CAMERA_ENTRY)) {
     // An entry the registry does not hold gives no name, hence no node.
-    _entryName = StringToStdString(C4DOxCameras::GetInstance(true)->GetEntryName(tag->GetDataInstance()->GetInt32(kTagEntry)));
+    _entryName = StringToStdString(C4DOxCameras::GetInstance(true)->GetEntryName(tag->GetDataInstance()->GetInt32(OSTREL_TAG_CAMERA_ENTRY)));
     return _entryName.c_str();
   }
   const Int32 projection = element->GetDataInstance()->GetInt32(CAMERA_PROJECTION);
@@ -203,8 +194,8 @@ void CameraTranslator::Export(Int32 step) {
   }
 
   const Int32 projection = settings->GetInt32(CAMERA_PROJECTION);
-  if (tag && tag->GetDataInstance()->GetBool(kTagUsesEntry)) {
-    const Int32 entry = tag->GetDataInstance()->GetInt32(kTagEntry);
+  if (tag && tag->GetDataInstance()->GetBool(OSTREL_TAG_USE_CAMERA_ENTRY)) {
+    const Int32 entry = tag->GetDataInstance()->GetInt32(OSTREL_TAG_CAMERA_ENTRY);
     if (entry == ParamIdHash("persp_camera")) {
       ExportFieldOfView(step);
     } else if (entry == ParamIdHash("ortho_camera")) {
@@ -235,7 +226,7 @@ void CameraTranslator::Export(Int32 step) {
     ExportFieldOfView(step);
   }
 
-  if (step == 0 && !(tag && tag->GetDataInstance()->GetBool(kTagKeepsShutter))) {
+  if (step == 0 && !(tag && tag->GetDataInstance()->GetBool(OSTREL_TAG_SHUTTER))) {
     OxNodeSetFlt(node, "shutter_start", static_cast<float>(context->GetShutterStart()));
     OxNodeSetFlt(node, "shutter_end", static_cast<float>(context->GetShutterEnd()));
   }
@@ -263,7 +254,7 @@ bool CameraTranslator::IsDepthOfFieldEnabled() {
   OtNode* node = GetNode();
   if (!tag || !node) return false;
   if (!OxNodeIs(node, "persp_camera") && !OxNodeIs(node, "fisheye_camera")) return false;
-  return tag->GetDataInstance()->GetBool(kTagDepthOfField);
+  return tag->GetDataInstance()->GetBool(OSTREL_TAG_APERTURE);
 }
 
 void CameraTranslator::GetLensShift(float& x, float& y) {
@@ -443,8 +434,8 @@ void CameraTranslator::ExportDepthOfField(Int32 step) {
   // size as given or from its f-number; the camera's own f-number in the physical mode.
   const BaseContainer* lens = host->GetDataInstance();
   Float radius = 1.5;
-  switch (lens->GetInt32(kTagApertureMode)) {
-    case 1: radius = ApertureRadius(RenderDocument(), camera->GetFocus(), lens->GetFloat(kTagFNumber)); break;
+  switch (lens->GetInt32(OSTREL_TAG_FROM_FNUMBER)) {
+    case 1: radius = ApertureRadius(RenderDocument(), camera->GetFocus(), lens->GetFloat(OSTREL_TAG_FNUMBER)); break;
     case 2:
       radius = ApertureRadius(RenderDocument(), camera->GetFocus(), settings->GetFloat(CAMERAOBJECT_FNUMBER_PHYSICAL));
       break;

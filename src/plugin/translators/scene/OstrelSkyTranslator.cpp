@@ -3,6 +3,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
 #include "ox/types.h"
+#include "plugin/objects/OstrelSky.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/scene/OstrelSkyPhysicalSkyTranslator.h"
@@ -46,7 +47,7 @@ OstrelSkyTranslator::OstrelSkyTranslator(BaseList2D* element, RenderContext* con
 
 Int32 OstrelSkyTranslator::Mode() const {
   BaseList2D* element = GetElement();
-  return element ? element->GetDataInstance()->GetInt32(kSkyModeId, 0) : 0;
+  return element ? element->GetDataInstance()->GetInt32(SKY_KIND, 0) : 0;
 }
 
 Float OstrelSkyTranslator::ReadResolution() const {
@@ -83,14 +84,14 @@ bool OstrelSkyTranslator::IsEnabled() {
 
 Int32 OstrelSkyTranslator::GetLightLinkMode() {
   BaseList2D* element = GetElement();
-  return element ? element->GetDataInstance()->GetInt32(kSkyLinkModeId, 0) : 0;
+  return element ? element->GetDataInstance()->GetInt32(LIGHT_LINK_MODE, 0) : 0;
 }
 
 InExcludeData* OstrelSkyTranslator::GetLightLinkList() {
   BaseList2D* element = GetElement();
   if (!element) return nullptr;
   return static_cast<InExcludeData*>(
-      element->GetDataInstance()->GetCustomDataType(kSkyLinkListId, CUSTOMDATATYPE_INEXCLUDE_LIST));
+      element->GetDataInstance()->GetCustomDataType(LIGHT_LINKS, CUSTOMDATATYPE_INEXCLUDE_LIST));
 }
 
 void OstrelSkyTranslator::Init() {
@@ -98,7 +99,7 @@ void OstrelSkyTranslator::Init() {
     _physicalSky = nullptr;
     return;
   }
-  if (Mode() == 1) {
+  if (Mode() == kSkyKindPhysical) {
     if (!_physicalSky) {
       auto* sky = new OstrelSkyPhysicalSkyTranslator(GetElement(), GetRenderContext());
       sky->SetRegistered(false);
@@ -115,7 +116,7 @@ void OstrelSkyTranslator::Init() {
 Matrix OstrelSkyTranslator::GetGlobalMatrix() {
   if (!GetElement()) return AbstractTranslator::GetGlobalMatrix();
   // The physical sky carries the orientation in its own axes.
-  if (Mode() == 1) return Matrix();
+  if (Mode() == kSkyKindPhysical) return Matrix();
   Matrix m = AbstractTranslator::GetGlobalMatrix();
   if (GetElement()->GetDataInstance()->GetBool(Ids().flip)) m.v1 = -m.v1;
   // The skydome's latitude-longitude seam sits on the renderer's X axis: a quarter turn
@@ -131,7 +132,7 @@ Matrix OstrelSkyTranslator::GetGlobalMatrix() {
 void OstrelSkyTranslator::StoreDirtySnapshot() {
   AbstractLightTranslator::StoreDirtySnapshot();
   _rotationSnapshot = RotationOf(GetElement());
-  if (Mode() == 0) StoreColorCorrectSnapshot();
+  if (Mode() == kSkyKindDome) StoreColorCorrectSnapshot();
 }
 
 void OstrelSkyTranslator::ComputeDirtyFlags() {
@@ -143,7 +144,7 @@ void OstrelSkyTranslator::ComputeDirtyFlags() {
       flags |= kDirtyMatrix;
   }
   if (!IsEnabled()) return;
-  if (Mode() == 0) {
+  if (Mode() == kSkyKindDome) {
     BaseList2D* shader = ReadColorShader();
     RenderContext* context = GetRenderContext();
     AbstractTranslator* source = shader && context ? context->FindTranslator(shader) : nullptr;
@@ -151,7 +152,7 @@ void OstrelSkyTranslator::ComputeDirtyFlags() {
       flags |= kSkyUpdateFlush;
     if (IsColorCorrectChanged()) flags |= kSkyUpdateFlush;
   }
-  if (Mode() == 1 && ((flags & kDirtyMatrix) || ReadPhysicalSky() != _physicalSkySnapshot)) flags |= kSkyUpdateFlush;
+  if (Mode() == kSkyKindPhysical && ((flags & kDirtyMatrix) || ReadPhysicalSky() != _physicalSkySnapshot)) flags |= kSkyUpdateFlush;
   if (ReadResolution() != _resolutionSnapshot) flags |= kSkyUpdateFlush;
 }
 
@@ -169,8 +170,8 @@ void OstrelSkyTranslator::Export(Int32 step) {
   bool wroteStep0 = step == 0;
   if (step == 0) {
     ExportAllParameters(node, element, 0);
-    if (Mode() == 0) _colorShaderSnapshot = ReadColorShader();
-    if (Mode() == 1) {
+    if (Mode() == kSkyKindDome) _colorShaderSnapshot = ReadColorShader();
+    if (Mode() == kSkyKindPhysical) {
       if (!_physicalSky) {
         wroteStep0 = false;
       } else {
@@ -179,8 +180,8 @@ void OstrelSkyTranslator::Export(Int32 step) {
       }
     }
     if (wroteStep0) {
-      if (!bc->GetBool(kSkyCameraVisibleId, true)) OxNodeSetFlt(node, "camera", 0.0f);
-      if (Mode() == 0 && bc->GetBool(Ids().colorCorrect)) ExportColorCorrect("color");
+      if (!bc->GetBool(SKY_CAMERA_ENABLED, true)) OxNodeSetFlt(node, "camera", 0.0f);
+      if (Mode() == kSkyKindDome && bc->GetBool(Ids().colorCorrect)) ExportColorCorrect("color");
       // A surface closure feeding the colour is the dome's shader instead.
       OxNodeSetPtr(node, "shader", nullptr);
       OtNode* source = OxNodeGetLink(node, "color");
@@ -201,6 +202,6 @@ void OstrelSkyTranslator::Export(Int32 step) {
     }
   }
   GetStepMatrix(step);
-  if (wroteStep0) ApplyAttributeString(bc, kSkyAttributesId);
+  if (wroteStep0) ApplyAttributeString(bc, SKY_ATTRIBUTES);
   OxProfileUpdate(started, OxProfileCounter(), "virtual void OstrelSkyTranslator::Export(int)", node);
 }

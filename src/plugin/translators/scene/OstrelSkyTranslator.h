@@ -50,12 +50,5 @@ private:
   PhysicalSkyValues _physicalSkySnapshot;
 };
 
-// Sky object settings.
-enum : Int32 {
-  kSkyModeId = 14002,
-  kSkyAttributesId = 14003,
-  kSkyCameraVisibleId = 2001,
-  kSkyLinkModeId = 100200,
-  kSkyLinkListId = 100201,
-  kSkyUpdateFlush = 0x1000,
-};
+// The sky translator's own update bit: the renderer's cache of the sky is flushed.
+enum : Int32 { kSkyUpdateFlush = 0x1000 };

@@ -5,16 +5,8 @@
 #include "c4d_basetag.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/display/RenderContext.h"
+#include "plugin/util/documents/AovTagIds.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
-
-namespace {
-
-// Custom-AOV tag settings.
-constexpr Int32 kAovTypeId = 2101;  // 1 INT, 4 FLOAT, 6 RGBA, else RGB
-constexpr Int32 kAovInputLinkId = 2102;
-constexpr Int32 kBlendOpacityId = 2103;
-
-}  // namespace
 
 OstrelCustomAOVTagTranslator::OstrelCustomAOVTagTranslator(const char* className, BaseList2D* tag,
                                                            RenderContext* context)
@@ -28,7 +20,7 @@ String OstrelCustomAOVTagTranslator::GetElementPath() {
 
 const char* OstrelCustomAOVTagTranslator::GetNodeEntryName() {
   if (!GetElement()) return "";
-  switch (GetElement()->GetDataInstance()->GetInt32(kAovTypeId, 0)) {
+  switch (GetElement()->GetDataInstance()->GetInt32(CUSTOM_AOV_TYPE, 0)) {
     case 4:
       return "aov_write_float";
     case 6:
@@ -46,13 +38,13 @@ String OstrelCustomAOVTagTranslator::GetAovName() {
 }
 
 bool OstrelCustomAOVTagTranslator::GetBlendOpacity() {
-  return !GetElement() || GetElement()->GetDataInstance()->GetBool(kBlendOpacityId, false);
+  return !GetElement() || GetElement()->GetDataInstance()->GetBool(CUSTOM_AOV_BLEND_OPACITY, false);
 }
 
 BaseList2D* OstrelCustomAOVTagTranslator::GetAovInputElement() {
   if (!GetElement()) return nullptr;
   RenderContext* context = GetRenderContext();
-  return GetElement()->GetDataInstance()->GetLink(kAovInputLinkId, context ? context->GetDocument() : nullptr);
+  return GetElement()->GetDataInstance()->GetLink(CUSTOM_AOV_MATERIAL, context ? context->GetDocument() : nullptr);
 }
 
 void OstrelCustomAOVTagTranslator::ExportAovWrite() {

@@ -1,16 +1,6 @@
 #include "plugin/translators/tags/OstrelObjectMaskTagTranslator.h"
 
-namespace {
-
-// Object-mask tag settings.
-constexpr Int32 kBlendOpacityId = 2101;
-constexpr Int32 kMaskTypeId = 2102;  // 0 FLOAT, 1 RGB, 2 RGBA
-constexpr Int32 kRedId = 2103;
-constexpr Int32 kGreenId = 2104;
-constexpr Int32 kBlueId = 2105;
-constexpr Int32 kAlphaId = 2106;
-
-}  // namespace
+#include "plugin/util/documents/AovTagIds.h"
 
 OstrelObjectMaskTagTranslator::OstrelObjectMaskTagTranslator(const char* className, BaseList2D* tag,
                                                              RenderContext* context)
@@ -20,7 +10,7 @@ OstrelObjectMaskTagTranslator::OstrelObjectMaskTagTranslator(const char* classNa
 
 const char* OstrelObjectMaskTagTranslator::GetNodeEntryName() {
   if (!GetElement()) return "";
-  switch (GetElement()->GetDataInstance()->GetInt32(kMaskTypeId, 0)) {
+  switch (GetElement()->GetDataInstance()->GetInt32(OBJECT_MASK_TYPE, 0)) {
     case 1:
       return "aov_write_rgb";
     case 2:
@@ -31,7 +21,7 @@ const char* OstrelObjectMaskTagTranslator::GetNodeEntryName() {
 }
 
 bool OstrelObjectMaskTagTranslator::GetBlendOpacity() {
-  return !GetElement() || GetElement()->GetDataInstance()->GetBool(kBlendOpacityId, false);
+  return !GetElement() || GetElement()->GetDataInstance()->GetBool(OBJECT_MASK_BLEND_OPACITY, false);
 }
 
 void OstrelObjectMaskTagTranslator::ExportMask() {
@@ -40,15 +30,15 @@ void OstrelObjectMaskTagTranslator::ExportMask() {
   OtNode* node = GetNode();
   const BaseContainer* data = GetElement()->GetDataInstance();
   auto channel = [&](Int32 id) { return data->GetBool(id, false) ? 1.0f : 0.0f; };
-  switch (data->GetInt32(kMaskTypeId, 0)) {
+  switch (data->GetInt32(OBJECT_MASK_TYPE, 0)) {
     case 0:
       OxNodeSetFlt(node, kAovInput, 1.0f);
       break;
     case 1:
-      OxNodeSetRGB(node, kAovInput, channel(kRedId), channel(kGreenId), channel(kBlueId));
+      OxNodeSetRGB(node, kAovInput, channel(OBJECT_MASK_RED), channel(OBJECT_MASK_GREEN), channel(OBJECT_MASK_BLUE));
       break;
     case 2:
-      OxNodeSetRGBA(node, kAovInput, channel(kRedId), channel(kGreenId), channel(kBlueId), channel(kAlphaId));
+      OxNodeSetRGBA(node, kAovInput, channel(OBJECT_MASK_RED), channel(OBJECT_MASK_GREEN), channel(OBJECT_MASK_BLUE), channel(OBJECT_MASK_ALPHA));
       break;
     default:
       break;  // an unknown mask type leaves the input unset

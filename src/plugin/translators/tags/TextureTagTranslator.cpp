@@ -8,6 +8,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/registry/C4DOxShaders.h"
@@ -19,12 +20,8 @@ constexpr Int32 kCameraLinkId = 1017;
 constexpr Int32 kAspectFirstId = 1018;
 constexpr Int32 kAspectSecondId = 1020;
 constexpr Int32 kProjectionCamera = 8;
-// Reference-pose tag and its switch.
-constexpr Int32 kReferencePoseTagId = 5690;
+// The switch of the host's reference-pose tag (Tsticktexture).
 constexpr Int32 kReferencePoseOnId = 1000;
-// Renderer object tag: a texture tag chosen there renders without its projection node.
-constexpr Int32 kObjectTagUsesTextureTagId = 68009748;
-constexpr Int32 kObjectTagTextureTagLinkId = 1006037319;
 constexpr Int32 kMaterialRebuildBit = 0x4;
 
 struct TextureNames {
@@ -78,8 +75,8 @@ bool TextureTagTranslator::IsEnabled() {
     const BaseContainer* settings = objectTag->GetDataInstance();
     RenderContext* context = GetRenderContext();
     BaseDocument* doc = context ? context->GetDocument() : nullptr;
-    if (settings->GetBool(kObjectTagUsesTextureTagId, false) &&
-        settings->GetLink(kObjectTagTextureTagLinkId, doc) == element)
+    if (settings->GetBool(OSTREL_TAG_USE_TEXTURE_TAG, false) &&
+        settings->GetLink(OSTREL_TAG_TEXTURE_TAG, doc) == element)
       return false;
   }
   return AbstractTagTranslator::IsEnabled();
@@ -127,7 +124,7 @@ bool TextureTagTranslator::UsesReferencePositions() {
   BaseObject* owner = element ? static_cast<BaseTag*>(element)->GetObject() : nullptr;
   if (!owner) return false;
   for (BaseTag* tag = owner->GetFirstTag(); tag; tag = tag->GetNext())
-    if (tag->GetType() == kReferencePoseTagId && tag->GetDataInstance()->GetBool(kReferencePoseOnId, false)) return true;
+    if (tag->GetType() == Tsticktexture && tag->GetDataInstance()->GetBool(kReferencePoseOnId, false)) return true;
   return false;
 }
 

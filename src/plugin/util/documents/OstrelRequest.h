@@ -42,6 +42,13 @@ enum : Int32 {
   OSTREL_REQUEST_REFERENCE_GEOMETRY = 1050,   // void answer = the tag's recorded ReferenceGeometry
 };
 
+// Request codes answered by the scatter object (scatter/OstrelScatter.h) and the procedural
+// object (procedural/OstrelProcedural.h).
+enum : Int32 {
+  OSTREL_REQUEST_DISPLAY_DATA = 1096,    // void ViewportDisplayList argument 1, Bool argument 2 fill
+  OSTREL_REQUEST_SCATTER_POINTS = 1901,  // scatter: void answer = a new ScatterPointData
+};
+
 // Request codes answered by the render settings' video post.
 enum : Int32 {
   OSTREL_REQUEST_COLOR_MANAGER = 1082,        // void answer = the video post's colour manager

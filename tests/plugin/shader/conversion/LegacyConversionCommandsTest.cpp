@@ -49,7 +49,7 @@ protected:
     return nullptr;
   }
   static GvNode* Reference(BaseMaterial* in, BaseMaterial* target) {
-    GvNode* node = OstrelShaderNetwork::CreateGvNode(OstrelShaderNetwork::GetNodeMaster(in), ID_REFERENCE_GV_OPERATOR, 0, 0, 0, nullptr);
+    GvNode* node = OstrelShaderNetwork::CreateGvNode(OstrelShaderNetwork::GetNodeMaster(in), kReferenceGvOperatorId, 0, 0, 0, nullptr);
     node->GetOpContainerInstance()->SetLink(200, target);
     return node;
   }

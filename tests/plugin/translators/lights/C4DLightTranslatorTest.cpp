@@ -200,13 +200,13 @@ TEST_F(C4DLightTranslatorTest, TemperatureReplacesOrMultipliesTheColour) {
   BaseObject* light = AddLight(LIGHT_TYPE_OMNI);
   light->GetDataInstance()->SetVector(LIGHT_COLOR, Vector(0.5, 1.0, 0.25));
   BaseContainer* tag = ObjectTag(light)->GetDataInstance();
-  tag->SetBool(kLightUseTemperatureId, true);
-  tag->SetFloat(kLightTemperatureId, 3000.0);
+  tag->SetBool(LIGHT_USE_TEMPERATURE, true);
+  tag->SetFloat(LIGHT_TEMPERATURE, 3000.0);
   OtNode* plain = Translate(light)->GetNode();
   const OtRGB black = OxNodeGetRGB(plain, "color");
   EXPECT_FALSE(OxNodeIsLinked(plain, "color"));
 
-  tag->SetBool(kLightTemperatureMultiplyId, true);
+  tag->SetBool(LIGHT_TEMPERATURE_MULTIPLY, true);
   OtNode* multiplied = Translate(light)->GetNode();
   const OtRGB product = OxNodeGetRGB(multiplied, "color");
   EXPECT_FLOAT_EQ(product.r, black.r * 0.5f);
@@ -217,9 +217,9 @@ TEST_F(C4DLightTranslatorTest, TemperatureReplacesOrMultipliesTheColour) {
 TEST_F(C4DLightTranslatorTest, TemperatureOfALinkedColourGoesThroughAMultiplyNode) {
   BaseObject* light = AddLight(LIGHT_TYPE_OMNI);
   BaseContainer* tag = ObjectTag(light)->GetDataInstance();
-  tag->SetBool(kLightUseTemperatureId, true);
-  tag->SetBool(kLightTemperatureMultiplyId, true);
-  tag->SetFloat(kLightTemperatureId, 6500.0);
+  tag->SetBool(LIGHT_USE_TEMPERATURE, true);
+  tag->SetBool(LIGHT_TEMPERATURE_MULTIPLY, true);
+  tag->SetFloat(LIGHT_TEMPERATURE, 6500.0);
   auto* translator = new C4DLightTranslator(light, &context);
   graph.AddTranslator(translator);
   translator->EnsureNode();
@@ -240,7 +240,7 @@ TEST_F(C4DLightTranslatorTest, TemperatureOfALinkedColourGoesThroughAMultiplyNod
     EXPECT_EQ(component, 1) << pass;  // "g"
   }
 
-  tag->SetBool(kLightUseTemperatureId, false);
+  tag->SetBool(LIGHT_USE_TEMPERATURE, false);
   translator->Export(0);
   EXPECT_EQ(translator->GetMultiplyNode(), nullptr);
   EXPECT_EQ(OxNodeGetLink(node, "color"), texture);
@@ -254,7 +254,7 @@ TEST_F(C4DLightTranslatorTest, FiltersKeepOnlyLightFiltersAndVanishedOnesMarkThe
   other->CreateNode();
   InExcludeData list;
   list.InsertObject(notAFilter, 1);
-  ObjectTag(light)->GetDataInstance()->SetData(kLightFilterListId, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
+  ObjectTag(light)->GetDataInstance()->SetData(LIGHT_FILTERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
   C4DLightTranslator* translator = Translate(light);
   EXPECT_EQ(RendererMessageCount("NotAFilter is not a valid light filter"), 1);
   OtArray* filters = OxNodeGetArray(translator->GetNode(), "filters");
@@ -268,7 +268,7 @@ TEST_F(C4DLightTranslatorTest, FiltersKeepOnlyLightFiltersAndVanishedOnesMarkThe
   BaseObject::Free(notAFilter);
   EXPECT_TRUE(translator->IsDirtyFor(kDirtyData));
   auto* stored = static_cast<InExcludeData*>(
-      ObjectTag(light)->GetDataInstance()->GetCustomDataType(kLightFilterListId, CUSTOMDATATYPE_INEXCLUDE_LIST));
+      ObjectTag(light)->GetDataInstance()->GetCustomDataType(LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST));
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->GetObjectCount(), 1);
 }
@@ -277,7 +277,7 @@ TEST_F(C4DLightTranslatorTest, LightGroupComesFromTheObjectTag) {
   BaseObject* bare = AddLight(LIGHT_TYPE_OMNI);
   EXPECT_EQ(OxNodeGetStr(Translate(bare)->GetNode(), "aov").str(), "default");  // left as it was
   BaseObject* grouped = AddLight(LIGHT_TYPE_OMNI);
-  ObjectTag(grouped)->GetDataInstance()->SetString(kLightGroupId, String("key lights"));
+  ObjectTag(grouped)->GetDataInstance()->SetString(LIGHT_GROUP, String("key lights"));
   const std::string aov = OxNodeGetStr(Translate(grouped)->GetNode(), "aov").str();
   EXPECT_FALSE(aov.empty());
   EXPECT_EQ(aov.find(' '), std::string::npos);

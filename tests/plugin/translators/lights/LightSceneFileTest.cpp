@@ -8,6 +8,7 @@
 #include "support/ShaderLinkedColour.h"
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
+#include "plugin/objects/OstrelSky.h"
 #include "plugin/objects/OstrelVolume.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/scene/BackgroundTranslator.h"
@@ -66,9 +67,9 @@ TEST_F(LightSceneFileTest, ReferenceExportLoadsBackWithTheSameNodes) {
   q->SetFloat(Id("quad_light.width"), 200.0);
   q->SetFloat(Id("quad_light.height"), 100.0);
   q->SetBool(Id("color_correct.enable"), true);
-  q->SetBool(kLightUseTemperatureId, true);
-  q->SetBool(kLightTemperatureMultiplyId, true);
-  q->SetFloat(kLightTemperatureId, 4000.0);
+  q->SetBool(LIGHT_USE_TEMPERATURE, true);
+  q->SetBool(LIGHT_TEMPERATURE_MULTIPLY, true);
+  q->SetFloat(LIGHT_TEMPERATURE, 4000.0);
   auto* quadTranslator = new OxLightTranslator(quad, &context);
   graph.AddTranslator(quadTranslator);
   quadTranslator->EnsureNode();
@@ -82,7 +83,7 @@ TEST_F(LightSceneFileTest, ReferenceExportLoadsBackWithTheSameNodes) {
 
   for (Int32 mode : {0, 1}) {
     BaseObject* sky = Add(kOstrelSkyObjectId, mode == 0 ? "Dome" : "Sky");
-    sky->GetDataInstance()->SetInt32(kSkyModeId, mode);
+    sky->GetDataInstance()->SetInt32(SKY_KIND, mode);
     Translate<OstrelSkyTranslator>(sky);
   }
 

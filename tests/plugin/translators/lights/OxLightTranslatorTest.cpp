@@ -158,9 +158,9 @@ TEST_F(OxLightTranslatorTest, PortalShapesTheSkyWithoutLightSettings) {
   data->SetFloat(Id("light_portal.width"), 4.0);
   data->SetFloat(Id("light_portal.height"), 2.0);
   data->SetFloat(Id("quad_light.intensity"), 7.0);
-  data->SetBool(kLightUseTemperatureId, true);
-  data->SetFloat(kLightTemperatureId, 2000.0);
-  data->SetString(kLightGroupId, String("key"));
+  data->SetBool(LIGHT_USE_TEMPERATURE, true);
+  data->SetFloat(LIGHT_TEMPERATURE, 2000.0);
+  data->SetString(LIGHT_GROUP, String("key"));
   OtNode* node = Translate(portal)->GetNode();
   EXPECT_EQ(EntryOf(node), "quad_light");
   EXPECT_TRUE(OxNodeGetBool(node, "portal"));
@@ -224,9 +224,9 @@ TEST_F(OxLightTranslatorTest, ColourCorrectionAndTemperatureChainOnReExport) {
   BaseContainer* data = quad->GetDataInstance();
   data->SetBool(Id("color_correct.enable"), true);
   data->SetFloat(Id("color_correct.saturation"), 0.5);
-  data->SetBool(kLightUseTemperatureId, true);
-  data->SetBool(kLightTemperatureMultiplyId, true);
-  data->SetFloat(kLightTemperatureId, 3000.0);
+  data->SetBool(LIGHT_USE_TEMPERATURE, true);
+  data->SetBool(LIGHT_TEMPERATURE_MULTIPLY, true);
+  data->SetFloat(LIGHT_TEMPERATURE, 3000.0);
   auto* translator = new OxLightTranslator(quad, &context);
   graph.AddTranslator(translator);
   translator->EnsureNode();
@@ -253,14 +253,14 @@ TEST_F(OxLightTranslatorTest, ColourCorrectionAndTemperatureChainOnReExport) {
 TEST_F(OxLightTranslatorTest, QuadAndSkyEditsAskForTheirCacheFlush) {
   BaseObject* quad = AddLight("quad_light");
   BaseContainer* data = quad->GetDataInstance();
-  data->SetBool(kLightUseTemperatureId, true);
-  data->SetBool(kLightTemperatureMultiplyId, true);
-  data->SetFloat(kLightTemperatureId, 3000.0);
+  data->SetBool(LIGHT_USE_TEMPERATURE, true);
+  data->SetBool(LIGHT_TEMPERATURE_MULTIPLY, true);
+  data->SetFloat(LIGHT_TEMPERATURE, 3000.0);
   OxLightTranslator* translator = Translate(quad);
   translator->StoreDirtySnapshot();
   EXPECT_EQ(Update(translator), 0);
   const int before = Flushes(4);
-  data->SetFloat(kLightTemperatureId, 4000.0);
+  data->SetFloat(LIGHT_TEMPERATURE, 4000.0);
   quad->SetDirty(DIRTYFLAGS_DATA);
   EXPECT_EQ(Update(translator) & OxLightTranslator::kQuadLightFlush, OxLightTranslator::kQuadLightFlush);
   EXPECT_EQ(Flushes(4), before + 1);

@@ -11,6 +11,7 @@
 #include "support/RendererElements.h"
 #include "support/ShaderLinkedColour.h"
 #include "support/TranslatorFixture.h"
+#include "plugin/objects/OstrelSky.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/scene/OstrelSkyPhysicalSkyTranslator.h"
 #include "plugin/translators/scene/OstrelSkyTranslator.h"
@@ -30,7 +31,7 @@ protected:
   }
   BaseObject* AddSky(Int32 mode) {
     BaseObject* sky = Add(kOstrelSkyObjectId, "Sky");
-    sky->GetDataInstance()->SetInt32(kSkyModeId, mode);
+    sky->GetDataInstance()->SetInt32(SKY_KIND, mode);
     // Turned a quarter about the host's Y axis: X → -Z, Z → X.
     sky->SetMg(Matrix(Vector(0, 0, 0), Vector(0, 0, -1), Vector(0, 1, 0), Vector(1, 0, 0)));
     return sky;
@@ -90,7 +91,7 @@ TEST_F(OstrelSkyTranslatorTest, DomeFrameIsAQuarterTurnWithOptionalFlip) {
 TEST_F(OstrelSkyTranslatorTest, HiddenFromTheCameraWritesCameraZero) {
   for (bool visible : {true, false}) {
     BaseObject* sky = AddSky(0);
-    sky->GetDataInstance()->SetBool(kSkyCameraVisibleId, visible);
+    sky->GetDataInstance()->SetBool(SKY_CAMERA_ENABLED, visible);
     sky->GetDataInstance()->SetFloat(ParamIdHash("skydome_light.camera"), 0.75);
     OstrelSkyTranslator* translator = Translate(sky);
     OtNode* dome = translator->GetNode();
@@ -148,7 +149,7 @@ TEST_F(OstrelSkyTranslatorTest, ColourCorrectionSitsBetweenTheDomeAndItsColourSo
 TEST_F(OstrelSkyTranslatorTest, TheAttributeStringIsAppliedLast) {
   BaseObject* sky = AddSky(0);
   sky->GetDataInstance()->SetFloat(ParamIdHash("skydome_light.camera"), 0.75);
-  sky->GetDataInstance()->SetString(kSkyAttributesId, String("camera 0.25"));
+  sky->GetDataInstance()->SetString(SKY_ATTRIBUTES, String("camera 0.25"));
   EXPECT_FLOAT_EQ(OxNodeGetFlt(Translate(sky)->GetNode(), "camera"), 0.25f);
 }
 

@@ -10,3 +10,6 @@ bool IsWrapperToo(Int32 type) { return type == 0xFD091; }
 constexpr Int32 kUserMaterialId = kMaterialId;
 enum : Int32 { kFirstUserId = kMaterialId + 1, kOtherMaterial = kMaterialId };
 constexpr Int32 kShape = LIGHT_AREADETAILS_SHAPE;
+constexpr Int32 kTextureTagLink = 1006037319;
+constexpr Int32 kCameraEntry = 101001;
+enum : Int32 { USER_MATERIAL_ID = kMaterialId, kTagCameraEntry = OSTREL_TAG_CAMERA_ENTRY };

@@ -1,0 +1,26 @@
+// Description ids of the tags that write an AOV, which the translators of the tags and of their
+// objects read: the custom-AOV tag (1036856, tag/OstrelCustomAOVTag.h) and the object-mask tag
+// (1034693, tag/OstrelObjectMaskTag.h), whose mask channels are written into the AOV.
+#pragma once
+#include "c4d_types.h"
+
+// The custom-AOV tag.
+enum : Int32 {
+  CUSTOM_AOV_NAME = 2100,           // String
+  CUSTOM_AOV_TYPE = 2101,           // Int32: 1 integer, 2 RGB, 3 colour, 4 float, 5 vector, 6 RGBA
+  CUSTOM_AOV_MATERIAL = 2102,       // link to a material
+  CUSTOM_AOV_BLEND_OPACITY = 2103,  // Bool, enabled unless the type choice is 1
+};
+
+// The object-mask tag.
+enum : Int32 {
+  OBJECT_MASK_MODE = 2107,       // Int32: 0 writes the AOV named in 2100
+  OBJECT_MASK_AOV_NAME = 2100,   // String, shown in mode 0
+  OBJECT_MASK_TYPE = 2102,       // Int32: 0 float, 1 RGB, 2 RGBA
+  OBJECT_MASK_TYPE_ITEM = 2001,  // description item shown for type choices 1 and 2
+  OBJECT_MASK_RED = 2103,        // Bool, default true
+  OBJECT_MASK_GREEN = 2104,
+  OBJECT_MASK_BLUE = 2105,
+  OBJECT_MASK_ALPHA = 2106,      // shown for type choice 2
+  OBJECT_MASK_BLEND_OPACITY = 2101,
+};
