@@ -114,16 +114,17 @@ std::string ResolveTemplate(BaseMaterial* material, const std::string& pattern, 
   return resolver ? resolver->Resolve(pattern, options) : pattern;
 }
 
-// Intersects the running set with one texture's set; the first texture's set starts it,
-// so an empty intersection stays empty.
+// Intersects the running set with one texture's set. An empty running set, the first
+// texture's or one that an intersection emptied, is replaced by the texture's set, so the
+// set holds what every texture since it was last empty has.
 template <class T>
-void Intersect(std::optional<std::set<T>>& running, const std::set<T>& found) {
-  if (!running) {
+void Intersect(std::set<T>& running, const std::set<T>& found) {
+  if (running.empty()) {
     running = found;
     return;
   }
   std::set<T> both;
-  std::set_intersection(running->begin(), running->end(), found.begin(), found.end(), std::inserter(both, both.end()));
+  std::set_intersection(running.begin(), running.end(), found.begin(), found.end(), std::inserter(both, both.end()));
   running = std::move(both);
 }
 
@@ -198,7 +199,7 @@ void RouteToSurface(const OstrelMaterialGraph& network, OstrelShaderNode& chosen
 }  // namespace
 
 std::set<std::string> CollectTileValues(BaseMaterial* material, std::vector<TileTexture>& textures, Bool udim) {
-  std::optional<std::set<std::string>> running;
+  std::set<std::string> running;
   const char* const tokens[] = {udim ? "<udim>" : "<tile>", udim ? "<UDIM>" : "<TILE>"};
   const size_t width = udim ? 4 : 6;
   for (std::unique_ptr<OstrelShaderNode>& node : UpstreamImageNodes(material)) {
@@ -218,11 +219,11 @@ std::set<std::string> CollectTileValues(BaseMaterial* material, std::vector<Tile
     textures.push_back({std::move(node), pattern});
     Intersect(running, values);
   }
-  return running.value_or(std::set<std::string>());
+  return running;
 }
 
 std::vector<Int32> CollectSequenceFrames(BaseMaterial* material) {
-  std::optional<std::set<Int32>> running;
+  std::set<Int32> running;
   for (const std::unique_ptr<OstrelShaderNode>& node : UpstreamImageNodes(material)) {
     const std::string pattern = FileTemplate(*node);
     if (pattern.empty() || pattern.find('#') == std::string::npos) continue;
@@ -239,8 +240,7 @@ std::vector<Int32> CollectSequenceFrames(BaseMaterial* material) {
     }
     Intersect(running, frames);
   }
-  const std::set<Int32> frames = running.value_or(std::set<Int32>());
-  return std::vector<Int32>(frames.begin(), frames.end());
+  return std::vector<Int32>(running.begin(), running.end());
 }
 
 namespace {

@@ -123,6 +123,23 @@ TEST_F(TextureWriting, TileSetsIntersectAndAnEmptyOneWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(folder.Path("out.1001.png")));
 }
 
+TEST_F(TextureWriting, ATextureAfterAnEmptiedTileSetStartsItAgain) {
+  WriteImage(folder.Path("e.1001.png"), 4);
+  WriteImage(folder.Path("f.1002.png"), 4);
+  WriteImage(folder.Path("g.1003.png"), 4);
+  GvNode* first = AddNode("multiply", "first");
+  GvNode* top = AddNode("multiply", "top");
+  Connect(Image("e", folder.Path("e.<udim>.png")), first, ShaderParamTable::EntryId("multiply", "input1"));
+  Connect(Image("f", folder.Path("f.<udim>.png")), first, ShaderParamTable::EntryId("multiply", "input2"));
+  Connect(first, top, ShaderParamTable::EntryId("multiply", "input1"));
+  Connect(Image("g", folder.Path("g.<udim>.png")), top, ShaderParamTable::EntryId("multiply", "input2"));
+  ConnectRoot(top);
+  // e and f share no tile; g, met after them, has 1003.
+  std::vector<TileTexture> textures;
+  EXPECT_EQ(CollectTileValues(material, textures, true), (std::set<std::string>{"1003"}));
+  EXPECT_EQ(textures.size(), 3u);
+}
+
 TEST_F(TextureWriting, SequenceFramesWriteOneImageEachUnderTheirOwnNames) {
   for (const char* frame : {"00", "01", "02"}) WriteImage(folder.Path(std::string("seq_") + frame + ".png"), 4);
   GvNode* image = Image("seq", folder.Path("seq_##.png"));
