@@ -141,7 +141,7 @@ Bool OstrelShaderNetworkEditor::Command(Int32 id, const BaseContainer& msg) {
       dialog.OpenForMaterials(GetPresetManager(), kPresetDialogSave);
       // The preset a confirmed name replaces goes once the new one is saved.
       const String replaced = dialog.GetSelectedPresetId();
-      if (SavePreset(dialog.GetPresetPath(), id == SHADER_EDITOR_MENU_SAVE_SELECTED_PRESET) && !replaced.IsEmpty()) {
+      if (SavePreset(dialog.GetEnteredName(), id == SHADER_EDITOR_MENU_SAVE_SELECTED_PRESET) && !replaced.IsEmpty()) {
         GetPresetManager()->DeletePreset(replaced);
         if (OstrelNodeTreeGui* tree = GetNodeTreeGui()) tree->RebuildKeepOpen();
       }
