@@ -89,12 +89,12 @@ Bool OstrelAssetBrowserPresetManager::ApplyAovPreset(BaseObject* driver, const c
     else CreateAovObject(loaded.get(), String("RGBA"), false);
   }
 
-  // Recorded in the caller's undo step, which owns the replaced AOVs. Other children the
-  // user put below the driver stay: they are not the preset's to replace.
+  // The preset replaces everything below the driver; the removals are recorded in the
+  // caller's undo step, which owns what it removes.
   BaseDocument* doc = driver->GetDocument();
   for (BaseObject* child = driver->GetDown(); child;) {
     BaseObject* next = child->GetNext();
-    if (IsAov(child)) RemoveRecorded(child);
+    RemoveRecorded(child);
     child = next;
   }
   for (BaseObject* aov = loaded->GetDown(); aov; aov = aov->GetNext()) {

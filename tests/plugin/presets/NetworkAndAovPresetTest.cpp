@@ -186,15 +186,17 @@ TEST_F(StartedPresets, AnAovPresetReplacesTheAovsOfADriver) {
   doc->StartUndo();
   ASSERT_TRUE(manager->ApplyAovPreset(display, "Looks"));
   doc->EndUndo();
-  EXPECT_EQ(ChildNames(display), (std::vector<std::string>{"notes", "beauty", "diffuse", "specular"}));
+  // Every child goes, the object the user put below the driver too (undoably).
+  EXPECT_EQ(ChildNames(display), (std::vector<std::string>{"beauty", "diffuse", "specular"}));
   ASSERT_EQ(doc->GetUndoSteps().size(), steps + 1) << "the caller's one step";
   std::vector<BaseList2D*> deleted;
   for (const UndoEntry& entry : doc->GetUndoSteps().back().entries)
     if (entry.type == UNDOTYPE_DELETEOBJ) deleted.push_back(static_cast<BaseList2D*>(entry.element));
   // Held by the undo step, they are out of the document, and links no longer reach them.
-  ASSERT_EQ(deleted.size(), 2u) << "the old beauty and z, still alive for the undo step";
+  ASSERT_EQ(deleted.size(), 3u) << "the old beauty, z and the notes, still alive for the undo step";
   EXPECT_EQ(deleted[0], oldBeauty);
   ASSERT_NE(deleted[1], nullptr);
+  EXPECT_EQ(deleted[2], kept);
   for (BaseList2D* element : deleted) {
     EXPECT_EQ(element->GetDocument(), nullptr);
     BaseLink* link = BaseLink::Alloc();
