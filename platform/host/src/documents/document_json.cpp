@@ -33,6 +33,7 @@
 #include "c4d_basedraw.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
+#include "c4d_particles.h"
 #include "c4d_baseshader.h"
 #include "c4d_basetag.h"
 #include "c4d_basetime.h"
@@ -649,6 +650,29 @@ struct Builder {
     spline->SetSegments(segments);
   }
 
+  // A particle group's particles: its points, with the particle system's id of each (in
+  // order, 0, 1, ..., unless "particleIds" lists them, one per point).
+  void BuildParticleGroup(ParticleGroupObject* group, const json& node, const std::string& where) {
+    const std::vector<Vector> points = Vectors(node, "points", where);
+    group->ResizePoints(static_cast<Int32>(points.size()));
+    std::copy(points.begin(), points.end(), group->GetPointW());
+    std::vector<Int32> ids(points.size());
+    const json& given = ListOf(node, "particleIds", where);
+    if (!given.empty() && given.size() != points.size())
+      throw FormatError(where + ".particleIds: " + std::to_string(given.size()) + " ids for " + std::to_string(points.size()) +
+                        " points");
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (given.empty()) {
+        ids[i] = static_cast<Int32>(i);
+        continue;
+      }
+      if (!given[i].is_number_integer() || given[i].get<Int64>() < 0 || given[i].get<Int64>() > std::numeric_limits<Int32>::max())
+        throw FormatError(where + ".particleIds[" + std::to_string(i) + "]: expected an id from 0 to 2147483647");
+      ids[i] = given[i].get<Int32>();
+    }
+    group->SetParticleIds(ids);
+  }
+
   // A multi-instance's matrices, one per instance.
   void BuildInstances(InstanceObject* instance, const json& node, const std::string& where) {
     const json& list = ListOf(node, "instances", where);
@@ -834,7 +858,7 @@ struct Builder {
   BaseObject* BuildObject(const json& node, BaseObject* parent, BaseObject* pred, const std::string& at) {
     if (!node.is_object()) throw FormatError(at + ": expected an object");
     WarnUnknownKeys(node, {"type", "name", "matrix", "position", "rotation", "scale", "points", "polygons", "segments",
-                           "instances", "guides", "parameters", "pluginData", "tags", "graph", "tracks", "active", "selected",
+                           "instances", "guides", "particleIds", "parameters", "pluginData", "tags", "graph", "tracks", "active", "selected",
                            "children"},
                     at);
     const Int32 type = TypeOf(node, at);
@@ -854,6 +878,7 @@ struct Builder {
     if (type == Ospline) BuildSpline(static_cast<SplineObject*>(op), node, at);
     if (type == Oinstance) BuildInstances(static_cast<InstanceObject*>(op), node, at);
     if (type == Ohair) BuildHair(op, node, at);
+    if (type == Oparticlegroup || type == Oparticlemultigroup) BuildParticleGroup(static_cast<ParticleGroupObject*>(op), node, at);
     SetParameters(op, node, at);
     BuildTags(op, node, at);
     BuildGraph(op, node, at);

@@ -17,6 +17,7 @@
 #include "c4d_basedraw.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
+#include "c4d_particles.h"
 #include "c4d_baseshader.h"
 #include "c4d_basetag.h"
 #include "c4d_customdata.h"
@@ -406,6 +407,16 @@ private:
         segments.push_back({{"count", spline->GetSegmentR()[i].cnt}, {"closed", static_cast<bool>(spline->GetSegmentR()[i].closed)}});
       node["points"] = points;
       if (!segments.empty()) node["segments"] = segments;
+    }
+    if (op->GetType() == Oparticlegroup || op->GetType() == Oparticlemultigroup) {
+      const auto* group = static_cast<ParticleGroupObject*>(op);
+      json points = json::array();
+      for (Int32 i = 0; i < group->GetPointCount(); ++i) points.push_back(VectorJson(group->GetPointR()[i]));
+      node["points"] = points;
+      const std::vector<Int32>& ids = group->GetParticleIds();
+      bool inOrder = static_cast<Int32>(ids.size()) == group->GetPointCount();
+      for (std::size_t i = 0; inOrder && i < ids.size(); ++i) inOrder = ids[i] == static_cast<Int32>(i);
+      if (!inOrder) node["particleIds"] = ids;
     }
     if (op->GetType() == Oinstance) {
       const auto* instance = static_cast<InstanceObject*>(op);
