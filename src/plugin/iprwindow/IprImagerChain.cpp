@@ -66,7 +66,6 @@ void SuspendIprImagers(BaseDocument* doc) {
   }
   if (BaseContainer* data = GetVideoPostContainer(kRendererVideoPostId, doc, true))
     data->SetContainer(kSuspendedImagersKey, suspended);
-  EventAdd();
 }
 
 void RestoreIprImagers(BaseDocument* doc) {
@@ -87,7 +86,6 @@ void RestoreIprImagers(BaseDocument* doc) {
     SetAllIprImagersEnabled(doc, true);
     return;
   }
-  EventAdd();
 }
 
 void RemoveIprImagers(BaseDocument* doc, const std::set<UInt32>& ids) {
