@@ -673,6 +673,44 @@ struct Builder {
     group->SetParticleIds(ids);
   }
 
+  // The particle system's groups (nested under "groups") and their particles: "matrix" or
+  // "position", "alive" (true), "velocity", "size", "mass", "scale", "color" and "age" (seconds).
+  void BuildParticleGroups(const json& list, TP_PGroup* parent, const std::string& where) {
+    if (list.empty()) return;
+    auto* system = dynamic_cast<TP_MasterSystem*>(doc->FindSceneHook(ID_THINKINGPARTICLES));
+    if (!system) throw FormatError(where + ": the document has no particle system");
+    const NestingLevel level(nesting, where);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string at = where + "[" + std::to_string(i) + "]";
+      const json& node = list[i];
+      if (!node.is_object() || !node.contains("name") || !node["name"].is_string())
+        throw FormatError(at + ": expected an object with a \"name\"");
+      WarnUnknownKeys(node, {"name", "particles", "groups"}, at);
+      TP_PGroup* group = system->AllocParticleGroup(String(node["name"].get<std::string>()), parent);
+      const json& particles = ListOf(node, "particles", at);
+      for (std::size_t k = 0; k < particles.size(); ++k) {
+        const std::string pat = at + ".particles[" + std::to_string(k) + "]";
+        const json& p = particles[k];
+        if (!p.is_object()) throw FormatError(pat + ": expected an object");
+        WarnUnknownKeys(p, {"matrix", "position", "alive", "velocity", "size", "mass", "scale", "color", "age"}, pat);
+        Matrix m = p.contains("matrix") ? ToMatrix(p["matrix"], pat + ".matrix") : Matrix();
+        if (p.contains("position")) m.off = ToVector(p["position"], pat + ".position");
+        const Int32 id = system->AllocParticle(group, m);
+        if (p.contains("alive")) {
+          if (!p["alive"].is_boolean()) throw FormatError(pat + ".alive: expected true or false");
+          system->SetAlive(id, p["alive"].get<bool>());
+        }
+        if (p.contains("velocity")) system->SetVelocity(id, ToVector(p["velocity"], pat + ".velocity"));
+        if (p.contains("size")) system->SetSize(id, FloatOf(p["size"], pat + ".size"));
+        if (p.contains("mass")) system->SetMass(id, FloatOf(p["mass"], pat + ".mass"));
+        if (p.contains("scale")) system->SetScale(id, ToVector(p["scale"], pat + ".scale"));
+        if (p.contains("color")) system->SetColor(id, ToVector(p["color"], pat + ".color"));
+        if (p.contains("age")) system->SetAge(id, BaseTime(FloatOf(p["age"], pat + ".age")));
+      }
+      BuildParticleGroups(ListOf(node, "groups", at), group, at + ".groups");
+    }
+  }
+
   // A multi-instance's matrices, one per instance.
   void BuildInstances(InstanceObject* instance, const json& node, const std::string& where) {
     const json& list = ListOf(node, "instances", where);
@@ -1079,7 +1117,7 @@ struct Builder {
   void Build(const json& root) {
     if (!root.is_object()) throw FormatError("the document must be a JSON object");
     WarnUnknownKeys(root, {"name", "stored", "fps", "minFrame", "maxFrame", "frame", "materials", "objects", "renderData",
-                           "settings", "camera", "level"},
+                           "settings", "camera", "level", "particleGroups"},
                     "");
     if (root.contains("stored")) {
       if (!root["stored"].is_boolean()) throw FormatError("stored: expected true or false");
@@ -1097,6 +1135,7 @@ struct Builder {
     if (root.contains("frame")) doc->SetTime(frameOf("frame"));
     SetName(doc, root, "document");
     BuildMaterials(ListOf(root, "materials", "document"));
+    BuildParticleGroups(ListOf(root, "particleGroups", "document"), nullptr, "particleGroups");
     BuildObjects(ListOf(root, "objects", "document"), nullptr, "objects");
     if (root.contains("renderData")) {
       // The document's own default render data gives way to the listed ones.

@@ -17,6 +17,7 @@
 #include "c4d_basedraw.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
+#include "c4d_memory.h"
 #include "c4d_particles.h"
 #include "c4d_baseshader.h"
 #include "c4d_basetag.h"
@@ -53,6 +54,36 @@ class Writer {
 public:
   explicit Writer(BaseDocument* doc) : _doc(doc) {}
 
+  // The groups right below parent (the top groups without one; the system's list starts with
+  // the parent itself), each with its particles and its own subgroups.
+  static json ParticleGroups(const TP_MasterSystem& system, TP_PGroup* parent) {
+    json out = json::array();
+    TP_PGroupArray list;
+    system.GetParticleGroups(parent, &list, TP_MasterSystem::kAllGroups, false);
+    for (Int64 i = 0; i < list.count; ++i) {
+      TP_PGroup* group = list.elements[i];
+      if (group == parent) continue;
+      json particles = json::array();
+      for (Int32 k = 0; k < group->GetParticleCount(); ++k) {
+        const Int32 id = group->GetParticleId(k);
+        particles.push_back({{"matrix", MatrixJson(system.GetMatrix(id))},
+                             {"alive", static_cast<bool>(system.Alive(id))},
+                             {"velocity", VectorJson(system.Velocity(id))},
+                             {"size", system.Size(id)},
+                             {"mass", system.Mass(id)},
+                             {"scale", VectorJson(system.Scale(id))},
+                             {"color", VectorJson(system.Color(id))},
+                             {"age", system.Age(id).Get()}});
+      }
+      json node = {{"name", group->GetName().GetUtf8()}, {"particles", particles}};
+      json children = ParticleGroups(system, group);
+      if (!children.empty()) node["groups"] = children;
+      out.push_back(node);
+    }
+    if (list.capacity > 0) DeleteMem(list.elements);
+    return out;
+  }
+
   json Document() {
     json root = json::object();
     root["stored"] = true;  // values as the elements store them: restored, not edited, on loading
@@ -66,6 +97,12 @@ public:
     for (BaseMaterial* m = _doc->GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(Material(m));
     root["materials"] = materials;
     root["objects"] = Objects(_doc->GetFirstObject());
+    if (auto* system = dynamic_cast<TP_MasterSystem*>(_doc->FindSceneHook(ID_THINKINGPARTICLES))) {
+      json groups = ParticleGroups(*system, nullptr);
+      if (system->GetDataChannelCount() > 0)
+        Dropped(nullptr, "the particle system's " + std::to_string(system->GetDataChannelCount()) + " data channels");
+      if (!groups.empty()) root["particleGroups"] = groups;
+    }
     json renderData = json::array();
     for (RenderData* rd = _doc->GetFirstRenderData(); rd; rd = rd->GetNext()) renderData.push_back(Render(rd));
     root["renderData"] = renderData;
