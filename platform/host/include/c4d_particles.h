@@ -95,6 +95,8 @@ public:
 
 protected:
   TP_MasterSystem(Int32 type) : BaseSceneHook(type) {}
+  // A copy of the document (the render's among them) carries the system's groups and particles.
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
   friend class ElementFactory;
 
 private:

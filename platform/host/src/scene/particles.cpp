@@ -1,5 +1,7 @@
 #include "c4d_particles.h"
 
+#include <map>
+
 #include "c4d_baseobject.h"
 #include "c4d_memory.h"
 #include "elements/registry_internal.h"
@@ -39,6 +41,23 @@ Bool TP_MasterSystem::Alive(Int32 particleId) const {
 
 Matrix TP_MasterSystem::GetMatrix(Int32 particleId) const {
   return particleId >= 0 && particleId < static_cast<Int32>(_particles.size()) ? _particles[particleId].matrix : Matrix();
+}
+
+Bool TP_MasterSystem::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) const {
+  if (!BaseSceneHook::CopyInto(destAtom, flags, trans)) return false;
+  auto* dest = static_cast<TP_MasterSystem*>(destAtom);
+  std::map<const TP_PGroup*, TP_PGroup*> copies;
+  dest->_groups.clear();
+  for (const auto& group : _groups) {
+    dest->_groups.push_back(std::make_unique<TP_PGroup>(*group));
+    copies[group.get()] = dest->_groups.back().get();
+  }
+  for (const auto& group : dest->_groups)
+    if (group->_parent) group->_parent = copies.at(group->_parent);
+  dest->_particles = _particles;
+  dest->_channels = _channels;
+  dest->_changeValue = _changeValue;
+  return true;
 }
 
 TP_PGroup* TP_MasterSystem::AllocParticleGroup(const String& name, TP_PGroup* parent) {
