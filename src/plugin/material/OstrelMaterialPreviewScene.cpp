@@ -111,8 +111,9 @@ BaseContainer* RendererSettings(BaseDocument* doc, bool create) {
 
 void CopyRendererSettings(BaseDocument* active, BaseDocument* preview) {
   BaseContainer* to = RendererSettings(preview, false);
+  if (!to) return;
   const BaseContainer* from = RendererSettings(active, true);
-  if (!to || !from) return;
+  if (!from) return;
   for (Int32 id : kCopiedRendererSettings)
     if (const GeData* value = from->GetDataPointer(id)) to->SetData(id, *value);
   // Other managers' parameters keep the preview renderer's own values.

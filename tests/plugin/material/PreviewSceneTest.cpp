@@ -217,6 +217,31 @@ TEST_F(PreviewScene, RendererSettingsComeFromTheActiveDocument) {
   BaseVideoPost::Free(fresh);
 }
 
+// The active document gets the renderer's settings only to lend them to a preview scene
+// that renders with the renderer; a scene without it leaves the user's document as it was.
+TEST_F(PreviewScene, APreviewTouchesTheUsersRenderSettingsOnlyForARendererScene) {
+  RenderData* active = doc->GetActiveRenderData();
+  ASSERT_NE(active, nullptr);
+  if (BaseVideoPost* own = active->FindVideoPost(kRendererVideoPost)) {
+    own->Remove();
+    BaseVideoPost::Free(own);
+  }
+  BaseVideoPost* previewRenderer = preview->GetActiveRenderData()->FindVideoPost(kRendererVideoPost);
+  previewRenderer->Remove();
+  BaseVideoPost::Free(previewRenderer);
+  MaterialPreviewData settings;
+  BaseLink link;
+  Matrix rotation;
+  MatPreviewPrepareScene withoutRenderer{false, &link, preview, &rotation, &settings};
+  ASSERT_TRUE(material->Message(MATPREVIEW_PREPARE_SCENE, &withoutRenderer));
+  EXPECT_EQ(active->FindVideoPost(kRendererVideoPost), nullptr) << "the user's document gained a video post";
+
+  preview->GetActiveRenderData()->InsertVideoPost(BaseVideoPost::Alloc(kRendererVideoPost));
+  MatPreviewPrepareScene withRenderer{false, &link, preview, &rotation, &settings};
+  ASSERT_TRUE(material->Message(MATPREVIEW_PREPARE_SCENE, &withRenderer));
+  EXPECT_NE(active->FindVideoPost(kRendererVideoPost), nullptr) << "the settings the preview copies";
+}
+
 TEST_F(PreviewScene, ADeferringTextureModePreviewsWithThePreferencesMode) {
   // The preferences are process-wide: the test puts back what it found.
   BaseContainer* world = GetWorldContainerInstance();
