@@ -48,6 +48,8 @@ Depths DepthsOf(Int32 format) {
   return Depths::All;
 }
 
+// Freed at plug-in end rather than at process exit: a dialog destroyed after the host has shut
+// its windows down would call into a host that is gone (a crash on quitting).
 std::unique_ptr<OstrelWriteTextureDialog>& DialogSlot() {
   static std::unique_ptr<OstrelWriteTextureDialog> dialog;
   return dialog;
@@ -118,22 +120,24 @@ void OstrelWriteTextureDialog::UpdateDepthChoices() {
   SetInt32(WRITE_TEXTURE_DEPTH, _options.depth);
 }
 
-void OstrelWriteTextureDialog::ReadGadgets() {
+void OstrelWriteTextureDialog::ReadFileGadget() {
   if (C4DGadget* gadget = FindCustomGui(WRITE_TEXTURE_FILE, CUSTOMGUI_FILENAME)) {
     const GeData value = static_cast<FilenameCustomGui*>(gadget)->GetData();
     _options.file = value.GetFilename();
   }
+}
+
+void OstrelWriteTextureDialog::ReadGadgets() {
+  ReadFileGadget();
   GetInt32(WRITE_TEXTURE_FORMAT, _options.format);
   GetInt32(WRITE_TEXTURE_DEPTH, _options.depth);
   GetInt32(WRITE_TEXTURE_WIDTH, _options.width);
   GetInt32(WRITE_TEXTURE_HEIGHT, _options.height);
 }
 
-Bool OstrelWriteTextureDialog::Command(Int32 id, const BaseContainer& msg) {
+Bool OstrelWriteTextureDialog::Command(Int32 id, const BaseContainer&) {
   switch (id) {
-    case WRITE_TEXTURE_FILE:
-      _options.file = msg.GetFilename(BFM_ACTION_VALUE);
-      break;
+    case WRITE_TEXTURE_FILE: ReadFileGadget(); break;
     case WRITE_TEXTURE_FORMAT:
       GetInt32(WRITE_TEXTURE_FORMAT, _options.format);
       UpdateDepthChoices();

@@ -41,6 +41,7 @@ public:
   void UpdateDepthChoices();
 
 private:
+  void ReadFileGadget();
   void ReadGadgets();
 
   Bool _confirmed = false;
