@@ -214,6 +214,8 @@ Bool OstrelOSLEditorDialog::CoreMessage(Int32 id, const BaseContainer& msg) {
   if (id == kOslEditorId && msg.GetInt64(BFM_CORE_PAR1) == kOslEditorTakeNodeMessage) {
     // The node comes from the command's slot, never from the event: a pointer in an event
     // may belong to nobody or to someone else.
+    // The list is rebuilt first: a node made since the last scene change would be shown but
+    // not listed, so the code typed for it would reach no node and be lost on the next refresh.
     RefreshShaderList();
     if (std::unique_ptr<OstrelShaderNode> handed = TakeOslEditorNode())
       ShowNode(FindNodeById(static_cast<Int32>(handed->GetHash())));

@@ -131,5 +131,18 @@ TEST_F(OslEditor, OpenEditorOnANodeShowsThatNode) {
   EXPECT_FALSE(TakeOslEditorNode()) << "the editor took each node it was handed";
 }
 
+// A node made while the editor is open, before any scene change reached it, is listed when
+// its "Open editor" hands it over: what is typed then is compiled into that node.
+TEST_F(OslEditor, OpenEditorOnANodeMadeSinceTheLastRefreshEditsThatNode) {
+  GvNode* made = AddNode("osl", "late");
+  DescriptionCommand command;
+  command._descId = DescID(OSL_OPEN_EDITOR);
+  made->Message(MSG_DESCRIPTION_COMMAND, &command);
+  hostapp::DeliverSpecialEvents();
+  hosttest::EditText(*dialog, OSL_EDITOR_CODE, String("shader late() {}"));
+  EXPECT_EQ(Code(made), "shader late() {}");
+  EXPECT_EQ(Field(OSL_EDITOR_STATUS).rfind("Compiling...\n", 0), 0u);
+}
+
 }  // namespace
 }  // namespace shader_editor_test
