@@ -185,6 +185,8 @@ Bool OstrelShaderNetworkMaterial::Read(GeListNode* node, HyperFile* hf, Int32 le
   return complete;
 }
 
+// Answers false when a part cannot be written: a document saved with a cut network would
+// otherwise be reported as saved.
 Bool OstrelShaderNetworkMaterial::Write(const GeListNode* node, HyperFile* hf) const {
   if (!hf || !OstrelMaterialData::Write(node, hf)) return false;
   if (_master && !_master->WriteObject(hf)) return false;

@@ -68,6 +68,8 @@ void OstrelShaderNetworkEditor::ExportMaterial(Int32 format, Bool selectionOnly)
     temporary = NewNetworkMaterial();
     GvNodeMaster* target = temporary ? OstrelShaderNetwork::GetNodeMaster(temporary.get()) : nullptr;
     if (!target) return;
+    // Named after the edited material: the file's material marks and any failure text would
+    // otherwise carry a default name the user never gave.
     temporary->SetName(edited->GetName());
     std::vector<GvNode*> pasted;
     OstrelShaderNetwork::PasteGvNodes(target, selection, false, 0, 0, pasted);
@@ -155,5 +157,7 @@ void OstrelShaderNetworkEditor::ImportMaterial() {
   if (!pasted.empty()) OstrelShaderNetwork::LayoutGvNodes(now, pasted, nullptr, x, y);
   if (doc) doc->EndUndo();
   if (GvNodeGUI* gui = GetNodeGui()) gui->Redraw();
+  // Besides the graph's redraw: without the event the interactive render and the swatches
+  // would go on showing the network as it was before the import.
   EventAdd();
 }

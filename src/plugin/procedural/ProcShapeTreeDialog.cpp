@@ -88,8 +88,6 @@ void ProcShapeTreeDialog::SetContent(BaseObject* object, const TreeItem* tree) {
   TreeItem* full = fullTree;
   FreeShapeTree(full);
   fullTree = CopyShapeTree(tree);
-  pickMode = false;
-  closeOnFocusLoss = false;
   ApplyFilter();
 }
 

@@ -54,6 +54,8 @@ private:
   ShapeTreeItem* fullTree = nullptr;   // owned
   TreeItem* shownTree = nullptr;       // fullTree, or an owned filtered copy
   BitmapButtonCustomGui* filterButton = nullptr;
+  // A link, not a pointer: the window stays open while the user may delete the object, and a
+  // pick would then write into a freed object.
   BaseLink objectLink;
   Int32 rowValue = 0;
   bool pickMode = false;

@@ -47,6 +47,8 @@ void AssignGvNodeIds(const std::vector<GvNode*>& nodes) {
   for (GvNode* node : nodes) {
     if (!node || node->GetOperatorID() == kReferenceGvOperatorId) continue;
     const Int32 id = GetGvNodeId(node);
+    // A copied node carries its original's id: sharing it, one of the two would have no entry
+    // of its own in the chooser keyed by these ids and could not be chosen.
     if (id == 0 || id == 1 || taken.count(id)) {
       missing.push_back(node);
       continue;

@@ -25,6 +25,7 @@ String FormatChoiceList(const std::vector<SubstanceOutput>& outputs) {
   std::string text;
   for (const SubstanceOutput& output : outputs) {
     std::string name = output.name;
+    // The list is ";"-separated: a ";" kept in a name would shift every later name and id.
     std::replace(name.begin(), name.end(), ';', ',');
     if (!text.empty()) text += ";";
     text += name + ";" + std::to_string(output.id);

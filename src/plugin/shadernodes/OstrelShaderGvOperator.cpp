@@ -192,6 +192,8 @@ void OstrelShaderGvOperator::OnShaderTypeChanged(GvNode* node) {
   data->SetInt32(OSTREL_SHADER_GV_APPLIED_TYPE, typeId);
   GvPortDescription description;
   node->GetPortDescription(GV_PORT_OUTPUT, 0, &description);
+  // The input list was built from the former shader's parameters: kept, the node would go on
+  // offering that shader's input ports.
   InvalidatePorts();
 }
 

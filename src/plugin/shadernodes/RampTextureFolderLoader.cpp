@@ -152,6 +152,8 @@ void LoadTexturesIntoRamp(OstrelShaderNode* node) {
       ReplaceGradient(node, knots);
     }
   }
+  // Knot 100's colour id would be the first knot's interpolation port: a texture would be
+  // connected into the wrong input.
   knots = std::min(knots, kMaxRampKnotPorts);
 
   Int32 rampX = 0, rampY = 0;

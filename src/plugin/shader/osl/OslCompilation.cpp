@@ -167,6 +167,7 @@ std::string JoinOslCompileErrors(const std::vector<std::string>& lines) {
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string line = lines[i];
+    // A separator inside a message (quoted source can hold one) would split it in two when read back.
     for (std::size_t at = line.find(separator); at != std::string::npos; at = line.find(separator, at))
       line.replace(at, separator.size(), "| | |");
     if (i > 0) text += separator;
