@@ -73,7 +73,7 @@ std::vector<BaseObject*> OstrelRenderer::CollectNonDisplayDrivers(BaseDocument* 
 std::vector<BaseList2D*> OstrelRenderer::CollectFullFrameImagers(BaseDocument* doc) {
   std::vector<BaseList2D*> out;
   std::vector<BaseVideoPost*> imagers;
-  C4DOxImagers::CollectImagerChain(doc, imagers, false, nullptr, IMAGER_SCOPE_OTHER, true);
+  C4DOxImagers::CollectDisplayImagers(doc, imagers, IMAGER_SCOPE_OTHER, true);
   C4DOxImagers* registry = C4DOxImagers::GetInstance(true);
   for (BaseVideoPost* imager : imagers) {
     const BaseContainer* settings = GetImagerSettings(imager);

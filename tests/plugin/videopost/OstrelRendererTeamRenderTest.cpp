@@ -22,6 +22,7 @@
 #include "host_testing_netrender.h"
 #include "host_testing_netrenderjob.h"
 #include "plugin/colour/OstrelColorManager.h"
+#include "plugin/registry/C4DOxImagers.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/values/HashName.h"
@@ -443,6 +444,41 @@ TEST_F(TeamRenderServer, DenoisingImagersNeedTheWholeFrame) {
   context.SetDocument(doc);
   Server().PrepareTeamRenderClient(&context, &call);
   EXPECT_TRUE(imagers[0]->GetBit(BIT_VPDISABLED));
+}
+
+// A whole-frame imager bound to file drivers only leaves the split frame alone: those drivers are
+// switched off there, and only what reaches the display is warned about and disabled.
+TEST_F(TeamRenderServer, OnlyWholeFrameImagersThatReachTheDisplayAreLeftOut) {
+  renderer_elements::RegisterRendererElements();
+  BaseObject* display = renderer_elements::AllocDriver("display", "driver_c4d_display");
+  BaseObject* exr = renderer_elements::AllocDriver("exr", "driver_exr");
+  doc->InsertObject(display, nullptr, nullptr);
+  doc->InsertObject(exr, nullptr, nullptr);
+  struct Row {
+    const char* name;
+    std::vector<BaseObject*> drivers;  // empty: every driver
+    bool leftOut;
+  };
+  const std::vector<Row> rows = {{"every", {}, true}, {"exr only", {exr}, false}, {"exr and display", {exr, display}, true}};
+  std::vector<BaseVideoPost*> imagers;
+  for (const Row& row : rows) {
+    BaseContainer* settings = nullptr;
+    imagers.push_back(renderer_elements::AllocImager(row.name, "imager_denoiser_oidn", &settings));
+    if (!row.drivers.empty()) {
+      InExcludeData list;
+      for (BaseObject* driver : row.drivers) list.InsertObject(driver, 0);
+      settings->SetInt32(IMAGER_DRIVER_MODE, 1);
+      settings->SetData(IMAGER_DRIVERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
+    }
+    doc->GetActiveRenderData()->InsertVideoPostLast(imagers.back());
+  }
+  VideoPostStruct call;
+  call.doc = doc;
+  call.netData = &data;
+  RenderContext context;
+  context.SetDocument(doc);
+  Server().PrepareTeamRenderClient(&context, &call);
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(imagers[i]->GetBit(BIT_VPDISABLED), rows[i].leftOut) << rows[i].name;
 }
 
 }  // namespace
