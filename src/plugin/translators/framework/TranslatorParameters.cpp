@@ -279,7 +279,7 @@ void AbstractTranslator::ExportShaderLinkRecord(OtNode* node, BaseList2D* elemen
   BaseContainer* settings =
       const_cast<BaseContainer*>(container ? container : (element ? GetNodeDataContainer(element) : nullptr));
   const BaseContainer* record = GetObjectSubContainer(settings, hostId, false);
-  // Without a state (a host light's colour) whatever feeds the parameter stays.
+  // Without a state (a host light's colour) what feeds it stays: unlinking lost the texture the light's tag linked.
   if (!record) return;
   BaseDocument* document = GetJobDocument();
   BaseList2D* linked = nullptr;
@@ -575,7 +575,7 @@ void AbstractTranslator::ExportParameter(OtNode* node, BaseList2D* element, cons
     }
     default: break;
   }
-  // The constant stands whatever feeds the parameter; the shader-link state decides that.
+  // A shader link's constant is written too: without it a light's colour never reached the renderer.
   if (gui == PARAM_GUI_OSTREL_SHADER_LINK) ExportShaderLinkRecord(node, element, param, hostId, container);
 }
 
