@@ -166,10 +166,13 @@ void DrawIntoLayer(DriverBucket& bucket, DisplayDriverLocalData* local, DisplayD
 
   BucketBufferPool::Lease scratch = local->buffers.TakeScratch();
 
-  // The alpha layer first, from the values as they came (a transform leaves alpha alone).
+  // The alpha rows are taken from the values as they came, before a transform of the bucket's
+  // own copy; each is written after its beauty row.
+  const size_t alphaStride = static_cast<size_t>(count) * alphaChannels;
+  float* alphaRows = alphaLayer ? BucketScratch::Reserve(scratch->alpha, alphaStride * rows) : nullptr;
   if (alphaLayer) {
-    float* alphaRow = BucketScratch::Reserve(scratch->alpha, static_cast<size_t>(count) * alphaChannels);
     for (Int32 r = firstRow; r < lastRow; ++r) {
+      float* alphaRow = alphaRows + alphaStride * (r - firstRow);
       const unsigned char* rowMask = mask(r);
       if (rowMask) alphaLayer->GetLine(column, top + r, count, alphaRow);
       const unsigned char* pixel = source(r);
@@ -189,7 +192,6 @@ void DrawIntoLayer(DriverBucket& bucket, DisplayDriverLocalData* local, DisplayD
           std::fill_n(alphaRow + static_cast<size_t>(alphaChannels) * i, alphaChannels, alpha);
         }
       }
-      alphaLayer->SetLine(column, top + r, count, alphaRow);
     }
   }
 
@@ -231,7 +233,10 @@ void DrawIntoLayer(DriverBucket& bucket, DisplayDriverLocalData* local, DisplayD
       for (Int32 r = 0; r < rows; ++r)
         ApplyHostTransformToRow(displayTransform, block + rowStride * r, channels, count, packed, PIXELFORMAT_RGB_F32);
   }
-  for (Int32 r = 0; r < rows; ++r) layer->SetLine(column, top + firstRow + r, count, block + rowStride * r);
+  for (Int32 r = 0; r < rows; ++r) {
+    layer->SetLine(column, top + firstRow + r, count, block + rowStride * r);
+    if (alphaLayer) alphaLayer->SetLine(column, top + firstRow + r, count, alphaRows + alphaStride * r);
+  }
 }
 
 }  // namespace
