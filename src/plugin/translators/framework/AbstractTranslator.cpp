@@ -285,7 +285,7 @@ bool AbstractTranslator::HasShaderClassification(Int32 bits) {
 }
 
 void AbstractTranslator::Init() {
-  TranslatorUtil* util = GetTranslatorUtil();
+  TranslatorUtil* util = SharedTranslatorUtil();
   const char* entry = GetNodeEntryName();
   C4DOxParamSet* params = util && entry ? util->GetEntryParameters(entry) : nullptr;
   if (!params || !_element) return;

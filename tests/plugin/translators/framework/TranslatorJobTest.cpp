@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "support/TranslatorFixture.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/util/core/ModuleManager.h"
@@ -16,7 +17,8 @@ using namespace translator_fixture;
 
 namespace {
 
-constexpr Int32 kShaderLinkId = 4711;
+// The id the renderer's own "sphere.shader" parameter has, where the link is looked for.
+const Int32 kShaderLinkId = ParamIdHash("sphere.shader");
 
 // The sphere entry's descriptors: one link parameter "shader".
 class SphereUtil : public TranslatorUtil {
