@@ -23,7 +23,6 @@ Bool OstrelLightManagerDialogCommand::RestoreLayout(void* secret) {
 }
 
 bool RegisterLightManagerCommand() {
-  if (FindPlugin(kLightManagerId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
   RegisterCommandRow({kLightManagerId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelLightManagerDialogCommand>());

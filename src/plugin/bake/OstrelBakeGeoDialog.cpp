@@ -240,7 +240,6 @@ Bool OstrelBakeGeoDialogCommand::Execute(BaseDocument*, GeDialog*) {
 Bool OstrelBakeGeoDialogCommand::RestoreLayout(void* secret) { return _dialog.RestoreLayout(kBakeGeoDialogId, 0, secret); }
 
 bool RegisterBakeGeoDialogCommand() {
-  if (FindPlugin(kBakeGeoDialogId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
   RegisterCommandRow({kBakeGeoDialogId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelBakeGeoDialogCommand>());

@@ -103,7 +103,6 @@ Bool OstrelBakeTextureCommand::Execute(BaseDocument* doc, GeDialog*) {
 }
 
 bool RegisterBakeTextureCommand() {
-  if (FindPlugin(kBakeTextureCommandId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
   // Without its icon the command stays unregistered.
   if (!icons.Loaded("ostrel.png")) return true;

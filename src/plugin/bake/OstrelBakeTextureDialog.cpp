@@ -640,7 +640,6 @@ Bool OstrelBakeTextureDialogCommand::RestoreLayout(void* secret) {
 }
 
 bool RegisterBakeTextureDialogCommand() {
-  if (FindPlugin(kBakeTextureWindowId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
   RegisterCommandRow({kBakeTextureWindowId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelBakeTextureDialogCommand>());

@@ -105,7 +105,6 @@ Bool OstrelAboutDialogCommand::Execute(BaseDocument*, GeDialog*) {
 Bool OstrelAboutDialogCommand::RestoreLayout(void* secret) { return dialog.RestoreLayout(kAboutDialogId, 0, secret); }
 
 bool RegisterAboutCommand() {
-  if (FindPlugin(kAboutDialogId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
   RegisterCommandRow({kAboutDialogId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelAboutDialogCommand>());

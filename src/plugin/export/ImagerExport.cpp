@@ -145,11 +145,9 @@ Bool OstrelImagerImportCommand::Execute(BaseDocument* doc, GeDialog*) {
 
 bool RegisterImagerExportCommands() {
   RegistrationIcons icons;
-  if (!FindPlugin(kImagerExportCommandId, PLUGINTYPE_COMMAND))
-    RegisterCommandRow({kImagerExportCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
-                       HandToHost<OstrelImagerExportCommand>());
-  if (!FindPlugin(kImagerImportCommandId, PLUGINTYPE_COMMAND))
-    RegisterCommandRow({kImagerImportCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
-                       HandToHost<OstrelImagerImportCommand>());
+  RegisterCommandRow({kImagerExportCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
+                     HandToHost<OstrelImagerExportCommand>());
+  RegisterCommandRow({kImagerImportCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
+                     HandToHost<OstrelImagerImportCommand>());
   return true;
 }

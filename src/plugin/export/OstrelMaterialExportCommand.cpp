@@ -292,11 +292,9 @@ bool RunMaterialExportFromOptions(const char* text) {
 }
 
 bool RegisterMaterialExportCommands() {
-  if (!FindPlugin(kMaterialExportCommandId, PLUGINTYPE_COMMAND)) {
-    RegistrationIcons icons;
-    RegisterCommandRow({kMaterialExportCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
-                       HandToHost<OstrelMaterialExportCommand>());
-  }
+  RegistrationIcons icons;
+  RegisterCommandRow({kMaterialExportCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
+                     HandToHost<OstrelMaterialExportCommand>());
   // The import command follows the export command it belongs to.
   RegisterMaterialImportCommand();
   return true;

@@ -274,7 +274,6 @@ Bool OstrelMaterialExportDialogCommand::RestoreLayout(void* secret) {
 }
 
 bool RegisterMaterialExportDialogCommand() {
-  if (FindPlugin(kMaterialExportDialogCommandId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
   RegisterCommandRow({kMaterialExportDialogCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelMaterialExportDialogCommand>());

@@ -54,7 +54,6 @@ Bool OstrelMaterialImportCommand::ExecuteSubID(BaseDocument* doc, Int32 subid, G
 }
 
 bool RegisterMaterialImportCommand() {
-  if (FindPlugin(kMaterialImportCommandId, PLUGINTYPE_COMMAND)) return true;
   // Unlike the export command before it, the import has no icon.
   RegisterCommandRow({kMaterialImportCommandId, PLUGINFLAG_HIDEPLUGINMENU, nullptr}, nullptr,
                      HandToHost<OstrelMaterialImportCommand>());

@@ -84,7 +84,6 @@ Bool OstrelSceneExportCommand::Execute(BaseDocument* doc, GeDialog*) {
 }
 
 bool RegisterSceneExportCommand() {
-  if (FindPlugin(kSceneExportCommandId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
   RegisterCommandRow({kSceneExportCommandId, PLUGINFLAG_HIDEPLUGINMENU, "osc.png"}, icons.Get("osc.png"),
                      HandToHost<OstrelSceneExportCommand>());

@@ -435,7 +435,6 @@ void FreeSceneExportDialog() {
 }
 
 bool RegisterSceneExportDialogCommand() {
-  if (FindPlugin(kSceneExportDialogId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
   RegisterCommandRow({kSceneExportDialogId, PLUGINFLAG_HIDEPLUGINMENU, "osc.png"}, icons.Get("osc.png"),
                      HandToHost<OstrelSceneExportDialogCommand>());

@@ -755,7 +755,6 @@ void OstrelIprWindow::Timer(const BaseContainer&) {
 }
 
 bool RegisterIprWindowCommand(BaseBitmap* icon) {
-  if (FindPlugin(kIprWindowId, PLUGINTYPE_COMMAND)) return true;
   RegisterIprCommands();
   RegisterManagerInformation(kIprWindowId, String("Ostrel IPR Window"), PLUGINFLAG_HIDEPLUGINMENU);
   return RegisterCommandPlugin(kIprWindowId, GeLoadString(kIprWindowId), PLUGINFLAG_HIDEPLUGINMENU,

@@ -498,7 +498,6 @@ Int32 OstrelTxManagerCommand::GetState(BaseDocument*, GeDialog*) { return kHidde
 Bool OstrelTxManagerCommand::RestoreLayout(void* secret) { return dialog.RestoreLayout(kTxManagerId, 0, secret); }
 
 bool RegisterTxManagerCommand() {
-  if (FindPlugin(kTxManagerId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
   RegisterCommandRow({kTxManagerId, PLUGINFLAG_HIDEPLUGINMENU, "tx.png"}, icons.Get("tx.png"),
                      HandToHost<OstrelTxManagerCommand>());
