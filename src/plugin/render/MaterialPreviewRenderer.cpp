@@ -145,7 +145,7 @@ bool MaterialPreviewRenderer::PrepareRequest(BaseList2D* element, MaterialPrevie
   RenderContext* context = GetContext();
   DisplayDriverData* display = context->GetOwnDisplayData();
   display->previewUserArea = area;
-  BaseList2D* previewElement = area ? nullptr : element;
+  BaseList2D* previewElement = element;
   if (previewElement) {
     OstrelRequest ask(kPreviewElementRequest);
     ask.Send(element);

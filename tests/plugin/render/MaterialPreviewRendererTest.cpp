@@ -4,6 +4,7 @@
 
 #include "c4d_basematerial.h"
 #include "c4d_bitmap.h"
+#include "c4d_gui.h"
 #include "c4d_materialpreview.h"
 #include "c4d_nodedata.h"
 #include "c4d_plugin.h"
@@ -94,6 +95,11 @@ TEST_F(MaterialPreviewRendererTest, TheRequestRendersTheElementTheMaterialNames)
   RedirectingMaterial::target = shown;
   ASSERT_TRUE(renderer.PrepareRequest(material, request));
   EXPECT_EQ(renderer.GetContext()->GetOwnDisplayData()->previewMaterial, shown);
+  // A render for the preview window's area feeds the element's gadgets as well.
+  GeUserArea area;
+  ASSERT_TRUE(renderer.PrepareRequest(material, request, &area));
+  EXPECT_EQ(renderer.GetContext()->GetOwnDisplayData()->previewMaterial, shown);
+  EXPECT_EQ(renderer.GetContext()->GetOwnDisplayData()->previewUserArea, &area);
   RedirectingMaterial::target = nullptr;
   ASSERT_TRUE(renderer.PrepareRequest(material, request));
   EXPECT_EQ(renderer.GetContext()->GetOwnDisplayData()->previewMaterial, material) << "nobody named: itself";
