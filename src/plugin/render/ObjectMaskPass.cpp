@@ -176,7 +176,7 @@ std::set<OtNode*> ObjectMaskPass::CollectMaskedShapes(const std::set<BaseObject*
   for (BaseList2D* material : materials) {
     AbstractTranslator* translator = _context->FindTranslator(material);
     OtNode* node = translator ? translator->GetNode() : nullptr;
-    // A material without a renderer node adds nothing; the materials after it still count.
+    // A material without a renderer node adds nothing; stopping there lost the later materials' objects.
     if (!node) continue;
     for (const auto& [shape, network] : networks)
       if (network.count(node)) masked.insert(shape);
@@ -203,7 +203,8 @@ std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
   OtNode* maskShader = OxNode(universe, "aov_write_float", "_object_mask");
   OxNodeSetStr(maskShader, "aov_name", "object_mask");
   OxNodeSetFlt(maskShader, "aov_input", 1.0f);
-  // A shape's shaders: an array, or one node where the shape holds a single pointer.
+  // A shape's shaders: an array, or one node where the shape holds a single pointer (kept too, or
+  // the restore left such a shape without its shader).
   struct SavedShaders {
     OtArray* array = nullptr;
     void* single = nullptr;
@@ -291,8 +292,7 @@ std::vector<unsigned char> ObjectMaskPass::MakeByteMask(const std::vector<float>
   return bytes;
 }
 
-std::vector<ObjectMaskPass::Region> ObjectMaskPass::MergeTilesToRegions(const std::vector<Tile>& tiles, Int32 xres,
-                                                                        Int32 yres) {
+std::vector<ObjectMaskPass::Region> ObjectMaskPass::MergeTilesToRegions(const std::vector<Tile>& tiles) {
   std::map<Tile, Region> open;
   for (const Tile& tile : tiles)
     open[tile] = {tile.first, tile.first + kTileSize - 1, tile.second, tile.second + kTileSize - 1};
@@ -315,9 +315,6 @@ std::vector<ObjectMaskPass::Region> ObjectMaskPass::MergeTilesToRegions(const st
         open.erase(found);
       }
     }
-    // Edge tiles reach past the image; a region beyond it is no valid render region.
-    group.xMax = std::min(group.xMax, xres - 1);
-    group.yMax = std::min(group.yMax, yres - 1);
     regions.push_back(group);
   }
   return regions;
@@ -400,10 +397,9 @@ Int32 ObjectMaskPass::RenderMaskedRegions(const std::vector<Tile>& tiles, const 
   display->colorTransformMode = 1;
   SetRenderContextHint(_context);
   OtNode* options = OxUniverseGetOptions(_context->GetUniverse());
-  const Int32 xres = OxNodeGetInt(options, "xres"), yres = OxNodeGetInt(options, "yres");
   Int32 result = OX_SUCCESS;
   if (gpu) {
-    const std::vector<Region> regions = MergeTilesToRegions(tiles, xres, yres);
+    const std::vector<Region> regions = MergeTilesToRegions(tiles);
     for (size_t i = 0; i < regions.size(); ++i) {
       OxNodeSetInt(options, "region_min_x", regions[i].xMin);
       OxNodeSetInt(options, "region_max_x", regions[i].xMax);
@@ -423,7 +419,7 @@ Int32 ObjectMaskPass::RenderMaskedRegions(const std::vector<Tile>& tiles, const 
     OxNodeSetArray(options, "buckets", origins);
     result = RenderOnCoreThread(_context->GetRenderSession());
   }
-  display->regionMask = nullptr;  // the byte mask ends with the pass
+  display->regionMask = nullptr;  // the byte mask ends with the pass: a later render read freed memory
   return result;
 }
 

@@ -47,8 +47,8 @@ public:
   std::vector<float> RenderMask(const std::set<OtNode*>& shapes);
   static std::vector<Tile> CollectMaskedTiles(const std::vector<float>& mask, Int32 xres, Int32 yres);
   static std::vector<unsigned char> MakeByteMask(const std::vector<float>& mask);
-  // Groups of edge-connected tiles as regions, clipped to the image.
-  static std::vector<Region> MergeTilesToRegions(const std::vector<Tile>& tiles, Int32 xres, Int32 yres);
+  // Groups of edge-connected tiles as regions; edge tiles keep their whole extent.
+  static std::vector<Region> MergeTilesToRegions(const std::vector<Tile>& tiles);
   // Writes the background into the host buffers of the render call (mode 0 black, 1 the
   // image file with its matching AOV layers, 2 the clipboard's bitmap).
   void ApplyBackground();

@@ -39,15 +39,15 @@ TEST(ObjectMaskTiles, TilesOfAMask) {
   EXPECT_EQ(ObjectMaskPass::CollectMaskedTiles(full, 1920, 1080).size(), 120u * 68u);
 }
 
-TEST(ObjectMaskTiles, RegionsMergeEdgesNotCornersAndStayInTheImage) {
+TEST(ObjectMaskTiles, RegionsMergeEdgesNotCornersAndKeepWholeTiles) {
   // Corner contact only: two regions. A shared edge: one region over both.
-  EXPECT_EQ(ObjectMaskPass::MergeTilesToRegions({{0, 0}, {16, 16}}, 100, 100),
+  EXPECT_EQ(ObjectMaskPass::MergeTilesToRegions({{0, 0}, {16, 16}}),
             (std::vector<Region>{{0, 15, 0, 15}, {16, 31, 16, 31}}));
-  EXPECT_EQ(ObjectMaskPass::MergeTilesToRegions({{16, 0}, {0, 0}, {16, 16}}, 100, 100),
+  EXPECT_EQ(ObjectMaskPass::MergeTilesToRegions({{16, 0}, {0, 0}, {16, 16}}),
             (std::vector<Region>{{0, 31, 0, 31}}));
-  // Edge tiles of a 40 x 20 image are clipped.
-  EXPECT_EQ(ObjectMaskPass::MergeTilesToRegions({{32, 16}}, 40, 20), (std::vector<Region>{{32, 39, 16, 19}}));
-  EXPECT_TRUE(ObjectMaskPass::MergeTilesToRegions({}, 40, 20).empty());
+  // An edge tile of a 40 x 20 image keeps its 16 pixels, past the image.
+  EXPECT_EQ(ObjectMaskPass::MergeTilesToRegions({{32, 16}}), (std::vector<Region>{{32, 47, 16, 31}}));
+  EXPECT_TRUE(ObjectMaskPass::MergeTilesToRegions({}).empty());
 }
 
 // Records the options and shapes as the mask render leaves them.
