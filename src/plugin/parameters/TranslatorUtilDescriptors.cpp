@@ -1,6 +1,5 @@
 // Filling one parameter descriptor from the core: names, host id, metadata, data type,
 // ranges, enum and option cycles, extensions and the default value.
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -17,6 +16,7 @@
 #include "plugin/registry/C4DOxParamExtensions.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/HostNumberParsing.h"
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/util/values/HostElementIds.h"
@@ -54,18 +54,6 @@ Vector ParseVector(const std::string& text) {
     cursor = end;
   }
   return Vector(values[0], values[1], values[2]);
-}
-
-// A 32-bit decimal number as the host's string parser reads it; false when it is not one.
-bool ParseInt32Strict(const std::string& text, Int32& value) {
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const long long parsed = std::strtoll(begin, &end, 10);
-  while (end && *end == ' ') ++end;
-  if (end == begin || *end != '\0' || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX) return false;
-  value = static_cast<Int32>(parsed);
-  return true;
 }
 
 OtParamValue ArrayElement(const OtArray* array, uint32_t index) {
@@ -318,7 +306,7 @@ void FillOptionCycle(C4DOxParam& param, const OtNodeEntry* entry) {
       id = ParamIdHash(piece);
     } else {
       label = piece.substr(0, colon);
-      if (!ParseInt32Strict(piece.substr(colon + 1), id) || id == -1) id = INT32_MIN;
+      if (!ParseStdStringInt(piece.substr(colon + 1), id) || id == -1) id = INT32_MIN;
     }
     param.cycle.SetString(id, String(label));
   }
