@@ -48,8 +48,9 @@ void C4DOxSceneFormats::Build() {
       if (extension && *extension) info->extensions.emplace_back(extension);
     }
     OxStringIteratorDestroy(extensions);
-    const Int32 id = info->id;
-    _formats[id] = std::move(info);
+    std::unique_ptr<SceneFormatInfo>& slot = _formats[info->id];
+    if (slot) _replaced.push_back(std::move(slot));
+    slot = std::move(info);
   }
   OxSceneFormatIteratorDestroy(formats);
   EndRendererSession();

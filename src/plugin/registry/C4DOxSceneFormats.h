@@ -43,4 +43,6 @@ private:
   mutable std::recursive_mutex _mutex;
   bool _built = false;
   std::map<Int32, std::unique_ptr<SceneFormatInfo>> _formats;
+  // Records a later format of the same name replaced within a build; they go with the registry.
+  std::vector<std::unique_ptr<SceneFormatInfo>> _replaced;
 };
