@@ -183,13 +183,9 @@ NodeEntryInfo* AbstractOxNodeEntries::FindByName(const char* name, bool create) 
   if (!name || !*name) return nullptr;
   std::lock_guard lock(mutex);
   const Int32 id = ParamIdHash(name);
-  if (!create) {
-    // A plain look-up leaves the table as it was: no empty slot for an unknown name.
-    const auto it = entries.find(id);
-    return it == entries.end() ? nullptr : it->second.get();
-  }
+  // An unknown name leaves an empty slot, which every walk passes over.
   auto& slot = entries[id];
-  if (!slot) slot.reset(CreateInfo(name));
+  if (!slot && create) slot.reset(CreateInfo(name));
   return slot.get();
 }
 
