@@ -61,6 +61,15 @@ TEST_F(CoreArray, NodeTakesTheArrayAndKeysCarryMotion) {
   EXPECT_EQ(OxNodeGetMatrix(mesh, "matrix"), OxM4Identity());  // a scalar read takes key 0
   EXPECT_EQ(OxArrayGetMtx(OxNodeGetArray(mesh, "matrix"), 1)[3][2], 3.0f);
 
+  // The parameter's own array, filled in place and set again, stays (the sanitizer build
+  // checks it is not freed) and counts as a write.
+  OxTestingResetParameterWrites();
+  OxArraySetMtx(m, 1, OxM4Translation({1, 2, 7}));
+  OxNodeSetArray(mesh, "matrix", m);
+  EXPECT_EQ(OxNodeGetArray(mesh, "matrix"), m);
+  EXPECT_EQ(OxArrayGetMtx(OxNodeGetArray(mesh, "matrix"), 1)[3][2], 7.0f);
+  EXPECT_EQ(OxTestingParameterWrites(mesh), 1);
+
   // An array of another type is refused (and freed, which the sanitizer build checks).
   OxNodeSetArray(mesh, "vlist", OxArrayAllocate(1, 1, OX_TYPE_FLOAT));
   EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(mesh, "vlist")), 0u);

@@ -39,6 +39,11 @@ bool StoreValue(OtNode* node, OtString param, Value v, const char* what) {
       ResetToDefault(node, ref);
       return true;
     }
+    if (ref.slot->value.type == OX_TYPE_ARRAY && ref.slot->value.array == v.array) {
+      (void)v.array.release();  // the parameter's own array, filled in place: it keeps it
+      ref.slot->set = true;
+      return true;
+    }
     const uint8_t elem = v.array->type;
     const bool fits = ref.type == OX_TYPE_ARRAY ? SameElement(ref.array_type, elem) : SameElement(ref.type, elem);
     if (!fits) {

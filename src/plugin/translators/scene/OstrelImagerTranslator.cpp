@@ -56,7 +56,7 @@ bool IsImagerEnabled(BaseList2D* imager) {
 }
 
 // The node's array of that name when it holds exactly `count` elements (filled in place),
-// else a new one set on the node. The node owns it either way: it is never set twice.
+// else a new one set on the node. The node owns it either way.
 OtArray* ArrayOfSize(OtNode* node, const OtString& name, uint32_t count, uint8_t type) {
   OtArray* array = OxNodeGetArray(node, name);
   if (array && OxArrayGetNumElements(array) == count && OxArrayGetType(array) == type) return array;
@@ -180,6 +180,13 @@ void OstrelImagerTranslator::ExportLightMixer(OtNode* node, BaseShader* shader) 
                   OtRGB{static_cast<float>(layer.tint[0]), static_cast<float>(layer.tint[1]),
                         static_cast<float>(layer.tint[2])});
   }
+  // Set again after the fill, so that a render under way learns of a changed mix.
+  OxNodeSetArray(node, nameName, names);
+  OxNodeSetArray(node, enableName, enables);
+  OxNodeSetArray(node, soloName, solos);
+  OxNodeSetArray(node, intensityName, intensities);
+  OxNodeSetArray(node, exposureName, exposures);
+  OxNodeSetArray(node, tintName, tints);
   const BaseContainer* settings = shader->GetDataInstance();
   const bool own = settings->GetBool(SettingId("imager_light_mixer", "use_output_name"));
   const std::string output = own ? Utf8(settings->GetString(SettingId("imager_light_mixer", "output_name"))) : "RGBA";

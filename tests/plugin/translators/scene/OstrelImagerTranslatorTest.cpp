@@ -10,6 +10,7 @@
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
 #include "c4d_videopost.h"
+#include "ox_testing.h"
 #include "plugin/translators/scene/ImagerTranslatorUtil.h"
 #include "plugin/translators/scene/LightGroupLayers.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -197,6 +198,18 @@ TEST_F(OstrelImagerTranslatorTest, LightMixerLayers) {
   EXPECT_FLOAT_EQ(OxArrayGetFlt(OxNodeGetArray(node, "layer_exposure"), 0), -1.0f);
   EXPECT_FLOAT_EQ(OxArrayGetRGB(OxNodeGetArray(node, "layer_tint"), 0).g, 0.5f);
   EXPECT_EQ(Str(node, "output_name"), "RGBA");
+
+  // A new mix with the same layers is written to the node, so that a running render sees it
+  // (the arrays filled in place alone would change no parameter the core hears of).
+  int intensityWrites = 0;
+  OxTestingWatchParameter(node, "layer_intensity", [&] { ++intensityWrites; });
+  key.intensity = 3.0;
+  WriteLightGroupLayers(imager, {key, residual});
+  translator->Export(0);
+  OxTestingWatchParameter(node, "layer_intensity", nullptr);
+  EXPECT_EQ(intensityWrites, 1);
+  EXPECT_FLOAT_EQ(OxArrayGetFlt(OxNodeGetArray(node, "layer_intensity"), 0), 3.0f);
+  EXPECT_EQ(Strings(node, "layer_name"), (std::vector<std::string>{"RGBA_key", "<residual_lights>"}));
 
   // A re-export with one layer fewer shrinks every array.
   mixer->SetBool(Id("imager_light_mixer.use_output_name"), true);
