@@ -23,7 +23,6 @@
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
@@ -141,12 +140,9 @@ void OstrelIprWindow::AddImager(Int32 type, UInt32 insertionId) {
     doc->EndUndo();
     return;
   }
-  // Through the imager's own request, so that its automatic name follows the kind.
-  if (BaseShader* shader = GetImagerShader(post)) {
-    OstrelRequest setKind(OSTREL_REQUEST_SET_KIND);
-    setKind.Data().SetInt32(OSTREL_REQUEST_KIND, type);
-    setKind.Send(shader);
-  }
+  // Set as the attribute manager sets it: the imager's automatic name and scope follow the kind.
+  if (BaseShader* shader = GetImagerShader(post))
+    shader->SetParameter(DescID(IMAGER_TYPE), GeData(type), DESCFLAGS_SET_NONE);
 
   const std::vector<BaseVideoPost*> chain = IprImagerChain(doc);
   if (type == EntryIds::kImagerLightMixer) {

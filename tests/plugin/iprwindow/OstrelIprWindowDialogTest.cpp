@@ -604,6 +604,10 @@ TEST_F(IprWindowImagersTest, AddPutsTheImagerAfterTheSelectionAndTheLightMixerFi
   SelectOnly("B");
   window->AddImager(exposure, 0);
   EXPECT_EQ(Rows(), "A B [Ostrel exposure] C ");  // exactly the new imager is selected, named after its kind
+  // It holds its kind and the kind's own defaults.
+  const BaseContainer* added = renderData->GetFirstVideoPost()->GetNext()->GetNext()->GetFirstShader()->GetDataInstance();
+  EXPECT_EQ(added->GetInt32(IMAGER_TYPE), exposure);
+  EXPECT_EQ(added->GetType(NameId("imager_exposure", "exposure")), DA_REAL);
   NameNew("N");
   EXPECT_EQ(Order(), "A B N C ");
 
