@@ -242,7 +242,8 @@ Bool OstrelRenderer::InitTeamRenderFrame(BaseVideoPost* node, BaseDocument* doc,
 
   // The clients send the pixels of their render buffers. The renderer's colour manager puts
   // them through its display view when it names one, as the display driver of every final
-  // render does: the frame then holds the picture as shown (sRGB), else linear RGB.
+  // render does: the frame then holds the picture as shown (sRGB), else linear RGB. Decided
+  // by the document's colour mode, an OCIO document's frame was put through the view twice.
   const BaseContainer* engineSettings = node ? node->GetDataInstance() : nullptr;
   state.viewApplied =
       !IsHostColorManagerKind(engineSettings ? engineSettings->GetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault)
