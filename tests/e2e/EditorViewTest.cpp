@@ -140,10 +140,11 @@ TEST(EditorView, ACameraOrbitedInTheWindowReachesTheRenderThroughTheViewsRedraw)
   EXPECT_GT(after.centreX, before.centreX + 20.0) << "the orbit turned the camera";
 }
 
-// A camera of the fixed front view (projection 4) banked by 30 degrees: with the view open,
-// looking through that camera, the front view takes the view's orientation, so the cube's
-// front face shows as a tilted square that fills little more than half its bounding box.
-TEST(EditorView, AFixedFrontViewLooksAlongTheOpenViewsCamera) {
+// A camera of the fixed front view (projection 4) banked by 30 degrees: the document's view
+// looks through that camera, so the front view takes the view's orientation, open in the
+// editor or not (a render from the command line), and the cube's front face shows as a
+// tilted square that fills little more than half its bounding box.
+TEST(EditorView, AFixedFrontViewLooksAlongTheViewsCamera) {
   const RunFolder folder("view_front");
   json document = ReadJson(testsupport::kCubeExample);
   for (json& object : document["objects"])
@@ -153,14 +154,19 @@ TEST(EditorView, AFixedFrontViewLooksAlongTheOpenViewsCamera) {
       object["parameters"] = {{"1001", 4}};
     }
   std::ofstream(folder.path / "front.json") << document.dump(2);
-  const fs::path image = folder.path / "front.png";
-  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", (folder.path / "front.json").string(),
-                                         "-view", "-ipr", "-oimage", image.string()});
-  ASSERT_EQ(run.status, 0) << Joined(run.lines);
-  const Coverage front = Measure(image);
-  ASSERT_GT(front.count, 1000) << "the cube is in the picture";
-  // An upright square fills its box; one turned by 30 degrees 1 / (cos 30 + sin 30)^2 = 0.54 of it.
-  EXPECT_NEAR(front.BoxFill(), 0.54, 0.08) << front.x0 << "," << front.y0 << " " << front.x1 << "," << front.y1;
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "IPR in the open view" : "render from the command line");
+    const fs::path image = folder.path / (open ? "front_open.png" : "front_closed.png");
+    const std::string file = (folder.path / "front.json").string();
+    const auto run = testsupport::RunHost(
+        open ? std::vector<std::string>{"-plugins", TAMRIK_PLUGINS_DIR, "-load", file, "-view", "-ipr", "-oimage", image.string()}
+             : std::vector<std::string>{"-plugins", TAMRIK_PLUGINS_DIR, "-render", file, "-oimage", image.string()});
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const Coverage front = Measure(image);
+    ASSERT_GT(front.count, 1000) << "the cube is in the picture";
+    // An upright square fills its box; one turned by 30 degrees 1 / (cos 30 + sin 30)^2 = 0.54 of it.
+    EXPECT_NEAR(front.BoxFill(), 0.54, 0.08) << front.x0 << "," << front.y0 << " " << front.x1 << "," << front.y1;
+  }
 }
 
 }  // namespace

@@ -336,8 +336,9 @@ void CameraTranslator::ExportFixedView(Int32 step, int axis, float sign, bool ab
   const float far = static_cast<float>(scale) * 10000.0f;
   OtMatrix m;
   BaseDocument* doc = RenderDocument();
-  BaseDraw* view = doc ? doc->GetRenderBaseDraw() : nullptr;
-  if (view && view->IsViewOpen(doc)) {
+  // A document keeps its views also where no editor shows them (a render from the command line).
+  BaseDraw* view = doc ? doc->GetActiveBaseDraw() : nullptr;
+  if (view) {
     // The view's own orientation, pulled far back along the projection's axis.
     BaseObject* viewCamera = view->GetSceneCamera(doc);
     if (!viewCamera) viewCamera = view->GetEditorCamera();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/TranslatorFixture.h"
+#include "c4d_basedraw.h"
 #include "host_testing_objects.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/scene/CameraTranslator.h"
@@ -148,7 +149,9 @@ TEST_F(CameraTranslatorTest, OrthographicWindowsAndFixedViews) {
   EXPECT_NEAR(Vec2(node, "screen_window_max").x, 512.2f, 1e-3f);
   EXPECT_NEAR(Vec2(node, "screen_window_max").y, 512.2f, 1e-3f);
 
-  // Fixed views without an open view: the camera's position, pulled 10000 units back.
+  // Fixed views through the document's view, which looks through the camera (as a render's
+  // view does, with or without an editor showing it): the camera's position, pulled 10000
+  // units back along the view's axis.
   struct Case {
     Int32 projection;
     int axis;
@@ -158,6 +161,7 @@ TEST_F(CameraTranslatorTest, OrthographicWindowsAndFixedViews) {
     SCOPED_TRACE(c.projection);
     CameraObject* fixed = AddCamera(c.projection);
     fixed->SetMg(At(10, 20, 30));
+    doc->GetActiveBaseDraw()->SetSceneCamera(fixed);
     OtMatrix m = MatrixKey(Translate(fixed)->GetNode());
     const float expected[3] = {10, 20, -30};
     for (int axis = 0; axis < 3; ++axis) EXPECT_FLOAT_EQ(m[3][axis], axis == c.axis ? c.far : expected[axis]) << axis;
