@@ -211,7 +211,8 @@ BaseObject* OstrelSky::GetVirtualObjects(BaseObject* op, const HierarchyHelp*) {
       record->SetInt32(SHADERLINK_MODE, mode);
       record->SetLink(SHADERLINK_MATERIAL, material);
     } else {
-      // A new record keeps the plain colour as its constant, so the colour survives.
+      // A new record keeps the plain colour as its constant: the plain value mirrors it, and a
+      // record without one turned the user's colour black.
       BaseContainer fresh;
       fresh.SetInt32(SHADERLINK_MODE, mode);
       fresh.SetVector(SHADERLINK_VALUE, bc->GetVector(SkyColorId()));

@@ -179,7 +179,9 @@ void OptionsTranslator::LoadDebugShader() {
     const Int32 menuId = settings->GetInt32(RS_DEBUG_PRESET);
     const PresetMenuEntry entry = GetDebugPresetEntry(GetPresetManager(), menuId);
     identifier = String(entry.value.c_str());
-    shown = entry.value.empty() ? "debug preset " + std::to_string(menuId) : entry.label;
+    // A chosen preset that no longer exists is named as well: the render went on without the
+    // debug shading asked for, and nothing said so.
+    shown = entry.value.empty() ? "debug preset " + std::to_string(menuId) : entry.value;
   }
   if (!shown.empty()) {
     if (BaseMaterial* material = identifier.IsEmpty() ? nullptr : LoadPresetMaterial(identifier)) {

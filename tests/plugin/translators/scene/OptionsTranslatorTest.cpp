@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <thread>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -737,6 +738,20 @@ TEST_F(OptionsTranslatorTest, RenderSettingsChooseADebugPresetByItsMenuId) {
     EXPECT_EQ(ConsoleCount("Failed to load debug shader"), c.warning ? 1 : 0);
     if (c.warning) { EXPECT_EQ(ConsoleCount(c.warning), 1); }
   }
+
+  // A listed preset whose stored document is gone is named by its stored text.
+  const std::string stored = GetDebugPresetEntry(GetPresetManager(), ParamIdHash("user/Red")).value;
+  ASSERT_FALSE(stored.empty());
+  for (const auto& file : std::filesystem::recursive_directory_iterator(root.Tree().Root()))
+    if (file.path().extension() == ".tkdoc") std::filesystem::remove(file.path());
+  hosttest::ClearConsole();
+  settings->SetInt32(5101, 1);
+  settings->SetInt32(5104, ParamIdHash("user/Red"));
+  OxNodeSetPtr(OxUniverseGetOptions(universe), "shader_override", nullptr);
+  OptionsTranslator* options = MakeOptions();
+  options->Export(0);
+  EXPECT_EQ(OxNodeGetPtr(options->GetNode(), "shader_override"), nullptr);
+  EXPECT_EQ(ConsoleCount("Failed to load debug shader: " + stored), 1);
   settings->SetInt32(5101, 0);
   settings->SetInt32(5104, 0);
   hosttest::ClearConsole();
