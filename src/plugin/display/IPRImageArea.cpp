@@ -117,19 +117,19 @@ void IPRImageArea::EditBuffers(const std::function<void(std::vector<std::unique_
   buffers_ = std::move(list);
 }
 
-void IPRImageArea::SetTileRegion(bool valid, float x0, float x1, float y0, float y1) {
-  const std::lock_guard lock(tileLock_);
-  tileRegion_.on = valid;
+void IPRImageArea::SetRenderRegion(bool valid, float x0, float x1, float y0, float y1) {
+  const std::lock_guard lock(renderRegionLock_);
+  renderRegion_.on = valid;
   if (!valid) return;
-  tileRegion_.x0 = x0;
-  tileRegion_.x1 = x1;
-  tileRegion_.y0 = y0;
-  tileRegion_.y1 = y1;
+  renderRegion_.x0 = x0;
+  renderRegion_.x1 = x1;
+  renderRegion_.y0 = y0;
+  renderRegion_.y1 = y1;
 }
 
-IprRenderRegion IPRImageArea::GetTileRegion() const {
-  const std::lock_guard lock(tileLock_);
-  return tileRegion_;
+IprRenderRegion IPRImageArea::GetRenderRegion() const {
+  const std::lock_guard lock(renderRegionLock_);
+  return renderRegion_;
 }
 
 void IPRImageArea::RemoveBuffer(IPRBuffer* buffer) {

@@ -215,11 +215,11 @@ class IPRImageArea : public GeUserArea {
   IprPixelRegion regionViewport;  // the region in the host view's pixels
   bool regionHoverHandles = false;
   bool regionHoverLabel = false;
-  IprRenderRegion renderRegion;
-  // The tile of a tiled render (on: valid), as fractions of (width - 1) and (height - 1):
-  // written by the scene export, read when drawing; its own lock, taken alone.
-  void SetTileRegion(bool valid, float x0, float x1, float y0, float y1);
-  IprRenderRegion GetTileRegion() const;
+  // The render settings' region drawn over the image (on: valid; the tile of a tiled
+  // render), as fractions of (width - 1) and (height - 1): written by the scene export,
+  // read when drawing; its own lock, taken alone.
+  void SetRenderRegion(bool valid, float x0, float x1, float y0, float y1);
+  IprRenderRegion GetRenderRegion() const;
   double unitScale = 1.0;
   // The display filter's settings. Filter threads work from a copy taken under areaLock_:
   // while a render may be refiltering, the window changes them through SetFilter only.
@@ -227,11 +227,11 @@ class IPRImageArea : public GeUserArea {
   void SetFilter(const IprDisplayFilter& settings);
   IprDisplayFilter GetFilter() const;
   IprGuides guides;
-  // Set by the window: where its image group (gadget 1004) lies, for the region's size
-  // label, and how its zoom field (gadget 1010, in percent) follows a zoom drag.
-  Int32 labelGroupWidth = 0;
-  Int32 labelGroupTop = 0;
-  std::function<void(float percent)> zoomFieldCallback;
+  // Set by the window: the width and top of its image group (gadget 1004), asked at each
+  // drawing to place the region's size label, and its zoom field (gadget 1010), which
+  // follows a zoom drag (1 = 100 %).
+  std::function<void(Int32& width, Int32& top)> imageGroupFrame;
+  std::function<void(float zoom)> zoomFieldCallback;
 
  private:
   void ClampX();
@@ -254,8 +254,8 @@ class IPRImageArea : public GeUserArea {
   const OtNode* colorManager_ = nullptr;
   std::string displayColorSpace_;
   mutable std::mutex areaLock_;
-  mutable std::mutex tileLock_;
-  IprRenderRegion tileRegion_;
+  mutable std::mutex renderRegionLock_;
+  IprRenderRegion renderRegion_;
   mutable std::mutex bucketLock_;
   std::map<std::pair<Int32, Int32>, std::pair<Int32, Int32>> bucketMap_;
   IPRBitmap view_;

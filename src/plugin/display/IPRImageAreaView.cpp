@@ -23,9 +23,8 @@ namespace {
 constexpr Int32 kViewRedrawFlags = 0x1502;
 // Texture flags of the image drawn into a host view.
 constexpr Int32 kViewTextureFlags = 256;
-// The zoom field accepts 0.01 % to 1600 %.
+// The smallest zoom of a drag (0.01 %): a factor of 0 or less has no size to draw.
 constexpr float kMinZoom = 0.0001f;
-constexpr float kMaxZoom = 16.0f;
 
 float ClampAxis(float offset, Int32 displayed, Int32 area) {
   if (displayed > area) return std::max(std::min(offset, 2.0f), static_cast<float>(area - displayed - 2));
@@ -289,6 +288,7 @@ void IPRImageArea::DrawMsg(Int32 x1, Int32 y1, Int32 x2, Int32 y2, const BaseCon
     const PixelRect rect = view_.TakeDirtyRect();
     if (!rect.IsEmpty()) FlushViewToBitmap(rect.x0, rect.y0, rect.x1, rect.y1);
   }
+  const IprRenderRegion renderRegion = GetRenderRegion();
   const std::lock_guard guard(areaLock_);
   OffScreenOn(x1, y1, x2 - x1 + 1, y2 - y1 + 1);
   DrawSetPen(COLOR_BG);
@@ -365,8 +365,10 @@ void IPRImageArea::DrawMsg(Int32 x1, Int32 y1, Int32 x2, Int32 y2, const BaseCon
       char label[64];
       std::snprintf(label, sizeof label, "%d,%d - %d,%d | %d x %d", X0, Y0, X1, Y1, X1 - X0 + 1, Y1 - Y0 + 1);
       // Centred over the image group of the window, 8 pixels below its top.
-      Int32 lx = (labelGroupWidth - 138) / 2;
-      Int32 ly = labelGroupTop + 8;
+      Int32 groupWidth = 0, groupTop = 0;
+      if (imageGroupFrame) imageGroupFrame(groupWidth, groupTop);
+      Int32 lx = (groupWidth - 138) / 2;
+      Int32 ly = groupTop + 8;
       Global2Local(&lx, &ly);
       DrawSetTextCol(1.0f, 0.0f, 0.0f, COLOR_TEXTFOCUS_BG);
       DrawText(String(label), lx, ly);
@@ -484,12 +486,11 @@ Bool IPRImageArea::InputEvent(const BaseContainer& msg) {
     bool changed = false;
     BaseContainer state;
     while (GetInputState(BFM_INPUT_MOUSE, BFM_INPUT_MOUSERIGHT, state) && state.GetInt32(BFM_INPUT_VALUE) != 0) {
-      // The window's zoom field holds 0.01 % to 1600 %: the drag stays inside it.
       const float newZoom =
-          std::clamp(static_cast<float>(state.GetInt32(BFM_INPUT_X) - x) * 0.001f + startZoom, kMinZoom, kMaxZoom);
+          std::max(static_cast<float>(state.GetInt32(BFM_INPUT_X) - x) * 0.001f + startZoom, kMinZoom);
       if (newZoom != zoom_) {
         changed = true;
-        if (zoomFieldCallback) zoomFieldCallback(newZoom * 100.0f);
+        if (zoomFieldCallback) zoomFieldCallback(newZoom);
         SetZoom(-1, -1, newZoom);
       }
     }

@@ -140,6 +140,11 @@ OstrelIprWindow::OstrelIprWindow()
       testRenderer_(std::make_unique<TestRenderer>()) {
   renderer = IPRenderer::GetInstance();
   InitToolbarItems();
+  // The image area is the window's own: it asks the window while the window lives.
+  imageArea_->imageGroupFrame = [this](Int32& width, Int32& top) {
+    GetItemDim(kViewGroup, nullptr, &top, &width, nullptr);
+  };
+  imageArea_->zoomFieldCallback = [this](float zoom) { ShowZoom(zoom); };
 }
 
 OstrelIprWindow::~OstrelIprWindow() {

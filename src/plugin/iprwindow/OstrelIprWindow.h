@@ -143,7 +143,7 @@ class OstrelIprWindow : public AbstractDialog {
   void OnAovMenuChoice(Int32 id);
   void RebuildAovModel();
   void SetAovGadget(Int32 id);
-  Int32 GetCurrentAov(const ImageLayer*& layer, std::string& name);
+  Int32 GetCurrentAov(const ImageLayer*& layer, std::string& name) const;
   void RefreshAovSelector(Int32 id);
   void SelectAov();
   void CheckDisplayDriver();
@@ -274,6 +274,8 @@ class OstrelIprWindow : public AbstractDialog {
   void FitImageToWindow();
   // Zoom about a dialog position, or about the view centre for (-1, -1).
   void SetZoomAt(Int32 x, Int32 y, float zoom);
+  // Shows a zoom (1 = 100 %) in the toolbar's zoom field.
+  void ShowZoom(Float zoom);
   void ToggleDebugShading();
   // Diagnostic: writes the IPR's scene to a new file in the temporary folder and reports it.
   void DumpScene();
@@ -364,10 +366,9 @@ class OstrelIprWindow : public AbstractDialog {
   BitmapButtonCustomGui* sidebarTabGuis[3] = {nullptr, nullptr, nullptr};
 
   // Kept by the window's features that landed before the dialog: the camera combo's value,
-  // the test-render flag, the shown AOV's name and the pixel page's texts and swatch.
+  // the test-render flag and the pixel page's texts and swatch.
   Int32 cameraValue = kActiveCamera;
   bool testRenderMode = false;
-  std::string selectedAov = "RGBA";
   std::map<Int32, String> pixelTexts;
   Vector swatch;
 

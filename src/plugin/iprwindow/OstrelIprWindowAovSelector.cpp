@@ -164,7 +164,7 @@ void OstrelIprWindow::SetAovGadget(Int32 id) {
   SetInt32(kAovSelector, known ? id : RgbaAovId());
 }
 
-Int32 OstrelIprWindow::GetCurrentAov(const ImageLayer*& layer, std::string& name) {
+Int32 OstrelIprWindow::GetCurrentAov(const ImageLayer*& layer, std::string& name) const {
   Int32 id = RgbaAovId();
   GetInt32(kAovSelector, id);
   if (id == RgbaAovId() || id == AlphaAovId()) {
@@ -209,9 +209,6 @@ void OstrelIprWindow::SelectAov() {
   Int32 id = RgbaAovId();
   GetInt32(kAovSelector, id);
   if (BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId)) settings->SetInt32(kAovSelector, id);
-  const ImageLayer* layer = nullptr;
-  GetCurrentAov(layer, selectedAov);
-  if (id == AlphaAovId()) selectedAov = "alpha";
   SyncDisplayBuffers();
   ApplyDisplayColorSpace();
 

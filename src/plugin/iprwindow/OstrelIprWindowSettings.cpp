@@ -53,7 +53,7 @@ void OstrelIprWindow::RestoreToolbarValues() {
   SetFloat(1167, values.fittedScale, 0.0, 10.0, 0.01);
   SetInt32(1169, values.fittedWidth, 0, 100000);
   SetInt32(1170, values.fittedHeight, 0, 100000);
-  SetFloat(kZoomField, values.zoom, 0.0001, 16.0, 0.01);
+  ShowZoom(values.zoom);
   SetInt32(kAovSelector, values.aovId);
   SetInt32(kCameraCombo, values.camera);
   SetViewTransform(values.viewTransform);

@@ -45,7 +45,11 @@ void OstrelIprWindow::BuildSnapshotTokens(std::map<std::string, std::string>& to
   tokens["<index>"] = Printf("%03d", snapshotCounter);
   tokens["<samples>"] = stats.FormatSamples(gpu);
   tokens["<memory>"] = Printf("%0.2f MB", renderer ? renderer->GetMemoryMB() : 0.0f);
-  tokens["<aov>"] = selectedAov == "RGBA" ? "beauty" : selectedAov;
+  // The selector itself: a window opened on a stored AOV shows it before anything is picked.
+  const ImageLayer* layer = nullptr;
+  std::string aov;
+  const Int32 aovId = GetCurrentAov(layer, aov);
+  tokens["<aov>"] = aovId == AlphaAovId() ? "alpha" : aov == "RGBA" ? "beauty" : aov;
   std::string scene;
   if (doc) {
     scene = doc->GetDocumentName().GetFileString().GetUtf8();

@@ -152,7 +152,7 @@ void OstrelIprWindow::UpdateFitDisplay() {
     Int32 width = 0, height = 0;
     GetViewSize(width, height);
     const double scale = IPRenderer::GetInstance()->GetFitScale(width, height);
-    SetInt32(1167, static_cast<Int32>(std::floor(100.0 * scale + 0.5)), 0, 1000, 1);
+    SetFloat(1167, std::floor(100.0 * scale + 0.5) / 100.0, 0.0, 10.0, 0.01);
   } else if (resolutionMode == 4) {
     Int32 width = 0, height = 0;
     GetViewSize(width, height);

@@ -56,16 +56,18 @@ void OstrelIprWindow::FitImageToWindow() {
   if (!FitIprZoom(static_cast<float>(x2 - x1 - 4), static_cast<float>(y2 - y1 - 4), area->GetImageWidth(),
                   area->GetImageHeight(), static_cast<float>(area->GetPixelRatio()), zoom))
     return;
-  SetFloat(kZoomField, zoom, kIprMinZoom, kIprMaxZoom, 0.01);
+  ShowZoom(zoom);
   area->SetZoom(-1, -1, zoom);
   SaveSettings();
   area->CenterImage();
 }
 
+void OstrelIprWindow::ShowZoom(Float zoom) { SetFloat(kZoomField, zoom, kIprMinZoom, kIprMaxZoom, 0.01); }
+
 void OstrelIprWindow::SetZoomAt(Int32 x, Int32 y, float zoom) {
   // The field's range limits typing only; the view keeps any zoom finite and positive.
   zoom = ClampIprZoom(zoom);
-  SetFloat(kZoomField, zoom, kIprMinZoom, kIprMaxZoom, 0.01);
+  ShowZoom(zoom);
   IPRImageArea* area = GetImageArea();
   if (x >= 0 && y >= 0) area->Global2Local(&x, &y);
   area->SetZoom(x, y, zoom);
@@ -97,7 +99,7 @@ void OstrelIprWindow::FitToRegion() {
   float zoom = 1.0f;
   // A region without size has nothing to frame.
   if (!FitIprRegionZoom(w, h, static_cast<float>(area->GetPixelRatio()), rw, rh, zoom)) return;
-  SetFloat(kZoomField, zoom, kIprMinZoom, kIprMaxZoom, 0.01);
+  ShowZoom(zoom);
   area->SetZoom(-1, -1, zoom);
   SaveSettings();
   previousZoom = -1.0f;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,41 @@ TEST_F(IprWindowTest, WheelZoomsInStepsAndDoubleClickTogglesTheFit) {
   EXPECT_FLOAT_EQ(window->previousZoom, -1.0f);
 }
 
+TEST_F(IprWindowTest, ZoomDragReachesTheZoomFieldAndTheRegionLabelSitsOverTheImageGroup) {
+  Open();
+  IPRImageArea* area = window->GetImageArea();
+  area->SetImageSize(200, 100);
+  hosttest::LayoutUserArea(*area, 200, 100);
+  // Ctrl + right drag over the image: 150 pixels to the right add 15 %, in the field too, so
+  // that the next start or save keeps the zoom the user sees.
+  const float start = area->GetZoom();
+  hosttest::ScriptInputStates(BFM_INPUT_MOUSE, BFM_INPUT_MOUSERIGHT, {{1, QCTRL, 250, 0}});
+  BaseContainer press(BFM_INPUT);
+  press.SetInt32(BFM_INPUT_DEVICE, BFM_INPUT_MOUSE);
+  press.SetInt32(BFM_INPUT_CHANNEL, BFM_INPUT_MOUSERIGHT);
+  press.SetInt32(BFM_INPUT_QUALIFIER, QCTRL);
+  press.SetInt32(BFM_INPUT_X, 100);
+  press.SetInt32(BFM_INPUT_Y, 10);
+  EXPECT_TRUE(area->InputEvent(press));
+  EXPECT_NEAR(area->GetZoom(), start + 0.15f, 1e-5);
+  EXPECT_NEAR(FloatOf(1010), area->GetZoom(), 1e-6);
+
+  // The size label of a hovered region: centred over the image group 1004, 8 pixels below its top.
+  area->SetZoom(-1, -1, 1.0f);
+  hosttest::SetGadgetSize(*window, 1004, 338, 200);
+  hosttest::SetGadgetOrigin(*window, 1004, 0, 2);
+  area->region = {true, 0.0f, 1.0f, 0.0f, 1.0f};
+  area->regionHoverHandles = area->regionHoverLabel = true;
+  hosttest::RedrawUserArea(*area, 0, 0, 199, 99);
+  std::vector<hosttest::UserAreaDrawCall> texts;
+  for (const auto& call : hosttest::UserAreaDrawCalls(*area))
+    if (call.kind == hosttest::UserAreaDrawCall::Kind::Text) texts.push_back(call);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "0,0 - 199,99 | 200 x 100");
+  EXPECT_EQ(texts[0].x, (338 - 138) / 2);
+  EXPECT_EQ(texts[0].y, 2 + 8);
+}
+
 TEST_F(IprWindowTest, LeftDragPansUntilTheButtonIsUp) {
   Open();
   IPRImageArea* area = window->GetImageArea();
@@ -568,6 +604,28 @@ TEST_F(IprWindowTest, BuffersFollowTheShownAov) {
   OxTestingRefuseNextAllocations(0);
   EXPECT_EQ(rgba->pixels.data, nullptr);
   EXPECT_EQ(rgba->pixels.size, std::size_t(16385) * 16385 * rgba->PixelSize());
+}
+
+TEST_F(IprWindowTest, SnapshotNamesTheAovTheWindowShows) {
+  Open();
+  const auto other = std::find_if(window->aovModel.begin(), window->aovModel.end(), [](const auto& entry) {
+    return entry.first != OstrelIprWindow::RgbaAovId() && entry.first != OstrelIprWindow::AlphaAovId();
+  });
+  ASSERT_NE(other, window->aovModel.end());
+  const Int32 id = other->first;
+  const std::string name = other->second.type;
+  // A window opened on a stored AOV names it before anything is picked.
+  settings->SetInt32(OstrelIprWindow::kAovSelector, id);
+  Reopen();
+  std::map<std::string, std::string> tokens;
+  window->BuildSnapshotTokens(tokens);
+  EXPECT_EQ(tokens["<aov>"], name);
+  for (const auto& [shown, token] : {std::pair{OstrelIprWindow::AlphaAovId(), "alpha"},
+                                     std::pair{OstrelIprWindow::RgbaAovId(), "beauty"}}) {
+    window->SetInt32(OstrelIprWindow::kAovSelector, shown);
+    window->BuildSnapshotTokens(tokens);
+    EXPECT_EQ(tokens["<aov>"], token);
+  }
 }
 
 // ---- camera list -------------------------------------------------------------------------------

@@ -135,9 +135,13 @@ TEST_F(IprWindowRenderTest, ResolutionModesReachTheRenderer) {
   window->resolutionMode = 3;
   window->ApplyResolution();
   EXPECT_FALSE(ipr->IsFixedResolution());
-  Int32 percent = 0;
-  window->GetInt32(1167, percent);
-  EXPECT_EQ(percent, static_cast<Int32>(std::floor(100.0 * ipr->GetFitScale(400, 300) + 0.5)));
+  // The fitted scale shows as a fraction in whole percent, the form the settings keep.
+  Float fitted = 0.0;
+  window->GetFloat(1167, fitted);
+  EXPECT_DOUBLE_EQ(fitted, std::floor(100.0 * ipr->GetFitScale(400, 300) + 0.5) / 100.0);
+  EXPECT_LE(fitted, 10.0);
+  window->SaveToolbarValues();
+  EXPECT_DOUBLE_EQ(GetPluginSettingsContainer(kWindowId)->GetFloat(1167), fitted);
 }
 
 TEST_F(IprWindowRenderTest, CameraChoiceWhileStoppedIsOnlyStored) {

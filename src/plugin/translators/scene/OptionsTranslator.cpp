@@ -332,17 +332,18 @@ void OptionsTranslator::ExportRegion(OtNode* node) {
         xMax = yMax = kOutsideMax;
       }
     } else if (IsInteractiveKind(kind)) {
-      // The interactive view marks the tile; the render itself keeps its region. The area
-      // is used under the display lock, which closing the window takes to free it.
+      // The interactive view draws the tile as its render region; the render itself keeps its
+      // region. The area is used under the display lock, which closing the window takes to
+      // free it.
       DisplayDriverData* shared = RenderContext::GetSharedDisplayData();
       const std::shared_lock read(shared->displayStateLock);
       if (IPRImageArea* area = shared->imageArea) {
         const float w = static_cast<float>(width - 1);
         const float h = static_cast<float>(height - 1);
         if (tile.IsValid() && w > 0 && h > 0)
-          area->SetTileRegion(true, tile.xMin / w, tile.xMax / w, tile.yMin / h, tile.yMax / h);
+          area->SetRenderRegion(true, tile.xMin / w, tile.xMax / w, tile.yMin / h, tile.yMax / h);
         else
-          area->SetTileRegion(false, 0, 0, 0, 0);
+          area->SetRenderRegion(false, 0, 0, 0, 0);
       }
     }
   }

@@ -88,19 +88,24 @@ TEST_F(IPRImageAreaViewTest, PixelRatioTwoHalvesTheDisplayedSize) {
   EXPECT_FALSE(area->IsInsideImage(125, 40));
 }
 
-TEST_F(IPRImageAreaViewTest, ZoomDragMovesByAThousandthPerPixelAndStaysInTheFieldRange) {
+TEST_F(IPRImageAreaViewTest, ZoomDragMovesByAThousandthPerPixelAndStaysPositive) {
   area->SetImageSize(100, 50);
   float shown = 0.0f;
-  area->zoomFieldCallback = [&shown](float percent) { shown = percent; };
+  area->zoomFieldCallback = [&shown](float zoom) { shown = zoom; };
   hosttest::ScriptInputStates(BFM_INPUT_MOUSE, BFM_INPUT_MOUSERIGHT, {{1, QCTRL, 150, 0}});
   EXPECT_TRUE(area->InputEvent(Mouse(BFM_INPUT_MOUSERIGHT, QCTRL, 100, 10)));
   EXPECT_NEAR(area->GetZoom(), 1.05f, 1e-6);
-  EXPECT_NEAR(shown, 105.0f, 1e-3);
+  EXPECT_NEAR(shown, 1.05f, 1e-6);
   // A drag far to the left would reach zero: it stops at 0.01 %.
   hosttest::ScriptInputStates(BFM_INPUT_MOUSE, BFM_INPUT_MOUSERIGHT, {{1, QCTRL, -5000, 0}});
   area->InputEvent(Mouse(BFM_INPUT_MOUSERIGHT, QCTRL, 100, 10));
   EXPECT_FLOAT_EQ(area->GetZoom(), 0.0001f);
   EXPECT_TRUE(std::isfinite(area->GetOffsetX()));
+  // The drag is not bounded above: 500 pixels to the right of a zoom of 16 give 16.5.
+  area->SetZoom(-1, -1, 16.0f);
+  hosttest::ScriptInputStates(BFM_INPUT_MOUSE, BFM_INPUT_MOUSERIGHT, {{1, QCTRL, 600, 0}});
+  area->InputEvent(Mouse(BFM_INPUT_MOUSERIGHT, QCTRL, 100, 10));
+  EXPECT_NEAR(area->GetZoom(), 16.5f, 1e-5);
   // A press without a move goes to the window.
   hosttest::ScriptInputStates(BFM_INPUT_MOUSE, BFM_INPUT_MOUSERIGHT, {});
   area->InputEvent(Mouse(BFM_INPUT_MOUSERIGHT, QCTRL, 100, 10));
@@ -162,8 +167,10 @@ TEST_F(IPRImageAreaViewTest, DrawingShowsImageBucketsRegionLabelAndNavigator) {
   area->InsertBucket(16, 16, 16, 16);
   area->region = {true, 0.0f, 1.0f, 0.0f, 1.0f};
   area->regionHoverHandles = area->regionHoverLabel = true;
-  area->labelGroupWidth = 338;
-  area->labelGroupTop = 2;
+  area->imageGroupFrame = [](Int32& width, Int32& top) {
+    width = 338;
+    top = 2;
+  };
   hosttest::RedrawUserArea(*area, 0, 0, 199, 99);
   Int32 r = 0, g = 0, b = 0;
   hosttest::UserAreaPixel(*area, 100, 50, r, g, b);

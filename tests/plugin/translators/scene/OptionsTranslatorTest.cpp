@@ -38,6 +38,7 @@
 #include "c4d_graphview.h"
 #include "plugin/translators/scene/StereoCameraTranslator.h"
 #include "plugin/display/IPRImageArea.h"
+#include "host_testing_gui.h"
 #include "c4d_bitmap.h"
 #include "c4d_render.h"
 #include "plugin/util/values/Units.h"
@@ -186,14 +187,26 @@ TEST_F(OptionsTranslatorTest, TiledRendersClearTheImageOrMarkTheView) {
   RenderRegion tile;
   ComputeTileRegion(101, 81, 2, 2, 1, tile);
   Export();
-  const IprRenderRegion marked = area.GetTileRegion();
+  const IprRenderRegion marked = area.GetRenderRegion();
   EXPECT_TRUE(marked.on);
   EXPECT_FLOAT_EQ(marked.x0, tile.xMin / 100.0f);
   EXPECT_FLOAT_EQ(marked.x1, tile.xMax / 100.0f);
   EXPECT_FLOAT_EQ(marked.y1, tile.yMax / 80.0f);
+  // The view draws it: a green frame over the image.
+  area.SetImageSize(101, 81);
+  hosttest::LayoutUserArea(area, 101, 81);
+  area.SetOffsetX(0.0f);
+  area.SetOffsetY(0.0f);
+  hosttest::RedrawUserArea(area, 0, 0, 100, 80);
+  Int32 red = 0, green = 0, blue = 0;
+  hosttest::UserAreaPixel(area, static_cast<Int32>(marked.x0 * 101.0f), static_cast<Int32>(marked.y0 * 81.0f), red,
+                          green, blue);
+  EXPECT_EQ(red, 80);
+  EXPECT_EQ(green, 255);
+  EXPECT_EQ(blue, 80);
   SetFrame(9);  // past the last tile
   Export();
-  EXPECT_FALSE(area.GetTileRegion().on);
+  EXPECT_FALSE(area.GetRenderRegion().on);
 }
 
 // Search paths: written by a new translator and when an edit changed their texts; the
