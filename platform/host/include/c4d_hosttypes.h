@@ -324,6 +324,13 @@ enum : Int32 {
   SDSOBJECT_TYPE_BILINEAR = 2109,
 };
 
+// Subdivision weight tag (1007579): its own render subdivision replaces the surface's when
+// the switch is on.
+enum : Int32 {
+  SDSWEIGHT_ITERATIONS = 1101,           // Int32
+  SDSWEIGHT_OVERRIDE_ITERATIONS = 1102,  // Bool
+};
+
 // Spline (5101) and line object (5137).
 enum : Int32 {
   SPLINEOBJECT_TYPE = 1000,    // Int32 interpolation

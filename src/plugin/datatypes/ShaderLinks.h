@@ -5,12 +5,8 @@
 // tell which linked shader belongs to the element.
 #pragma once
 #include "c4d.h"
+#include "plugin/util/documents/ShaderLinkIds.h"
 
-// Value kinds of a shader-link parameter's constant.
-enum : Int32 { SHADERLINK_VALUE_INT = 15, SHADERLINK_VALUE_FLOAT = 19, SHADERLINK_VALUE_VECTOR = 23, SHADERLINK_VALUE_COLOR = 3 };
-// Entries of a shader-link state.
-enum : Int32 { SHADERLINK_MODE = 101, SHADERLINK_VALUE = 102, SHADERLINK_SHADER = 103, SHADERLINK_MATERIAL = 104 };
-enum : Int32 { SHADERLINK_MODE_CONSTANT = 1, SHADERLINK_MODE_TEXTURE = 2, SHADERLINK_MODE_MATERIAL = 3 };
 // Colour space of a texture shader: its name, and whether the plug-in set it.
 enum : Int32 { SHADER_COLORSPACE_NAME = 10101, SHADER_COLORSPACE_AUTO = 10102 };
 

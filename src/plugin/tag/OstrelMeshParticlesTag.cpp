@@ -25,7 +25,7 @@ Bool OstrelMeshParticlesTag::Init(GeListNode* node, Bool) {
   tag->SetName(String("Ostrel Mesh Particles"));
   BaseContainer* bc = tag->GetDataInstance();
   SharedTagTranslatorUtil()->SetEntryDefaults(bc, kPointsEntry);
-  bc->SetInt32(MESH_PARTICLES_RADIUS_MODE, 0);
+  bc->SetInt32(MESH_PARTICLES_RADIUS_MODE, MESH_PARTICLES_RADIUS_UNCHANGED);
   bc->SetInt32(MESH_PARTICLES_RADIUS_SEED, 0);
   bc->SetLink(MESH_PARTICLES_RADIUS_MAP, nullptr);
   bc->SetInt32(MESH_PARTICLES_ORIENT_MODE, 0);
@@ -33,10 +33,10 @@ Bool OstrelMeshParticlesTag::Init(GeListNode* node, Bool) {
   bc->SetLink(MESH_PARTICLES_ORIENT_MAP_X, nullptr);
   bc->SetLink(MESH_PARTICLES_ORIENT_MAP_Y, nullptr);
   bc->SetLink(MESH_PARTICLES_ORIENT_MAP_Z, nullptr);
-  bc->SetInt32(MESH_PARTICLES_DEFAULT_A, 2);
+  bc->SetInt32(MESH_PARTICLES_USER_DATA_SOURCE, MESH_PARTICLES_USER_DATA_ALL);
   InExcludeData empty;
-  bc->SetData(MESH_PARTICLES_DEFAULT_LIST, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, empty));
-  bc->SetString(MESH_PARTICLES_DEFAULT_TEXT, String());
+  bc->SetData(MESH_PARTICLES_USER_DATA_LIST, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, empty));
+  bc->SetString(MESH_PARTICLES_SELECTION, String());
   InitPointShapeDefaults(tag);
   return true;
 }
@@ -84,17 +84,17 @@ Bool OstrelMeshParticlesTag::GetDEnabling(const GeListNode* node, const DescID& 
   const Int32 orient = bc->GetInt32(MESH_PARTICLES_ORIENT_MODE);
   switch (param) {
     case MESH_PARTICLES_RADIUS_SEED:
-      return bc->GetInt32(MESH_PARTICLES_RADIUS_MODE) == 1;
+      return bc->GetInt32(MESH_PARTICLES_RADIUS_MODE) == MESH_PARTICLES_RADIUS_RANDOM;
     case MESH_PARTICLES_RADIUS_MAP:
-      return bc->GetInt32(MESH_PARTICLES_RADIUS_MODE) == 2;
+      return bc->GetInt32(MESH_PARTICLES_RADIUS_MODE) == MESH_PARTICLES_RADIUS_VERTEX_MAP;
     case MESH_PARTICLES_ORIENT_MODE:
       return shapes;
     case MESH_PARTICLES_ORIENT_SEED:
-      return orient == 1 && shapes;
+      return orient == MESH_PARTICLES_ORIENT_RANDOM && shapes;
     case MESH_PARTICLES_ORIENT_MAP_X:
     case MESH_PARTICLES_ORIENT_MAP_Y:
     case MESH_PARTICLES_ORIENT_MAP_Z:
-      return orient == 2 && shapes;
+      return orient == MESH_PARTICLES_ORIENT_VERTEX_MAPS && shapes;
     default:
       return true;
   }

@@ -3,20 +3,7 @@
 // entry's parameters, the radius and orientation settings below and the point-shape block.
 #pragma once
 #include "c4d.h"
-
-enum : Int32 {
-  MESH_PARTICLES_RADIUS_MODE = 1100,  // Int32: 0 unchanged, 1 random, 2 vertex map, 3 polygon area
-  MESH_PARTICLES_RADIUS_SEED = 1101,
-  MESH_PARTICLES_RADIUS_MAP = 1102,     // link: vertex map
-  MESH_PARTICLES_ORIENT_MODE = 1103,    // Int32: 1 random, 2 three vertex maps, 3 phong tag
-  MESH_PARTICLES_ORIENT_SEED = 1104,
-  MESH_PARTICLES_ORIENT_MAP_X = 1106,   // links: vertex maps
-  MESH_PARTICLES_ORIENT_MAP_Y = 1107,
-  MESH_PARTICLES_ORIENT_MAP_Z = 1108,
-  MESH_PARTICLES_DEFAULT_A = 1109,      // Int32, a default only
-  MESH_PARTICLES_DEFAULT_LIST = 1110,   // linked-object list, a default only
-  MESH_PARTICLES_DEFAULT_TEXT = 1111,   // String, a default only
-};
+#include "plugin/util/documents/MeshParticlesTagIds.h"
 
 class OstrelMeshParticlesTag : public TagData {
 public:

@@ -2,11 +2,7 @@
 // it) renders as a volume, with this step size and padding in scene units.
 #pragma once
 #include "c4d.h"
-
-enum : Int32 {
-  MESH_VOLUME_STEP_SIZE = 1100,  // Float
-  MESH_VOLUME_PADDING = 1101,    // Float
-};
+#include "plugin/util/documents/MeshVolumeTagIds.h"
 
 class OstrelMeshVolumeTag : public TagData {
 public:

@@ -187,7 +187,7 @@ void OstrelTag::InitDefaults(BaseTag* tag) {
   bc->SetInt32(OSTREL_TAG_USER_ID, 1);
   bc->SetBool(OSTREL_TAG_USE_TOON_ID, false);
   bc->SetString(OSTREL_TAG_TOON_ID, String("group1"));
-  for (Int32 id : {804, 1103, 1104}) bc->SetBool(id, true);
+  for (Int32 id : {804, Int32(OSTREL_TAG_TWO_SIDED), Int32(OSTREL_TAG_MOTION_BLUR)}) bc->SetBool(id, true);
   bc->SetInt32(Id("polymesh.vertexmap_export"), 2);
   SetEmptyList(bc, Id("polymesh.vertexmaps"));
   bc->SetBool(Id("polymesh.use_motion_vector"), false);
@@ -202,9 +202,9 @@ void OstrelTag::InitDefaults(BaseTag* tag) {
                            "polymesh.motion_vectory_name", "polymesh.motion_vectorz_name"})
     bc->SetString(Id(name), String());
   bc->SetLink(OSTREL_TAG_REFERENCE_OBJECT, nullptr);
-  bc->SetBool(OSTREL_TAG_RECORD_ON_A, false);
-  bc->SetBool(OSTREL_TAG_RECORD_ON_B, false);
-  bc->SetInt32(OSTREL_TAG_DEFAULT_INT, 0);
+  bc->SetBool(OSTREL_TAG_EXPORT_PREF, false);
+  bc->SetBool(OSTREL_TAG_EXPORT_NREF, false);
+  bc->SetInt32(OSTREL_TAG_PREF_SPACE, OSTREL_TAG_PREF_SPACE_OBJECT);
   bc->SetString(OSTREL_TAG_RECORD_SUMMARY, String());
   bc->SetBool(OSTREL_TAG_USE_TEXTURE_TAG, false);
   bc->SetLink(OSTREL_TAG_TEXTURE_TAG, nullptr);

@@ -295,8 +295,8 @@ void OstrelTag::RecordReference(BaseTag* tag, BaseObject* object, bool withStatu
 void OstrelTag::HandleParameterSet(BaseTag* tag, Int32 id) {
   BaseContainer* bc = tag->GetDataInstance();
   switch (id) {
-    case OSTREL_TAG_RECORD_ON_A:
-    case OSTREL_TAG_RECORD_ON_B:
+    case OSTREL_TAG_EXPORT_PREF:
+    case OSTREL_TAG_EXPORT_NREF:
       if (bc->GetBool(id) && _reference.IsEmpty()) RecordReference(tag, tag->GetObject(), true);
       return;
     case OSTREL_TAG_FROM_FNUMBER:

@@ -546,7 +546,7 @@ TEST_F(OstrelTagTest, RecordingThePoseReportsInTheStatusBar) {
 
   // Switching a record option on records only while no pose is stored.
   hosttest::ResetUserInterface();
-  SetByUser(tag, OSTREL_TAG_RECORD_ON_A, GeData(true));
+  SetByUser(tag, OSTREL_TAG_EXPORT_PREF, GeData(true));
   EXPECT_EQ(hosttest::StatusText(), "");
 
   BaseTag* nullTag = TagOn(AddObject(Onull));

@@ -282,7 +282,7 @@ TEST_F(RendererTagsTest, MeshParticlesDefaultsAndEnabling) {
   BaseTag* tag = AddObject()->MakeTag(kMeshParticlesTagId);
   EXPECT_EQ(tag->GetName(), String("Ostrel Mesh Particles"));
   BaseContainer* bc = tag->GetDataInstance();
-  EXPECT_EQ(bc->GetInt32(MESH_PARTICLES_DEFAULT_A), 2);
+  EXPECT_EQ(bc->GetInt32(MESH_PARTICLES_USER_DATA_SOURCE), MESH_PARTICLES_USER_DATA_ALL);
   EXPECT_EQ(bc->GetType(P("points.mode")), DA_LONG);
   EXPECT_TRUE(bc->GetDataPointer(POINT_SHAPE) != nullptr);
 

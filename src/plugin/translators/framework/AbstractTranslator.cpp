@@ -20,6 +20,8 @@
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/documents/ObjectTagIds.h"
+#include "plugin/util/documents/ShaderLinkIds.h"
 #include "plugin/util/values/PluginIds.h"
 
 namespace {
@@ -227,7 +229,7 @@ BaseTag* AbstractTranslator::FindObjectTag(BaseObject* object) {
   for (BaseObject* current = object; current; current = GetParentObject(current)) {
     for (BaseTag* tag = current->GetFirstTag(); tag; tag = tag->GetNext()) {
       if (tag->GetType() != kOstrelObjectTagId) continue;
-      const Int32 chosen = tag->GetDataInstance()->GetInt32(kObjectTagEntrySelectorId);
+      const Int32 chosen = tag->GetDataInstance()->GetInt32(OSTREL_TAG_ENTRY);
       if (chosen == 0) return tag;
       if (!hashed) {
         const char* entry = GetNodeEntryName();
@@ -310,9 +312,9 @@ void AbstractTranslator::Init() {
         linked = linkedOnElementOrTag(extra->linkId);
     } else if (param->guiKind == PARAM_GUI_OSTREL_SHADER_LINK) {
       const BaseContainer* record = GetObjectSubContainer(GetNodeDataContainer(_element), param->hostId, false);
-      const Int32 mode = record ? record->GetInt32(101) : 0;
-      if (mode == 2) linked = record->GetLink(103, GetJobDocument());
-      if (mode == 3) linked = record->GetLink(104, GetJobDocument());
+      const Int32 mode = record ? record->GetInt32(SHADERLINK_MODE) : 0;
+      if (mode == SHADERLINK_MODE_TEXTURE) linked = record->GetLink(SHADERLINK_SHADER, GetJobDocument());
+      if (mode == SHADERLINK_MODE_MATERIAL) linked = record->GetLink(SHADERLINK_MATERIAL, GetJobDocument());
     } else if (param->hostDataType != DTYPE_BASELISTLINK) {
       continue;
     }

@@ -20,6 +20,7 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/documents/ObjectSubContainer.h"
+#include "plugin/util/documents/ShaderLinkIds.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/translators/framework/TranslatorParamValues.h"
@@ -39,12 +40,6 @@
 namespace {
 
 constexpr double kRadiansToDegrees = 57.29577951308232;
-// Entries of the renderer-shader-link record.
-constexpr Int32 kShaderLinkModeId = 101;
-constexpr Int32 kShaderLinkShaderId = 103;
-constexpr Int32 kShaderLinkRendererShaderId = 104;
-constexpr Int32 kShaderLinkModeShader = 2;
-constexpr Int32 kShaderLinkModeRendererShader = 3;
 // The texture link of a classic standard material's colour channel.
 constexpr Int32 kMaterialColorChannel = 0;
 // Texture and environment shaders.
@@ -283,10 +278,10 @@ void AbstractTranslator::ExportShaderLinkRecord(OtNode* node, BaseList2D* elemen
   if (!record) return;
   BaseDocument* document = GetJobDocument();
   BaseList2D* linked = nullptr;
-  const Int32 mode = record->GetInt32(kShaderLinkModeId);
-  if (mode == kShaderLinkModeShader) linked = record->GetLink(kShaderLinkShaderId, document);
-  if (mode == kShaderLinkModeRendererShader) linked = record->GetLink(kShaderLinkRendererShaderId, document);
-  if (mode == kShaderLinkModeRendererShader && linked) {
+  const Int32 mode = record->GetInt32(SHADERLINK_MODE);
+  if (mode == SHADERLINK_MODE_TEXTURE) linked = record->GetLink(SHADERLINK_SHADER, document);
+  if (mode == SHADERLINK_MODE_MATERIAL) linked = record->GetLink(SHADERLINK_MATERIAL, document);
+  if (mode == SHADERLINK_MODE_MATERIAL && linked) {
     if (linked->IsInstanceOf(Mbase) && IsClassicStandardMaterial(static_cast<BaseMaterial*>(linked))) {
       // A classic material stands for the texture of its colour channel.
       auto* material = static_cast<Material*>(linked);

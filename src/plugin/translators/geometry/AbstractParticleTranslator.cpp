@@ -19,6 +19,7 @@
 #include "plugin/util/values/MathUtils.h"
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/core/ValueConversions.h"
@@ -198,7 +199,7 @@ BaseTag* AbstractParticleTranslator::GetHostObject(bool useOverride) {
   const Int32 points = ParamIdHash(GetNodeEntryName());
   for (BaseObject* parent = GetParentObject(object); parent; parent = GetParentObject(parent))
     for (BaseTag* tag = parent->GetFirstTag(); tag; tag = tag->GetNext())
-      if (tag->GetType() == kOstrelObjectTagId && tag->GetDataInstance()->GetInt32(kObjectTagEntrySelectorId) == points)
+      if (tag->GetType() == kOstrelObjectTagId && tag->GetDataInstance()->GetInt32(OSTREL_TAG_ENTRY) == points)
         return tag;
   return nullptr;
 }

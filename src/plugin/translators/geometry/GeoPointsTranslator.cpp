@@ -17,6 +17,7 @@
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/MathUtils.h"
+#include "plugin/util/documents/MeshParticlesTagIds.h"
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/core/OxNodeNames.h"
 #include "plugin/util/values/StringUtils.h"
@@ -24,22 +25,6 @@
 
 namespace {
 
-// Parameters of the mesh-particles tag.
-enum : Int32 {
-  kRadiusMode = 1100,
-  kRadiusSeed = 1101,
-  kRadiusMap = 1102,
-  kOrientationMode = 1103,
-  kOrientationSeed = 1104,
-  kAngleMapX = 1106,
-  kAngleMapY = 1107,
-  kAngleMapZ = 1108,
-  kUserDataSource = 1109,
-  kUserDataList = 1110,
-  kSelectionName = 1111,
-};
-enum : Int32 { kRadiusConstant = 0, kRadiusRandom = 1, kRadiusMapped = 2, kRadiusPolygonArea = 3 };
-enum : Int32 { kOrientRandom = 1, kOrientMaps = 2, kOrientNormal = 3 };
 constexpr Float kTwoPi = 6.283185307179586;
 
 BaseDocument* RenderDocument(RenderContext* context) { return context ? context->GetDocument() : nullptr; }
@@ -119,7 +104,7 @@ BaseTag* GeoPointsTranslator::FindSelectionTag() {
   BaseObject* object = GetGeometryObject();
   const BaseContainer* settings = GetSettingsContainer();
   if (!object || !settings) return nullptr;
-  const String name = settings->GetString(kSelectionName);
+  const String name = settings->GetString(MESH_PARTICLES_SELECTION);
   if (name.IsEmpty()) return nullptr;
   for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
     const Int32 type = tag->GetType();
@@ -152,17 +137,17 @@ void GeoPointsTranslator::CreateChannels() {
   BaseObject* object = GetGeometryObject();
   const BaseContainer* settings = GetSettingsContainer();
   if (!object || !settings) return;
-  const Int32 source = settings->GetInt32(kUserDataSource);
-  if (source == 1) {
+  const Int32 source = settings->GetInt32(MESH_PARTICLES_USER_DATA_SOURCE);
+  if (source == MESH_PARTICLES_USER_DATA_LISTED) {
     const auto* list =
-        static_cast<const InExcludeData*>(settings->GetCustomDataType(kUserDataList, CUSTOMDATATYPE_INEXCLUDE_LIST));
+        static_cast<const InExcludeData*>(settings->GetCustomDataType(MESH_PARTICLES_USER_DATA_LIST, CUSTOMDATATYPE_INEXCLUDE_LIST));
     BaseDocument* doc = RenderDocument(GetRenderContext());
     for (Int32 i = 0; list && i < list->GetObjectCount(); ++i) {
       BaseList2D* element = list->ObjectFromIndex(doc, i);
       if (element && (element->GetType() == Tvertexmap || element->GetType() == Tvertexcolor))
         GetChannels().push_back(std::make_unique<VertexMapChannel>(static_cast<BaseTag*>(element)));
     }
-  } else if (source == 2) {
+  } else if (source == MESH_PARTICLES_USER_DATA_ALL) {
     for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
       if (tag->GetType() == Tvertexmap || tag->GetType() == Tvertexcolor)
         GetChannels().push_back(std::make_unique<VertexMapChannel>(tag));
@@ -225,16 +210,16 @@ void GeoPointsTranslator::ReadRadius(float* radii) {
   RadiusVariation variation;
   variation.Read(settings);
   RandomGenerator random;
-  random.Init(settings->GetInt32(kRadiusSeed));
+  random.Init(settings->GetInt32(MESH_PARTICLES_RADIUS_SEED));
   RenderContext* context = GetRenderContext();
   Int32 mapSize = 0;
   const Float32* weights =
-      MapValues(ResolveVertexMapTag(settings->GetLink(kRadiusMap, RenderDocument(context)), _polygon), mapSize);
-  const Int32 mode = settings->GetInt32(kRadiusMode);
+      MapValues(ResolveVertexMapTag(settings->GetLink(MESH_PARTICLES_RADIUS_MAP, RenderDocument(context)), _polygon), mapSize);
+  const Int32 mode = settings->GetInt32(MESH_PARTICLES_RADIUS_MODE);
   // Adjacent polygon area: each point's mean area relative to the largest polygon.
   std::vector<Float> meanArea;
   Float largest = 0.0;
-  if (mode == kRadiusPolygonArea) {
+  if (mode == MESH_PARTICLES_RADIUS_POLYGON_AREA) {
     const Float unitScale = context ? context->GetUnitScale() : 1.0;
     std::vector<Float> sum(static_cast<size_t>(std::max<Int32>(pointCount, 0)), 0.0);
     std::vector<Int32> uses(sum.size(), 0);
@@ -258,10 +243,10 @@ void GeoPointsTranslator::ReadRadius(float* radii) {
     const Int32 c = _chosen[i];
     const Float r = variation.Apply(1.0);
     switch (mode) {
-      case kRadiusConstant: radii[i] = static_cast<float>(r); break;
-      case kRadiusRandom: radii[i] = static_cast<float>(r * random.Get01()); break;
-      case kRadiusMapped: radii[i] = static_cast<float>(weights && c < mapSize ? r * weights[c] : r); break;
-      case kRadiusPolygonArea:
+      case MESH_PARTICLES_RADIUS_UNCHANGED: radii[i] = static_cast<float>(r); break;
+      case MESH_PARTICLES_RADIUS_RANDOM: radii[i] = static_cast<float>(r * random.Get01()); break;
+      case MESH_PARTICLES_RADIUS_VERTEX_MAP: radii[i] = static_cast<float>(weights && c < mapSize ? r * weights[c] : r); break;
+      case MESH_PARTICLES_RADIUS_POLYGON_AREA:
         // A point no polygon uses, or a mesh without area, has no size to give: radius 0.
         radii[i] = largest > 0.0 && c < static_cast<Int32>(meanArea.size())
                        ? static_cast<float>(r * meanArea[static_cast<size_t>(c)] / largest)
@@ -278,22 +263,22 @@ void GeoPointsTranslator::ReadMatrices(Matrix* matrices) {
   if (!object || !settings || !_polygon || !matrices) return;
   const Matrix m = object->GetMg();
   RandomGenerator random;
-  random.Init(settings->GetInt32(kOrientationSeed));
+  random.Init(settings->GetInt32(MESH_PARTICLES_ORIENT_SEED));
   BaseDocument* doc = RenderDocument(GetRenderContext());
   Int32 sizes[3] = {};
   const Float32* maps[3] = {
-      MapValues(ResolveVertexMapTag(settings->GetLink(kAngleMapX, doc), _polygon), sizes[0]),
-      MapValues(ResolveVertexMapTag(settings->GetLink(kAngleMapY, doc), _polygon), sizes[1]),
-      MapValues(ResolveVertexMapTag(settings->GetLink(kAngleMapZ, doc), _polygon), sizes[2]),
+      MapValues(ResolveVertexMapTag(settings->GetLink(MESH_PARTICLES_ORIENT_MAP_X, doc), _polygon), sizes[0]),
+      MapValues(ResolveVertexMapTag(settings->GetLink(MESH_PARTICLES_ORIENT_MAP_Y, doc), _polygon), sizes[1]),
+      MapValues(ResolveVertexMapTag(settings->GetLink(MESH_PARTICLES_ORIENT_MAP_Z, doc), _polygon), sizes[2]),
   };
-  const Int32 mode = settings->GetInt32(kOrientationMode);
+  const Int32 mode = settings->GetInt32(MESH_PARTICLES_ORIENT_MODE);
   const Vector* points = _polygon->GetPointR();
   const Int32 pointCount = _polygon->GetPointCount();
   const CPolygon* polygons = _polygon->GetPolygonR();
   const Int32 polygonCount = _polygon->GetPolygonCount();
 
   Vector32* normals = nullptr;
-  if (mode == kOrientNormal) {
+  if (mode == MESH_PARTICLES_ORIENT_NORMAL) {
     if (_polygon->GetTag(Tphong)) {
       normals = _polygon->CreatePhongNormals();
     } else {
@@ -323,7 +308,7 @@ void GeoPointsTranslator::ReadMatrices(Matrix* matrices) {
       local.v2 = axis(2, Vector(0, 1, 0));
       local.v3 = axis(3, Vector(0, 0, 1));
     }
-    if (mode == kOrientNormal) {
+    if (mode == MESH_PARTICLES_ORIENT_NORMAL) {
       Vector n;
       Int32 used = 0;
       Vector d(0, 0, 1);
@@ -352,11 +337,11 @@ void GeoPointsTranslator::ReadMatrices(Matrix* matrices) {
       local.v3 = z;
     } else {
       Vector angles;
-      if (mode == kOrientRandom) {
+      if (mode == MESH_PARTICLES_ORIENT_RANDOM) {
         angles.x = random.Get01() * kTwoPi;
         angles.y = random.Get01() * kTwoPi;
         angles.z = random.Get01() * kTwoPi;
-      } else if (mode == kOrientMaps) {
+      } else if (mode == MESH_PARTICLES_ORIENT_VERTEX_MAPS) {
         angles.x = maps[0] && c < sizes[0] ? maps[0][c] * kTwoPi : 0.0;
         angles.y = maps[1] && c < sizes[1] ? maps[1][c] * kTwoPi : 0.0;
         angles.z = maps[2] && c < sizes[2] ? maps[2][c] * kTwoPi : 0.0;

@@ -10,6 +10,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/objects/ReferenceGeometry.h"
 #include "plugin/translators/geometry/GeometryTranslator.h"
+#include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/core/MappedOxArray.h"
@@ -17,11 +18,6 @@
 
 namespace {
 
-// Object-tag settings of the reference pose.
-constexpr Int32 kTagExportPrefId = 1106;
-constexpr Int32 kTagExportNrefId = 1107;
-constexpr Int32 kTagPrefSpaceId = 1111;
-constexpr Int32 kPrefSpaceWorld = 1;
 constexpr size_t kMaxObjectNameLength = 127;
 
 std::string ShortName(const BaseList2D* element) {
@@ -76,8 +72,8 @@ void GeometryTranslator::ExportReferencePose() {
   BaseTag* tag = GetHostObject(false);
   if (!node || !geometry || !tag) return;
   const BaseContainer* settings = tag->GetDataInstance();
-  const bool usePref = settings->GetBool(kTagExportPrefId, false);
-  const bool useNref = settings->GetBool(kTagExportNrefId, false);
+  const bool usePref = settings->GetBool(OSTREL_TAG_EXPORT_PREF, false);
+  const bool useNref = settings->GetBool(OSTREL_TAG_EXPORT_NREF, false);
   if (!usePref && !useNref) return;
   BaseContainer request;
   request.SetInt32(OSTREL_REQUEST_CODE, OSTREL_REQUEST_REFERENCE_GEOMETRY);
@@ -92,7 +88,7 @@ void GeometryTranslator::ExportReferencePose() {
                    record->refPointCount, _pointCount);
       return;
     }
-    const bool world = settings->GetInt32(kTagPrefSpaceId, 0) == kPrefSpaceWorld;
+    const bool world = settings->GetInt32(OSTREL_TAG_PREF_SPACE) == OSTREL_TAG_PREF_SPACE_WORLD;
     DeclareVaryingVector(node, "Pref");
     OtArray* array = OxArrayAllocate(static_cast<uint32_t>(record->refPointCount), 1, OX_TYPE_VECTOR);
     OtMatrix toWorld;

@@ -18,22 +18,16 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/core/MappedOxArray.h"
+#include "plugin/util/documents/MeshVolumeTagIds.h"
+#include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/values/PluginIds.h"
 
 namespace {
 
-// Object-tag settings of polygon meshes.
-constexpr Int32 kTagSssSetNameId = 1102;
-constexpr Int32 kTagSidednessId = 1103;
+// Object-tag settings of polygon meshes that the object tag's table does not name.
 const Int32 kTagSubdivTypeId = static_cast<Int32>(HashName("polymesh.subdiv_type"));
 const Int32 kTagVertexMapExportId = static_cast<Int32>(HashName("polymesh.vertexmap_export"));
 const Int32 kTagVertexMapsId = static_cast<Int32>(HashName("polymesh.vertexmaps"));
-// Weight tag: its own iterations replace the surface's when the switch is on.
-constexpr Int32 kWeightOverrideId = 1102;
-constexpr Int32 kWeightIterationsId = 1101;
-// Mesh-volume tag: step size and padding in document units.
-constexpr Int32 kVolumeStepSizeId = 1100;
-constexpr Int32 kVolumePaddingId = 1101;
 
 bool IsEnabledSurface(BaseObject* surface) {
   return surface && surface->GetDataInstance()->GetBool(ID_BASEOBJECT_GENERATOR_FLAG, false);
@@ -111,8 +105,8 @@ void GeometryTranslator::ExportSubdivision() {
   OxNodeSetArray(node, kCreaseIdxs, idxs);
   OxNodeSetArray(node, kCreaseSharpness, sharp);
   const BaseContainer* weightSettings = weightTag->GetDataInstance();
-  if (weightSettings->GetBool(kWeightOverrideId, false))
-    OxNodeSetByte(node, kSubdivIterations, static_cast<uint8_t>(weightSettings->GetInt32(kWeightIterationsId, 0) & 0xff));
+  if (weightSettings->GetBool(SDSWEIGHT_OVERRIDE_ITERATIONS, false))
+    OxNodeSetByte(node, kSubdivIterations, static_cast<uint8_t>(weightSettings->GetInt32(SDSWEIGHT_ITERATIONS, 0) & 0xff));
 }
 
 void GeometryTranslator::ExportVolumeSettings() {
@@ -128,8 +122,8 @@ void GeometryTranslator::ExportVolumeSettings() {
   RenderContext* context = GetRenderContext();
   const Float scale = context ? context->GetUnitScale() : 1.0;
   const BaseContainer* settings = tag->GetDataInstance();
-  OxNodeSetFlt(node, kStepSize, static_cast<float>(settings->GetFloat(kVolumeStepSizeId, 0.0) * scale));
-  OxNodeSetFlt(node, kVolumePadding, static_cast<float>(settings->GetFloat(kVolumePaddingId, 0.0) * scale));
+  OxNodeSetFlt(node, kStepSize, static_cast<float>(settings->GetFloat(MESH_VOLUME_STEP_SIZE, 0.0) * scale));
+  OxNodeSetFlt(node, kVolumePadding, static_cast<float>(settings->GetFloat(MESH_VOLUME_PADDING, 0.0) * scale));
 }
 
 void GeometryTranslator::ExportUserIds(Int32 key) {
@@ -139,7 +133,7 @@ void GeometryTranslator::ExportUserIds(Int32 key) {
   OtNode* node = GetNode();
   if (key != 0 || !node) return;
   if (BaseTag* tag = GetHostObject(false)) {
-    const std::string setName = tag->GetDataInstance()->GetString(kTagSssSetNameId).GetUtf8();
+    const std::string setName = tag->GetDataInstance()->GetString(OSTREL_TAG_SSS_SET_NAME).GetUtf8();
     if (!setName.empty()) {
       if (!OxNodeLookUpUserParameter(node, kSssSetName)) OxNodeDeclare(node, kSssSetName, "constant STRING");
       OxNodeSetStr(node, kSssSetName, OtString(setName.c_str()));
@@ -147,7 +141,7 @@ void GeometryTranslator::ExportUserIds(Int32 key) {
     // The tag's two-sided switch (on in every new tag, shown nowhere) off makes the mesh
     // one-sided; on, the tag's "sidedness" mask stands, as the user gave it with the entry's
     // other values.
-    if (!tag->GetDataInstance()->GetBool(kTagSidednessId, true)) ExportSidedness(tag, kTagSidednessId);
+    if (!tag->GetDataInstance()->GetBool(OSTREL_TAG_TWO_SIDED, true)) ExportSidedness(tag, OSTREL_TAG_TWO_SIDED);
     return;
   }
   // Without the tag, the entry's default height (a length) in renderer units.

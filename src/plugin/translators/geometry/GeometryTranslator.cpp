@@ -17,6 +17,7 @@
 #include "plugin/translators/geometry/PolygonWinding.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/geometry/UvSetBuilder.h"
+#include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/HostConversions.h"
@@ -28,9 +29,6 @@
 
 namespace {
 
-// Object-tag boolean: the object is motion blurred.
-constexpr Int32 kObjectTagMotionBlurId = 1104;
-// Phong tag settings used for the normals of objects without one.
 // Longest object and UV set names that reach messages and parameter names.
 constexpr size_t kMaxObjectNameLength = 127;
 constexpr size_t kMaxUvSetNameLength = 63;
@@ -189,7 +187,7 @@ void GeometryTranslator::ClearOverrideObject() {
 bool GeometryTranslator::IsMotionBlurred() {
   if (!AbstractGeometryTranslator::IsMotionBlurred()) return false;
   BaseTag* tag = GetHostObject(false);
-  return !tag || tag->GetDataInstance()->GetBool(kObjectTagMotionBlurId, false);
+  return !tag || tag->GetDataInstance()->GetBool(OSTREL_TAG_MOTION_BLUR, false);
 }
 
 bool GeometryTranslator::UsesMotionVectors() {

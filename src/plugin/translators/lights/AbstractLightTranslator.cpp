@@ -20,6 +20,7 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/ObjectGeometry.h"
+#include "plugin/util/documents/ShaderLinkIds.h"
 
 namespace {
 
@@ -350,12 +351,13 @@ BaseList2D* AbstractLightTranslator::GetLightParameterShader(BaseList2D* object,
   const BaseContainer* links = object->GetDataInstance()->GetContainerInstance(kShaderLinkContainerId);
   const BaseContainer* record = links ? links->GetContainerInstance(paramId) : nullptr;
   if (!record) return nullptr;
-  const Int32 kind = record->GetInt32(101);
-  if (kind != 2 && kind != 3) return nullptr;
-  BaseList2D* linked = record->GetLink(kind == 2 ? 103 : 104, object->GetDocument());
+  const Int32 kind = record->GetInt32(SHADERLINK_MODE);
+  if (kind != SHADERLINK_MODE_TEXTURE && kind != SHADERLINK_MODE_MATERIAL) return nullptr;
+  BaseList2D* linked =
+      record->GetLink(kind == SHADERLINK_MODE_TEXTURE ? SHADERLINK_SHADER : SHADERLINK_MATERIAL, object->GetDocument());
   if (!linked) return nullptr;
   // A dropped or swapped material is as much a change of the colour as another texture.
-  if (kind == 3) return linked->IsInstanceOf(Mbase) ? linked : nullptr;
+  if (kind == SHADERLINK_MODE_MATERIAL) return linked->IsInstanceOf(Mbase) ? linked : nullptr;
   return linked->IsInstanceOf(Xbase) ? linked : nullptr;
 }
 

@@ -11,9 +11,11 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_description.h"
+#include "c4d_hosttypes.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "plugin/util/documents/ObjectSubContainer.h"
+#include "plugin/util/documents/ShaderLinkIds.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
@@ -23,8 +25,6 @@
 #include "plugin/util/values/StringUtils.h"
 
 namespace {
-
-constexpr Int32 kBitmapShader = 5833;
 
 struct DescriptionDeleter {
   void operator()(Description* description) const { Description::Free(description); }
@@ -113,17 +113,17 @@ std::string FormatParameterValue(const GeData& value, const BaseContainer* descr
   if (gui == kShaderLinkCustomGuiId) {
     const BaseContainer* link = element ? GetObjectSubContainer(element->GetDataInstance(), id, false) : nullptr;
     if (!link) return std::string();
-    switch (link->GetInt32(101)) {
-      case 1:
-        return FormatVectorValue(link->GetVector(102), component);
-      case 2: {
-        BaseList2D* shader = link->GetLink(103, doc);
-        return shader && shader->GetType() == kBitmapShader
-                   ? StringToStdString(shader->GetDataInstance()->GetFilename(1000).GetString())
+    switch (link->GetInt32(SHADERLINK_MODE)) {
+      case SHADERLINK_MODE_CONSTANT:
+        return FormatVectorValue(link->GetVector(SHADERLINK_VALUE), component);
+      case SHADERLINK_MODE_TEXTURE: {
+        BaseList2D* shader = link->GetLink(SHADERLINK_SHADER, doc);
+        return shader && shader->GetType() == Xbitmap
+                   ? StringToStdString(shader->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME).GetString())
                    : std::string();
       }
-      case 3: {
-        BaseList2D* linked = link->GetLink(104, doc);
+      case SHADERLINK_MODE_MATERIAL: {
+        BaseList2D* linked = link->GetLink(SHADERLINK_MATERIAL, doc);
         return linked ? StringToStdString(linked->GetName()) : std::string();
       }
       default:

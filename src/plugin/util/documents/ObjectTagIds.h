@@ -7,7 +7,9 @@
 
 enum : Int32 {
   OSTREL_TAG_INITIALIZED = 999999,   // Bool: the defaults were written
-  OSTREL_TAG_ENTRY = 1000000,        // Int32: |hash| of the entry name of the last cache build, -1 none
+  // Int32: |hash| of the entry name of the last cache build, -1 none. A translator takes a
+  // tag whose value is 0 or its own entry's hash as the object's tag.
+  OSTREL_TAG_ENTRY = 1000000,
   OSTREL_TAG_CHANGE_COUNT = 1000001, // Int32: bumped on every data change of the tag
   OSTREL_TAG_ATTRIBUTES = 102001,    // String: attributes of the node, "name value" lines
   OSTREL_TAG_USE_ENTRY = 102002,     // Bool: choose the entry explicitly
@@ -16,13 +18,18 @@ enum : Int32 {
   OSTREL_TAG_USER_ID = 102005,       // Int32
   OSTREL_TAG_USE_TOON_ID = 102007,
   OSTREL_TAG_TOON_ID = 102008,       // String
+  // A polygon mesh's own settings.
+  OSTREL_TAG_SSS_SET_NAME = 1102,      // String: the mesh's "sss_setname" when not empty
+  OSTREL_TAG_TWO_SIDED = 1103,         // Bool, on in every new tag: off exports "sidedness" 0
+  OSTREL_TAG_MOTION_BLUR = 1104,       // Bool: the mesh gets motion keys
+  // The reference pose (ReferenceGeometry).
   OSTREL_TAG_REFERENCE_OBJECT = 1105,  // link: recorded once after reading data older than recording
-  OSTREL_TAG_RECORD_ON_A = 1106,       // Bool: switching on records the pose when none is stored
-  OSTREL_TAG_RECORD_ON_B = 1107,
+  OSTREL_TAG_EXPORT_PREF = 1106,       // Bool: export "Pref"; switching on records the pose when none is stored
+  OSTREL_TAG_EXPORT_NREF = 1107,       // Bool: export "Nref"; records as OSTREL_TAG_EXPORT_PREF does
   OSTREL_TAG_RECORD = 1108,            // button
   OSTREL_TAG_CLEAR_RECORD = 1109,      // button
   OSTREL_TAG_RECORD_SUMMARY = 1110,    // String
-  OSTREL_TAG_DEFAULT_INT = 1111,
+  OSTREL_TAG_PREF_SPACE = 1111,        // Int32: space of "Pref", OSTREL_TAG_PREF_SPACE_*
   OSTREL_TAG_APERTURE = 1100,          // Bool (read as Int32): a camera's aperture settings; a
                                        // light's emissive surface, LIGHT_MESH_EMIT
   OSTREL_TAG_CAMERA_GROUP = 101000,
@@ -40,3 +47,4 @@ enum : Int32 {
   OSTREL_TAG_BACKGROUND_VISIBILITY = 152213152,
   OSTREL_TAG_BACKGROUND_SWITCH = 1273407435,
 };
+enum : Int32 { OSTREL_TAG_PREF_SPACE_OBJECT = 0, OSTREL_TAG_PREF_SPACE_WORLD = 1 };

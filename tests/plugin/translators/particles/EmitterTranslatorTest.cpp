@@ -23,6 +23,7 @@
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/particles/EmitterTranslator.h"
 #include "plugin/translators/geometry/OstrelInstancer.h"
+#include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/values/PluginIds.h"
 
 namespace emitter_translator_test {  // this file's helpers and tests, apart from its neighbours'
@@ -116,7 +117,7 @@ TEST_F(EmitterTest, AGroupsTagThatChosePointsSetsTheParticlesBelowIt) {
   for (BaseObject* group : {chosen, every}) {
     BaseContainer* settings = group->MakeTag(kOstrelObjectTagId)->GetDataInstance();
     settings->SetInt32(POINT_SHAPE, 2);
-    if (group == chosen) settings->SetInt32(kObjectTagEntrySelectorId, ParamIdHash("points"));  // as choosing "points" leaves it
+    if (group == chosen) settings->SetInt32(OSTREL_TAG_ENTRY, ParamIdHash("points"));  // as choosing "points" leaves it
   }
   const auto t = std::make_unique<EmitterTranslator>(emitter, &context);
   EXPECT_EQ(t->GetHostObject(false), chosen->GetTag(kOstrelObjectTagId));
