@@ -206,7 +206,7 @@ Bool OstrelLight::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   if (level <= 1000133)
     for (const char* radius : {"point_light.radius", "photometric_light.radius", "spot_light.radius"})
       bc->SetFloat(Id(radius), bc->GetFloat(Id(radius)) * 100.0);
-  if (level <= 1000146 && type == EntryIds::kSkydomeLight) bc->SetInt32(OSTREL_LIGHT_SKYDOME_LEVEL, level);
+  if (level <= LIGHT_LAST_UNROTATED_LEVEL && type == EntryIds::kSkydomeLight) bc->SetInt32(LIGHT_UNROTATED_LEVEL, level);
   if (level <= 1000151 && (type == EntryIds::kQuadLight || type == EntryIds::kSkydomeLight || type == EntryIds::kMeshLight))
     ShaderLinkSetAutoColorSpace(op, LightParamId(type, "color"));
   if (level <= 1000160 && type == EntryIds::kSpotLight)
@@ -250,7 +250,7 @@ Bool OstrelLight::GetDEnabling(const GeListNode* node, const DescID& id, const G
     case OSTREL_LIGHT_COLOR_CORRECT_GROUP:
       return bc->GetBool(LIGHT_COLOR_CORRECT);
     case LIGHT_GROUP:
-      return !bc->GetBool(OSTREL_LIGHT_GROUP_LOCKED);
+      return !bc->GetBool(ParamIds::kSkydomeLightAovIndirect);  // as the sky's
     case LIGHT_TEMPERATURE:
     case LIGHT_TEMPERATURE_COLOR:
     case LIGHT_TEMPERATURE_MULTIPLY:

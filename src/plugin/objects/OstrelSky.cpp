@@ -106,7 +106,7 @@ Bool OstrelSky::Read(GeListNode* node, HyperFile* hf, Int32 level) {
         bc->SetFloat(Id(name), 0.0);
   }
   if (level <= 1000107) RebuildSkyColorLink(op);
-  if (level <= 1000146 && kind != kSkyKindPhysical) bc->SetInt32(SKY_LEVEL, level);
+  if (level <= LIGHT_LAST_UNROTATED_LEVEL && kind != kSkyKindPhysical) bc->SetInt32(LIGHT_UNROTATED_LEVEL, level);
   if (level <= 1000151) ShaderLinkSetAutoColorSpace(op, SkyColorId());
   if (level <= 1000164) bc->SetBool(SKY_CAMERA_ENABLED, true);
   return ObjectData::Read(node, hf, level);
@@ -154,7 +154,8 @@ Bool OstrelSky::GetDEnabling(const GeListNode* node, const DescID& id, const GeD
   for (const char* name : kColorCorrectParams)
     if (param == ParamIdHash(std::string("color_correct.") + name))
       return bc->GetBool(LIGHT_COLOR_CORRECT) && kind == kSkyKindDome;
-  if (param == LIGHT_GROUP) return !bc->GetBool(SKY_GROUP_LOCKED);
+  // A dome with "aov_indirect" on belongs to the group "default", whatever its group name says.
+  if (param == LIGHT_GROUP) return !bc->GetBool(ParamIds::kSkydomeLightAovIndirect);
   if (IsColorParam(param)) return !_textureMaterial && kind != kSkyKindPhysical;
   if (param == Id("skydome_light.camera")) return bc->GetBool(SKY_CAMERA_ENABLED);
   return true;

@@ -36,6 +36,7 @@
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/documents/LightSettingIds.h"
 #include "plugin/util/values/FileNames.h"
 #include "plugin/util/files/FileUtils.h"
 #include "plugin/util/values/HashName.h"
@@ -65,8 +66,6 @@ constexpr Int32 kReloadSystemQuery = 9;
 // Host types and entries the hook reads.
 enum : Int32 {
   kEmitterValueId = 34020,
-  kStoredObjectVersionId = 199999,
-  kLastUnrotatedVersion = 1000146,
   kShaderNetworkPreviewId = 203,
   kReferencedMaterialId = 200,
   kReferencedMaterialAltId = 201,
@@ -334,12 +333,12 @@ void OstrelSceneHook::ConvertLoadedDocument(BaseDocument* doc) {
   CollectObjectsOfTypes(oriented, orientedTypes, true, doc);
   for (BaseObject* op : oriented) {
     BaseContainer* data = op->GetDataInstance();
-    const GeData& version = data->GetData(kStoredObjectVersionId);
+    const GeData& version = data->GetData(LIGHT_UNROTATED_LEVEL);
     if (version.GetType() != DA_LONG) continue;
     const Int32 level = version.GetInt32();
-    if (level < 1 || level > kLastUnrotatedVersion) continue;
+    if (level < 1 || level > LIGHT_LAST_UNROTATED_LEVEL) continue;
     RotateQuarterAboutY(op);
-    data->RemoveData(kStoredObjectVersionId);
+    data->RemoveData(LIGHT_UNROTATED_LEVEL);
   }
 
   ConvertLegacyDenoiserSettings(doc);

@@ -118,7 +118,7 @@ TEST_F(OstrelLightTest, EnablingRules) {
   EXPECT_FALSE(Enabled(light, LIGHT_MESH_INTENSITY));
   bc->SetBool(LIGHT_MESH_OVERRIDE, true);
   EXPECT_TRUE(Enabled(light, LIGHT_MESH_EXPOSURE));
-  bc->SetBool(OSTREL_LIGHT_GROUP_LOCKED, true);
+  bc->SetBool(ParamIds::kSkydomeLightAovIndirect, true);
   EXPECT_FALSE(Enabled(light, LIGHT_GROUP));
   EXPECT_TRUE(Enabled(light, OSTREL_LIGHT_PREVIEW));
 }
@@ -192,7 +192,7 @@ TEST_F(OstrelLightTest, OlderDocumentsAreUpgradedByLevel) {
   EXPECT_TRUE(bc->GetBool(OSTREL_LIGHT_PREVIEW));
   BaseObject* sky = AddLight(EntryIds::kSkydomeLight);
   sky->GetNodeData()->Read(sky, nullptr, 1000146);
-  EXPECT_EQ(sky->GetDataInstance()->GetInt32(OSTREL_LIGHT_SKYDOME_LEVEL), 1000146);
+  EXPECT_EQ(sky->GetDataInstance()->GetInt32(LIGHT_UNROTATED_LEVEL), 1000146);
 }
 
 TEST_F(OstrelLightTest, QuadSkydomeAndMeshLightsShowTheColourCorrection) {

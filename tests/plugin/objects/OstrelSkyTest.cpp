@@ -144,13 +144,13 @@ TEST_F(OstrelSkyTest, UpgradesByLevelAndMarkedMaterials) {
   ASSERT_NE(Record(sky), nullptr);
   EXPECT_EQ(Record(sky)->GetInt32(SHADERLINK_MODE), 1);
   EXPECT_EQ(Record(sky)->GetVector(SHADERLINK_VALUE), Vector(1, 0, 0));
-  EXPECT_EQ(bc->GetInt32(SKY_LEVEL), 1000099);
+  EXPECT_EQ(bc->GetInt32(LIGHT_UNROTATED_LEVEL), 1000099);
   EXPECT_TRUE(bc->GetBool(SKY_CAMERA_ENABLED));
 
   BaseObject* later = AddSky();
   later->GetDataInstance()->SetBool(SKY_CAMERA_ENABLED, false);
   later->GetNodeData()->Read(later, nullptr, 1000150);
-  EXPECT_EQ(later->GetDataInstance()->GetType(SKY_LEVEL), DA_NIL);
+  EXPECT_EQ(later->GetDataInstance()->GetType(LIGHT_UNROTATED_LEVEL), DA_NIL);
   EXPECT_TRUE(later->GetDataInstance()->GetBool(SKY_CAMERA_ENABLED));
   BaseObject* current = AddSky();
   current->GetDataInstance()->SetBool(SKY_CAMERA_ENABLED, false);

@@ -24,7 +24,13 @@ enum : Int32 {
   LIGHT_MESH_OVERRIDE = 1180348946,   // Bool: the surface has its own intensity and exposure
   LIGHT_MESH_INTENSITY = 1499165332,  // Float
   LIGHT_MESH_EXPOSURE = 696631096,    // Float, stops
+  // Int32, on a skydome light or a skydome sky: the level of the file it was read from when
+  // that is LIGHT_LAST_UNROTATED_LEVEL or lower. The scene hook turns such an object's axes a
+  // quarter about Y, as later versions orient the dome, and removes the entry.
+  LIGHT_UNROTATED_LEVEL = 199999,
 };
+// The last file level whose skydomes are oriented the old way.
+enum : Int32 { LIGHT_LAST_UNROTATED_LEVEL = 1000146 };
 
 // Settings of the light object (1030424); the ids of its entries' renderer parameters come from
 // LightParamId (objects/OstrelLight.h).
@@ -35,7 +41,5 @@ enum : Int32 {
   OSTREL_LIGHT_DISPLAY_LENGTH = 200,
   OSTREL_LIGHT_COLOR_CORRECT_GROUP = 2201,
   OSTREL_LIGHT_TARGET = 100107,
-  OSTREL_LIGHT_SKYDOME_LEVEL = 199999,
-  OSTREL_LIGHT_GROUP_LOCKED = ParamIds::kSkydomeLightAovIndirect,
   OSTREL_LIGHT_PHOTOMETRIC_ORIENTATION = 1820443779,
 };
