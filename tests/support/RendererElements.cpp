@@ -82,23 +82,24 @@ BaseObject* AllocAovObject(const char* name, Int32 type) {
 }
 
 namespace {
-BaseTag* AddAovTag(BaseObject* object, Int32 tagType, Int32 typeSetting, const char* aovName, Int32 typeIndex) {
+BaseTag* AddAovTag(BaseObject* object, Int32 tagType, Int32 nameSetting, Int32 typeSetting, const char* aovName,
+                   Int32 typeIndex) {
   RegisterRendererElements();
   BaseTag* tag = object->MakeTag(tagType);
-  tag->GetDataInstance()->SetString(AOV_TAG_NAME, String(aovName));
+  tag->GetDataInstance()->SetString(nameSetting, String(aovName));
   tag->GetDataInstance()->SetInt32(typeSetting, typeIndex);
   return tag;
 }
 }  // namespace
 
 BaseTag* AddCustomAovTag(BaseObject* object, const char* aovName, Int32 typeIndex) {
-  return AddAovTag(object, kOstrelCustomAovTagId, CUSTOM_AOV_TAG_TYPE, aovName, typeIndex);
+  return AddAovTag(object, kOstrelCustomAovTagId, CUSTOM_AOV_NAME, CUSTOM_AOV_TYPE, aovName, typeIndex);
 }
 
 BaseTag* AddObjectMaskTag(BaseObject* object, const char* aovName, Int32 typeIndex) {
-  BaseTag* tag = AddAovTag(object, kOstrelObjectMaskTagId, OBJECT_MASK_TAG_TYPE, aovName, typeIndex);
+  BaseTag* tag = AddAovTag(object, kOstrelObjectMaskTagId, OBJECT_MASK_AOV_NAME, OBJECT_MASK_TYPE, aovName, typeIndex);
   // Named by the given name (a new tag takes its object's).
-  tag->GetDataInstance()->SetInt32(OBJECT_MASK_TAG_NAMING, 0);
+  tag->GetDataInstance()->SetInt32(OBJECT_MASK_MODE, OBJECT_MASK_NAMED_BY_TAG);
   return tag;
 }
 

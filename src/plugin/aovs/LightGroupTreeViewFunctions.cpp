@@ -11,6 +11,7 @@
 #include "plugin/dialog/TreeKeyInput.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/documents/LightSettingIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/PluginMessages.h"
@@ -24,8 +25,6 @@ constexpr Int32 kLineHeight = 22;
 constexpr Int32 kGroupDragType = 400007003;
 constexpr Int32 kDragAllowed = 1;
 constexpr Int32 kDragRefused = 2;
-// A skydome-like light that lights the default group only (its aov_indirect switch).
-constexpr Int32 kLightEntryId = 101;
 
 LightManagerItem* Row(void* obj) { return static_cast<LightManagerItem*>(obj); }
 OstrelLightManagerDialog* Dialog(void* userdata) { return static_cast<OstrelLightManagerDialog*>(userdata); }
@@ -44,7 +43,7 @@ bool HasDefaultGroupOnlyFlag(BaseObject* light) {
       return tag && tag->GetDataInstance()->GetBool(ParamIds::kSkydomeLightAovIndirect);
     }
     case LightKind::Renderer:
-      return light->GetDataInstance()->GetInt32(kLightEntryId) == kSkydome &&
+      return light->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE) == kSkydome &&
              light->GetDataInstance()->GetBool(ParamIds::kSkydomeLightAovIndirect);
     case LightKind::Sky: return light->GetDataInstance()->GetBool(ParamIds::kSkydomeLightAovIndirect);
     default: return false;

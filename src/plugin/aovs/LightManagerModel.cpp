@@ -15,12 +15,12 @@
 #include "plugin/util/core/OxNodeNames.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/documents/LightSettingIds.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 
-constexpr Int32 kLightGroupParam = 9011;
 // Document plug-in settings entry of the mute/solo mode.
 constexpr Int32 kModeEntry = 1002;
 constexpr const char* kDefaultGroupLabel = "default (no group assigned)";
@@ -97,7 +97,7 @@ void SetLightGroupName(BaseObject* light, const std::string& name) {
   if (!container && light->GetType() == Olight) {
     if (BaseTag* tag = light->MakeTag(kOstrelObjectTagId)) container = tag->GetDataInstance();
   }
-  if (container) container->SetString(kLightGroupParam, StdStringToString(name));
+  if (container) container->SetString(LIGHT_GROUP, StdStringToString(name));
 }
 
 LightManagerModel::LightManagerModel(LightManagerView* view) : view_(view) {}

@@ -22,7 +22,7 @@ constexpr const char* kAovWriteEntries[] = {"aov_write_float", "aov_write_rgb", 
                                             "aov_write_rgba"};
 
 Int32 TagTypeSetting(const BaseTag* tag) {
-  return tag->GetType() == kOstrelCustomAovTagId ? CUSTOM_AOV_TAG_TYPE : OBJECT_MASK_TAG_TYPE;
+  return tag->GetType() == kOstrelCustomAovTagId ? Int32(CUSTOM_AOV_TYPE) : Int32(OBJECT_MASK_TYPE);
 }
 
 TagArray AovTags(BaseDocument* doc) {

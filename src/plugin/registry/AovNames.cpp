@@ -71,12 +71,12 @@ String GetTagAovName(const BaseTag* tag) {
   if (!data) return String();
   String name;
   if (tag->GetType() == kOstrelCustomAovTagId) {
-    name = data->GetString(AOV_TAG_NAME);
+    name = data->GetString(CUSTOM_AOV_NAME);
   } else if (tag->GetType() == kOstrelObjectMaskTagId) {
-    const Int32 mode = data->GetInt32(OBJECT_MASK_TAG_NAMING);
-    if (mode == 0) {
-      name = data->GetString(AOV_TAG_NAME);
-    } else if (mode == 1) {
+    const Int32 mode = data->GetInt32(OBJECT_MASK_MODE);
+    if (mode == OBJECT_MASK_NAMED_BY_TAG) {
+      name = data->GetString(OBJECT_MASK_AOV_NAME);
+    } else if (mode == OBJECT_MASK_NAMED_BY_OBJECT) {
       const BaseObject* object = tag->GetObject();
       name = data->GetString(RENDER_COPY_SOURCE_NAME);
       if (name.IsEmpty() && object) {

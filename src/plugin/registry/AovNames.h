@@ -4,15 +4,12 @@
 #include <string>
 
 #include "c4d.h"
+#include "plugin/util/documents/AovTagIds.h"
 
-// Settings of AOV objects and AOV tags.
+// Settings of AOV objects; the AOV tags' are AovTagIds.h's.
 enum : Int32 {
   AOV_OBJECT_TYPE = 104,        // Int32 renderer type, -1 not set
   AOV_OBJECT_EXPRESSION = 107,  // String light-path expression
-  AOV_TAG_NAME = 2100,          // String AOV name (custom-AOV and object-mask tags)
-  CUSTOM_AOV_TAG_TYPE = 2101,   // Int32 type index
-  OBJECT_MASK_TAG_TYPE = 2102,  // Int32 type index
-  OBJECT_MASK_TAG_NAMING = 2107,  // Int32: 0 the name in 2100, 1 the object's name
   // String: name of the object a render-time copy was made from.
   RENDER_COPY_SOURCE_NAME = 99887780,
 };

@@ -152,7 +152,7 @@ void C4DOxAovs::RegisterTagAovs(BaseDocument* doc) {
   for (BaseTag* tag : tags) {
     const std::string name = StringToStdString(GetTagAovName(tag));
     if (name.empty() || Contains(ParamIdHash(name))) continue;
-    const Int32 indexId = tag->GetType() == kOstrelCustomAovTagId ? CUSTOM_AOV_TAG_TYPE : OBJECT_MASK_TAG_TYPE;
+    const Int32 indexId = tag->GetType() == kOstrelCustomAovTagId ? Int32(CUSTOM_AOV_TYPE) : Int32(OBJECT_MASK_TYPE);
     const Int32 type = GetTagAovType(tag->GetDataInstance()->GetInt32(indexId), tag->GetType());
     AddAov(name.c_str(), static_cast<uint8_t>(type), false, nullptr);
   }

@@ -11,26 +11,24 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/core/OxNodeNames.h"
+#include "plugin/util/documents/LightSettingIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/values/RendererIds.h"
 
 namespace {
 
-constexpr Int32 kLightGroupParam = 9011;
-// The skydome light's aov_indirect switch ("skydome_light.aov_indirect"): such a light
-// always lights the default group.
-constexpr Int32 kLightObjectEntry = 101;
 constexpr Int32 kGroupName = 100;
 constexpr Int32 kGroupMute = 101;
 constexpr Int32 kGroupSolo = 102;
 
+// A skydome-like light with its "aov_indirect" switch on always lights the default group.
 bool LightsDefaultGroupOnly(BaseObject* light, const BaseContainer* groupContainer) {
   if (!groupContainer) return false;
   const Int32 type = light->GetType();
   static const Int32 kSkydomeId = ParamIdHash("skydome_light");
   const bool skydomeLike = type == Olight || type == kOstrelSkyObjectId ||
                            (type == kOstrelLightObjectId &&
-                            light->GetDataInstance()->GetInt32(kLightObjectEntry) == kSkydomeId);
+                            light->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE) == kSkydomeId);
   return skydomeLike && groupContainer->GetBool(ParamIds::kSkydomeLightAovIndirect, false);
 }
 
@@ -62,7 +60,7 @@ BaseContainer* GetLightGroupContainer(BaseObject* light) {
 std::string GetLightGroupOfLight(BaseObject* light) {
   const BaseContainer* container = GetLightGroupContainer(light);
   if (!container || LightsDefaultGroupOnly(light, container)) return {};
-  return StringToStdString(container->GetString(kLightGroupParam));
+  return StringToStdString(container->GetString(LIGHT_GROUP));
 }
 
 // ---- LightGroupTable ----
@@ -206,7 +204,7 @@ LightGroupName* AssignLightOwnGroup(LightGroupTable& table, BaseDocument* doc, B
   if (!container && light->GetType() == Olight) {
     if (BaseTag* tag = light->MakeTag(kOstrelObjectTagId)) container = tag->GetDataInstance();
   }
-  if (container) container->SetString(kLightGroupParam, StdStringToString(groupName));
+  if (container) container->SetString(LIGHT_GROUP, StdStringToString(groupName));
   return table.Add(groupName);
 }
 

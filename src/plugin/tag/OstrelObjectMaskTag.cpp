@@ -17,7 +17,7 @@ Bool OstrelObjectMaskTag::Init(GeListNode* node, Bool) {
   auto* tag = static_cast<BaseTag*>(node);
   tag->SetName(String("Ostrel Object Mask"));
   BaseContainer* bc = tag->GetDataInstance();
-  bc->SetInt32(OBJECT_MASK_MODE, 1);
+  bc->SetInt32(OBJECT_MASK_MODE, OBJECT_MASK_NAMED_BY_OBJECT);
   bc->SetString(OBJECT_MASK_AOV_NAME, String());
   bc->SetString(AOV_TAG_SYNCED_NAME, String());
   bc->SetInt32(OBJECT_MASK_TYPE, 0);
@@ -37,7 +37,7 @@ Bool OstrelObjectMaskTag::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   if (result && level < kSyncedNameLevel) {
     BaseContainer* bc = static_cast<BaseList2D*>(node)->GetDataInstance();
     bc->SetInt32(OBJECT_MASK_TYPE, 0);
-    bc->SetInt32(OBJECT_MASK_MODE, 0);
+    bc->SetInt32(OBJECT_MASK_MODE, OBJECT_MASK_NAMED_BY_TAG);
     bc->SetString(AOV_TAG_SYNCED_NAME, bc->GetString(OBJECT_MASK_AOV_NAME));
   }
   return result;
@@ -60,7 +60,7 @@ Bool OstrelObjectMaskTag::GetDDescription(const GeListNode* node, Description* d
   if (!description || !description->LoadDescription(tag->GetType())) return false;
   const BaseContainer* bc = tag->GetDataInstance();
   const Int32 typeChoice = bc->GetInt32(OBJECT_MASK_TYPE);
-  Hide(description, OBJECT_MASK_AOV_NAME, bc->GetInt32(OBJECT_MASK_MODE) != 0);
+  Hide(description, OBJECT_MASK_AOV_NAME, bc->GetInt32(OBJECT_MASK_MODE) != OBJECT_MASK_NAMED_BY_TAG);
   Hide(description, OBJECT_MASK_TYPE_ITEM, typeChoice != 1 && typeChoice != 2);
   Hide(description, OBJECT_MASK_ALPHA, typeChoice != 2);
   flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);

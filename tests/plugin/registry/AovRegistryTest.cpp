@@ -149,7 +149,7 @@ TEST_F(AovDocumentTest, DocumentAovsAreRegisteredAndDroppedByRebuild) {
   AddCustomAovTag(holder, "tag aov", 3);
   AddObjectMaskTag(holder, "mask", 0);
   BaseTag* byObject = AddObjectMaskTag(holder, "ignored", 2);
-  byObject->GetDataInstance()->SetInt32(OBJECT_MASK_TAG_NAMING, 1);
+  byObject->GetDataInstance()->SetInt32(OBJECT_MASK_MODE, 1);
 
   C4DOxAovs* aovs = C4DOxAovs::GetInstance(true);
   const size_t before = [&] {
@@ -198,13 +198,13 @@ TEST_F(AovDocumentTest, TagAovNamesByTagKindAndMode) {
   BaseTag* mask = AddObjectMaskTag(object, "mask aov", 0);
   EXPECT_EQ(GetTagAovName(custom), String("my_aov"));
   EXPECT_EQ(GetTagAovName(mask), String("mask_aov"));
-  mask->GetDataInstance()->SetInt32(OBJECT_MASK_TAG_NAMING, 1);
+  mask->GetDataInstance()->SetInt32(OBJECT_MASK_MODE, 1);
   EXPECT_EQ(GetTagAovName(mask), String("Cube_2"));
   object->GetDataInstance()->SetString(RENDER_COPY_SOURCE_NAME, String("Source"));
   EXPECT_EQ(GetTagAovName(mask), String("Source"));
   mask->GetDataInstance()->SetString(RENDER_COPY_SOURCE_NAME, String("Tag Source"));
   EXPECT_EQ(GetTagAovName(mask), String("Tag_Source"));
-  mask->GetDataInstance()->SetInt32(OBJECT_MASK_TAG_NAMING, 2);
+  mask->GetDataInstance()->SetInt32(OBJECT_MASK_MODE, 2);
   EXPECT_EQ(GetTagAovName(mask), String());
   EXPECT_EQ(GetTagAovName(nullptr), String());
   EXPECT_EQ(GetAovObjectName(object), String("Cube_2"));

@@ -140,22 +140,22 @@ TEST_F(DocumentAovSyncTest, TypesSpreadToEveryCarrierOfTheName) {
   };
   for (const Row& row : {Row{4, 4, 0}, Row{2, 0, 0}, Row{6, 6, 2}, Row{5, 5, 1}}) {
     SetAovType(doc, String("matte"), row.type);
-    EXPECT_EQ(custom->GetDataInstance()->GetInt32(CUSTOM_AOV_TAG_TYPE), row.customIndex) << row.type;
-    EXPECT_EQ(mask->GetDataInstance()->GetInt32(OBJECT_MASK_TAG_TYPE), row.maskIndex) << row.type;
+    EXPECT_EQ(custom->GetDataInstance()->GetInt32(CUSTOM_AOV_TYPE), row.customIndex) << row.type;
+    EXPECT_EQ(mask->GetDataInstance()->GetInt32(OBJECT_MASK_TYPE), row.maskIndex) << row.type;
     EXPECT_EQ(TypeOf(display, "matte"), row.type);
   }
-  EXPECT_EQ(otherName->GetDataInstance()->GetInt32(CUSTOM_AOV_TAG_TYPE), 1);
+  EXPECT_EQ(otherName->GetDataInstance()->GetInt32(CUSTOM_AOV_TYPE), 1);
 
   // The AOV object's type wins; when it is not set, the first other tag's type.
   display->GetDown()->GetDataInstance()->SetInt32(AOV_OBJECT_TYPE, -1);
-  custom->GetDataInstance()->SetInt32(CUSTOM_AOV_TAG_TYPE, 4);
+  custom->GetDataInstance()->SetInt32(CUSTOM_AOV_TYPE, 4);
   SyncAovType(doc, mask, String("matte"));
   EXPECT_EQ(TypeOf(display, "matte"), 4);
-  EXPECT_EQ(mask->GetDataInstance()->GetInt32(OBJECT_MASK_TAG_TYPE), 0);
+  EXPECT_EQ(mask->GetDataInstance()->GetInt32(OBJECT_MASK_TYPE), 0);
   display->GetDown()->GetDataInstance()->SetInt32(AOV_OBJECT_TYPE, -2);
   SyncAovType(doc, mask, String("matte"));
   EXPECT_EQ(TypeOf(display, "matte"), -2);
-  EXPECT_EQ(custom->GetDataInstance()->GetInt32(CUSTOM_AOV_TAG_TYPE), 4);
+  EXPECT_EQ(custom->GetDataInstance()->GetInt32(CUSTOM_AOV_TYPE), 4);
 }
 
 TEST_F(DocumentAovSyncTest, AovWriteNodesOfShaderNetworksUseNames) {

@@ -14,7 +14,7 @@ enum : Int32 {
 
 // The object-mask tag.
 enum : Int32 {
-  OBJECT_MASK_MODE = 2107,       // Int32: 0 writes the AOV named in 2100
+  OBJECT_MASK_MODE = 2107,       // Int32: how the AOV is named, OBJECT_MASK_NAMED_*
   OBJECT_MASK_AOV_NAME = 2100,   // String, shown in mode 0
   OBJECT_MASK_TYPE = 2102,       // Int32: 0 float, 1 RGB, 2 RGBA
   OBJECT_MASK_TYPE_ITEM = 2001,  // description item shown for type choices 1 and 2
@@ -23,4 +23,8 @@ enum : Int32 {
   OBJECT_MASK_BLUE = 2105,
   OBJECT_MASK_ALPHA = 2106,      // shown for type choice 2
   OBJECT_MASK_BLEND_OPACITY = 2101,
+};
+enum : Int32 {
+  OBJECT_MASK_NAMED_BY_TAG = 0,     // the name in OBJECT_MASK_AOV_NAME
+  OBJECT_MASK_NAMED_BY_OBJECT = 1,  // the name of the object (of the one a render copy was made from)
 };
