@@ -17,7 +17,10 @@ through NameId or the shader parameter table's EntryId anywhere, a plug-in id of
 (--table) outside that table, or a host id of a host header (--host, the SDK's include
 folder). It also fails when a table declares one id twice, and when a constant or enumerator
 outside a table is declared as a second name of a table's id or of any constant of the host
-SDK's headers (`kName = kTableName;`, `kName = BFH_LEFT;`): the id is used by its own name. The numbers of NOT_IDS (a million,
+SDK's headers (`kName = kTableName;`, `kName = BFH_LEFT;`): the id is used by its own name. A
+reader of a description table (one that includes it or names its element type, outside the
+elements' own folders) that declares one of its ids of four digits or more as a constant of its
+own is reported too. The numbers of NOT_IDS (a million,
 the largest Int32) are counts and bounds as often as ids and are not held to.
 
 Comments and string literals are not read; numbers are decimal literals of six digits or more
@@ -42,22 +45,37 @@ DEFAULT_TABLES = ('plugin/util/values/PluginIds.h', 'plugin/util/values/PluginSh
                   'plugin/shader/ShaderNetworkIds.h',
                   'plugin/shadernodes/OstrelShaderGvOperator.h', 'api/tamrik_lib.h')
 # The description ids of the plug-in's elements that the translators read beside the elements'
-# own folders. Most of them are small and repeat from one description to the next by design;
-# those of eight digits or more are name hashes, as good as unique, and are held to like the
-# ids of the tables above.
-DESCRIPTION_TABLES = ('plugin/util/documents/LightSettingIds.h', 'plugin/util/documents/ObjectTagIds.h')
+# own folders, each with the folders of those elements and their element types. Most of them
+# are small and repeat from one description to the next by design; those of eight digits or
+# more are name hashes, as good as unique, and are held to like the ids of the tables above.
+# The smaller ones (four digits or more) are held to where a copy can be told from an id of
+# another description: in a constant or enumerator declared outside the elements' folders by a
+# file that includes the table or names one of its element types.
+DESCRIPTION_TABLES = {
+    'plugin/util/documents/LightSettingIds.h': (('plugin/objects', 'plugin/tag'),
+                                                ('kOstrelLightObjectId', 'kOstrelSkyObjectId', 'kMeshLightTagId')),
+    'plugin/util/documents/ObjectTagIds.h': (('plugin/tag',), ('kOstrelObjectTagId',)),
+    'plugin/util/documents/MeshParticlesTagIds.h': (('plugin/tag',), ('kMeshParticlesTagId',)),
+    'plugin/util/documents/MeshVolumeTagIds.h': (('plugin/tag',), ('kMeshVolumeTagId',)),
+    'plugin/util/documents/AovTagIds.h': (('plugin/tag',), ('kOstrelObjectMaskTagId', 'kOstrelCustomAovTagId')),
+}
 DESCRIPTION_ID_DIGITS = 8
+SMALL_DESCRIPTION_ID_DIGITS = 4
 # The host SDK's headers (platform/host/include) name element types, messages, GUI kinds, flags
 # and file formats; their six-digit ids are description ids, which repeat by design, and are
 # not held to. Neither are the numbers that are counts and bounds as often as ids.
 HOST_ID_DIGITS = 7
 NOT_IDS = {1000000, 2147483647}
 NUMBER = re.compile(r'(?<![\w.\'])(\d{6,10}|0[xX][0-9a-fA-F]{5,8})(?![\w.\'])')
-TABLE_ROW = re.compile(r'\b(\w+)\s*=\s*(\d{6,10})\b')
+TABLE_ROW = re.compile(r'\b(\w+)\s*=\s*(\d{1,10})\b')
 # Any constant or enumerator of a host SDK header, whose name a second name must not stand for.
 HOST_NAME = re.compile(r'\b([A-Za-z_]\w*)\s*=\s*-?(?:0[xX][0-9a-fA-F]+|\d+)\b')
 # A constant or enumerator declared as another name: `kName = kOther;`, `kName = kOther,` or
 # `NAME = kOther,`.
+# A constant or enumerator declared as a decimal number: `kName = 1106;`, `NAME = 1106,`.
+DECLARED = re.compile(r'(?:\bconstexpr\b[^=;(){}]*?|^\s*|[{,]\s*)\b(k[A-Z]\w*|[A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+)\s*=\s*'
+                      r'(\d+)(?=\s*[,;}])')
+WORD = re.compile(r'\b[A-Za-z_]\w*\b')
 ALIAS = re.compile(r'(?:\bconstexpr\b[^=;(){}]*?|^\s*|[{,]\s*)\b(k[A-Z]\w*|[A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+)\s*=\s*'
                    r'([A-Za-z_]\w*)(?=\s*[,;}])')
 ENTRY = re.compile(r'^\s*(entry|template)\s+(\w+)')
@@ -200,11 +218,15 @@ def main():
             if value not in NOT_IDS:
                 owned.setdefault(value, (os.path.realpath(table), name))
                 owned_names.setdefault(name, os.path.realpath(table))
-    for table in (os.path.join(args.src, name) for name in DESCRIPTION_TABLES):
+    described = []  # (include path, real path, owner folders, element type names, {small id: name})
+    for include, (owners, elements) in DESCRIPTION_TABLES.items():
+        table = os.path.join(args.src, include)
         if not os.path.exists(table):
             continue
-        for value, name in table_ids(table, errors, os.path.relpath(table, args.src), DESCRIPTION_ID_DIGITS).items():
+        for value, name in table_ids(table, errors, include, DESCRIPTION_ID_DIGITS).items():
             owned.setdefault(value, (os.path.realpath(table), name))
+        described.append((include, os.path.realpath(table), owners, set(elements),
+                          table_ids(table, [], include, SMALL_DESCRIPTION_ID_DIGITS)))
         for line in code_lines(table):
             for m in HOST_NAME.finditer(line):
                 owned_names.setdefault(m.group(1), os.path.realpath(table))
@@ -215,6 +237,7 @@ def main():
         for line in code_lines(table):
             for m in HOST_NAME.finditer(line):
                 owned_names.setdefault(m.group(1), os.path.realpath(table))
+    tables_described = {table for include, table, owners, elements, ids in described}
     for path, dirs, files in os.walk(args.src):
         dirs.sort()
         for file in sorted(files):
@@ -222,8 +245,21 @@ def main():
                 continue
             full = os.path.join(path, file)
             real = os.path.realpath(full)
-            rel = os.path.relpath(full, args.src)
-            for number, line in enumerate(code_lines(full), 1):
+            rel = os.path.relpath(full, args.src).replace(os.sep, '/')
+            lines = code_lines(full)
+            with open(full, encoding='utf-8', errors='replace') as f:
+                includes = f.read()
+            words = set(WORD.findall('\n'.join(lines)))
+            readers = [(include, ids) for include, table, owners, elements, ids in described
+                       if real not in tables_described and not any(rel.startswith(owner + '/') for owner in owners)
+                       and (f'"{include}"' in includes or words & elements)]
+            for number, line in enumerate(lines, 1):
+                for m in DECLARED.finditer(line):
+                    value = int(m.group(2))
+                    for include, ids in readers:
+                        if value in ids:
+                            errors.append(f'{rel}:{number}: {m.group(1)} = {value} copies {ids[value]} of {include}: '
+                                          'use that name')
                 for m in ALIAS.finditer(line):
                     if m.group(2) in owned_names and owned_names[m.group(2)] != real:
                         errors.append(f'{rel}:{number}: {m.group(1)} is a second name of {m.group(2)} of '
