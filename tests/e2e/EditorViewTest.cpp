@@ -26,15 +26,7 @@ namespace {
 
 const std::string kExamples = std::string(TAMRIK_SOURCE_DIR) + "/examples/";
 
-// A fresh folder for one run's files, removed with the object.
-struct RunFolder {
-  explicit RunFolder(const std::string& name) : path(testsupport::TempPath(name)) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~RunFolder() { fs::remove_all(path); }
-  fs::path path;
-};
+using testsupport::RunFolder;
 
 json ReadJson(const fs::path& file) {
   std::ifstream in(file);

@@ -31,15 +31,7 @@ using testsupport::Joined;
 
 const std::string kExamples = std::string(TAMRIK_SOURCE_DIR) + "/examples/";
 
-// A fresh folder for one run's files, removed with the object.
-struct RunFolder {
-  explicit RunFolder(const std::string& name) : path(testsupport::TempPath(name)) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~RunFolder() { fs::remove_all(path); }
-  fs::path path;
-};
+using testsupport::RunFolder;
 
 // `host` on a document with one command and its answers, in the folder (relative file names
 // of the answers land there); extra arguments follow.

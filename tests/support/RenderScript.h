@@ -25,6 +25,19 @@ inline std::filesystem::path TempPath(const std::string& name) {
   return std::filesystem::temp_directory_path() / ("e2e_" + std::to_string(::getpid()) + "_" + name);
 }
 
+// A fresh folder of that name in the temporary folder (TempPath) for one run's files, removed
+// with the object.
+struct RunFolder {
+  explicit RunFolder(const std::string& name) : path(TempPath(name)) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~RunFolder() { std::filesystem::remove_all(path); }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+  std::filesystem::path path;
+};
+
 // Renders a document as scripts/render.sh does, with this build's host and plug-ins.
 inline ProgramRun RenderScript(const std::string& document, const std::filesystem::path& image,
                                std::vector<std::string> extra = {}) {
