@@ -46,6 +46,8 @@ struct AnswerStep {
     Key,       // presses a key in the focused gadget (or a user area), then the dialog
     AreaDrop,  // drops a document element or a tree view's row onto a user area at a point
     Read,      // reads what a gadget shows: the text goes to the console
+    PluginMessage,     // sends a plug-in message to every plug-in, as GePluginMessage does
+    SceneHookMessage,  // sends the active document's scene hook a message with a container
   };
   Action action = Action::Press;
   std::string where;  // "steps[2]", for messages
@@ -65,6 +67,15 @@ struct AnswerStep {
   std::optional<std::string> file;  // FileRequest: the file; nothing: cancelled
   Int32 timeoutMilliseconds = 60000;  // WaitClosed, WaitShown
   std::optional<std::string> shownText;  // WaitShown: until the gadget also shows this text
+  // PluginMessage: the message id; SceneHookMessage: the message type, sent to the scene hook
+  // of id sceneHook.
+  Int32 message = 0;
+  Int32 sceneHook = 0;
+  // PluginMessage: the data is a pointer to this value (a whole number as an Int32, or a
+  // Bool); none: no data.
+  std::optional<AnswerValue> messageData;
+  // SceneHookMessage: the container's values, id → value in the document's form (JSON text).
+  std::string container;
   // Mouse, Hover, Key and AreaDrop: how the user acts in the user area.
   struct Input {
     Int32 x = 0, y = 0;  // the point, in the area's own coordinates

@@ -5,6 +5,7 @@
 
 #include "c4d_types.h"
 
+class BaseContainer;
 class BaseDocument;
 class BaseList2D;
 class BaseObject;
@@ -24,6 +25,13 @@ BaseDocument* ParseDocumentJson(const std::string& text, const std::string& fold
 // set before the one refused stay set).
 bool SetParametersJson(BaseDocument* doc, BaseList2D* element, const std::string& parameters, const std::string& where,
                        std::string* error);
+// Sets the values of an object of id → value in the same form (JSON text; links name elements of
+// the document) into a free container, which holds no description; false with the reason.
+bool FillContainerJson(BaseDocument* doc, BaseContainer& bc, const std::string& values, const std::string& where,
+                       std::string* error);
+// A free container's values in that form (JSON text, one line); a value the form cannot hold
+// is left out and named on the console, as a save names it.
+std::string WriteContainerJson(BaseDocument* doc, const BaseContainer& bc);
 // Builds an object of the "objects" form (JSON text, with its tags and children) and inserts
 // it first under parent (null: at the top); null with the reason, the document unchanged.
 BaseObject* InsertObjectJson(BaseDocument* doc, const std::string& object, BaseObject* parent, const std::string& where,

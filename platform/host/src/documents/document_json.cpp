@@ -1302,6 +1302,17 @@ bool SetParametersJson(BaseDocument* doc, BaseList2D* element, const std::string
   return BuildInto(doc, error, [&](Builder& builder) { builder.SetParameters(element, node, where); });
 }
 
+bool FillContainerJson(BaseDocument* doc, BaseContainer& bc, const std::string& values, const std::string& where,
+                       std::string* error) {
+  json parsed;
+  if (!doc || !ParseJson(values, parsed, error)) return false;
+  return BuildInto(doc, error, [&](Builder& builder) {
+    Builder::ValuePlace place;
+    place.settings = &bc;
+    builder.FillContainer(bc, place, parsed, where, 0);
+  });
+}
+
 BaseObject* InsertObjectJson(BaseDocument* doc, const std::string& object, BaseObject* parent, const std::string& where,
                              std::string* error) {
   json node;

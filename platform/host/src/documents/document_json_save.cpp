@@ -54,6 +54,9 @@ class Writer {
 public:
   explicit Writer(BaseDocument* doc) : _doc(doc) {}
 
+  // A free container's values, as a "parameters" object holds them.
+  json Container(const BaseContainer& bc) const { return Values(bc, nullptr); }
+
   // The groups right below parent (the top groups without one; the system's list starts with
   // the parent itself), each with its particles and its own subgroups.
   static json ParticleGroups(const TP_MasterSystem& system, TP_PGroup* parent) {
@@ -508,5 +511,7 @@ private:
 namespace hostapp {
 
 std::string WriteDocumentJson(BaseDocument* doc) { return Writer(doc).Document().dump(2) + "\n"; }
+
+std::string WriteContainerJson(BaseDocument* doc, const BaseContainer& bc) { return Writer(doc).Container(bc).dump(); }
 
 }  // namespace hostapp

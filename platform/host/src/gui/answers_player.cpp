@@ -544,6 +544,13 @@ void AnswersPlayer::Take(const AnswerStep& step) {
     case Action::SetElementValue: return SetElementValue(step);
     case Action::WaitClosed:
     case Action::WaitShown: return Wait(step);
+    case Action::PluginMessage:
+    case Action::SceneHookMessage: {
+      const std::string problem = step.action == Action::PluginMessage ? host_gui::SendPluginMessageStep(step)
+                                                                       : host_gui::SendSceneHookMessageStep(step);
+      if (!problem.empty()) Fail(step, problem);
+      return;
+    }
     default: break;
   }
   GeDialog* dialog = step.InAttributes() ? ReachAttributes(step) : ReachDialog(step);

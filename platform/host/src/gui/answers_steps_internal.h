@@ -37,6 +37,10 @@ std::string TakeInputStep(const hostapp::AnswerStep& step, GeDialog& dialog, con
 // what was dragged, for the message.
 std::string DropOnArea(GeDialog& dialog, const std::string& dialogName, Int32 gadget, Int32 x, Int32 y, Int32 type,
                        void* object, const std::string& dragged);
+// PluginMessage and SceneHookMessage, sent as a script sends them; what came back goes to the
+// console. Why the step cannot be taken, or nothing.
+std::string SendPluginMessageStep(const hostapp::AnswerStep& step);
+std::string SendSceneHookMessageStep(const hostapp::AnswerStep& step);
 // Read: the console line of what the gadget shows, as the user reads it off the window.
 std::string ReadGadget(const hostapp::AnswerStep& step, GeDialog& dialog, const std::string& dialogName);
 

@@ -29,7 +29,8 @@ const std::set<std::string>& StepKeys() {
                                              "row",    "click", "rename",    "wait",        "timeout",
                                              "drop",   "element", "messageBox", "popupMenu", "fileRequest",
                                              "popup",  "mouse",   "hover",      "key",       "read",
-                                             "attributes"};
+                                             "attributes", "pluginMessage", "data", "sceneHook", "message",
+                                             "container"};
   return keys;
 }
 
@@ -41,7 +42,8 @@ const std::vector<std::pair<const char*, hostapp::AnswerStep::Action>>& ActionKe
       {"drop", Action::Drop},    {"popup", Action::OpenPopup},
       {"messageBox", Action::MessageBox}, {"popupMenu", Action::PopupMenu}, {"fileRequest", Action::FileRequest},
       {"mouse", Action::Mouse},  {"hover", Action::Hover},          {"key", Action::Key},
-      {"read", Action::Read},
+      {"read", Action::Read},    {"pluginMessage", Action::PluginMessage},
+      {"sceneHook", Action::SceneHookMessage},
   };
   return keys;
 }
@@ -54,11 +56,11 @@ const std::vector<std::pair<const char*, Int32>>& Buttons() {
   return buttons;
 }
 
-Int32 ReadId(const json& value, const std::string& where, const char* key) {
+Int32 ReadId(const json& value, const std::string& where, const char* key, const char* what = "a gadget id") {
   if (!value.is_number_integer() || value.get<Int64>() < std::numeric_limits<Int32>::min() ||
       value.get<Int64>() > std::numeric_limits<Int32>::max() ||
       (value.is_number_unsigned() && value.get<UInt64>() > static_cast<UInt64>(std::numeric_limits<Int32>::max())))
-    Fail(where + "." + key, "takes a whole number (a gadget id)");
+    Fail(where + "." + key, std::string("takes a whole number (") + what + ")");
   return static_cast<Int32>(value.get<Int64>());
 }
 
@@ -137,11 +139,12 @@ const char* ReadAction(const json& step, const std::string& where, hostapp::Answ
   if (!actionKey)
     Fail(where,
          "has no action (set, press, menu, popup, close, tree, drop, wait, mouse, hover, key, read, messageBox, "
-         "popupMenu or fileRequest)");
+         "popupMenu, fileRequest, pluginMessage or sceneHook)");
   const std::string action = actionKey;
   // Keys that belong to one action only.
   const std::vector<std::pair<const char*, const char*>> owned = {
-      {"value", "set"}, {"row", "tree"}, {"click", "tree"}, {"rename", "tree"}, {"timeout", "wait"}};
+      {"value", "set"},    {"row", "tree"},           {"click", "tree"},         {"rename", "tree"},
+      {"timeout", "wait"}, {"data", "pluginMessage"}, {"message", "sceneHook"}, {"container", "sceneHook"}};
   for (const auto& [key, owner] : owned)
     if (step.contains(key) && action != owner && !(key == std::string("row") && action == "drop"))
       Fail(where, std::string("\"") + key + "\" belongs to a \"" + owner + "\" step");
@@ -176,6 +179,44 @@ bool ReadElementStep(const json& step, const std::string& where, hostapp::Answer
     return true;
   }
   return false;
+}
+
+// A message the user's script sends (no dialog): a plug-in message to every plug-in with its
+// data, or a message with a container to the active document's scene hook of that id; false
+// for any other step.
+bool ReadMessageStep(const json& step, const std::string& where, hostapp::AnswerStep& out) {
+  using Action = hostapp::AnswerStep::Action;
+  if (out.action != Action::PluginMessage && out.action != Action::SceneHookMessage) return false;
+  const char* key = out.action == Action::PluginMessage ? "pluginMessage" : "sceneHook";
+  for (const char* other : {"dialog", "attributes", "element"})
+    if (step.contains(other)) Fail(where, std::string("a ") + key + " step names no \"" + other + "\": a script sends it");
+  const json& id = step.at(key);
+  if (!id.is_number_integer() || id.get<Int64>() <= 0 || id.get<Int64>() > std::numeric_limits<Int32>::max() ||
+      (id.is_number_unsigned() && id.get<UInt64>() > static_cast<UInt64>(std::numeric_limits<Int32>::max())))
+    Fail(where + "." + key, out.action == Action::PluginMessage ? "takes a message id, a whole number above 0"
+                                                                : "takes a scene hook's plug-in id, a whole number above 0");
+  if (out.action == Action::PluginMessage) {
+    out.message = static_cast<Int32>(id.get<Int64>());
+    if (!step.contains("data")) return true;
+    const json& data = step.at("data");
+    const bool int32 = data.is_object() && data.size() == 1 && data.contains("int32");
+    const bool flag = data.is_object() && data.size() == 1 && data.contains("bool");
+    if (int32) out.messageData = hostapp::AnswerValue{hostapp::AnswerValue::Kind::Number, false,
+                                                      static_cast<double>(ReadId(data.at("int32"), where + ".data", "int32", "an Int32")),
+                                                      true, {}};
+    else if (flag && data.at("bool").is_boolean())
+      out.messageData = hostapp::AnswerValue{hostapp::AnswerValue::Kind::Bool, data.at("bool").get<bool>(), 0, false, {}};
+    else
+      Fail(where + ".data", "takes {\"int32\": whole number} or {\"bool\": true or false}: the value the message's data points to");
+    return true;
+  }
+  out.sceneHook = static_cast<Int32>(id.get<Int64>());
+  if (!step.contains("message")) Fail(where, "a sceneHook step needs a \"message\" (the message type, e.g. 9)");
+  out.message = ReadId(step.at("message"), where, "message", "the message type");
+  const json container = step.value("container", json::object());
+  if (!container.is_object()) Fail(where + ".container", "takes an object of id → value, as a document's parameters");
+  out.container = container.dump();
+  return true;
 }
 
 // A tree step: the row it clicks or renames.
@@ -269,6 +310,8 @@ void ReadActionArgument(const json& step, const std::string& where, const char* 
         if (out.entryId <= 0) Fail(where + ".popupMenu", "an entry's id is above 0");
       }
       break;
+    case Action::PluginMessage:     // read by ReadMessageStep
+    case Action::SceneHookMessage:
     case Action::WaitShown:  // read with WaitClosed's key
     case Action::Mouse:      // read by ReadInputStep
     case Action::Hover:
@@ -288,7 +331,7 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
   out.where = where;
   const char* actionKey = ReadAction(step, where, out);
   const std::string action = actionKey;
-  if (ReadElementStep(step, where, out)) return out;
+  if (ReadElementStep(step, where, out) || ReadMessageStep(step, where, out)) return out;
   using Action = hostapp::AnswerStep::Action;
   if (out.action == Action::MessageBox || out.action == Action::PopupMenu || out.action == Action::FileRequest) {
     if (step.contains("dialog") || step.contains("attributes"))
