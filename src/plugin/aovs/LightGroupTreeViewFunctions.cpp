@@ -9,11 +9,9 @@
 #include "plugin/aovs/LightAttributes.h"
 #include "plugin/aovs/OstrelLightManagerDialog.h"
 #include "plugin/dialog/TreeKeyInput.h"
-#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/LightGroupTable.h"
 #include "plugin/util/values/PluginIds.h"
-#include "plugin/util/documents/LightSettingIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
-#include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/PluginMessages.h"
 
 namespace {
@@ -33,21 +31,6 @@ Int32 MouseQualifier() {
   BaseContainer state;
   if (!GetInputState(BFM_INPUT_MOUSE, BFM_INPUT_MOUSELEFT, state)) return 0;
   return state.GetInt32(BFM_INPUT_QUALIFIER);
-}
-
-bool HasDefaultGroupOnlyFlag(BaseObject* light) {
-  static const Int32 kSkydome = ParamIdHash("skydome_light");
-  switch (GetLightKind(light)) {
-    case LightKind::Host: {
-      BaseTag* tag = light->GetTag(kOstrelObjectTagId);
-      return tag && tag->GetDataInstance()->GetBool(ParamIds::kSkydomeLightAovIndirect);
-    }
-    case LightKind::Renderer:
-      return light->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE) == kSkydome &&
-             light->GetDataInstance()->GetBool(ParamIds::kSkydomeLightAovIndirect);
-    case LightKind::Sky: return light->GetDataInstance()->GetBool(ParamIds::kSkydomeLightAovIndirect);
-    default: return false;
-  }
 }
 
 bool HoldsLight(void* dragobject) {
@@ -104,7 +87,7 @@ void LightGroupTreeViewFunctions::GetColors(void*, void*, void* obj, GeData* nor
   Int32 color = item->IsGroup() ? kGroupColor : COLOR_TEXT;
   if (item->IsGroup() && item->mute && !item->solo) color = COLOR_TEXT_DISABLED;
   if (item->IsLight() && item->enabled) {
-    if (BaseObject* light = item->GetLight(); light && HasDefaultGroupOnlyFlag(light)) color = COLOR_TEXT_DISABLED;
+    if (BaseObject* light = item->GetLight(); light && LightsDefaultGroupOnly(light)) color = COLOR_TEXT_DISABLED;
   }
   if (normal) *normal = GeData(color);
   if (selected) *selected = GeData(color);

@@ -34,6 +34,8 @@ bool LightsDefaultGroupOnly(BaseObject* light, const BaseContainer* groupContain
 
 }  // namespace
 
+bool LightsDefaultGroupOnly(BaseObject* light) { return light && LightsDefaultGroupOnly(light, GetLightGroupContainer(light)); }
+
 // ---- LightGroupName ----
 
 LightGroupName::LightGroupName(std::string groupName) { SetName(std::move(groupName)); }

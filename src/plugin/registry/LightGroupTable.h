@@ -67,6 +67,9 @@ private:
 // The settings container that holds a light's group name (String 9011); null when the
 // light has none (a host light without renderer tag, a mesh light without its tag).
 BaseContainer* GetLightGroupContainer(BaseObject* light);
+// A skydome-like light (a host light, a renderer skydome light, the sky) whose "aov_indirect"
+// switch is on: it lights the group "default" whatever its group name says.
+bool LightsDefaultGroupOnly(BaseObject* light);
 // The group name a light carries ("default" rules aside); empty when none.
 std::string GetLightGroupOfLight(BaseObject* light);
 // Gives the light a group named after it; null when it has no name or cannot carry one.
