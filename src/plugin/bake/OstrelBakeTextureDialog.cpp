@@ -107,6 +107,7 @@ OstrelBakeTextureDialog::OstrelBakeTextureDialog() {
 }
 
 OstrelBakeTextureDialog::~OstrelBakeTextureDialog() {
+  // The bake thread reads the driver and the object settings: it stops before they are freed.
   _thread.InterruptAndWait();
   if (_bakeDriver) BaseObject::Free(_bakeDriver);
   ClearObjectSettings();
@@ -128,6 +129,7 @@ Bool OstrelBakeTextureDialog::CreateLayout() {
   BaseContainer layout;
   layout.SetInt32(1, LV_COLUMN_TEXT);
   _aovList.SetLayout(1, layout);
+  _aovList.SetProperty(SLV_MULTIPLESELECTION, 1);
   UpdateGadgets(false);
   HideElement(kBtdCancel, true);
   return true;
@@ -523,11 +525,9 @@ void OstrelBakeTextureDialog::ShowAddAovMenu() {
 void OstrelBakeTextureDialog::RemoveSelectedAovs() {
   BaseSelect selection;
   if (_aovList.GetSelection(&selection) == 0) return;
-  std::vector<Int32> ids;
-  Int32 id = 0;
-  for (Int32 line = 0; _aovList.GetItemLine(line, &id, nullptr); ++line)
-    if (selection.IsSelected(line)) ids.push_back(id);
-  for (const Int32 removed : ids) _aovList.RemoveItem(removed);
+  Int32 first = 0, last = 0;
+  for (Int32 segment = 0; selection.GetRange(segment, std::numeric_limits<Int32>::max(), &first, &last); ++segment)
+    for (Int64 id = first; id <= last; ++id) _aovList.RemoveItem(static_cast<Int32>(id));
   _aovList.DataChanged();
 }
 

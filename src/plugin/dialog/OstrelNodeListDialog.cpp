@@ -34,6 +34,7 @@ Bool OstrelNodeListDialog::CreateLayout() {
   layout.SetInt32(kNameColumn, LV_COLUMN_TEXT);
   layout.SetInt32(kTypeColumn, LV_COLUMN_TEXT);
   _list.SetLayout(2, layout);
+  _list.SetProperty(SLV_MULTIPLESELECTION, 0);
   GroupEnd();
   Activate(NODE_LIST_GADGET);
   return true;
@@ -64,17 +65,14 @@ Int32 OstrelNodeListDialog::SelectedRowId() const {
   _list.GetSelection(&selection);
   for (Int32 line = 0; line < _list.GetItemCount(); ++line) {
     Int32 id = 0;
-    if (selection.IsSelected(line) && _list.GetItemLine(line, &id, nullptr)) return id;
+    if (_list.GetItemLine(line, &id, nullptr) && selection.IsSelected(id)) return id;
   }
   return 0;
 }
 
 void OstrelNodeListDialog::SelectRow(Int32 rowId) {
   BaseSelect selection;
-  for (Int32 line = 0; line < _list.GetItemCount(); ++line) {
-    Int32 id = 0;
-    if (_list.GetItemLine(line, &id, nullptr) && id == rowId) selection.Select(line);
-  }
+  selection.Select(rowId);
   _list.SetSelection(selection);
 }
 
@@ -84,7 +82,7 @@ GvNode* OstrelNodeListDialog::GetSelectedNode() const {
   for (Int32 line = 0; line < _list.GetItemCount(); ++line) {
     Int32 id = 0;
     BaseContainer row;
-    if (!selection.IsSelected(line) || !_list.GetItemLine(line, &id, &row)) continue;
+    if (!_list.GetItemLine(line, &id, &row) || !selection.IsSelected(id)) continue;
     return static_cast<GvNode*>(row.GetLink(kRowNode, nullptr));
   }
   return nullptr;
@@ -136,12 +134,14 @@ Int32 OstrelNodeListDialog::Message(const BaseContainer& msg, BaseContainer& res
       if (key == KEY_DOWN) {
         if (row < _list.GetItemCount()) {
           SelectRow(row + 1);
+          _list.ShowCell(row + 1);
           Highlight();
         }
         return true;
       }
       if (key == KEY_UP && row > 1) {
         SelectRow(row - 1);
+        _list.ShowCell(row - 1);
         Highlight();
       }
       break;

@@ -175,11 +175,21 @@ TEST_F(BakeTextureWindow, BakingNumbersTakeTypedValuesWithinTheirLimits) {
   EXPECT_EQ(Gadget(kBtdUOffset).format, FORMAT_REAL);
 }
 
+// The list's selection holds the rows' ids (the AOV ids): "-" removes what is selected.
 TEST_F(BakeTextureWindow, RemovingTheLastAovStoresNoneAndTheNextOpeningShowsBeautyAgain) {
   Open();
-  BaseSelect first;
-  first.Select(0);
-  window->GetAovList().SetSelection(first);
+  hosttest::ScriptPopupAnswer(ParamIdHash("N"));
+  hosttest::PressButton(*window, kBtdAddAov);
+  ASSERT_EQ(AovRows(), (std::vector<std::string>{"beauty", "N"}));
+  BaseSelect normals;
+  normals.Select(ParamIdHash("N"));
+  window->GetAovList().SetSelection(normals);
+  hosttest::PressButton(*window, kBtdRemoveAov);
+  EXPECT_EQ(AovRows(), std::vector<std::string>{"beauty"});
+
+  BaseSelect beauty;
+  beauty.Select(ParamIdHash("RGBA"));
+  window->GetAovList().SetSelection(beauty);
   hosttest::PressButton(*window, kBtdRemoveAov);
   EXPECT_TRUE(AovRows().empty());
   EndInteraction();

@@ -107,8 +107,10 @@ TEST_F(NodeListDialogTest, KeysMoveTheHighlightAndAChoiceIsReportedOnce) {
   EXPECT_TRUE(Key(KEY_DOWN));
   EXPECT_TRUE(Key(KEY_DOWN));
   EXPECT_TRUE(Key(KEY_DOWN));  // the last row stays
+  EXPECT_EQ(list.GetList().GetShownItem(), 3) << "the row moved to is scrolled into view";
   Key(KEY_UP);
   EXPECT_EQ(highlights, (std::vector<GvNode*>{nodes[0], nodes[1], nodes[2], nodes[1]}));
+  EXPECT_EQ(list.GetList().GetShownItem(), 2);
   ListAction(104);  // a double click on the row
   hosttest::LoseFocus(list);
   EXPECT_EQ(choices, std::vector<GvNode*>{nodes[1]});

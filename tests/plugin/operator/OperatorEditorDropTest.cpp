@@ -279,8 +279,8 @@ TEST_F(ConnectTest, OneSelectedNodeIsWiredIntoTheNodeChosenFromTheList) {
       list.GetList().GetItemLine(line, &id, &row);
       rows.push_back(row.GetString(1).GetUtf8() + row.GetString(2).GetUtf8());
     }
-    BaseSelect second;
-    second.Select(1);
+    BaseSelect second;  // by row id, the rows numbered from 1
+    second.Select(2);
     list.GetList().SetSelection(second);
     hosttest::PressButton(dialog, 1);
   });

@@ -62,6 +62,13 @@ C4DGadget* AddListView(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw, Int
   return dialog.AddCustomGui(id, CUSTOMGUI_LISTVIEW, String(), flags, initw, inith, BaseContainer());
 }
 
+Bool GeListView::SetProperty(Int32 id, Int32 value) {
+  properties_.SetInt32(id, value);
+  return true;
+}
+
+Int32 GeListView::GetProperty(Int32 id) const { return properties_.GetInt32(id); }
+
 Bool GeListView::AttachListView(GeDialog* dialog, Int32 id) {
   if (!dialog || !dialog->FindCustomGui(id, CUSTOMGUI_LISTVIEW)) return false;
   dialog_ = dialog;
@@ -88,13 +95,8 @@ Bool SimpleListView::RemoveItem(Int32 id) {
   for (std::size_t line = 0; line < rows_.size(); ++line) {
     if (rows_[line].id != id) continue;
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(line));
-    // Lines below the removed one move up, and so does their selection.
-    BaseSelect moved;
-    for (Int32 i = 0; i <= static_cast<Int32>(rows_.size()); ++i) {
-      if (!selection_.IsSelected(i) || i == static_cast<Int32>(line)) continue;
-      moved.Select(i > static_cast<Int32>(line) ? i - 1 : i);
-    }
-    moved.CopyTo(&selection_);
+    selection_.Deselect(id);
+    if (shown_ == id) shown_ = 0;
     return true;
   }
   return false;
@@ -115,4 +117,13 @@ Int32 SimpleListView::GetSelection(BaseSelect* selection) const {
 Bool SimpleListView::SetSelection(const BaseSelect& selection) {
   selection.CopyTo(&selection_);
   return true;
+}
+
+Bool SimpleListView::ShowCell(Int32 id) {
+  for (const Row& row : rows_)
+    if (row.id == id) {
+      shown_ = id;
+      return true;
+    }
+  return false;
 }
