@@ -1,7 +1,6 @@
 #include "plugin/textures/OstrelTextureAsset.h"
 
-#include <filesystem>
-
+#include "c4d_file.h"
 #include "c4d_graphview.h"
 #include "ox/ox.h"
 #include "plugin/colour/OstrelColorManager.h"
@@ -35,10 +34,7 @@ constexpr Int32 kOverrideColorSpaceName = 10101;
 constexpr Int32 kOverrideColorSpaceOn = 10102;
 constexpr Int32 kOcioAuto = 10000;
 
-bool IsFile(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
+bool IsFile(const std::string& path) { return !path.empty() && GeFExist(Filename(StdStringToString(path))); }
 
 std::string PathOf(const Filename& name) { return StringToStdString(name.GetString()); }
 Filename FileOf(const std::string& path) { return Filename(StdStringToString(path)); }

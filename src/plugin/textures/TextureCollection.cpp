@@ -6,6 +6,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
+#include "c4d_file.h"
 #include "c4d_graphview.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
@@ -64,8 +65,6 @@ const FileAssetRow kFileAssetRows[] = {
     {kOstrelProceduralObjectId, PROCEDURAL_TYPE, EntryIds::kUsd, ParamIds::kUsdFilename, kResolveScene, false},
     {kOstrelProceduralObjectId, PROCEDURAL_TYPE, EntryIds::kAlembic, ParamIds::kAlembicFilename, kResolveScene, false},
     {kOstrelProceduralObjectId, PROCEDURAL_TYPE, 1, 200, kResolveScene, false},
-    // The procedural registry's own id of "procedural", which the scene export writes.
-    {kOstrelProceduralObjectId, PROCEDURAL_TYPE, EntryIds::kProcedural, 200, kResolveScene, false},
     {Ovolumeloader, 0, 0, 6000, kResolveVolume, false},
     {kOstrelVolumeObjectId, VOLUME_KIND, EntryIds::kVolume, ParamIds::kVolumeFilename, kResolveVolume, false},
     {kOstrelLightObjectId, OSTREL_LIGHT_TYPE, EntryIds::kPhotometricLight, ParamIds::kPhotometricLightFilename, kResolveOther, false},
@@ -179,6 +178,7 @@ void CollectShaderTextures(BaseList2D* element, AssetList& assets, AssetScanStat
   }
 }
 
+// A link back to an enclosing folder would be listed without end.
 bool IsFolderLink(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_symlink(path, error);
@@ -263,8 +263,7 @@ void CollectAssets(BaseDocument* document, const AssetCollectionSettings& settin
   state.colorManager = document ? GetDocumentColorManager(document) : nullptr;
   if (settings.mode == kCollectFolder) {
     const std::string folder = StringToStdString(settings.folder.GetString());
-    std::error_code error;
-    if (!folder.empty() && std::filesystem::is_directory(folder, error))
+    if (GeFExist(settings.folder, true))
       CollectFolderAssets(folder, settings.includeSubfolders, settings.folderColorSpaces, assets, state);
     return;
   }

@@ -13,6 +13,9 @@
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/textures/OstrelNodeMaterialTextureAsset.h"
 #include "plugin/textures/TextureCollection.h"
+#include "plugin/util/documents/NodeEntrySelectorIds.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 #include "support/ColorManagerFixture.h"
 #include "support/TempFolderTree.h"
 #include "TxFixtures.h"
@@ -157,6 +160,35 @@ TEST_F(TextureCollectionTest, FolderModeListsImageFiles) {
   settings.folder = Filename(String(folder.Path("none")));
   CollectAssets(doc, settings, assets);
   EXPECT_TRUE(assets.empty());
+}
+
+struct InertObject : ObjectData {
+  static NodeData* Alloc() { return NewObjClear<InertObject>(); }
+};
+
+// A procedural object's scene file is listed only for the type that reads it from that
+// parameter: the scene-file type (1) reads 200, the renderer's "procedural" entry does not.
+TEST_F(TextureCollectionTest, AProceduralObjectListsTheSceneFileItsTypeReads) {
+  if (!FindPlugin(kOstrelProceduralObjectId))
+    RegisterObjectPlugin(kOstrelProceduralObjectId, String("Procedural"), 0, &InertObject::Alloc, String(), nullptr, 0);
+  const struct {
+    Int32 type;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {1, {"a:scene.osc"}},
+      {EntryIds::kProcedural, {}},
+  };
+  for (const auto& c : cases) {
+    BaseObject* procedural = BaseObject::Alloc(kOstrelProceduralObjectId);
+    ASSERT_NE(procedural, nullptr);
+    procedural->GetDataInstance()->SetInt32(PROCEDURAL_TYPE, c.type);
+    procedural->GetDataInstance()->SetFilename(200, Filename(String(folder.Path("scene.osc"))));
+    doc->InsertObject(procedural, nullptr, nullptr);
+    CollectAssets(doc, AssetCollectionSettings(), assets);
+    EXPECT_EQ(Listing(assets, folder.Root()), c.listed) << c.type;
+    procedural->Remove();
+    BaseObject::Free(procedural);
+  }
 }
 
 class NodeMaterialCollectionTest : public node_material_test::NodeMaterialTest<TextureCollectionTest> {};
