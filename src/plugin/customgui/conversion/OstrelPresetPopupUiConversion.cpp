@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "plugin/customgui/OstrelPresetPopupCustomGui.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 
 namespace {
 
@@ -18,21 +19,16 @@ PortKind KindOf(const maxon::DataType& type) {
   return PortKind::Other;
 }
 
+// Int64 bounds, defaults and presets are clamped: their low 32 bits would turn 3e9 into a
+// negative value, a range or a preset the port does not have.
 Int32 ClampToInt32(Int64 value) {
   return static_cast<Int32>(std::clamp<Int64>(value, std::numeric_limits<Int32>::min(), std::numeric_limits<Int32>::max()));
 }
 
-// The classic value of a preset value: numbers as Int32 (clamped) or Float, colours and
-// vectors as vectors; an empty value for anything else.
+// The classic value of a preset value: as the node graph converts values, Int64 clamped.
 GeData ClassicPresetValue(const maxon::Data& value) {
-  if (const auto* v = value.GetTypedPtr<bool>()) return GeData(static_cast<Int32>(*v ? 1 : 0));
-  if (const auto* v = value.GetTypedPtr<Int32>()) return GeData(*v);
   if (const auto* v = value.GetTypedPtr<Int64>()) return GeData(ClampToInt32(*v));
-  if (const auto* v = value.GetTypedPtr<Float64>()) return GeData(*v);
-  if (const auto* v = value.GetTypedPtr<maxon::Color>()) return GeData(Vector(v->r, v->g, v->b));
-  if (const auto* v = value.GetTypedPtr<maxon::ColorA>()) return GeData(Vector(v->r, v->g, v->b));
-  if (const auto* v = value.GetTypedPtr<Vector>()) return GeData(*v);
-  return GeData();
+  return DataToGeData(value);
 }
 
 // The port's default as a node value of its kind.
