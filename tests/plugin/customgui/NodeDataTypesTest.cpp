@@ -76,8 +76,9 @@ TEST_F(NodeDataTypesTest, AccessorsReadAndWriteVectorColours) {
   EXPECT_EQ(kept, maxon::Data(2.5));
 }
 
-// Equal values order EQUAL and hash alike; the order is by type, then x, y, z.
-TEST_F(NodeDataTypesTest, VectorColoursOrderLikeTheyCompareEqual) {
+// Equal values order EQUAL and hash alike; LESS and GREATER need the type and every
+// component on the same side, so unequal values may order EQUAL.
+TEST_F(NodeDataTypesTest, VectorColoursOrderOnlyWhenEveryMemberLiesOnOneSide) {
   const Float64 nan = std::numeric_limits<Float64>::quiet_NaN();
   using R = maxon::COMPARERESULT;
   struct Case {
@@ -91,12 +92,13 @@ TEST_F(NodeDataTypesTest, VectorColoursOrderLikeTheyCompareEqual) {
   };
   const Case cases[] = {
       {"same", 1, Vector(0.1, 0.2, 0.3), 1, Vector(0.1, 0.2, 0.3), true, R::EQUAL},
-      {"type first", 1, Vector(0, 0, 0), 2, Vector(0, 0, 0), false, R::LESS},
-      {"type before components", 2, Vector(0, 0, 0), 1, Vector(1, 1, 1), false, R::GREATER},
-      {"then x", 1, Vector(0, 5, 5), 1, Vector(1, 0, 0), false, R::LESS},
-      {"then z", 1, Vector(1, 1, 2), 1, Vector(1, 1, 1), false, R::GREATER},
-      {"NaN after numbers", 1, Vector(nan, 0, 0), 1, Vector(1, 0, 0), false, R::GREATER},
-      {"two NaNs", 1, Vector(nan, 0, 0), 1, Vector(nan, 0, 0), false, R::INCOMPARABLE},
+      {"type alone", 1, Vector(0, 0, 0), 2, Vector(0, 0, 0), false, R::EQUAL},
+      {"all below", 1, Vector(0, 0, 0), 2, Vector(1, 1, 1), false, R::LESS},
+      {"all above", 2, Vector(1, 1, 1), 1, Vector(0, 0, 0), false, R::GREATER},
+      {"same type, components below", 1, Vector(0, 0, 0), 1, Vector(1, 1, 1), false, R::EQUAL},
+      {"one component not below", 1, Vector(0, 5, 0), 2, Vector(1, 1, 1), false, R::EQUAL},
+      {"NaN", 1, Vector(nan, 0, 0), 2, Vector(1, 1, 1), false, R::EQUAL},
+      {"two NaNs", 1, Vector(nan, 0, 0), 1, Vector(nan, 0, 0), false, R::EQUAL},
   };
   for (const Case& c : cases) {
     const maxon::Data a = VColor(c.typeA, c.a), b = VColor(c.typeB, c.b);
@@ -110,6 +112,20 @@ TEST_F(NodeDataTypesTest, VectorColoursOrderLikeTheyCompareEqual) {
   EXPECT_EQ(maxon::GetDataHashCode(VColor(1, Vector(0, 0, 0))), 0xebe50c0f74170154ULL);
   EXPECT_EQ(maxon::GetDataHashCode(VColor(2, Vector(0.5, -1.0, 3.0))), 0x8c40697d11796509ULL);
   EXPECT_TRUE(hosttest::ConsoleLines().empty());
+}
+
+// A refused registration goes back to the host as the module's result, without a line of
+// the plug-in's own; the type is left unregistered.
+TEST_F(NodeDataTypesTest, ARefusedRegistrationIsAnsweredNotLogged) {
+  FreeNodeSpaceDataTypes();
+  maxon::Result<maxon::RegistrationHandle> taken = maxon::RegisterDataType(kNodeVColorDataType, {});
+  ASSERT_TRUE(taken);
+  EXPECT_FALSE(RegisterNodeSpaceDataTypes());
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
+  std::move(taken).GetValue().Release();
+  EXPECT_FALSE(GetVColorDataType());
+  EXPECT_TRUE(RegisterNodeSpaceDataTypes());
+  EXPECT_TRUE(GetVColorDataType());
 }
 
 TEST_F(NodeDataTypesTest, AClosureStoresNothingAndIsNeverOrdered) {

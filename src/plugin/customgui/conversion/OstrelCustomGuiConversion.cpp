@@ -1,7 +1,6 @@
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 
 #include <bit>
-#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,15 +13,6 @@
 #include "plugin/customgui/conversion/OstrelVColorUiConversion.h"
 
 namespace {
-
-maxon::COMPARERESULT CompareComponent(Float64 a, Float64 b) {
-  if (a < b) return maxon::COMPARERESULT::LESS;
-  if (b < a) return maxon::COMPARERESULT::GREATER;
-  if (a == b) return maxon::COMPARERESULT::EQUAL;
-  const bool nanA = std::isnan(a), nanB = std::isnan(b);
-  if (nanA && nanB) return maxon::COMPARERESULT::INCOMPARABLE;
-  return nanA ? maxon::COMPARERESULT::GREATER : maxon::COMPARERESULT::LESS;
-}
 
 // The member hash of a 64-bit and of a 32-bit member.
 UInt64 MemberHash(UInt64 bits) {
@@ -58,7 +48,7 @@ std::vector<maxon::RegistrationHandle>& UiConversionRegistrations() {
 
 maxon::Result<void> RegisterUiConversions() {
   // The vector-colour conversion and the node space's descriptions use the data types.
-  RegisterNodeSpaceDataTypes();
+  if (maxon::Result<void> types = RegisterNodeSpaceDataTypes(); !types) return types;
   const UiConversionRow rows[] = {
       {kColorSpaceUiId, ClassOf<OstrelColorSpaceUiConversion>()},
       {kMultilineUiId, ClassOf<OstrelMultilineUiConversion>()},
@@ -98,13 +88,14 @@ iOstrelVColorDataType VColorFromStruct(const maxon::StructValue& value) {
   return read;
 }
 
+// LESS or GREATER only when the type and every component lie on the same side; any other
+// pair orders EQUAL, also two values that are not equal (this is not a total order).
 maxon::COMPARERESULT CompareVColor(const iOstrelVColorDataType& a, const iOstrelVColorDataType& b) {
-  if (a.type != b.type) return a.type < b.type ? maxon::COMPARERESULT::LESS : maxon::COMPARERESULT::GREATER;
-  const std::pair<Float64, Float64> components[] = {{a.value.x, b.value.x}, {a.value.y, b.value.y}, {a.value.z, b.value.z}};
-  for (const auto& [x, y] : components) {
-    const maxon::COMPARERESULT order = CompareComponent(x, y);
-    if (order != maxon::COMPARERESULT::EQUAL) return order;
-  }
+  const auto allBelow = [](const iOstrelVColorDataType& x, const iOstrelVColorDataType& y) {
+    return x.type < y.type && x.value.x < y.value.x && x.value.y < y.value.y && x.value.z < y.value.z;
+  };
+  if (allBelow(a, b)) return maxon::COMPARERESULT::LESS;
+  if (allBelow(b, a)) return maxon::COMPARERESULT::GREATER;
   return maxon::COMPARERESULT::EQUAL;
 }
 

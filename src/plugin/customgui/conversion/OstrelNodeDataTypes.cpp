@@ -3,7 +3,6 @@
 #include "c4d_math.h"
 #include "maxon/data.h"
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
-#include "plugin/util/values/Logging.h"
 
 namespace {
 
@@ -12,12 +11,14 @@ struct NodeDataTypeRegistrations {
   maxon::RegistrationHandle closure;
 };
 
-maxon::RegistrationHandle Register(const maxon::Id& id, std::vector<maxon::DataTypeMember> members,
-                                   maxon::DataTypeOperations operations = {}) {
-  maxon::Result<maxon::RegistrationHandle> handle = maxon::RegisterDataType(id, std::move(members), std::move(operations));
-  if (handle) return std::move(handle).GetValue();
-  LogErrorResult(handle.GetError(), "Failed to register data type %s", id.GetCString());
-  return maxon::RegistrationHandle();
+// A refused registration is the caller's to report: it goes back to the host as the module's result.
+maxon::Result<void> Register(maxon::RegistrationHandle& handle, const maxon::Id& id,
+                             std::vector<maxon::DataTypeMember> members, maxon::DataTypeOperations operations = {}) {
+  if (handle.IsRegistered()) return maxon::OK;
+  maxon::Result<maxon::RegistrationHandle> made = maxon::RegisterDataType(id, std::move(members), std::move(operations));
+  if (!made) return made.GetError();
+  handle = std::move(made).GetValue();
+  return maxon::OK;
 }
 
 // Made after the host's registry answered once, so that at exit it is destroyed before the
@@ -32,21 +33,21 @@ NodeDataTypeRegistrations& Registrations() {
 
 }  // namespace
 
-void RegisterNodeSpaceDataTypes() {
+maxon::Result<void> RegisterNodeSpaceDataTypes() {
   NodeDataTypeRegistrations& registrations = Registrations();
-  if (!registrations.vcolor.IsRegistered())
-    registrations.vcolor = Register(kNodeVColorDataType,
-                                    {{kNodeVColorTypeMember, maxon::GetDataType<Int32>()},
-                                     {kNodeVColorValueMember, maxon::GetDataType<Vector>()}},
-                                    {[](const maxon::StructValue& a, const maxon::StructValue& b) {
-                                       return CompareVColor(VColorFromStruct(a), VColorFromStruct(b));
-                                     },
-                                     [](const maxon::StructValue& value) { return HashVColor(VColorFromStruct(value)); },
-                                     // Vector colours have no unique hash: asking for one is logged.
-                                     {}});
+  maxon::Result<void> vcolor = Register(registrations.vcolor, kNodeVColorDataType,
+                                        {{kNodeVColorTypeMember, maxon::GetDataType<Int32>()},
+                                         {kNodeVColorValueMember, maxon::GetDataType<Vector>()}},
+                                        {[](const maxon::StructValue& a, const maxon::StructValue& b) {
+                                           return CompareVColor(VColorFromStruct(a), VColorFromStruct(b));
+                                         },
+                                         [](const maxon::StructValue& value) { return HashVColor(VColorFromStruct(value)); },
+                                         // Vector colours have no unique hash: asking for one is logged.
+                                         {}});
+  if (!vcolor) return vcolor;
   // A closure carries nothing: it stores as a struct without members, and is never ordered
   // or hashed.
-  if (!registrations.closure.IsRegistered()) registrations.closure = Register(kNodeClosureDataType, {});
+  return Register(registrations.closure, kNodeClosureDataType, {});
 }
 
 void FreeNodeSpaceDataTypes() {

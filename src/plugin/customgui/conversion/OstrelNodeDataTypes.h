@@ -4,11 +4,12 @@
 // "com.quandrel.ostrel.datatype.closure", which only marks closure ports.
 #pragma once
 #include "maxon/id.h"
+#include "maxon/result.h"
 #include "plugin/shader/graph/NodeDataTypeIds.h"
 
 // Registers both types (when the host initialises the module, before the node space); a
-// failure is logged and leaves that type unregistered. Calling it again while registered
-// changes nothing.
-void RegisterNodeSpaceDataTypes();
+// refused registration answers the host's error and leaves that type unregistered. Calling it
+// again while registered changes nothing.
+maxon::Result<void> RegisterNodeSpaceDataTypes();
 // Unregisters both (when the host frees the module).
 void FreeNodeSpaceDataTypes();
