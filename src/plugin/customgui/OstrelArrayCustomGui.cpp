@@ -200,6 +200,8 @@ Bool iOstrelArrayCustomGui::SetData(const TriState<GeData>& tristate) {
     InitValues();
     return true;
   }
+  // The host may lay the gadget out before it hands in the value: rows of another count or type
+  // would leave elements without a row and read an edit as the wrong type.
   const bool relayout = value->GetCount() != rowsBuilt_ || value->elementDataType != value_.elementDataType ||
                         value->enabled != value_.enabled;
   value_ = *value;

@@ -111,6 +111,8 @@ Bool iOstrelFloatPerChannelCustomGui::SetData(const TriState<GeData>& tristate) 
     InitValues();
     return true;
   }
+  // The host may lay the gadget out before it hands in the value: the single row left for a
+  // per-channel value would write its number over every channel at the next edit.
   const bool relayout = value->mode != value_.mode;
   value_ = *value;
   if (relayout)

@@ -82,6 +82,8 @@ Bool iOstrelVColorCustomGui::Command(Int32 id, const BaseContainer& msg) {
 Bool iOstrelVColorCustomGui::SetData(const TriState<GeData>& tristate) {
   const auto* value = tristate.GetValue().GetCustomDataType<OstrelVColorData>(kVertexColorDataTypeId);
   if (value) {
+    // The host may lay the gadget out before it hands in the value: a colour chooser left for a
+    // vector value would pass the vector through the colour profile at the next edit.
     const bool relayout = value->mode != value_.mode;
     value_ = *value;
     if (relayout) {

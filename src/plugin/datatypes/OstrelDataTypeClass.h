@@ -29,6 +29,8 @@ public:
   Int32 Compare(const CustomDataType* a, const CustomDataType* b) override {
     return a && b ? CompareValues(*static_cast<const T*>(a), *static_cast<const T*>(b)) : 0;
   }
+  // Both answer whether the value went through whole: "true" for a short or damaged file, or
+  // a write that failed, would report a lost value as saved or read.
   Bool WriteData(const CustomDataType* data, HyperFile* file) override {
     return data && file && Write(*static_cast<const T*>(data), *file);
   }

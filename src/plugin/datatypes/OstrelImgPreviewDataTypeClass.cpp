@@ -8,8 +8,9 @@ CustomProperty* OstrelImgPreviewDataTypeClass::GetProperties() {
 }
 
 Int32 OstrelImgPreviewDataTypeClass::CompareValues(const OstrelImgPreviewData& a, const OstrelImgPreviewData& b) {
-  if (const Int32 order = OrderOf(a.file.GetString().GetUtf8(), b.file.GetString().GetUtf8())) return order;
-  return OrderOf(a.size, b.size);
+  // The path alone: one file shown at another size is the same value.
+  const Int32 order = a.file.GetString().Compare(b.file.GetString());
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
 Bool OstrelImgPreviewDataTypeClass::Write(const OstrelImgPreviewData& value, HyperFile& file) {

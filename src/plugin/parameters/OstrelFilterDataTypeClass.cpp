@@ -88,8 +88,8 @@ Bool OstrelFilterDataTypeClass::SetDParameter(CustomDataType* data, const DescID
 }
 
 Int32 OstrelFilterDataTypeClass::CompareValues(const OstrelFilterData& a, const OstrelFilterData& b) {
-  if (const Int32 order = OrderOf(a.type, b.type)) return order;
-  return a.params == b.params ? 0 : 1;
+  // By type alone: the parameters take no part.
+  return OrderOf(a.type, b.type);
 }
 
 Bool OstrelFilterDataTypeClass::Write(const OstrelFilterData& value, HyperFile& file) {
