@@ -300,11 +300,6 @@ Int32 SceneExporter::ExportFrame() {
   // The video post turned path resolution off for a scene export: translators write file
   // paths as the document holds them (relative to its folder) unless absolute ones are asked for.
   GetContext()->SetPathSearch(!_relativePaths);
-  // An empty output name would reach the writer as an empty path: nothing can be written.
-  if (_currentPath.empty()) {
-    RendererLogError("Scene export: no output file is given");
-    return kResultFailed;
-  }
   return AbstractRenderer::render();
 }
 

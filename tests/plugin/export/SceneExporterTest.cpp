@@ -289,12 +289,19 @@ TEST_F(SceneExport, AFailedWriteIsReportedAndTheRunFails) {
   EXPECT_TRUE(fs::exists(tree.Path("a.osc")));
 }
 
-TEST_F(SceneExport, AnEmptyOutputNameFailsWithoutWriting) {
+// The writer is handed the empty name and its refusal decides, as for any failed write.
+TEST_F(SceneExport, AnEmptyOutputNameFailsAtTheWriter) {
   SceneExporter exporter;
   exporter.SetFrameRange(0, 0, 1, 0);
   EXPECT_EQ(exporter.Stop(), 9);
-  EXPECT_TRUE(OxTestingSceneWrites().empty());
+  const auto writes = OxTestingSceneWrites();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].path, "");
+  EXPECT_FALSE(writes[0].written);
   EXPECT_EQ(hosttest::StatusText(), "Scene export failed");
+  const auto dialogs = hosttest::Dialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].text, "Writing to  failed");
 }
 
 // Interrupts itself once its first frame is written.
