@@ -130,7 +130,7 @@ void OstrelHistogramGui::SetSettings(const HistogramSettings& settings) {
   _height = std::clamp(settings.height, HistogramSettings::kMinSize, HistogramSettings::kMaxSize);
   SetInt32(HISTOGRAM_GUI_WIDTH, _width);
   SetInt32(HISTOGRAM_GUI_HEIGHT, _height);
-  RebuildSampleList();
+  // The sample list follows when the counting that the editor's SetShader starts ends.
   _histogram.Redraw();
 }
 
@@ -150,7 +150,8 @@ Bool OstrelHistogramGui::Command(Int32 id, const BaseContainer& msg) {
     Int32 width = _width, height = _height;
     GetInt32(HISTOGRAM_GUI_WIDTH, width);
     GetInt32(HISTOGRAM_GUI_HEIGHT, height);
-    // A side below 2 has no UV step; past 8192 the picture outgrows any use.
+    // A side below 2 has no UV step; past 8192 a typed size would ask for a picture beyond
+    // any memory (gigabytes at 12 bytes a pixel) and the sampling could not be made.
     _width = std::clamp(width, HistogramSettings::kMinSize, HistogramSettings::kMaxSize);
     _height = std::clamp(height, HistogramSettings::kMinSize, HistogramSettings::kMaxSize);
     SetInt32(HISTOGRAM_GUI_WIDTH, _width);
