@@ -133,6 +133,7 @@ Bool C4DShaderGvOperator::Message(GeListNode* element, Int32 type, void* data) {
         // The type chosen in the attribute manager: a new shader of it, the selector stays.
         if (post->descid && post->descid->GetDepth() > 0 && (*post->descid)[0].id == OSTREL_SHADER_NODE_TYPE) {
           OstrelShaderNetwork::SetGvC4DShader(node, Data(node).GetInt32(OSTREL_SHADER_NODE_TYPE), false);
+          // Port lists built from the former shader: kept, the node would offer its inputs.
           InvalidatePorts();
         }
         break;
@@ -206,6 +207,7 @@ String C4DShaderGvOperator::GetNodeEntryName(GvNode*) { return String(); }
 // The caller's flag is not used: a node made for a type always hides its type choice.
 void C4DShaderGvOperator::SetShaderType(GvNode* node, Int32 typeId, bool) {
   OstrelShaderNetwork::SetGvC4DShader(node, typeId, true);
+  // Port lists built from the former shader: kept, the node would offer its inputs.
   InvalidatePorts();
 }
 

@@ -347,7 +347,8 @@ Bool OstrelShaderGvOperator::Read(GeListNode* element, HyperFile* hf, Int32 leve
       if (step.shader != kAnyShader && data.GetInt32(OSTREL_SHADER_GV_TYPE) != step.shader) continue;
       step.action(node, data);
     }
-    // Choosing the type a stored node already has keeps its values.
+    // Choosing the type a stored node already has keeps its values: a node of a file without
+    // the applied type would otherwise have its stored values replaced by the defaults.
     if (!data.GetDataPointer(OSTREL_SHADER_GV_APPLIED_TYPE))
       data.SetInt32(OSTREL_SHADER_GV_APPLIED_TYPE, data.GetInt32(OSTREL_SHADER_GV_TYPE));
   }

@@ -339,6 +339,8 @@ void OstrelTextureAsset::SwitchToSource() {
     const std::string inserted = txStem.size() > sourceStem.size() ? txStem.substr(sourceStem.size()) : std::string();
     const std::size_t nameStart = withoutTx.find_last_of('/') == std::string::npos ? 0 : withoutTx.find_last_of('/') + 1;
     std::string fileName = withoutTx.substr(nameStart);
+    // One occurrence, the one before the suffix where the core puts it: a source whose own
+    // name holds the text ("wood_sRGB.png" as "wood_sRGB_sRGB.png.tx") would lose it too.
     if (!inserted.empty()) {
       const std::string stem = WithoutSuffix(fileName);
       if (stem.size() >= inserted.size() && stem.compare(stem.size() - inserted.size(), inserted.size(), inserted) == 0)

@@ -216,8 +216,8 @@ TEST_F(AssetTest, SwitchingToThePlainTxFileAndBack) {
 }
 
 // The core names the .tx file of a texture read in another space than rendering's
-// "<stem>_<space>.<suffix>.tx"; switching back removes that text from the file name only,
-// even when a folder holds the same text.
+// "<stem>_<space>.<suffix>.tx"; switching back removes that text once, from the file name
+// only, even when a folder or the source's own name holds the same text.
 TEST_F(AssetTest, SwitchingToTheCoresTxNameAndBackKeepsTheFolders) {
   shader->GetDataInstance()->SetBool(10102, true);
   shader->GetDataInstance()->SetString(10101, String("sRGB"));
@@ -229,8 +229,8 @@ TEST_F(AssetTest, SwitchingToTheCoresTxNameAndBackKeepsTheFolders) {
 
   const std::string dir = "maps" + inserted;
   folder.AddFolder(dir);
-  const std::string wood = Image(dir + "/wood.png");
-  const std::string tx = folder.Path(dir + "/wood" + inserted + ".png.tx");
+  const std::string wood = Image(dir + "/wood" + inserted + ".png");
+  const std::string tx = folder.Path(dir + "/wood" + inserted + inserted + ".png.tx");
   ASSERT_TRUE(txfixtures::MakeTx(wood, tx));
   shader->GetDataInstance()->SetFilename(kBitmapFile, File(wood));
   auto asset = TextureOf(shader);
