@@ -93,6 +93,7 @@ void OstrelNodeListDialog::Highlight() {
 }
 
 void OstrelNodeListDialog::Finish(GvNode* node) {
+  // Set before the callback: one that takes the focus would otherwise report a second time.
   _closing = true;
   if (_choice) _choice(node, _choiceData);
   Close();
@@ -150,7 +151,6 @@ Int32 OstrelNodeListDialog::Message(const BaseContainer& msg, BaseContainer& res
       if (!_closing) {
         _list.SetSelection(BaseSelect());
         Finish(nullptr);
-        return true;
       }
       break;
     default: break;
