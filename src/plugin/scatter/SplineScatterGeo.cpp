@@ -251,6 +251,7 @@ void SplineScatterGeo::GetNormal(ScatterSample& sample, Int32 mode) {
       normal = Cross(A - S, points[k] - S);
       found = !IsNearZeroVector(normal);
     }
+    // From the last point at most: at t = 1 the point k0 lies past the segment's points.
     for (Int32 k = std::min(k0, n) - 1; !found && k >= 0; --k) {
       normal = Cross(A - S, points[k] - S);
       found = !IsNearZeroVector(normal);
@@ -276,6 +277,7 @@ void SplineScatterGeo::GetAttributeWeights(ScatterSample& sample, const std::vec
       const ScatterEdge& edge = _edges[static_cast<size_t>(sample.elementIndex)];
       Float64 tA, tB;
       EdgeRange(edge, tA, tB);
+      // An edge of no length (two equal parameters) would weigh by 0 / 0, NaN.
       const Float64 d = tB != tA ? (sample.parameter - tA) / (tB - tA) : 0.0;
       a = edge.start;
       b = edge.end;
@@ -296,6 +298,7 @@ void SplineScatterGeo::GetAttributeWeights(ScatterSample& sample, const std::vec
       const Float64 t = sample.parameter;
       Int32 lower, upper;
       Float64 tUp;
+      // The bracket is clamped to the segment: t = 1 would name the point after its last.
       if (_closed) {
         const Int32 h = std::clamp(static_cast<Int32>(std::floor(n * t)), 0, n - 1);
         lower = start + h;

@@ -250,6 +250,7 @@ void ResolveNodeEvaluation(ViewportNodeInfo& info, Int32 channel) {
   else info.kind = ViewportNodeKind::kFormula;
 }
 
+// A plain cast of NaN or of a mean outside the Int32 range is undefined: a crash or any value.
 Int32 SaturatingInt32(Float value) {
   if (std::isnan(value)) return 0;
   if (value >= static_cast<Float>(std::numeric_limits<Int32>::max())) return std::numeric_limits<Int32>::max();
