@@ -97,11 +97,8 @@ void ObjectMaskPass::ReadSettings(const BaseContainer& settings, RenderContext* 
   sequence.afterMode = settings.GetInt32(RS_MASK_SEQUENCE_AFTER, FrameSequence::kNone);
   const Int32 frame = sequence.MapFrame(context ? context->GetRenderFrame() : 0);
   backgroundFile = StdStringToFilename(file);
-  // Outside the sequence with no image there: a name for frame -1 would not be part of it.
-  noBackgroundForFrame = frame == -1 && HasFramePattern(file);
-  if (noBackgroundForFrame) {
-    if (backgroundMode == 1) LogWarning("No background image for this frame: it lies outside the image sequence %s", file.c_str());
-  } else if (!file.empty() && context) {
+  // A frame outside the sequence maps to -1, and the name is resolved for that frame too.
+  if (!file.empty() && context) {
     PathResolveOptions options = PathResolveOptions::SceneFile();
     options.mode = PathKind::Image;
     options.useExplicitFrame = true;
@@ -351,7 +348,7 @@ void ObjectMaskPass::ApplyBackground() {
     CopyBitmapConverted(copy.get(), rgba, true);
     return;
   }
-  if (backgroundMode != 1 || noBackgroundForFrame) return;  // no image for this frame: warned when read
+  if (backgroundMode != 1) return;
   const std::string path = FilenameToStdString(backgroundFile);
   MultipassBitmapPtr image(MultipassBitmap::Alloc(1, 1, COLORMODE_RGBf));
   if (!image || image->InitFromFile(backgroundFile) != IMAGERESULT_OK) {

@@ -65,7 +65,6 @@ public:
   std::vector<std::pair<BaseList2D*, bool>> listElements;  // element, include its children
   Int32 backgroundMode = 0;  // 0 black, 1 image file, 2 clipboard
   Filename backgroundFile;             // resolved for the render frame
-  bool noBackgroundForFrame = false;   // the frame lies outside the background sequence
   std::string backgroundColorSpace = "auto";
 
 private:

@@ -280,8 +280,7 @@ TEST_F(ObjectMaskBackgroundTest, MissingBackgroundsAreReportedAndKeepTheBuffers)
   };
   const Case cases[] = {
       {"missing file", 1, "none.exr", false, nullptr, nullptr, "Failed to load background image: "},
-      {"frame outside the sequence", 1, "seq.0005.exr", true, nullptr,
-       "[tamrik] WARNING | No background image for this frame: it lies outside the image sequence ", nullptr},
+      {"frame outside the sequence", 1, "seq.0005.exr", true, nullptr, nullptr, "Failed to load background image: "},
       {"text on the clipboard", 2, "", false, "some text",
        "[tamrik] ERROR | Failed to load bitmap from clipboard (clipboard type: string)", nullptr},
       {"empty clipboard", 2, "", false, nullptr,
