@@ -53,7 +53,8 @@ void DeclareParameters(OtParamList* params, const OtNodeEntry*) {
   OxParamListAddBool(params, "render_to_buffer", false);
   OxParamListAddStr(params, "aov_postfix", "");
   OxParamListAddPtr(params, "render_data_ptr", nullptr);
-  // The last imager of the chain that runs on the picture before it reaches the host.
+  // The last imager of the chain that runs on the picture before it reaches the host: the
+  // driver translator sets it, and without it the display's imagers never ran.
   OxParamListAddPtr(params, "input", nullptr);
 }
 
@@ -161,7 +162,7 @@ void Update(OtNode* node) {
   }
   local->aovPostfix = OxNodeGetStr(node, "aov_postfix");
   // A node may be initialised before its parameters are set: the record and the watcher
-  // are taken up here when initialize had none.
+  // are taken up here when initialize had none (such a render drew nothing and ignored a break).
   ReadDisplayData(node, local);
   StartWatcherForKind(local);
   if (local->watcher) {

@@ -150,6 +150,7 @@ void C4DOxAovs::RegisterTagAovs(BaseDocument* doc) {
   TagArray tags;
   CollectTagsOfTypes(doc, tags, kOstrelCustomAovTagId, kOstrelObjectMaskTagId, kOstrelObjectMaskTagId);
   for (BaseTag* tag : tags) {
+    // Whole names: cut to 63 bytes here, a longer tag AOV was registered under another name than its output's.
     const std::string name = StringToStdString(GetTagAovName(tag));
     if (name.empty() || Contains(ParamIdHash(name))) continue;
     const Int32 indexId = tag->GetType() == kOstrelCustomAovTagId ? Int32(CUSTOM_AOV_TYPE) : Int32(OBJECT_MASK_TYPE);
@@ -164,6 +165,7 @@ void C4DOxAovs::RegisterDocumentAovs(BaseDocument* doc) {
   ObjectArray objects;
   CollectObjectsOfType(objects, kOstrelAovObjectId, true, doc);
   for (BaseObject* object : objects) {
+    // Whole names: cut to 127 bytes here, a longer AOV object lost its type to the output named in full.
     const std::string name = NormalizeAovName(StringToStdString(object->GetName()).c_str());
     if (name.empty() || Contains(ParamIdHash(name))) continue;
     const BaseContainer* data = object->GetDataInstance();

@@ -378,7 +378,8 @@ void AbstractRenderer::exportScene() {
       OnMotionStep();
       ExportTranslators(_motionTranslators, i, false, true);
     }
-    if (evalDoc == doc) doc->SetTime(now);  // the user's document keeps its time
+    // The job's document keeps its time: left at the last key, the IPR's own (uncopied) document drifted each pass.
+    if (evalDoc == doc) doc->SetTime(now);
   }
   if (_context->IsInterrupted()) return;
   if (!_context->GetTexturePaths().empty()) {

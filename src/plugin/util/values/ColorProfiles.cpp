@@ -52,7 +52,8 @@ bool LineSize(Int32 width, Int32 channels, std::size_t& size) {
   return size / static_cast<std::size_t>(channels) == static_cast<std::size_t>(width);
 }
 
-// Writes one destination pixel from a source pixel with other channel counts.
+// Writes one destination pixel from a source pixel with other channel counts; each buffer is
+// read at its own stride (groups of four floats mixed the pixels of a wider buffer).
 void AdaptPixel(const Float32* in, Int32 sourceChannels, Float32* out, Int32 destinationChannels) {
   const Float32 r = in[0];
   const Float32 g = sourceChannels >= 3 ? in[1] : in[0];

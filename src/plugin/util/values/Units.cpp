@@ -79,7 +79,7 @@ namespace {
 Int64 LoopIndex(Int64 e, Int64 count) { return count > 0 ? ((e % count) + count) % count : 0; }
 
 // Index of scene offset e in a sequence of n + 1 frames played forward and backward. A
-// sequence of a single frame always shows that frame.
+// sequence of a single frame always shows that frame (the formula gave one before its first).
 Int64 PingPongIndex(Int64 e, Int64 n) {
   const Int64 d = e < 0 ? -e : e;
   if (n < 1) return 0;
