@@ -3,8 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "support/ShaderLinkedColour.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/lights/C4DLightTranslator.h"
 
 namespace c4_d_light_translator_test {  // this file's helpers and tests, apart from its neighbours'
@@ -243,6 +245,18 @@ TEST_F(C4DLightTranslatorTest, TemperatureOfALinkedColourGoesThroughAMultiplyNod
   tag->SetBool(LIGHT_USE_TEMPERATURE, false);
   translator->Export(0);
   EXPECT_EQ(translator->GetMultiplyNode(), nullptr);
+  EXPECT_EQ(OxNodeGetLink(node, "color"), texture);
+}
+
+// A texture the light's renderer tag feeds its colour with stays after the host light writes
+// its own colour, which has no link state of its own.
+TEST_F(C4DLightTranslatorTest, ATextureOnTheTagsColourFeedsTheLight) {
+  BaseObject* light = AddLight(LIGHT_TYPE_OMNI);
+  OtNode* texture = OxNode(universe, "image", "tag_texture");
+  shader_linked_colour::FeedColour(ObjectTag(light), ParamIdHash("point_light.color"), texture, graph, context);
+  OtNode* node = Translate(light)->GetNode();
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(EntryOf(node), "point_light");
   EXPECT_EQ(OxNodeGetLink(node, "color"), texture);
 }
 
