@@ -5,6 +5,7 @@
 
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
+#include "c4d_thread.h"
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/registry/C4DOxShaders.h"
@@ -263,14 +264,17 @@ void AbstractLightTranslator::ComputeDirtyFlags() {
     }
   }
   if (!(flags & kDirtyMatrix) && GetGlobalMatrix() != GetSnapshotMatrix()) flags |= kDirtyMatrix;
-  // Filters: a vanished entry marks the light; the user's list is left as it is (the
-  // export thread does not edit the document).
+  // Filters: a vanished entry marks the light and leaves the list, so that it marks it once.
+  // Off the main thread (the IPR's own scene update) the list stays: editing the document
+  // there raced the main thread's edits.
   if (InExcludeData* filters = GetLightFilterList()) {
     RenderContext* context = GetRenderContext();
+    const bool mayEdit = GeIsMainThread();
     for (Int32 i = filters->GetObjectCount() - 1; i >= 0; --i) {
       BaseList2D* element = filters->ObjectFromIndex(doc, i);
       if (!element) {
         flags |= kDirtyData;
+        if (mayEdit) filters->DeleteObject(i);
         continue;
       }
       AbstractTranslator* translator = context ? context->FindTranslator(element) : nullptr;

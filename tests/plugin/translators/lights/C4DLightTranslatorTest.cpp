@@ -2,6 +2,7 @@
 // writes, the shared temperature, filters and light group, and the interactive dirty tests.
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "support/ShaderLinkedColour.h"
 #include "support/TranslatorFixture.h"
@@ -274,17 +275,27 @@ TEST_F(C4DLightTranslatorTest, FiltersKeepOnlyLightFiltersAndVanishedOnesMarkThe
   OtArray* filters = OxNodeGetArray(translator->GetNode(), "filters");
   EXPECT_TRUE(!filters || OxArrayGetNumElements(filters) == 0);
 
-  // A filter deleted from the scene marks the light; the user's list stays as it is.
+  // A filter deleted from the scene marks the light. The IPR's own scene update (off the main
+  // thread) leaves the user's list as it is.
   translator->StoreDirtySnapshot();
   graph.RemoveTranslator(other);
   delete other;
   notAFilter->Remove();
   BaseObject::Free(notAFilter);
-  EXPECT_TRUE(translator->IsDirtyFor(kDirtyData));
+  bool dirtyOffMain = false;
+  std::thread([&] { dirtyOffMain = translator->IsDirtyFor(kDirtyData); }).join();
+  EXPECT_TRUE(dirtyOffMain);
   auto* stored = static_cast<InExcludeData*>(
       ObjectTag(light)->GetDataInstance()->GetCustomDataType(LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST));
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->GetObjectCount(), 1);
+  // The main thread's scan takes the entry out of the list: the light is marked once, not on
+  // every later scan.
+  translator->InvalidateDirtyState();
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyData));
+  EXPECT_EQ(stored->GetObjectCount(), 0);
+  translator->StoreDirtySnapshot();
+  EXPECT_FALSE(translator->IsDirty());
 }
 
 TEST_F(C4DLightTranslatorTest, LightGroupComesFromTheObjectTag) {
