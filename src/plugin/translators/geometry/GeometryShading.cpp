@@ -411,7 +411,7 @@ void AbstractGeometryTranslator::SetShader() {
 void AbstractGeometryTranslator::ExportShading() {
   static const OtString kShader("shader");
   OtNode* node = GetNode();
-  if (!node || !OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(node), kShader)) return;
+  if (!node) return;
   RenderContext* context = GetRenderContext();
   if (context && context->IsSceneUpdate() && (GetUpdateFlags() & kGeometryDirtyMainShading))
     OxNodeSetPtr(node, kShader, nullptr);
