@@ -57,9 +57,8 @@ void XPGaseousTranslator::ExportRamp(const Gradient* gradient, const char* posit
   OtArray* positionArray = OxArrayAllocate(kRampSamples, 1, OX_TYPE_FLOAT);
   OtArray* interpolationArray = OxArrayAllocate(kRampSamples, 1, OX_TYPE_INT);
   std::unique_ptr<GradientRenderData> samples(gradient ? gradient->PrepareRenderData() : nullptr);
-  for (Int32 i = 0; i < kRampSamples; ++i) {
-    // i / 10 rather than a running sum, so the last sample sits exactly at 1.
-    const Float t = static_cast<Float>(i) / (kRampSamples - 1);
+  Float t = 0.0;
+  for (Int32 i = 0; i < kRampSamples; ++i, t += 0.1) {
     OtRGB color{0.0f, 0.0f, 0.0f};
     if (samples) {
       const Vector c = samples->CalcGradientPixel(t);
