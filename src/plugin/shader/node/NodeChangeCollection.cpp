@@ -119,12 +119,6 @@ maxon::Result<void> OstrelNodeSystemChangedHandler::Initialize(const maxon::Grap
   return maxon::OK;
 }
 
-void OstrelNodeSystemChangedHandler::Resume() {
-  Int32 count = _suspensions.load();
-  while (count > 0 && !_suspensions.compare_exchange_weak(count, count - 1)) {
-  }
-}
-
 maxon::Result<void> OstrelNodeSystemChangedHandler::HandleGraphChanged(const maxon::GraphModelRef& graph) {
   const Int stamp = graph.GetModificationStamp();
   maxon::Result<void> result = maxon::OK;
@@ -146,7 +140,8 @@ maxon::Result<void> OstrelNodeSystemChangedHandler::HandleGraphChanged(const max
       if (!listed) return listed.GetError();
       if (collector.AnyChanged() && material) OstrelShaderNetwork::UpdateReferencees(material);
       if (collector.GetSet().IsEmpty()) return maxon::OK;
-      // The job holds the handler strongly: it may outlive the handler's registration.
+      // The job holds the handler strongly: it may outlive the handler's registration, and a
+      // plain pointer was then used after the handler was freed.
       return QueueNodeChangeReactions(manager.GetValue(), std::move(collector.GetSet()), shared_from_this());
     }();
     if (!result) LogErrorResult(result.GetError(), "Node system change handler failed: %s", name.c_str());

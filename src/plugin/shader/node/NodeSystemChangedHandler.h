@@ -3,8 +3,8 @@
 // follow-up edits on the main thread (NodeChangeCollection.cpp, NodeChangeReactions.cpp).
 // Handlers are made, found, suspended and removed per graph by NodeSystemObserverRegistry.
 //
-// Suspension is a count: every Suspend needs its Resume, so nested suspensions of one graph
-// hold until the outermost ends. A suspended handler only moves its stamp past the commits.
+// Suspension is one flag: Suspend sets it and Resume clears it, so of nested suspensions of
+// one graph the first to end ends it. A suspended handler only moves its stamp past the commits.
 #pragma once
 #include <atomic>
 #include <memory>
@@ -36,13 +36,12 @@ public:
   maxon::Result<void> Initialize(const maxon::GraphModelRef& graph) override;
   maxon::Result<void> HandleGraphChanged(const maxon::GraphModelRef& graph) override;
 
-  void Suspend() { ++_suspensions; }
-  // One suspension less; never below none.
-  void Resume();
-  bool IsSuspended() const { return _suspensions.load() > 0; }
+  void Suspend() { _suspended = true; }
+  void Resume() { _suspended = false; }
+  bool IsSuspended() const { return _suspended.load(); }
   Int GetModificationStamp() const { return _modificationStamp.load(); }
 
 private:
   std::atomic<Int> _modificationStamp{0};
-  std::atomic<Int32> _suspensions{0};
+  std::atomic<bool> _suspended{false};
 };

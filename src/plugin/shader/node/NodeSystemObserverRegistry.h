@@ -93,7 +93,7 @@ private:
 NodeSystemObserverRegistry& GetNodeSystemObserverRegistry();
 void RegisterNodeSystemChangedHandler(const maxon::GraphModelRef& graph);
 void UnregisterNodeSystemChangedHandler(const maxon::GraphModelRef& graph);
-// True suspends the graph's handler once more, false ends one suspension.
+// True suspends the graph's handler, false ends its suspension (a flag, not a count).
 void SetNodeSystemChangedHandlerSuspended(const maxon::GraphModelRef& graph, bool suspended);
 
 // Suspends the graph's handler while the scope lives.

@@ -119,15 +119,11 @@ TEST_F(NodeSystemObserverTest, ADestroyedManagerTakesTheObservationAndALaterRegi
   EXPECT_EQ(handler->GetModificationStamp(), graph.GetModificationStamp());
 }
 
-TEST_F(NodeSystemObserverTest, SuspensionsNestAndOnlyTheOutermostEndsThem) {
+TEST_F(NodeSystemObserverTest, ASuspensionIsOneFlagThatTheFirstEndClears) {
   RegisterNodeSystemChangedHandler(graph);
   const auto handler = Handler();
   {
     NodeSystemChangedHandlerSuspension outer(graph);
-    {
-      NodeSystemChangedHandlerSuspension inner(graph);
-      EXPECT_TRUE(handler->IsSuspended());
-    }
     EXPECT_TRUE(handler->IsSuspended());
     // A commit meanwhile only moves the stamp: nothing is queued.
     maxon::GraphNode surface;
@@ -135,12 +131,17 @@ TEST_F(NodeSystemObserverTest, SuspensionsNestAndOnlyTheOutermostEndsThem) {
     Edit([&] { SetPort(surface, "material_type", maxon::Data(Int64(2))); });
     EXPECT_EQ(host_testing::GetPendingMainThreadJobCount(), 0);
     EXPECT_EQ(handler->GetModificationStamp(), graph.GetModificationStamp());
+    {
+      NodeSystemChangedHandlerSuspension inner(graph);
+      EXPECT_TRUE(handler->IsSuspended());
+    }
+    EXPECT_FALSE(handler->IsSuspended()) << "the flag is not a count";
   }
   EXPECT_FALSE(handler->IsSuspended());
   SetNodeSystemChangedHandlerSuspended(graph, true);
+  SetNodeSystemChangedHandlerSuspended(graph, true);
   EXPECT_TRUE(handler->IsSuspended());
   SetNodeSystemChangedHandlerSuspended(graph, false);
-  SetNodeSystemChangedHandlerSuspended(graph, false);  // never below none
   EXPECT_FALSE(handler->IsSuspended());
 }
 
