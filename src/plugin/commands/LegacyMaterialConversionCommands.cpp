@@ -128,6 +128,7 @@ Bool OstrelMaterialConvertLegacyToNodeCommand::Execute(BaseDocument* doc, GeDial
     replaced.emplace_back(old, made);
   }
   // Links resolve within one document: relinked while old and new materials are both in it.
+  // Before the insertion no reference node was relinked, and each kept the replaced material.
   RelinkReferenceNodes(context);
   if (!copy) {
     for (const auto& [old, made] : replaced) {

@@ -33,7 +33,7 @@ void OstrelIprWindow::ToggleIsolateSelected() {
   SaveSettings();
   UpdateToolbar();
   MarkMenu(kEnabled, isolation.on);
-  MarkMenu(kLocked, false);
+  MarkMenu(kLocked, false);  // keep was cleared: left alone, the menu still showed it locked
   // On or off, the universe has to be rebuilt with the new isolation.
   if (ipr->IsActive()) ipr->Restart();
 }
@@ -74,7 +74,7 @@ void OstrelIprWindow::ToggleIsolateSelectedLock() {
     elements = BaseContainer();
     ipr->CollectIsolation(elements, isolation);
     isolation.keep = true;
-    MarkMenu(kEnabled, true);
+    MarkMenu(kEnabled, true);  // isolation went on: left alone, the menu still showed it off
   }
   ipr->SetIsolation(isolation);
   SaveSettings();

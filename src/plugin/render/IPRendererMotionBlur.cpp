@@ -79,6 +79,8 @@ void IPRenderer::PrepareOverrideDocument() {
   const Int32 fps = clone->GetFps();
   const BaseTime now = clone->GetTime();
   const Float64 denominator = std::floor(now.GetDenominator());
+  // A time without denominator is frame 0: divided by it, the frame overflowed and the
+  // simulation below ran on without end.
   const Int32 frame = denominator == 0.0 ? 0 : static_cast<Int32>(std::floor(fps * now.GetNumerator()) / denominator);
   for (Int32 i = 0; i <= frame; ++i) {
     clone->SetTime(BaseTime(i, fps));

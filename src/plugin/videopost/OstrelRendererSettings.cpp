@@ -285,8 +285,8 @@ void SetDeviceDefaults(BaseContainer& c) {
   c.SetString(RS_NO_DEVICES, String("No GPU devices are available"));
   c.SetString(RS_DEVICES_LABEL, String("Devices:"));
   // The release notice starts empty: the background check clears it when it ends, and that
-  // must not be what first adds the value to a document (a save would then depend on when the
-  // network answered).
+  // must not be what first adds the value to a document. Left out, a save held it or not by
+  // when the network answered: a document saved, loaded and saved again came out different.
   c.SetString(RS_RELEASE_NOTICE, String());
 }
 

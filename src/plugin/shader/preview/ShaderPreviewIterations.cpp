@@ -42,7 +42,8 @@ bool IsCancelled(const JobRef& job) { return job && job.IsCancelled(); }
 maxon::Result<void> OstrelShaderPreviewProvider::ComputeIteration(const JobRef& job) {
   ++_iteration;
   if (IsCancelled(job)) {
-    // A render begun by an earlier iteration ends here, not when the record dies.
+    // A render begun by an earlier iteration ends here, not when the record dies: the render and
+    // its private preview document were otherwise held until the provider was destroyed.
     if (_sceneReady || _previewDocument) FinishRender();
     ReleaseAndUnregister();
     return maxon::OK;
