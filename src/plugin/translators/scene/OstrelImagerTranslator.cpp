@@ -291,6 +291,12 @@ void ExportSplineArrays(const BaseContainer* settings, Int32 hostId, OtNode* nod
       for (uint32_t j = 0; tangents && j < 4; ++j) OxArraySetFlt(tangents, 4 * i + j, linearTangents[i][j]);
     }
   }
+  // Set again after the fill: filled in place alone, an edited curve of the same size changed
+  // no parameter the core hears of, and a render under way kept the old curve.
+  OxNodeSetArray(node, OtString((base + "_position").c_str()), positions);
+  OxNodeSetArray(node, OtString((base + "_value").c_str()), values);
+  OxNodeSetArray(node, OtString((base + "_interpolation").c_str()), interpolations);
+  if (tangents) OxNodeSetArray(node, OtString((base + "_tangent").c_str()), tangents);
 }
 
 void ImportSplineArrays(BaseContainer* settings, Int32 hostId, const OtNode* node, const std::string& base) {

@@ -134,7 +134,8 @@ TEST_F(OstrelImagerTranslatorTest, KindsWriteTheirOwnValues) {
   EXPECT_EQ(Str(textNode, "font"), "");
   EXPECT_EQ(Str(Translate(tone)->GetNode(), "lut_working_color_space"), "");
 
-  OtNode* curveNode = Translate(curve)->GetNode();
+  OstrelImagerTranslator* curveTranslator = Translate(curve);
+  OtNode* curveNode = curveTranslator->GetNode();
   EXPECT_EQ(Str(curveNode, "working_color_space"), "");
   for (const char* channel : {"RGB", "R", "G", "B"}) {
     const std::string base(channel);
@@ -149,6 +150,17 @@ TEST_F(OstrelImagerTranslatorTest, KindsWriteTheirOwnValues) {
   EXPECT_NEAR(OxArrayGetFlt(OxNodeGetArray(curveNode, "G_value"), 50), 0.5f, 1e-5);
   // Only a preset export carries the knots.
   EXPECT_EQ(OxNodeGetArray(curveNode, "c4d_R_position"), nullptr);
+
+  // An edited curve (the same number of samples) is written to the node again, so that a
+  // running render sees it.
+  int valueWrites = 0;
+  OxTestingWatchParameter(curveNode, "R_value", [&] { ++valueWrites; });
+  const SplineData flat = Curve({{0, 0.5, 1, 0, 0, 0, 0}, {1, 0.5, 1, 0, 0, 0, 0}});
+  curves->SetData(Id("imager_color_curves.R_spline"), GeData(CUSTOMDATATYPE_SPLINE, flat));
+  curveTranslator->Export(0);
+  OxTestingWatchParameter(curveNode, "R_value", nullptr);
+  EXPECT_EQ(valueWrites, 1);
+  EXPECT_NEAR(OxArrayGetFlt(OxNodeGetArray(curveNode, "R_value"), 10), 0.5f, 1e-5);
 }
 
 TEST_F(OstrelImagerTranslatorTest, OverlayFontAndTokens) {
