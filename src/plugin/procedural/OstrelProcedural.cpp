@@ -661,7 +661,8 @@ void OstrelProcedural::OnParameterChanged(BaseObject* op, Int32 id) {
   }
   for (Int32 sequenceId : kFileSequenceIds)
     if (id == sequenceId && PathChanged(op)) {
-      const std::string path = ResolveWithResolver(GetActiveDocument(), op, false);
+      const std::string path =
+          ResolveWithResolver(op->GetDocument() ? op->GetDocument() : GetActiveDocument(), op, false);
       std::lock_guard lock(_mutex);
       _currentPath = path;
       release = true;
@@ -822,6 +823,7 @@ void OstrelProcedural::ExportLooks(BaseObject* op) {
   CallCommand(kMaterialExportCommandId, kMaterialExportRunSubId);
   const BaseContainer result = documentSettings->GetContainer(kMaterialExportCommandId);
   documentSettings->RemoveData(kMaterialExportCommandId);
+  // A result the command never wrote (it did not run) is a failure, not a finished export.
   const Int32 code = result.GetInt32(kMaterialExportResult, -1);
   progress.Close();
   if (code == 0) {

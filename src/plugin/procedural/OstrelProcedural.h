@@ -187,7 +187,7 @@ private:
 };
 
 // An object name as a file name inside the document folder: path separators, ':' and ".."
-// become "_".
+// become "_" (taken as it is, a name such as "../x" would write outside the folder).
 std::string SafeLookFileName(const std::string& name);
 
 // Whether the preview is shown: the object takes part in the scene and no generator above it

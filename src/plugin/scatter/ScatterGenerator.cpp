@@ -100,7 +100,7 @@ void ScatterGenerator::Setup(const std::vector<ScatterGeo*>& samplers, const std
     for (Int32 i = 0; i < list->GetObjectCount(); ++i) {
       BaseList2D* effector = list->ObjectFromIndex(doc, i);
       if (effector && effector->IsInstanceOf(Obaseeffector) && (list->GetFlags(i) & 1))
-        _effectors.push_back({static_cast<BaseObject*>(effector), data->GetFloat(SCATTER_EFFECTOR_STRENGTH + i, 1.0)});
+        _effectors.push_back({static_cast<BaseObject*>(effector), data->GetFloat(SCATTER_EFFECTOR_STRENGTH + i)});
     }
   _cloneMode = _picker.mode == SHAPE_PICK_CLONE_INDEX;
 }
@@ -144,6 +144,7 @@ void ScatterGenerator::ReadChannel(ScatterVariationChannel& channel, const BaseC
 
 void ScatterGenerator::FreeShaders() {
   for (ScatterVariationChannel* channel : {&_offset, &_scale, &_rotation}) {
+    // A clone still prepared for sampling gives back what its InitRender took before it goes.
     if (channel->shader && channel->prepared) channel->shader->FreeRender();
     if (channel->shader) BaseShader::Free(channel->shader);
     channel->shader = nullptr;

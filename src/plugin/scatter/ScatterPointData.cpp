@@ -159,6 +159,7 @@ void ScatterPointData::CopyTo(ScatterPointData& target) const {
   target.SetAttributeKeys(attributeKeys);
   for (const auto& [key, values] : attributes)
     if (Float32* copy = target.Attribute(key); copy && values) std::copy_n(values, count, copy);
+  // A copy without them would be exported without the colours its points carry.
   target.hasColors = hasColors;
   target.shapeColors = shapeColors;
 }
@@ -177,8 +178,13 @@ void ScatterPointData::Compact() {
   }
   // In place, one array after the other: a kept point only moves towards the front, and
   // millions of points are neither copied twice nor given fresh pages.
-  for (auto& [key, values] : attributes)
-    if (values && std::find(attributeKeys.begin(), attributeKeys.end(), key) == attributeKeys.end()) DeleteMem(values);
+  for (auto entry = attributes.begin(); entry != attributes.end();)
+    if (std::find(attributeKeys.begin(), attributeKeys.end(), entry->first) == attributeKeys.end()) {
+      DeleteMem(entry->second);
+      entry = attributes.erase(entry);
+    } else {
+      ++entry;
+    }
   Pack(matrices, keepFlags, count);
   Pack(colors, keepFlags, count);
   Pack(u, keepFlags, count);

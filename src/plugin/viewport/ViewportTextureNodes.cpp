@@ -107,13 +107,22 @@ Vector EvaluateUvTransform(ViewportEvaluation& ev, const UvTransformSampler& rec
     sv = 0.0001f;
     if (record.wrapFrameV == 1) return EvaluateColorInput(ev, record.wrapFrameColor);
   }
-  Float32 s = static_cast<Float32>(ev.cd->p.x);
-  Float32 t = 1.0f - static_cast<Float32>(ev.cd->p.y);
+  const Float32 u = static_cast<Float32>(ev.cd->p.x);
+  const Float32 w = 1.0f - static_cast<Float32>(ev.cd->p.y);
+  // The sample point as the transform read it, in 32 bits: what the point is left at.
+  const auto putPointBack = [&] {
+    ev.cd->p.x = u;
+    ev.cd->p.y = static_cast<Float32>(1.0f - w);
+  };
+  Float32 s = u;
+  Float32 t = w;
   if (rf <= -0.0001f || rf >= 0.0001f) Rotate(s, t, rf, pfu, pfv);
   s = (s - tu - pfu) / su + pfu;
   t = (t - tv - pfv) / sv + pfv;
-  if ((Outside(s) && record.wrapFrameU == 1) || (Outside(t) && record.wrapFrameV == 1))
+  if ((Outside(s) && record.wrapFrameU == 1) || (Outside(t) && record.wrapFrameV == 1)) {
+    putPointBack();
     return EvaluateColorInput(ev, record.wrapFrameColor);
+  }
   Wrap(s, record.wrapFrameU);
   Wrap(t, record.wrapFrameV);
   s = (s - pu) * ru + pu + ou;
@@ -128,12 +137,10 @@ Vector EvaluateUvTransform(ViewportEvaluation& ev, const UvTransformSampler& rec
   if (record.flipU) s = 1.0f - s;
   if (record.flipV) t = 1.0f - t;
 
-  // The caller's point changes for the passthrough input only and comes back as it was.
-  const Vector point = ev.cd->p;
   ev.cd->p.x = s;
   ev.cd->p.y = 1.0 - static_cast<Float>(t);
   const Vector color = EvaluateColorInput(ev, record.passthrough);
-  ev.cd->p = point;
+  putPointBack();
   return color;
 }
 
