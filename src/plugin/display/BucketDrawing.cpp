@@ -21,6 +21,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/values/HashName.h"
+#include "plugin/util/values/ImageArea.h"
 #include "plugin/util/core/OxValueTypes.h"
 
 namespace {
@@ -416,6 +417,10 @@ void ProcessBucketHost(OtNode* node, DisplayDriverLocalData* local, OtOutputIter
           const std::lock_guard lock(data->previewBitmapMutex);
           WriteRowsRgb(local, data->targetBitmap, width, height, x, y, values, type, true);
           if (data->previewMaterial) GetMatPreviewRegistry().Refresh(data->previewMaterial, data->targetBitmap);
+          // The window's area draws its own copy (the main thread draws while buckets come
+          // in): each bucket goes into that copy before the redraw, so the picture fills in.
+          if (data->previewUserArea)
+            data->previewUserArea->SetImageRegion(data->targetBitmap, x, y, width, height);
         }
         if (data->previewUserArea) data->previewUserArea->Redraw(true);
         break;

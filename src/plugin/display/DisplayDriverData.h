@@ -20,7 +20,7 @@ class BaseBitmap;
 class BaseMaterial;
 class BaseThread;
 class ColorProfile;
-class GeUserArea;
+class ImageArea;
 class IPRImageArea;
 class IPRDisplaySync;
 class MultipassBitmap;
@@ -47,7 +47,7 @@ struct DisplayDriverData {
   VideoPostStruct* renderCall = nullptr;
   BaseBitmap* targetBitmap = nullptr;
   BaseMaterial* previewMaterial = nullptr;
-  GeUserArea* previewUserArea = nullptr;
+  ImageArea* previewUserArea = nullptr;  // the preview window's picture, filled bucket by bucket
   std::atomic<Int32> lastPrintedPercent{0};
   Int32 viewportOffsetX = 0;
   Int32 viewportOffsetY = 0;

@@ -55,7 +55,7 @@ bool CacheServes(const BaseBitmap* cache, UInt32 dirty, Int32 cachedDirty, Int32
 // One render of the prepared preview document into the bitmap, at width × height: for the
 // swatch of the material, or for the preview window's area.
 Int32 RenderMaterialPreview(BaseMaterial* node, MaterialPreviewRenderRequest& host, BaseBitmap* bitmap, Int32 width,
-                            Int32 height, GeUserArea* windowArea = nullptr) {
+                            Int32 height, ImageArea* windowArea = nullptr) {
   if (!host.doc) return kResultRendered;
   if (width >= 0 && height >= 0 && (bitmap->GetBw() != width || bitmap->GetBh() != height))
     bitmap->Init(width, height, 24);

@@ -131,7 +131,7 @@ Int32 PreviewBucketSize(bool userArea, Int32 xres, Int32 yres) {
 }
 
 bool MaterialPreviewRenderer::PrepareRequest(BaseList2D* element, MaterialPreviewRenderRequest& request,
-                                             GeUserArea* area) {
+                                             ImageArea* area) {
   BaseDocument* doc = request.doc;
   if (!doc) return false;
   RenderData* active = doc->GetActiveRenderData();
@@ -166,7 +166,7 @@ bool MaterialPreviewRenderer::PrepareRequest(BaseList2D* element, MaterialPrevie
 }
 
 bool MaterialPreviewRenderer::RenderRequest(BaseList2D* element, MaterialPreviewRenderRequest& request,
-                                            GeUserArea* area) {
+                                            ImageArea* area) {
   MaterialPreviewRenderer renderer;
   if (!renderer.PrepareRequest(element, request, area)) return false;
   const Int32 result = renderer.render();

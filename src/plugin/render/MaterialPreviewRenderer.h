@@ -11,7 +11,7 @@
 #include "plugin/render/Renderer.h"
 
 class BaseList2D;
-class GeUserArea;
+class ImageArea;
 struct MaterialPreviewRenderRequest;
 struct OxRenderUpdateInfo;
 
@@ -42,13 +42,13 @@ public:
   static int StatusCallback(void* privateData, int updateKind, const OxRenderUpdateInfo* info);
   // Prepares the context for the host's preview request of the asking element (the element
   // that answers its preview request 1026, or itself): kind 2, the request's document,
-  // thread and bitmap size. With an area the render is also for that window: the area is
-  // redrawn as the image comes. False when the request has no document.
-  bool PrepareRequest(BaseList2D* element, MaterialPreviewRenderRequest& request, GeUserArea* area = nullptr);
+  // thread and bitmap size. With an area the render is also for that window: each bucket
+  // reaches the area's picture as it comes. False when the request has no document.
+  bool PrepareRequest(BaseList2D* element, MaterialPreviewRenderRequest& request, ImageArea* area = nullptr);
   // Renders the host's preview request for the asking element (or the window of the area)
   // into the request's bitmap and writes its result (0, 5 or 6). False when the request has
   // no document.
-  static bool RenderRequest(BaseList2D* element, MaterialPreviewRenderRequest& request, GeUserArea* area = nullptr);
+  static bool RenderRequest(BaseList2D* element, MaterialPreviewRenderRequest& request, ImageArea* area = nullptr);
 
 private:
   // Points the job record at the preview's call, thread and bitmap, without bucket marks.

@@ -14,6 +14,7 @@
 #include "host_testing_dialogs.h"
 #include "host_testing_gui.h"
 #include "host_testing_swatch.h"
+#include "ox_testing_hold.h"
 #include "plugin/customgui/OstrelMatPreviewWindow.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
@@ -177,6 +178,42 @@ TEST_F(NetworkSwatch, TheOpenPreviewWindowRendersItsMaterialWithTheSwatchPreview
   std::uint16_t r = 0, g = 0, b = 0;
   shown->GetPixel(20, 15, &r, &g, &b);
   EXPECT_GT(r, g) << "the red lambert sphere";
+}
+
+// The window's picture fills in while it renders: held after its first buckets, the render
+// already shows them in the window.
+TEST_F(NetworkSwatch, TheOpenPreviewWindowFillsInWhileItRenders) {
+  struct WindowRelease {
+    ~WindowRelease() { ReleaseMatPreviewWindow(); }
+  } release;
+  OstrelMatPreviewWindow* window = GetMatPreviewWindow();
+  ASSERT_TRUE(window->Open(DLG_TYPE::ASYNC, kMatPreviewWindowId, -1, -1, 300, 300));
+  hosttest::SetGadgetSize(*window, 1000, 40, 30);
+  BaseContainer sized(BFM_SIZED), answer;
+  window->Message(sized, answer);
+  window->ShowMaterial(material);
+  hosttest::PressButton(*window, 2003);
+  material->SetParameter(DescID(SHADER_NETWORK_RENDER_PREVIEW), GeData(false), DESCFLAGS_SET_NONE);
+  bool held = false;
+  int redWhileHeld = 0;
+  OxTestingHoldRendersAfterBuckets(2);
+  std::thread observer([&] {
+    held = OxTestingWaitForHeldRender(120000);
+    if (held)
+      if (const BaseBitmap* shown = window->GetArea().GetImage())
+        for (Int32 y = 0; y < shown->GetBh(); ++y)
+          for (Int32 x = 0; x < shown->GetBw(); ++x) {
+            std::uint16_t r = 0, g = 0, b = 0;
+            shown->GetPixel(x, y, &r, &g, &b);
+            redWhileHeld += r > g + 20;
+          }
+    OxTestingReleaseRenders();
+  });
+  const Int32 result = hosttest::RenderMaterialSwatch(material, 64, 64, swatch);
+  observer.join();
+  EXPECT_EQ(result, 0);
+  ASSERT_TRUE(held) << "the window's render never reached its buckets";
+  EXPECT_GT(redWhileHeld, 0) << "the window still showed the picture it had before the render";
 }
 
 TEST_F(NetworkSwatch, ASceneNameThatNeverMatchesIsResetOnceThenPrepared) {

@@ -550,7 +550,8 @@ TEST_F(DisplayDriverTest, MaterialSwatchBucketsReachThePreviewGadgetsAndUserArea
   shown.Init(material);
   gadget.SetData(GeData(kOstrelMatPreviewDataType, shown));
   ASSERT_EQ(GetMatPreviewRegistry().GetGadgets(material).count(&gadget), 1u);
-  GeUserArea previewArea;
+  ImageArea previewArea;
+  previewArea.InitImage(kWidth, kHeight);
   data.targetBitmap = swatch;
   data.previewMaterial = material;
   data.previewUserArea = &previewArea;
@@ -566,6 +567,8 @@ TEST_F(DisplayDriverTest, MaterialSwatchBucketsReachThePreviewGadgetsAndUserArea
   otherArea.GetImage()->GetPixel(otherArea.GetImageWidth() - 1, otherArea.GetImageHeight() / 2, &r, &g, &b);
   EXPECT_EQ(r, 0) << "a gadget of no material is left alone";
   EXPECT_EQ(hosttest::UserAreaRedrawRequests(previewArea), static_cast<Int32>(Buckets(16).size()));
+  previewArea.GetImage()->GetPixel(kWidth - 1, kHeight / 2, &r, &g, &b);
+  EXPECT_GT(r, 200) << "each bucket reaches the area's own picture before its redraw";
   gadget.SetData(GeData(kOstrelMatPreviewDataType, OstrelMatPreviewData()));
   EXPECT_TRUE(GetMatPreviewRegistry().GetGadgets(material).empty()) << "a gadget leaves its old material";
   BaseMaterial::Free(material);

@@ -14,6 +14,7 @@
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/render/MaterialPreviewRenderer.h"
 #include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/values/ImageArea.h"
 #include "support/SphereScene.h"
 
 namespace material_preview_renderer_test {  // this file's helpers and tests, apart from its neighbours'
@@ -96,7 +97,7 @@ TEST_F(MaterialPreviewRendererTest, TheRequestRendersTheElementTheMaterialNames)
   ASSERT_TRUE(renderer.PrepareRequest(material, request));
   EXPECT_EQ(renderer.GetContext()->GetOwnDisplayData()->previewMaterial, shown);
   // A render for the preview window's area feeds the element's gadgets as well.
-  GeUserArea area;
+  ImageArea area;
   ASSERT_TRUE(renderer.PrepareRequest(material, request, &area));
   EXPECT_EQ(renderer.GetContext()->GetOwnDisplayData()->previewMaterial, shown);
   EXPECT_EQ(renderer.GetContext()->GetOwnDisplayData()->previewUserArea, &area);

@@ -3,6 +3,7 @@
 #include "ox_testing_scene.h"
 #include "ox_testing_nodes.h"
 #include "ox_testing_procedural.h"
+#include "ox_testing_hold.h"
 
 #include <atomic>
 #include <thread>
@@ -20,6 +21,7 @@ auto Locked(F f) {
 }  // namespace
 
 void OxTestingReset() {
+  OxTestingReleaseRenders();
   OxTestingRefuseNextAllocations(0);
   OxTestingFailNextNodes(nullptr, 0);
   if (OxOstrelIsActive()) OxEnd();

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "render_hold.h"
 #include "render_pixels.h"
 
 namespace ox::render {
@@ -66,6 +67,7 @@ PassOutcome RunPass(RenderJob& job, const raycast::Raycaster& caster, const Pass
   const float pass_share = 100.0f / static_cast<float>(std::max(pass.count, 1));
   auto worker = [&](int thread) {
     SetCurrentRenderOwner(control.owner);
+    const HoldScope holdable;
     try {
       std::vector<PixelSample> own;
       std::vector<PixelSample>& pixels =
@@ -74,6 +76,7 @@ PassOutcome RunPass(RenderJob& job, const raycast::Raycaster& caster, const Pass
         const std::size_t index = next.fetch_add(1);
         if (index >= buckets.size()) break;
         RenderOneBucket(job, caster, buckets[index], pass.aa_samples, thread, pixels);
+        HoldAfterBucket();
         const std::size_t finished = done.fetch_add(1) + 1;
         if (control.progress)
           control.progress->store(pass_share * (static_cast<float>(pass.index) +

@@ -1,6 +1,7 @@
 #include "plugin/util/values/ImageArea.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 constexpr Int32 kDefaultImageSize = 90;
@@ -61,9 +62,30 @@ BaseBitmap* ImageArea::GetImage() const { return bitmap; }
 
 void ImageArea::SetImage(const BaseBitmap* source) {
   if (!source || !bitmap) return;
+  const std::lock_guard<std::mutex> guard(lock);
+  TakeWhole(source);
+}
+
+void ImageArea::SetImageRegion(const BaseBitmap* source, Int32 x, Int32 y, Int32 width, Int32 height) {
+  if (!source || !bitmap) return;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (source->GetBw() != bitmap->GetBw() || source->GetBh() != bitmap->GetBh()) {
+    TakeWhole(source);
+    return;
+  }
+  const Int32 left = std::max<Int32>(x, 0), right = std::min(x + width, source->GetBw());
+  const Int32 top = std::max<Int32>(y, 0), bottom = std::min(y + height, source->GetBh());
+  if (left >= right || top >= bottom) return;
+  std::vector<Float32> row(static_cast<size_t>(right - left) * 3);
+  for (Int32 line = top; line < bottom; ++line) {
+    source->GetPixelCnt(left, line, right - left, row.data(), COLORMODE_RGBf);
+    bitmap->SetPixelCnt(left, line, right - left, row.data(), COLORMODE_RGBf);
+  }
+}
+
+void ImageArea::TakeWhole(const BaseBitmap* source) {
   // The profile first: a copy of a picture of the same size brings the picture's own profile,
   // a scaled picture is shown as sRGB.
-  const std::lock_guard<std::mutex> guard(lock);
   bitmap->SetColorProfile(ColorProfile::GetDefaultSRGB());
   if (source->GetBw() == bitmap->GetBw() && source->GetBh() == bitmap->GetBh())
     source->CopyTo(bitmap);

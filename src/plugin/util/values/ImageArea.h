@@ -30,10 +30,17 @@ class ImageArea : public GeUserArea {
   // Copies the source (scaled to the area's picture size when the sizes differ); null is
   // ignored. Any thread, under the area's lock; does not ask for a redraw.
   void SetImage(const BaseBitmap* source);
+  // Copies the rectangle x, y, width × height of a source of the picture's size (a render's
+  // bucket); a source of another size is taken whole, as SetImage takes it. Any thread,
+  // under the area's lock; does not ask for a redraw.
+  void SetImageRegion(const BaseBitmap* source, Int32 x, Int32 y, Int32 width, Int32 height);
   // A black picture of the given size.
   void InitImage(Int32 width, Int32 height);
 
  private:
+  // SetImage's copy, with the lock held.
+  void TakeWhole(const BaseBitmap* source);
+
   BaseBitmap* bitmap = nullptr;
   bool sizeLimit = false;
   std::mutex lock;
