@@ -41,7 +41,6 @@
 #include "plugin/util/values/PluginSharedIds.h"
 
 namespace {
-constexpr Int32 kObjectEnabledParameter = 906;
 constexpr Int32 kCollectTexturesOnly = 2;
 constexpr Int32 kCollectForTeamRender = 4;
 constexpr Int32 kSceneFileKind = 4;
@@ -714,7 +713,7 @@ Bool OstrelProcedural::Message(GeListNode* node, Int32 type, void* data) {
       break;
     }
     case MSG_ENABLED_SWITCH_CHANGED: {
-      const bool enabled = bc->GetBool(kObjectEnabledParameter, true);
+      const bool enabled = op->GetDeformMode();
       if (!enabled && _enabled) {
         ReleaseContent();
         FreeShapeTree();
