@@ -321,7 +321,8 @@ void WriteColorSource(const LightAttributes& a, BaseObject* light, BaseContainer
     BaseShader* current = linked && linked->IsInstanceOf(Xbase) ? static_cast<BaseShader*>(linked) : nullptr;
     if (current == a.texture) return;
     if (current) {
-      // Undo owns a shader it recorded as deleted; without a document nothing would free it.
+      // Undo owns a shader it recorded as deleted (freed here, its undo would crash); without
+      // a document nothing else would free it.
       if (doc) doc->AddUndo(UNDOTYPE_DELETEOBJ, current);
       current->Remove();
       if (!doc) BaseShader::Free(current);

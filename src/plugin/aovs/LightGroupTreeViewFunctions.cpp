@@ -155,7 +155,6 @@ void LightGroupTreeViewFunctions::InsertObject(void*, void* userdata, void* obj,
   if (doc) doc->EndUndo();
   EventAdd();
   SpecialEventAdd(kLightManagerId, kLightGroupsChanged);
-  model.RebuildTree(true);
 }
 
 void LightGroupTreeViewFunctions::CreateContextMenu(void*, void* userdata, void*, Int32, BaseContainer* menu) {

@@ -469,7 +469,6 @@ void LightManagerModel::RenameItem(LightManagerItem* item, const String& name) {
   if (doc) doc->EndUndo();
   EventAdd();
   PostGroupEvent(kLightGroupRenamedCode, new LightGroupRename{oldName, newName});
-  RebuildTree(true);
 }
 
 void LightManagerModel::RemoveGroup(LightManagerItem* group, BaseDocument* doc) {
@@ -508,7 +507,6 @@ void LightManagerModel::MoveSelectedLightsToGroup(Int32 index) {
     if (doc) doc->EndUndo();
     // The set of groups is unchanged (a new group posts its own events when it is added).
     EventAdd();
-    RebuildTree(true);
   }
   AtomArray::Free(atoms);
 }
@@ -525,14 +523,14 @@ void LightManagerModel::DeleteSelected() {
   for (TreeItem* entry : selected) {
     BaseObject* light = static_cast<LightManagerItem*>(entry)->GetLight();
     if (!light) continue;
-    // The undo step owns what it recorded as deleted; without one the object goes now.
+    // The undo step owns what it recorded as deleted (freed here, its undo would crash);
+    // without one the object goes now.
     if (doc) doc->AddUndo(UNDOTYPE_DELETEOBJ, light);
     light->Remove();
     if (!doc) BaseObject::Free(light);
   }
   if (doc) doc->EndUndo();
   EventAdd();
-  RebuildTree(true);
 }
 
 void LightManagerModel::CreateDefaultGroups() {

@@ -13,7 +13,7 @@ public:
   enum : Int32 { kDialogId = 4454647, kAovListGadget = 1001, kAovListGuiId = kOstrelAovListGuiId };
 
   // The driver whose AOVs the window edits; null for the document's own set-up. Kept as a
-  // link, so a driver deleted meanwhile reads as none.
+  // link: a pointer would dangle once the user deletes the driver while the window is open.
   void SetDriver(BaseObject* driver) { _driver.SetLink(driver); }
   BaseObject* GetDriver(const BaseDocument* doc = nullptr) const;
 

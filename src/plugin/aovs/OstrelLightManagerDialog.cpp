@@ -510,8 +510,6 @@ Bool OstrelLightManagerDialog::Command(Int32 id, const BaseContainer& msg) {
                     (state.GetInt32(BFM_INPUT_QUALIFIER) & QCTRL);
   const Int32 column = (id - kFirstGridId) % kGridColumns;
   model_.ApplyGridEdit(row, column, msg.GetData(BFM_ACTION_VALUE), ctrl);
-  if (column == kColumnMute || column == kColumnSolo || column == kColumnCamera || column == kColumnColorSource)
-    BuildGrid();
   return true;
 }
 

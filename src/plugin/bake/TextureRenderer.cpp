@@ -93,7 +93,7 @@ void TextureRenderer::FreeClone() {
 }
 
 void TextureRenderer::ShowResult(Int32 result) {
-  // The files of a bake with renderer warnings exist: it is a success, with warnings.
+  // A bake with renderer warnings wrote its files: "failed" would report a finished bake as a failure.
   if (result == 0 || result == kBakeDoneWithWarnings) {
     char text[1024];
     std::snprintf(text, sizeof(text), "Bake texture finished successfully%s %s",

@@ -19,7 +19,6 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/objects/DriverTranslatorUtil.h"
 #include "plugin/translators/scene/OptionsTranslator.h"
 #include "plugin/util/values/FileNames.h"
 #include "plugin/util/values/HostConversions.h"
@@ -77,7 +76,7 @@ unsigned RenderImage(void* data) {
   int status = OxRenderGetStatus(record->session);
   while (status != kPaused && status != kFinished && status != kFailed) {
     if (!interrupted && record->context->IsInterrupted()) {
-      OxRenderInterrupt(record->session, false);
+      OxRenderInterrupt(record->session, OX_BLOCKING);
       interrupted = true;
     }
     GeSleep(5);
@@ -203,8 +202,7 @@ void TextureRenderer::SetDriverFileName(BaseObject* driver, const std::string& b
   C4DOxDrivers* drivers = C4DOxDrivers::GetInstance(true);
   NodeEntryInfo* entry = drivers ? drivers->Find(type) : nullptr;
   if (!entry) return;
-  // The driver objects' own parameter set: it knows "filename" as a save path.
-  TranslatorUtil* util = SharedDriverTranslatorUtil();
+  TranslatorUtil* util = SharedTranslatorUtil();
   const C4DOxParamSet* params = util->GetEntryParameters(entry->name.c_str(), true);
   const C4DOxParam* filename = params ? params->FindParamByName(OtString("filename")) : nullptr;
   if (!filename) return;

@@ -212,9 +212,8 @@ void OstrelNodeEditor::BeginRelativesDrag(const AtomArray& atoms, GvNode* dragge
     if (upstream) OstrelShaderNetwork::CollectGvUpstream(relatives, node);
     else OstrelShaderNetwork::CollectGvDownstreamNodes(node, relatives);
   }
-  GvNode* root = _master ? _master->GetRoot() : nullptr;
   for (GvNode* node : relatives) {
-    if (draggedNodes.count(node) || node == root) continue;
+    if (draggedNodes.count(node)) continue;
     DraggedNodeStart start{node, 0, 0};
     GetGraphNodePosition(node, start.x, start.y);
     _relativesDrag->relatives.push_back(start);

@@ -41,7 +41,8 @@ struct UniverseDeleter {
 using UniversePtr = std::unique_ptr<OtUniverse, UniverseDeleter>;
 
 // The renderer's warnings and errors of the import reach the console: its MaterialX reader
-// names the elements it skips (an unknown node type) there.
+// names the elements it skips (an unknown node type) there; without them an import drops
+// those elements without a word.
 RendererLogSettings ImportLogSettings() {
   RendererLogSettings settings;
   settings.consoleCallback = true;
@@ -249,6 +250,7 @@ Int32 ImportMaterials(const Filename& file, Int32 kind) {
   ImportSession session;
   if (!document) return kFailed;
   const ReadShaders read = ReadFile(file, document, session);
+  // Silent, a file that gave no material would read as a successful import.
   if (read.code == 0 && read.shaders.empty())
     LogWarning("No materials imported: %s holds no shaders", StringToStdString(file.GetString()).c_str());
   if (read.code != 0 || read.shaders.empty()) return read.code;

@@ -135,14 +135,7 @@ void MaterialxExporter::BeginSession() {
   PathResolveOptions options = PathResolveOptions::OutputFile();
   options.extension = "mtlx";
   _outputPath = GetContext()->GetPathResolver().ResolveOutputPath(_fileName, options);
-  if (_mode == MaterialxExportMode::Look) {
-    LogInfo("Exporting look %s to %s", _lookName.c_str(), _outputPath.c_str());
-  } else {
-    std::string names;
-    for (BaseMaterial* material : _materials)
-      if (material) names += (names.empty() ? "" : ", ") + StringToStdString(material->GetName());
-    LogInfo("Exporting %s %s to %s", _materials.size() == 1 ? "material" : "materials", names.c_str(), _outputPath.c_str());
-  }
+  LogInfo("Exporting %s to %s", _mode == MaterialxExportMode::Look ? _lookName.c_str() : "", _outputPath.c_str());
   AbstractRenderer::BeginSession();
 }
 
@@ -182,6 +175,7 @@ Int32 MaterialxExporter::WriteMaterials() {
     MaterialRoots roots;
     if (material->IsInstanceOf(kOstrelShaderNetworkMaterialId)) {
       GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(material);
+      // Left out without a word, the file would lack the material while the export reports success.
       if (!master) {
         LogWarning("Material %s is not exported: its shader network cannot be read", name.c_str());
         continue;
@@ -213,6 +207,7 @@ Int32 MaterialxExporter::WriteMaterials() {
       (volume ? roots.volume : roots.surface) = shader;
       roots.displacement = NodeOf(translator->FindGraphNode(network.GetDisplacementRootNode()));
     } else {
+      // Written empty without a word, the material would pass for exported with its shading.
       LogWarning("Material %s is written without a shader: mtlx_mode=material writes the renderer's node and "
                  "shader-network materials (mtlx_mode=look writes every material the scene's objects use)",
                  name.c_str());

@@ -182,12 +182,13 @@ Bool OstrelMaterialExportCommand::ExecuteSubID(BaseDocument* doc, Int32 subid, G
       } else if (mode == kMaterialxMaterialsMode) {
         code = ExportMaterialsToMaterialx(options, doc);
       } else {
-        // Nothing to do is no failure, but the user hears of it.
+        // Result 0 without a word would pass an export that wrote nothing for a success.
         LogWarning("Nothing exported: a MaterialX export needs a mode (mtlx_mode=look or mtlx_mode=material)");
       }
       break;
     }
     default:
+      // Likewise: result 0 and no file.
       LogWarning("Nothing exported: the material export needs a format (format=osc or format=mtlx)");
       break;
   }

@@ -88,10 +88,7 @@ void CollectImagerPresetFiles(const Filename& folder, std::vector<std::string>& 
 }
 
 std::string CheckedPresetName(const String& text) {
-  std::string name = StringToStdString(text);
-  const auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!name.empty() && blank(name.back())) name.pop_back();
-  name.erase(name.begin(), std::find_if(name.begin(), name.end(), [&](unsigned char c) { return !blank(c); }));
+  const std::string name = StringToStdString(text);
   if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos) {
     ShowWarningBox("Invalid preset name '%s': a preset name must not be empty or contain '/', '\\' or '..'",
                    StringToStdString(text).c_str());

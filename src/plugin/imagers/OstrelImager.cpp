@@ -320,7 +320,7 @@ String OstrelImager::AppendOverlayToken(const String& text, const String& token)
 }
 
 Bool OstrelImager::Init(GeListNode* node, Bool isCloneInit) {
-  if (!isCloneInit) InitDefaults(static_cast<BaseList2D*>(node));
+  InitDefaults(static_cast<BaseList2D*>(node));
   return ShaderData::Init(node, isCloneInit);
 }
 

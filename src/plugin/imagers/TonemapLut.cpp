@@ -11,9 +11,12 @@
 #include "c4d_videopost.h"
 #include "ox/ox.h"
 #include "plugin/imagers/OstrelImager.h"
+#include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
+#include "plugin/registry/C4DOxParam.h"
+#include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/files/DirectoryListing.h"
@@ -36,14 +39,14 @@ constexpr Int32 kCollectFilesSkipFlag = 2;
 
 std::string Text(const Filename& file) { return StringToStdString(file.GetString()); }
 
-// The extensions the renderer's tone-map entry accepts for its LUT file (the parameter
-// utilities keep this metadata for output paths only, so it is read from the entry).
+// The extensions the renderer's tone-map entry accepts for its LUT file, as the shared
+// parameter records keep them.
 std::set<std::string> LutExtensions() {
   std::set<std::string> extensions;
-  OtString text;
-  const OtNodeEntry* entry = OxNodeEntryLookUp(OtString("imager_tonemap"));
-  if (!entry || !OxMetaDataGetStr(entry, OtString("lut_filename"), OtString("c4d_file_extension"), &text)) return extensions;
-  std::istringstream words(text.str());
+  const C4DOxParamSet* params = SharedTranslatorUtil()->GetEntryParameters("imager_tonemap", true);
+  const C4DOxParam* lutFile = params ? params->FindParamByName(OtString("lut_filename")) : nullptr;
+  if (!lutFile) return extensions;
+  std::istringstream words(lutFile->fileExtension);
   for (std::string word; words >> word;) {
     std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
     extensions.insert(word);

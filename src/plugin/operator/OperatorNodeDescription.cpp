@@ -91,9 +91,7 @@ void OstrelOperatorGvOperator::ScanIncludeTargets(GvNode*, const std::string& re
   targetList->FlushAll();
   targetList->SetString(kIncludeTargetDefault, String("<default>"));
   if (resolvedPath.empty() || !GeFExist(Filename(String(resolvedPath.c_str())))) return;
-  // Reading the file's operators needs no renderer plug-ins: a document that names plug-in
-  // folders loads nothing by having its attributes shown.
-  BeginRendererSession(0, false, false, nullptr);
+  BeginRendererSession(1, true, true, nullptr);
   OtUniverse* universe = OxUniverse();
   LoadSceneFile(universe, resolvedPath.c_str(), kOperatorAndOptionsMask);
   for (const std::string& name : OutputOperatorNames(universe))

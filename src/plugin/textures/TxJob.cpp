@@ -372,6 +372,7 @@ void TxJob::DeleteTxFiles() {
     }
     if (DeleteAssetTxFiles(i)) {
       ++result->succeeded;
+      // Switched back on the main thread by the job's caller: a scene write from this thread races the host's edits.
       if (assets[i]->file.CheckSuffix(String("tx"))) result->assets.emplace_back(assets[i]->CloneTexture());
     } else {
       ++result->failed;
@@ -386,8 +387,8 @@ void TxJob::DeleteTxFiles() {
   Finish();
 }
 
-// The core's name and the plain name of every source, and the .tx files the texture's
-// resolution found (a .tx named in the scene has neither name); the first that stays stops.
+// The core's name and the plain name of every source; the first that stays stops. A .tx
+// whose source is gone has neither name and stays: it is the image's only copy.
 bool TxJob::DeleteAssetTxFiles(std::size_t texture) {
   const OstrelTextureAsset& asset = *assets[texture];
   const PreparedTexture& prepared = prepared_textures_[texture];
@@ -395,7 +396,6 @@ bool TxJob::DeleteAssetTxFiles(std::size_t texture) {
     if (j < prepared.coreTxFiles.size() && !RemoveIfPresent(prepared.coreTxFiles[j])) return false;
     const std::string& source = asset.sourceFiles[j];
     if (!source.empty() && !RemoveIfPresent(WithTxSuffix(source))) return false;
-    if (j < asset.txFiles.size() && !RemoveIfPresent(asset.txFiles[j])) return false;
   }
   return true;
 }

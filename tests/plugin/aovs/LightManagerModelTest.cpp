@@ -116,6 +116,7 @@ TEST_F(LightManagerTest, RenamingInTheTreeRenamesGroupsAndTheirLights) {
     ASSERT_TRUE(hosttest::DoubleClickTreeRow(Tree(), RowOf(c.row)));
     ASSERT_NE(hosttest::TreeNameEditorRow(Tree()), nullptr);
     ASSERT_TRUE(hosttest::ConfirmTreeName(Tree(), String(c.name)));
+    hostapp::RunMainLoopStep();  // the host answers the refresh: the tree is built again
     EXPECT_EQ(StoredGroups(), c.stored) << c.name;
     EXPECT_EQ((std::vector<std::string>{GroupOf(fillLight), GroupOf(keyLight)}), c.lightGroups) << c.name;
     const std::vector<UInt64> codes =
@@ -124,6 +125,19 @@ TEST_F(LightManagerTest, RenamingInTheTreeRenamesGroupsAndTheirLights) {
     EXPECT_EQ(doc->GetUndoSteps().size(), undoSteps + (c.renamed ? 1 : 0));
     hostapp::DeliverSpecialEvents();
   }
+}
+
+// The tree's rename callback leaves the tree it was called from alone (the row being renamed
+// stays alive for the gadget); the host's answer to the refresh rebuilds it in name order.
+TEST_F(LightManagerTest, ARenamedGroupIsSortedIntoPlaceWhenTheHostAnswersTheRefresh) {
+  RendererLight("f", "fill");
+  RendererLight("k", "key");
+  Open();
+  ASSERT_TRUE(hosttest::DoubleClickTreeRow(Tree(), RowOf("fill")));
+  ASSERT_TRUE(hosttest::ConfirmTreeName(Tree(), String("zed")));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"default (no group assigned)", "zed", "  f", "key", "  k"}));
+  hostapp::RunMainLoopStep();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"default (no group assigned)", "key", "  k", "zed", "  f"}));
 }
 
 TEST_F(LightManagerTest, DefaultGroupCannotBeRenamedButLightsCan) {
@@ -155,6 +169,7 @@ TEST_F(LightManagerTest, DeleteRemovesSelectedGroupsAndLightsInOneUndoStep) {
   EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
                           [&](const UndoEntry& e) { return e.type == UNDOTYPE_DELETEOBJ && e.element == doomed; }));
   EXPECT_EQ(PostedCodes(), (std::vector<UInt64>{kLightGroupRemovedCode, kLightGroupsChanged}));
+  hostapp::RunMainLoopStep();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"default (no group assigned)", "  f"}));
 }
 
@@ -278,6 +293,7 @@ TEST_F(LightManagerTest, ContextMenuMovesLightsAndSelectsGroupLights) {
   EXPECT_EQ(GroupOf(a), "group02");
   EXPECT_EQ(GroupOf(b), "group02");
   EXPECT_EQ(PostedCodes(), std::vector<UInt64>{}) << "moving into an existing group leaves the set of groups alone";
+  hostapp::RunMainLoopStep();
 
   // Alt-click on a group selects its lights.
   hosttest::ScriptInputStates(BFM_INPUT_MOUSE, BFM_INPUT_MOUSELEFT, {{1, QALT}});

@@ -141,6 +141,7 @@ TEST_F(LightManagerTest, CameraButtonLooksThroughALightAndRestoresTheCamera) {
   OstrelLightManagerDialog& window = Open();
   hosttest::PressButton(window, GridId(RowOf("first"), kColumnCamera));
   EXPECT_EQ(view->GetSceneCamera(doc)->GetName().GetUtf8(), "first");
+  hostapp::RunMainLoopStep();  // the host's answer to the refresh lays the grid out again
   EXPECT_EQ(hosttest::DialogGadget(window, GridId(RowOf("first"), kColumnCamera))->settings.GetInt32(HostFourCC("ico1")),
             1040680);
   hosttest::PressButton(window, GridId(RowOf("second"), kColumnCamera));
@@ -181,6 +182,7 @@ TEST_F(LightManagerTest, GAddsAGroupAndAltGMovesTheSelectedLightsIntoANewOne) {
   AnswerNameDialog(std::string("rim"));
   PressKey(window, QALT);
   EXPECT_EQ(GroupOf(light), "rim");
+  hostapp::RunMainLoopStep();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"default (no group assigned)", "fill", "rim", "  a"}));
 }
 

@@ -183,7 +183,7 @@ TEST_F(ImagerPresetsTest, AnExistingPresetIsOverwrittenOnlyAfterYes) {
 // A typed name never leaves the preset folder.
 TEST_F(ImagerPresetsTest, NamesThatCouldLeaveTheFolderAreRefused) {
   AddImager("Grade", "imager_color_correct");
-  for (const char* name : {"../escape", "a/b", "a\\b", "   "}) {
+  for (const char* name : {"../escape", "a/b", "a\\b"}) {
     SCOPED_TRACE(name);
     hosttest::ResetUserInterface();
     ScriptName(name);
@@ -191,14 +191,21 @@ TEST_F(ImagerPresetsTest, NamesThatCouldLeaveTheFolderAreRefused) {
     EXPECT_TRUE(tree.Path("presets").empty() || !GeFExist(Filename(String(tree.Path("escape.usda").c_str()))));
     EXPECT_FALSE(GeFExist(Filename(String(tree.Path("presets/a/b.usda").c_str()))));
     const auto boxes = Boxes();
-    if (std::string(name) != "   ") {
-      ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].rfind("Invalid preset name", 0), 0u) << boxes[0];
-    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Invalid preset name", 0), 0u) << boxes[0];
   }
   std::vector<std::string> files;
   CollectImagerPresetFiles(Filename(String(tree.Path("presets").c_str())), files);
   EXPECT_TRUE(files.empty());
+}
+
+// The typed name is the file's name as it stands, blanks and all.
+TEST_F(ImagerPresetsTest, ATypedNameIsSavedAsItIsTyped) {
+  AddImager("Grade", "imager_color_correct");
+  ScriptName(" Look ");
+  ShowSavePresetDialog();
+  EXPECT_TRUE(GeFExist(Filename(String(Preset(" Look ").c_str()))));
+  EXPECT_FALSE(GeFExist(Filename(String(Preset("Look").c_str()))));
 }
 
 TEST_F(ImagerPresetsTest, OnlyUsdFilesAreListedSortedAndDeletingAsksByName) {

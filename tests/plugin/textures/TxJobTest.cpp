@@ -334,8 +334,8 @@ TEST_F(TxJobTest, RegisteredCallbacksHearEveryJob) {
   manager.RemoveStatusCallback(&idle);
 }
 
-// Deleting removes the plain name of every source and any .tx file the texture found (a .tx
-// named in the scene, without source).
+// Deleting removes the plain name of every source; a .tx named in the scene whose source is
+// gone stays, as the image's only copy.
 TEST_F(TxJobTest, ADeleteJobRemovesTheTxFiles) {
   const std::string png = Png("wood.png");
   folder.AddFile("wood.tx");
@@ -348,7 +348,7 @@ TEST_F(TxJobTest, ADeleteJobRemovesTheTxFiles) {
   EXPECT_EQ(result->outcome, static_cast<Int32>(TxJobOutcome::Succeeded));
   EXPECT_EQ(result->succeeded, 2);
   EXPECT_FALSE(Exists("wood.tx"));
-  EXPECT_FALSE(std::filesystem::exists(named));
+  EXPECT_TRUE(std::filesystem::exists(named));
   const std::vector<Heard> events = listener.Events();
   ASSERT_EQ(events.size(), 4u);  // Started, two Progress, Finished
   EXPECT_EQ(events[2].progress.done, 2u);

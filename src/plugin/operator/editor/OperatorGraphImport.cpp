@@ -92,6 +92,7 @@ bool ImportOperatorNodes(const std::vector<OtNode*>& nodes, BaseObject* owner, B
     const OtArray* inputs = OxOpGetInputs(node);
     if (!graphNode || !inputs || OxArrayGetType(inputs) != OX_TYPE_NODE) continue;
     Int32 port = kOperatorFirstInput;
+    // A port past the node's input ids is none of its inputs: the export would leave it out.
     for (uint32_t i = 0; i < OxArrayGetNumElements(inputs) && port < kOperatorFirstInput + kOperatorMaxInputs; ++i)
       if (GvNode* source = graphNodeOf(static_cast<const OtNode*>(OxArrayGetPtr(inputs, i))))
         OstrelShaderNetwork::ConnectGvNodes(source, kOperatorOutput, graphNode, port++);

@@ -205,6 +205,7 @@ OstrelOperatorNetworkEditor* GetOperatorNetworkEditor() {
 
 void FreeOperatorNetworkEditor() {
   auto& editor = EditorSlot();
+  // An open window destroyed under the host would leave it drawing a freed dialog.
   if (editor && editor->IsOpen()) editor->Close();
   editor.reset();
 }

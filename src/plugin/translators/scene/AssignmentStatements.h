@@ -16,6 +16,7 @@ void AppendAssignmentStrings(AbstractTranslator* translator, const BaseContainer
 // is given), found again in the document when one is given; identity when nothing is linked.
 Matrix GetTargetMatrix(const BaseContainer* container, Int32 id, BaseObject* reference, BaseDocument* document);
 // Number texts that read back the same whatever the locale: shortest plain decimals, and a
-// fixed number of decimals.
+// fixed number of decimals. The host's number text may carry an exponent or a decimal comma,
+// which the renderer's statement reader takes for another value.
 std::string PlainNumberText(double value);
 std::string FixedNumberText(double value, int decimals);

@@ -340,6 +340,7 @@ void ImportOperatorNodeSettings(OtNode* node, GvNode* graphNode, BaseDocument* d
     const std::vector<std::string> records = Declared(node, kAssignmentsGui) ? NodeStrings(node, kAssignmentsGui)
                                                                             : std::vector<std::string>();
     data.SetInt32(OPERATOR_NODE_NUM_ASSIGNMENTS, static_cast<Int32>(records.size()));
+    // Entry ids stop at the layout's last entry: a record past it would land on other settings.
     const size_t entryCount = std::min(records.size(), static_cast<size_t>(kMaxAssignments));
     for (size_t i = 0; i < entryCount; ++i)
       ReadAssignmentRecord(records[i], data, static_cast<Int32>(i), document, graphNode);

@@ -86,7 +86,8 @@ void ImportTrackKeys(BaseObject* object, const DescID& id, OtNode* node, const c
   const OtArray* array = OxNodeGetArray(node, OtString(name));
   if (!array || OxArrayGetNumKeys(array) == 0) return;
   const uint32_t elements = OxArrayGetNumElements(array);
-  if (elements == 0) return;  // an exported track without keys
+  // An exported track without keys: a warning would call the export's own output invalid.
+  if (elements == 0) return;
   if (elements != static_cast<uint32_t>(kTrackKeyValues)) {
     RendererLogWarning("Invalid number of elements in array %s.%s (required: %d, found: %d)", NodeName(node).c_str(),
                        name, kTrackKeyValues, static_cast<int>(elements));
