@@ -42,6 +42,28 @@ TEST_F(MaterialQueriesTest, BitmapShaderBehindAWrapper) {
   EXPECT_EQ(GetBitmapShader(nullptr, material), nullptr);
 }
 
+// The vertex-map shader is found as the host makes it (Xvertexmap), itself and behind a wrapper
+// that stands for it; a wrapper whose name matches none of the material's shaders finds nothing.
+TEST_F(MaterialQueriesTest, VertexMapShaderBehindAWrapper) {
+  BaseMaterial* material = AddMaterial("M");
+  BaseShader* vertexMap = BaseShader::Alloc(Xvertexmap);
+  ASSERT_NE(vertexMap, nullptr);
+  vertexMap->SetName(String("Weights"));
+  material->InsertShader(vertexMap);
+  BaseShader* wrapper = BaseShader::Alloc(Xwrapper);
+  ASSERT_NE(wrapper, nullptr);
+  wrapper->GetDataInstance()->SetInt32(WRAPPER_WRAPPEDTYPE, Xvertexmap);
+  wrapper->SetName(String("Weights"));
+  material->InsertShader(wrapper);
+
+  EXPECT_EQ(GetVertexMapShader(vertexMap, nullptr), vertexMap);
+  EXPECT_EQ(GetVertexMapShader(wrapper, material), vertexMap);
+  EXPECT_EQ(FindVertexMapShaderByName(String("Weights"), material), vertexMap);
+  EXPECT_EQ(GetBitmapShader(wrapper, material), nullptr);
+  wrapper->SetName(String("Other"));
+  EXPECT_EQ(GetVertexMapShader(wrapper, material), nullptr);
+}
+
 TEST_F(MaterialQueriesTest, ContainerStringSearches) {
   BaseContainer inner;
   inner.SetString(1, String("never"));

@@ -469,6 +469,12 @@ void RegisterMaterialTypes() {
     r.description = String("Xvertexmap");
     Add(std::move(r));
   }
+  {
+    // Stands in for the shader of the same name; WRAPPER_WRAPPEDTYPE names that shader's type.
+    auto r = Type(Xwrapper, PLUGINTYPE_SHADER, "Wrapper");
+    r.initDefaults = [](BaseList2D* e) { e->GetDataInstance()->SetInt32(WRAPPER_WRAPPEDTYPE, 0); };
+    Add(std::move(r));
+  }
 }
 
 // Render settings and their multi-passes.

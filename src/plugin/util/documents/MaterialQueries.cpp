@@ -100,13 +100,14 @@ BaseShader* FindBitmapShaderByName(const String& name, const BaseMaterial* mater
   return FindTopLevelShader(Xbitmap, name, material);
 }
 
-// The host's vertex-map shader has the type number of its vertex-colour tag (Tvertexcolor).
+// The vertex-map shader is the host's Xvertexmap (1011137), the type its translator is made for;
+// 431000045 is the vertex-colour tag, which no shader list holds.
 BaseShader* GetVertexMapShader(BaseShader* shader, const BaseMaterial* material) {
-  return ShaderOfType(Tvertexcolor, shader, material);
+  return ShaderOfType(Xvertexmap, shader, material);
 }
 
 BaseShader* FindVertexMapShaderByName(const String& name, const BaseMaterial* material) {
-  return FindTopLevelShader(Tvertexcolor, name, material);
+  return FindTopLevelShader(Xvertexmap, name, material);
 }
 
 std::string FilenameToStdString(const Filename& file) { return StringToStdString(file.GetString()); }

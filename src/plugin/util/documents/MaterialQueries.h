@@ -30,6 +30,7 @@ bool NameLess(const BaseList2D* a, const BaseList2D* b);
 // The bitmap shader a shader stands for: itself, or for a wrapper shader the bitmap shader of
 // the same name among the material's shaders. The bitmap shader is the host's Xbitmap (5833),
 // the type the shader translators and the material conversion know; 5682 is the vertex-map tag.
+// The vertex-map shader likewise is the host's Xvertexmap (1011137).
 BaseShader* GetBitmapShader(BaseShader* shader, const BaseMaterial* material);
 BaseShader* FindBitmapShaderByName(const String& name, const BaseMaterial* material);
 BaseShader* GetVertexMapShader(BaseShader* shader, const BaseMaterial* material);
