@@ -7,6 +7,7 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/shader/OstrelBaseShaderNode.h"
 #include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/customgui/conversion/NodeSpaceDataTypes.h"
 #include "plugin/translators/framework/TranslatorParamImport.h"
@@ -38,7 +39,7 @@ void ImportGraphNodeParameter(const OtNode* node, OstrelShaderNode* shaderNode, 
                               OstrelColorManager* colorManager, Float unitScale) {
   if (!node || !shaderNode || !param) return;
   const std::string name = param->name.str();
-  const OstrelShaderParam key(name == "output" ? "_output" : name.c_str());
+  const OstrelShaderParam key(ParamPortId(param, std::string()).c_str());
   const char* nodeName = OxNodeGetName(node).c_str();
   const char* entryName = OxNodeEntryGetName(OxNodeGetNodeEntry(node)).c_str();
   if (param->type == OX_TYPE_ARRAY) {
