@@ -19,15 +19,15 @@ namespace {
 namespace sp = ShaderParamTable::c4d_noise;
 
 
-enum class Kind { Color, Int, Float, Vector, Bool, Movement };
+enum class Kind { Color, Int, Float, Vector, Bool, Movement, Time };
 
 struct Row {
-  const OstrelShaderParam* param;
+  const OstrelShaderParam* param;  // null for "time", which the host shader does not hold
   Kind kind;
   Int32 offset;  // host value - renderer value, for the numbered choices
 };
 
-// Every parameter but "time", in the renderer node's order.
+// Every parameter, in the renderer node's order.
 const Row kRows[] = {
     {&sp::COLOR1, Kind::Color, 0},
     {&sp::COLOR2, Kind::Color, 0},
@@ -39,6 +39,7 @@ const Row kRows[] = {
     {&sp::RELATIVE_SCALE, Kind::Vector, 0},
     {&sp::ANIMATION_SPEED, Kind::Float, 0},
     {&sp::LOOP_PERIOD, Kind::Float, 0},
+    {nullptr, Kind::Time, 0},
     {&sp::MOVEMENT, Kind::Movement, 0},
     {&sp::SPEED, Kind::Float, 0},
     {&sp::ABSOLUTE, Kind::Bool, 0},
@@ -56,7 +57,8 @@ constexpr size_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
 const std::array<OtString, kRowCount>& RendererNames() {
   static const std::array<OtString, kRowCount> names = [] {
     std::array<OtString, kRowCount> made;
-    for (size_t i = 0; i < kRowCount; ++i) made[i] = OtString(kRows[i].param->name.GetCString());
+    for (size_t i = 0; i < kRowCount; ++i)
+      made[i] = OtString(kRows[i].param ? kRows[i].param->name.GetCString() : "time");
     return made;
   }();
   return names;
@@ -96,6 +98,7 @@ void NoiseShaderTranslator::Export(Int32 step) {
   OstrelShaderNode* shader = GetShaderNode();
   if (!node || !shader || step > 0) return;
   RenderContext* context = GetRenderContext();
+  const Float64 time = context ? context->GetDocumentTime() : 0.0;
   for (size_t i = 0; i < kRowCount; ++i) {
     const Row& row = kRows[i];
     const OtString name = RendererNames()[i];
@@ -111,11 +114,9 @@ void NoiseShaderTranslator::Export(Int32 step) {
       case Kind::Int: OxNodeSetInt(node, name, shader->GetInt32(*row.param) - row.offset); break;
       case Kind::Float: OxNodeSetFlt(node, name, static_cast<float>(shader->GetFloat(*row.param))); break;
       case Kind::Bool: OxNodeSetBool(node, name, shader->GetBool(*row.param)); break;
+      case Kind::Time: OxNodeSetFlt(node, name, static_cast<float>(time)); break;
     }
   }
-  const Float64 time = context ? context->GetDocumentTime() : 0.0;
-  static const OtString kTime("time");
-  OxNodeSetFlt(node, kTime, static_cast<float>(time));
   _lastExportTime = time;
 }
 
@@ -153,6 +154,7 @@ void NoiseShaderTranslator::ImportNoiseShader(OtNode* source, OstrelShaderNode* 
   const Int32 mode = GetColorMode(target, colorManager);
   for (size_t i = 0; i < kRowCount; ++i) {
     const Row& row = kRows[i];
+    if (row.kind == Kind::Time) continue;
     const OtString name = RendererNames()[i];
     const OstrelShaderParam& param = *row.param;
     switch (row.kind) {
@@ -175,6 +177,7 @@ void NoiseShaderTranslator::ImportNoiseShader(OtNode* source, OstrelShaderNode* 
       case Kind::Int: destination->SetInt32(param, OxNodeGetInt(source, name) + row.offset); break;
       case Kind::Float: destination->SetFloat(param, OxNodeGetFlt(source, name)); break;
       case Kind::Bool: destination->SetBool(param, OxNodeGetBool(source, name)); break;
+      case Kind::Time: break;
     }
   }
 }
