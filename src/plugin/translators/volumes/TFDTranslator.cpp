@@ -26,10 +26,8 @@ bool Differs(T a, T b) {
   return !(a == b);
 }
 
-// Texts are compared by the character block they refer to, not by their characters.
-bool TextDiffers(const tfd::api::String* a, const tfd::api::String* b) {
-  return (a ? a->data() : nullptr) != (b ? b->data() : nullptr);
-}
+// Texts are compared as references, not by their characters.
+bool TextDiffers(const tfd::api::String* a, const tfd::api::String* b) { return a != b; }
 
 bool Differs(const TFDShaderSettings::Subgrid& a, const TFDShaderSettings::Subgrid& b) {
   return Differs(a.velocityDisplacement, b.velocityDisplacement) || Differs(a.noiseIntensity, b.noiseIntensity) ||
@@ -121,7 +119,8 @@ void TFDTranslator::ComputeDirtyFlags() {
   AbstractGeometryTranslator::ComputeDirtyFlags();
   Int32 dirty = GetDirtyFlags();
   if (cacheFrame != _cacheFrame) dirty |= kTFDDirtyCacheFrame;
-  // The shading is read again only when the container's values changed (data or matrix here).
+  // The shading is read again only when the container's values changed. An edit of its own
+  // settings raises the data bit: testing the matrix bit alone never re-sent an edited shading.
   if ((dirty & (kDirtyData | kDirtyMatrix)) && HasShaderSettingsChanged()) dirty |= kTFDDirtyShaderSettings;
   SetDirtyFlags(dirty);
 }

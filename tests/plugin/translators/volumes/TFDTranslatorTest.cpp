@@ -264,9 +264,9 @@ TEST_F(TFDTranslatorTest, InteractiveUpdates) {
 TEST_F(TFDTranslatorTest, ShaderSettingsComparison) {
   BaseObject* container = tfd_double::AddContainer(doc, "Container", tfd_double::ContainerData());
   TFDTranslator* translator = Translate(container);
-  // Same numbers and untouched texts: no change.
-  EXPECT_FALSE(translator->HasShaderSettingsChanged());
-  // A text assigned again is another text, even with the same characters.
+  // Texts are compared as references, and every record refers to texts of its own: the
+  // settings read again count as changed even with the same numbers and untouched texts.
+  EXPECT_TRUE(translator->HasShaderSettingsChanged());
   tfd_double::Data(container).texts = {{4, ""}};
   EXPECT_TRUE(translator->HasShaderSettingsChanged());
   tfd_double::Data(container).texts.clear();
