@@ -164,7 +164,6 @@ protected:
 
 private:
   void AddCacheObjectTree(BaseObject* object);
-  void CollectCacheTags(std::vector<BaseTag*>& tags);
   std::map<BaseTag*, UInt32> CurrentTagDirtyCounts();
   std::vector<BaseList2D*> CurrentTextureMaterials();
   void ReadWeights(std::vector<Float>& out);

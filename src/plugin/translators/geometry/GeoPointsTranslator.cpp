@@ -144,6 +144,8 @@ void GeoPointsTranslator::CreateChannels() {
     BaseDocument* doc = RenderDocument(GetRenderContext());
     for (Int32 i = 0; list && i < list->GetObjectCount(); ++i) {
       BaseList2D* element = list->ObjectFromIndex(doc, i);
+      // The user may drop any element into the list: one that is not a vertex tag would be read
+      // as one, past the end of what it holds.
       if (element && (element->GetType() == Tvertexmap || element->GetType() == Tvertexcolor))
         GetChannels().push_back(std::make_unique<VertexMapChannel>(static_cast<BaseTag*>(element)));
     }

@@ -263,8 +263,6 @@ BaseObject* AbstractParticleTranslator::GetPolygonObject(Int32 index) {
   return index >= 0 && static_cast<size_t>(index) < _cacheList.size() ? _cacheList[static_cast<size_t>(index)] : nullptr;
 }
 
-void AbstractParticleTranslator::CollectCacheTags(std::vector<BaseTag*>& tags) { CollectInheritedShaderTags(tags); }
-
 void AbstractParticleTranslator::CreateCacheTranslators() {
   BaseObject* object = GetGeometryObject();
   if (!object) return;
@@ -282,7 +280,7 @@ void AbstractParticleTranslator::CreateCacheTranslators() {
   std::vector<BaseTag*> textureTags;
   CollectTextureTags(textureTags);
   std::vector<BaseTag*> shaderTags;
-  CollectCacheTags(shaderTags);
+  CollectAovTags(shaderTags);
   for (BaseObject* child = first->GetDown(); child; child = child->GetNext()) {
     auto* copy = static_cast<BaseObject*>(child->GetClone(COPYFLAGS_NONE, nullptr));
     if (!copy) continue;
@@ -329,6 +327,8 @@ void AbstractParticleTranslator::CreateCacheTranslator(BaseObject* object, const
       translator->PropagateUpdateFlags();
       if (TranslationGraph* graph = GetGraph()) graph->QueueUpdate(translator);
     } else if (translator->GetAttributeText().IsEmpty()) {
+      // A translator made since the attributes last changed (a new cache object, or one remade
+      // for a refreshing cache) would otherwise render without the shape's visibility and sets.
       translator->SetAttributeText(String(attributes.c_str()));
     }
   }
@@ -348,7 +348,7 @@ std::vector<BaseList2D*> AbstractParticleTranslator::CurrentTextureMaterials() {
 
 std::map<BaseTag*, UInt32> AbstractParticleTranslator::CurrentTagDirtyCounts() {
   std::vector<BaseTag*> tags;
-  CollectCacheTags(tags);
+  CollectAovTags(tags);
   std::map<BaseTag*, UInt32> counts;
   for (BaseTag* tag : tags) counts[tag] = tag->GetDirty(DIRTYFLAGS_ALL);
   return counts;
@@ -358,8 +358,8 @@ void AbstractParticleTranslator::ExportCacheObjects(Int32 key) {
   (void)key;
   // The cache objects (or their copies, which carry the element's tags) shade themselves:
   // this translator keeps only the materials of its texture tags, in the order the dirty test
-  // reads them. Recorded with or without copies, so that the test never compares against
-  // the records of a shape this translator does not export.
+  // reads them. Recorded with or without copies: kept for copies alone, the test compared the
+  // current materials with none and found the translator changed on every pass.
   MaterialAssignment& record = GetMaterialAssignment();
   record.Clear();
   record.unrestrictedMaterials = CurrentTextureMaterials();

@@ -305,6 +305,25 @@ TEST_F(EmitterCacheTest, CacheObjectsRenderThemselvesWithoutAScale) {
   }
 }
 
+// Without copies the cache objects carry the emitter's materials through their own tags; the
+// emitter still keeps them, so that an unchanged scene leaves it clean and a changed one not.
+TEST_F(EmitterCacheTest, CacheObjectsWithoutCopiesFollowTheMaterialsOnly) {
+  BaseMaterial* red = BaseMaterial::Alloc(Mmaterial);
+  BaseMaterial* blue = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(red);
+  doc->InsertMaterial(blue);
+  auto* texture = static_cast<TextureTag*>(emitter->MakeTag(Ttexture));
+  texture->SetMaterial(red);
+  EmitterTranslator* t = Translate(emitter);
+  Export(t);
+  ASSERT_TRUE(t->GetOwnedClones().empty());
+  EXPECT_EQ(t->GetMaterialAssignment().unrestrictedMaterials, (std::vector<BaseList2D*>{red}));
+
+  constexpr Int32 kMaterialsChanged = AbstractParticleTranslator::kShapesChanged | kDirtyCache;
+  EXPECT_EQ(DirtyAfter(t, [] {}) & kMaterialsChanged, 0);
+  EXPECT_EQ(DirtyAfter(t, [&] { texture->SetMaterial(blue); }) & kMaterialsChanged, kMaterialsChanged);
+}
+
 TEST_F(EmitterCacheTest, ScaledCopiesCarryTheMaterialsAndFollowTheirChanges) {
   BaseMaterial* red = BaseMaterial::Alloc(Mmaterial);
   BaseMaterial* blue = BaseMaterial::Alloc(Mmaterial);
