@@ -47,6 +47,8 @@ OtNode* AbstractInstancerTranslator::CreateNode() {
 
 void AbstractInstancerTranslator::DisconnectNode() { _instancer->DestroyNode(); }
 
+// The primary node stays null, so the framework's test of it never removed the instancer of a
+// switched-off owner: its children, rendering themselves then, came out twice.
 void AbstractInstancerTranslator::EnsureNode() {
   if (IsEnabled())
     CreateNode();
@@ -73,4 +75,5 @@ void AbstractInstancerTranslator::Export(Int32 step) {
   if (properties) _instancer->Export(step, *properties);
 }
 
+// The framework's default hands over the primary node, null here, and none of the instancer's.
 void AbstractInstancerTranslator::CollectNodes(std::set<OtNode*>* nodes) { _instancer->CollectNodes(nodes); }

@@ -310,6 +310,23 @@ TEST_F(InstancerAbaTest, ADisabledOwnerGathersNothingAndItsChildrenRenderThemsel
   EXPECT_EQ(t->GetInstancer()->GetInstanceCount(), 0);
   EXPECT_TRUE(t->GetInstancer()->GetEntries().empty());
   EXPECT_TRUE(t->ShouldExportChild(s.b));
+  EXPECT_EQ(t->GetInstancer()->GetNode(), nullptr);
+}
+
+// Switched off in the interactive render, the owner's instancer goes: its children render
+// themselves then, and must not render a second time as instances.
+TEST_F(InstancerAbaTest, SwitchingTheOwnerOffRemovesItsInstancer) {
+  AbaScene s = Build();
+  ExportDocument();
+  DefaultInstancerTranslator* t = TranslatorOf(s.marker);
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->GetInstancer()->GetNode(), nullptr);
+  s.marker->GetDataInstance()->SetBool(ID_BASEOBJECT_GENERATOR_FLAG, false);
+  t->EnsureNode();
+  EXPECT_EQ(t->GetInstancer()->GetNode(), nullptr);
+  s.marker->GetDataInstance()->SetBool(ID_BASEOBJECT_GENERATOR_FLAG, true);
+  t->EnsureNode();
+  EXPECT_NE(t->GetInstancer()->GetNode(), nullptr);
 }
 
 TEST_F(InstancerTest, PropertiesFollowInstancesEvenWhenCountsMatchEntries) {
