@@ -34,7 +34,8 @@ constexpr Int32 kNotGeneratedParam = 10001;
 constexpr Int32 kVelocityMotionId = 390446756;
 constexpr Int32 kParticleMotionBlurId = 1523402080;
 constexpr Float kRadiusWithoutExport = 100.0;
-// Material changes the dirty test watches (the flag the material reports, and its data).
+// Material changes the dirty test watches: the flag the material reports, and its data, which an
+// edit of its parameters raises; with the first alone an edited material never re-exported.
 constexpr Int32 kMaterialDirtyFlags = DIRTYFLAGS_CHILDREN | DIRTYFLAGS_DATA;
 
 // Channel ids of the "xp_*" channels besides the built-in roles.
@@ -213,8 +214,7 @@ bool XPTranslator::IsGenerated() const {
 bool XPTranslator::IsMotionBlurred() {
   if (!AbstractParticleTranslator::IsMotionBlurred()) return false;
   const BaseContainer* settings = GetSettingsContainer();
-  // The tag's default (on) when the switch is missing, as on an emitter without a tag.
-  return !settings || settings->GetBool(kParticleMotionBlurId, true);
+  return !settings || settings->GetBool(kParticleMotionBlurId, false);
 }
 
 bool XPTranslator::UsesVelocityBlur() {
@@ -232,7 +232,8 @@ bool XPTranslator::ExportsChannelRanges() {
 bool XPTranslator::PassesGroupFilter(Int32 group) const {
   switch (_groupFilter) {
     case kAllParticles: return true;
-    // Particles of a group without a group translator stay with the emitter.
+    // Particles of a group without a group translator stay with the emitter: rendered by
+    // nobody, they left the picture without a word.
     case kUngroupedParticles: return group < 1 || _splitGroups.count(group) == 0;
     default: return group == _groupFilter;
   }
@@ -446,7 +447,8 @@ void XPTranslator::Export(Int32 key) {
   if (key == 0 && _xpMaterial) {
     // The material's sampling answers only for a material prepared for this document.
     // A material left prepared by an interrupted export is released when it is still this one
-    // (another may have been freed meanwhile).
+    // (another may have been freed meanwhile): the host pairs each preparation with a release,
+    // and one left unpaired holds its resources for the rest of the session.
     if (_preparedMaterial == _xpMaterial) _xpMaterial->FreeRender();
     InitRenderStruct irs;
     irs.doc = JobDocument(context);

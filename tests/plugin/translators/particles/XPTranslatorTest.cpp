@@ -2,6 +2,7 @@
 // "xp_*" channels chosen by the tag and the installed version, material sampling, the
 // library's neutral answers, the volume and default shaders, dirty state and tag defaults.
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,34 @@ TEST_F(XPTranslatorTest, WithoutXParticlesTheEmitterWritesNoParticles) {
   EXPECT_EQ(translator->GetParticleCount(), 0u);
   EXPECT_TRUE(translator->GetGroupTranslators().empty());
   EXPECT_TRUE(Floats(translator->GetNode(), "radius").empty());
+}
+
+// With motion blur on in the render, an emitter blurs as its settings' switch says; settings
+// that lack the switch (an emitter's own, without a tag) ask for none, as for the other
+// particle systems.
+TEST_F(XPTranslatorTest, TheSettingsSwitchDecidesTheMotionBlur) {
+  EnableMotionBlur();
+  struct Case {
+    const char* name;
+    bool tagged;
+    std::optional<bool> stored;
+    bool blurred;
+  };
+  const Case cases[] = {{"switch on", true, true, true},
+                        {"switch off", true, false, false},
+                        {"no switch", true, std::nullopt, false},
+                        {"no tag", false, std::nullopt, false}};
+  for (const Case& c : cases) {
+    BaseObject* object = xp_double::AddObject(doc, kXpSystemId, c.name);
+    if (c.tagged) {
+      BaseContainer* settings = Tag(object);
+      settings->RemoveData(1523402080);
+      if (c.stored) settings->SetBool(1523402080, *c.stored);
+    }
+    XPTranslator* translator = new XPTranslator(object, &context);
+    graph.AddTranslator(translator);
+    EXPECT_EQ(translator->IsMotionBlurred(), c.blurred) << c.name;
+  }
 }
 
 TEST_F(XPTranslatorTest, MotionKeysMatchParticlesById) {
