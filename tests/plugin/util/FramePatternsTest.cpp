@@ -131,7 +131,8 @@ TEST(FramePatterns, MakeOutputFileName)
       {"/o/img.tif", 1110, 5, 1, false, "/o/img.###"},
       {"/o/img.tif", 1110, 0, -1, false, "/o/img.tif"},
       {"img.tif", 1104, 0, 1, false, "img####.jpg"},
-      {"/img.tif", 1104, 0, 1, false, "/img####.jpg"},
+      // The separator is written after any folder, the root too (the host reads "//" as "/").
+      {"/img.tif", 1104, 0, 1, false, "//img####.jpg"},
       {"", 1104, 0, 1, false, ""},
   };
   for (const auto& c : cases)

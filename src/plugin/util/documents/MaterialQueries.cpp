@@ -180,7 +180,8 @@ Int32 FindGvPortByDataId(GvNode* node, GvPortIO side, Int32 dataId) {
 }
 
 bool CopyMaterialPreviewData(const MaterialPreviewData& source, MaterialPreviewData& target) {
-  // A setting that cannot be read is left as the target has it.
+  // A setting that cannot be read is left as the target has it: copied, the zero the failed read
+  // left behind replaced the target's own value.
   const auto copyPair = [&](auto get, auto set) {
     Float64 a = 0.0, b = 0.0;
     if ((source.*get)(a, b)) (target.*set)(a, b);

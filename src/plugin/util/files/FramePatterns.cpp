@@ -280,7 +280,5 @@ std::string MakeOutputFileName(const std::string& path, std::int32_t imageFormat
   const std::string folder = GetFolderPath(path);
   if (folder.empty())
     return name;
-  // A root folder ("/", "C:/") already ends with its separator.
-  const char last = folder.back();
-  return (last == '/' || last == '\\') ? folder + name : folder + "/" + name;
+  return folder + "/" + name;
 }

@@ -190,11 +190,7 @@ std::string PathResolver::FindFileSetInSearchPaths(const std::string& pattern, P
   member = searchDocument(document_);
   BaseDocument* const active = GetActiveDocument();
   if (member.empty() && document_ != active)
-  {
-    // Without an active document only the host's texture paths would be searched again.
-    if (active != nullptr)
-      member = searchDocument(active);
-  }
+    member = searchDocument(active);
   if (!member.empty())
     return SetInFolderOf(member, name);
 

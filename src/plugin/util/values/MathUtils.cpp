@@ -23,7 +23,8 @@ Matrix InverseOfRegular(const Matrix& m, Float det) {
   return inv;
 }
 
-// A number at the start of the piece (leading white space skipped, the rest ignored).
+// A number at the start of the piece (leading white space skipped, the rest ignored). A piece
+// that holds none is refused: a conversion that throws would end the host on a bad stored text.
 bool ParseLeadingDouble(const std::string& piece, Float& value) {
   const char* begin = piece.c_str();
   char* end = nullptr;

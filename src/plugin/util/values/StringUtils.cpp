@@ -345,7 +345,8 @@ bool ParseIntStrict(const char* text, int32_t& value) {
   value = 0;
   if (!IsNonEmptyCString(text)) return false;
   const bool negative = text[0] == '-';
-  // The magnitude of INT32_MIN is one more than INT32_MAX.
+  // Accumulated in 64 bits and refused past the 32-bit range: a 32-bit sum overflowed, giving
+  // another number than the text's. The magnitude of INT32_MIN is one more than INT32_MAX.
   const int64_t limit = negative ? 2147483648LL : 2147483647LL;
   int64_t magnitude = 0;
   for (const char* p = negative ? text + 1 : text; *p; ++p) {
@@ -376,6 +377,7 @@ void ParseFrameList(const char* text, std::set<int32_t>& frames) {
     if (before.empty() || after.empty() || !ParseIntStrict(before.c_str(), first) ||
         !ParseIntStrict(after.c_str(), last))
       continue;
+    // A range like "1-2000000000" would fill the set until the memory ran out.
     if (first > last || int64_t{last} - first >= kMaxFrameRangeLength) continue;
     // Many ranges together must not grow the set past the cap either: a range that would is
     // refused as a whole, like an over-long one.
