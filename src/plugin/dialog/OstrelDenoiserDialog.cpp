@@ -276,8 +276,7 @@ void OstrelDenoiserDialog::ShowError() {
       case 1:
         message = argument.empty() ? "Cannot find the Ostrel bin folder" : "The Ostrel bin folder does not exist: " + argument;
         break;
-      case 2: message = "The Ostrel denoiser tool (vexel) does not exist: " + argument; break;
-      default: message = "Nothing to denoise: the frame range holds no image"; break;
+      default: message = "The Ostrel denoiser tool (vexel) does not exist: " + argument; break;
     }
   }
   SetStatus(message, kFailedColor);

@@ -76,7 +76,7 @@ class OstrelDenoiserDialog : public AbstractDialog {
   Int32 imageCount = 0;
   std::string currentImageName;
   std::string logText;
-  Int32 errorCode = 0;  // 1 bin folder missing, 2 tool missing, 3 no image to denoise
+  Int32 errorCode = 0;  // 1 bin folder missing, 2 tool missing
   std::vector<std::string> errorArguments;
   double elapsedMs = 0.0;
 };

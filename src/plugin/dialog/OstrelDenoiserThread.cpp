@@ -39,7 +39,8 @@ CommandLine OstrelDenoiserThread::BuildCommand(const DenoiseJob& job, const std:
                          std::to_string(job.tValue),
                          "-ef",
                          std::to_string(job.efValue)};
-  // An empty name (two blanks in a row) would hand the tool an option without a value.
+  // An empty name (two blanks in a row) is left out: the tool refuses an option without a
+  // layer name, and the whole image would fail.
   for (const std::string& name : job.lValues)
     if (!name.empty()) command.insert(command.end(), {"-l", name});
   for (const std::string& name : job.feValues)
@@ -66,11 +67,6 @@ void OstrelDenoiserThread::Main() {
   const std::string toolText = tool.GetString().GetUtf8();
   if (!GeFExist(tool)) {
     dialog->FinishWithError(2, {toolText});
-    return;
-  }
-  // A range that holds no frame is reported as an error, not as a run of no images.
-  if (job.lastFrame < job.firstFrame) {
-    dialog->FinishWithError(3, {});
     return;
   }
   for (Int64 frame = job.firstFrame; frame <= job.lastFrame; ++frame) {

@@ -160,6 +160,18 @@ TEST_F(DenoiserDialogTest, RunLogsEveryImageAndSumsUp) {
   CloseOnStack(dialog);
 }
 
+// A range that ends before it starts asks for no image: the run completes with none.
+TEST_F(DenoiserDialogTest, AnEmptyRangeCompletesWithNoImage) {
+  InstallTool();
+  ProbeDenoiserDialog dialog;
+  dialog.Open(DLG_TYPE::ASYNC, kDenoiserDialogId);
+  dialog.Run(SequenceJob(3, 2));
+  ASSERT_TRUE(DeliverUntil([&] { return Visible(dialog, 300); }));
+  EXPECT_EQ(Text(dialog, 201), "Denoising 0 image completed");
+  EXPECT_EQ(Text(dialog, 200).find("Denoising image: "), std::string::npos);
+  CloseOnStack(dialog);
+}
+
 TEST_F(DenoiserDialogTest, ErrorsAreRed) {
   struct Case {
     bool tool;
@@ -168,7 +180,6 @@ TEST_F(DenoiserDialogTest, ErrorsAreRed) {
   };
   const std::vector<Case> cases = {
       {false, 1, 1, "The Ostrel bin folder does not exist: " + tree.Path("ostrel/bin")},
-      {true, 3, 2, "Nothing to denoise: the frame range holds no image"},
   };
   for (const Case& c : cases) {
     if (c.tool) InstallTool();
