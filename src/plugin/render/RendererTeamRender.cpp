@@ -199,9 +199,7 @@ Int32 Renderer::RenderAssignedBuckets(TeamRenderBucketJob& job) {
     OxNodeSetInt(options, "region_min_y", minY);
     OxNodeSetInt(options, "region_max_y", maxY - 1);
   } else {
-    // The server cuts its CPU grid with the options' bucket size; a list bucket of another
-    // size would render past its rectangle (overlapping its neighbours) or short of it.
-    if (layout.bucketWidth == layout.bucketHeight) OxNodeSetInt(options, "bucket_size", layout.bucketWidth);
+    // The options' bucket size stands: the server cut its grid with the same options.
     OxNodeSetStr(options, "bucket_scanning", "list");
     OtArray* origins = OxArrayAllocate(static_cast<uint32_t>(job.buckets.size()), 1, OX_TYPE_VECTOR2);
     for (size_t i = 0; i < job.buckets.size(); ++i)

@@ -34,6 +34,8 @@ protected:
     net.clientNodeId.CreateId();
     net.serverNodeId = serverId;
     server = std::make_unique<ScriptedTeamRenderServer>(serverId, kGrid);
+    // The server cuts its grid with the options client and server share.
+    videoPost->GetDataInstance()->SetInt32(static_cast<Int32>(HashName("options.bucket_size")), kGrid.bucketWidth);
     hosttest::SetCurrentThreadCount(2);
   }
   void TearDown() override {
