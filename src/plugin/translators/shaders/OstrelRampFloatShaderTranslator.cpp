@@ -37,13 +37,14 @@ void OstrelRampFloatShaderTranslator::Export(Int32 step) {
   OtArray* positions = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_FLOAT);
   OtArray* values = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_FLOAT);
   OtArray* codes = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_INT);
+  Float x = 0.0;
   for (Int32 i = 0; i < count; ++i) {
     const auto index = static_cast<uint32_t>(i);
     if (_knots.IsResampled()) {
-      const Float x = _knots.GetSamplePosition(i);
       OxArraySetFlt(positions, index, static_cast<float>(x));
       OxArraySetFlt(values, index, static_cast<float>(curve.data->GetPoint(x).y));
       OxArraySetInt(codes, index, 2);
+      x += _knots.GetSampleStep();
     } else {
       const CustomSplineKnot* knot = curve.data->GetKnot(i);
       OxArraySetFlt(positions, index, static_cast<float>(knot->position.x));

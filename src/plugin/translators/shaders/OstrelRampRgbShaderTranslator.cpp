@@ -53,13 +53,14 @@ void OstrelRampRgbShaderTranslator::Export(Int32 step) {
   OtArray* positions = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_FLOAT);
   OtArray* colors = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_RGB);
   OtArray* codes = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_INT);
+  Float x = 0.0;
   for (Int32 i = 0; i < count; ++i) {
     const auto index = static_cast<uint32_t>(i);
     if (_knots.IsResampled()) {
-      const Float x = _knots.GetSamplePosition(i);
       OxArraySetFlt(positions, index, static_cast<float>(x));
       OxArraySetRGB(colors, index, toRenderer(lookup ? lookup->CalcGradientPixel(x) : Vector(0.0)));
       OxArraySetInt(codes, index, 2);
+      x += _knots.GetSampleStep();
     } else {
       const GradientKnot knot = curve.data->GetKnot(i);
       OxArraySetFlt(positions, index, static_cast<float>(knot.pos));

@@ -39,8 +39,8 @@ public:
              const char* valueArray, Int32 knotCount);
   bool IsResampled() const { return _resample; }
   Int32 GetCount() const { return _count; }
-  // The position of sample i of a resampled curve.
-  Float GetSamplePosition(Int32 i) const { return static_cast<Float>(i) / _sampleRate; }
+  // The distance between two samples of a resampled curve; the first sits at 0.
+  Float GetSampleStep() const { return 1.0 / _sampleRate; }
   // Sets the arrays (taking them over) and links the collected knots into their elements.
   void Finish(OtNode* node, const char* valueArray, OtArray* values, OtArray* positions, OtArray* codes);
 
