@@ -10,8 +10,6 @@
 #include "plugin/entry/Tamrik.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/util/core/ModuleManager.h"
-#include "plugin/procedural/ProceduralPreviewLoader.h"
-#include "plugin/translators/instances/OstrelProceduralTranslator.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/factory/ThirdPartyTranslators.h"
 #include "plugin/util/values/Logging.h"
@@ -171,7 +169,6 @@ void RegisterModuleRecord(const tamrik_lib::ModuleInfo* info) {
   auto module = std::make_unique<Module>(kept->name);
   if (kept->factory) module->SetTranslatorFactory(ThirdPartyTranslatorFactory, const_cast<tamrik_lib::ModuleInfo*>(kept));
   if (!kept->pluginSearchPath.IsEmpty()) module->SetPluginSearchPath(kept->pluginSearchPath.GetUtf8().c_str());
-  SetProceduralTranslatorExport(&ExportProceduralPreviewNode);
   ModuleManager::GetInstance().Add(module.release());
 }
 
