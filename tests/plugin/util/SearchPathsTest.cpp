@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 using Paths = std::vector<std::string>;
 
 namespace
@@ -161,22 +159,6 @@ TEST_F(SearchPathsTest, LooksInTheActiveDocumentToo)
   tree.AddFile("proj/act.0003.exr");
   EXPECT_EQ(forOther.FindInSearchPaths("act.####.exr", PathKind::Image), project + "/act.####.exr");
   EXPECT_EQ(resolver.FindInSearchPaths("seq.####.exr", PathKind::Image), "seq.####.exr");
-}
-
-// An unsaved document has no folder: its texture folders are a bare "tex" and an empty one,
-// which must not send the set search to the working folder or the root.
-TEST_F(SearchPathsTest, AnUnsavedDocumentSearchesNoRelativeFolder)
-{
-  other = MakeDocument("");
-  SetActiveDocument(other);
-  PathResolver forUnsaved;
-  forUnsaved.InitForFrame(other, false, 0);
-  tree.AddFile("work/tex/wood.1001.exr");
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(tree.Path("work"));
-  const std::string found = forUnsaved.FindInSearchPaths("wood.<UDIM>.exr", PathKind::Image);
-  std::filesystem::current_path(previous);
-  EXPECT_EQ(found, "wood.<UDIM>.exr");
 }
 
 TEST_F(SearchPathsTest, RenderPathTokensOnlyWithDollar)

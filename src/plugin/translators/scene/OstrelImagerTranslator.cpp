@@ -364,12 +364,15 @@ void ImportLightMixer(const OtNode* node, BaseList2D* imager, BaseContainer* set
     layer.tint[2] = tint.b;
     layers.push_back(std::move(layer));
   }
-  // The groups go into the document the preset is loaded into.
+  // The groups go into the document the preset is loaded into: put into the active document,
+  // another one got them while this one's imager named groups it did not have.
   if (doc) {
     LightGroupTable table;
     table.Collect(doc);
     bool added = false;
     for (const LightGroupLayer& layer : layers) {
+      // The residual layer holds the lights of no group: as a group it would list one that no
+      // light is in.
       if (layer.name == "<residual_lights>" || table.Contains(layer.name)) continue;
       table.Add(layer.name);
       added = true;

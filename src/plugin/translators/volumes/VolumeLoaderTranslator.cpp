@@ -21,7 +21,9 @@
 namespace {
 
 
-// A remainder in [0, divisor) for a positive divisor, whatever the dividend's sign.
+// A remainder in [0, divisor) for a positive divisor, whatever the dividend's sign: one with the
+// dividend's sign took a frame before the offset below the sequence, to a file that is not
+// there (or to frame -1, which disabled the volume).
 Int32 FloorRemainder(Int32 value, Int32 divisor) {
   const Int32 r = value % divisor;
   return r < 0 ? r + divisor : r;

@@ -9,6 +9,8 @@ bool XPExplosiaFxTagTranslatorUtil::IsParameterShown(const C4DOxParam* param) co
   return TagTranslatorUtil::IsParameterShown(param);
 }
 
+// The grids write these before the geometry base exports the tag's parameters: exported from
+// the tag too, its stored values replaced the simulation's size, bounds and timing.
 bool XPExplosiaFxTagTranslatorUtil::IsParameterExported(const C4DOxParam* param) const {
   static const Int32 kFromGrids[] = {
       ParamIdHash("volume_voxel_field.num_voxels"), ParamIdHash("volume_voxel_field.step_size"),
