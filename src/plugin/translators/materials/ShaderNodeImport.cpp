@@ -164,6 +164,8 @@ void ImportUserParameterToNode(Int32 hostDataType, OstrelShaderNode* target, con
   const OtUserParamEntry* user = OxNodeLookUpUserParameter(source, name);
   const uint8_t wanted = RendererTypeOf(hostDataType);
   if (!user || !wanted) return;
+  // Named here: read with the row's getter, a value of another type came back as nothing and
+  // the core's note of it never reached the console.
   if (OxUserParamGetType(user) != wanted) {
     LogWarning("Import '%s': user parameter '%s' is of type %s where %s is expected, ignored", OxNodeGetName(source).c_str(),
                userParameterName, OxParamGetTypeName(OxUserParamGetType(user)), OxParamGetTypeName(wanted));
