@@ -140,6 +140,8 @@ void IPRImageArea::ScreenToImage(Int32& ix, Int32& iy, Int32 sx, Int32 sy, bool 
   ix = sx - static_cast<Int32>(offsetX_);
   iy = sy - static_cast<Int32>(offsetY_);
   if (!unscaled && zoomScaled_ > 0.0f) {
+    // Rounded down, not toward zero: truncated, a point just left of or above a magnified
+    // image maps to pixel 0 and reads as inside it.
     ix = static_cast<Int32>(std::floor(static_cast<float>(ix) / zoomScaled_));
     iy = static_cast<Int32>(std::floor(static_cast<float>(iy) / zoomScaled_));
   }

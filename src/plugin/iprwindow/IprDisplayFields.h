@@ -19,15 +19,17 @@ inline constexpr IprGuideBoolField kIprGuideBools[] = {
     {1264, &IprGuides::spiralFlipY},   {1267, &IprGuides::centerMarksOn},
 };
 
+// A percent field holds the fraction (1 = 100 %) and shows it in percent.
 struct IprGuideNumberField {
   Int32 id;
   double IprGuides::*member;
   Float min, max, step;
+  bool percent;
 };
 inline constexpr IprGuideNumberField kIprGuideNumbers[] = {
-    {1233, &IprGuides::safeFrameAScale, 0.0, 1.0, 0.01},
-    {1237, &IprGuides::safeFrameBScale, 0.0, 1.0, 0.01},
-    {1268, &IprGuides::centerMarksSize, 0.0, 2.0, 0.01},
+    {1233, &IprGuides::safeFrameAScale, 0.0, 1.0, 0.01, true},
+    {1237, &IprGuides::safeFrameBScale, 0.0, 1.0, 0.01, true},
+    {1268, &IprGuides::centerMarksSize, 0.0, 2.0, 0.01, true},
 };
 
 struct IprGuideIntField {
@@ -56,11 +58,12 @@ struct IprFilterField {
   Int32 id;
   float IprDisplayFilter::*member;
   Float fallback, min, max, step;
+  bool percent;
 };
 inline constexpr IprFilterField kIprFilterFields[] = {
-    {1047, &IprDisplayFilter::saturation, 0.0, -1.0, 1.0, 0.01},
-    {1048, &IprDisplayFilter::offset, 0.0, -1.0, 1.0, 0.01},
-    {1049, &IprDisplayFilter::contrast, 0.0, -1.0, 1.0, 0.01},
-    {1050, &IprDisplayFilter::exposure, 0.0, -10.0, 10.0, 0.1},
-    {1051, &IprDisplayFilter::gamma, 1.0, 0.1, 10.0, 0.01},
+    {1047, &IprDisplayFilter::saturation, 0.0, -1.0, 1.0, 0.01, true},
+    {1048, &IprDisplayFilter::offset, 0.0, -1.0, 1.0, 0.01, true},
+    {1049, &IprDisplayFilter::contrast, 0.0, -1.0, 1.0, 0.01, true},
+    {1050, &IprDisplayFilter::exposure, 0.0, -10.0, 10.0, 0.1, false},
+    {1051, &IprDisplayFilter::gamma, 1.0, 0.1, 10.0, 0.01, false},
 };

@@ -4,8 +4,10 @@
 #include <cmath>
 
 float ClampIprZoom(float zoom) {
-  if (std::isnan(zoom)) return 1.0f;
-  return std::clamp(zoom, kIprMinZoom, kIprMaxZoom);
+  if (!std::isfinite(zoom)) return 1.0f;
+  // A fit of a large image into a small view rounds to 0 %, and the view divides image
+  // coordinates by the zoom: it stays at 0.01 % at least. Above, the zoom is not limited.
+  return std::max(zoom, kIprMinZoom);
 }
 
 float IprWheelZoom(float zoom, Int32 wheel) {

@@ -1,18 +1,19 @@
 // The arithmetic behind the interactive-render window's view operations: wheel zoom steps,
-// the fits to the window and to the render region (whole percent, kept within the zoom
-// field's range so the view never divides by zero), region borders in pixels and the
+// the fits to the window and to the render region (whole percent, kept at 0.01 % at least
+// so the view never divides by zero), region borders in pixels and the
 // locked width-to-height ratio of the size fields.
 #pragma once
 #include "c4d_types.h"
 #include "plugin/display/IprRegion.h"
 
-// The zoom field's range: 0.01 % to 1600 %.
+// The zoom field's range: 0.01 % to 1600 %. It limits what the user types; the view's zoom
+// stays above the lower end only.
 inline constexpr float kIprMinZoom = 0.0001f;
 inline constexpr float kIprMaxZoom = 16.0f;
 // The share of the view that a fitted region fills.
 inline constexpr float kIprRegionFitShare = 0.7f;
 
-// Keeps a zoom finite and within the field's range (NaN gives 100 %).
+// Keeps a zoom finite and positive: at least 0.01 %, NaN or infinity giving 100 %.
 float ClampIprZoom(float zoom);
 
 // One wheel step from a zoom (1 = 100 %): in whole percent, by 1 below 10 %, 10 below 100 %,
@@ -20,7 +21,7 @@ float ClampIprZoom(float zoom);
 // wheel value of 0 keeps the zoom.
 float IprWheelZoom(float zoom, Int32 wheel);
 
-// factor rounded to whole percent (0.4567 -> 0.46), then clamped.
+// factor rounded to whole percent (0.4567 -> 0.46), then kept positive (ClampIprZoom).
 float RoundIprZoomPercent(float factor);
 
 // The whole-percent zoom at which an image of imageWidth x imageHeight pixels fits a view

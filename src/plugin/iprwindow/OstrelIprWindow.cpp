@@ -289,11 +289,8 @@ void OstrelIprWindow::BuildMenuBar() {
   MenuSubBegin(String("User"));
   for (const PresetMenuEntry& preset : debugPresets)
     if (!preset.builtIn) MenuAddString(preset.id, String(preset.label));
-  // The placeholder has an id of its own and is disabled: 99000 is "Copy to render settings".
-  if (!anyUserPreset) {
-    MenuAddString(kNoUserDebugPreset, String("<no user shader available>"));
-    MenuInitString(kNoUserDebugPreset, false, false);
-  }
+  // The placeholder shares 99000 with "Copy to render settings": choosing it copies too.
+  if (!anyUserPreset) MenuAddString(kPresetMenuNoUserPreset, String("<no user shader available>"));
   MenuAddSeparator();
   MenuAddString(kPresetMenuAssetBrowser, GetPresetManager()->GetAssetBrowserMenuText());
   MenuSubEnd();
@@ -401,6 +398,7 @@ Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
     }
   }
   if (id == kTitleChangeMessage) UpdateTitle();
+  // Before InitValues the gadgets these checks write do not exist yet.
   if (layoutReady && IsSceneChangeMessage(id, nullptr, GetActiveDocument())) {
     CheckDisplayDriver();
     CheckCameraList();

@@ -62,7 +62,6 @@ class OstrelIprWindow : public AbstractDialog {
   static constexpr Int32 kFirstStripGroup = 1192;
   static constexpr Int32 kFirstPanelGroup = 1196;
   static constexpr Int32 kAovSelector = 1007;
-  static constexpr Int32 kNoUserDebugPreset = 99002;  // disabled placeholder of the "User" debug presets
   static constexpr Int32 kSidebarTabs = 1073;
   static constexpr Int32 kPostPage = 1143;
   static constexpr Int32 kDisplayFilterPage = 1045;

@@ -49,8 +49,8 @@ void OstrelIprWindow::RestoreToolbarValues() {
   if (const BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId)) values.Restore(*settings);
   SetInt32(1025, values.width, 0, 100000);
   SetInt32(1026, values.height, 0, 100000);
-  SetFloat(1006, values.scale, 0.0, 10.0, 0.01);
-  SetFloat(1167, values.fittedScale, 0.0, 10.0, 0.01);
+  SetFloat(1006, values.scale, 0.0, 10.0, 0.01, FORMAT_PERCENT);
+  SetFloat(1167, values.fittedScale, 0.0, 10.0, 0.01, FORMAT_PERCENT);
   SetInt32(1169, values.fittedWidth, 0, 100000);
   SetInt32(1170, values.fittedHeight, 0, 100000);
   ShowZoom(values.zoom);
@@ -76,11 +76,12 @@ void OstrelIprWindow::RestoreDisplaySettings() {
   for (Int32 i = 0; i < kSectionCount; ++i) sectionFolds[i] = display.sectionOpen[i];
   SetBool(1046, displaySwitch);
   SetBool(1077, colourAdjust);
-  for (const IprFilterField& row : kIprFilterFields) SetFloat(row.id, display.filter.*row.member, row.min, row.max, row.step);
+  for (const IprFilterField& row : kIprFilterFields)
+    SetFloat(row.id, display.filter.*row.member, row.min, row.max, row.step, row.percent ? FORMAT_PERCENT : FORMAT_REAL);
   SetBool(1056, display.filter.invert);
   for (const IprGuideBoolField& row : kIprGuideBools) SetBool(row.id, display.guides.*row.member);
   for (const IprGuideNumberField& row : kIprGuideNumbers)
-    SetFloat(row.id, display.guides.*row.member, row.min, row.max, row.step);
+    SetFloat(row.id, display.guides.*row.member, row.min, row.max, row.step, row.percent ? FORMAT_PERCENT : FORMAT_REAL);
   for (const IprGuideIntField& row : kIprGuideInts) SetInt32(row.id, display.guides.*row.member, row.min, row.max);
   for (const IprGuideColourField& row : kIprGuideColours) {
     const IprGuideColor& colour = display.guides.*row.member;

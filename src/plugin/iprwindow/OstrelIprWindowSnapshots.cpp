@@ -82,8 +82,10 @@ void OstrelIprWindow::BuildSnapshotTokens(std::map<std::string, std::string>& to
     camera->GetParameter(DescID(CAMERAOBJECT_APERTURE), apertureData, DESCFLAGS_GET_NONE);
     const float focalLength = static_cast<float>(focalData.GetFloat());
     const float aperture = static_cast<float>(apertureData.GetFloat());
-    if (focalLength != 0.0f)
-      fov = Printf("%.2f", 2.0f * std::atan(aperture / (2.0f * focalLength)) * 57.29577951f);
+    // A focal length of 0 is the limit of 180 degrees; with no aperture either the angle is
+    // no number and the name gets none.
+    const float angle = 2.0f * std::atan(aperture / (2.0f * focalLength)) * 57.29577951f;
+    if (!std::isnan(angle)) fov = Printf("%.2f", angle);
     const float fraction = focalLength - std::floor(focalLength);
     focal = fraction > 0.0001f ? Printf("%.2f", focalLength) : Printf("%.0f", focalLength);
   }

@@ -152,7 +152,7 @@ void OstrelIprWindow::UpdateFitDisplay() {
     Int32 width = 0, height = 0;
     GetViewSize(width, height);
     const double scale = IPRenderer::GetInstance()->GetFitScale(width, height);
-    SetFloat(1167, std::floor(100.0 * scale + 0.5) / 100.0, 0.0, 10.0, 0.01);
+    SetFloat(1167, std::floor(100.0 * scale + 0.5) / 100.0, 0.0, 10.0, 0.01, FORMAT_PERCENT);
   } else if (resolutionMode == 4) {
     Int32 width = 0, height = 0;
     GetViewSize(width, height);

@@ -299,5 +299,5 @@ void OstrelIprWindow::ToggleToolbarExpanded() {
   toolbarExpanded = !toolbarExpanded;
   SaveSettings();
   RebuildToolbar();
-  if ((resolutionMode == 3 || resolutionMode == 4) && IPRenderer::GetInstance()->IsActive()) UpdateResolution();
+  if ((resolutionMode == 3 || resolutionMode == 4) && IPRenderer::GetInstance()->IsActive()) ApplyResolution();
 }

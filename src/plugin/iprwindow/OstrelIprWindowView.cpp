@@ -62,7 +62,9 @@ void OstrelIprWindow::FitImageToWindow() {
   area->CenterImage();
 }
 
-void OstrelIprWindow::ShowZoom(Float zoom) { SetFloat(kZoomField, zoom, kIprMinZoom, kIprMaxZoom, 0.01); }
+void OstrelIprWindow::ShowZoom(Float zoom) {
+  SetFloat(kZoomField, zoom, kIprMinZoom, kIprMaxZoom, 0.01, FORMAT_PERCENT);
+}
 
 void OstrelIprWindow::SetZoomAt(Int32 x, Int32 y, float zoom) {
   // The field's range limits typing only; the view keeps any zoom finite and positive.

@@ -178,7 +178,9 @@ void IPRenderer::ApplyIsolation() {
       if (shapes.count(shape)) continue;
       ShaderSlot slot(shape, "shader");
       if (!slot.Exists()) continue;
-      // Every shader of the shape becomes the matte; an empty list gets the matte alone.
+      // Every shader of the shape becomes the matte; an empty list gets the matte alone. The
+      // parameter keeps its stored form: the core refuses one node pointer written into an
+      // array of shaders, and the shape would render with its own shaders, not isolated.
       if (slot.shaders.empty()) slot.shaders.push_back(matte);
       for (OtNode*& shader : slot.shaders) shader = matte;
       slot.Store();

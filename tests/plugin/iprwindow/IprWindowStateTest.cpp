@@ -111,7 +111,7 @@ TEST(IprViewMath, WheelZoomSteps) {
   } cases[] = {
       {9, 1, 10},     {99, 1, 100},  {100, 1, 125},  {7, 1, 8},       {1000, 1, 1100}, {480, 1, 500},
       {11, -1, 10},   {101, -1, 100}, {100, -1, 90}, {7, -1, 6},      {1, -1, 1},      {1000, -1, 950},
-      {1100, -1, 1000}, {250, 0, 250}, {1600, 1, 1600},
+      {1100, -1, 1000}, {250, 0, 250}, {1600, 1, 1700},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.percent << " wheel " << c.wheel);
@@ -119,7 +119,7 @@ TEST(IprViewMath, WheelZoomSteps) {
   }
 }
 
-TEST(IprViewMath, FitsRoundToWholePercentAndStayInRange) {
+TEST(IprViewMath, FitsRoundToWholePercentAndStayPositive) {
   float zoom = 0.0f;
   ASSERT_TRUE(FitIprZoom(800.0f, 600.0f, 1000, 500, 1.0f, zoom));
   EXPECT_FLOAT_EQ(zoom, 0.8f);
@@ -127,13 +127,14 @@ TEST(IprViewMath, FitsRoundToWholePercentAndStayInRange) {
   EXPECT_FLOAT_EQ(zoom, 1.6f);
   EXPECT_FLOAT_EQ(RoundIprZoomPercent(0.4567f), 0.46f);
   EXPECT_FLOAT_EQ(RoundIprZoomPercent(0.4549f), 0.45f);
+  // Not bounded above; a fit that rounds to 0 % stays at 0.01 %.
   ASSERT_TRUE(FitIprZoom(100000.0f, 100000.0f, 1, 1, 1.0f, zoom));
-  EXPECT_FLOAT_EQ(zoom, kIprMaxZoom);
+  EXPECT_FLOAT_EQ(zoom, 100000.0f);
   ASSERT_TRUE(FitIprZoom(1.0f, 1.0f, 100000, 100000, 1.0f, zoom));
   EXPECT_FLOAT_EQ(zoom, kIprMinZoom);
   EXPECT_FALSE(FitIprZoom(800.0f, 600.0f, 0, 500, 1.0f, zoom));
   EXPECT_FALSE(FitIprZoom(0.0f, 600.0f, 10, 10, 1.0f, zoom));
-  EXPECT_FLOAT_EQ(ClampIprZoom(std::numeric_limits<float>::infinity()), kIprMaxZoom);
+  EXPECT_FLOAT_EQ(ClampIprZoom(std::numeric_limits<float>::infinity()), 1.0f);
   EXPECT_FLOAT_EQ(ClampIprZoom(std::numeric_limits<float>::quiet_NaN()), 1.0f);
 }
 

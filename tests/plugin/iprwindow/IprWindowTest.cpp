@@ -245,6 +245,21 @@ TEST_F(IprWindowTest, ReopenedWindowHasEverySettingBack) {
   EXPECT_TRUE(window->FindToolbarItem(4242).shown);
 }
 
+TEST_F(IprWindowTest, PercentFieldsShowTheirFractionsInPercent) {
+  Open();
+  for (Int32 id : {1006, 1167, 1010, 1047, 1048, 1049, 1233, 1237, 1268}) {
+    ASSERT_TRUE(Gadget(id)) << id;
+    EXPECT_EQ(Gadget(id)->format, FORMAT_PERCENT) << id;
+  }
+  for (Int32 id : {1050, 1051}) EXPECT_EQ(Gadget(id)->format, FORMAT_REAL) << id;
+  // A zoom written by the window stays a percent field and is not limited to what the
+  // user can type.
+  window->SetZoomAt(-1, -1, 20.0f);
+  EXPECT_FLOAT_EQ(window->GetImageArea()->GetZoom(), 20.0f);
+  EXPECT_DOUBLE_EQ(FloatOf(1010), 20.0);
+  EXPECT_EQ(Gadget(1010)->format, FORMAT_PERCENT);
+}
+
 TEST_F(IprWindowTest, OldSettingsAreMigratedOnOpening) {
   settings->SetInt32(1, 1000020);
   settings->SetBool(1035, false);  // meant "motion blur not off"

@@ -121,17 +121,19 @@ TEST_F(OstrelIprWindowDialogTest, CommandOpensTheOneWindowAndRebuildsItAtEachOpe
   for (Int32 id : {1023, 1224, 1225, 1226, 1227, 1144, 1120, 1121, 1272, 1037, 1033, 1103, 1274, 1275, 1276,
                    1116, 1104, 1107, 1020, 1043, 1018, 1149, 99000, 99001})
     EXPECT_TRUE(hosttest::DialogMenuEntry(*window, id).has_value()) << id;
-  // Without a user debug preset the "User" sub-menu says so under a disabled id of its own;
-  // 99000 stays "Copy to render settings" alone.
+  // Without a user debug preset the "User" sub-menu says so under 99000, the id of "Copy to
+  // render settings": choosing the placeholder copies the debug shading too.
   const auto entries = hosttest::DialogMenu(*window);
   const auto noUser = std::find_if(entries.begin(), entries.end(),
                                    [](const auto& e) { return e.text == "<no user shader available>"; });
   ASSERT_NE(noUser, entries.end());
-  EXPECT_EQ(noUser->id, 99002);
-  EXPECT_FALSE(noUser->enabled);
+  EXPECT_EQ(noUser->id, 99000);
+  EXPECT_TRUE(noUser->enabled);
   EXPECT_EQ(noUser->path, (std::vector<std::string>{"Render", "Debug shading", "User"}));
-  EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.id == 99000; }), 1);
-  EXPECT_EQ(hosttest::DialogMenuEntry(*window, 99000)->text, "Copy to render settings");
+  const auto copy = std::find_if(entries.begin(), entries.end(),
+                                 [](const auto& e) { return e.text == "Copy to render settings"; });
+  ASSERT_NE(copy, entries.end());
+  EXPECT_EQ(copy->id, 99000);
 
   // Closing keeps the object; the command opens the same one again, laid out anew.
   ASSERT_TRUE(hosttest::ClickCloseBox(*window));

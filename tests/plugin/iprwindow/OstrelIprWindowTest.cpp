@@ -246,6 +246,15 @@ TEST_F(OstrelIprWindowTest, SnapshotTokens) {
   camera->SetParameter(DescID(CAMERA_FOCUS), GeData(35.5), DESCFLAGS_SET_NONE);
   window->BuildSnapshotTokens(tokens);
   EXPECT_EQ(tokens["<focal_length>"], "35.50");
+  // A focal length of 0 gives the limit, 180 degrees; without an aperture no angle.
+  camera->SetParameter(DescID(CAMERA_FOCUS), GeData(0.0), DESCFLAGS_SET_NONE);
+  window->BuildSnapshotTokens(tokens);
+  EXPECT_EQ(tokens["<fov>"], "180.00");
+  EXPECT_EQ(tokens["<focal_length>"], "0");
+  camera->SetParameter(DescID(CAMERAOBJECT_APERTURE), GeData(0.0), DESCFLAGS_SET_NONE);
+  window->BuildSnapshotTokens(tokens);
+  EXPECT_EQ(tokens["<fov>"], "");
+  camera->SetParameter(DescID(CAMERA_FOCUS), GeData(35.5), DESCFLAGS_SET_NONE);
   EXPECT_EQ(tokens["<timecode>"], "00:00:00:00");
   EXPECT_EQ(tokens["<device>"], "CPU");
   EXPECT_EQ(tokens["<version>"].rfind("C4D R", 0), 0u);

@@ -208,9 +208,12 @@ TEST_F(ShaderResourceDescriptions, TheDisplacementGroupsAreNamedByModeWithoutTit
 }
 
 TEST_F(ShaderResourceDescriptions, AShaderWithoutResourceGetsEveryParameterAsInput) {
-  Describe("lambert");
+  // The skip table names elements of resource descriptions: without one it leaves nothing
+  // out, even where an id matches a parameter's.
+  Describe("lambert", {{0, {ParamIdHash("lambert.Kd")}}});
   const std::vector<std::string> ids = Ids();
   ASSERT_FALSE(ids.empty());
+  EXPECT_NE(std::find(ids.begin(), ids.end(), "Kd"), ids.end());
   for (const std::string& id : ids) EXPECT_EQ(Group(id.c_str()), "id net.maxon.node.base.group.inputs") << id;
 }
 

@@ -56,6 +56,9 @@ bool NeedsLegacyShaderUpgrade(BaseList2D* material) {
 void UpgradeLegacyShaderNodes(BaseList2D* material) {
   std::vector<GvNode*> nodes;
   OstrelShaderNetwork::GetGvNodes(material, nodes);
+  // A thin film merges into the standard_surface it feeds, which exists only once the standard
+  // node has been upgraded: a film listed before its standard would stay behind, its thickness
+  // and IOR lost from the converted material. The films go last.
   std::vector<GvNode*> films;
   for (GvNode* node : nodes) {
     const UpgradeFunction upgrade = UpgradeOf(node);

@@ -9,6 +9,7 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/registry/ParamComponents.h"
 #include "plugin/shader/C4DShaderColorSpace.h"
+#include "plugin/shader/OstrelGraphShaderNetwork.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelGvShaderNetwork.h"
@@ -271,8 +272,32 @@ BaseMaterial* OstrelMaterialConverter::ConvertToGv() {
     Warn("Material is not a Node Material, skipping conversion: " + NameOf(material));
     return material;
   }
-  LogError("%sFailed to convert Node Material to Gv Material: %s", kPrefix, NameOf(material).c_str());
-  return nullptr;
+  const std::string name = NameOf(material);
+  if (!material->GetGraph(NodeSpaceIds::NODESPACE)) {
+    LogError("%sFailed to convert Node Material to Gv Material: %s", kPrefix, name.c_str());
+    return nullptr;
+  }
+  BaseMaterial* result = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);
+  if (!result) {
+    LogError("%sFailed to create Gv Material: %s", kPrefix, name.c_str());
+    return nullptr;
+  }
+  OstrelShaderNetwork::ReadMaterialGraph(result);
+  result->SetName(material->GetName());
+  OstrelGraphShaderNetwork snapshot;
+  if (snapshot.Read(material, OstrelGraphShaderNetwork::READ_ALL, false, false, false)) {
+    LogError("%sFailed to convert Node Material to Gv Material: %s", kPrefix, name.c_str());
+    BaseMaterial::Free(result);  // never handed out: it would leak
+    return nullptr;
+  }
+  // No graph node has a graph-view counterpart yet: each is named as not converted.
+  for (const maxon::NodePath& path : snapshot.nodePaths) {
+    const maxon::GraphNode node = snapshot.FindNode(path);
+    if (!node.IsValid()) continue;
+    Warn("Failed to covert shader '" + StringToStdString(OstrelGraphShaderNode(node).GetName()) +
+         "' to GvNode in material '" + name + "'");
+  }
+  return result;
 }
 
 maxon::GraphNode OstrelMaterialConverter::ConvertGvNode(const maxon::GraphModelRef& graph, GvNode* node) {

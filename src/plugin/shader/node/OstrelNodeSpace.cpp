@@ -126,12 +126,12 @@ BaseDocument* OstrelNodeSpace::LoadPreviewSceneFile(const String& name, bool clo
   BaseDocument* document = [&]() -> BaseDocument* {
     if (_loadingPreviewScene) return code = kPreviewSceneBusy, nullptr;
     const std::string key = name.GetUtf8();
-    {
-      std::lock_guard lock(_lock);
-      // A name cached without a document was reported when it failed; later requests get
-      // no document and no error.
-      if (const auto hit = _previewScenes.find(key); hit != _previewScenes.end()) return Answer(hit->second, clone, code);
-    }
+    // Held to the end: a request of another thread waits for a load under way and then finds
+    // its scene (a load on this thread answers busy above without taking the lock).
+    std::lock_guard lock(_lock);
+    // A name cached without a document was reported when it failed; later requests get no
+    // document and no error.
+    if (const auto hit = _previewScenes.find(key); hit != _previewScenes.end()) return Answer(hit->second, clone, code);
     if (!GeIsMainThread()) return code = kPreviewSceneNotMainThread, nullptr;
     if (!IsPlainSceneName(key)) {
       LogError("Material preview scene not found: %s", key.c_str());
@@ -144,7 +144,7 @@ BaseDocument* OstrelNodeSpace::LoadPreviewSceneFile(const String& name, bool clo
       code = kPreviewSceneNotFound;
       LogError("Material preview scene not found: %s", key.c_str());
     } else {
-      // Loads run on the main thread only, one at a time; the cache stays readable meanwhile.
+      // Loads run on the main thread only, one at a time.
       maxon::String errorText;
       _loadingPreviewScene = true;
       scene = LoadDocument(path, SCENEFILTER_OBJECTS | SCENEFILTER_MATERIALS, nullptr, &errorText);
@@ -155,7 +155,6 @@ BaseDocument* OstrelNodeSpace::LoadPreviewSceneFile(const String& name, bool clo
         if (errorText.IsPopulated()) LogError("  error: %s", errorText.GetCString());
       }
     }
-    std::lock_guard lock(_lock);
     return Answer(_previewScenes.emplace(key, scene).first->second, clone, code);
   }();
   if (error) *error = code;

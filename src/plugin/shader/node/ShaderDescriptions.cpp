@@ -200,7 +200,7 @@ maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeE
   if (!seen) {
     const maxon::Id group = rootGroupId.empty() ? INPUTS_GROUP : rootGroup;
     for (const C4DOxParam* param : params->GetParams()) {
-      if (!util.IsParameterExported(param) || skip.count(param->hostId)) continue;
+      if (!util.IsParameterExported(param)) continue;
       RETURN_ON_ERROR(DescribeRendererParameter(builder, shaderId, param, util, nullptr, maxon::String(), group,
                                                 maxon::Id(), idPrefix));
     }

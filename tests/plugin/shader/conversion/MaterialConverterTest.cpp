@@ -3,6 +3,7 @@
 // upgrade of retired types on a copy.
 #include "ConversionFixture.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,13 +114,29 @@ TEST_F(MaterialConverter, WhatIsNotALegacyMaterialIsAnsweredUnchanged) {
   EXPECT_EQ(Warnings(), (std::vector<std::string>{
                             "[tamrik] WARNING | OstrelMaterialConverter | Material is already a Node Material, no conversion needed: Nodes",
                             "[tamrik] WARNING | OstrelMaterialConverter | Material is not a legacy Ostrel Material, skipping conversion: Plain"}));
-  // The reverse direction makes nothing that could pass for a conversion.
-  EXPECT_EQ(OstrelMaterialConverter(nodes).ConvertToGv(), nullptr);
   EXPECT_EQ(OstrelMaterialConverter(material).ConvertToGv(), material);
 
   host_testing::RefuseNodeSpaces();
   EXPECT_EQ(OstrelMaterialConverter(material).Convert(), nullptr);
   host_testing::RefuseNodeSpaces(false);
+}
+
+// Back to a legacy material: a new one named like the node material, each graph node named
+// as left out.
+TEST_F(MaterialConverter, TheReverseDirectionNamesEveryNodeLeftOut) {
+  BaseMaterial* nodes = NodeMaterial("Nodes");
+  GraphNode(nodes, "noise", "Grain");
+  hosttest::ClearConsole();
+  OwnedMaterial made(OstrelMaterialConverter(nodes).ConvertToGv());
+  ASSERT_NE(made.get(), nullptr);
+  EXPECT_NE(made.get(), nodes);
+  EXPECT_EQ(made.get()->GetType(), kOstrelShaderNetworkMaterialId);
+  EXPECT_EQ(made.get()->GetName().GetUtf8(), "Nodes");
+  const std::vector<std::string> lines = Warnings();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "[tamrik] WARNING | OstrelMaterialConverter | Failed to covert shader 'Grain' to GvNode in "
+                      "material 'Nodes'"),
+            lines.end());
 }
 
 TEST_F(MaterialConverter, RetiredTypesAreUpgradedOnACopy) {
