@@ -187,7 +187,12 @@ OstrelMaterialConverter::~OstrelMaterialConverter() = default;
 
 BaseMaterial* OstrelMaterialConverter::UpgradeLegacyShaderParams() const {
   if (!material) return nullptr;
-  auto* copy = static_cast<BaseMaterial*>(material->GetClone(COPYFLAGS_NONE, nullptr));
+  // Through a translator that is never applied: links inside the copy keep naming the
+  // original's elements, which outlive the copy the conversion frees.
+  AliasTrans* translator = AliasTrans::Alloc();
+  if (translator) translator->Init(material->GetDocument());
+  auto* copy = static_cast<BaseMaterial*>(material->GetClone(COPYFLAGS_NONE, translator));
+  AliasTrans::Free(translator);
   if (copy) UpgradeLegacyShaderNodes(copy);
   return copy;
 }
@@ -330,7 +335,8 @@ maxon::GraphNode OstrelMaterialConverter::ConvertGvNode(const maxon::GraphModelR
     const maxon::Id port = ParamPortId(entry->params.get(), id);
     if (port.IsEmpty() || !HasPort(made, maxon::PORT_DIR::INPUT, port)) return;
     // An upgraded retired node may carry a colour where its successor takes a closure (the
-    // old layer node's layers): the closure port keeps its connection only.
+    // old layer node's layers): the closure port keeps its connection only. Written, the
+    // colour is refused and every layer logged an error for a conversion that went right.
     if (IsClosureInput(made, port)) return;
     ConvertVColorData(&wrapped, OstrelShaderParam(-1, port), ConvertValue(data->GetData(id), dataType, doc));
   });
