@@ -153,6 +153,9 @@ public:
   BaseMaterial* GetActiveMaterial() const;
   void SetActiveMaterial(BaseMaterial* material, SELECTION mode = SELECTION_NEW);
   void GetActiveMaterials(AtomArray& selection) const;
+  // Everything selected, as the attribute manager shows it: the active objects at any depth in
+  // document order, then the active tags in the same order, then the active materials.
+  void GetSelection(AtomArray& selection) const;
 
   // Time (stored in the general settings).
   Int32 GetFps() const;

@@ -16,4 +16,8 @@ Bool GeFKill(const Filename& name, Int32 flags = 0);
 Bool GeFCreateDirRec(const Filename& name);
 // Copies a file; an existing destination is replaced. False when the copy failed.
 Bool GeFCopyFile(const Filename& source, const Filename& destination, Int32 flags);
+// Searches the folder and its sub-folders for a file whose file part is that of `name`: a
+// folder's own files first, then its sub-folders, each in name order. True with the file's
+// path in `found`; false, with `found` emptied, when there is none.
+Bool GeSearchFile(const Filename& directory, const Filename& name, Filename* found);
 #pragma GCC visibility pop

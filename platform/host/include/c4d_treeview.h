@@ -133,6 +133,9 @@ class TreeViewCustomGui : public BaseCustomGui {
   GeUserArea* GetTreeViewArea();
   // Moves the keyboard focus to a row (null: no row) and scrolls a row into view.
   void SetFocusItem(void* obj);
+  // The row with the keyboard focus: the one last clicked or given it by SetFocusItem since
+  // the last SetRoot, while the tree still shows it; null otherwise.
+  void* GetFocusItem() const;
   void MakeVisible(void* obj);
   // Where a shown row lies in the gadget: its rows one below the other, each as high as
   // GetLineHeight answers (16 when it answers 0), as wide as the gadget. False for a row

@@ -192,7 +192,8 @@ Int32 PressEnterInTree(TreeViewCustomGui& tree);
 void* TreeNameEditorRow(const TreeViewCustomGui& tree);
 // The user confirms a name in the open editor: SetName. False without an open editor.
 Bool ConfirmTreeName(TreeViewCustomGui& tree, const String& name);
-// The rows the view last focused and scrolled into view (SetFocusItem, MakeVisible).
+// The row with the focus (last clicked or given it by SetFocusItem) and the one last scrolled
+// into view (MakeVisible).
 void* TreeViewFocusRow(const TreeViewCustomGui& tree);
 void* TreeViewShownRow(const TreeViewCustomGui& tree);
 // The checkbox of a row: its IsChecked bits, and the user ticking it (SetCheck with the

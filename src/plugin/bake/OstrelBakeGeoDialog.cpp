@@ -176,7 +176,7 @@ void OstrelBakeGeoDialog::Bake() {
   if (!doc) return;
   SetStatusText(String());
   AtomArray selection;
-  doc->GetActiveObjects(selection, GETACTIVEOBJECTFLAGS_CHILDREN);
+  doc->GetSelection(selection);
   Int32 count = 0;
   std::string names;
   for (Int32 i = 0; i < selection.GetCount(); ++i) {

@@ -179,7 +179,7 @@ void OstrelMaterialExportDialog::RunExport() {
     options.SetBool(kMaterialExportRelative, relative);
     options.SetString(kMaterialExportProperties, properties);
     AtomArray selection;
-    doc->GetActiveObjects(selection, GETACTIVEOBJECTFLAGS_CHILDREN);
+    doc->GetSelection(selection);
     BaseContainer objects;
     Int32 next = kFirstLink;
     for (Int32 i = 0; i < selection.GetCount(); ++i)

@@ -58,7 +58,7 @@ Bool OstrelSceneExportCommand::Execute(BaseDocument* doc, GeDialog*) {
   if (exportType == kSelection || exportType == kOneFilePerObject) {
     const bool withChildren = options.GetBool(kSceneExportHierarchy, false);
     AtomArray selection;
-    doc->GetActiveObjects(selection, GETACTIVEOBJECTFLAGS_CHILDREN);
+    doc->GetSelection(selection);
     std::vector<BaseList2D*> collected;
     for (Int32 i = 0; i < selection.GetCount(); ++i)
       if (auto* element = static_cast<BaseList2D*>(selection.GetIndex(i)); element && element->IsInstanceOf(Obase))

@@ -297,7 +297,7 @@ Int32 OstrelSceneExportDialog::PrepareExport(Int32 exportType) {
   if (objects == kObjectsSelected || objects == kObjectsPerObject) {
     const bool withChildren = GetFlag(kSedWithChildren);
     AtomArray selection;
-    doc->GetActiveObjects(selection, GETACTIVEOBJECTFLAGS_CHILDREN);
+    doc->GetSelection(selection);
     std::vector<BaseList2D*> chosen;
     for (Int32 i = 0; i < selection.GetCount(); ++i)
       if (auto* element = static_cast<BaseList2D*>(selection.GetIndex(i)); element && element->IsInstanceOf(Obase))

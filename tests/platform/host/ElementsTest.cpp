@@ -333,6 +333,43 @@ TEST_F(Elements, DocumentListsSelectionTimeAndUndo) {
   EXPECT_EQ(doc->GetActiveRenderData(), doc->GetFirstRenderData());
 }
 
+// The selection holds every kind of element the user picked: objects at any depth (a child of an
+// unselected parent too), then tags, then materials; an element not picked is never in it.
+TEST_F(Elements, TheSelectionListsObjectsTagsAndMaterialsThatArePicked) {
+  BaseObject* parent = Null("parent");
+  BaseObject* child = Null("child");
+  BaseObject* other = Null("other");
+  doc->InsertObject(parent, nullptr, nullptr);
+  doc->InsertObject(child, parent, nullptr);
+  doc->InsertObject(other, nullptr, parent);
+  BaseTag* tag = other->MakeTag(Ttexture);
+  other->MakeTag(Tphong, tag);
+  BaseMaterial* picked = BaseMaterial::Alloc(Mmaterial);
+  BaseMaterial* left = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(left);
+  doc->InsertMaterial(picked);
+  AtomArray sel;
+  doc->GetSelection(sel);
+  EXPECT_EQ(sel.GetCount(), 0);
+
+  doc->SetActiveMaterial(picked);
+  doc->SetActiveTag(tag);
+  doc->SetActiveObject(child);
+  doc->GetSelection(sel);
+  ASSERT_EQ(sel.GetCount(), 3);
+  EXPECT_EQ(sel.GetIndex(0), child);
+  EXPECT_EQ(sel.GetIndex(1), tag);
+  EXPECT_EQ(sel.GetIndex(2), picked);
+
+  doc->SetActiveObject(parent, SELECTION_ADD);
+  doc->SetActiveObject(child, SELECTION_SUB);
+  doc->SetActiveTag(tag, SELECTION_SUB);
+  doc->GetSelection(sel);
+  ASSERT_EQ(sel.GetCount(), 2);
+  EXPECT_EQ(sel.GetIndex(0), parent);
+  EXPECT_EQ(sel.GetIndex(1), picked);
+}
+
 TEST_F(Elements, ApplicationKeepsAnActiveDocument) {
   BaseDocument* active = GetActiveDocument();
   ASSERT_NE(active, nullptr);

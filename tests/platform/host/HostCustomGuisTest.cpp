@@ -9,9 +9,11 @@
 #include "c4d.h"
 #include "c4d_customgui_filename.h"
 #include "c4d_customgui_linkbox.h"
+#include "c4d_treeview.h"
 #include "host_testing_app.h"
 #include "host_testing_customguis.h"
 #include "host_testing_dialogs.h"
+#include "../../support/TempFolderTree.h"
 
 namespace host_custom_guis_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -176,6 +178,64 @@ TEST_F(HostCustomGuisTest, LinkBoxValueFollowsItsElement) {
   BaseMaterial::Free(material);
   EXPECT_EQ(box->GetLink(nullptr), nullptr) << "a freed element leaves the box empty";
   BaseDocument::Free(doc);
+}
+
+// A flat list of rows.
+class ListFunctions : public TreeViewFunctions {
+ public:
+  explicit ListFunctions(std::vector<int>& rows) : rows_(rows) {}
+  void* GetFirst(void*, void*) override { return rows_.empty() ? nullptr : &rows_.front(); }
+  void* GetDown(void*, void*, void*) override { return nullptr; }
+  void* GetNext(void*, void*, void* obj) override {
+    int* row = static_cast<int*>(obj);
+    return row + 1 < rows_.data() + rows_.size() ? row + 1 : nullptr;
+  }
+  String GetName(void*, void*, void* obj) override { return String(std::to_string(*static_cast<int*>(obj))); }
+  Int GetId(void*, void*, void* obj) override { return *static_cast<int*>(obj); }
+
+ private:
+  std::vector<int>& rows_;
+};
+
+// The focus is the row last clicked or handed over, and only while the tree still shows it.
+TEST_F(HostCustomGuisTest, TheTreesFocusIsTheRowLastClickedOrGivenIt) {
+  GeDialog dialog;
+  auto* tree = static_cast<TreeViewCustomGui*>(
+      dialog.AddCustomGui(1000, CUSTOMGUI_TREEVIEW, String(), BFH_SCALEFIT, 200, 100, BaseContainer()));
+  ASSERT_NE(tree, nullptr);
+  std::vector<int> rows{10, 11, 12}, other{20};
+  ListFunctions list(rows), otherList(other);
+  tree->SetRoot(nullptr, &list, nullptr);
+  EXPECT_EQ(tree->GetFocusItem(), nullptr);
+  hosttest::ClickTreeRow(*tree, 1, SELECTION_NEW);
+  EXPECT_EQ(tree->GetFocusItem(), &rows[1]);
+  tree->SetFocusItem(&rows[2]);
+  EXPECT_EQ(tree->GetFocusItem(), &rows[2]);
+  hosttest::ClickTreeRow(*tree, 0, SELECTION_NEW);
+  EXPECT_EQ(tree->GetFocusItem(), &rows[0]);
+  tree->SetFocusItem(&other[0]);
+  EXPECT_EQ(tree->GetFocusItem(), nullptr) << "a row the tree does not show";
+  tree->SetRoot(nullptr, &otherList, nullptr);
+  EXPECT_EQ(tree->GetFocusItem(), nullptr) << "a new tree starts without a focus";
+}
+
+// A search looks through the folder's own files before its sub-folders and matches the
+// file part of the name only.
+TEST(HostFiles, SearchingAFolderFindsTheFileNearestTheTopByItsFilePart) {
+  TempFolderTree folder;
+  folder.AddFile("b/deep/wood.png");
+  const std::string top = folder.AddFile("wood.png");
+  const std::string inA = folder.AddFile("a/stone.png");
+  folder.AddFile("c/stone.png");
+  Filename found(String("left over"));
+  EXPECT_TRUE(GeSearchFile(Filename(String(folder.Root())), Filename(String("elsewhere/wood.png")), &found));
+  EXPECT_EQ(found.GetString().GetUtf8(), top);
+  EXPECT_TRUE(GeSearchFile(Filename(String(folder.Root())), Filename(String("stone.png")), &found));
+  EXPECT_EQ(found.GetString().GetUtf8(), inA);
+  EXPECT_FALSE(GeSearchFile(Filename(String(folder.Root())), Filename(String("Stone.png")), &found));
+  EXPECT_TRUE(found.IsEmpty());
+  EXPECT_FALSE(GeSearchFile(Filename(String(folder.Path("missing"))), Filename(String("stone.png")), &found));
+  EXPECT_FALSE(GeSearchFile(Filename(), Filename(String("stone.png")), &found));
 }
 
 }  // namespace

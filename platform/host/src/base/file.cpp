@@ -1,8 +1,10 @@
 // Files and folders on the local file system.
 #include "c4d_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -39,6 +41,41 @@ Bool GeFCreateDirRec(const Filename& name) {
   std::error_code error;
   fs::create_directories(ToPath(name), error);
   return GeFExist(name, true);
+}
+
+namespace {
+bool SearchFolder(const fs::path& folder, const fs::path& name, fs::path& found) {
+  std::vector<fs::path> files, folders;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code kind;
+    if (it->is_symlink(kind)) {
+      if (it->is_regular_file(kind)) files.push_back(it->path());  // a linked folder is not entered
+    } else if (it->is_directory(kind)) {
+      folders.push_back(it->path());
+    } else if (it->is_regular_file(kind)) {
+      files.push_back(it->path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  std::sort(folders.begin(), folders.end());
+  for (const fs::path& file : files)
+    if (file.filename() == name) {
+      found = file;
+      return true;
+    }
+  for (const fs::path& sub : folders)
+    if (SearchFolder(sub, name, found)) return true;
+  return false;
+}
+}  // namespace
+
+Bool GeSearchFile(const Filename& directory, const Filename& name, Filename* found) {
+  fs::path match;
+  const fs::path file = ToPath(name).filename();
+  const bool hit = !directory.IsEmpty() && !file.empty() && SearchFolder(ToPath(directory), file, match);
+  if (found) *found = hit ? Filename(String(match.string().c_str())) : Filename();
+  return hit;
 }
 
 Bool GeFCopyFile(const Filename& source, const Filename& destination, Int32) {

@@ -269,6 +269,16 @@ void BaseDocument::GetActiveMaterials(AtomArray& selection) const {
     if (m->GetBit(BIT_ACTIVE)) selection.Append(m);
 }
 
+void BaseDocument::GetSelection(AtomArray& selection) const {
+  GetActiveObjects(selection, GETACTIVEOBJECTFLAGS_CHILDREN);
+  ForEachObject(GetFirstObject(), [&](BaseObject* o) {
+    for (BaseTag* t = o->GetFirstTag(); t; t = t->GetNext())
+      if (t->GetBit(BIT_ACTIVE)) selection.Append(t);
+  });
+  for (BaseMaterial* m = GetFirstMaterial(); m; m = m->GetNext())
+    if (m->GetBit(BIT_ACTIVE)) selection.Append(m);
+}
+
 // ---- time and settings
 
 namespace {

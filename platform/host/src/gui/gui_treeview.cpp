@@ -123,6 +123,7 @@ Bool TreeViewCustomGui::SetRoot(void* root, TreeViewFunctions* functions, void* 
   state_->userdata = userdata;
   state_->current = nullptr;
   state_->editing = nullptr;
+  state_->focus = nullptr;
   return true;
 }
 
@@ -142,6 +143,13 @@ Bool TreeViewCustomGui::SetHeaderText(Int32 column, const String& text) {
 GeUserArea* TreeViewCustomGui::GetTreeViewArea() { return state_->area.get(); }
 
 void TreeViewCustomGui::SetFocusItem(void* obj) { state_->focus = obj; }
+
+void* TreeViewCustomGui::GetFocusItem() const {
+  if (!state_->focus) return nullptr;
+  for (const auto& row : state_->Rows())
+    if (row.first == state_->focus) return state_->focus;
+  return nullptr;
+}
 
 void TreeViewCustomGui::MakeVisible(void* obj) { state_->shown = obj; }
 
@@ -200,7 +208,7 @@ Bool ClickTreeRow(TreeViewCustomGui& tree, Int32 line, Int32 mode, Int32 column,
   TreeViewCustomGui::State& state = TreeViewState(tree);
   void* obj = state.RowAt(line);
   if (!obj) return false;
-  state.current = obj;
+  state.current = state.focus = obj;  // a click gives the row the keyboard focus
   MouseInfo info;
   info.line = line;
   info.column = column;
@@ -214,7 +222,7 @@ Bool DoubleClickTreeRow(TreeViewCustomGui& tree, Int32 line, Int32 column, bool 
   TreeViewCustomGui::State& state = TreeViewState(tree);
   void* obj = state.RowAt(line);
   if (!obj) return false;
-  state.current = obj;
+  state.current = state.focus = obj;  // a click gives the row the keyboard focus
   MouseInfo info;
   info.line = line;
   info.column = column;
@@ -306,7 +314,7 @@ Int32 OfferTreeDrop(TreeViewCustomGui& tree, Int32 ontoLine, Int32 type, void* o
 BaseContainer OpenTreeContextMenu(TreeViewCustomGui& tree, Int32 line, Int32 column, Int32 choice) {
   TreeViewCustomGui::State& state = TreeViewState(tree);
   void* obj = line >= 0 ? state.RowAt(line) : nullptr;
-  if (obj) state.current = obj;  // a right click makes the row the current one
+  if (obj) state.current = state.focus = obj;  // a right click makes the row the current one
   BaseContainer menu;
   menu.SetString(ID_TREEVIEW_CONTEXT_RESET, String("Reset"));
   menu.SetString(ID_TREEVIEW_CONTEXT_REMOVE, String("Remove"));
