@@ -132,9 +132,6 @@ public:
   // ---- for the list view and the preview ----
   TxTreeItem* GetRoot() const { return root; }
   TreeViewCustomGui* GetList() const { return list; }
-  // The row the user last clicked or moved to (the preview follows it).
-  void SetFocusRow(TxTreeItem* item);
-  TxTreeItem* GetFocusRow() const { return focusRow; }
   const AssetList& GetAssets() const { return assets; }
   std::map<std::string, std::string>& GetFolderColorSpaces() { return folderColorSpaces; }
   TxPreviewImageArea& GetPreview() { return preview; }
@@ -156,7 +153,6 @@ private:
   Int32 missingCount = 0;
   TreeViewCustomGui* list = nullptr;
   TxTreeItem* root = nullptr;
-  TxTreeItem* focusRow = nullptr;
   Int32 runningJobId = 0;
   Int32 runningJobAction = 0;
   bool aborting = false;

@@ -11,7 +11,6 @@
 #include "plugin/textures/OstrelTxManager.h"
 #include "plugin/textures/TxListViewFunctions.h"
 #include "plugin/util/files/ActivePathResolver.h"
-#include "plugin/util/files/DirectoryListing.h"
 #include "plugin/util/values/FileNames.h"
 #include "plugin/util/files/FramePatterns.h"
 #include "plugin/util/values/HostConversions.h"
@@ -44,8 +43,6 @@ constexpr UInt64 kFlagsGiven = 0x100;
 
 }  // namespace
 
-void OstrelTxManager::SetFocusRow(TxTreeItem* item) { focusRow = item; }
-
 void OstrelTxManager::SetRoot() {
   if (list) list->SetRoot(root, &TxListViewFunctions::Get(), this);
 }
@@ -66,7 +63,6 @@ void OstrelTxManager::CollectAssets() {
   GetBool(kTxmSubfolders, subfolders);
   settings.includeSubfolders = subfolders;
   settings.folderColorSpaces = &folderColorSpaces;
-  focusRow = nullptr;
   ::CollectAssets(GetActiveDocument(), settings, assets);
 }
 
@@ -75,7 +71,6 @@ void OstrelTxManager::RequestReload(bool keepSelection, bool forceTxCheck) {
   for (TxTreeItem* row : Rows(root))
     if (keepSelection && row->selected && row->asset) keptSelection.emplace_back(row->asset->Clone());
   TreeItem::FreeChildren(root);
-  focusRow = nullptr;
   auto* placeholder = TreeItem::Alloc<TxTreeItem>();
   if (placeholder) {
     placeholder->placeholder = true;
@@ -125,7 +120,6 @@ void OstrelTxManager::ReloadAssets(bool keepSelection, bool forceTxCheck) {
   for (TxTreeItem* row : Rows(root))
     if (keepSelection && row->selected && row->asset) kept.emplace_back(row->asset->Clone());
   TreeItem::FreeChildren(root);
-  focusRow = nullptr;
   CollectAssets();
   if (forceTxCheck || HasDocumentChanged(document))
     CheckTxUpToDate(document);
@@ -230,7 +224,8 @@ void OstrelTxManager::DeleteTxForAllTextures() {
 void OstrelTxManager::UpdatePreview() {
   bool anySelected = false;
   for (TxTreeItem* row : Rows(root)) anySelected = anySelected || row->selected;
-  const OstrelAsset* shown = anySelected && focusRow ? focusRow->asset : nullptr;
+  void* focus = anySelected && list ? list->GetFocusItem() : nullptr;
+  const OstrelAsset* shown = focus ? static_cast<TxTreeItem*>(focus)->asset : nullptr;
   preview.SetAsset(shown);
 }
 
@@ -279,12 +274,8 @@ void OstrelTxManager::RelinkTextures() {
   BaseDocument* document = GetActiveDocument();
   const auto resolver = ActivePathResolver::Get(document);
   const Int32 frame = document ? document->GetTime().GetFrame(document->GetFps()) : 0;
-  const std::vector<std::string> files = ListFilesRecursive(PathOf(folder));
-  auto search = [&files](const std::string& name) -> std::string {
-    for (const std::string& file : files)
-      if (GetFileName(file) == name) return file;
-    return {};
-  };
+  Filename found;
+  auto search = [&](const std::string& name) { return GeSearchFile(folder, StdStringToFilename(name), &found); };
   for (OstrelAsset* asset : selected) {
     const std::string name = PathOf(asset->file.GetFile());
     std::vector<std::string> candidates;
@@ -295,11 +286,11 @@ void OstrelTxManager::RelinkTextures() {
     } else if (HasFramePattern(name)) {
       for (Int32 candidateFrame : {frame, 0, 1}) candidates.push_back(ReplaceHashesWithFrame(name, candidateFrame));
     }
-    std::string found = search(name);
-    for (std::size_t i = 0; found.empty() && i < candidates.size(); ++i) found = search(candidates[i]);
-    if (found.empty()) continue;
+    bool hit = search(name);
+    for (std::size_t i = 0; !hit && i < candidates.size(); ++i) hit = search(candidates[i]);
+    if (!hit) continue;
     // The found file's folder with the stored file part, so tokens and hash runs stay.
-    const Filename relative = resolver->MakeProjectRelativeFilename(StdStringToFilename(found));
+    const Filename relative = resolver->MakeProjectRelativeFilename(found);
     asset->pendingFile = relative.GetDirectory() + asset->file.GetFile();
     if (PathOf(relative.GetDirectory()).empty()) asset->pendingFile = asset->file.GetFile();
     asset->ApplyPendingFile();

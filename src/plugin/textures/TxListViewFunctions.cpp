@@ -105,11 +105,6 @@ void TxListViewFunctions::GetBackgroundColor(void*, void*, void* obj, Int32, GeD
   if (col) *col = GeData(obj && Row(obj)->selected ? kSelectedRowBackground : COLOR_BG);
 }
 
-void TxListViewFunctions::Select(void* root, void* userdata, void* obj, Int32 mode) {
-  if (obj && userdata && mode != SELECTION_SUB) Dialog(userdata)->SetFocusRow(Row(obj));
-  OstrelTreeViewFunctions::Select(root, userdata, obj, mode);
-}
-
 void TxListViewFunctions::SelectionChanged(void*, void*) { SpecialEventAdd(kTxManagerId, kTxmSelectionMessage, 0); }
 
 String TxListViewFunctions::GetName(void*, void*, void* obj) {

@@ -50,7 +50,6 @@ public:
   void GetBackgroundColor(void* root, void* userdata, void* obj, Int32 line, GeData* col) override;
   // Modes as the base; the row becomes the focus row; the preview and new paths follow
   // through core message 1025.
-  void Select(void* root, void* userdata, void* obj, Int32 mode) override;
   void SelectionChanged(void* root, void* userdata) override;
   Bool IsOpened(void*, void*, void*) override { return false; }
   String GetName(void* root, void* userdata, void* obj) override;
