@@ -289,7 +289,8 @@ void OstrelIprWindow::BuildMenuBar() {
   MenuSubBegin(String("User"));
   for (const PresetMenuEntry& preset : debugPresets)
     if (!preset.builtIn) MenuAddString(preset.id, String(preset.label));
-  // The placeholder shares 99000 with "Copy to render settings": choosing it copies too.
+  // With no user preset the menu shows this entry under the id of "Copy to render settings"
+  // (99000), so choosing it copies the debug shading to the render settings.
   if (!anyUserPreset) MenuAddString(kPresetMenuNoUserPreset, String("<no user shader available>"));
   MenuAddSeparator();
   MenuAddString(kPresetMenuAssetBrowser, GetPresetManager()->GetAssetBrowserMenuText());
