@@ -569,11 +569,11 @@ TEST_F(RenderKindsTest, UndrawableEntriesAreNamedOncePerRenderAndTheRestRenders)
   // the renderer cannot draw.
   EXPECT_EQ(Count("p1: its file was not loaded; not drawn"), 1);
   EXPECT_EQ(Count("procedural nodes are not drawn by this renderer"), 0);
-  EXPECT_EQ(Count("volume_tfd nodes without a voxel channel are not drawn by this renderer"), 1);
+  EXPECT_EQ(Count("fluid: names no fluid library (lib_path); not drawn"), 1) << "a fluid is drawn from its cache alone";
   EXPECT_EQ(Count("light_portal"), 0) << "portals change nothing here and are accepted quietly";
   EXPECT_EQ(Count("missing: volume file \"" + missingFile + "\""), 1);
   ASSERT_EQ(Render(), OX_SUCCESS);
-  EXPECT_EQ(Count("volume_tfd nodes without a voxel channel are not drawn by this renderer"), 2) << "once per render";
+  EXPECT_EQ(Count("fluid: names no fluid library (lib_path); not drawn"), 2) << "once per render";
 }
 
 TEST_F(RenderKindsTest, GpuRenderFailsWithTheDeviceError) {

@@ -416,6 +416,8 @@ void Raycaster::DescribeHit(Vec3 origin, Vec3 direction, const PlacedHit& surfac
   }
   hit.material = geometry.material;
   hit.id = geometry.id;
+  hit.geometry = &geometry;
+  hit.primitive = surface.primitive;
   hit.object_position = TransformPoint(*to_object, hit.position);
   Vec3 object_normal = surface.object_normal;
   Vec3 shading_normal;  // interpolated from the corners' normals, where the mesh has them
@@ -601,6 +603,15 @@ void Raycaster::EvaluateMaterial(const Material& material, const Hit& hit, Surfa
   point.id = hit.id;
   point.user = material.user_data.data();
   point.user_count = material.user_data.size();
+  // Values of the primitive hit in place of the shape's, where it has its own.
+  std::vector<shading::Value> own;
+  if (hit.geometry && !hit.geometry->primitive_user.empty()) {
+    own = material.user_data;
+    const auto& slots = hit.geometry->primitive_user;
+    for (std::size_t slot = 0; slot < own.size() && slot < slots.size(); ++slot)
+      if (hit.primitive < slots[slot].size()) own[slot] = slots[slot][hit.primitive];
+    point.user = own.data();
+  }
   shading::ScopedRegisters registers(program.RegisterCount());
   program.Run(point, registers.data());
   surface.albedo = registers[material.closure.albedo].Rgb();

@@ -146,6 +146,10 @@ struct Geometry {
     std::vector<float> corner_values;
   };
   std::vector<UserData> user_data;
+  // Points with user data of their own ("uniform" or "varying", one element a point): by
+  // the slots of the material's user data, a value per primitive (an empty slot keeps the
+  // shape's value).
+  std::vector<std::vector<shading::Value>> primitive_user;
   // Spheres and curves: x, y, z and radius of every point (sphere centres or control points).
   std::vector<float> points;
   // Curves: the first control point of every segment, the basis and ribbons (flat, facing
@@ -297,6 +301,8 @@ struct Hit {
   Vec3 object_position;    // the point in its shape's own space
   int material = 0;
   uint32_t id = 0;  // "id" of the shape hit
+  const Geometry* geometry = nullptr;  // the geometry hit and its primitive (null: a plane)
+  std::size_t primitive = 0;
   float time = 0.5f;  // in the shutter, as LensSample::time
   // The ray that found the point and its image position (set by the caller that shades).
   Vec3 ray_origin, ray_direction;

@@ -225,7 +225,9 @@ void GeometryReader::Place(const OtNode* node, const Transform& to_world, int de
     ReadPlane(node, to_world.middle, rays);
   } else if (OxNodeIs(node, "volume") || OxNodeIs(node, "volume_implicit")) {
     if (rays.visibility & raycast::kCameraRay) ReadVolume(node, to_world.middle);
-  } else if (OxNodeIs(node, "volume_voxel_field") || OxNodeIs(node, "volume_tfd")) {
+  } else if (OxNodeIs(node, "volume_tfd")) {
+    if (rays.visibility & raycast::kCameraRay) ReadFluidCache(node, to_world.middle);
+  } else if (OxNodeIs(node, "volume_voxel_field")) {
     if (rays.visibility & raycast::kCameraRay) ReadVoxelField(node, to_world.middle);
   } else {
     const int geometry = GeometryOf(node);
@@ -270,6 +272,7 @@ int GeometryReader::GeometryOf(const OtNode* node) {
   int index = -1;
   if (Build(node, geometry) && geometry.PrimitiveCount() > 0) {
     geometry.material = materials_.MaterialOf(node);
+    ReadPointUserData(node, geometry);
     geometry.id = HasParam(node, "id") ? static_cast<uint32_t>(OxNodeGetUInt(node, "id")) : 0;
     scene_.geometries.push_back(std::move(geometry));
     index = static_cast<int>(scene_.geometries.size()) - 1;
@@ -399,6 +402,51 @@ bool GeometryReader::BuildPolymesh(const OtNode* node, Geometry& g) {
 
 // Points draw as spheres of their radius whatever their mode; a point of radius 0 is not
 // there.
+namespace {
+
+float PointRadius(const std::vector<float>& radii, std::size_t i) {
+  return radii.empty() ? 0.5f : radii[std::min(i, radii.size() - 1)];
+}
+
+// The points a "points" node draws (those of a positive radius), in order: the node's point
+// of each sphere.
+std::vector<std::size_t> DrawnPoints(const OtNode* node) {
+  const OtArray* array = OxNodeGetArray(node, "points");
+  const std::vector<float> radii = Floats(OxNodeGetArray(node, "radius"));
+  std::vector<std::size_t> drawn;
+  for (std::size_t i = 0, n = array ? OxArrayGetNumElements(array) : 0; i < n; ++i)
+    if (PointRadius(radii, i) > 0.0f) drawn.push_back(i);
+  return drawn;
+}
+
+// Element `i` of a user-data array as a network reads it.
+shading::Value ArrayValue(const OtArray* values, uint32_t i) {
+  switch (OxArrayGetType(values)) {
+    case OX_TYPE_FLOAT: return shading::Value::Scalar(OxArrayGetFlt(values, i));
+    case OX_TYPE_INT: return shading::Value::Scalar(static_cast<float>(OxArrayGetInt(values, i)));
+    case OX_TYPE_UINT: return shading::Value::Scalar(static_cast<float>(OxArrayGetUInt(values, i)));
+    case OX_TYPE_RGB: {
+      const OtRGB c = OxArrayGetRGB(values, i);
+      return {c.r, c.g, c.b, 1.0f};
+    }
+    case OX_TYPE_RGBA: {
+      const OtRGBA c = OxArrayGetRGBA(values, i);
+      return {c.r, c.g, c.b, std::max(c.a, 0.0f)};
+    }
+    case OX_TYPE_VECTOR: {
+      const OtVector v = OxArrayGetVec(values, i);
+      return {v.x, v.y, v.z, 0.0f};
+    }
+    case OX_TYPE_VECTOR2: {
+      const OtVector2 v = OxArrayGetVec2(values, i);
+      return {v.x, v.y, 0.0f, 0.0f};
+    }
+    default: return {0, 0, 0, -1};
+  }
+}
+
+}  // namespace
+
 bool GeometryReader::BuildPoints(const OtNode* node, Geometry& g) {
   const OtArray* array = OxNodeGetArray(node, "points");
   const std::vector<Vec3> points = time_.Vectors(node, array);
@@ -409,13 +457,34 @@ bool GeometryReader::BuildPoints(const OtNode* node, Geometry& g) {
   g.point_steps.resize(steps.size());
   g.points.reserve(points.size() * 4);
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const float radius = radii.empty() ? 0.5f : radii[std::min(i, radii.size() - 1)];
+    const float radius = PointRadius(radii, i);
     if (!(radius > 0.0f)) continue;
     g.points.insert(g.points.end(), {points[i].x, points[i].y, points[i].z, radius});
     for (std::size_t j = 0; j < steps.size(); ++j)
       g.point_steps[j].insert(g.point_steps[j].end(), {steps[j][i].x, steps[j][i].y, steps[j][i].z, radius});
   }
   return !g.points.empty();
+}
+
+void GeometryReader::ReadPointUserData(const OtNode* node, Geometry& g) const {
+  if (!OxNodeIs(node, "points")) return;
+  const std::vector<std::string>* names = materials_.UserNames(g.material);
+  if (!names) return;
+  const std::vector<std::size_t> drawn = DrawnPoints(node);
+  for (std::size_t slot = 0; slot < names->size(); ++slot) {
+    const OtString name((*names)[slot].c_str());
+    const ox::ParamRef ref = ox::FindParamRef(node, name);
+    if (!ref.user_param || ref.user_param->category == OX_USERDEF_CONSTANT) continue;
+    const OtArray* values = OxNodeGetArray(node, name);
+    const uint32_t count = values ? OxArrayGetNumElements(values) : 0;
+    if (count == 0) continue;
+    g.primitive_user.resize(names->size());
+    std::vector<shading::Value>& out = g.primitive_user[slot];
+    out.reserve(drawn.size());
+    // One value a point; a shorter array leaves the points past its end without one.
+    for (std::size_t point : drawn)
+      out.push_back(point < count ? ArrayValue(values, static_cast<uint32_t>(point)) : shading::Value{0, 0, 0, -1});
+  }
 }
 
 // Curves of "num_points" control points each, in their basis; "radius" holds one value,

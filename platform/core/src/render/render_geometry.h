@@ -55,9 +55,13 @@ class GeometryReader {
   bool BuildRefinedPolymesh(const OtNode* node, raycast::Geometry& geometry);
   bool BuildCurves(const OtNode* node, raycast::Geometry& geometry);
   bool BuildPoints(const OtNode* node, raycast::Geometry& geometry);
+  // Points' own user data for the slots of their material (see Geometry::primitive_user).
+  void ReadPointUserData(const OtNode* node, raycast::Geometry& geometry) const;
   void ReadPlane(const OtNode* node, const raycast::Mat4& to_world, Rays rays);
   void ReadVolume(const OtNode* node, const raycast::Mat4& to_world);
   void ReadVoxelField(const OtNode* node, const raycast::Mat4& to_world);
+  // A fluid container's cache frame, found through its simulation's library (render_fluid_cache.cpp).
+  void ReadFluidCache(const OtNode* node, const raycast::Mat4& to_world);
 
   raycast::Scene& scene_;
   MaterialReader& materials_;

@@ -70,7 +70,13 @@ int MaterialReader::MaterialOf(const OtNode* shape) {
   scene_.materials.push_back(std::move(material));
   const int own = static_cast<int>(scene_.materials.size()) - 1;
   shape_materials_.emplace(std::make_pair(index, shape), own);
+  user_names_.emplace(own, names->second);
   return own;
+}
+
+const std::vector<std::string>* MaterialReader::UserNames(int material) const {
+  const auto names = user_names_.find(material);
+  return names == user_names_.end() ? nullptr : &names->second;
 }
 
 raycast::Material MaterialReader::ShaderMaterial(const OtNode* shader, std::vector<std::string>& user_names) {

@@ -37,6 +37,9 @@ class MaterialReader {
   ShadingContext& context() { return context_; }
   // The shape's first shader node, or null.
   static const OtNode* FirstShader(const OtNode* shape);
+  // The attribute names of the user-data slots of a material (MaterialOf's answer); null
+  // when its network reads none.
+  const std::vector<std::string>* UserNames(int material) const;
 
  private:
   raycast::Material ShaderMaterial(const OtNode* shader, std::vector<std::string>& user_names);

@@ -114,7 +114,9 @@ BaseMaterial* XPTranslator::FindXPMaterial(BaseObject* object) {
 Int32 XPTranslator::GroupIdOf(BaseObject* group) {
   if (!group) return 0;
   const BaseContainer* data = group->GetDataInstance();
-  const Int32 id = data->GetInt32(kXpGroupForcedEmitterId);
+  // The forced id is written only while a copy of the document renders (the scene hook
+  // removes it afterwards and on load): absent, it reads -1.
+  const Int32 id = data->GetInt32(kXpGroupForcedEmitterId, -1);
   return id == -1 ? data->GetInt32(kInheritedGroupIdParam) : id;
 }
 

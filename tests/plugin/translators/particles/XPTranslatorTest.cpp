@@ -136,6 +136,18 @@ TEST_F(XPTranslatorTest, ParticlesOfGroupsWithObjectsGoToGroupTranslatorsTheRest
   EXPECT_FALSE(alone.IsEnabled());
 }
 
+// A loaded document's group objects carry no forced id (the scene hook removes it on load and
+// writes it only while a copy renders): their own id names the group.
+TEST_F(XPTranslatorTest, AGroupWithoutAForcedIdIsFoundByItsOwnId) {
+  BaseObject* group2 = xp_double::AddObject(doc, kXpGroupId, "Group 2");
+  group2->GetDataInstance()->SetInt32(kInheritedGroupIdParam, 2);
+  xp_double::SetParticles(emitter, {MakeParticle(1, 0, 0.0), MakeParticle(2, 2, 1.0)});
+  XPTranslator* translator = RunEmitter();
+  ASSERT_EQ(translator->GetGroupTranslators().size(), 1u);
+  EXPECT_EQ(translator->GetGroupTranslators()[0]->GetElement(), group2);
+  EXPECT_EQ(Xs(translator->GetNode()), (std::vector<float>{0.0f}));
+}
+
 TEST_F(XPTranslatorTest, WithoutGroupsTheEmitterRendersEveryParticle) {
   GroupObject(1, "Unused group");
   xp_double::SetParticles(emitter, {MakeParticle(1, 0, 0.0), MakeParticle(2, 0, 1.0)});

@@ -1,0 +1,37 @@
+#include "registrations.h"
+
+#include "c4d.h"
+#include "emitter.h"
+#include "material.h"
+#include "xparticles_ids.h"
+
+namespace xparticles {
+namespace {
+
+// The group object: it names a group (its id) that emitters' particles join, and gives them
+// its tags' materials when they render.
+struct GroupData : ObjectData {
+  static NodeData* Alloc() { return NewObjClear<GroupData>(); }
+  Bool Init(GeListNode* node, Bool) override {
+    BaseContainer* data = static_cast<BaseList2D*>(node)->GetDataInstance();
+    data->SetInt32(kGroupIdParameter, 1);
+    return true;
+  }
+};
+
+// The plug-in's video post: it holds the render settings the material sampling may read;
+// it does nothing to the picture.
+struct SamplingVideoPost : VideoPostData {
+  static NodeData* Alloc() { return NewObjClear<SamplingVideoPost>(); }
+};
+
+}  // namespace
+
+bool RegisterElementTypes() {
+  return RegisterObjectPlugin(kEmitterId, String("xpEmitter"), 0, &EmitterData::Alloc, String("Oxpemitter"), nullptr, 0) &&
+         RegisterObjectPlugin(kGroupId, String("xpGroup"), 0, &GroupData::Alloc, String("Oxpgroup"), nullptr, 0) &&
+         RegisterMaterialPlugin(kMaterialId, String("xpMaterial"), 0, &MaterialSampling::Alloc, String("Mxpmaterial"), 0) &&
+         RegisterVideoPostPlugin(kVideoPostId, String("xpSampling"), 0, &SamplingVideoPost::Alloc, String(), 0, 0);
+}
+
+}  // namespace xparticles

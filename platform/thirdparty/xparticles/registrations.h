@@ -1,0 +1,9 @@
+// The particle plug-in's element types: emitter, group, material and video post.
+#pragma once
+
+namespace xparticles {
+
+// False when the host refuses one of them.
+bool RegisterElementTypes();
+
+}  // namespace xparticles

@@ -1,0 +1,42 @@
+// The host ids of the particle plug-in's element types and of their parameters, and the ids
+// of the two function tables it installs in the host.
+#pragma once
+#include "c4d.h"
+
+namespace xparticles {
+
+enum : Int32 {
+  kEmitterId = 1027133,
+  kGroupId = 1029007,
+  kMaterialId = 1027417,
+  kVideoPostId = 1030488,
+  kSystemLibraryId = 1055351,
+  kParticleLibraryId = 1029633,
+};
+
+// The emitter's parameters (its description "Oxpemitter").
+enum : Int32 {
+  kEmitterBirthRate = 1000,   // particles a second
+  kEmitterSpeed = 1001,       // host units a second, along the emitter's +z axis
+  kEmitterRadius = 1002,      // host units
+  kEmitterColor = 1003,
+  kEmitterLife = 1004,        // seconds
+  kEmitterWidth = 1005,       // side of the square the particles start from, host units
+  kEmitterGroupId = 1006,     // the group its particles join; 0: none
+  kEmitterSeed = 1007,
+};
+
+// The group object's id (its description "Oxpgroup"), which its emitters' group id names.
+enum : Int32 { kGroupIdParameter = 34020 };
+
+// The material's parameters (its description "Mxpmaterial").
+enum : Int32 {
+  kMaterialColor = 1000,
+  kMaterialRadiusScale = 1001,
+  kMaterialTransparency = 1002,
+};
+
+// The version the plug-in reports.
+inline constexpr const char* kVersion = "4.0.700";
+
+}  // namespace xparticles

@@ -1,0 +1,117 @@
+// The fluid plug-in's container through the `host` program, with the plug-in installed
+// beside the renderer's: the renderer reads the frame of the container's cache that its
+// document shows, through the fluid plug-in's library, and the smoke darkens the red wall
+// behind it where the container stands. A frame the cache lacks, and a shading channel the
+// cache has no grid of, are named and leave the wall as it is.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "c4d.h"
+#include "ox_testing.h"
+#include "support/PictureFile.h"
+#include "support/RedPictureRender.h"
+#include "support/RenderScript.h"
+
+namespace fluid_container_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using testsupport::Joined;
+
+namespace {
+
+constexpr int kContainer = 1023131;
+
+// The red wall behind the origin, 800 x 600 units, facing the camera.
+json Wall() {
+  return {{"type", "polygon"},
+          {"name", "Wall"},
+          {"points", {{-400, -300, 150}, {400, -300, 150}, {400, 300, 150}, {-400, 300, 150}}},
+          {"polygons", {{3, 2, 1, 0}}},
+          {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}})}};
+}
+
+class FluidContainerPicture : public ::testing::Test {
+ protected:
+  FluidContainerPicture() {
+    fs::create_directories(cache_);
+    // Frame 0 of the cache: smoke filling a cube 60 units wide round the container's origin.
+    EXPECT_TRUE(OxTestingWriteVolumeFile((cache_ / "cache_0000.vdb").string(),
+                                         {{"smoke", false, {-15, -15, -15}, {14, 14, 14}, 2.0}}));
+  }
+
+  // The document with the wall and a container of these parameters, at `frame`.
+  json Document(int frame, const json& parameters) const {
+    json document = testsupport::CameraAndLightDocument("fluid");
+    document.update({{"fps", 30}, {"frame", frame}, {"maxFrame", 30}});
+    document["materials"] = testsupport::RedMaterials();
+    document["objects"].push_back(Wall());
+    json container = {{"type", kContainer}, {"name", "Fluid"}, {"parameters", {{"1000", {{"file", cache_.string()}}}}}};
+    container["parameters"].update(parameters);
+    document["objects"].push_back(container);
+    return document;
+  }
+
+  // The red of the picture's middle and of its corner, after rendering the document.
+  struct Reds {
+    int middle = 0, corner = 0;
+    std::string lines;
+  };
+  Reds Render(const json& document, const std::string& name) {
+    const fs::path file = folder_.path / (name + ".json");
+    std::ofstream(file) << document.dump(2);
+    const fs::path image = folder_.path / (name + ".png");
+    const auto run = testsupport::RenderScript(file.string(), image);
+    Reds reds;
+    reds.lines = Joined(run.lines);
+    EXPECT_EQ(run.status, 0) << reds.lines;
+    const testsupport::Picture picture = testsupport::LoadPicture(image);
+    if (!picture) {
+      ADD_FAILURE() << "no picture " << image;
+      return reds;
+    }
+    const testsupport::Rgb middle = testsupport::PixelAt(picture, picture->GetBw() / 2, picture->GetBh() / 2);
+    const testsupport::Rgb corner = testsupport::PixelAt(picture, 10, 10);
+    EXPECT_GT(corner.r, 40) << "the wall shows red round the container\n" << reds.lines;
+    EXPECT_LT(corner.g + corner.b, corner.r);
+    reds.middle = middle.r;
+    reds.corner = corner.r;
+    return reds;
+  }
+
+  testsupport::RunFolder folder_{"fluid_container_picture"};
+  fs::path cache_ = folder_.path / "cache";
+};
+
+}  // namespace
+
+TEST_F(FluidContainerPicture, TheCacheFrameOfTheDocumentsFrameDarkensTheWallBehindIt) {
+  const Reds shown = Render(Document(0, json::object()), "frame0");
+  EXPECT_LT(shown.middle * 10, shown.corner * 9) << "the smoke hides some of the wall behind it\n" << shown.lines;
+  EXPECT_EQ(shown.lines.find("not drawn"), std::string::npos) << shown.lines;
+
+  // Frame 1 shows the cache's frame 0 again when the container's frame offset is -1.
+  const Reds offset = Render(Document(1, {{"1003", -1}}), "offset");
+  EXPECT_LT(offset.middle * 10, offset.corner * 9) << offset.lines;
+}
+
+TEST_F(FluidContainerPicture, AFrameOrAChannelTheCacheLacksIsNamedAndShowsNoSmoke) {
+  const Reds missing = Render(Document(1, json::object()), "frame1");
+  EXPECT_EQ(missing.middle, missing.corner) << missing.lines;
+  EXPECT_NE(missing.lines.find("Fluid: fluid cache \"" + (cache_ / "cache_0001.vdb").string() + "\" cannot be read"),
+            std::string::npos)
+      << missing.lines;
+
+  // Shading the density channel: this cache holds smoke alone.
+  const Reds density = Render(Document(0, {{"1186", 1185}}), "density");
+  EXPECT_EQ(density.middle, density.corner) << density.lines;
+  EXPECT_NE(density.lines.find("cache_0000.vdb\" has no float grid to draw; not drawn"), std::string::npos)
+      << density.lines;
+}
+
+}  // namespace fluid_container_picture_test

@@ -1,0 +1,123 @@
+// The particle plug-in's emitters through the `host` program, with the plug-in installed
+// beside the renderer's: an emitter's particles fly up from it in their own colour, and the
+// particles of a group render through the group object, in the colour its particle material
+// gives them; particles of a group that has no object stay with their emitter, which is said.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <string>
+
+#include "c4d.h"
+#include "support/LinearPictures.h"
+#include "support/PictureFile.h"
+#include "support/RedPictureRender.h"
+#include "support/RenderScript.h"
+
+namespace xparticles_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
+using json = nlohmann::json;
+using testsupport::Joined;
+
+namespace {
+
+constexpr int kEmitter = 1027133;
+constexpr int kGroup = 1029007;
+constexpr int kParticleMaterial = 1027417;
+
+// An emitter 100 units below the middle, its +z axis turned up, sending 30 particles a
+// second up at 100 units a second from a square 40 units wide.
+json Emitter(const std::string& name, double x, const json& parameters) {
+  json emitter = {{"type", kEmitter},
+                  {"name", name},
+                  {"position", {x, -100, 0}},
+                  {"rotation", {0, -90, 0}},
+                  {"parameters", {{"1000", 30.0}, {"1001", 100.0}, {"1002", 8.0}, {"1005", 40.0}}}};
+  emitter["parameters"].update(parameters);
+  return emitter;
+}
+
+struct Pixels {
+  int red = 0, blue = 0;
+  int redAbove = 0;  // red ones above the emitters' height
+  int redRight = 0, blueLeft = 0;  // on the other emitter's side of the picture
+};
+
+// Counts the picture's clearly red and clearly blue pixels.
+Pixels Count(const testsupport::Picture& picture) {
+  Pixels count;
+  for (Int32 y = 0; y < picture->GetBh(); ++y)
+    for (Int32 x = 0; x < picture->GetBw(); ++x) {
+      const testsupport::Rgb p = testsupport::PixelAt(picture, x, y);
+      if (p.r > 20 && p.r > 3 * p.g && p.r > 3 * p.b) {
+        ++count.red;
+        // The emitters stand 100 units below the middle: a sixth of the picture's height.
+        count.redAbove += y < picture->GetBh() * 2 / 3;
+        count.redRight += x >= picture->GetBw() / 2;
+      } else if (p.b > 20 && p.b > 3 * p.r && p.b > 3 * p.g) {
+        ++count.blue;
+        count.blueLeft += x < picture->GetBw() / 2;
+      }
+    }
+  return count;
+}
+
+class XParticlesPicture : public ::testing::Test {
+ protected:
+  // Renders the document at `frame`; the run's lines land in `lines`.
+  testsupport::Picture Render(json document, int frame, const std::string& name, std::string& lines) {
+    document.update({{"name", name}, {"fps", 30}, {"frame", frame}, {"maxFrame", 90}});
+    const std::filesystem::path file = folder_.path / (name + ".json");
+    std::ofstream(file) << document.dump(2);
+    const std::filesystem::path image = folder_.path / (name + ".png");
+    const auto run = testsupport::RenderScript(file.string(), image);
+    lines = Joined(run.lines);
+    EXPECT_EQ(run.status, 0) << lines;
+    return testsupport::LoadPicture(image);
+  }
+
+  testsupport::RunFolder folder_{"xparticles_picture"};
+};
+
+}  // namespace
+
+TEST_F(XParticlesPicture, EmittersParticlesFlyInTheirColourAndAGroupsWearItsMaterial) {
+  json document = testsupport::CameraAndLightDocument("xparticles");
+  document["materials"] = json::array(
+      {{{"type", kParticleMaterial}, {"name", "Blue particles"}, {"parameters", {{"1000", {0.05, 0.1, 0.9}}}}}});
+  document["objects"].push_back(Emitter("Red", -100, {{"1003", {0.9, 0.05, 0.05}}}));
+  document["objects"].push_back(Emitter("Grouped", 100, {{"1006", 1}}));
+  document["objects"].push_back(
+      {{"type", kGroup},
+       {"name", "Group"},
+       {"parameters", {{"34020", 1}}},
+       {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Blue particles"}}})}});
+
+  std::string lines;
+  const testsupport::Picture start = Render(document, 0, "frame0", lines);
+  const testsupport::Picture later = Render(document, 30, "frame30", lines);
+  ASSERT_TRUE(start && later);
+  const Pixels first = Count(start), second = Count(later);
+  EXPECT_GT(first.red, 0) << "the first particle is born at once";
+  EXPECT_GT(second.red, 4 * first.red) << "a second later thirty have been born";
+  EXPECT_GT(second.redAbove, 40) << "they flew up from the emitter";
+  EXPECT_GT(second.blue, 40) << "the group's particles take the colour its material samples\n" << lines;
+  EXPECT_EQ(second.redRight, 0) << "the grouped emitter's particles all render through the group";
+  EXPECT_EQ(second.blueLeft, 0);
+  EXPECT_EQ(lines.find("has no group object"), std::string::npos) << lines;
+}
+
+TEST_F(XParticlesPicture, ParticlesOfAGroupWithoutObjectStayWithTheirEmitterAndAreNamed) {
+  json document = testsupport::CameraAndLightDocument("xparticles");
+  document["objects"].push_back(Emitter("Lonely", 0, {{"1003", {0.9, 0.05, 0.05}}, {"1006", 2}}));
+  std::string lines;
+  const testsupport::Picture picture = Render(document, 30, "ungrouped", lines);
+  ASSERT_TRUE(picture);
+  EXPECT_GT(Count(picture).red, 40) << lines;
+  EXPECT_NE(lines.find("Lonely: X-Particles group 2 has no group object; its particles render with the emitter"),
+            std::string::npos)
+      << lines;
+}
+
+}  // namespace xparticles_picture_test
