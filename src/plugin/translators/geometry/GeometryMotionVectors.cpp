@@ -105,7 +105,6 @@ void GeometryTranslator::ExportMotionVectorPoints(Int32 step) {
       if (values[2] && index < sizes[2]) p.z += values[2][i] * factor;
       ConvertVectorToOx(p, data[i], true, unitScale);
     }
-    _pointsWritten = count;
     return;
   }
 
@@ -133,5 +132,4 @@ void GeometryTranslator::ExportMotionVectorPoints(Int32 step) {
     }
     ConvertVectorToOx(p, data[i], true, unitScale);
   }
-  _pointsWritten = count;
 }

@@ -4,7 +4,6 @@
 #include <exception>
 #include <set>
 #include <system_error>
-#include <thread>
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
@@ -39,23 +38,15 @@ std::string ObjectName(const BaseList2D* element) {
   return name;
 }
 
-// From this many face vertices on, the host's Phong normals are made and copied on a thread
-// of their own while the export writes the mesh's other arrays: on a big smooth mesh they are
-// the largest single part of the export, and they need nothing the other arrays write.
-constexpr Int32 kNormalsThreadFaceVertices = 1 << 16;
-
 // The host's normals of `source` (four per polygon) into one key of "nlist", in the
 // renderer's winding, z negated (directions are never scaled). A mesh that grew since
 // PrepareMotionKeys has more polygons than the key holds, so every write is checked against
-// the key's end. Reads the host object and writes the key, nothing else: it may run on
-// another thread while the export's own goes on. The number of normals written, -1 when the
-// host gave none.
+// the key's end. The number of normals written, -1 when the host gave none.
 int64_t CopyPhongNormals(const PolygonObject* source, const CPolygon* polygons, Int32 polygonCount, OtVector* data,
                          uint32_t n) {
   Vector32* normals = source->CreatePhongNormals();
   if (!normals) return -1;
-  // A block at a time on the host's workers: the key is new memory, and its first touch costs
-  // more than the copy.
+  // A block at a time on the host's workers.
   const PolygonBlocks blocks(polygons, std::min(polygonCount, source->GetPolygonCount()));
   blocks.ForEach([&](Int32 first, Int32 end, uint64_t start) {
     if (start >= n) return;
@@ -270,13 +261,11 @@ void GeometryTranslator::PrepareMotionKeys(Int32 keyCount) {
   _preparedPointCount = _pointCount;
   _preparedFaceVertexCount = _faceVertexCount;
   _preparedPolygonCount = _polygonCount;
-  // Not cleared: every export step writes its key whole (ClearUnwrittenKeys zeroes what a
-  // step leaves), so the points and normals are written once.
-  OxNodeSetArray(node, kVlist, OxArrayAllocate(static_cast<uint32_t>(_pointCount), deformKeys, OX_TYPE_VECTOR));
+  // Zeroed: what a step leaves unwritten (a mesh that shrank, a step without normals) reads 0.
+  OxNodeSetArray(node, kVlist, CreateZeroedOxArray(static_cast<uint32_t>(_pointCount), deformKeys, OX_TYPE_VECTOR));
   // Smooth subdivision makes its own normals.
   const uint32_t normals = IsSmoothSubdivided() ? 0 : static_cast<uint32_t>(_faceVertexCount);
-  OxNodeSetArray(node, kNlist, OxArrayAllocate(normals, deformKeys, OX_TYPE_VECTOR));
-  _freshKeys = deformKeys;
+  OxNodeSetArray(node, kNlist, CreateZeroedOxArray(normals, deformKeys, OX_TYPE_VECTOR));
   // Vector motion blur: every key moves this copy of the object at the frame time, so a mesh
   // whose topology changes within the shutter still blurs.
   ReleaseMotionVectorSource();
@@ -299,26 +288,8 @@ void GeometryTranslator::ReleaseMotionVectorSource() {
   _motionVectorOrigin = nullptr;
 }
 
-void GeometryTranslator::ClearUnwrittenKeys(Int32 step) {
-  static const OtString kVlist("vlist");
-  static const OtString kNlist("nlist");
-  OtNode* node = AbstractGeometryTranslator::GetNode();
-  if (!node || step < 0 || step >= _freshKeys) return;
-  auto clear = [&](const OtString& name, uint32_t written) {
-    OtArray* array = OxNodeGetArray(node, name);
-    const uint32_t n = OxArrayGetNumElements(array);
-    if (!array || written >= n || step >= OxArrayGetNumKeys(array)) return;
-    MappedOxArray mapped(array);
-    OtVector* key = mapped.As<OtVector>() + static_cast<size_t>(step) * n;
-    std::fill(key + written, key + n, OtVector{0.0f, 0.0f, 0.0f});
-  };
-  clear(kVlist, _pointsWritten);
-  clear(kNlist, _normalsWritten);
-}
-
 void GeometryTranslator::Export(Int32 step) {
   const uint64_t started = OxProfileCounter();
-  _pointsWritten = _normalsWritten = 0;
   [&] {
     if (IsRenderedAsPoints() || !GetNode() || !GetGeometryObject()) return;
     AbstractGeometryTranslator::Export(step);
@@ -333,6 +304,7 @@ void GeometryTranslator::Export(Int32 step) {
       if (step == 0) {
         static const OtString kSmoothing("smoothing");
         static const OtString kStepSize("step_size");
+        ExportVertexMaps();
         ExportStickTexturePref();
         ExportReferencePose();
         OxNodeSetBool(GetNode(), kSmoothing, true);
@@ -358,103 +330,38 @@ void GeometryTranslator::Export(Int32 step) {
       ExportUVSets(false, true);
     }
   }();
-  ClearUnwrittenKeys(step);
   const uint64_t ended = OxProfileCounter();
   if (ended != started) OxProfileUpdate(started, ended, "virtual void GeometryTranslator::Export(int)", GetNode());
 }
 
-// One key of the host's Phong normals, and at step 0 their "nidxs": where they go and which
-// object gives them are worked out on the export's thread; the host makes them and they are
-// copied on a thread of their own for a big mesh (inline otherwise) until Finish.
-class GeometryTranslator::NormalsExport {
-public:
-  NormalsExport(GeometryTranslator& owner, Int32 step) : _owner(owner) {
-    static const OtString kNlist("nlist");
-    PolygonObject* object = owner._polygonObject;
-    OtArray* nlist = OxNodeGetArray(owner.GetNode(), kNlist);
-    if (!nlist || OxArrayGetNumElements(nlist) == 0 || !object || step < 0 || step >= OxArrayGetNumKeys(nlist)) return;
-    // An object without a phong tag gets its normals from a clone smoothed everywhere, so
-    // that the user's object is never changed.
-    const PolygonObject* source = object;
-    if (!object->GetTag(Tphong)) {
-      _clone = static_cast<PolygonObject*>(object->GetClone(COPYFLAGS_NONE));
-      if (!_clone) return;
-      if (BaseTag* phong = _clone->MakeTag(Tphong)) {
-        phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, true);
-        phong->GetDataInstance()->SetFloat(PHONGTAG_PHONG_ANGLE, 0.0);
-      }
-      source = _clone;
+bool GeometryTranslator::ExportNormals(Int32 step) {
+  static const OtString kNlist("nlist");
+  PolygonObject* object = _polygonObject;
+  OtArray* nlist = OxNodeGetArray(GetNode(), kNlist);
+  if (!nlist || OxArrayGetNumElements(nlist) == 0 || !object || step < 0 || step >= OxArrayGetNumKeys(nlist))
+    return false;
+  // An object without a phong tag gets its normals from a clone smoothed everywhere, so that
+  // the user's object is never changed.
+  const PolygonObject* source = object;
+  std::unique_ptr<PolygonObject, HostObjectFree> clone;
+  if (!object->GetTag(Tphong)) {
+    clone.reset(static_cast<PolygonObject*>(object->GetClone(COPYFLAGS_NONE)));
+    if (!clone) return false;
+    if (BaseTag* phong = clone->MakeTag(Tphong)) {
+      phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, true);
+      phong->GetDataInstance()->SetFloat(PHONGTAG_PHONG_ANGLE, 0.0);
     }
-    const uint32_t n = OxArrayGetNumElements(nlist);
-    _mapped = std::make_unique<MappedOxArray>(nlist);
-    OtVector* data = _mapped->As<OtVector>() + static_cast<size_t>(step) * n;
-    // Face vertex i takes normal i; any past the normals (a mesh that grew) the last one.
-    const auto faceVertices = static_cast<uint32_t>(std::max<Int32>(owner._faceVertexCount, 0));
-    uint32_t* indices = nullptr;
-    if (step == 0) {
-      _indices = OxArrayAllocate(faceVertices, 1, OX_TYPE_UINT);
-      if (_indices) {
-        _mappedIndices = std::make_unique<MappedOxArray>(_indices);
-        indices = _mappedIndices->As<uint32_t>();
-      }
-    }
-    auto copy = [this, source, polygons = owner._polygons, count = owner._polygonCount, data, n] {
-      try {
-        _written = CopyPhongNormals(source, polygons, count, data, n);
-      } catch (const std::exception&) {
-        _written = -1;  // no memory for the host's normals: the mesh goes without
-      }
-    };
-    bool started = false;
-    if (owner._faceVertexCount >= kNormalsThreadFaceVertices) {
-      try {
-        _thread = std::thread(copy);
-        started = true;
-      } catch (const std::system_error&) {
-        // No thread to be had: made here instead.
-      }
-    }
-    if (!started) copy();
-    // The indices meanwhile, here (kept only if the normals are made).
-    if (indices) {
-      const uint32_t within = std::min(faceVertices, n);
-      for (uint32_t i = 0; i < within; ++i) indices[i] = i;
-      for (uint32_t i = within; i < faceVertices; ++i) indices[i] = n - 1;
-    }
+    source = clone.get();
   }
-  NormalsExport(const NormalsExport&) = delete;
-  NormalsExport& operator=(const NormalsExport&) = delete;
-  ~NormalsExport() { Finish(); }
-
-  // Waits for the normals; when the key holds them, sets the owner's _normalsWritten and
-  // the node's "nidxs" (at step 0).
-  void Finish() {
-    static const OtString kNidxs("nidxs");
-    if (_thread.joinable()) _thread.join();
-    _mapped.reset();
-    _mappedIndices.reset();
-    if (_clone) {
-      BaseObject* doomed = _clone;
-      BaseObject::Free(doomed);
-      _clone = nullptr;
-    }
-    if (_written >= 0) _owner._normalsWritten = static_cast<uint32_t>(_written);
-    if (_indices && _written >= 0)
-      OxNodeSetArray(_owner.GetNode(), kNidxs, _indices);
-    else if (_indices)
-      OxArrayDestroy(_indices);
-    _indices = nullptr;
+  const uint32_t n = OxArrayGetNumElements(nlist);
+  MappedOxArray mapped(nlist);
+  OtVector* data = mapped.As<OtVector>() + static_cast<size_t>(step) * n;
+  try {
+    return CopyPhongNormals(source, _polygons, _polygonCount, data, n) >= 0;
+  } catch (const std::exception&) {
+    return false;  // no memory for the host's normals: the mesh goes without
   }
-
-private:
-  GeometryTranslator& _owner;
-  PolygonObject* _clone = nullptr;
-  std::unique_ptr<MappedOxArray> _mapped;
-  OtArray* _indices = nullptr;  // owned until Finish hands it to the node
-  std::unique_ptr<MappedOxArray> _mappedIndices;
-  int64_t _written = -1;
-  std::thread _thread;
-};
+}
 
 void GeometryTranslator::ExportGeometry(Int32 step) {
   static const OtString kNsides("nsides");
@@ -463,9 +370,8 @@ void GeometryTranslator::ExportGeometry(Int32 step) {
   static const OtString kVlist("vlist");
   if (step > 0 && !HasDeformationMotion()) return;
   OtNode* node = GetNode();
-  // The normals first: a big mesh's are made on their own thread while the rest is written.
-  NormalsExport normals(*this, step);
   ExportPoints(step);
+  const bool hasNormals = ExportNormals(step);
 
   if ((_pointCount != _preparedPointCount || _faceVertexCount != _preparedFaceVertexCount ||
        _polygonCount != _preparedPolygonCount) &&
@@ -519,6 +425,24 @@ void GeometryTranslator::ExportGeometry(Int32 step) {
   OxNodeSetArray(node, kNsides, nsides);
   OxNodeSetArray(node, kVidxs, vidxs);
 
+  if (hasNormals) {
+    // Face vertex i takes normal i; any past the normals (a mesh that grew) the last one.
+    static const OtString kNlist("nlist");
+    static const OtString kNidxs("nidxs");
+    const uint32_t normalCount = OxArrayGetNumElements(OxNodeGetArray(node, kNlist));
+    const auto faceVertices = static_cast<uint32_t>(std::max<Int32>(_faceVertexCount, 0));
+    if (OtArray* nidxs = OxArrayAllocate(faceVertices, 1, OX_TYPE_UINT)) {
+      {
+        MappedOxArray mapped(nidxs);
+        uint32_t* indices = mapped.As<uint32_t>();
+        const uint32_t within = std::min(faceVertices, normalCount);
+        for (uint32_t i = 0; i < within; ++i) indices[i] = i;
+        for (uint32_t i = within; i < faceVertices; ++i) indices[i] = normalCount - 1;
+      }
+      OxNodeSetArray(node, kNidxs, nidxs);
+    }
+  }
+
   if (_shaderIndices) {
     // "shidxs" holds bytes: a selection entry past 255 cannot be addressed and would take
     // another entry's shader; such polygons keep the main shader, with one warning.
@@ -539,10 +463,6 @@ void GeometryTranslator::ExportGeometry(Int32 step) {
                          ObjectName(GetGeometryObject()).c_str());
   }
   ExportUVSets(true, true);
-  // The vertex maps too are written while a big mesh's normals are made.
-  ExportVertexMaps();
-
-  normals.Finish();
 }
 
 void GeometryTranslator::ExportPoints(Int32 step) {
@@ -559,7 +479,6 @@ void GeometryTranslator::ExportPoints(Int32 step) {
   OtVector* data = mapped.As<OtVector>() + static_cast<size_t>(step) * n;
   const uint32_t count = std::min(n, static_cast<uint32_t>(std::max<Int32>(_pointCount, 0)));
   for (uint32_t i = 0; i < count; ++i) ConvertVectorToOx(_points[i], data[i], true, scale);
-  _pointsWritten = count;
 }
 
 void GeometryTranslator::ExportUVSets(bool main, bool extra) {
@@ -724,7 +643,6 @@ void GeometryTranslator::BuildShaderIndices() {
 
 void GeometryTranslator::StoreDirtySnapshot() {
   AbstractGeometryTranslator::StoreDirtySnapshot();
-  _freshKeys = 0;
   BaseObject* subdivision = FindSubdivisionSurface();
   _subdivisionDirty = subdivision ? static_cast<Int32>(subdivision->GetDirty(DIRTYFLAGS_DATA)) : 0;
   BaseObject* source = GetOverrideObject() ? GetOverrideObject() : GetGeometryObject();

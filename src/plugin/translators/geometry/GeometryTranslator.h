@@ -77,8 +77,9 @@ public:
   // Points of the copy taken at the frame time, moved along the motion vectors of its vertex
   // maps by the step's time offset: every key keeps the copy's topology.
   void ExportMotionVectorPoints(Int32 step);
-  // The host's Phong normals into the step's key of "nlist" (GeometryTranslator.cpp).
-  class NormalsExport;
+  // The host's Phong normals into the step's key of "nlist"; false when there is no key to
+  // fill or the host gives none.
+  bool ExportNormals(Int32 step);
   void ExportUVSets(bool main, bool extra);
   void ExportUVSet(UVWTag* tag, bool main, const std::string& name);
   // UVs of the texture tag that the object tag names for generated UVs, projected onto the
@@ -115,9 +116,6 @@ private:
   // A tag on the geometry object or one of its cache parents.
   bool HasTagUpCacheChain(Int32 type) const;
   bool UsesMotionVectors();
-  // Zeroes what the step left unwritten of its key of "vlist" and "nlist" while they are the
-  // uncleared arrays of PrepareMotionKeys.
-  void ClearUnwrittenKeys(Int32 step);
 
   Int32 _subdivisionDirty = 0;
   ObjectDirtyStamp _cacheStamp;
@@ -138,11 +136,6 @@ private:
   Int32 _preparedPointCount = 0;
   Int32 _preparedFaceVertexCount = 0;
   Int32 _preparedPolygonCount = 0;
-  // Keys of the "vlist" and "nlist" that PrepareMotionKeys made without clearing (0 once the
-  // export is stored), and how many leading elements of its key the current step wrote.
-  uint8_t _freshKeys = 0;
-  uint32_t _pointsWritten = 0;
-  uint32_t _normalsWritten = 0;
   // Copy of the polygon object at the frame time (owned, freed through the host) and the
   // object it was taken from.
   std::unique_ptr<PolygonObject, HostObjectFree> _motionVectorSource;

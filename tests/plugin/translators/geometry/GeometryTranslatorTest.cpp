@@ -239,8 +239,8 @@ TEST_F(GeometryTest, AMeshGrowingAfterPreparationWritesOnlyThePreparedArrays) {
   EXPECT_EQ(RendererMessageCount("has changing topology"), 1);
 }
 
-// "vlist" and "nlist" are made uncleared and filled by the export: whatever the export
-// cannot fill (a mesh that shrank or lost its polygons since the preparation) is zero.
+// "vlist" and "nlist" are prepared zeroed: whatever the export cannot fill (a mesh that
+// shrank or lost its polygons since the preparation) stays zero.
 TEST_F(GeometryTest, WhatAnExportCannotFillOfThePreparedKeysIsZero) {
   struct Case {
     const char* what;
@@ -254,13 +254,6 @@ TEST_F(GeometryTest, WhatAnExportCannotFillOfThePreparedKeysIsZero) {
     OtNode* node = translator.GetNode();
     ASSERT_NE(node, nullptr);
     translator.PrepareMotionKeys(1);
-    // No value the arrays start with is a zero.
-    for (const char* name : {"vlist", "nlist"}) {
-      OtArray* array = OxNodeGetArray(node, name);
-      auto* values = static_cast<float*>(OxArrayMap(array));
-      std::fill(values, values + OxArrayGetDataSize(array) / sizeof(float), 7.0f);
-      OxArrayUnmap(array);
-    }
     mesh->ResizeObject(c.points, c.polygons);
     translator.Export(0);
     const std::vector<OtVector> points = Vectors(node, "vlist"), normals = Vectors(node, "nlist");
@@ -278,8 +271,7 @@ TEST_F(GeometryTest, WhatAnExportCannotFillOfThePreparedKeysIsZero) {
   }
 }
 
-// A mesh big enough that its normals are made on a thread of their own while the other
-// arrays are written, and that its per-corner arrays are written in several pieces: they are
+// A mesh big enough that its per-corner arrays are written in several pieces: they are
 // still the host's Phong normals and the tag's colours in the renderer's winding (quad a, d,
 // c, b; triangle c, b, a), z negated, each face vertex indexing its own.
 TEST_F(GeometryTest, ABigMeshGetsTheHostsNormalsInItsWinding) {
