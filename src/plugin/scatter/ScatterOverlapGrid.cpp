@@ -32,7 +32,6 @@ void ScatterOverlapGrid::Reset() {
   _sphereOnly = false;
   _shapes.clear();
   _boxes.clear();
-  _centres.clear();
   _cellEntries.clear();
   _cellHeads.Clear(0);
   for (int a = 0; a < 3; ++a) {
@@ -56,8 +55,7 @@ void ScatterOverlapGrid::SetShapeBounds(std::vector<ScatterShapeBounds> shapes, 
 
 void ScatterOverlapGrid::FillPointBoxes(const ScatterPointData& points, size_t first) {
   if (_method == kRadius) {
-    if (_centres.size() < first + points.count) _centres.resize(first + points.count);
-    for (UInt32 i = 0; i < points.count; ++i) _centres[first + i] = points.matrices[i].off;
+    FillCubeBoxes(points, _halfRadius, _boxes, first);
   } else if (_method == kShapeBounds) {
     FillShapeBoxes(points, _shapes, _scaleMode, _boxes, first);
   } else if (_boxes.size() < first + points.count) {
@@ -66,19 +64,12 @@ void ScatterOverlapGrid::FillPointBoxes(const ScatterPointData& points, size_t f
 }
 
 void ScatterOverlapGrid::Bounds(size_t t, Vector& lo, Vector& hi) const {
-  if (_method == kRadius) {
-    // The cube of the radius around the centre.
-    const Vector half(_halfRadius, _halfRadius, _halfRadius);
-    lo = _centres[t] - half;
-    hi = _centres[t] + half;
-  } else {
-    lo = _boxes[t].minimum;
-    hi = _boxes[t].maximum;
-  }
+  lo = _boxes[t].minimum;
+  hi = _boxes[t].maximum;
 }
 
 void ScatterOverlapGrid::Build() {
-  const size_t count = _method == kRadius ? _centres.size() : _boxes.size();
+  const size_t count = _boxes.size();
   // A box is about as large as half a cell: it touches about three cells. Sized for that
   // from the start, neither the table nor the entries grow through copies at a million points.
   _cellHeads.Clear(kCellsPerBox * count);
@@ -91,11 +82,9 @@ void ScatterOverlapGrid::Build() {
   for (size_t t = 0; t < count; ++t) {
     Vector lo, hi;
     Bounds(t, lo, hi);
-    // The extent spans the corners (single precision); a radius box's corners span its bounds.
-    const Vector bounds[2] = {lo, hi};
-    const Vector* corners = _method == kRadius ? bounds : _boxes[t].corners;
-    const int cornerCount = _method == kRadius ? 2 : 8;
-    for (int k = 0; k < cornerCount; ++k)
+    // The extent spans the corners (single precision).
+    const Vector* corners = _boxes[t].corners;
+    for (int k = 0; k < 8; ++k)
       for (int a = 0; a < 3; ++a) {
         const Float64 value = static_cast<Float32>(Component(corners[k], a));
         _minimum[a] = std::min(_minimum[a], value);
@@ -125,7 +114,7 @@ Int32 ScatterOverlapGrid::CellIndex(Float64 value, int axis) const {
 }
 
 bool ScatterOverlapGrid::Overlap(size_t t, size_t other) const {
-  if (_method == kRadius) return (_centres[t] - _centres[other]).GetSquaredLength() < _radiusSquared;
+  if (_method == kRadius) return (_boxes[t].centre - _boxes[other].centre).GetSquaredLength() < _radiusSquared;
   if (_method != kShapeBounds) return false;
   return OverlapBoxes(_boxes[t], _boxes[other]);
 }

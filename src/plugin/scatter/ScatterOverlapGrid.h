@@ -4,8 +4,7 @@
 //
 // Only occupied cells are kept (a table from the cell key to the cell's last entry, the entries
 // chained in one array): a grid of up to 1000 cells per axis would otherwise hold up to 10^9
-// lists. The radius method needs nothing of a box but its centre, so it keeps only centres:
-// a full box per point would make millions of points stream gigabytes.
+// lists.
 #pragma once
 #include <vector>
 
@@ -28,7 +27,8 @@ public:
   void SetRadius(Float64 radius);
   // Shape-bounds method with the box type (the overlap scale mode).
   void SetShapeBounds(std::vector<ScatterShapeBounds> shapes, Int32 scaleMode);
-  // Boxes (centres for the radius method) of the points from test index first on.
+  // Boxes of the points from test index first on: cubes for the radius method, shape boxes
+  // for the shape-bounds method.
   void FillPointBoxes(const ScatterPointData& points, size_t first);
   // Sizes the grid to the boxes filled so far.
   void Build();
@@ -56,8 +56,7 @@ private:
   Int32 _scaleMode = 0;
   bool _sphereOnly = false;
   std::vector<ScatterShapeBounds> _shapes;
-  std::vector<ScatterPointBox> _boxes;  // shape-bounds method
-  std::vector<Vector> _centres;         // radius method
+  std::vector<ScatterPointBox> _boxes;
   Float64 _minimum[3] = {0.0, 0.0, 0.0};
   Float64 _maximum[3] = {0.0, 0.0, 0.0};
   Float64 _cellsPerUnit[3] = {0.0, 0.0, 0.0};
