@@ -111,7 +111,8 @@ void SetVColorPortValue(BaseContainer& request) {
   OstrelGraphShaderNode node(found->node);
   const OstrelShaderParam param = PortParam(found->portId);
   const Vector value = request.GetVector(kVColorRequestValue);
-  // A request without a type keeps the port's own (1, a colour, when it has none).
+  // A request without a type keeps the port's own (1, a colour, when it has none): stored as 0,
+  // neither colour nor vector, a vector port's value was then colour-managed in the render.
   Vector current;
   Int32 type = 1;
   if (request.GetDataPointer(kVColorRequestType)) type = request.GetInt32(kVColorRequestType);
