@@ -57,6 +57,8 @@ OstrelOperatorExporter::OstrelOperatorExporter(const Filename& file, BaseObject*
   SetFrameRange(0, 0, 1, 0);
   SetExportPerObject(false);
   AddSelectedObject(object, false);
+  // Exported from the object's own document, not a copy: in a copy no translator belongs to
+  // the master's root kept above, and the file named no target operator.
   SetDocument(object ? object->GetDocument() : nullptr, false);
 }
 
