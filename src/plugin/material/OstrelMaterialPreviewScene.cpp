@@ -50,8 +50,12 @@ constexpr Int32 kOwnSceneMask = SHADER_CLASS_TOON | SHADER_CLASS_VOLUME | SHADER
 
 constexpr Int32 kVolumeStepScale = 3000;
 
-// Renderer settings the preview takes from the active document, copied as they are.
-constexpr Int32 kCopiedRendererSettings[] = {ParamIds::kOptionsTextureSearchpath, 2111, kColorManagerKindId, 1109, 1154};
+// Renderer settings the preview takes from the active document besides the colour manager's
+// kind: the texture search path, the display view and the alternate view (texts), and the
+// texture subfolder search (a switch).
+constexpr Int32 kCopiedTextSettings[] = {ParamIds::kOptionsTextureSearchpath, 1109, 1154};
+constexpr Int32 kCopiedSwitchSettings[] = {2111};
+
 // The spaces the preview scene's materials are converted between for an OCIO document.
 constexpr const char* kPreviewInputSpace = "sRGB";
 constexpr const char* kPreviewRenderingSpace = "scene-linear Rec.709-sRGB";
@@ -114,8 +118,12 @@ void CopyRendererSettings(BaseDocument* active, BaseDocument* preview) {
   if (!to) return;
   const BaseContainer* from = RendererSettings(active, true);
   if (!from) return;
-  for (Int32 id : kCopiedRendererSettings)
-    if (const GeData* value = from->GetDataPointer(id)) to->SetData(id, *value);
+  // The values the active document renders with, its defaults where it stores none.
+  for (Int32 id : kCopiedTextSettings) to->SetString(id, from->GetString(id));
+  for (Int32 id : kCopiedSwitchSettings) to->SetBool(id, from->GetBool(id));
+  // Read as the render reads it: a kind of 0 names no colour manager, and the preview then
+  // rendered unmanaged where the document's render takes the default manager.
+  to->SetInt32(kColorManagerKindId, from->GetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault));
   // Other managers' parameters keep the preview renderer's own values.
   CopyShownColorManagerSettings(*from, *to);
   // The mode the active document renders with: a deferring setting (3) names the

@@ -265,6 +265,29 @@ TEST_F(PreviewScene, ADeferringTextureModePreviewsWithThePreferencesMode) {
   EXPECT_EQ(previewed, 1) << "the preferences' mode 2, as the preview takes it";
 }
 
+// The preview renders with the settings the document renders with, its defaults included:
+// a setting the document does not store replaces the preview scene's own.
+TEST_F(PreviewScene, APreviewTakesTheDocumentsRenderSettingsWhereItStoresNone) {
+  RenderData* active = doc->GetActiveRenderData();
+  ASSERT_NE(active, nullptr);
+  BaseVideoPost* renderer = active->FindVideoPost(kRendererVideoPost);
+  if (!renderer) {
+    renderer = BaseVideoPost::Alloc(kRendererVideoPost);
+    active->InsertVideoPost(renderer);
+  }
+  for (Int32 id : {2111, 1107, 1109, 1154}) renderer->GetDataInstance()->RemoveData(id);
+  BaseContainer* own = preview->GetActiveRenderData()->FindVideoPost(kRendererVideoPost)->GetDataInstance();
+  own->SetBool(2111, true);
+  own->SetInt32(1107, 12345);
+  own->SetString(1109, String("Scene view"));
+  own->SetString(1154, String("Scene alternate"));
+  SetupPreviewScene(material, 2, preview, 1.0);
+  EXPECT_FALSE(Renderer()->GetBool(2111, true));
+  EXPECT_EQ(Renderer()->GetInt32(1107), NameId("color_manager_default")) << "the default manager, as the render takes it";
+  EXPECT_EQ(Renderer()->GetString(1109), String());
+  EXPECT_EQ(Renderer()->GetString(1154), String());
+}
+
 TEST_F(PreviewScene, AnOcioDocumentConvertsTheScenesOwnMaterialsOnce) {
   BaseContainer colour;
   colour.SetInt32(50050, 1);
