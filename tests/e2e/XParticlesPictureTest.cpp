@@ -2,6 +2,7 @@
 // beside the renderer's: an emitter's particles fly up from it in their own colour, and the
 // particles of a group render through the group object, in the colour its particle material
 // gives them; particles of a group that has no object stay with their emitter, which is said.
+// Its fluid simulation object renders its grids: a ball of smoke in front of a red wall.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +26,7 @@ namespace {
 constexpr int kEmitter = 1027133;
 constexpr int kGroup = 1029007;
 constexpr int kParticleMaterial = 1027417;
+constexpr int kFluidSimulation = 1039162;
 
 // An emitter 100 units below the middle, its +z axis turned up, sending 30 particles a
 // second up at 100 units a second from a square 40 units wide.
@@ -118,6 +120,37 @@ TEST_F(XParticlesPicture, ParticlesOfAGroupWithoutObjectStayWithTheirEmitterAndA
   EXPECT_NE(lines.find("Lonely: X-Particles group 2 has no group object; its particles render with the emitter"),
             std::string::npos)
       << lines;
+}
+
+// The simulation's grid is a cube 128 units wide round its place, its smoke a ball in it 100
+// units across: the red wall behind shows dark through the ball, and as it is round the
+// cube's corners beside it.
+TEST_F(XParticlesPicture, AFluidSimulationShowsItsBallOfSmokeInFrontOfAWall) {
+  json document = testsupport::CameraAndLightDocument("xparticles");
+  document["materials"] = testsupport::RedMaterials();
+  document["objects"].push_back(
+      {{"type", "polygon"},
+       {"name", "Wall"},
+       {"points", {{-400, -300, 150}, {400, -300, 150}, {400, 300, 150}, {-400, 300, 150}}},
+       {"polygons", {{3, 2, 1, 0}}},
+       {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}})}});
+  document["objects"].push_back({{"type", kFluidSimulation},
+                                 {"name", "Blast"},
+                                 {"position", {60, 0, 0}},
+                                 {"parameters", {{"1000", 32}, {"1001", 4.0}}}});
+  std::string lines;
+  const testsupport::Picture picture = Render(document, 0, "simulation", lines);
+  ASSERT_TRUE(picture);
+  // The camera's 160 pixels show 600 units across at the simulation's distance (a 36 mm lens
+  // on a 36 mm film, 600 units away).
+  const double unitsPerPixel = 600.0 / 160.0;
+  const auto pixel = [&](double x, double y) {
+    return testsupport::PixelAt(picture, static_cast<Int32>(80 + x / unitsPerPixel), static_cast<Int32>(60 - y / unitsPerPixel));
+  };
+  const testsupport::Rgb middle = pixel(60, 0), corner = pixel(60 + 58, 58), wall = pixel(-200, 0);
+  EXPECT_GT(wall.r, 40) << lines;
+  EXPECT_LT(middle.r * 2, wall.r) << "the smoke hides the wall\n" << lines;
+  EXPECT_EQ(corner.r, wall.r) << "the ball leaves the grid's corners clear";
 }
 
 }  // namespace xparticles_picture_test

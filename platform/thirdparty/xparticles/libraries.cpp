@@ -5,6 +5,7 @@
 
 #include "c4d.h"
 #include "emitter.h"
+#include "explosia.h"
 #include "material.h"
 #include "xparticles_ids.h"
 
@@ -31,10 +32,23 @@ struct Table {
 
 String VersionString() { return String(kVersion); }
 const char* VersionText() { return kVersion; }
-// This plug-in makes no trails and no fluid grids: no tag or object has any.
+// This plug-in makes no trails: no tag has any.
 Int32 TrailPointCount(BaseTag*) { return 0; }
 const void* TrailPoints(BaseTag*) { return nullptr; }
-const Float32* GridChannel(BaseObject*, Int32, Float64*, Int64*, Int64*, Int64*, Int64*, Int64*, Int64*) { return nullptr; }
+
+const Float32* GridChannel(BaseObject* object, Int32 channel, Float64* voxelSize, Int64* originX, Int64* originY,
+                           Int64* originZ, Int64* sizeX, Int64* sizeY, Int64* sizeZ) {
+  ExplosiaData* data = ExplosiaOf(object);
+  GridShape shape;
+  const Float32* values = data ? data->Channel(object, channel, shape) : nullptr;
+  if (!values) return nullptr;
+  Int64* outs[6] = {originX, originY, originZ, sizeX, sizeY, sizeZ};
+  const Int64 ins[6] = {shape.origin[0], shape.origin[1], shape.origin[2], shape.size[0], shape.size[1], shape.size[2]};
+  for (int i = 0; i < 6; ++i)
+    if (outs[i]) *outs[i] = ins[i];
+  if (voxelSize) *voxelSize = shape.voxelSize;
+  return values;
+}
 
 // ---- The particle library. A handle is the address of a record of its emitter's list.
 

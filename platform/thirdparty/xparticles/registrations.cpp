@@ -2,6 +2,7 @@
 
 #include "c4d.h"
 #include "emitter.h"
+#include "explosia.h"
 #include "material.h"
 #include "xparticles_ids.h"
 
@@ -29,6 +30,7 @@ struct SamplingVideoPost : VideoPostData {
 
 bool RegisterElementTypes() {
   return RegisterObjectPlugin(kEmitterId, String("xpEmitter"), 0, &EmitterData::Alloc, String("Oxpemitter"), nullptr, 0) &&
+         RegisterObjectPlugin(kExplosiaId, String("xpExplosiaFX"), 0, &ExplosiaData::Alloc, String("Oxpexplosia"), nullptr, 0) &&
          RegisterObjectPlugin(kGroupId, String("xpGroup"), 0, &GroupData::Alloc, String("Oxpgroup"), nullptr, 0) &&
          RegisterMaterialPlugin(kMaterialId, String("xpMaterial"), 0, &MaterialSampling::Alloc, String("Mxpmaterial"), 0) &&
          RegisterVideoPostPlugin(kVideoPostId, String("xpSampling"), 0, &SamplingVideoPost::Alloc, String(), 0, 0);

@@ -1,4 +1,5 @@
-// The particle plug-in's element types: emitter, group, material and video post.
+// The particle plug-in's element types: emitter, fluid simulation, group, material
+// and video post.
 #pragma once
 
 namespace xparticles {

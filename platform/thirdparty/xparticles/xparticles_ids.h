@@ -9,6 +9,7 @@ enum : Int32 {
   kEmitterId = 1027133,
   kGroupId = 1029007,
   kMaterialId = 1027417,
+  kExplosiaId = 1039162,
   kVideoPostId = 1030488,
   kSystemLibraryId = 1055351,
   kParticleLibraryId = 1029633,
@@ -28,6 +29,14 @@ enum : Int32 {
 
 // The group object's id (its description "Oxpgroup"), which its emitters' group id names.
 enum : Int32 { kGroupIdParameter = 34020 };
+
+// The fluid simulation object's parameters (its description "Oxpexplosia").
+enum : Int32 {
+  kExplosiaResolution = 1000,  // voxels along each side of its grid
+  kExplosiaVoxelSize = 1001,   // host units
+  kExplosiaSmoke = 1002,       // the smoke's density inside its ball
+  kExplosiaRise = 1003,        // the upward speed of its gas, host units a second
+};
 
 // The material's parameters (its description "Mxpmaterial").
 enum : Int32 {
