@@ -97,6 +97,7 @@ struct GradientKnot {
 };
 
 class Gradient;
+struct InitRenderStruct;
 
 // A gradient prepared for lookups.
 class GradientRenderData {
@@ -123,6 +124,9 @@ public:
   void FlushKnots() { _knots.clear(); }
   Bool CopyTo(Gradient* dest) const;
   GradientRenderData* PrepareRenderData() const { return new GradientRenderData(*this); }
+  // Prepared for the render the set-up describes (what a shader's InitRender hands on); the
+  // knots' colours stay in the document's working space, as the render's parameter colours do.
+  GradientRenderData* PrepareRenderData(const InitRenderStruct& irs) const;
   static void FreeRenderData(GradientRenderData*& data) { delete data; data = nullptr; }
   friend Bool operator==(const Gradient& a, const Gradient& b) { return a._knots == b._knots; }
 

@@ -222,10 +222,10 @@ std::unique_ptr<ViewportSampler> BuildMixShader(const NodeParameters& p) {
   return record;
 }
 
-std::unique_ptr<ViewportSampler> BuildRampRgb(const NodeParameters& p) {
+std::unique_ptr<ViewportSampler> BuildRampRgb(const NodeParameters& p, const InitRenderStruct& irs) {
   auto record = std::make_unique<RampRgbSampler>();
   record->gradient = static_cast<const Gradient*>(p.Data().GetCustomDataType(1100, CUSTOMDATATYPE_GRADIENT));
-  if (record->gradient) record->renderData.reset(record->gradient->PrepareRenderData());
+  if (record->gradient) record->renderData.reset(record->gradient->PrepareRenderData(irs));
   record->type = p.PlainInt("type");
   record->input = p.Float("input");
   return record;
@@ -434,7 +434,7 @@ Vector ComplexIorPresetColor(Int32 material) {
 }
 
 std::unique_ptr<ViewportSampler> BuildSamplerRecord(const OstrelViewportShader& shader, GvNode* node, Int32 nodeType,
-                                                    const InitRenderStruct*) {
+                                                    const InitRenderStruct* irs) {
   struct Row {
     Int32 type;
     const char* entry;
@@ -488,7 +488,10 @@ std::unique_ptr<ViewportSampler> BuildSamplerRecord(const OstrelViewportShader& 
     case EntryIds::kLayerShader: return BuildLayerShader(p);
     case EntryIds::kMixRgba: return BuildMixRgba(p);
     case EntryIds::kMixShader: return BuildMixShader(p);
-    case EntryIds::kRampRgb: return BuildRampRgb(p);
+    case EntryIds::kRampRgb: {
+      const InitRenderStruct defaults;
+      return BuildRampRgb(p, irs ? *irs : defaults);
+    }
     case EntryIds::kRampFloat: return BuildRampFloat(p);
     case EntryIds::kColorCorrect: return BuildColorCorrect(p);
     case EntryIds::kStandard:

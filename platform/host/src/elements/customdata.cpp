@@ -170,6 +170,8 @@ GradientRenderData::GradientRenderData(const Gradient& gradient) {
   std::stable_sort(_sorted.begin(), _sorted.end(), [](const GradientKnot& a, const GradientKnot& b) { return a.pos < b.pos; });
 }
 
+GradientRenderData* Gradient::PrepareRenderData(const InitRenderStruct&) const { return PrepareRenderData(); }
+
 Vector GradientRenderData::CalcGradientPixel(Float position) const {
   if (_sorted.empty()) return Vector();
   auto colour = [](const GradientKnot& k) { return k.col * k.brightness; };
