@@ -1,17 +1,21 @@
-// The `host` program's viewport view of node materials (-viewport): the plug-in's viewport
-// material names the parameters a texture feeds, its texture request names its provider,
-// and the provider's swatch of the feeding node is the texture the viewport draws with, read
-// back by the image library.
+// The `host` program's viewport view of materials (-viewport), read back by the image library.
+// A node material: the plug-in's viewport material names the parameters a texture feeds, its
+// texture request names its provider, and the provider's swatch of the feeding node is the
+// texture the viewport draws with. A shader-network material: the textured view asks it for its
+// texture, which it samples from the network on its viewport port on the CPU.
 #include <gtest/gtest.h>
 
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imagebufalgo.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "plugin/util/values/HashName.h"
 #include "support/ProgramRun.h"
 #include "support/RenderScript.h"
 
@@ -82,6 +86,143 @@ TEST(ViewportTextures, TheTexturedBaseColourIsDrawnWithTheFeedingNodesSwatch) {
   EXPECT_GT(stats.avg[0], 0.5) << "the flat node's red";
   EXPECT_LT(stats.avg[1], 0.5 * stats.avg[0]);
   EXPECT_LT(stats.avg[2], 0.5 * stats.avg[0]);
+}
+
+// ---- shader-network materials
+
+constexpr int kNetworkMaterial = 1033991, kRendererNode = 1033990, kColourRampNode = 1034229;
+constexpr int kNodeEntry = 200, kViewportRootPort = 537906863;
+
+// A node of the network: a renderer node of that entry, or an own node plug-in's (entry null).
+json NetworkNode(const std::string& name, int type, const char* entry, json parameters = json::object()) {
+  if (entry) parameters[std::to_string(kNodeEntry)] = NameId(entry);
+  return {{"type", type}, {"name", name}, {"position", {100, 100, 0}}, {"parameters", parameters}};
+}
+
+// A shader-network material whose viewport port is fed by the node.
+json NetworkMaterial(const std::string& name, const json& node) {
+  return {{"type", kNetworkMaterial},
+          {"name", name},
+          {"graph",
+           {{"nodes", json::array({node})},
+            {"connections",
+             json::array({{{"from", node["name"]}, {"output", 0}, {"to", nullptr}, {"input", kViewportRootPort}}})}}}};
+}
+
+json ImageNode(const fs::path& file) {
+  return NetworkNode("Image", kRendererNode, "image",
+                     {{std::to_string(NameId("image", "filename")), {{"file", file.string()}}}});
+}
+
+struct Texture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> pixels;  // RGB, row after row from the top
+  std::array<int, 3> At(int x, int y) const {
+    const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+    return {pixels[at], pixels[at + 1], pixels[at + 2]};
+  }
+};
+
+Texture ReadTexture(const fs::path& file) {
+  Texture texture;
+  OIIO::ImageBuf image(file.string());
+  if (!image.read(0, 0, true, OIIO::TypeDesc::UINT8)) {
+    ADD_FAILURE() << file << ": " << image.geterror();
+    return texture;
+  }
+  texture.width = image.spec().width;
+  texture.height = image.spec().height;
+  texture.pixels.resize(static_cast<size_t>(texture.width) * texture.height * 3);
+  image.get_pixels(OIIO::ROI(0, texture.width, 0, texture.height, 0, 1, 0, 3), OIIO::TypeDesc::UINT8,
+                   texture.pixels.data());
+  return texture;
+}
+
+// A 4 x 4 picture of four quadrants: green, blue above; white, orange (255, 128, 0) below.
+void WriteQuadrants(const fs::path& file) {
+  std::vector<unsigned char> pixels;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const std::array<unsigned char, 3> colour = y < 2 ? (x < 2 ? std::array<unsigned char, 3>{0, 255, 0}
+                                                                  : std::array<unsigned char, 3>{0, 0, 255})
+                                                         : (x < 2 ? std::array<unsigned char, 3>{255, 255, 255}
+                                                                  : std::array<unsigned char, 3>{255, 128, 0});
+      pixels.insert(pixels.end(), colour.begin(), colour.end());
+    }
+  OIIO::ImageBuf image(OIIO::ImageSpec(4, 4, 3, OIIO::TypeDesc::UINT8), pixels.data());
+  ASSERT_TRUE(image.write(file.string())) << image.geterror();
+}
+
+testsupport::ProgramRun ShowInViewport(const fs::path& folder, const json& materials) {
+  std::ifstream example(testsupport::kCubeExample);
+  json document = json::parse(example, nullptr, false);
+  EXPECT_FALSE(document.is_discarded());
+  for (const json& material : materials) document["materials"].push_back(material);
+  const fs::path source = folder / "network.json";
+  std::ofstream(source) << document.dump();
+  return testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-load", source.string(), "-viewport", (folder / "viewport").string()},
+      folder.string());
+}
+
+void ExpectPixel(const Texture& texture, int x, int y, std::array<int, 3> expected, const char* what) {
+  const std::array<int, 3> pixel = texture.At(x, y);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel[c], expected[c], 1) << what << " at " << x << ", " << y << " component " << c;
+}
+
+// u runs along a row, v down the rows: the texture's corners are the picture's, the orange
+// quadrant taken from display gamma to linear (128 gives 255 x (128/255)^2.2 = 55), and the
+// default ramp runs from black at u = 0 to white at u = 1.
+TEST(ViewportTextures, AShaderNetworkMaterialIsDrawnWithItsNetworkSampledOnTheCpu) {
+  const testsupport::RunFolder folder("viewport_network");
+  const fs::path picture = folder.path / "quadrants.png";
+  WriteQuadrants(picture);
+  const json ramp = NetworkNode("Ramp", kColourRampNode, nullptr, {{std::to_string(NameId("ramp_rgb", "type")), 1}});
+  const auto run = ShowInViewport(folder.path, {NetworkMaterial("Photo", ImageNode(picture)), NetworkMaterial("Ramp", ramp)});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_TRUE(HasLine(run.lines, "host: viewport texture of the material \"Photo\" saved to")) << Joined(run.lines);
+  EXPECT_FALSE(HasLine(run.lines, "WARNING")) << Joined(run.lines);
+
+  const Texture photo = ReadTexture(folder.path / "viewport" / "Photo.png");
+  ASSERT_EQ(photo.width, 64);
+  ASSERT_EQ(photo.height, 64);
+  ExpectPixel(photo, 2, 2, {0, 255, 0}, "green");
+  ExpectPixel(photo, 61, 2, {0, 0, 255}, "blue");
+  ExpectPixel(photo, 2, 61, {255, 255, 255}, "white");
+  ExpectPixel(photo, 61, 61, {255, 55, 0}, "orange");
+
+  const Texture gradient = ReadTexture(folder.path / "viewport" / "Ramp.png");
+  ASSERT_EQ(gradient.width, 64);
+  for (const int x : {0, 21, 42, 63}) {
+    const int level = static_cast<int>(x / 63.0 * 255.0);
+    ExpectPixel(gradient, x, 10, {level, level, level}, "the ramp");
+  }
+}
+
+// A missing file shows red and is named; a node the viewport has no formula for shows what
+// feeds its default input, black with nothing there, and is named; the host's own materials
+// are not asked.
+TEST(ViewportTextures, WhatTheViewportCannotShowHasADefinedColourAndALine) {
+  const testsupport::RunFolder folder("viewport_network_gaps");
+  const fs::path missing = folder.path / "missing.png";
+  const auto run = ShowInViewport(folder.path, {NetworkMaterial("Lost", ImageNode(missing)),
+                                                NetworkMaterial("Noisy", NetworkNode("Noise", kRendererNode, "noise"))});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_TRUE(HasLine(run.lines, "WARNING | The viewport texture of material \"Lost\" shows red for the image \"" +
+                                     missing.string() + "\": the file cannot be loaded"))
+      << Joined(run.lines);
+  EXPECT_TRUE(HasLine(run.lines, "The viewport texture of material \"Noisy\" shows the noise nodes by their default "
+                                 "inputs"))
+      << Joined(run.lines);
+  const Texture lost = ReadTexture(folder.path / "viewport" / "Lost.png");
+  const Texture noisy = ReadTexture(folder.path / "viewport" / "Noisy.png");
+  ASSERT_EQ(lost.width, 64);
+  ASSERT_EQ(noisy.width, 64);
+  for (const int at : {0, 31, 63}) {
+    ExpectPixel(lost, at, at, {255, 0, 0}, "the missing file");
+    ExpectPixel(noisy, at, at, {0, 0, 0}, "the noise node");
+  }
+  EXPECT_FALSE(fs::exists(folder.path / "viewport" / "Red.png")) << "the cube example's own material";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "PictureSave.h"
 #include "c4d.h"
+#include "hostapp/material_texture.h"
 #include "hostapp/viewport_material.h"
 #include "maxon/nodespaces.h"
 
@@ -47,6 +48,24 @@ bool SaveTexture(const maxon::PreviewImageProviderOutputImage& image, const std:
   return SavePictureFile(*bitmap, file, SAVEBIT_NONE);
 }
 
+// A material whose plug-in draws its own texture, as the textured view asks it to
+// (hostapp::RequestMaterialTexture); the texture the view then draws with is saved, the
+// host's grey when the plug-in declines.
+bool SaveMaterialTexture(BaseMaterial* material, BaseDocument* doc, const std::string& name, const std::string& folder) {
+  std::unique_ptr<BaseBitmap, BitmapDeleter> texture(BaseBitmap::Alloc());
+  if (!texture) {
+    ApplicationOutput("host: out of memory for the viewport texture of the material \"@\"", name);
+    return false;
+  }
+  const Int32 side = static_cast<Int32>(kTextureSize);
+  if (!hostapp::RequestMaterialTexture(material, doc, side, side, nullptr, texture.get()))
+    ApplicationOutput("host: the material \"@\" gives the viewport no texture; it is drawn in the host's grey", name);
+  const std::string file = folder + "/" + FilePart(name) + ".png";
+  if (!SavePictureFile(*texture, file, SAVEBIT_NONE)) return false;
+  ApplicationOutput("host: viewport texture of the material \"@\" saved to @", name, file);
+  return true;
+}
+
 }  // namespace
 
 bool SaveViewportTextures(BaseDocument* doc, const std::string& folder) {
@@ -56,8 +75,12 @@ bool SaveViewportTextures(BaseDocument* doc, const std::string& folder) {
   }
   const maxon::Id space = maxon::GetActiveNodeSpaceId();
   for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext()) {
-    if (!material->HasNodeSpace(space)) continue;
     const std::string name = material->GetName().GetUtf8();
+    if (!material->HasNodeSpace(space)) {
+      // The host's own materials are drawn from their channels; a plug-in's draws itself.
+      if (dynamic_cast<MaterialData*>(material->GetNodeData()) && !SaveMaterialTexture(material, doc, name, folder)) return false;
+      continue;
+    }
     hostapp::ViewportMaterialView view;
     std::string error;
     if (!hostapp::ShowMaterialInViewport(*material, space, kTextureSize, view, error)) {

@@ -76,7 +76,7 @@ struct Options {
   bool render = false;  // -render: the document is rendered; -load: only loaded
   std::string saveAs;
   std::string projectFolder;
-  std::string viewportFolder;  // -viewport: the node materials' viewport textures are saved there
+  std::string viewportFolder;  // -viewport: the materials' viewport textures are saved there
   bool help = false;
   std::string image;
   bool hasFrames = false;
@@ -162,7 +162,8 @@ const std::vector<OptionSpec>& OptionTable() {
        "with Assets does (after -save)",
        [](Options& o, char** v) { o.projectFolder = v[0]; return true; }},
       {"-viewport", {"DIR"},
-       "save the textures the viewport draws the node materials with into the folder, as MATERIAL_PARAMETER.png "
+       "save the textures the viewport draws the materials with into the folder: a node material's as "
+       "MATERIAL_PARAMETER.png, the one a plug-in's material draws itself with as MATERIAL.png "
        "(after -saveproject)",
        [](Options& o, char** v) { o.viewportFolder = v[0]; return true; }},
       {"-oimage", {"OUT"}, "the image file of a render (format by suffix)",
