@@ -20,8 +20,9 @@ outside a table is declared as a second name of a table's id or of any constant 
 SDK's headers (`kName = kTableName;`, `kName = BFH_LEFT;`): the id is used by its own name. A
 reader of a description table (one that includes it or names its element type, outside the
 elements' own folders) that declares one of its ids of four digits or more as a constant of its
-own is reported too. The numbers of NOT_IDS (a million,
-the largest Int32) are counts and bounds as often as ids and are not held to.
+own is reported too. So is a small host id of a family of PEER_FAMILIES (the image savers, the
+document-information kinds) written as a number beside the family's names. The numbers of
+NOT_IDS (a million, the largest Int32) are counts and bounds as often as ids and are not held to.
 
 Comments and string literals are not read; numbers are decimal literals of six digits or more
 and hexadecimal ones of five digits or more (smaller ids are the host's description ids, which
@@ -66,6 +67,18 @@ SMALL_DESCRIPTION_ID_DIGITS = 4
 # not held to. Neither are the numbers that are counts and bounds as often as ids.
 HOST_ID_DIGITS = 7
 NOT_IDS = {1000000, 2147483647}
+# Families of host constants (by name prefix) whose small values repeat as description ids
+# elsewhere, so that a bare number of theirs is held to only where it stands beside a name of the
+# family: a case label of a switch that has a case of the family, the first entry of a table row
+# beside rows that start with the family's names, and a comparison of a subject that the same
+# block, or a block around it, compares with or switches on the family's names.
+PEER_FAMILIES = ('FILTER_', 'MSG_DOCUMENTINFO_TYPE_')
+PEER_TOKEN = re.compile(
+    r'(?P<open>\{)|(?P<close>\})'
+    r'|\bswitch\s*\((?P<switched>[^(){};]*(?:\([^(){};]*\)[^(){};]*)*)\)\s*(?=\{)'
+    r'|\bcase\s+(?P<case>[A-Za-z_]\w*|\d+)\s*:(?!:)'
+    r'|(?P<subject>[A-Za-z_][\w.]*(?:->\w+)*(?:\([^(){};]*\))?)\s*[=!]=\s*(?P<compared>[A-Za-z_]\w*|\d+)\b')
+ROW_START = re.compile(r'\{\s*([A-Za-z_]\w*|\d+)\s*,')
 NUMBER = re.compile(r'(?<![\w.\'])(\d{6,10}|0[xX][0-9a-fA-F]{5,8})(?![\w.\'])')
 TABLE_ROW = re.compile(r'\b(\w+)\s*=\s*(\d{1,10})\b')
 # Any constant or enumerator of a host SDK header, whose name a second name must not stand for.
@@ -194,6 +207,62 @@ def table_ids(path, errors, shown=None, digits=6):
     return ids
 
 
+def peer_numbers(lines, family_names, family_values):
+    """(line number, value) of each bare number of a family that stands beside a name of it."""
+    text = '\n'.join(lines)
+    blocks = [None]  # parent of each block; block 0 is the file
+    stack = [0]
+    pending_switch = None
+    cases, rows, comparisons = [], [], []  # (block, word, position); rows: (parent, word, position)
+    switched = {}  # block of a switch body: its subject
+    subjects = {}  # block: subjects compared with or switched on a family name there
+    for m in PEER_TOKEN.finditer(text):
+        if m.group('open'):
+            blocks.append(stack[-1])
+            stack.append(len(blocks) - 1)
+            if pending_switch is not None:
+                switched[stack[-1]] = pending_switch
+                pending_switch = None
+            row = ROW_START.match(text, m.start())
+            if row:
+                rows.append((blocks[stack[-1]], row.group(1), row.start(1)))
+        elif m.group('close'):
+            if len(stack) > 1:
+                stack.pop()
+        elif m.group('switched') is not None:
+            pending_switch = ' '.join(m.group('switched').split())
+        elif m.group('case'):
+            cases.append((stack[-1], m.group('case'), m.start('case')))
+        else:
+            subject = ' '.join(m.group('subject').split())
+            comparisons.append((stack[-1], subject, m.group('compared'), m.start('compared')))
+            if m.group('compared') in family_names:
+                subjects.setdefault(stack[-1], set()).add(subject)
+
+    found = []
+
+    def report(word, position):
+        if word.isdigit() and int(word) in family_values:
+            found.append((text.count('\n', 0, position) + 1, int(word)))
+
+    for group in (cases, rows):
+        named = {block for block, word, position in group if word in family_names}
+        for block, word, position in group:
+            if block in named:
+                report(word, position)
+    for block, subject in switched.items():
+        if any(b == block and word in family_names for b, word, position in cases):
+            subjects.setdefault(blocks[block], set()).add(subject)
+    for block, subject, word, position in comparisons:
+        around = block
+        while around is not None:
+            if subject in subjects.get(around, ()):
+                report(word, position)
+                break
+            around = blocks[around]
+    return sorted(set(found))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(here)
@@ -237,6 +306,14 @@ def main():
         for line in code_lines(table):
             for m in HOST_NAME.finditer(line):
                 owned_names.setdefault(m.group(1), os.path.realpath(table))
+    peers = {}  # value: (name, header) of the families' small values
+    for table in sorted(os.path.join(args.host, name) for name in os.listdir(args.host) if name.endswith('.h')):
+        for line in code_lines(table):
+            for m in HOST_NAME.finditer(line):
+                value = int(m.group(0).split('=')[1].strip(), 0)
+                if m.group(1).startswith(PEER_FAMILIES) and len(str(abs(value))) < HOST_ID_DIGITS:
+                    peers.setdefault(value, (m.group(1), os.path.basename(table)))
+    peer_names = {name for name, header in peers.values()}
     tables_described = {table for include, table, owners, elements, ids in described}
     for path, dirs, files in os.walk(args.src):
         dirs.sort()
@@ -253,6 +330,8 @@ def main():
             readers = [(include, ids) for include, table, owners, elements, ids in described
                        if real not in tables_described and not any(rel.startswith(owner + '/') for owner in owners)
                        and (f'"{include}"' in includes or words & elements)]
+            for number, value in peer_numbers(lines, peer_names, peers):
+                errors.append(f'{rel}:{number}: {value} is {peers[value][0]} of {peers[value][1]}: write it by that name')
             for number, line in enumerate(lines, 1):
                 for m in DECLARED.finditer(line):
                     value = int(m.group(2))

@@ -58,7 +58,10 @@ enum : Int32 {
   MSG_DOCUMENTINFO_TYPE_SAVEPROJECT_BEFORE = 1006,
   MSG_DOCUMENTINFO_TYPE_SAVEPROJECT_AFTER = 1007,
   MSG_DOCUMENTINFO_TYPE_OBJECT_INSERT = 1010,    // an object was inserted (element)
+  MSG_DOCUMENTINFO_TYPE_TAG_INSERT = 1011,       // a tag was inserted (element)
   MSG_DOCUMENTINFO_TYPE_MATERIAL_INSERT = 1012,  // a material was inserted (element)
+  MSG_DOCUMENTINFO_TYPE_UNDO = 1013,             // an undo step was taken back: anything may have changed
+  MSG_DOCUMENTINFO_TYPE_REDO = 1014,             // an undone step was made again
 };
 // The data of MSG_DOCUMENTINFO.
 struct DocumentInfoData {

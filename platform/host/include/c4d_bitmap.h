@@ -43,16 +43,30 @@ constexpr IMAGERESULT IMAGERESULT_FILESTRUCTURE = 5;
 constexpr IMAGERESULT IMAGERESULT_MISC_ERROR = 6;
 constexpr IMAGERESULT IMAGERESULT_PARAM_ERROR = 7;
 
-// Image file formats (saver ids).
-constexpr Int32 FILTER_TIF = 1100;
+// Image file formats (saver ids), as render settings store them. Where two savers write files
+// of one extension, the plain name is the saver the texture writer offers and the _ALT one the
+// other saver, which render settings may name as their format all the same.
+constexpr Int32 FILTER_B3D_ALT = 1099;  // b3d, layers
+constexpr Int32 FILTER_TIF = 1100;      // tif with psd layers
 constexpr Int32 FILTER_TGA = 1101;
 constexpr Int32 FILTER_BMP = 1102;
+constexpr Int32 FILTER_IFF = 1103;
 constexpr Int32 FILTER_JPG = 1104;
+constexpr Int32 FILTER_PCT = 1105;
 constexpr Int32 FILTER_PSD = 1106;
+constexpr Int32 FILTER_RLA = 1107;
+constexpr Int32 FILTER_RPF = 1108;
+constexpr Int32 FILTER_B3D = 1109;      // b3d, layers
+constexpr Int32 FILTER_TIF_B3D = 1110;  // tif with b3d layers
+constexpr Int32 FILTER_PSB = 1111;
+constexpr Int32 FILTER_AVI = 1122;
+constexpr Int32 FILTER_MOV = 1125;
 constexpr Int32 FILTER_HDR = 1001379;
+constexpr Int32 FILTER_EXR_ALT = 1016605;  // exr, layers
 constexpr Int32 FILTER_EXR = 1016606;
 constexpr Int32 FILTER_DPX = 1023737;
 constexpr Int32 FILTER_PNG = 1023671;
+constexpr Int32 FILTER_IES = 1024463;
 // The saver id for a file suffix ("png", "exr", ...); 0 when the suffix is not known.
 Int32 GetImageFilterForSuffix(const std::string& suffix);
 

@@ -289,14 +289,12 @@ void OstrelIprWindow::BuildMenuBar() {
   MenuSubBegin(String("User"));
   for (const PresetMenuEntry& preset : debugPresets)
     if (!preset.builtIn) MenuAddString(preset.id, String(preset.label));
-  // With no user preset the menu shows this entry under the id of "Copy to render settings"
-  // (99000), so choosing it copies the debug shading to the render settings.
   if (!anyUserPreset) MenuAddString(kPresetMenuNoUserPreset, String("<no user shader available>"));
   MenuAddSeparator();
   MenuAddString(kPresetMenuAssetBrowser, GetPresetManager()->GetAssetBrowserMenuText());
   MenuSubEnd();
   MenuAddSeparator();
-  MenuAddString(99000, String("Copy to render settings"));
+  MenuAddString(kPresetMenuNoUserPreset, String("Copy to render settings"));
   MenuSubEnd();
   MenuSubBegin(String("Isolate selected"));
   MenuAddString(1103, String("Enabled"));
@@ -525,7 +523,7 @@ bool OstrelIprWindow::RenderCommand(Int32 id) {
         ipr->Restart();
       }
       break;
-    case 99000: CopyDebugShadingToRenderSettings(); break;
+    case kPresetMenuNoUserPreset: CopyDebugShadingToRenderSettings(); break;
     case kPresetMenuAssetBrowser: GetPresetManager()->OpenAssetBrowser(String("debug"), 1); break;
     default: return false;
   }

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr Int32 kCopyToRenderSettings = 99000;
 // Renderer video post settings of the scene's colour management and of debug shading.
 constexpr Int32 kDisplayViewKey = 1109;
 
@@ -219,12 +218,12 @@ void OstrelIprWindow::ShowDebugMenu() {
   BaseContainer menu;
   FillPresetPopupMenu(manager, debugPresets, menu, debugPresetId, true);
   menu.InsData(0, GeData(String()));
-  menu.InsData(kCopyToRenderSettings, GeData(String("Copy to render settings")));
+  menu.InsData(kPresetMenuNoUserPreset, GeData(String("Copy to render settings")));
 
   const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu);
   if (chosen == kPresetMenuAssetBrowser) {
     manager->OpenAssetBrowser(String("debug"), 1);
-  } else if (chosen == kCopyToRenderSettings) {
+  } else if (chosen == kPresetMenuNoUserPreset) {
     CopyDebugShadingToRenderSettings();
   } else if (chosen > 0 && GetPresetMenuEntry(debugPresets, chosen).id == chosen) {
     debugPresetId = chosen;

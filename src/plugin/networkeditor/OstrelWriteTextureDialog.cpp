@@ -23,20 +23,20 @@ struct FormatRow {
 
 const FormatRow kFormats[] = {
     {FILTER_BMP, "BMP", Depths::Only8},
-    {1109, "BodyPaint 3D (B3D)", Depths::All},
+    {FILTER_B3D, "BodyPaint 3D (B3D)", Depths::All},
     {FILTER_DPX, "DPX", Depths::All},
-    {1103, "IFF", Depths::Only8},
+    {FILTER_IFF, "IFF", Depths::Only8},
     {FILTER_JPG, "JPEG", Depths::Only8},
     {FILTER_EXR, "OpenEXR", Depths::Only32},
     {FILTER_PSD, "Photoshop (PSD)", Depths::All},
-    {1111, "Photoshop Large Document (PSB)", Depths::All},
-    {1105, "PICT", Depths::Only8},
+    {FILTER_PSB, "Photoshop Large Document (PSB)", Depths::All},
+    {FILTER_PCT, "PICT", Depths::Only8},
     {FILTER_PNG, "PNG", Depths::Upto16},
     {FILTER_HDR, "Radiance (HDR)", Depths::Only32},
-    {1107, "RLA", Depths::Upto16},
-    {1108, "RPF", Depths::Upto16},
+    {FILTER_RLA, "RLA", Depths::Upto16},
+    {FILTER_RPF, "RPF", Depths::Upto16},
     {FILTER_TGA, "TARGA", Depths::Only8},
-    {1110, "TIFF (B3D Layers)", Depths::All},
+    {FILTER_TIF_B3D, "TIFF (B3D Layers)", Depths::All},
     {FILTER_TIF, "TIFF (PSD Layers)", Depths::All},
 };
 

@@ -21,7 +21,7 @@ enum : Int32 { WRITE_TEXTURE_DEPTH_8 = 0, WRITE_TEXTURE_DEPTH_16 = 1, WRITE_TEXT
 
 struct WriteTextureOptions {
   Filename file;
-  Int32 format = 1100;  // "TIFF (PSD Layers)"
+  Int32 format = FILTER_TIF;
   Int32 depth = WRITE_TEXTURE_DEPTH_8;
   Int32 width = 1024;
   Int32 height = 1024;

@@ -253,7 +253,7 @@ bool OstrelSceneHook::OnDocumentInfo(const DocumentInfoData& info) {
       if (doc) RestoreViewportShaders(doc);
       break;
     case MSG_DOCUMENTINFO_TYPE_OBJECT_INSERT: return OnElementInserted(doc, info.bl);
-    case 1011: {
+    case MSG_DOCUMENTINFO_TYPE_TAG_INSERT: {
       IPRenderer* ipr = ActiveIpr();
       if (!ipr || !trackingEnabled_) break;
       if (doc != IprDocument(ipr)) return false;
@@ -263,15 +263,15 @@ bool OstrelSceneHook::OnDocumentInfo(const DocumentInfoData& info) {
     case MSG_DOCUMENTINFO_TYPE_MATERIAL_INSERT:
       if (doc && info.bl) OnMaterialInserted(doc, info.bl);
       break;
-    case 1013:
-    case 1014: {
+    case MSG_DOCUMENTINFO_TYPE_UNDO:
+    case MSG_DOCUMENTINFO_TYPE_REDO: {
       IPRenderer* ipr = ActiveIpr();
       if (!ipr || !trackingEnabled_) break;
       if (doc != IprDocument(ipr)) return false;
       TranslationGraph& graph = ipr->GetGraph();
       for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->RefreshElement();
       AddNewObjectsToIpr(ipr);
-      if (info.type == 1013) fullRescanPending_ = true;
+      if (info.type == MSG_DOCUMENTINFO_TYPE_UNDO) fullRescanPending_ = true;
       break;
     }
     default: break;

@@ -43,7 +43,7 @@ constexpr Int32 kRequestClearReleaseNotice = 1073;
 constexpr Int32 kDenoiserDriverSubId = 100;
 constexpr Int32 kImagerNodeTypeId = 101;
 constexpr Int32 kPreferenceReleaseVersion = 1100;
-enum : Int32 { kDebugMenuCustom = 100, kDebugMenuPresets = 101, kDebugMenuAssetBrowser = kPresetMenuAssetBrowser };
+enum : Int32 { kDebugMenuCustom = 100, kDebugMenuPresets = 101 };
 enum : Int32 { kOperatorMenuNew = 100, kOperatorMenuEdit = 101, kOperatorMenuUnlink = 102, kOperatorMenuDelete = 103 };
 
 // Runs a command of the plug-in's own; one that this build does not register yet is named
@@ -378,7 +378,7 @@ void OstrelRenderer::ShowDebugShadingMenu(GeListNode* node) {
   if (chosen == kDebugMenuCustom) {
     c->SetInt32(RS_DEBUG_MODE, 0);
     c->SetInt32(RS_DEBUG_PRESET, 0);
-  } else if (chosen == kDebugMenuAssetBrowser) {
+  } else if (chosen == kPresetMenuAssetBrowser) {
     manager->OpenAssetBrowser(String("debug"), 1);
   } else {
     const auto preset = std::find_if(presets.begin(), presets.end(), [&](const PresetMenuEntry& e) { return e.id == chosen; });

@@ -40,7 +40,7 @@ enum : Int32 {
 constexpr Int32 kAlphaLayerUserId = 2000;
 
 // Formats that cannot keep alpha in the file itself.
-bool HasNoInlineAlpha(Int32 format) { return format == FILTER_BMP || format == 1103 || format == FILTER_JPG || format == FILTER_HDR; }
+bool HasNoInlineAlpha(Int32 format) { return format == FILTER_BMP || format == FILTER_IFF || format == FILTER_JPG || format == FILTER_HDR; }
 
 // The profile 8- and 16-bit files are written in; the host's default sRGB profile when the
 // settings hold none.

@@ -554,14 +554,14 @@ TEST_F(IprWindowTest, DebugPopupChoosesAPresetAndCopiesItToTheRenderSettings) {
   // render settings".
   const BaseContainer menu = hosttest::Popups().back().menu;
   const BaseContainer user = menu.GetContainer(kPresetMenuUser);
-  EXPECT_EQ(user.GetString(99000), String("<no user shader available>&d&"));
+  EXPECT_EQ(user.GetString(kPresetMenuNoUserPreset), String("<no user shader available>&d&"));
   EXPECT_EQ(menu.GetString(ParamIdHash("builtin/Diffuse")), String("Diffuse"));
   EXPECT_EQ(menu.GetString(normals), String("Normals"));
   window->ShowDebugMenu();  // dismissed; the chosen preset now carries the check mark
   EXPECT_EQ(hosttest::Popups().back().menu.GetString(normals), String("Normals&c&"));
   EXPECT_EQ(window->debugPresetId, normals);
 
-  hosttest::ScriptPopupAnswer(99000);
+  hosttest::ScriptPopupAnswer(kPresetMenuNoUserPreset);
   window->ShowDebugMenu();
   const BaseContainer* vp = GetVideoPostContainer(kRendererVideoPostId, doc, false);
   ASSERT_NE(vp, nullptr);

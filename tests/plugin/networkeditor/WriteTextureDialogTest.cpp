@@ -29,12 +29,12 @@ TEST_F(ShaderEditorTest, WriteTextureFormatsOfferTheirDepths) {
     Int32 depthAfter;
   };
   const Step steps[] = {
-      {1016606, 0, {2}, 2},        // OpenEXR: 32 bit only
-      {1100, 2, {0, 1, 2}, 2},     // TIFF keeps the depth
-      {1023671, 2, {0, 1}, 0},     // PNG falls back to 8 bit from 32
-      {1023671, 1, {0, 1}, 1},     // ... but keeps 16
-      {1104, 1, {0}, 0},           // JPEG: 8 bit
-      {1001379, 0, {2}, 2},        // Radiance: 32 bit
+      {FILTER_EXR, 0, {2}, 2},        // 32 bit only
+      {FILTER_TIF, 2, {0, 1, 2}, 2},  // keeps the depth
+      {FILTER_PNG, 2, {0, 1}, 0},     // falls back to 8 bit from 32
+      {FILTER_PNG, 1, {0, 1}, 1},     // ... but keeps 16
+      {FILTER_JPG, 1, {0}, 0},        // 8 bit
+      {FILTER_HDR, 0, {2}, 2},        // 32 bit
   };
   for (const Step& step : steps) {
     hosttest::ScriptModalSession([&step](GeDialog& shown) {
@@ -54,13 +54,13 @@ TEST_F(ShaderEditorTest, WriteTextureDialogRemembersWhatWasEnteredButOnlyOkConfi
   OstrelWriteTextureDialog& dialog = GetWriteTextureDialog();
   hosttest::ScriptModalSession([](GeDialog& shown) {
     EXPECT_EQ(hosttest::DialogTitle(shown), "Write Texture");
-    EXPECT_EQ(Shown(shown, WRITE_TEXTURE_FORMAT), 1100);
+    EXPECT_EQ(Shown(shown, WRITE_TEXTURE_FORMAT), FILTER_TIF);
     EXPECT_EQ(Shown(shown, WRITE_TEXTURE_DEPTH), 0);
     EXPECT_EQ(Shown(shown, WRITE_TEXTURE_WIDTH), 1024);
     EXPECT_EQ(Shown(shown, WRITE_TEXTURE_HEIGHT), 1024);
     EXPECT_EQ(hosttest::DialogGadget(shown, WRITE_TEXTURE_WIDTH)->rangeMin, 0);
     hosttest::PickValue(shown, WRITE_TEXTURE_WIDTH, GeData(512));
-    hosttest::PickValue(shown, WRITE_TEXTURE_FORMAT, GeData(1023671));
+    hosttest::PickValue(shown, WRITE_TEXTURE_FORMAT, GeData(FILTER_PNG));
     hosttest::PressButton(shown, WRITE_TEXTURE_CANCEL);
   });
   OpenModal(dialog);
@@ -69,14 +69,14 @@ TEST_F(ShaderEditorTest, WriteTextureDialogRemembersWhatWasEnteredButOnlyOkConfi
 
   hosttest::ScriptModalSession([](GeDialog& shown) {
     EXPECT_EQ(Shown(shown, WRITE_TEXTURE_WIDTH), 512);
-    EXPECT_EQ(Shown(shown, WRITE_TEXTURE_FORMAT), 1023671);
+    EXPECT_EQ(Shown(shown, WRITE_TEXTURE_FORMAT), FILTER_PNG);
     hosttest::PickValue(shown, WRITE_TEXTURE_HEIGHT, GeData(256));
     hosttest::PressButton(shown, WRITE_TEXTURE_OK);
   });
   OpenModal(dialog);
   EXPECT_TRUE(dialog.IsConfirmed());
   EXPECT_EQ(dialog.GetOptions().height, 256);
-  EXPECT_EQ(dialog.GetOptions().format, 1023671);
+  EXPECT_EQ(dialog.GetOptions().format, FILTER_PNG);
 }
 
 }  // namespace

@@ -178,11 +178,11 @@ TEST_F(SceneHookIprTest, InsertedObjectsReachTheIprOfTheirDocumentOnly) {
 }
 
 TEST_F(SceneHookIprTest, ARescanRequestMarksTheNextExecuteForAFullScan) {
-  hosttest::SendDocumentInfo(doc, 1013);
+  hosttest::SendDocumentInfo(doc, MSG_DOCUMENTINFO_TYPE_UNDO);
   EXPECT_TRUE(hook->IsFullRescanPending());
   hook->Execute(hookElement, doc, nullptr, 10100, EXECUTIONFLAGS_CACHEBUILDING);
   EXPECT_FALSE(hook->IsFullRescanPending());
-  hosttest::SendDocumentInfo(doc, 1014);
+  hosttest::SendDocumentInfo(doc, MSG_DOCUMENTINFO_TYPE_REDO);
   EXPECT_FALSE(hook->IsFullRescanPending());
 }
 

@@ -164,8 +164,8 @@ TEST(ColorProfilesBitmaps, BorderNamesAndFormats) {
   ASSERT_EQ(tiny->Init(2, 1, 24), IMAGERESULT_OK);
   DrawBitmapBorder(tiny.get(), Vector(10, 10, 10));  // nothing outside the bitmap is written
 
-  EXPECT_FALSE(IsHighBitDepthFormat(1101));
-  EXPECT_TRUE(IsHighBitDepthFormat(1016606));
+  EXPECT_FALSE(IsHighBitDepthFormat(FILTER_TGA));
+  EXPECT_TRUE(IsHighBitDepthFormat(FILTER_EXR));
   EXPECT_EQ(GetColorModeName(8), String());
   EXPECT_EQ(GetColorModeName(20), String("RGB (16 bit)"));
   EXPECT_EQ(GetColorModeName(4), String("RGB (8-bit)"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "c4d_bitmap.h"
+
 TEST(FramePatterns, PresenceTests)
 {
   EXPECT_TRUE(HasFramePattern("/a#/img.exr"));
@@ -118,22 +120,22 @@ TEST(FramePatterns, MakeOutputFileName)
     bool stream;
     const char* expected;
   } cases[] = {
-      {"/out/beauty.png", 1016606, 6, 10, false, "/out/beauty.####.exr"},
-      {"/out/beauty.png", 1016606, 6, -1, false, "/out/beauty.exr"},
-      {"/out/beauty.png", 1016606, 1, 10, true, "/out/$STREAM_beauty####"},
-      {"/o/img.tif", 1101, 3, 0, false, "/o/img###.tga"},
-      {"/o/img.tif", 1101, 7, 0, false, "/o/img"},
+      {"/out/beauty.png", FILTER_EXR, 6, 10, false, "/out/beauty.####.exr"},
+      {"/out/beauty.png", FILTER_EXR, 6, -1, false, "/out/beauty.exr"},
+      {"/out/beauty.png", FILTER_EXR, 1, 10, true, "/out/$STREAM_beauty####"},
+      {"/o/img.tif", FILTER_TGA, 3, 0, false, "/o/img###.tga"},
+      {"/o/img.tif", FILTER_TGA, 7, 0, false, "/o/img"},
       {"/o/scene.osc.gz", -1, 0, 0, false, "/o/scene####.osc.gz"},
       {"/o/noext", -1, 0, 0, false, "/o/noext####."},
-      {"/o/img.tif", 1023671, 2, 5, false, "/o/img.####"},
-      {"/o/img.tif", 1023671, 2, -5, false, "/o/img"},
-      {"/o/img.tif", 1110, 4, 1, false, "/o/img###"},
-      {"/o/img.tif", 1110, 5, 1, false, "/o/img.###"},
-      {"/o/img.tif", 1110, 0, -1, false, "/o/img.tif"},
-      {"img.tif", 1104, 0, 1, false, "img####.jpg"},
+      {"/o/img.tif", FILTER_PNG, 2, 5, false, "/o/img.####"},
+      {"/o/img.tif", FILTER_PNG, 2, -5, false, "/o/img"},
+      {"/o/img.tif", FILTER_TIF_B3D, 4, 1, false, "/o/img###"},
+      {"/o/img.tif", FILTER_TIF_B3D, 5, 1, false, "/o/img.###"},
+      {"/o/img.tif", FILTER_TIF_B3D, 0, -1, false, "/o/img.tif"},
+      {"img.tif", FILTER_JPG, 0, 1, false, "img####.jpg"},
       // The separator is written after any folder, the root too (the host reads "//" as "/").
-      {"/img.tif", 1104, 0, 1, false, "//img####.jpg"},
-      {"", 1104, 0, 1, false, ""},
+      {"/img.tif", FILTER_JPG, 0, 1, false, "//img####.jpg"},
+      {"", FILTER_JPG, 0, 1, false, ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MakeOutputFileName(c.path, c.format, c.nameFormat, c.frame, c.stream), c.expected)

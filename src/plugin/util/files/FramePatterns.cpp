@@ -45,44 +45,44 @@ const char* OutputExtensionOfImageFormat(std::int32_t id)
 {
   switch (id)
   {
-  case 1099:
-  case 1109:
+  case FILTER_B3D_ALT:
+  case FILTER_B3D:
     return "b3d";
   case FILTER_TIF:
-  case 1110:
+  case FILTER_TIF_B3D:
     return "tif";
   case FILTER_TGA:
     return "tga";
   case FILTER_BMP:
     return "bmp";
-  case 1103:
+  case FILTER_IFF:
     return "iff";
   case FILTER_JPG:
     return "jpg";
-  case 1105:
+  case FILTER_PCT:
     return "pct";
   case FILTER_PSD:
     return "psd";
-  case 1107:
+  case FILTER_RLA:
     return "rla";
-  case 1108:
+  case FILTER_RPF:
     return "rpf";
-  case 1111:
+  case FILTER_PSB:
     return "psb";
-  case 1122:
+  case FILTER_AVI:
     return "avi";
-  case 1125:
+  case FILTER_MOV:
     return "mov";
   case FILTER_HDR:
     return "hdr";
-  case 1016605:
+  case FILTER_EXR_ALT:
   case FILTER_EXR:
     return "exr";
   case FILTER_PNG:
     return "png";
   case FILTER_DPX:
     return "dpx";
-  case 1024463:
+  case FILTER_IES:
     return "ies";
   default:
     return nullptr;

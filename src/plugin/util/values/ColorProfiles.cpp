@@ -319,13 +319,13 @@ void DrawBitmapBorder(BaseBitmap* bitmap, const Vector& color) {
 
 bool IsHighBitDepthFormat(Int32 saverId) {
   switch (saverId) {
-    case 1099:
+    case FILTER_B3D_ALT:
     case FILTER_TIF:
     case FILTER_PSD:
-    case 1109:
-    case 1110:
-    case 1111:
-    case 1016605:
+    case FILTER_B3D:
+    case FILTER_TIF_B3D:
+    case FILTER_PSB:
+    case FILTER_EXR_ALT:
     case FILTER_EXR: return true;
     default: return false;
   }
