@@ -1,6 +1,7 @@
 #include "plugin/objects/OstrelLight.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/documents/Collections.h"
+#include "plugin/util/documents/LightSettingEnabling.h"
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/values/ColorTemperature.h"
 #include "plugin/util/values/HostConversions.h"
@@ -251,23 +253,17 @@ Bool OstrelLight::GetDEnabling(const GeListNode* node, const DescID& id, const G
       return bc->GetBool(LIGHT_COLOR_CORRECT);
     case LIGHT_GROUP:
       return !bc->GetBool(ParamIds::kSkydomeLightAovIndirect);  // as the sky's
-    case LIGHT_TEMPERATURE:
     case LIGHT_TEMPERATURE_COLOR:
-    case LIGHT_TEMPERATURE_MULTIPLY:
       return bc->GetBool(LIGHT_USE_TEMPERATURE);
-    case LIGHT_MESH_OVERRIDE:
-      return bc->GetBool(LIGHT_MESH_EMIT);
-    case LIGHT_MESH_INTENSITY:
-    case LIGHT_MESH_EXPOSURE:
-      return bc->GetBool(LIGHT_MESH_EMIT) && bc->GetBool(LIGHT_MESH_OVERRIDE);
     default:
       break;
   }
+  if (const std::optional<bool> enabled = SharedLightSettingEnabled(*bc, param)) return *enabled;
   for (const char* name : kColorCorrectParams)
     if (param == Id(std::string("color_correct.") + name)) return bc->GetBool(LIGHT_COLOR_CORRECT);
   for (const LightTypeRow& row : kLightTypes)
     if (row.id != EntryIds::kLightPortal && param == LightParamId(row.id, "color"))
-      return !bc->GetBool(LIGHT_USE_TEMPERATURE) || bc->GetBool(LIGHT_TEMPERATURE_MULTIPLY);
+      return IsLightColorEnabled(*bc);
   if (param == Id("spot_light.penumbra_angle") || param == Id("spot_light.roundness"))
     return bc->GetFloat(Id("spot_light.cosine_power")) == 0.0;
   return true;

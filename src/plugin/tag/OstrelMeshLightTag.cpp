@@ -1,6 +1,7 @@
 #include "plugin/tag/OstrelMeshLightTag.h"
 
 #include <memory>
+#include <optional>
 
 #include "c4d_baselist.h"
 #include "c4d_basetag.h"
@@ -11,6 +12,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/lights/OstrelMeshLightTagTranslatorUtil.h"
 #include "plugin/util/documents/Collections.h"
+#include "plugin/util/documents/LightSettingEnabling.h"
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/values/ColorTemperature.h"
 #include "plugin/util/values/PluginIds.h"
@@ -123,20 +125,8 @@ Bool OstrelMeshLightTag::GetDEnabling(const GeListNode* node, const DescID& id, 
                                       const BaseContainer*) const {
   const BaseContainer* bc = static_cast<const BaseList2D*>(node)->GetDataInstance();
   const Int32 param = FirstLevel(id);
-  switch (param) {
-    case LIGHT_TEMPERATURE:
-    case LIGHT_TEMPERATURE_MULTIPLY:
-      return bc->GetBool(LIGHT_USE_TEMPERATURE);
-    case LIGHT_MESH_OVERRIDE:
-      return bc->GetBool(LIGHT_MESH_EMIT);
-    case LIGHT_MESH_INTENSITY:
-    case LIGHT_MESH_EXPOSURE:
-      return bc->GetBool(LIGHT_MESH_EMIT) && bc->GetBool(LIGHT_MESH_OVERRIDE);
-    default:
-      break;
-  }
-  if (param == kColorId)
-    return !bc->GetBool(LIGHT_USE_TEMPERATURE) || bc->GetBool(LIGHT_TEMPERATURE_MULTIPLY);
+  if (const std::optional<bool> enabled = SharedLightSettingEnabled(*bc, param)) return *enabled;
+  if (param == kColorId) return IsLightColorEnabled(*bc);
   return true;
 }
 

@@ -1,0 +1,19 @@
+#include "plugin/util/documents/LightSettingEnabling.h"
+
+#include "c4d_basecontainer.h"
+#include "plugin/util/documents/LightSettingIds.h"
+
+std::optional<bool> SharedLightSettingEnabled(const BaseContainer& settings, Int32 param) {
+  switch (param) {
+    case LIGHT_TEMPERATURE:
+    case LIGHT_TEMPERATURE_MULTIPLY: return settings.GetBool(LIGHT_USE_TEMPERATURE);
+    case LIGHT_MESH_OVERRIDE: return settings.GetBool(LIGHT_MESH_EMIT);
+    case LIGHT_MESH_INTENSITY:
+    case LIGHT_MESH_EXPOSURE: return settings.GetBool(LIGHT_MESH_EMIT) && settings.GetBool(LIGHT_MESH_OVERRIDE);
+    default: return std::nullopt;
+  }
+}
+
+bool IsLightColorEnabled(const BaseContainer& settings) {
+  return !settings.GetBool(LIGHT_USE_TEMPERATURE) || settings.GetBool(LIGHT_TEMPERATURE_MULTIPLY);
+}
