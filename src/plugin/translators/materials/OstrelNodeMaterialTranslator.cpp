@@ -66,7 +66,7 @@ bool OstrelNodeMaterialTranslator::ReadNetwork() {
   if (error) {
     // A partial snapshot would read as removed nodes and connections: the last good one
     // stays for this cycle.
-    LogErrorResult(error, "Failed to read the shader graph of material %s", material->GetName().GetUtf8().c_str());
+    RendererLogHostError(error, "Failed to read the shader graph of material %s", material->GetName().GetUtf8().c_str());
     return false;
   }
   _currentNetwork = std::move(fresh);

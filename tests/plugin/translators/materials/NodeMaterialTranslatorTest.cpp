@@ -139,10 +139,9 @@ TEST_F(NodeMaterialTranslatorTest, AFailedGraphReadKeepsTheLastSnapshot) {
   host_testing::RefuseGraphRequests(false);
   EXPECT_EQ(translator->GetShaderTranslatorCount(), 2u) << "nothing torn down";
   EXPECT_TRUE(OxNodeIsLinked(NodeOf(surface), OtString("base_color")));
-  int lines = 0;
+  EXPECT_EQ(RendererMessageCount("Failed to read the shader graph of material Node"), 1);
   for (const std::string& line : hosttest::ConsoleLines())
-    if (line.find("Failed to read the shader graph of material Node") != std::string::npos) ++lines;
-  EXPECT_EQ(lines, 1);
+    EXPECT_EQ(line.find("Failed to read the shader graph"), std::string::npos) << "one channel, never both";
 }
 
 TEST_F(NodeMaterialTranslatorTest, MaskRecordComesFromTheAlphaRoot) {
