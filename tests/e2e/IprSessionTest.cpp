@@ -240,6 +240,41 @@ TEST(IprSession, TheToolbarsZoomAndChannelSelectorReachThePicture) {
   EXPECT_EQ(offRed, 0) << "at the level of its red channel";
 }
 
+// The sidebar's Display filter page: the exposure slider darkens the picture, and the grid
+// guide, switched on, draws in the colour picked in its colour field.
+TEST(IprSession, TheDisplayFilterSlidersAndGuideColourReachThePicture) {
+  const Session session("ipr_display_filter", R"({ "edits": [
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1120 },
+      { "dialog": 1032195, "set": 1046, "value": true }, { "dialog": 1032195, "set": 1077, "value": true },
+      { "dialog": 1032195, "set": 1050, "value": -2 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "set": 1050, "value": 0 }, { "dialog": 1032195, "press": 100052 },
+      { "dialog": 1032195, "set": 1240, "value": true }, { "dialog": 1032195, "set": 1242, "value": [0, 1, 0] } ] }
+  ] })");
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Picture first = session.Get(0), darker = session.Get(1), grid = session.Get(2);
+  ASSERT_EQ(first.width, 320);
+  int cube = 0, darkened = 0;
+  for (Int32 y = 0; y < first.height; ++y)
+    for (Int32 x = 0; x < first.width; ++x) {
+      if (first.At(x, y)[0] < 80) continue;
+      ++cube;
+      darkened += darker.At(x, y)[0] < first.At(x, y)[0] * 3 / 4 ? 1 : 0;
+    }
+  ASSERT_GT(cube, 10000) << "the red cube fills much of the first picture";
+  EXPECT_GT(darkened, cube * 9 / 10) << "two stops down: the cube darker";
+  const auto green = [](const Picture& p) {
+    int count = 0;
+    for (Int32 y = 0; y < p.height; ++y)
+      for (Int32 x = 0; x < p.width; ++x) {
+        const std::uint16_t* c = p.At(x, y);
+        count += c[1] > 150 && c[0] < 80 && c[2] < 80 ? 1 : 0;
+      }
+    return count;
+  };
+  EXPECT_EQ(green(first), 0);
+  EXPECT_GT(green(grid), 320 + 240) << "the grid's lines across the picture (two each way), in the colour picked";
+}
+
 // The cube example with a shader-network material "Net" whose surface is blue, on no object.
 fs::path CubeAndBlueNetworkDocument() {
   std::ifstream in(testsupport::kCubeExample);

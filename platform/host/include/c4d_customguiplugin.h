@@ -28,6 +28,10 @@ struct CustomGuiElementQuery {
 // A number field with a slider (recorded as kind "slider") in any dialog; its value is set
 // with GeDialog::SetFloat or SetInt32 like a number field.
 C4DGadget* AddEditSlider(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0);
+// A small colour field (kind "colorfield") in any dialog; its colour is set with
+// GeDialog::SetColorField, and the user's pick reaches the dialog's Command like any edit.
+C4DGadget* AddColorField(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0,
+                         Int32 colorflags = 0);
 
 class iCustomGui : public BaseCustomGui, public GeDialog {
  public:

@@ -95,7 +95,9 @@ TEST(AnswersFile, MalformedFilesAreRefusedWithThePlace) {
       {"{\"steps\": [{\"dialog\": \"\", \"press\": 1}]}", "steps[0].dialog"},
       {"{\"steps\": [{\"dialog\": \"A\", \"press\": 4294967296}]}", "steps[0].press: takes a whole number"},
       {"{\"steps\": [{\"dialog\": \"A\", \"set\": 1}]}", "needs a \"value\""},
-      {"{\"steps\": [{\"dialog\": \"A\", \"set\": 1, \"value\": [1]}]}", "steps[0].value: takes true"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"set\": 1, \"value\": {}}]}", "steps[0].value: takes true, false, a number"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"set\": 1, \"value\": [1]}]}", "steps[0].value: takes a colour as [red, green, blue]"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"set\": 1, \"value\": [0, 2, 0]}]}", "steps[0].value: takes a colour as [red, green, blue], each 0 to 1"},
       {"{\"steps\": [{\"dialog\": \"A\", \"press\": 1, \"value\": 2}]}", "\"value\" belongs to a \"set\" step"},
       {"{\"steps\": [{\"dialog\": \"A\", \"tree\": 1, \"row\": \"r\"}]}", "either clicks"},
       {"{\"steps\": [{\"dialog\": \"A\", \"wait\": \"open\"}]}", "takes \"closed\""},
@@ -153,6 +155,7 @@ class AskDialog : public GeDialog {
     AddButton(14, 0, 50, 10, String("OK"));
     AddButton(15, 0, 50, 10, String("Never"));
     AddEditSlider(*this, 16, 0, 50, 10);
+    AddColorField(*this, 17, 0, 20, 10);
     return true;
   }
   Bool InitValues() override {
@@ -423,6 +426,8 @@ TEST_F(AnswersPlay, StepsThatCannotBeTakenFailTheRunAndStopIt) {
        "steps[1]: the gadget 12 of \"Question\" has no such entry (1 \"One\", 2 \"Two\")"},
       {R"({"dialog": "Main", "press": 1}, {"dialog": "Question", "set": 11, "value": 1})", "takes true or false"},
       {R"({"dialog": "Main", "press": 1}, {"dialog": "Question", "set": 10, "value": 2.5})", "takes a whole number"},
+      {R"({"dialog": "Main", "press": 1}, {"dialog": "Question", "set": 10, "value": [1, 0, 0]})", "takes a number"},
+      {R"({"dialog": "Main", "press": 1}, {"dialog": "Question", "set": 17, "value": 1})", "takes a colour [red, green, blue]"},
       {R"({"dialog": "Main", "press": 1}, {"dialog": "Question", "press": 15})", "is disabled"},
       {R"({"dialog": "Main", "press": 1}, {"dialog": "Main", "press": 1})",
        "steps[1]: the dialog \"Main\" cannot be reached while the modal dialog \"Question\" is open"},

@@ -2,6 +2,7 @@
 // -answers reads them (the format is described in platform/host/README.md). Reading only;
 // AnswersPlayer carries the steps to the dialogs.
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,15 +13,16 @@
 
 namespace hostapp {
 
-// A value the user gives a gadget: a check box's state, a number, or a text (a field's
-// text, a combo entry's text or a file name).
+// A value the user gives a gadget: a check box's state, a number, a text (a field's text, a
+// combo entry's text or a file name), or a colour field's colour.
 struct AnswerValue {
-  enum class Kind { Bool, Number, Text };
+  enum class Kind { Bool, Number, Text, Color };
   Kind kind = Kind::Bool;
   bool flag = false;
   double number = 0;
   bool whole = false;  // the number was written without a fraction or exponent
   std::string text;
+  std::array<double, 3> color{};  // red, green, blue, each 0 to 1
 };
 
 // One step: what the user does next.

@@ -328,6 +328,10 @@ std::string TakeSetStep(const AnswerStep& step, const FoundGadget& found, const 
                                                        : GadgetValue{GeData(), "takes true or false"};
   } else if (gadget.kind == "number" || gadget.kind == "slider") {
     value = NumberFor(gadget, step.value);
+  } else if (gadget.kind == "colorfield" || gadget.kind == "colorchooser") {
+    const std::array<double, 3>& c = step.value.color;
+    value = step.value.kind == AnswerValue::Kind::Color ? GadgetValue{GeData(Vector(c[0], c[1], c[2])), ""}
+                                                        : GadgetValue{GeData(), "takes a colour [red, green, blue]"};
   } else if (gadget.kind == "combo" || gadget.kind == "popupbutton") {
     // A popup button offers the entries of its popup menu as well.
     hosttest::GadgetRecord offered = gadget;

@@ -117,8 +117,17 @@ hostapp::AnswerValue ReadValue(const json& value, const std::string& where) {
   } else if (value.is_string()) {
     out.kind = hostapp::AnswerValue::Kind::Text;
     out.text = value.get<std::string>();
+  } else if (value.is_array()) {
+    // A colour field's colour, as the colour picker gives it.
+    out.kind = hostapp::AnswerValue::Kind::Color;
+    bool valid = value.size() == 3;
+    for (std::size_t i = 0; valid && i < 3; ++i) {
+      valid = value[i].is_number() && value[i].get<double>() >= 0 && value[i].get<double>() <= 1;
+      if (valid) out.color[i] = value[i].get<double>();
+    }
+    if (!valid) Fail(where, "takes a colour as [red, green, blue], each 0 to 1");
   } else {
-    Fail(where, "takes true, false, a number or a text");
+    Fail(where, "takes true, false, a number, a text or a colour [red, green, blue]");
   }
   return out;
 }

@@ -548,6 +548,13 @@ C4DGadget* AddEditSlider(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw, I
   return &gadget;
 }
 
+C4DGadget* AddColorField(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 colorflags) {
+  Gadget& gadget = DialogState(dialog).Add(id, "colorfield", flags, initw, inith);
+  gadget.record.style = colorflags;
+  gadget.record.value = GeData(Vector());
+  return &gadget;
+}
+
 Bool AttachSubDialog(GeDialog& dialog, SubDialog* sub, Int32 id) {
   Gadget* gadget = DialogState(dialog).Find(id);
   if (!sub || !gadget || gadget->record.kind != "subdialog") return false;
@@ -916,10 +923,7 @@ C4DGadget* iCustomGui::AddEditSlider(Int32 id, Int32 flags, Int32 initw, Int32 i
 }
 
 C4DGadget* iCustomGui::AddColorField(Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 colorflags) {
-  Gadget& gadget = DialogState(*this).Add(id, "colorfield", flags, initw, inith);
-  gadget.record.style = colorflags;
-  gadget.record.value = GeData(Vector());
-  return &gadget;
+  return ::AddColorField(*this, id, flags, initw, inith, colorflags);
 }
 
 C4DGadget* iCustomGui::AddColorChooser(Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 layoutflags,
