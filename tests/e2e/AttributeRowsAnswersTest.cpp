@@ -113,6 +113,9 @@ TEST(NodeAttributeRows, RowsTheAttributesDoNotShowFailTheRunWithTheReason) {
        "steps[0]: the attributes of \"EXR\" show it without a custom GUI of a plug-in"},
       {true, R"({"attributes": {"element": "EXR", "parameter": 424242}, "press": 1})",
        "steps[0]: the attributes of \"EXR\" show no parameter 424242"},
+      // The save-path GUI is registered without the layout switch.
+      {true, R"({"attributes": {"element": "EXR", "parameter": 1285755954}, "layout": "expanded"})",
+       "steps[0]: the attributes of \"EXR\" show it in a custom GUI without a layout switch (its GUI 1036271)"},
   };
   for (const Case& c : cases) {
     TempFolderTree folder;

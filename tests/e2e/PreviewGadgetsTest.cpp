@@ -1,10 +1,12 @@
 // The preview GUIs of the started plug-in: found by id, a swatch render of a shader-network
 // material reaching both gadgets that show it, two image previews of one file sharing one
-// load, and the material-preview window taking a render of its material.
+// load, the material-preview window taking a render of its material, and, through `host`, an
+// image node's attributes showing its file's thumbnail once the user expands the GUI.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
@@ -22,11 +24,15 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/util/values/HashName.h"
 #include "support/StartedPluginFixture.h"
+#include "support/ProgramRun.h"
+#include "support/RenderScript.h"
 #include "support/TempFolderTree.h"
 
 namespace preview_gadgets_test {  // this file's helpers and tests, apart from its neighbours'
 
 namespace {
+
+using json = nlohmann::json;
 
 const std::string kSceneFolder = std::string(TAMRIK_PLUGIN_DIR) + "/res/previewscenes";
 
@@ -35,7 +41,11 @@ class TwoGadgets : public GeDialog {
 public:
   explicit TwoGadgets(Int32 gui) : gui(gui) {}
   Bool CreateLayout() override {
-    for (Int32 i = 0; i < 2; ++i) gadgets[i] = AddCustomGui(100 + i, gui, String(), BFH_LEFT, 0, 0, BaseContainer());
+    for (Int32 i = 0; i < 2; ++i) {
+      gadgets[i] = AddCustomGui(100 + i, gui, String(), BFH_LEFT, 0, 0, BaseContainer());
+      // The expanded layout, the one that shows the picture.
+      if (auto* expandable = dynamic_cast<iCustomGui*>(gadgets[i])) expandable->SetLayoutMode(LAYOUTMODE_MAXIMIZED);
+    }
     return gadgets[0] && gadgets[1];
   }
   Int32 gui;
@@ -133,6 +143,65 @@ TEST_F(PreviewGadgets, TwoImagePreviewsOfOneFileLoadItOnceAndBothShowItAfterTheR
   }
   EXPECT_EQ(loaderEnds(), 1);
   dialog.Close();
+}
+
+
+// The image node Tex of a shader-network material, its file a picture red on its left half and
+// blue on its right, through `host -load DOC -answers STEPS`.
+constexpr int kRendererShaderNode = 1033990;
+constexpr int kImageEntry = 262700200;
+constexpr int kImageFilename = 1737748425;
+constexpr int kImagePreview = 581942520;  // the image node's preview value, shown by the image-preview GUI
+
+std::string ImageNodeDocument(TempFolderTree& folder) {
+  BaseBitmap* picture = BaseBitmap::Alloc();
+  picture->Init(64, 64, 24);
+  for (Int32 y = 0; y < 64; ++y)
+    for (Int32 x = 0; x < 64; ++x) picture->SetPixel(x, y, x < 32 ? 255 : 0, 0, x < 32 ? 0 : 255);
+  EXPECT_EQ(picture->Save(Filename(folder.Path("halves.png").c_str()), FILTER_PNG), IMAGERESULT_OK);
+  BaseBitmap::Free(picture);
+  const json tex = {{"type", kRendererShaderNode},
+                    {"name", "Tex"},
+                    {"position", {100, 100, 0}},
+                    {"parameters", {{"200", kImageEntry}, {std::to_string(kImageFilename), {{"file", folder.Path("halves.png")}}}}}};
+  const json document = {{"name", "preview"},
+                         {"fps", 30},
+                         {"frame", 0},
+                         {"objects", json::array()},
+                         {"materials", {{{"type", 1033991}, {"name", "Net"}, {"graph", {{"nodes", {tex}}, {"connections", json::array()}}}}}}};
+  return folder.AddFile("preview.json", document.dump(1));
+}
+
+testsupport::ProgramRun RunAnswers(TempFolderTree& folder, const std::string& document, const std::string& steps) {
+  const std::string answers = folder.AddFile("answers.json", "{\"steps\": [" + steps + "]}");
+  return testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", document, "-answers", answers}, folder.Root());
+}
+
+const std::string kPreviewRow =
+    R"({"attributes": {"element": "Tex", "parameter": )" + std::to_string(kImagePreview) + "}, ";
+
+// The node's attributes show its preview in the image-preview GUI: expanded, it draws the
+// thumbnail its loader read off the main thread, the file's left half red and its right half
+// blue; compact, it shows no picture.
+TEST(PreviewGadgetsInHost, TheImageNodesAttributesShowItsFilesThumbnailInTheExpandedLayout) {
+  TempFolderTree folder;
+  const std::string document = ImageNodeDocument(folder);
+  const testsupport::ProgramRun run = RunAnswers(
+      folder, document,
+      kPreviewRow + R"("layout": "expanded"},)" + kPreviewRow +
+          R"("wait": {"shown": 1, "at": [20, 60], "colour": [255, 0, 0]}},)" + kPreviewRow +
+          R"("read": 1, "at": [300, 60]})");
+  ASSERT_EQ(run.status, 0) << testsupport::Joined(run.lines);
+  const std::string shown = "the gadget 1 of attributes \"Tex\" (parameter " + std::to_string(kImagePreview) + ") shows the colour ";
+  EXPECT_NE(testsupport::Joined(run.lines).find(shown + "(0, 0, 255) at (300, 60)"), std::string::npos)
+      << testsupport::Joined(run.lines);
+
+  const testsupport::ProgramRun compact = RunAnswers(
+      folder, document, kPreviewRow + R"("layout": "expanded"},)" + kPreviewRow + R"("layout": "compact"},)" + kPreviewRow +
+                            R"("read": 1, "at": [20, 60]})");
+  EXPECT_NE(compact.status, 0);
+  EXPECT_NE(testsupport::Joined(compact.lines).find("steps[2]: the gadget 1 of attributes \"Tex\""), std::string::npos)
+      << testsupport::Joined(compact.lines);
 }
 
 }  // namespace

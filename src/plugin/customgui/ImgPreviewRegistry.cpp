@@ -88,6 +88,7 @@ ImgPreviewEntryRef ImgPreviewRegistry::GetPreview(const Filename& file, Int32 pi
   const std::lock_guard lock(mutex);
   // A load may have ended since the lookup above.
   if (const auto found = previews.find(key); found != previews.end()) return found->second;
+  // One loader a key: one a miss would read the whole file again on each tooltip request while it loads, unbounded.
   if (released || loading.count(key)) return placeholder;
   auto loader = std::make_unique<OstrelImgPreviewThread>(*this, file, pixelSize);
   // The loader reports under this mutex, so it cannot finish before the registry holds it.

@@ -33,7 +33,7 @@ Bool OstrelImgPreviewImageArea::CoreMessage(Int32 id, const BaseContainer& msg) 
 
 iOstrelImgPreviewCustomGui::iOstrelImgPreviewCustomGui(const BaseContainer& settings, GeDialog* parent,
                                                        Int32 gadgetId)
-    : BaseCustomGui(settings, parent, gadgetId) {}
+    : iBaseCustomGui(settings, parent, gadgetId, kOstrelImgPreviewCustomGui) {}
 
 Bool iOstrelImgPreviewCustomGui::CreateLayout() {
   layoutBuilt = true;
@@ -67,7 +67,8 @@ Bool iOstrelImgPreviewCustomGui::InitValues() {
   return true;
 }
 
-Bool iOstrelImgPreviewCustomGui::SetData(const GeData& data) {
+Bool iOstrelImgPreviewCustomGui::SetData(const TriState<GeData>& tristate) {
+  const GeData& data = tristate.GetValue();
   const Filename oldFile = value.file;
   const Int32 oldSize = value.size;
   if (data.GetType() == kOstrelImgPreviewDataType)
@@ -88,12 +89,6 @@ Bool iOstrelImgPreviewCustomGui::SetData(const GeData& data) {
 }
 
 GeData iOstrelImgPreviewCustomGui::GetData() { return GeData(kOstrelImgPreviewDataType, value); }
-
-void iOstrelImgPreviewCustomGui::SetLayoutMode(Int32 mode) {
-  if (mode == layoutMode) return;
-  layoutMode = mode;
-  LayoutModeChanged();
-}
 
 void iOstrelImgPreviewCustomGui::LayoutModeChanged() {
   LayoutFlushGroup(kPreviewGroup);

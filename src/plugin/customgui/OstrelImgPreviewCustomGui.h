@@ -4,6 +4,7 @@
 // placeholder until its loader's reload event.
 #pragma once
 #include "c4d.h"
+#include "c4d_customguiplugin.h"
 
 #include "plugin/customgui/OstrelCustomGuiData.h"
 #include "plugin/datatypes/OstrelImgPreviewData.h"
@@ -22,7 +23,7 @@ public:
   Filename lastFile;  // unresolved: what `file` was resolved from
 };
 
-class iOstrelImgPreviewCustomGui : public BaseCustomGui, public GeDialog {
+class iOstrelImgPreviewCustomGui : public iBaseCustomGui {
 public:
   iOstrelImgPreviewCustomGui(const BaseContainer& settings, GeDialog* parent, Int32 gadgetId);
 
@@ -33,13 +34,11 @@ public:
   Int32 Message(const BaseContainer& msg, BaseContainer& result) override;
   // A value of type 1037732: a new size rebuilds the layout, a new file is resolved and
   // shown. Answers true.
-  Bool SetData(const GeData& data) override;
+  Bool SetData(const TriState<GeData>& tristate) override;
   GeData GetData() override;
 
-  // The layout mode of the gadget: the thumbnail shows in mode 2 (expanded) only.
-  Int32 GetLayoutMode() const { return layoutMode; }
-  void SetLayoutMode(Int32 mode);
-  void LayoutModeChanged();
+  // The thumbnail shows in the host's expanded layout (mode 2) only.
+  void LayoutModeChanged() override;
   void RebuildPreview();
   // Redraws the thumbnail; any thread.
   void Redraw() { area.Redraw(true); }
@@ -53,7 +52,6 @@ private:
   OstrelImgPreviewImageArea area;
   OstrelImgPreviewData value;
   bool layoutBuilt = false;
-  Int32 layoutMode = 2;
 };
 
 class OstrelImgPreviewCustomGuiData : public OstrelCustomGuiDataOf<iOstrelImgPreviewCustomGui> {

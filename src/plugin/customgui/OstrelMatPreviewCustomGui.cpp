@@ -27,7 +27,7 @@ constexpr Int32 kWindowHeight = 300;
 
 iOstrelMatPreviewCustomGui::iOstrelMatPreviewCustomGui(const BaseContainer& settings, GeDialog* parent,
                                                        Int32 gadgetId)
-    : BaseCustomGui(settings, parent, gadgetId), swatchTarget(std::make_shared<MatPreviewSwatchTarget>()) {
+    : iBaseCustomGui(settings, parent, gadgetId, kOstrelMatPreviewCustomGui), swatchTarget(std::make_shared<MatPreviewSwatchTarget>()) {
   swatchTarget->area = &area;
   value.Init(nullptr);
 }
@@ -83,7 +83,8 @@ Bool iOstrelMatPreviewCustomGui::InitValues() {
   return true;
 }
 
-Bool iOstrelMatPreviewCustomGui::SetData(const GeData& data) {
+Bool iOstrelMatPreviewCustomGui::SetData(const TriState<GeData>& tristate) {
+  const GeData& data = tristate.GetValue();
   BaseList2D* const oldMaterial = value.material;
   const Int32 oldSize = value.size;
   if (data.GetType() == kOstrelMatPreviewDataType)
@@ -106,12 +107,6 @@ Bool iOstrelMatPreviewCustomGui::SetData(const GeData& data) {
 }
 
 GeData iOstrelMatPreviewCustomGui::GetData() { return GeData(kOstrelMatPreviewDataType, value); }
-
-void iOstrelMatPreviewCustomGui::SetLayoutMode(Int32 mode) {
-  if (mode == layoutMode) return;
-  layoutMode = mode;
-  LayoutModeChanged();
-}
 
 void iOstrelMatPreviewCustomGui::LayoutModeChanged() {
   LayoutFlushGroup(kPreviewGroup);

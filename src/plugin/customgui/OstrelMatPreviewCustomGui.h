@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "c4d.h"
+#include "c4d_customguiplugin.h"
 
 #include "plugin/customgui/MatPreviewRegistry.h"
 #include "plugin/customgui/OstrelCustomGuiData.h"
@@ -18,7 +19,7 @@ enum : Int32 {
   kMatPreviewFirstSizeEntry = 2000,  // 2000 to 2004: the size choices
 };
 
-class iOstrelMatPreviewCustomGui : public BaseCustomGui, public GeDialog {
+class iOstrelMatPreviewCustomGui : public iBaseCustomGui {
 public:
   iOstrelMatPreviewCustomGui(const BaseContainer& settings, GeDialog* parent, Int32 gadgetId);
   // Unregisters before anything else goes, so no refresh reaches a dying gadget.
@@ -31,13 +32,11 @@ public:
   Int32 Message(const BaseContainer& msg, BaseContainer& result) override;
   // A value of type 1036485: a new size rebuilds the layout, a new material moves the
   // gadget in the registry and takes that material's swatch. Answers true.
-  Bool SetData(const GeData& data) override;
+  Bool SetData(const TriState<GeData>& tristate) override;
   GeData GetData() override;
 
-  // The layout mode of the gadget: the swatch shows in mode 2 (expanded) only.
-  Int32 GetLayoutMode() const { return layoutMode; }
-  void SetLayoutMode(Int32 mode);
-  void LayoutModeChanged();
+  // The swatch shows in the host's expanded layout (mode 2) only.
+  void LayoutModeChanged() override;
   void RebuildPreview();
   // Redraws the swatch; any thread.
   void Redraw() { area.Redraw(true); }
@@ -62,7 +61,6 @@ private:
   OstrelMatPreviewData value;
   BaseLink materialLink;  // tells whether value.material is still alive
   bool layoutBuilt = false;
-  Int32 layoutMode = 2;
   std::shared_ptr<MatPreviewSwatchTarget> swatchTarget;
 };
 

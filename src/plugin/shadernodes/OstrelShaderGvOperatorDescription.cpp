@@ -7,7 +7,10 @@
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/datatypes/OstrelImgPreviewData.h"
 #include "plugin/shadernodes/NodeChangedRequest.h"
+#include "plugin/shadernodes/OstrelShaderGvOperator.h"
+#include "plugin/util/values/ContainerCustomData.h"
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/util/values/FileNames.h"
@@ -21,6 +24,8 @@ constexpr Int32 kHelpButtonSize = 32;
 constexpr Int32 kHelpButtonFlag = 32;
 // The first menu id of request 1039's input items.
 constexpr Int32 kInputMenuFirstId = 100;
+// The "Image" group of the image entry's description resource, which holds its file.
+constexpr Int32 kImageFileGroup = 2001;
 
 struct DescriptionDeleter {
   void operator()(Description* description) const { Description::Free(description); }
@@ -40,6 +45,17 @@ bool AddHelpGroup(Description* description) {
   button.SetBool(kHelpButtonFlag, true);
   return description->SetParameter(DescID(DescLevel(GV_SHADER_HELP_BUTTON, CUSTOMDATATYPE_BITMAPBUTTON, 0)), button,
                                    DescID(DescLevel(GV_SHADER_HELP_GROUP, DTYPE_GROUP, 0)));
+}
+
+// A node that keeps an image preview (the image node) shows its file's thumbnail beside the
+// file, in the GUI of the preview's data type.
+bool AddImagePreview(const GvNode& node, Description* description) {
+  if (!GetContainerCustomData(*node.GetOpContainerInstance(), OSTREL_SHADER_GV_IMAGE_PREVIEW, kOstrelImgPreviewDataType))
+    return true;
+  BaseContainer preview = GetCustomDataTypeDefault(kOstrelImgPreviewDataType);
+  preview.SetString(DESC_NAME, String("Preview"));
+  return description->SetParameter(DescID(DescLevel(OSTREL_SHADER_GV_IMAGE_PREVIEW, kOstrelImgPreviewDataType, 0)),
+                                   preview, DescID(DescLevel(kImageFileGroup, DTYPE_GROUP, 0)));
 }
 
 }  // namespace
@@ -81,6 +97,7 @@ Bool OstrelShaderGvOperatorData::GetDDescription(const GeListNode* element, Desc
       util->BuildEntryDescription(node, scratch.get(), description, info->name.c_str());
     }
   }
+  if (!AddImagePreview(*node, description)) return false;
   if (!info->helpUrl.empty() && !AddHelpGroup(description)) return false;
   flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
   return GvOperatorData::GetDDescription(element, description, flags);

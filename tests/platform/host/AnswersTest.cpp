@@ -75,6 +75,31 @@ TEST(AnswersFile, StepsReadInOrderWithWhatEachDoes) {
   EXPECT_EQ(steps[7].DialogName(), "attributes \"Texture\" (port \"color_space\")");
 }
 
+// An attributes row's GUI switched to its expanded layout, the colour its picture shows read at
+// a point, and a wait until the picture shows a colour there.
+TEST(AnswersFile, RowsSwitchTheirLayoutAndReadOrAwaitAPicturesColour) {
+  const DialogAnswers answers = Read(R"({"steps": [
+      {"attributes": {"element": "Tex", "parameter": 9}, "layout": "expanded"},
+      {"attributes": {"element": "Tex", "parameter": 9}, "layout": "compact"},
+      {"attributes": {"element": "Tex", "parameter": 9}, "read": 1, "at": [20, 30]},
+      {"attributes": {"element": "Tex", "parameter": 9}, "wait": {"shown": 1, "at": [5, 6], "colour": [255, 0, 10]}, "timeout": 3}]})");
+  const std::vector<AnswerStep>& steps = answers.Steps();
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0].action, AnswerStep::Action::Layout);
+  EXPECT_EQ(steps[0].layoutMode, LAYOUTMODE_MAXIMIZED);
+  EXPECT_EQ(steps[1].layoutMode, LAYOUTMODE_MINIMIZED);
+  EXPECT_EQ(steps[2].action, AnswerStep::Action::Read);
+  EXPECT_TRUE(steps[2].input.atPoint);
+  EXPECT_EQ(steps[2].input.x, 20);
+  EXPECT_EQ(steps[2].input.y, 30);
+  EXPECT_EQ(steps[3].action, AnswerStep::Action::WaitColour);
+  EXPECT_EQ(steps[3].gadget, 1);
+  EXPECT_EQ(steps[3].input.x, 5);
+  EXPECT_EQ(steps[3].input.y, 6);
+  EXPECT_EQ((std::vector<Int32>{steps[3].colour[0], steps[3].colour[1], steps[3].colour[2]}), (std::vector<Int32>{255, 0, 10}));
+  EXPECT_EQ(steps[3].timeoutMilliseconds, 3000);
+}
+
 TEST(AnswersFile, MalformedFilesAreRefusedWithThePlace) {
   struct Case {
     const char* text;
@@ -128,6 +153,13 @@ TEST(AnswersFile, MalformedFilesAreRefusedWithThePlace) {
       {R"({"steps": [{"attributes": {"element": "C", "parameter": 5}, "menu": 1}]})",
        "a \"menu\" step names a dialog, not \"attributes\""},
       {R"({"steps": [{"attributes": {"element": "C", "parameter": 5}, "messageBox": "ok"}]})", "names no dialog: it answers"},
+      {R"({"steps": [{"dialog": "A", "layout": "expanded"}]})", "steps[0]: a layout step names the row of the \"attributes\""},
+      {R"({"steps": [{"attributes": {"element": "C", "parameter": 5}, "layout": "big"}]})",
+       "steps[0].layout: takes \"compact\" or \"expanded\""},
+      {R"({"steps": [{"attributes": {"element": "C", "parameter": 5}, "wait": "closed"}]})",
+       "steps[0].wait: in the attributes waits for a colour"},
+      {R"({"steps": [{"attributes": {"element": "C", "parameter": 5}, "wait": {"shown": 1, "at": [1, 2], "colour": [0, 0, 300]}}]})",
+       "steps[0].wait.colour: takes [red, green, blue], each 0 to 255"},
   };
   for (const Case& c : cases) {
     std::string error;

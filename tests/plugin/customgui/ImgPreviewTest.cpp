@@ -243,9 +243,12 @@ TEST_F(ImgPreviewTest, TheReleaseJoinsRunningLoadersAndALaterUseMakesANewRegistr
 class PreviewDialog : public GeDialog {
 public:
   Bool CreateLayout() override {
-    for (Int32 i = 0; i < 2; ++i)
+    for (Int32 i = 0; i < 2; ++i) {
       gadgets[i] = static_cast<iOstrelImgPreviewCustomGui*>(
           AddCustomGui(kGadget + i, kOstrelImgPreviewCustomGui, String(), BFH_LEFT, 0, 0, BaseContainer()));
+      // The expanded layout, the one that shows the thumbnail.
+      if (gadgets[i]) gadgets[i]->SetLayoutMode(LAYOUTMODE_MAXIMIZED);
+    }
     return gadgets[0] && gadgets[1];
   }
   iOstrelImgPreviewCustomGui* gadgets[2] = {nullptr, nullptr};

@@ -84,9 +84,12 @@ GeData ValueOf(BaseList2D* material, Int32 size = 2000) {
 class AttributeDialog : public GeDialog {
 public:
   Bool CreateLayout() override {
-    for (Int32 i = 0; i < 3; ++i)
+    for (Int32 i = 0; i < 3; ++i) {
       gadgets[i] = static_cast<iOstrelMatPreviewCustomGui*>(
           AddCustomGui(kFirstGadget + i, kOstrelMatPreviewCustomGui, String(), BFH_LEFT, 0, 0, BaseContainer()));
+      // The expanded layout, the one that shows the swatch.
+      if (gadgets[i]) gadgets[i]->SetLayoutMode(LAYOUTMODE_MAXIMIZED);
+    }
     return gadgets[0] && gadgets[1] && gadgets[2];
   }
   Int32 Message(const BaseContainer& msg, BaseContainer& result) override {

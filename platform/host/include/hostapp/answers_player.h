@@ -51,6 +51,7 @@ class AnswersPlayer : public HostUser {
   void Take(const AnswerStep& step);
   // WaitClosed and WaitShown: delivers events until the dialog closes or its gadget shows.
   void Wait(const AnswerStep& step);
+  void WaitColour(const AnswerStep& step);
   // The open dialog the step names, when no other modal dialog holds the user; else null (the
   // step failed).
   GeDialog* ReachDialog(const AnswerStep& step);

@@ -47,7 +47,9 @@ struct AnswerStep {
     Hover,     // moves the pointer over a user area without a button
     Key,       // presses a key in the focused gadget (or a user area), then the dialog
     AreaDrop,  // drops a document element or a tree view's row onto a user area at a point
-    Read,      // reads what a gadget shows: the text goes to the console
+    Read,      // reads what a gadget shows: the text (or a user area's colour at a point) goes to the console
+    WaitColour,  // waits, as events arrive, until a user area shows a colour at a point
+    Layout,    // switches an attributes row's custom GUI to its compact or expanded layout
     PluginMessage,     // sends a plug-in message to every plug-in, as GePluginMessage does
     SceneHookMessage,  // sends the active document's scene hook a message with a container
   };
@@ -69,6 +71,9 @@ struct AnswerStep {
   std::optional<std::string> file;  // FileRequest: the file; nothing: cancelled
   Int32 timeoutMilliseconds = 60000;  // WaitClosed, WaitShown
   std::optional<std::string> shownText;  // WaitShown: until the gadget also shows this text
+  Int32 colour[3] = {0, 0, 0};           // WaitColour: 8-bit RGB, each within kColourTolerance
+  static constexpr Int32 kColourTolerance = 8;
+  Int32 layoutMode = 0;                  // Layout: LAYOUTMODE_MINIMIZED or LAYOUTMODE_MAXIMIZED
   // PluginMessage: the message id; SceneHookMessage: the message type, sent to the scene hook
   // of id sceneHook.
   Int32 message = 0;
@@ -81,6 +86,7 @@ struct AnswerStep {
   // Mouse, Hover, Key and AreaDrop: how the user acts in the user area.
   struct Input {
     Int32 x = 0, y = 0;  // the point, in the area's own coordinates
+    bool atPoint = false;  // the step names the point (Read: the colour there is read)
     bool drags = false;  // Mouse: the button is held while the pointer moves to (toX, toY)
     Int32 toX = 0, toY = 0;
     Int32 button = 1;          // Mouse: BFM_INPUT_MOUSELEFT, ...RIGHT or ...MIDDLE

@@ -400,9 +400,32 @@ Int32 CharacterCount(const std::string& text) {
   return characters;
 }
 
+std::string AreaColour(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName, Int32 rgb[3]) {
+  std::optional<host_gui::FoundGadget> found;
+  std::string problem;
+  const std::optional<AreaPoint> at = ReachArea(step, dialog, dialogName, found, problem);
+  if (!at) return problem;
+  hosttest::RedrawUserArea(*at->area);
+  hosttest::UserAreaPixel(*at->area, step.input.x, step.input.y, rgb[0], rgb[1], rgb[2]);
+  return "";
+}
+
+std::string ColourText(const Int32 rgb[3]) {
+  return "(" + std::to_string(rgb[0]) + ", " + std::to_string(rgb[1]) + ", " + std::to_string(rgb[2]) + ")";
+}
+
+std::string ColourPointText(const AnswerStep& step) { return PointText(step.input.x, step.input.y); }
+
 std::string ReadGadget(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName) {
   const std::optional<FoundGadget> found = FindGadget(dialog, step.gadget);
   const std::string name = "gadget " + std::to_string(step.gadget) + " of " + dialogName;
+  if (step.input.atPoint) {
+    // A picture: the colour the user sees at the point.
+    Int32 rgb[3] = {0, 0, 0};
+    if (std::string problem = AreaColour(step, dialog, dialogName, rgb); !problem.empty()) return problem;
+    ApplicationOutput("host: the @ shows the colour @ at @", name, ColourText(rgb), PointText(step.input.x, step.input.y));
+    return "";
+  }
   if (!found) return "the dialog " + dialogName + " has no gadget " + std::to_string(step.gadget);
   if (!found->record.visible) return "the " + name + " is hidden";
   // One line: the text's line breaks as \n.

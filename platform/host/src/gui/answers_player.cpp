@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -548,6 +549,7 @@ void AnswersPlayer::Take(const AnswerStep& step) {
     case Action::SetElementValue: return SetElementValue(step);
     case Action::WaitClosed:
     case Action::WaitShown: return Wait(step);
+    case Action::WaitColour: return WaitColour(step);
     case Action::PluginMessage:
     case Action::SceneHookMessage: {
       const std::string problem = step.action == Action::PluginMessage ? host_gui::SendPluginMessageStep(step)
@@ -562,6 +564,11 @@ void AnswersPlayer::Take(const AnswerStep& step) {
   const std::string dialogName = step.InAttributes() ? step.DialogName() : DialogLabel(*dialog);
   if (step.action == Action::Close) {
     hosttest::ClickCloseBox(*dialog);
+    return;
+  }
+  if (step.action == Action::Layout) {
+    const std::string problem = rows_->SwitchLayout(*dialog, step.layoutMode);
+    if (!problem.empty()) Fail(step, "the attributes of " + Quoted(step.attributes.element) + " " + problem);
     return;
   }
   if (step.action == Action::Menu) {
@@ -589,6 +596,33 @@ void AnswersPlayer::Take(const AnswerStep& step) {
   TakeGadgetStep(step, *dialog, dialogName);
   if (step.InAttributes())
     if (const std::string refusal = rows_->TakeRefusal(); !refusal.empty()) Fail(step, dialogName + " " + refusal);
+}
+
+// As the user watches a picture that work on a thread fills in: events are delivered as they
+// arrive, and the user area drawn again, until it shows the colour at the point.
+void AnswersPlayer::WaitColour(const AnswerStep& step) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.timeoutMilliseconds);
+  for (;;) {
+    DeliverSpecialEvents();
+    GeDialog* dialog = step.InAttributes() ? ReachAttributes(step) : FindDialog(step);
+    if (!dialog) {
+      if (!step.InAttributes()) Fail(step, "no open dialog " + step.DialogName());
+      return;
+    }
+    const std::string dialogName = step.InAttributes() ? step.DialogName() : DialogLabel(*dialog);
+    Int32 shown[3] = {0, 0, 0};
+    const std::string problem = host_gui::AreaColour(step, *dialog, dialogName, shown);
+    if (!problem.empty()) return Fail(step, problem);
+    bool matches = true;
+    for (int i = 0; i < 3; ++i) matches = matches && std::abs(shown[i] - step.colour[i]) <= AnswerStep::kColourTolerance;
+    if (matches) return;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+      return Fail(step, "the gadget " + std::to_string(step.gadget) + " of " + dialogName + " shows " +
+                            host_gui::ColourText(shown) + " at " + host_gui::ColourPointText(step) + " after " +
+                            Seconds(step.timeoutMilliseconds) + " s, not " + host_gui::ColourText(step.colour));
+    WaitForSpecialEvent(static_cast<Int32>(std::min<long long>(left.count(), 100)));
+  }
 }
 
 // As the program's event loop: events are delivered as they arrive until the dialog closes, or

@@ -43,5 +43,11 @@ std::string SendPluginMessageStep(const hostapp::AnswerStep& step);
 std::string SendSceneHookMessageStep(const hostapp::AnswerStep& step);
 // Read: the console line of what the gadget shows, as the user reads it off the window.
 std::string ReadGadget(const hostapp::AnswerStep& step, GeDialog& dialog, const std::string& dialogName);
+// The colour a user area (or the one of a custom GUI) shows at the step's point, as the host
+// draws it; why not, when the step's gadget is no such area or the point lies outside it.
+std::string AreaColour(const hostapp::AnswerStep& step, GeDialog& dialog, const std::string& dialogName, Int32 rgb[3]);
+// "(255, 0, 0)" and the step's point "(60, 60)", as the console names them.
+std::string ColourText(const Int32 rgb[3]);
+std::string ColourPointText(const hostapp::AnswerStep& step);
 
 }  // namespace host_gui

@@ -1,6 +1,7 @@
 // The attribute manager's rows of custom GUIs (attribute_rows_internal.h).
 #include "attribute_rows_internal.h"
 
+#include <set>
 #include <utility>
 
 #include "c4d_basedocument.h"
@@ -10,6 +11,7 @@
 #include "c4d_gedialog.h"
 #include "c4d_general.h"
 #include "c4d_registry.h"
+#include "dialog_internal.h"
 #include "nodegraphs/node_attributes_internal.h"
 
 namespace host_gui {
@@ -42,6 +44,14 @@ class AttributeRows::Row final : public GeDialog {
   }
 
   bool Shows(const BaseList2D& element, const DescID& id) const { return &element_ == &element && id_ == id; }
+
+  std::string SwitchLayout(Int32 mode) {
+    auto* gui = dynamic_cast<iCustomGui*>(Gui());
+    if (!gui || !gui->SupportLayoutSwitch())
+      return "show it in a custom GUI without a layout switch (its GUI " + std::to_string(guiId_) + ")";
+    gui->SetLayoutMode(mode);
+    return "";
+  }
 
   Int32 Message(const BaseContainer& msg, BaseContainer& result) override {
     if (msg.GetId() == CUSTOMGUI_QUERY_ELEMENTS) return AnswerQuery(msg);
@@ -95,8 +105,31 @@ class AttributeRows::Row final : public GeDialog {
   Int32 guiId_ = 0;
 };
 
-AttributeRows::AttributeRows() = default;
-AttributeRows::~AttributeRows() = default;
+namespace {
+
+// The rows of every player; main thread only, as the attribute manager.
+std::set<AttributeRows*>& LiveRows() {
+  static std::set<AttributeRows*> rows;
+  return rows;
+}
+
+}  // namespace
+
+AttributeRows::AttributeRows() { LiveRows().insert(this); }
+AttributeRows::~AttributeRows() { LiveRows().erase(this); }
+
+std::string AttributeRows::SwitchLayout(GeDialog& row, Int32 mode) { return static_cast<Row&>(row).SwitchLayout(mode); }
+
+void DeliverCoreMessageToAttributeRows(Int32 id, const BaseContainer& msg) {
+  const std::set<AttributeRows*> snapshot = LiveRows();
+  for (AttributeRows* rows : snapshot) {
+    if (!LiveRows().count(rows)) continue;
+    for (const std::unique_ptr<AttributeRows::Row>& row : rows->rows_) {
+      row->CoreMessage(id, msg);
+      DeliverCoreMessageToGadgets(*row, id, msg);
+    }
+  }
+}
 
 GeDialog* AttributeRows::Reach(BaseList2D& element, const DescID& id, std::string& problem) {
   for (const std::unique_ptr<Row>& row : rows_)

@@ -10,6 +10,7 @@
 
 #include "c4d_baselist.h"
 
+class BaseContainer;
 class GeDialog;
 
 namespace host_gui {
@@ -33,11 +34,20 @@ class AttributeRows {
   GeDialog* Reach(BaseList2D& element, const DescID& id, std::string& problem);
   // Why the last value a row was handed was not stored; empty when it was. Cleared by reading.
   std::string TakeRefusal();
+  // Switches the row's custom GUI to a layout mode, as the user clicks the layout switch the
+  // attribute manager shows beside a GUI that offers one (bit 0 of its registration info);
+  // why not, when it offers none.
+  std::string SwitchLayout(GeDialog& row, Int32 mode);
 
  private:
   class Row;
+  friend void DeliverCoreMessageToAttributeRows(Int32 id, const BaseContainer& msg);
   std::vector<std::unique_ptr<Row>> rows_;
   std::string refusal_;
 };
+
+// Hands a core message to every row's GUI, its sub-dialogs and its user areas attached with
+// flag 4, as the attribute manager's gadgets get them.
+void DeliverCoreMessageToAttributeRows(Int32 id, const BaseContainer& msg);
 
 }  // namespace host_gui

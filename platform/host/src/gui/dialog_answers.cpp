@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "c4d_customguiplugin.h"
 #include "c4d_general.h"
 #include "base/json_nesting_internal.h"
 #include "dialog_answers_input.h"
@@ -30,7 +31,7 @@ const std::set<std::string>& StepKeys() {
                                              "drop",   "element", "messageBox", "popupMenu", "fileRequest",
                                              "popup",  "mouse",   "hover",      "key",       "read",
                                              "attributes", "pluginMessage", "data", "sceneHook", "message",
-                                             "container"};
+                                             "container", "layout"};
   return keys;
 }
 
@@ -43,7 +44,7 @@ const std::vector<std::pair<const char*, hostapp::AnswerStep::Action>>& ActionKe
       {"messageBox", Action::MessageBox}, {"popupMenu", Action::PopupMenu}, {"fileRequest", Action::FileRequest},
       {"mouse", Action::Mouse},  {"hover", Action::Hover},          {"key", Action::Key},
       {"read", Action::Read},    {"pluginMessage", Action::PluginMessage},
-      {"sceneHook", Action::SceneHookMessage},
+      {"sceneHook", Action::SceneHookMessage}, {"layout", Action::Layout},
   };
   return keys;
 }
@@ -147,7 +148,7 @@ const char* ReadAction(const json& step, const std::string& where, hostapp::Answ
   }
   if (!actionKey)
     Fail(where,
-         "has no action (set, press, menu, popup, close, tree, drop, wait, mouse, hover, key, read, messageBox, "
+         "has no action (set, press, menu, popup, close, tree, drop, wait, mouse, hover, key, read, layout, messageBox, "
          "popupMenu, fileRequest, pluginMessage or sceneHook)");
   const std::string action = actionKey;
   // Keys that belong to one action only.
@@ -242,9 +243,33 @@ void ReadTreeStep(const json& step, const std::string& where, const json& argume
   }
 }
 
-// A wait: until the dialog closed or until a gadget (with a text) shows; its timeout.
+// {"shown": gadget, "at": [x, y], "colour": [r, g, b]}: until the user area shows the colour
+// there, as a picture a thread loads appears.
+void ReadWaitColour(const json& argument, const std::string& where, hostapp::AnswerStep& out) {
+  out.action = hostapp::AnswerStep::Action::WaitColour;
+  out.gadget = ReadId(argument.at("shown"), where, "shown");
+  const json& at = argument.at("at");
+  if (!at.is_array() || at.size() != 2) Fail(where + ".at", "takes a point [x, y] in the area's coordinates");
+  out.input.x = ReadId(at[0], where + ".at", "0", "a coordinate");
+  out.input.y = ReadId(at[1], where + ".at", "1", "a coordinate");
+  out.input.atPoint = true;
+  const json& colour = argument.at("colour");
+  if (!colour.is_array() || colour.size() != 3) Fail(where + ".colour", "takes [red, green, blue], each 0 to 255");
+  for (int i = 0; i < 3; ++i) {
+    out.colour[i] = ReadId(colour[i], where + ".colour", "component", "0 to 255");
+    if (out.colour[i] < 0 || out.colour[i] > 255) Fail(where + ".colour", "takes [red, green, blue], each 0 to 255");
+  }
+}
+
+// A wait: until the dialog closed, until a gadget (with a text) shows, or until a user area
+// shows a colour at a point; its timeout.
 void ReadWaitStep(const json& step, const std::string& where, const json& argument, hostapp::AnswerStep& out) {
-  if (argument.is_object() && argument.contains("shown") &&
+  if (argument.is_object() && argument.size() == 3 && argument.contains("shown") && argument.contains("at") &&
+      argument.contains("colour")) {
+    ReadWaitColour(argument, where + ".wait", out);
+  } else if (out.InAttributes()) {
+    Fail(where + ".wait", "in the attributes waits for a colour: {\"shown\": gadget, \"at\": [x, y], \"colour\": [r, g, b]}");
+  } else if (argument.is_object() && argument.contains("shown") &&
       argument.size() == (argument.contains("text") ? 2u : 1u)) {
     // Until a gadget shows: a window that works on a thread shows its buttons when done,
     // or (with a text) its status line once the work has answered.
@@ -254,7 +279,8 @@ void ReadWaitStep(const json& step, const std::string& where, const json& argume
   } else if (argument != json("closed")) {
     Fail(where + ".wait",
          "takes \"closed\" (wait until the dialog has closed) or {\"shown\": gadget} (until the gadget shows; "
-         "with \"text\": until it shows that text)");
+         "with \"text\": until it shows that text; with \"at\": [x, y] and \"colour\": [r, g, b], until the user "
+         "area shows that colour there)");
   }
   if (step.contains("timeout")) {
     const json& timeout = step.at("timeout");
@@ -303,6 +329,12 @@ void ReadActionArgument(const json& step, const std::string& where, const char* 
     case Action::TreeClick:
     case Action::TreeRename: ReadTreeStep(step, where, argument, out); break;
     case Action::WaitClosed: ReadWaitStep(step, where, argument, out); break;
+    case Action::Layout:
+      // As the user clicks the layout switch the attribute manager shows beside the GUI.
+      if (argument == json("expanded")) out.layoutMode = LAYOUTMODE_MAXIMIZED;
+      else if (argument == json("compact")) out.layoutMode = LAYOUTMODE_MINIMIZED;
+      else Fail(where + ".layout", "takes \"compact\" or \"expanded\"");
+      break;
     case Action::MessageBox: {
       const std::string answer = ReadText(argument, where, "messageBox");
       for (const auto& [name, button] : Buttons())
@@ -322,6 +354,7 @@ void ReadActionArgument(const json& step, const std::string& where, const char* 
     case Action::PluginMessage:     // read by ReadMessageStep
     case Action::SceneHookMessage:
     case Action::WaitShown:  // read with WaitClosed's key
+    case Action::WaitColour:
     case Action::Mouse:      // read by ReadInputStep
     case Action::Hover:
     case Action::Key:
@@ -346,10 +379,12 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
     if (step.contains("dialog") || step.contains("attributes"))
       Fail(where, "a " + action + " step names no dialog: it answers what the step before opened");
   } else if (step.contains("attributes")) {
-    const std::set<std::string> rowActions = {"set", "press", "popup", "mouse", "hover", "key", "read"};
+    const std::set<std::string> rowActions = {"set", "press", "popup", "mouse", "hover", "key", "read", "wait", "layout"};
     if (!rowActions.count(action)) Fail(where, "a \"" + action + "\" step names a dialog, not \"attributes\"");
     ReadAttributes(step, out);
   } else {
+    if (out.action == Action::Layout)
+      Fail(where, "a layout step names the row of the \"attributes\" whose custom GUI it switches");
     ReadDialog(step, out);
   }
   // A drop at a point goes onto a user area.

@@ -30,7 +30,7 @@ struct InputKeyRow {
 
 const std::vector<InputKeyRow>& InputKeys() {
   static const std::vector<InputKeyRow> rows = {
-      {"at", {Action::Mouse, Action::Hover, Action::AreaDrop}},
+      {"at", {Action::Mouse, Action::Hover, Action::AreaDrop, Action::Read}},
       {"to", {Action::Mouse}},
       {"onto", {Action::Mouse}},
       {"button", {Action::Mouse}},
@@ -133,6 +133,7 @@ void ReadInputStep(const json& step, hostapp::AnswerStep& out) {
   if (out.action != Action::Key) {
     if (!step.contains("at")) Fail(where, "names the point in the area (\"at\": [x, y])");
     std::tie(input.x, input.y) = ReadPoint(step.at("at"), where + ".at");
+    input.atPoint = true;
   }
   if (step.contains("qualifiers")) input.qualifier = ReadQualifiers(step.at("qualifiers"), where + ".qualifiers");
   switch (out.action) {
@@ -174,6 +175,7 @@ void ReadInputStep(const json& step, hostapp::AnswerStep& out) {
       }
       break;
     case Action::Hover: out.gadget = ReadWhole(step.at("hover"), where + ".hover"); break;
+    case Action::Read: out.gadget = ReadWhole(step.at("read"), where + ".read"); break;
     case Action::Key:
       input.key = ReadKey(step.at("key"), where + ".key");
       if (step.contains("in")) input.inGadget = ReadWhole(step.at("in"), where + ".in");

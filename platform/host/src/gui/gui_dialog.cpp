@@ -13,6 +13,7 @@
 #include "c4d_registry.h"
 #include "c4d_subdialog.h"
 #include "c4d_thread.h"
+#include "attribute_rows_internal.h"
 #include "dialog_internal.h"
 #include "host_testing_customguis.h"
 #include "host_testing_dialogs.h"
@@ -886,6 +887,7 @@ void DeliverCoreMessageToDialogs(Int32 id, const BaseContainer& msg) {
     if (IsOpenDialog(dialog)) DeliverCoreMessageToGadgets(*dialog, id, msg);
   }
   DeliverCoreMessageToDescriptionItems(id, msg);
+  DeliverCoreMessageToAttributeRows(id, msg);
 }
 
 void DeliverCoreMessageToGadgets(GeDialog& dialog, Int32 id, const BaseContainer& msg) {
