@@ -11,6 +11,7 @@
 #include <string>
 
 #include "c4d.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
 #include "support/ProgramRun.h"
 #include "support/RenderScript.h"
 #include "support/SquareSceneFile.h"
@@ -50,7 +51,61 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
   return false;
 }
 
+// The file that the graph node of that name of the document's first material names; empty
+// when there is none.
+std::string NodeFile(const json& document, const std::string& node, const std::string& parameter) {
+  for (const json& n : document["materials"][0]["graph"]["nodes"])
+    if (n.value("name", "") == node && n.contains("parameters") && n["parameters"].contains(parameter))
+      return n["parameters"][parameter].value("file", "");
+  return std::string();
+}
+
 }  // namespace
+
+// Two image nodes name files of one name from two folders. The project keeps both: the second
+// file gets a name of its own and its node is told so (the renderer's metadata beside the
+// user's renderer plug-ins shows the image's file as a texture, which the rename applies to).
+TEST(ProjectSave, TwoTexturesOfOneNameFromTwoFoldersStayTwoFilesInTheProject) {
+  const testsupport::RunFolder run("project_save_rename");
+  const fs::path& folder = run.path;
+  fs::create_directories(folder / "a");
+  fs::create_directories(folder / "b");
+  fs::create_directories(folder / "renderer");
+  std::ofstream(folder / "a" / "wood.png") << "the oak";
+  std::ofstream(folder / "b" / "wood.png") << "the pine";
+  std::ofstream(folder / "renderer" / "textures.mtd") << "node image\nparam filename\nc4d.gui_type INT 3\n";  // a texture
+
+  const std::string filename = std::to_string(ParamIdHash("image.filename"));
+  std::ifstream example(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json");
+  json document = json::parse(example);
+  for (const char* name : {"a", "b"}) {
+    document["materials"][0]["graph"]["nodes"].push_back(
+        {{"type", 1033990},
+         {"name", std::string("Wood ") + name},
+         {"position", {100, 100, 0}},
+         {"parameters", {{"200", ParamIdHash("image")}, {filename, {{"file", (folder / name / "wood.png").string()}}}}}});
+  }
+  document["renderData"][0]["videoPosts"][0]["parameters"][std::to_string(ParamIdHash("options.plugin_searchpath"))] =
+      (folder / "renderer").string();
+  std::ofstream(folder / "woods.json") << document.dump(2);
+
+  const fs::path project = folder / "project";
+  const auto saved = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-load", (folder / "woods.json").string(), "-saveproject", project.string()},
+      folder.string());
+  ASSERT_EQ(saved.status, 0) << Joined(saved.lines);
+  EXPECT_TRUE(HasLine(saved.lines, "host: project saved to " + project.string() + " with 2 files")) << Joined(saved.lines);
+  EXPECT_TRUE(HasLine(saved.lines, "goes into the project as \"wood_1.png\" (1 references renamed)")) << Joined(saved.lines);
+  EXPECT_EQ(Contents(project / "tex" / "wood.png"), "the oak");
+  EXPECT_EQ(Contents(project / "tex" / "wood_1.png"), "the pine");
+
+  std::ifstream in(project / "woods.json");
+  const json written = json::parse(in, nullptr, false);
+  ASSERT_FALSE(written.is_discarded());
+  const std::string oak = NodeFile(written, "Wood a", filename), pine = NodeFile(written, "Wood b", filename);
+  EXPECT_EQ(fs::path(oak).filename(), "wood.png") << written.dump();
+  EXPECT_EQ(fs::path(pine).filename(), "wood_1.png") << "the pine would read the oak's file\n" << written.dump();
+}
 
 // 160 x 120 through a 36 mm lens 500 units away: 100 units span 32 pixels, centre (80, 60).
 TEST(ProjectSave, TheProceduralsSceneFileGoesWithTheProjectWhichRendersOnItsOwn) {

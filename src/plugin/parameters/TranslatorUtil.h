@@ -31,13 +31,13 @@ class C4DOxParamSet;
 class Description;
 struct FileListRequest;
 class GvNode;
+struct RenameTextureMessage;
 
 // Host ids and data types of the descriptions built from entry records.
 enum : Int32 {
   kMainGroupId = 9999,
   kShaderPageGroupId = 110050,
   kShaderLinkContainerId = 9988000,
-  MSG_RENAMETEXTURES = 112010,
 };
 
 // One colour or vector component of an output ("out.r"), owned by the output's host id.
@@ -72,13 +72,6 @@ public:
 };
 
 using TranslatorUtilEntryTable = std::unordered_map<Int32, std::unique_ptr<TranslatorUtilEntry>>;
-
-// The host's texture-rename message data (MSG_RENAMETEXTURES).
-struct RenameTextureMessage {
-  Filename oldName;
-  Filename newName;
-  Int32 changed = 0;
-};
 
 class TranslatorUtil {
 public:

@@ -1,6 +1,7 @@
 // Host-side values of entry parameters: defaults in host containers, array sizes on renderer
 // nodes, the custom data types' sub-channels, texture renames and the .tx mode.
 #include "c4d_customdata.h"
+#include "c4d_projectsave.h"
 #include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/datatypes/OstrelFloatPerChannelData.h"
 #include "plugin/datatypes/OstrelSavePathData.h"

@@ -3,7 +3,7 @@
 // is saved into the project folder.
 #include "c4d_projectsave.h"
 
-#include <set>
+#include <map>
 #include <string>
 
 #include "c4d_documentsave.h"
@@ -86,7 +86,9 @@ Bool CollectAndWrite(BaseDocument* doc, const Filename& folder, const Filename& 
   }
   std::vector<BaseList2D*> elements;
   AddBelow(doc, elements);
-  std::set<std::string> taken;
+  std::map<std::string, std::string> taken;           // a copy's name in the project -> the file it copies
+  std::map<std::string, Filename> copies;             // a file -> its copy
+  std::vector<RenameTextureMessage> renames;
   for (BaseList2D* element : elements) {
     FileListRequest request;
     request.document = doc;
@@ -102,14 +104,42 @@ Bool CollectAndWrite(BaseDocument* doc, const Filename& folder, const Filename& 
         if (missing && !entry.file.IsEmpty()) missing->push_back({entry.file, element->GetName()});
         continue;
       }
-      const Filename target = textures + source.GetFile();
-      if (!taken.insert(target.GetString().GetUtf8()).second) continue;
+      const std::string sourceText = source.GetString().GetUtf8();
+      if (copies.count(sourceText)) continue;
+      // Two files of one name from different folders: the second gets a name of its own, so
+      // that neither element ends up naming the other's file.
+      Filename target = textures + source.GetFile();
+      for (Int32 n = 1; taken.count(target.GetString().GetUtf8()); ++n) {
+        Filename renamed = source.GetFile();
+        const String suffix = renamed.GetSuffix();
+        renamed.ClearSuffix();
+        renamed = Filename(renamed.GetString() + String("_") + String::IntToString(n));
+        if (!suffix.IsEmpty()) renamed.SetSuffix(suffix);
+        target = textures + renamed;
+      }
       if (!GeFCopyFile(source, target, 0)) {
         ApplicationOutput("host: cannot copy \"@\" into the project folder \"@\"", source.GetString(), textures.GetString());
         return false;
       }
+      taken.emplace(target.GetString().GetUtf8(), sourceText);
+      copies.emplace(sourceText, target);
+      if (target.GetFile() != source.GetFile()) renames.push_back({source, target, 0});
       if (copied) copied->push_back(target);
     }
+  }
+  for (RenameTextureMessage& rename : renames) {
+    for (BaseList2D* element : elements) {
+      if (element->GetType() == Xbitmap) {
+        BaseContainer* bc = element->GetDataInstance();
+        if (FindFile(doc, bc->GetFilename(BITMAPSHADER_FILENAME)) == rename.oldName) {
+          bc->SetFilename(BITMAPSHADER_FILENAME, rename.newName);
+          ++rename.changed;
+        }
+      }
+      element->Message(MSG_RENAMETEXTURES, &rename);
+    }
+    ApplicationOutput("host: \"@\" goes into the project as \"@\" (@ references renamed)", rename.oldName.GetString(),
+                      rename.newName.GetFile().GetString(), rename.changed);
   }
   for (BaseList2D* element : elements) {
     if (element->GetType() == Xbitmap) {

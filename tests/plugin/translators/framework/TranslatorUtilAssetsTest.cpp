@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "c4d_projectsave.h"
 #include "support/TranslatorFixture.h"
 #include "support/EntryRecordFixture.h"
 #include "c4d_filerequest.h"
