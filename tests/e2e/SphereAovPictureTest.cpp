@@ -75,12 +75,7 @@ TEST(SphereAovPicture, BeautyInThePictureAndNormalsInTheAovsOwnFile) {
   // camera are blue in the middle, and the left and right edges lean apart in red.
   Picture normals = Load(folder / "sphere_N.png");
   ASSERT_NE(normals, nullptr) << Joined(run.lines);
-  // The console names the file it wrote, once; no other file lands beside it.
-  const std::string saved = "Saved " + (folder / "sphere_N.png").string();
-  EXPECT_EQ(std::count_if(run.lines.begin(), run.lines.end(),
-                          [&](const std::string& line) { return line.find(saved) != std::string::npos; }),
-            1)
-      << Joined(run.lines);
+  // No other file lands beside it.
   EXPECT_FALSE(fs::exists(folder / "sphere_N_N.png"));
   EXPECT_EQ(normals->GetBw(), 160);
   const Rgb centre = PixelAt(normals, 80, 60);

@@ -15,7 +15,6 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "plugin/render/CommandLineOverrides.h"
-#include "plugin/render/DriverFileRecord.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/textures/OstrelTextureAsset.h"
 #include "plugin/display/C4DDisplayDriver.h"
@@ -693,15 +692,10 @@ Int32 AbstractRenderer::render() {
     _context->SetRenderTime(doc->GetTime());
     _context->SetUnitScale(GetUnitScaleFactor(doc, _context->GetVideoPostSettings(), RS_SCENE_SCALE));
   }
-  // A command-line render names its phases as it enters them: a large scene spends long in
-  // each before the first progress line.
-  const bool commandLine = _context->GetRenderKind() == RenderContext::kCommandLine;
-  if (commandLine) LogInfo("Reading the scene");
   std::clock_t start = std::clock();
   HeldRendererLines creationLines;
   CreateTranslators();
   creationTime = Seconds(std::clock() - start);
-  if (commandLine) LogInfo("Translating %d scene elements", static_cast<int>(_graph.Size()));
   if (_context->IsInterrupted()) {
     ClearTranslators();
     RenderSessionRegistry::GetInstance().Release(_context.get());
@@ -718,13 +712,8 @@ Int32 AbstractRenderer::render() {
   Int32 result = OX_INTERRUPT;
   if (!CheckColorConfiguration())
     result = OX_ERROR;
-  else if (!_context->IsInterrupted()) {
-    if (commandLine) LogInfo("Building the acceleration structure and rendering");
-    DriverFileRecord files;
-    if (commandLine) files.Take(_context->GetUniverse());
+  else if (!_context->IsInterrupted())
     result = doRender();
-    for (const std::string& file : files.Written()) LogInfo("Saved %s", file.c_str());
-  }
   renderTime = Seconds(std::clock() - start);
   start = std::clock();
   Cleanup();
