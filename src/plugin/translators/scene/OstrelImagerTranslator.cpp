@@ -339,7 +339,7 @@ void ImportSplineArrays(BaseContainer* settings, Int32 hostId, const OtNode* nod
 
 namespace {
 
-void ImportLightMixer(const OtNode* node, BaseList2D* imager, BaseContainer* settings, BaseDocument* doc) {
+void ImportLightMixer(const OtNode* node, BaseList2D* imager, BaseContainer* settings) {
   const OtArray* names = NodeArray(node, "layer_name");
   const OtArray* enables = NodeArray(node, "layer_enable");
   const OtArray* solos = NodeArray(node, "layer_solo");
@@ -364,9 +364,8 @@ void ImportLightMixer(const OtNode* node, BaseList2D* imager, BaseContainer* set
     layer.tint[2] = tint.b;
     layers.push_back(std::move(layer));
   }
-  // The groups go into the document the preset is loaded into: put into the active document,
-  // another one got them while this one's imager named groups it did not have.
-  if (doc) {
+  // The groups join the document the user works in.
+  if (BaseDocument* doc = GetActiveDocument()) {
     LightGroupTable table;
     table.Collect(doc);
     bool added = false;
@@ -438,7 +437,7 @@ void OstrelImagerTranslator::ImportImagerNode(const OtNode* node, BaseList2D* im
       ImportUserParameter(DTYPE_LONG, settings, SettingId(suffixEntry, "font_style"), "c4d_font_style", node);
     }
   } else if (kind == KindId("imager_light_mixer")) {
-    ImportLightMixer(node, imager, settings, doc);
+    ImportLightMixer(node, imager, settings);
   } else if (kind == KindId("imager_color_curves")) {
     for (const char* channel : kCurveChannels)
       ImportSplineArrays(settings, SettingId("imager_color_curves", (std::string(channel) + "_spline").c_str()), node,

@@ -10,6 +10,7 @@
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
 #include "c4d_videopost.h"
+#include "host_testing_registry.h"
 #include "ox_testing.h"
 #include "plugin/translators/scene/ImagerTranslatorUtil.h"
 #include "plugin/translators/scene/LightGroupLayers.h"
@@ -277,6 +278,9 @@ TEST_F(OstrelImagerTranslatorTest, PresetRoundTripThroughASceneFile) {
   OtUniverse* loaded = OxUniverse();
   ASSERT_TRUE(OxSceneLoad(loaded, file.c_str(), nullptr));
   BaseDocument* target = BaseDocument::Alloc();
+  BaseDocument* active = BaseDocument::Alloc();
+  InsertBaseDocument(active);
+  SetActiveDocument(active);
   std::vector<BaseVideoPost*> imported;
   for (const char* name : {"/Grade", "/Mix", "/Clean"}) {
     const OtNode* node = OxNodeLookUpByName(loaded, name);
@@ -325,14 +329,16 @@ TEST_F(OstrelImagerTranslatorTest, PresetRoundTripThroughASceneFile) {
   const BaseContainer* mix = GetImagerSettings(imported[1]);
   EXPECT_TRUE(mix->GetBool(Id("imager_light_mixer.initialized")));
   EXPECT_EQ(StringToStdString(mix->GetString(Id("imager_light_mixer.output_name"))), "mix");
-  // The mixer's groups join the document the preset was loaded into.
-  EXPECT_TRUE(LightGroupTable(target).Contains(std::string("fill")));
-  EXPECT_FALSE(LightGroupTable(doc).Contains(std::string("fill")));
+  // The mixer's groups join the host's active document, the one the user works in.
+  EXPECT_TRUE(LightGroupTable(active).Contains(std::string("fill")));
+  EXPECT_FALSE(LightGroupTable(active).Contains(std::string("<residual_lights>")));
+  EXPECT_FALSE(LightGroupTable(target).Contains(std::string("fill")));
 
   const BaseContainer* clean = GetImagerSettings(imported[2]);
   EXPECT_TRUE(clean->GetBool(Id("imager_denoiser_vexel.use_suffix")));
   EXPECT_EQ(StringToStdString(clean->GetString(Id("imager_denoiser_vexel.output_suffix"))), "_dn");
   BaseDocument::Free(target);
+  HostTestResetDocuments();
   OxUniverseDestroy(loaded);
   EXPECT_EQ(RendererMessageCount("WARNING"), 0);
 }
