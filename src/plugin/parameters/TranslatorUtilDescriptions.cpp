@@ -49,28 +49,6 @@ void WriteTypeRange(const C4DOxParam& param, Int32 type, BaseContainer& settings
   else if (type == OX_TYPE_VECTOR || type == OX_TYPE_VECTOR2) WriteVectorRange(param, settings);
 }
 
-// The element GUI properties as the array GUI reads them: the plain limits and 1001 to
-// 1005 (integers) or 1006 to 1010 and the unit (floats).
-void ApplyElementProperties(const AbstractGuiProperties* properties, BaseContainer& settings) {
-  if (const auto* ints = dynamic_cast<const IntGuiProperties*>(properties)) {
-    const Int32 values[] = {ints->minimum, ints->maximum, ints->sliderMinimum, ints->sliderMaximum, ints->step};
-    const Int32 plain[] = {DESC_MIN, DESC_MAX, DESC_MINSLIDER, DESC_MAXSLIDER, DESC_STEP};
-    for (int i = 0; i < 5; ++i) {
-      settings.SetInt32(plain[i], values[i]);
-      settings.SetInt32(1001 + i, values[i]);
-    }
-  } else if (const auto* floats = dynamic_cast<const FloatGuiProperties*>(properties)) {
-    const double values[] = {floats->minimum, floats->maximum, floats->sliderMinimum, floats->sliderMaximum,
-                             floats->step};
-    const Int32 plain[] = {DESC_MIN, DESC_MAX, DESC_MINSLIDER, DESC_MAXSLIDER, DESC_STEP};
-    for (int i = 0; i < 5; ++i) {
-      settings.SetFloat(plain[i], values[i]);
-      settings.SetFloat(1006 + i, values[i]);
-    }
-    settings.SetInt32(DESC_UNIT, floats->unit);
-  }
-}
-
 void CopySetting(const BaseContainer* from, BaseContainer& to, Int32 id) {
   if (from && from->FindIndex(id) >= 0) to.SetData(id, from->GetData(id));
 }
@@ -194,7 +172,7 @@ void SetTypeSettings(const C4DOxParam& param, const C4DOxParamArray* array, Int3
     if (array->arrayLayout == PARAM_LAYOUT_MOTION_BLUR) {
       WriteTypeRange(param, array->elementType, settings);
     } else {
-      ApplyElementProperties(param.guiProperties.get(), settings);
+      if (param.guiProperties) param.guiProperties->Apply(settings);
       if (array->arrayLayout == PARAM_LAYOUT_STANDARD_WITH_CHECKBOX) settings.SetBool(kSettingWithCheckbox, true);
     }
   } else if (dataType == DTYPE_FILENAME) {

@@ -341,6 +341,8 @@ TEST_F(TranslatorUtilTest, DescriptionItemsByKindAndType) {
       {"fpc", 1020, GeData(true)},
       {"p_ints", 2000, GeData(true)},
       {"p_ints", 1001, GeData(static_cast<Int32>(INT32_MIN))},
+      {"p_floats", 1006, GeData(-1e18)},
+      {"p_floats", DESC_MIN, GeData(-1e18)},
       {"p_string", 900000, GeData(true)},  // linkable: a shader's string
       {"p_bool", 900000, GeData(false)},
       {"base_color", DESC_NAME, GeData(String("Base color"))},
