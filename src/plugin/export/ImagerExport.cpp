@@ -118,7 +118,8 @@ Int32 ImportImagers(BaseDocument* document, const Filename& file, std::vector<Ba
       }
     }
     if (colorManager) colorManager->EndTransforms();
-    // The universe goes before the session that it lives in.
+    // The universe goes before the session that it lives in; left behind, it leaks while
+    // another user holds the session.
     OxUniverseDestroy(universe);
   }
   EndRendererSession();

@@ -50,7 +50,7 @@ RendererLogSettings ImportLogSettings() {
   return settings;
 }
 
-// One user of the renderer session for the import; the import's universe goes first.
+// One user of the renderer session for the import; the import's universe goes first (else each import leaks one).
 class ImportSession {
 public:
   ImportSession() {

@@ -144,7 +144,7 @@ void ScatterGenerator::ReadChannel(ScatterVariationChannel& channel, const BaseC
 
 void ScatterGenerator::FreeShaders() {
   for (ScatterVariationChannel* channel : {&_offset, &_scale, &_rotation}) {
-    // A clone still prepared for sampling gives back what its InitRender took before it goes.
+    // A clone still prepared for sampling gives back what its InitRender took before it goes (else that leaks).
     if (channel->shader && channel->prepared) channel->shader->FreeRender();
     if (channel->shader) BaseShader::Free(channel->shader);
     channel->shader = nullptr;

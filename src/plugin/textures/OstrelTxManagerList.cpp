@@ -36,7 +36,7 @@ bool HasStatus(const TxTreeItem* row, TxStatus status) {
 std::string PathOf(const Filename& file) { return StringToStdString(file.GetString()); }
 
 // Flags of the reload message (0: both set), carried in its value: a heap record posted to a
-// window that closes before the message arrives would never be freed.
+// window that closes before the message arrives would never be freed (a leak per reload).
 constexpr UInt64 kKeepSelection = 1;
 constexpr UInt64 kForceTxCheck = 2;
 constexpr UInt64 kFlagsGiven = 0x100;

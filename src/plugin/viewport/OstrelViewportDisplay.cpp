@@ -184,7 +184,7 @@ Vector32* ViewportMeshData::GetPointNormals() const {
 }
 
 void ViewportDisplayData::Allocate(bool withNormals, bool withColors) {
-  FreeArrays();  // a second allocation replaces the first
+  FreeArrays();  // a second allocation replaces the first, which would otherwise leak
   if (vertexCount > 0) {
     positions = NewMemClear<Vector32>(vertexCount);
     if (withNormals) normals = NewMemClear<Vector32>(vertexCount);

@@ -221,6 +221,7 @@ OslEditorNodeSlot& TheOslEditorNodeSlot() {
 
 }  // namespace
 
+// Held here, not as the event's value: a wrapper in an event the editor never takes would leak.
 void HandOslEditorNode(std::unique_ptr<OstrelShaderNode> node) {
   OslEditorNodeSlot& slot = TheOslEditorNodeSlot();
   std::lock_guard lock(slot.mutex);
