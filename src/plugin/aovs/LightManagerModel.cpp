@@ -446,7 +446,8 @@ void LightManagerModel::RenameItem(LightManagerItem* item, const String& name) {
   if (!item->IsGroup() || IsDefaultGroup(item)) return;
   const std::string newName = SanitizedGroupName(name);
   const std::string oldName = SanitizedGroupName(item->name);
-  if (newName.empty() || newName == LightGroupTable::kDefaultGroup || newName == oldName) return;
+  // An empty name would put the group's lights in the default group and leave its record unfindable.
+  if (newName.empty() || newName == LightGroupTable::kDefaultGroup) return;
   item->name = StdStringToString(newName);
 
   LightGroupTable table(doc);

@@ -12,7 +12,8 @@ constexpr Float kUnbounded = 1e18;
 constexpr Int32 kUnitPlain = GuiFourCC('f', 'r', 'e', 'a');
 
 // The preset value as the target parameter holds it: numbers convert (a Float rounds to the
-// nearest Int32); other kinds are taken as they are.
+// nearest Int32); other kinds are taken as they are. Read as an Int32 whatever its kind, a
+// Float preset of 0.5 would write 0 into a Float parameter.
 GeData ConvertToType(const GeData& value, Int32 type) {
   if (type == DA_LONG && value.GetType() == DA_REAL) {
     const Float rounded = std::nearbyint(value.GetFloat());
@@ -140,6 +141,7 @@ Bool iOstrelPresetPopupCustomGui::Command(Int32 id, const BaseContainer& msg) {
 void iOstrelPresetPopupCustomGui::ChoosePreset(Int32 entry) {
   const BaseContainer* values = settings_.GetContainerInstance(PRESETPOPUP_VALUES);
   const GeData* preset = values ? values->GetDataPointer(entry) : nullptr;
+  // An entry without a value would reset the value to 0: nothing is chosen.
   if (!preset) return;
   if (settings_.GetString(PRESETPOPUP_CALLBACK).IsEmpty()) {
     value_ = *preset;

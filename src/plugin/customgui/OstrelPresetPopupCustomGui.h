@@ -1,8 +1,8 @@
 // The preset popups (1063953, and 1064120 for colours, which offers the expanded layout): a
 // value field after the value's type (900001: colour, Int32, Float or Vector) with a popup
 // button of named presets. A chosen preset becomes the value, or, when the settings name a
-// preset callback (1024), is written into that parameter of the shown element in one undo
-// step, converted to that parameter's type.
+// preset callback (1024), is written into that parameter of the shown element as its owner
+// writes it (no undo step of the gadget's), converted to that parameter's type.
 #pragma once
 #include "c4d.h"
 #include "c4d_customguiplugin.h"

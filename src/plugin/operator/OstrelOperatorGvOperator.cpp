@@ -125,7 +125,8 @@ void OstrelOperatorGvOperator::GetPortList(GvNode* node, GvPortIO port, std::vec
     OstrelShaderGvOperatorData::GetPortList(node, port, ids);
     return;
   }
-  // The existing inputs and the one a user may add next (none when all 100 exist).
+  // The existing inputs and the one a user may add next (none when all 100 exist): counting
+  // 10000 onwards by the number of inputs would leave out an input above a gap and offer 10100.
   for (Int32 id = kOperatorFirstInput; id < kOperatorFirstInput + kOperatorMaxInputs; ++id)
     if (node && node->GetInPortFirstMainID(id)) ids.push_back(id);
   if (const Int32 next = LowestFreeInput(node)) ids.push_back(next);

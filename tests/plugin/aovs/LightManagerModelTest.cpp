@@ -93,6 +93,9 @@ TEST_F(LightManagerTest, RenamingInTheTreeRenamesGroupsAndTheirLights) {
       // disagree (one on, one off), so the rebuild that follows clears them.
       {"fill", "key", {"default", "key"}, {"key", "key"}, true},
       {"fill", "default", {"default", "fill M", "key S"}, {"fill", "key"}, false},
+      {"fill", "", {"default", "fill M", "key S"}, {"fill", "key"}, false},
+      // Its own name again: renamed in place, switches kept, still one undo step and the events.
+      {"fill", "fill", {"default", "fill M", "key S"}, {"fill", "key"}, true},
   };
   for (const Case& c : cases) {
     BaseDocument* fresh = BaseDocument::Alloc();

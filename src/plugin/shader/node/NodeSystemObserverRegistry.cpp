@@ -136,7 +136,8 @@ void NodeSystemObserverRegistry::Register(const maxon::GraphModelRef& graph) {
     std::lock_guard lock(_lock);
     if (countOnce()) return;
   }
-  // The first registration, or one whose observation or handler is gone: make them now,
+  // The first registration, or one whose observation or handler is gone (a graph at a freed
+  // graph's address would otherwise only be counted and stay unobserved): make them now,
   // outside the lock.
   const auto handler = std::make_shared<OstrelNodeSystemChangedHandler>();
   const UInt64 id = _nextRegistrationId++;
@@ -144,7 +145,8 @@ void NodeSystemObserverRegistry::Register(const maxon::GraphModelRef& graph) {
   if (!created) {
     {
       std::lock_guard lock(_lock);
-      HandlerRegistration& registration = _registrations[key];  // unregistered as usual later
+      // Counted all the same: its unregistration would otherwise end a later, working one early.
+      HandlerRegistration& registration = _registrations[key];
       if (registration.count == 0) registration.registrationId = id;
       ++registration.count;
     }
