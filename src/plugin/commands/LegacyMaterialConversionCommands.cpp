@@ -7,11 +7,14 @@
 
 #include "c4d_graphview.h"
 #include "plugin/commands/C4DMaterialConvertCommand.h"
+#include "plugin/shader/OstrelGraphShaderNetwork.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/conversion/OstrelMaterialConverter.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/MaterialReplacement.h"
@@ -81,10 +84,6 @@ void OstrelMaterialConvertLegacyToNodeCommand::ConvertMaterials(LegacyConversion
     OstrelMaterialConverter converter(material);
     BaseMaterial* made = converter.Convert();
     context.converted.emplace_back(material, made);
-    if (!copy && made && made != material && converter.GetSkippedCount() > 0)
-      LogWarning("OstrelMaterialConverter | Material %s was converted with %d nodes or connections left out; undo "
-                 "restores the original",
-                 NameOf(material).c_str(), converter.GetSkippedCount());
   }
 }
 
@@ -92,16 +91,16 @@ void OstrelMaterialConvertLegacyToNodeCommand::RelinkReferenceNodes(LegacyConver
   for (BaseMaterial* material : context.referencing) {
     BaseMaterial* made = ConversionOf(context, material);
     if (!made || made == material) continue;
-    std::vector<OstrelShaderNode*> listed;
-    OstrelShaderNetwork::GetShaders(made, listed);
-    for (OstrelShaderNode* shader : listed) {
-      const std::unique_ptr<OstrelShaderNode> node(shader);
-      if (node->GetTypeId() != EntryIds::kReference) continue;
+    OstrelGraphShaderNetwork snapshot;
+    if (snapshot.Read(made, OstrelGraphShaderNetwork::READ_ALL, false, false, false)) continue;
+    for (const maxon::NodePath& path : snapshot.nodePaths) {
+      if (ParamIdOfPortId(path.ToString()) != EntryIds::kReference) continue;
+      OstrelGraphShaderNode node(snapshot.FindNode(path));
       const OstrelShaderParam ref(kReferenceLink, "ref");
-      BaseMaterial* replacement = ConversionOf(context, node->GetLink(ref));
-      if (!replacement || replacement == node->GetLink(ref)) continue;
-      OstrelGraphTransaction edit(node.get());
-      node->SetLink(ref, replacement);
+      BaseMaterial* replacement = ConversionOf(context, node.GetLink(ref));
+      if (!replacement || replacement == node.GetLink(ref)) continue;
+      OstrelGraphTransaction edit(&node);
+      node.SetLink(ref, replacement);
     }
   }
 }

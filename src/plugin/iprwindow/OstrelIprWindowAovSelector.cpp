@@ -23,9 +23,9 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
+#include "plugin/translators/geometry/AbstractGeometryTranslator.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
@@ -46,9 +46,9 @@ bool AovNameLess(const std::string& a, const std::string& b) {
 
 // Whether the shape's custom-AOV or object-mask tags (its own or its logical parents') ask for
 // its export again, as its translator collects them.
-bool CarriesAovTags(const BaseObject* object) {
+bool CarriesAovTags(AbstractGeometryTranslator& translator) {
   std::vector<BaseTag*> tags;
-  CollectAovTagsOf(object, tags);
+  translator.CollectAovTags(tags);
   return !tags.empty();
 }
 
@@ -223,9 +223,7 @@ void OstrelIprWindow::SelectAov() {
         const std::vector<AbstractTranslator*> translators(graph->Begin(), graph->End());
         for (AbstractTranslator* translator : translators) {
           if (!translator || !translator->IsA("AbstractGeometryTranslator") || !translator->IsDirtyTracking()) continue;
-          BaseList2D* element = translator->GetElement();
-          if (!element || !element->IsInstanceOf(Obase) || !CarriesAovTags(static_cast<BaseObject*>(element)))
-            continue;
+          if (!CarriesAovTags(*static_cast<AbstractGeometryTranslator*>(translator))) continue;
           ipr->QueueTranslatorUpdate(translator, kAovTagUpdateFlags);
           for (AbstractTranslator* linked : translator->GetLinkedTranslators()) {
             if (!linked) continue;

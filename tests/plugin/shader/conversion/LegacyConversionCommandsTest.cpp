@@ -131,16 +131,17 @@ TEST_F(LegacyConversionCommands, AMaterialThatCannotBeConvertedStays) {
   EXPECT_TRUE(reported);
 }
 
+// What was left out is named by the converter, line by line; the command adds no line of its own.
 TEST_F(LegacyConversionCommands, AnInPlaceRunThatLeftSomethingOutSaysSo) {
   Connect(Node("curvature", "Stray"), Named("Surface"), ParamIdHash("standard_surface.base_color"));
   OstrelMaterialConvertAllLegacyToNodeCommand command;
   EXPECT_TRUE(command.Execute(doc, nullptr));
-  std::vector<std::string> summaries;
+  std::vector<std::string> warnings;
   for (const std::string& line : hosttest::ConsoleLines())
-    if (line.find("nodes or connections left out") != std::string::npos) summaries.push_back(line);
-  EXPECT_EQ(summaries.size(), 1u);
-  ASSERT_FALSE(summaries.empty());
-  EXPECT_NE(summaries[0].find("Material Net "), std::string::npos);
+    if (line.find("WARNING") != std::string::npos) warnings.push_back(line);
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "[tamrik] WARNING | OstrelMaterialConverter | Failed to covert shader 'Stray' to GraphNode in material 'Net'",
+                          "[tamrik] WARNING | OstrelMaterialConverter | Skip connection 'Stray' --> 'Surface'"}));
 }
 
 }  // namespace
