@@ -31,6 +31,9 @@ class GvValue;
 // Sides of a node's ports.
 enum GvPortIO : Int32 { GV_PORT_INVALID = 0, GV_PORT_INPUT = 1, GV_PORT_OUTPUT = 2 };
 
+// Port description flag: the operator's port cannot be removed.
+enum : Int32 { GV_PORTDESCRIPTION_FIXED = 1 };
+
 // What an operator tells about one of its ports.
 struct GvPortDescription {
   String name;
@@ -159,6 +162,9 @@ public:
   void GetPortList(GvPortIO io, std::vector<Int32>& ids);
   // Adds a port for the description id on a side; null for an invalid side.
   GvPort* AddPort(GvPortIO io, Int32 id, Bool message = true);
+  // Whether the port may be removed: one of the node's own ports that its operator does not
+  // describe as fixed (GV_PORTDESCRIPTION_FIXED); any port of a group node.
+  Bool RemovePortIsOK(GvPort* port);
   // Removes one of the node's ports (the port is freed); false when it is not the node's.
   Bool RemovePort(GvPort* port, Bool message = true);
   // Asks the node's operator for the description of a port.

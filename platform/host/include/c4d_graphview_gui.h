@@ -78,9 +78,6 @@ void GvWorldFreeNodeGUI(GvNodeGUI*& gui);
 // The core event the graph-view world sends when an editor's network changed in its view.
 constexpr Int32 EVMSG_GRAPHVIEW_CHANGED = 400008000;
 
-// Port description flag: the operator's port cannot be removed by the user.
-enum : Int32 { GV_PORTDESCRIPTION_FIXED = 1 };
-
 // ---- hooks of the graph-view world
 // Editor events the world reports to its hooks.
 enum : Int32 {

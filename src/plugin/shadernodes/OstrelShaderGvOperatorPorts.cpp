@@ -189,7 +189,7 @@ void OstrelShaderGvOperatorData::RecreatePort(GvNode* node, GvPortIO io, Int32 o
     port->GetIncomingSource(otherNode, otherPort);
   }
   const bool remembered = otherNode && otherPort;
-  node->RemovePort(port, false);
+  if (node->RemovePortIsOK(port)) node->RemovePort(port, false);
   GvPort* added = node->AddPortIsOK(io, newId) ? node->AddPort(io, newId, false) : nullptr;
   GvNodeMaster* master = node->GetNodeMaster();
   if (!added || !remembered || !master) return;

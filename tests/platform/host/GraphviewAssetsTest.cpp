@@ -10,8 +10,9 @@ namespace graphview_assets_test {  // this file's helpers and tests, apart from 
 namespace {
 
 constexpr Int32 kCountingOperator = 1999201;
+constexpr Int32 kFixedPort = 7;
 
-// Counts its initialisations and describes its input ports as floats.
+// Counts its initialisations and describes its input ports as floats, port 7 as fixed.
 struct CountingOperator : GvOperatorData {
   static inline int inits = 0;
   static NodeData* Alloc() { return NewObjClear<CountingOperator>(); }
@@ -19,9 +20,10 @@ struct CountingOperator : GvOperatorData {
     ++inits;
     return true;
   }
-  Bool GetPortDescription(GvNode*, GvPortIO io, Int32, GvPortDescription* pd) override {
+  Bool GetPortDescription(GvNode*, GvPortIO io, Int32 id, GvPortDescription* pd) override {
     if (io != GV_PORT_INPUT) return false;
     pd->data_id = 19;
+    if (id == kFixedPort) pd->flags = GV_PORTDESCRIPTION_FIXED;
     return true;
   }
 };
@@ -59,6 +61,27 @@ TEST_F(GraphViewAndAssets, NodesOfAMasterBelongToTheOwnersDocument) {
   EXPECT_TRUE(second->IsInstanceOf(ID_GV_NODE));
   EXPECT_EQ(second->GetOperatorID(), kCountingOperator);
   EXPECT_NE(second->GetOperatorData(), nullptr);
+  GvNodeMaster::Free(master);
+}
+
+TEST_F(GraphViewAndAssets, OnlyANodesOwnPortsThatAreNotFixedMayBeRemoved) {
+  BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(material);
+  GvNodeMaster* master = GvNodeMaster::Alloc(material);
+  GvNode* node = master->CreateNode(nullptr, kCountingOperator);
+  GvNode* other = master->CreateNode(nullptr, kCountingOperator);
+  ASSERT_TRUE(node && other);
+  GvPort* loose = node->AddPort(GV_PORT_INPUT, 3);
+  GvPort* fixed = node->AddPort(GV_PORT_INPUT, kFixedPort);
+  GvPort* foreign = other->AddPort(GV_PORT_INPUT, 3);
+  GvPort* groupPort = master->GetRoot()->AddPort(GV_PORT_OUTPUT, kFixedPort);
+  ASSERT_TRUE(loose && fixed && foreign && groupPort);
+  EXPECT_TRUE(node->RemovePortIsOK(loose));
+  EXPECT_FALSE(node->RemovePortIsOK(fixed)) << "its operator describes it as fixed";
+  EXPECT_FALSE(node->RemovePortIsOK(foreign)) << "another node's port";
+  EXPECT_FALSE(node->RemovePortIsOK(nullptr));
+  EXPECT_TRUE(master->GetRoot()->RemovePortIsOK(groupPort)) << "a group's ports are the user's";
+  EXPECT_EQ(node->GetInPortCount(), 2) << "the check removes nothing";
   GvNodeMaster::Free(master);
 }
 

@@ -251,6 +251,14 @@ GvPort* GvNode::AddPort(GvPortIO io, Int32 id, Bool) {
   return ports.back().get();
 }
 
+Bool GvNode::RemovePortIsOK(GvPort* port) {
+  if (!port || port->GetNode() != this) return false;
+  if (IsGroupNode()) return true;
+  GvPortDescription description;
+  if (!GetPortDescription(port->GetIO(), port->GetMainID(), &description)) return true;
+  return (description.flags & GV_PORTDESCRIPTION_FIXED) == 0;
+}
+
 Bool GvNode::RemovePort(GvPort* port, Bool) {
   if (!port || port->GetNode() != this) return false;
   auto& ports = Ports(port->GetIO());

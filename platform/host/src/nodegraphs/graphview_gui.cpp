@@ -300,13 +300,7 @@ Int32 GvNodeGUI::DeleteSelectedNodes(GvNode* root) {
   return count;
 }
 
-Bool GvNodeGUI::MayRemovePort(GvNode* node, GvPort* port) const {
-  if (!node || !port || port->GetNode() != node) return false;
-  if (node->IsGroupNode()) return true;
-  GvPortDescription description;
-  if (!node->GetPortDescription(port->GetIO(), port->GetMainID(), &description)) return true;
-  return (description.flags & GV_PORTDESCRIPTION_FIXED) == 0;
-}
+Bool GvNodeGUI::MayRemovePort(GvNode* node, GvPort* port) const { return node && node->RemovePortIsOK(port); }
 
 GvShape* GvWorldAllocShape() { return new GvShape(false); }
 GvShape* GvWorldAllocGroupShape() { return new GvShape(true); }
