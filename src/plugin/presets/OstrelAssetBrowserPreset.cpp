@@ -123,7 +123,13 @@ BaseBitmap* OstrelAssetBrowserPreset::GetPreview() const {
       LogError("Failed to read asset preview: %s", StringToStdString(GetIdentifier()).c_str());
       return nullptr;
     }
-    url = read.GetValue();
+    // The database's handler of the URL's scheme says where the image lies.
+    const maxon::Result<maxon::Url> normalized = read.GetValue().Normalize(maxon::NORMALIZEFLAGS::SCHEME_BASED);
+    if (!normalized) {
+      LogError("Failed to read asset preview: %s", StringToStdString(GetIdentifier()).c_str());
+      return nullptr;
+    }
+    url = normalized.GetValue();
   } else if (!value) {
     LogError("Failed to read asset preview: %s", StringToStdString(GetIdentifier()).c_str());
     return nullptr;

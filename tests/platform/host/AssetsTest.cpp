@@ -106,9 +106,14 @@ TEST_F(Assets, AMaterialAssetRoundTripsThroughItsUrlAcrossARestart) {
   EXPECT_EQ(asset.GetMetaData(maxon::ASSETMETA_CATEGORY).GetValue().GetId().GetValue(), category);
   EXPECT_EQ(asset.GetMetaData(maxon::ASSETMETA_SUBTYPE).GetValue().GetId().GetValue(), maxon::ASSETMETA_SUBTYPE_MATERIAL);
   EXPECT_FALSE(asset.GetMetaData(maxon::ASSETMETA_SUBTYPE).GetValue().GetUrl().IsOk()) << "an Id is not a Url";
-  const maxon::Url preview = asset.GetMetaData(maxon::ASSETMETA_PREVIEWURL).GetValue().GetUrl().GetValue();
+  const maxon::Url stored = asset.GetMetaData(maxon::ASSETMETA_PREVIEWURL).GetValue().GetUrl().GetValue();
+  EXPECT_EQ(stored.GetUrl().GetUtf8(), "assetdb:///material_1/material_1.png") << "the database names its own files";
+  EXPECT_FALSE(stored.GetSystemPath().IsOk());
+  const maxon::Result<maxon::Url> preview = stored.Normalize(maxon::NORMALIZEFLAGS::SCHEME_BASED);
+  ASSERT_TRUE(preview.IsOk()) << preview.GetError().GetMessage().GetUtf8();
+  EXPECT_EQ(preview.GetValue().GetSystemPath().GetValue().GetUtf8(), tree.Path("lib/material_1.png"));
   BaseBitmap* bitmap = BaseBitmap::Alloc();
-  ASSERT_EQ(bitmap->InitFromFile(Filename(String(preview.GetSystemPath().GetValue()))), IMAGERESULT_OK);
+  ASSERT_EQ(bitmap->InitFromFile(Filename(String(preview.GetValue().GetSystemPath().GetValue()))), IMAGERESULT_OK);
   std::uint16_t r = 0, g = 0, b = 0;
   bitmap->GetPixel(3, 3, &r, &g, &b);
   EXPECT_EQ(r, 255);
@@ -124,6 +129,45 @@ TEST_F(Assets, AMaterialAssetRoundTripsThroughItsUrlAcrossARestart) {
   ASSERT_NE(copy->GetFirstShader(), nullptr);
   EXPECT_EQ(copy->GetDataInstance()->GetLink(MATERIAL_COLOR_SHADER, loaded.get()), copy->GetFirstShader()) << "links are remapped";
   EXPECT_EQ(ResolveUrl(maxon::Url(maxon::String(url)), URLRESOLVE_LOCAL).GetValue().GetUtf8(), tree.Path("lib/material_1.tkdoc"));
+}
+
+TEST_F(Assets, EachSchemesHandlerNormalisesItsUrls) {
+  maxon::AssetRepositoryRef repo = MakeRepository("lib");
+  BaseMaterial* material = RedMaterial();
+  ASSERT_TRUE(maxon::CreateMaterialAsset(document.get(), material, {maxon::Id("category_1"), repo, repo}, maxon::Id("material_1"),
+                                         maxon::String("Red"), maxon::String("1.0"), {}, true)
+                  .IsOk());
+  BaseMaterial::Free(material);
+  constexpr auto kScheme = maxon::NORMALIZEFLAGS::SCHEME_BASED;
+  struct Case {
+    const char* url;
+    maxon::NORMALIZEFLAGS flags;
+    std::string expected;  // empty: an error
+  };
+  const Case cases[] = {
+      {"file:///a/./b//c/../d.png", kScheme, "file:///a/b/d.png"},
+      {"file:///a/b/", maxon::NORMALIZEFLAGS::NONE, "file:///a/b"},
+      {"assetdb:///material_1/./material_1.png", maxon::NORMALIZEFLAGS::NONE, "assetdb:///material_1/material_1.png"},
+      {"assetdb:///material_1/material_1.png", kScheme, "file://" + tree.Path("lib/material_1.png")},
+      {"assetdb:///material_1/gone.png", kScheme, "file://" + tree.Path("lib/gone.png")},  // a missing file is no error
+      {"assetdb:///material_2/material_2.png", kScheme, ""},                                // no database holds the asset
+      {"assetdb:///material_1", kScheme, ""},
+      {"asset:///material_1", kScheme, "file://" + tree.Path("lib/material_1.tkdoc")},
+      {"asset:///material_2", kScheme, ""},
+      {"ramdisk://volumes/fog.vdb", kScheme, "ramdisk://volumes/fog.vdb"},
+      {"ftp://server/a.png", kScheme, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    const maxon::Result<maxon::Url> normal = maxon::Url(maxon::String(c.url)).Normalize(c.flags);
+    if (c.expected.empty()) {
+      EXPECT_FALSE(normal.IsOk());
+    } else {
+      ASSERT_TRUE(normal.IsOk()) << normal.GetError().GetMessage().GetUtf8();
+      EXPECT_EQ(normal.GetValue().GetUrl().GetUtf8(), c.expected);
+    }
+  }
+  EXPECT_FALSE(maxon::Url().Normalize(kScheme).IsOk());
 }
 
 TEST_F(Assets, ObjectAssetsKeepTheirChildren) {

@@ -218,7 +218,8 @@ TEST_F(PresetManagerTest, ThePresetModelReadsItsAsset) {
   EXPECT_EQ(preview->GetBw(), 64);
   BaseBitmap::Free(preview);
   const std::string previewFile =
-      preset->GetAssetDescription().GetMetaData(maxon::ASSETMETA_PREVIEWURL).GetValue().GetUrl().GetValue().GetSystemPath().GetValue().GetUtf8();
+      preset->GetAssetDescription().GetMetaData(maxon::ASSETMETA_PREVIEWURL).GetValue().GetUrl().GetValue()
+          .Normalize(maxon::NORMALIZEFLAGS::SCHEME_BASED).GetValue().GetSystemPath().GetValue().GetUtf8();
   tree.AddFile(fs::relative(previewFile, tree.Root()).string(), "not an image");
   EXPECT_EQ(preset->GetPreview(), nullptr) << "an undecodable preview is none";
   fs::remove(previewFile);
@@ -231,6 +232,11 @@ TEST_F(PresetManagerTest, ThePresetModelReadsItsAsset) {
   EXPECT_EQ(empty.CreateMaterial(true), nullptr);
   EXPECT_EQ(empty.GetPreview(), nullptr);
   EXPECT_FALSE(ConsoleHas("Failed to read asset preview"));
+
+  // Once its asset is erased the database's handler no longer knows where the preview lay.
+  ASSERT_TRUE(manager->DeletePreset(preset->GetIdentifier()));
+  EXPECT_EQ(preset->GetPreview(), nullptr);
+  EXPECT_TRUE(ConsoleHas("Failed to read asset preview: " + preset->GetIdentifier().GetUtf8()));
 }
 
 // A preset saved without colour management, applied in a colour-managed document, comes in

@@ -137,6 +137,8 @@ std::string RecordText(const AssetRecord& r) {
 fs::path RecordPath(const fs::path& folder, const std::string& id) { return folder / (id + ".asset"); }
 fs::path DocumentPath(const fs::path& folder, const std::string& id) { return folder / (id + ".tkdoc"); }
 fs::path PreviewPath(const fs::path& folder, const std::string& id) { return folder / (id + ".png"); }
+// The preview as the database names it: a file beside the asset, wherever the database lies.
+Url PreviewUrl(const std::string& id) { return Url(URLSCHEME_ASSETDB, String("/" + id + "/" + id + ".png")); }
 
 Result<void> WriteFile(const fs::path& path, const std::string& bytes) {
   const fs::path temp = path.string() + ".part";
@@ -366,7 +368,7 @@ Result<AssetDescription> CreateAsset(BaseDocument* document, const BaseMaterial*
     record->meta.push_back({ASSETMETA_SUBTYPE.ToString().GetUtf8(), "",
                             AssetMetaValue(material ? ASSETMETA_SUBTYPE_MATERIAL : ASSETMETA_SUBTYPE_OBJECT)});
     if (previewSaved)
-      record->meta.push_back({ASSETMETA_PREVIEWURL.ToString().GetUtf8(), "", AssetMetaValue(Url(URLSCHEME_FILESYSTEM, String(previewPath.string())))});
+      record->meta.push_back({ASSETMETA_PREVIEWURL.ToString().GetUtf8(), "", AssetMetaValue(PreviewUrl(id))});
     for (const auto& [key, value] : metadata) record->meta.push_back({key.ToString().GetUtf8(), "", value});
     if (Result<void> saved = SaveRecord(*record); !saved) return saved.GetError();
   }
@@ -594,6 +596,42 @@ Result<AssetDescription> CreateObjectAsset(BaseObject* object, BaseDocument* doc
                                            const std::vector<std::pair<Id, AssetMetaValue>>& metadata, bool) {
   if (!object) return Error(String("no object"));
   return CreateAsset(document, nullptr, object, target, assetId, name, version, metadata);
+}
+
+// ---- scheme handlers
+
+Result<Url> Url::Normalize(NORMALIZEFLAGS flags) const {
+  if (IsEmpty()) return Error(String("empty url"));
+  const bool schemeBased = (static_cast<int>(flags) & static_cast<int>(NORMALIZEFLAGS::SCHEME_BASED)) != 0;
+  auto tidy = [](const std::string& path) {
+    std::string normal = fs::path(path).lexically_normal().string();
+    if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return normal;
+  };
+  if (_scheme == URLSCHEME_FILESYSTEM || !schemeBased) return Url(_scheme, String(tidy(_path.GetUtf8())));
+  if (_scheme == URLSCHEME_RAMDISK) return *this;
+  if (_scheme == URLSCHEME_ASSET) {
+    const std::string document = hostapp::ResolveAssetDocument(GetUrl().GetUtf8());
+    if (document.empty()) return Error(String("no active asset database holds ") + GetUrl());
+    return Url(URLSCHEME_FILESYSTEM, String(document));
+  }
+  if (_scheme == URLSCHEME_ASSETDB) {
+    // "/<asset id>/<file>": the file in the folder of the database that holds the asset.
+    const std::string path = _path.GetUtf8();
+    const size_t slash = path.find('/', 1);
+    const std::string id = slash == std::string::npos ? std::string() : path.substr(1, slash - 1);
+    const std::string file = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    if (IsFileSafeId(id) && !file.empty()) {
+      Store& s = TheStore();
+      std::lock_guard lock(s.mutex);
+      LoadLocked(s);
+      for (const fs::path& folder : SearchFoldersLocked(s))
+        if (!folder.empty() && fs::exists(RecordPath(folder, id)))
+          return Url(URLSCHEME_FILESYSTEM, String(tidy((folder / file).string())));
+    }
+    return Error(String("no active asset database holds ") + GetUrl());
+  }
+  return Error(String("no handler for the url scheme ") + _scheme.ToString());
 }
 
 }  // namespace maxon
