@@ -181,8 +181,8 @@ const std::string kPreviewRow =
     R"({"attributes": {"element": "Tex", "parameter": )" + std::to_string(kImagePreview) + "}, ";
 
 // The node's attributes show its preview in the image-preview GUI: expanded, it draws the
-// thumbnail its loader read off the main thread, the file's left half red and its right half
-// blue; compact, it shows no picture.
+// thumbnail its loader read off the main thread at the thumbnail's size, the file's left half
+// red and its right half blue; compact, it shows no picture.
 TEST(PreviewGadgetsInHost, TheImageNodesAttributesShowItsFilesThumbnailInTheExpandedLayout) {
   TempFolderTree folder;
   const std::string document = ImageNodeDocument(folder);
@@ -190,11 +190,18 @@ TEST(PreviewGadgetsInHost, TheImageNodesAttributesShowItsFilesThumbnailInTheExpa
       folder, document,
       kPreviewRow + R"("layout": "expanded"},)" + kPreviewRow +
           R"("wait": {"shown": 1, "at": [20, 60], "colour": [255, 0, 0]}},)" + kPreviewRow +
-          R"("read": 1, "at": [300, 60]})");
+          R"("read": 1, "at": [100, 60]})");
   ASSERT_EQ(run.status, 0) << testsupport::Joined(run.lines);
   const std::string shown = "the gadget 1 of attributes \"Tex\" (parameter " + std::to_string(kImagePreview) + ") shows the colour ";
-  EXPECT_NE(testsupport::Joined(run.lines).find(shown + "(0, 0, 255) at (300, 60)"), std::string::npos)
+  EXPECT_NE(testsupport::Joined(run.lines).find(shown + "(0, 0, 255) at (100, 60)"), std::string::npos)
       << testsupport::Joined(run.lines);
+
+  // The host lays the thumbnail out at its pixel size, 120 by 120 for the default size.
+  const testsupport::ProgramRun outside =
+      RunAnswers(folder, document, kPreviewRow + R"("layout": "expanded"},)" + kPreviewRow + R"("read": 1, "at": [130, 60]})");
+  EXPECT_NE(outside.status, 0);
+  EXPECT_NE(testsupport::Joined(outside.lines).find("steps[1]: the point (130, 60) lies outside the user area"), std::string::npos)
+      << testsupport::Joined(outside.lines);
 
   const testsupport::ProgramRun compact = RunAnswers(
       folder, document, kPreviewRow + R"("layout": "expanded"},)" + kPreviewRow + R"("layout": "compact"},)" + kPreviewRow +

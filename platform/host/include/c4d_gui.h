@@ -77,6 +77,9 @@ class GeUserArea {
   Int32 GetHeight() const;
   // Asks the host to redraw the area.
   void Redraw(Bool threaded = false);
+  // Tells the host that the area's smallest size (GetMinSize) changed: the dialog lays the
+  // area out again at that size, at once when it shows the area, else when it is attached.
+  void LayoutChanged();
 
   // Draws the following calls off-screen for the given rectangle (double buffering).
   Bool OffScreenOn();

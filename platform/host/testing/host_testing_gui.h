@@ -67,6 +67,8 @@ std::vector<UserAreaDrawCall> UserAreaDrawCalls(const GeUserArea& area);
 void UserAreaPixel(const GeUserArea& area, Int32 x, Int32 y, Int32& red, Int32& green, Int32& blue);
 // Number of redraw requests (GeUserArea::Redraw) so far.
 Int32 UserAreaRedrawRequests(const GeUserArea& area);
+// Number of GeUserArea::LayoutChanged calls so far.
+Int32 UserAreaLayoutChanges(const GeUserArea& area);
 // The RGB colour (0..255) that a pen colour id paints.
 void PenColor(Int32 colorId, Int32& red, Int32& green, Int32& blue);
 

@@ -53,6 +53,7 @@ void iOstrelImgPreviewCustomGui::LayoutPreview() {
   const Int32 pixels = GetImgPreviewPixelSize(value);
   if (area.GetImageWidth() != pixels) {
     area.InitImage(pixels, pixels);
+    area.LayoutChanged();
     area.fetched = false;
   }
   AddUserArea(kPreviewArea, BFH_LEFT | BFV_TOP, 0, 0);

@@ -59,7 +59,10 @@ void iOstrelMatPreviewCustomGui::LayoutPreview() {
   GroupSpace(4, 0);
   GroupBorderNoTitle(kThinBorder);
   const Int32 pixels = GetMatPreviewPixelSize(value.size);
-  if (area.GetImageWidth() != pixels) area.InitImage(pixels, pixels);
+  if (area.GetImageWidth() != pixels) {
+    area.InitImage(pixels, pixels);
+    area.LayoutChanged();
+  }
   AddUserArea(kPreviewArea, BFH_LEFT | BFV_TOP, 0, 0);
   AttachUserArea(area, kPreviewArea, kCoreMessageAreaFlags);
 }

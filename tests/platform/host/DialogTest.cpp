@@ -9,6 +9,7 @@
 #include "c4d.h"
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
+#include "host_testing_gui.h"
 #include "hostapp/host.h"
 #include "support/TempFolderTree.h"
 
@@ -228,6 +229,51 @@ TEST_F(DialogTest, SectionBarKeepsItsOpenState) {
   EXPECT_FALSE(bar->IsSelected(0));
   EXPECT_EQ(dialog.FindCustomGui(400, CUSTOMGUI_QUICKTAB), bar);
   EXPECT_EQ(dialog.AddCustomGui(401, 123456, String(), 0, 0, 0, BaseContainer()), nullptr);
+  dialog.Close();
+}
+
+// An area whose smallest size is set by the test; it counts the host's Sized calls.
+class SizedArea : public GeUserArea {
+ public:
+  Bool GetMinSize(Int32& width, Int32& height) override {
+    width = minWidth;
+    height = minHeight;
+    return answers;
+  }
+  void Sized(Int32, Int32) override { ++sized; }
+  Int32 minWidth = 40, minHeight = 30;
+  bool answers = true;
+  int sized = 0;
+};
+
+class AreaDialog : public GeDialog {
+ public:
+  Bool CreateLayout() override {
+    AddUserArea(5, BFH_LEFT | BFV_TOP, 0, 0);
+    return true;
+  }
+};
+
+TEST_F(DialogTest, AnAreaWhoseSmallestSizeChangedIsLaidOutAgainAtIt) {
+  SizedArea area;
+  area.LayoutChanged();
+  EXPECT_EQ(area.GetWidth(), 0) << "no dialog shows it yet";
+  AreaDialog dialog;
+  ASSERT_TRUE(dialog.Open(DLG_TYPE::ASYNC, 1));
+  ASSERT_TRUE(dialog.AttachUserArea(area, 5));
+  EXPECT_EQ(area.GetWidth(), 40) << "laid out as it is attached";
+  EXPECT_EQ(area.GetHeight(), 30);
+  EXPECT_EQ(area.sized, 1);
+  area.minWidth = area.minHeight = 150;
+  area.LayoutChanged();
+  EXPECT_EQ(area.GetWidth(), 150) << "shown: at once";
+  EXPECT_EQ(area.GetHeight(), 150);
+  EXPECT_EQ(area.sized, 2);
+  area.answers = false;
+  area.LayoutChanged();
+  EXPECT_EQ(area.GetWidth(), 150) << "no smallest size: the size stays";
+  EXPECT_EQ(area.sized, 2);
+  EXPECT_EQ(hosttest::UserAreaLayoutChanges(area), 3);
   dialog.Close();
 }
 

@@ -270,8 +270,9 @@ TEST_F(ImgPreviewTest, TwoGadgetsOfOneFileLoadItOnceAndBothShowItAfterTheReloadE
   for (iOstrelImgPreviewCustomGui* gadget : dialog.gadgets) {
     gadget->SetData(PreviewValue(picture, 2001));
     EXPECT_EQ(gadget->GetArea().GetImageWidth(), 60) << "a new size rebuilds the thumbnail";
+    EXPECT_EQ(gadget->GetArea().GetWidth(), 60) << "and the host lays it out at that size";
+    EXPECT_EQ(gadget->GetArea().GetHeight(), 60);
     EXPECT_EQ(gadget->GetArea().file.GetString().GetUtf8(), picture);
-    hosttest::LayoutUserArea(gadget->GetArea(), 60, 60);
     hosttest::RedrawUserArea(gadget->GetArea());
   }
   WaitForLoaderEnds(1);

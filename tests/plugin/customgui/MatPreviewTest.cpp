@@ -211,6 +211,8 @@ TEST_F(MatPreviewTest, TheSwatchSizeFollowsTheSizeChoice) {
     Gadget(0).SetData(ValueOf(materials[0], size));
     EXPECT_EQ(Gadget(0).GetArea().GetImageWidth(), pixels) << size;
     EXPECT_EQ(Gadget(0).GetArea().GetImageHeight(), pixels) << size;
+    EXPECT_EQ(Gadget(0).GetArea().GetWidth(), pixels) << size << ": the host lays the swatch out at its new size";
+    EXPECT_EQ(Gadget(0).GetArea().GetHeight(), pixels) << size;
   }
 }
 

@@ -580,6 +580,7 @@ Bool GeDialog::AttachUserArea(GeUserArea& ua, Int32 id, Int32 userareaflags) {
   host_gui::SetUserAreaDialog(ua, this);
   ua.Init();
   ua.InitValues();
+  host_gui::ApplyPendingLayout(ua);
   return true;
 }
 

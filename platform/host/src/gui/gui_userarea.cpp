@@ -37,6 +37,8 @@ struct GeUserArea::Canvas {
   Int32 clip[4] = {0, 0, 0, 0};  // x, y, width, height
   std::vector<BaseContainer> parentMessages;
   GeDialog* dialog = nullptr;  // the dialog that shows the area
+  bool relayoutPending = false;  // LayoutChanged before the area was attached
+  Int32 layoutChanges = 0;
   // The scripted mouse drag: pointer deltas step by step, then its end.
   std::deque<std::pair<Float, Float>> dragSteps;
   bool dragEscapes = false;
@@ -137,6 +139,12 @@ Bool GeUserArea::Init() { return true; }
 Bool GeUserArea::InitValues() { return true; }
 Bool GeUserArea::GetMinSize(Int32&, Int32&) { return false; }
 void GeUserArea::Sized(Int32, Int32) {}
+
+void GeUserArea::LayoutChanged() {
+  ++canvas_->layoutChanges;
+  canvas_->relayoutPending = true;
+  if (canvas_->dialog) host_gui::ApplyPendingLayout(*this);
+}
 
 void GeUserArea::Draw(Int32 x1, Int32 y1, Int32 x2, Int32 y2) {
   DrawSetPen(COLOR_BG);
@@ -396,6 +404,8 @@ void UserAreaPixel(const GeUserArea& area, Int32 x, Int32 y, Int32& red, Int32& 
 
 Int32 UserAreaRedrawRequests(const GeUserArea& area) { return UserAreaCanvas(area).redrawRequests; }
 
+Int32 UserAreaLayoutChanges(const GeUserArea& area) { return UserAreaCanvas(area).layoutChanges; }
+
 void PenColor(Int32 colorId, Int32& red, Int32& green, Int32& blue) {
   std::uint8_t rgb[3];
   PenRgb(colorId, rgb);
@@ -417,6 +427,17 @@ void HoldInput(const HeldInput& held) {
 }
 
 void SetUserAreaDialog(GeUserArea& area, GeDialog* dialog) { UserAreaCanvas(area).dialog = dialog; }
+
+void ApplyPendingLayout(GeUserArea& area) {
+  GeUserArea::Canvas& canvas = UserAreaCanvas(area);
+  if (!canvas.relayoutPending) return;
+  canvas.relayoutPending = false;
+  // An area that answers no smallest size keeps the size it has.
+  Int32 width = 0, height = 0;
+  if (!area.GetMinSize(width, height) || width <= 0 || height <= 0) return;
+  canvas.Resize(width, height);
+  area.Sized(width, height);
+}
 
 HeldInput CurrentHeldInput() {
   InputScript& script = TheInputScript();

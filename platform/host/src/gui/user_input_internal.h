@@ -32,5 +32,8 @@ void SetMouseDragTarget(MouseDragTarget target);
 
 // The dialog whose gadget shows the area (null: none): SendParentMessage reaches its Message.
 void SetUserAreaDialog(GeUserArea& area, GeDialog* dialog);
+// Lays the area out at its smallest size when it asked for it (GeUserArea::LayoutChanged)
+// while no dialog showed it.
+void ApplyPendingLayout(GeUserArea& area);
 
 }  // namespace host_gui
