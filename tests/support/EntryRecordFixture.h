@@ -65,6 +65,7 @@ entry tutil_meta shader FLOAT
   param float_popup FLOAT 0
   param string_mapper STRING ""
   param string_filename STRING ""
+  param save_path STRING ""
   param gui_type_over INT 0
   param gui_type_units FLOAT 0
   param widget_over_c4d INT 0
@@ -170,6 +171,10 @@ param string_mapper
   widget STRING mapper
 param string_filename
   widget STRING filename
+  c4d_file_extension STRING "cube"
+param save_path
+  c4d_widget STRING savepath
+  c4d.file_extension STRING "exr"
 param gui_type_over
   c4d_widget STRING texture
   c4d.gui_type INT 5

@@ -11,12 +11,10 @@
 #include "c4d_videopost.h"
 #include "ox/ox.h"
 #include "plugin/imagers/OstrelImager.h"
-#include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/registry/C4DOxParam.h"
-#include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/util/core/RendererSession.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/files/DirectoryListing.h"
@@ -39,14 +37,22 @@ constexpr Int32 kCollectFilesSkipFlag = 2;
 
 std::string Text(const Filename& file) { return StringToStdString(file.GetString()); }
 
-// The extensions the renderer's tone-map entry accepts for its LUT file, as the shared
-// parameter records keep them.
+// The extensions the renderer's tone-map entry accepts for its LUT file, read from the entry's
+// metadata: the shared parameter records keep an extension for save paths only, and read from
+// them the list offered every file of the folder as a LUT.
 std::set<std::string> LutExtensions() {
   std::set<std::string> extensions;
-  const C4DOxParamSet* params = SharedTranslatorUtil()->GetEntryParameters("imager_tonemap", true);
-  const C4DOxParam* lutFile = params ? params->FindParamByName(OtString("lut_filename")) : nullptr;
-  if (!lutFile) return extensions;
-  std::istringstream words(lutFile->fileExtension);
+  std::string text;
+  BeginRendererSession(0, true, true, nullptr);
+  if (const OtNodeEntry* entry = OxNodeEntryLookUp(OtString("imager_tonemap"))) {
+    OtString value;
+    const OtString param("lut_filename");
+    if (OxMetaDataGetStr(entry, param, OtString("c4d_file_extension"), &value) ||
+        OxMetaDataGetStr(entry, param, OtString("c4d.file_extension"), &value))
+      text = value.str();
+  }
+  EndRendererSession();
+  std::istringstream words(text);
   for (std::string word; words >> word;) {
     std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
     extensions.insert(word);

@@ -365,10 +365,10 @@ void TranslatorUtil::ReadParameterMetadata(const OtNodeEntry* entry, C4DOxParam&
     else if (units == "radian") param.guiKind = PARAM_GUI_RADIAN;
     else if (units == "percent") param.guiKind = PARAM_GUI_PERCENT;
   }
-  if (GetMetaStr(entry, name, kFileExtension, text) && !text.empty()) {
+  // A save path names the image without its extension: the entry's own goes after it.
+  if (param.guiKind == PARAM_GUI_SAVEPATH && GetMetaStr(entry, name, kFileExtension, text) && !text.empty()) {
     param.fileExtension = text.str();
-    // A save path names the image without its extension: the entry's own goes after it.
-    if (param.guiKind == PARAM_GUI_SAVEPATH) param.savePathSuffix = "." + param.fileExtension;
+    param.savePathSuffix = "." + param.fileExtension;
   }
   if (param.type == OX_TYPE_STRING)
     param.fileExtensions = OxMetaDataGetStr(entry, name, kExtensions, &text) ? text.str() : std::string();

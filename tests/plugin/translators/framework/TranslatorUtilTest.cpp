@@ -100,6 +100,10 @@ TEST_F(TranslatorUtilTest, MetadataKeysAndBuiltInHiddenParameters) {
     EXPECT_EQ(param->guiKind, row.guiKind) << row.entry << "." << row.param;
   }
   EXPECT_EQ(Param("tutil_meta", "label_order")->label, "Dotted");
+  // Only a save path keeps the file extension, and names its files with it.
+  EXPECT_EQ(Param("tutil_meta", "save_path")->fileExtension, "exr");
+  EXPECT_EQ(Param("tutil_meta", "save_path")->savePathSuffix, ".exr");
+  EXPECT_EQ(Param("tutil_meta", "string_filename")->fileExtension, "");
 
   const C4DOxParam* exportOff = Param("tutil_meta", "export_off");
   EXPECT_TRUE(util.IsParameterExported(exportOff));
