@@ -199,8 +199,7 @@ bool AbstractTranslator::ShouldExportChild(BaseList2D* child) {
 Int32 AbstractTranslator::GetTagNodeEntryId() {
   const char* entry = GetNodeEntryName();
   if (!entry || !*entry) return -1;
-  // The built registry holds every tag entry the renderer has: an unknown name is no tag.
-  NodeEntryInfo* info = C4DOxTagNodeEntries::GetInstance(true)->FindByName(entry, false);
+  NodeEntryInfo* info = C4DOxTagNodeEntries::GetInstance(true)->FindByName(entry, true);
   return info ? info->GetDescriptionId() : -1;
 }
 

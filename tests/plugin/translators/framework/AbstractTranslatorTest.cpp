@@ -247,10 +247,14 @@ TEST_F(AbstractTranslatorTest, EntryQueriesAskTheRegistries) {
   EXPECT_TRUE(unknown->HasShaderClassification(64));  // no record: passes
   EXPECT_EQ(unknown->GetTagNodeEntryId(), -1);
 
-  // A name the renderer does not know has no tag, and asking adds no record for it.
+  // A name the renderer does not know has no tag description: the record made on asking
+  // finds no description file.
   std::unique_ptr<TestTranslator> unnamed(Make(nullptr, "no_such_entry"));
   EXPECT_EQ(unnamed->GetTagNodeEntryId(), -1);
-  EXPECT_EQ(C4DOxTagNodeEntries::GetInstance(false)->Find(ParamIdHash("no_such_entry")), nullptr);
+  NodeEntryInfo* made = C4DOxTagNodeEntries::GetInstance(false)->Find(ParamIdHash("no_such_entry"));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetDescriptionId(), -1);
+  C4DOxTagNodeEntries::GetInstance(false)->Reset();  // the next test builds the registry afresh
 }
 
 }  // namespace abstract_translator_test
