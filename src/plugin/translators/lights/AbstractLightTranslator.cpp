@@ -330,7 +330,7 @@ void AbstractLightTranslator::ExportColorCorrect(const char* param) {
 }
 
 bool AbstractLightTranslator::IsColorCorrectChanged() {
-  if (!(_dirtyFlags & kDirtyData) || _dirtyFlags == kDirtyNotComputed) return false;
+  if (!(_dirtyFlags & kDirtyData)) return false;
   BaseList2D* object = GetLightObject();
   if (!object) return false;
   const BaseContainer* data = object->GetDataInstance();
@@ -359,10 +359,7 @@ BaseList2D* AbstractLightTranslator::GetLightParameterShader(BaseList2D* object,
   if (kind != SHADERLINK_MODE_TEXTURE && kind != SHADERLINK_MODE_MATERIAL) return nullptr;
   BaseList2D* linked =
       record->GetLink(kind == SHADERLINK_MODE_TEXTURE ? SHADERLINK_SHADER : SHADERLINK_MATERIAL, object->GetDocument());
-  if (!linked) return nullptr;
-  // A dropped or swapped material is as much a change of the colour as another texture.
-  if (kind == SHADERLINK_MODE_MATERIAL) return linked->IsInstanceOf(Mbase) ? linked : nullptr;
-  return linked->IsInstanceOf(Xbase) ? linked : nullptr;
+  return linked;
 }
 
 // ---- mesh-light emission ----
