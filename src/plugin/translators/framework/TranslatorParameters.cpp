@@ -201,8 +201,8 @@ std::string AbstractTranslator::GetParameterString(const BaseContainer* containe
       return text.empty() ? text : SanitizeNodeName(text);
     }
     default:
-      // A text parameter may hold a file name (the "usd" procedural's file, as the scene
-      // export's replacement writes it): its path is the text.
+      // A text parameter may hold a host file name (the "usd" procedural's file, as the scene
+      // export's replacement writes it): read as a string it is empty, and the file was lost.
       if (read.GetType() == DA_FILENAME) return StripRelativePrefix(read.GetFilename().GetString().GetUtf8().c_str());
       return read.GetString().GetUtf8();
   }

@@ -191,6 +191,19 @@ TEST_F(ProceduralTest, AnAlembicFrameFollowsItsSequence) {
   EXPECT_FALSE(translator->IsEnabled());
 }
 
+// The scene export's replacement stores the usd file as a host file name, in a parameter the
+// renderer declares as text.
+TEST_F(ProceduralTest, AUsdFileKeptAsAFileNameReachesTheNode) {
+  BaseObject* object = Add(kOstrelProceduralObjectId, "Usd");
+  BaseContainer* data = object->GetDataInstance();
+  data->SetInt32(PROCEDURAL_TYPE, HashId("usd"));
+  data->SetFilename(HashId("usd.filename"), ::Filename(String("/scene/a.usda")));
+  OtNode* node = Export(object);
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(OxNodeIs(node, "usd"));
+  EXPECT_EQ(FileOf(node), "/scene/a.usda");
+}
+
 TEST_F(ProceduralTest, OverridesBecomeAMergeOfSetParameterOperators) {
   context.SetRenderKind(RenderContext::kSceneExport);
   BaseObject* object = Procedural("/x.osc");
