@@ -22,7 +22,8 @@
 //
 // With -teamrender N the document's current frame is rendered as a single-frame Team Render
 // job of N clients in this process; the render engine saves it, OUT being the image path of
-// the render settings (format by its suffix, the regular image on).
+// the render settings (format by its suffix, the regular image on). With -teamrenderlose C:M
+// client C drops off the network once it sent M messages (0: it never reaches the server).
 //
 // Every argument (those of the host included) reaches the plug-ins through
 // C4DPL_COMMANDLINEARGS and GetCommandLineArgs. An argument that is no option of the host or
@@ -83,6 +84,7 @@ struct Options {
   long firstFrame = 0;
   long lastFrame = 0;
   long teamRenderClients = 0;  // 0: an ordinary render
+  hostapp::TeamRenderLostClient teamRenderLost;  // -teamrenderlose: a client that drops off
   std::vector<CommandRun> commands;
   bool menus = false;  // -menus: the menus are printed after the commands
   bool files = false;  // -files: the files the document uses are printed after the commands
@@ -178,6 +180,18 @@ const std::vector<OptionSpec>& OptionTable() {
        [](Options& o, char** v) {
          if (!ParseFrame(v[0], o.teamRenderClients) || o.teamRenderClients < 1 || o.teamRenderClients > 64)
            return Complain("-teamrender needs a number of clients from 1 to 64");
+         return true;
+       }},
+      {"-teamrenderlose", {"C:M"}, "in the Team Render job client C drops off the network once it sent M messages",
+       [](Options& o, char** v) {
+         const std::string value(v[0]);
+         const size_t colon = value.find(':');
+         long client = 0, messages = 0;
+         if (colon == std::string::npos || !ParseFrame(value.substr(0, colon).c_str(), client) ||
+             !ParseFrame(value.substr(colon + 1).c_str(), messages) || client < 1 || client > 64 || messages < 0 ||
+             messages > 1000000)
+           return Complain("-teamrenderlose needs a client from 1 to 64 and a number of messages, as 1:2");
+         o.teamRenderLost = {static_cast<Int32>(client), static_cast<Int32>(messages)};
          return true;
        }},
       {"-ipr", {}, "open the interactive-render window on the document and save its settled pictures (-oimage)",
@@ -443,7 +457,7 @@ bool RenderTeamRenderJob(const Options& options, BaseDocument* doc) {
   ApplicationOutput("host: Team Render sends @ assets to its clients", static_cast<Int32>(assets.size()));
   std::string error;
   const RENDERRESULT result =
-      hostapp::RenderTeamRenderFrame(doc, static_cast<Int32>(options.teamRenderClients), &error);
+      hostapp::RenderTeamRenderFrame(doc, static_cast<Int32>(options.teamRenderClients), &error, options.teamRenderLost);
   hostapp::DeliverSpecialEvents();
   if (result != RENDERRESULT_OK) {
     ApplicationOutput("host: the Team Render job failed: @ (result @)", error, static_cast<Int32>(result));
@@ -644,6 +658,10 @@ int main(int argc, char** argv) {
   }
   if (options.hasFrames && options.lastFrame < options.firstFrame) {
     std::fprintf(stderr, "host: -frame A B needs A <= B\n");
+    return 2;
+  }
+  if (options.teamRenderLost.client > options.teamRenderClients) {
+    std::fprintf(stderr, "host: -teamrenderlose C:M needs -teamrender with at least C clients\n");
     return 2;
   }
   if (!options.edits.empty() && !options.ipr) {

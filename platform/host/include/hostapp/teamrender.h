@@ -9,11 +9,22 @@
 
 namespace hostapp {
 
+// A client machine that drops off the network during the job: client `client` (1 to the
+// number of clients; 0: none) once it has sent `afterMessages` messages (0: from the start,
+// a machine the server cannot be reached from). From then on it is no longer on line in the
+// job's client list and none of its messages arrive; what it renders is lost.
+struct TeamRenderLostClient {
+  Int32 client = 0;
+  Int32 afterMessages = 0;
+};
+
 // Runs the job with `clients` clients (at least 1) on the document's active render
 // settings. The render notification carries RENDERNOTIFICATION_FLAG_NETWORK. Answers
 // RENDERRESULT_OK, or a failure with its reason in error: no render engine, the engine
-// refusing the frame, a client's render failing, or the job reported failed by the engine.
-RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string* error);
+// refusing the frame, a client's render failing (a lost client's result is not known), or the
+// job reported failed by the engine.
+RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string* error,
+                                   const TeamRenderLostClient& lost = {});
 
 }  // namespace hostapp
 #pragma GCC visibility pop

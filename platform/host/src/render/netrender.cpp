@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 
 #include "c4d_memory.h"
 
@@ -36,6 +37,8 @@ struct NetRenderState {
   std::map<UInt64, hosttest::NetRenderHandler> nodes;
   // Results of the next sends that fail, in order.
   std::deque<Int32> failingSends;
+  // Nodes whose messages reach no one, by the hash of their node id.
+  std::set<UInt64> cutSenders;
 };
 
 // A copy of a data block in fresh host memory; null for an empty block.
@@ -102,7 +105,7 @@ Int32 NetRenderSendMessage(NetRenderService* service, const C4DUuid& target, con
       state.failingSends.pop_front();
       return result;
     }
-    if (!state.available || !service) return NETRENDER_SEND_NOTARGET;
+    if (!state.available || !service || state.cutSenders.count(request.sender.GetHashCode())) return NETRENDER_SEND_NOTARGET;
     const auto node = state.nodes.find(target.GetHashCode());
     if (node == state.nodes.end() || !node->second) return NETRENDER_SEND_NOTARGET;
     handler = node->second;
@@ -121,6 +124,18 @@ Int32 NetRenderSendMessage(NetRenderService* service, const C4DUuid& target, con
   }
   HostFree(answer.data);
   return NETRENDER_SEND_DELIVERED;
+}
+
+void CutNetRenderSender(const C4DUuid& node) {
+  NetRenderState& state = State();
+  const std::lock_guard lock(state.mutex);
+  state.cutSenders.insert(node.GetHashCode());
+}
+
+void RestoreNetRenderSenders() {
+  NetRenderState& state = State();
+  const std::lock_guard lock(state.mutex);
+  state.cutSenders.clear();
 }
 
 namespace hosttest {
@@ -169,6 +184,7 @@ void ResetNetRender() {
   state.jobServices.clear();
   state.nodes.clear();
   state.failingSends.clear();
+  state.cutSenders.clear();
 }
 
 }  // namespace hosttest

@@ -1,4 +1,5 @@
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "host_testing_netrender.h"
 #include "host_testing_netrenderjob.h"
 #include "hostapp/teamrender.h"
+#include "netrender_internal.h"
 #include "render_internal.h"
 
 namespace {
@@ -36,7 +38,7 @@ struct ClientThread : BaseThread {
 
 namespace hostapp {
 
-RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string* error) {
+RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string* error, const TeamRenderLostClient& lost) {
   auto fail = [error](RENDERRESULT result, const char* why) {
     if (error) *error = why;
     return result;
@@ -64,8 +66,22 @@ RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string
   NetRenderJob* job = hosttest::MakeNetRenderJob(service);
   C4DUuid server;
   server.CreateId();
-  hosttest::SetNetRenderNode(server, [engine, engineData](const NetRenderMessage& request, NetRenderMessage& reply) {
+  // The machine that drops off: once it has sent its messages it is off line and cut off.
+  const bool losing = lost.client >= 1 && lost.client <= static_cast<Int32>(renders.size());
+  const C4DUuid lostId = losing ? renders[static_cast<size_t>(lost.client - 1)]->id : C4DUuid();
+  auto dropOff = [service, lostId] {
+    service->SetClientState(service->FindClient(lostId), 0);
+    CutNetRenderSender(lostId);
+    ApplicationOutput("host: a Team Render client dropped off the network");
+  };
+  std::mutex sentMutex;
+  Int32 sent = 0;
+  if (losing && lost.afterMessages <= 0) dropOff();
+  hosttest::SetNetRenderNode(server, [&, engine, engineData](const NetRenderMessage& request, NetRenderMessage& reply) {
     engineData->HandleTeamRenderMessage(engine, request.sender, request, &reply);
+    if (!losing || !(request.sender == lostId)) return;
+    const std::lock_guard lock(sentMutex);
+    if (++sent == lost.afterMessages) dropOff();
   });
 
   NetRenderData frameData;
@@ -112,13 +128,15 @@ RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string
     for (std::thread& t : threads) t.join();
     engineData->SaveReceivedImages(engine);
     for (auto& render : renders)
-      if (render->result != RENDERRESULT_OK && result == RENDERRESULT_OK) result = fail(render->result, "a client's render failed");
+      if (render->result != RENDERRESULT_OK && result == RENDERRESULT_OK && !(losing && render->id == lostId))
+        result = fail(render->result, "a client's render failed");
     for (const auto& [state, set] : hosttest::GetNetRenderJobRecord(job).states)
       if (set && (state == NETRENDER_JOBSTATE_FAILED || state == NETRENDER_JOBSTATE_CANCELLED) && result == RENDERRESULT_OK)
         result = fail(RENDERRESULT_FAILED, state == NETRENDER_JOBSTATE_FAILED ? "the job failed" : "the job was cancelled");
   }
   Notify(doc, false);
   hosttest::SetNetRenderNode(server, {});
+  RestoreNetRenderSenders();
   return result;
 }
 

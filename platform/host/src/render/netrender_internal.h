@@ -7,6 +7,11 @@
 
 #include "c4d_netrender.h"
 
+// Messages that a node of a job sends from now on reach no one (NETRENDER_SEND_NOTARGET): the
+// machine dropped off the network. RestoreNetRenderSenders lets every node send again.
+void CutNetRenderSender(const C4DUuid& node);
+void RestoreNetRenderSenders();
+
 class NetRenderService {
 public:
   explicit NetRenderService(std::string folder = {}) : jobFolder(std::move(folder)) {}
