@@ -106,7 +106,7 @@ void FillPresetPopupMenu(OstrelPresetManager* manager, const std::vector<PresetM
 // Menu ids of the debug-preset menus.
 inline constexpr Int32 kPresetMenuUser = 100;
 // The debug-shading menus give their "Copy to render settings" entry this id too, so that
-// choosing the placeholder copies the debug shading to the render settings.
+// choosing the empty entry copies the debug shading to the render settings.
 inline constexpr Int32 kPresetMenuNoUserPreset = 99000;
 inline constexpr Int32 kPresetMenuAssetBrowser = 99001;
 

@@ -122,7 +122,7 @@ TEST_F(OstrelIprWindowDialogTest, CommandOpensTheOneWindowAndRebuildsItAtEachOpe
                    1116, 1104, 1107, 1020, 1043, 1018, 1149, 99000, 99001})
     EXPECT_TRUE(hosttest::DialogMenuEntry(*window, id).has_value()) << id;
   // Without a user debug preset the "User" sub-menu says so under 99000, the id of "Copy to
-  // render settings": choosing the placeholder copies the debug shading too.
+  // render settings": choosing the empty entry copies the debug shading too.
   const auto entries = hosttest::DialogMenu(*window);
   const auto noUser = std::find_if(entries.begin(), entries.end(),
                                    [](const auto& e) { return e.text == "<no user shader available>"; });
