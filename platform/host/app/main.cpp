@@ -692,6 +692,9 @@ int main(int argc, char** argv) {
     ApplicationOutput("host: no plug-in module was loaded; nothing is loaded or rendered");
     return 1;
   }
+  // The preferences kept from the last run are there before the plug-ins register their pages
+  // (a file that cannot be read is named, and the preferences start from their defaults).
+  hostapp::LoadPreferences();
   modules.StartAll();
 
   hostapp::DeliverSpecialEvents();
@@ -715,6 +718,8 @@ int main(int argc, char** argv) {
   hostapp::DeliverSpecialEvents();
 
   modules.EndAll();
+  // What the plug-ins keep in their preferences outlives the run, up to their last message.
+  if (!hostapp::SavePreferences()) status = 1;
   // A run whose plug-ins or renderer reported an error did not do all it was asked, even
   // when each step answered success (a command-line export of a scene that cannot be read).
   if (status == 0 && hostapp::ConsoleErrorCount() > 0) {

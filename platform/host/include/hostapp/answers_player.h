@@ -18,6 +18,7 @@ class BaseList2D;
 class GeDialog;
 namespace host_gui {
 class AttributeRows;
+class PreferencesWindow;
 }
 
 #pragma GCC visibility push(default)
@@ -80,6 +81,7 @@ class AnswersPlayer : public HostUser {
   std::vector<SeenDialog> seen_;  // every dialog open at some step
   HostUser* previousUser_ = nullptr;
   std::unique_ptr<host_gui::AttributeRows> rows_;  // the attribute manager's rows steps worked
+  std::unique_ptr<host_gui::PreferencesWindow> preferences_;  // open from a step on a page to the end
 };
 
 }  // namespace hostapp

@@ -115,8 +115,16 @@ struct AnswerStep {
   } attributes;
   bool InAttributes() const { return !attributes.element.empty(); }
 
-  // How the step names its dialog, for messages: "\"Title\"", "1051627", or the attributes
-  // row: "attributes \"Name\" (parameter 5)".
+  // In place of a dialog, a page of the host's preferences window (a plug-in's page among
+  // them): by its id, or by its title.
+  struct Preferences {
+    Int32 page = 0;
+    std::string title;
+  } preferences;
+  bool InPreferences() const { return preferences.page != 0 || !preferences.title.empty(); }
+
+  // How the step names its dialog, for messages: "\"Title\"", "1051627", the attributes
+  // row: "attributes \"Name\" (parameter 5)", or the preferences page: "\"Title\"", "1036062".
   std::string DialogName() const;
 };
 

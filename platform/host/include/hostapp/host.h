@@ -34,6 +34,18 @@ void SetPluginFolders(std::vector<std::string> folders);
 // and why on the console, when one cannot be laid down.
 bool InstallShippedLibrary();
 
+// The preference pages' containers kept between runs, in "preferences.hf" of the startup-write
+// folder (GeGetStartupWritePath). LoadPreferences, before the plug-ins start, puts the kept
+// containers into the world preferences (the pages' registration keeps them); false, with
+// the file on the console, when the file is there but cannot be read (the preferences then
+// start from their defaults). SavePreferences, after the plug-ins end, writes the containers
+// of the registered and the read pages (written beside the file and renamed into place); it
+// writes only when the file was there at the start or the user opened the preferences window
+// this run (a host that never kept preferences creates the file then). False, with the file
+// and why on the console, when it cannot be written.
+bool LoadPreferences();
+bool SavePreferences();
+
 // Delivers the special events posted so far to the message plug-ins (main thread only;
 // elsewhere nothing happens). Answers the number delivered.
 Int32 DeliverSpecialEvents();

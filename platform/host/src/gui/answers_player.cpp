@@ -39,6 +39,7 @@
 #include "maxon/graphmodel_helper.h"
 #include "answers_steps_internal.h"
 #include "attribute_rows_internal.h"
+#include "preferences_window_internal.h"
 #include "nodegraphs/node_attributes_internal.h"
 #include "user_input_internal.h"
 
@@ -558,6 +559,14 @@ void AnswersPlayer::Take(const AnswerStep& step) {
       return;
     }
     default: break;
+  }
+  if (step.InPreferences()) {
+    if (!modal_.empty())
+      return Fail(step, "the preferences cannot be reached while the modal dialog " + DialogLabel(*modal_.back()) +
+                            " is open");
+    if (!preferences_) preferences_ = std::make_unique<host_gui::PreferencesWindow>();
+    if (const std::string problem = preferences_->Take(step); !problem.empty()) Fail(step, problem);
+    return;
   }
   GeDialog* dialog = step.InAttributes() ? ReachAttributes(step) : ReachDialog(step);
   if (!dialog) return;

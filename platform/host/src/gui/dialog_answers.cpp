@@ -31,7 +31,7 @@ const std::set<std::string>& StepKeys() {
                                              "drop",   "element", "messageBox", "popupMenu", "fileRequest",
                                              "popup",  "mouse",   "hover",      "key",       "read",
                                              "attributes", "pluginMessage", "data", "sceneHook", "message",
-                                             "container", "layout"};
+                                             "container", "layout", "preferences"};
   return keys;
 }
 
@@ -102,6 +102,21 @@ void ReadAttributes(const json& step, hostapp::AnswerStep& out) {
   } else {
     out.attributes.port = ReadText(row.at("port"), where, "port");
     if (out.attributes.port.empty()) Fail(where + ".port", "takes a port's id");
+  }
+}
+
+// A page of the preferences window in place of a dialog: its title or its id.
+void ReadPreferences(const json& step, hostapp::AnswerStep& out) {
+  for (const char* other : {"dialog", "attributes", "element"})
+    if (step.contains(other)) Fail(out.where, std::string("a step names \"preferences\" or \"") + other + "\", not both");
+  const json& page = step.at("preferences");
+  if (page.is_string() && !page.get<std::string>().empty()) {
+    out.preferences.title = page.get<std::string>();
+  } else if (page.is_number_integer()) {
+    out.preferences.page = ReadId(page, out.where, "preferences", "a page id");
+    if (out.preferences.page == 0) Fail(out.where + ".preferences", "0 is no page id");
+  } else {
+    Fail(out.where + ".preferences", "takes the page's title or id");
   }
 }
 
@@ -373,6 +388,14 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
   out.where = where;
   const char* actionKey = ReadAction(step, where, out);
   const std::string action = actionKey;
+  if (step.contains("preferences")) {
+    // A page of the preferences window: its parameters are set, its buttons pressed, read.
+    if (action != "set" && action != "press" && action != "read")
+      Fail(where, "a \"" + action + "\" step names a dialog, not \"preferences\"");
+    ReadPreferences(step, out);
+    ReadActionArgument(step, where, actionKey, out);
+    return out;
+  }
   if (ReadElementStep(step, where, out) || ReadMessageStep(step, where, out)) return out;
   using Action = hostapp::AnswerStep::Action;
   if (out.action == Action::MessageBox || out.action == Action::PopupMenu || out.action == Action::FileRequest) {
@@ -410,6 +433,7 @@ std::string AnswerStep::DialogName() const {
     return "attributes \"" + attributes.element + "\" (" +
            (attributes.port.empty() ? "parameter " + std::to_string(attributes.parameter) : "port \"" + attributes.port + "\"") +
            ")";
+  if (InPreferences()) return preferences.title.empty() ? std::to_string(preferences.page) : "\"" + preferences.title + "\"";
   return dialogTitle.empty() ? std::to_string(dialogId) : "\"" + dialogTitle + "\"";
 }
 

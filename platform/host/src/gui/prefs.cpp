@@ -1,13 +1,52 @@
 // Preference pages: the page base class, their registration, the preference initialisation
-// service and the headless preferences window of the tests.
+// service, the headless preferences window of the tests, and the pages' containers kept
+// between runs of the host program.
 #include "c4d_prefs.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "c4d.h"
+#include "base/file_replacement_internal.h"
+#include "hostapp/host.h"
 #include "host_testing_prefs.h"
 
 // Stores an empty container for a page in the world preferences unless one is there
 // (libraries.cpp).
 void AddPreferencePageContainer(Int32 pageId);
+
+
+namespace host_world {
+std::mutex& PreferencesMutex();
+}
+
+namespace {
+
+constexpr Int32 kPreferencesFileVersion = 1;
+
+// What the host keeps of its preference pages between runs: the pages' containers, in one
+// file of the user's preference folder.
+struct KeptPreferences {
+  std::set<Int32> pages;   // registered this run, or read from the file
+  bool fileRead = false;   // the file was there when the run started
+  bool shown = false;      // the user opened the preferences window
+};
+
+KeptPreferences& Kept() {
+  static KeptPreferences kept;  // main thread only
+  return kept;
+}
+
+std::string PreferencesFile() {
+  return (std::filesystem::path(GeGetStartupWritePath().GetString().GetUtf8()) / "preferences.hf").string();
+}
+
+}  // namespace
 
 Bool PrefsDialogObject::Init() { return true; }
 void PrefsDialogObject::Free() {}
@@ -39,8 +78,10 @@ Bool RegisterPrefsPage(Int32 id, PrefsPageAllocator* allocator, const String& ti
   reg.extra.SetInt32(PREFS_REGISTRATION_PARENT, parentId);
   reg.extra.SetInt32(PREFS_REGISTRATION_SORT, sortId);
   if (!RegisterPlugin(std::move(reg))) return false;
-  // The host keeps a container for every page in its world preferences.
+  // The host keeps a container for every page in its world preferences, and keeps it
+  // between runs.
   AddPreferencePageContainer(id);
+  Kept().pages.insert(id);
   return true;
 }
 
@@ -135,3 +176,60 @@ Bool PrefsPageWindow::IsEnabled(Int32 id) {
 }
 
 }  // namespace hosttest
+
+namespace host_gui {
+
+void NotePreferencesShown() { Kept().shown = true; }
+
+}  // namespace host_gui
+
+namespace hostapp {
+
+bool LoadPreferences() {
+  const std::string path = PreferencesFile();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return true;
+  HyperFile file(std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  Int32 version = 0;
+  BaseContainer pages;
+  if (!file.ReadInt32(&version) || version != kPreferencesFileVersion || !file.ReadContainer(&pages, true)) {
+    ApplicationOutput("host: the preferences file \"@\" cannot be read; the preferences start from their defaults", path);
+    return false;
+  }
+  const std::lock_guard lock(host_world::PreferencesMutex());
+  BaseContainer* world = GetWorldContainerInstance();
+  for (Int32 i = 0; i < pages.GetCount(); ++i) {
+    const GeData* page = pages.GetIndexData(i);
+    if (!page || page->GetType() != DA_CONTAINER || !page->GetContainer()) continue;
+    world->SetContainer(pages.GetIndexId(i), *page->GetContainer());
+    Kept().pages.insert(pages.GetIndexId(i));
+  }
+  Kept().fileRead = true;
+  return true;
+}
+
+bool SavePreferences() {
+  KeptPreferences& kept = Kept();
+  if (!kept.fileRead && !kept.shown) return true;
+  BaseContainer pages;
+  {
+    const std::lock_guard lock(host_world::PreferencesMutex());
+    const BaseContainer* world = GetWorldContainerInstance();
+    for (Int32 id : kept.pages)
+      if (const BaseContainer* page = world->GetContainerInstance(id)) pages.SetContainer(id, *page);
+  }
+  HyperFile file;
+  const std::string path = PreferencesFile();
+  std::string reason = "the preferences could not be written";
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  if (error) reason = error.message();
+  const std::vector<unsigned char>& bytes = file.GetBytes();
+  if (!error && file.WriteInt32(kPreferencesFileVersion) && file.WriteContainer(pages) &&
+      ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason))
+    return true;
+  ApplicationOutput("host: the preferences could not be saved to \"@\": @", path, reason);
+  return false;
+}
+
+}  // namespace hostapp
