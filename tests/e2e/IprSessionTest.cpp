@@ -417,6 +417,113 @@ TEST(IprSession, TheToolbarsPopupPresetsReachThePicture) {
   fs::remove_all(temp, ec);
 }
 
+// The red pixels of a picture (the red cube on black or on the view's grey background).
+int RedCount(const Picture& p) {
+  int count = 0;
+  for (Int32 y = 0; y < p.height; ++y)
+    for (Int32 x = 0; x < p.width; ++x) count += p.At(x, y)[0] > p.At(x, y)[1] + 10 ? 1 : 0;
+  return count;
+}
+
+// The red pixels outside the box [x0, x1) x [y0, y1).
+int RedOutside(const Picture& p, Int32 x0, Int32 x1, Int32 y0, Int32 y1) {
+  int count = 0;
+  for (Int32 y = 0; y < p.height; ++y)
+    for (Int32 x = 0; x < p.width; ++x)
+      if (x < x0 || x >= x1 || y < y0 || y >= y1) count += p.At(x, y)[0] > p.At(x, y)[1] + 10 ? 1 : 0;
+  return count;
+}
+
+int DifferingCount(const Picture& a, const Picture& b) {
+  int count = 0;
+  for (Int32 y = 0; y < a.height; ++y)
+    for (Int32 x = 0; x < a.width; ++x) count += a.Differs(b, x, y) ? 1 : 0;
+  return count;
+}
+
+// The toolbar's resolution modes on the cube in a 320 x 240 view: a fixed 160 x 120 draws a
+// picture half as wide in the view's middle; the view size renders what the view holds
+// whatever the render settings say; the fitted scale fits the render settings' 640 x 240
+// into the view, a band 120 pixels high.
+TEST(IprSession, TheResolutionModesSizeThePicture) {
+  const Session session("ipr_resolution", R"({ "edits": [
+    { "edit": "window", "steps": [ { "dialog": 1032195, "set": 1163, "value": 1 },
+      { "dialog": 1032195, "set": 1025, "value": 160 }, { "dialog": 1032195, "set": 1026, "value": 120 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "set": 1163, "value": 4 } ] },
+    { "edit": "parameters", "renderData": "Ostrel", "parameters": { "5008": 640, "5009": 240 } },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "set": 1163, "value": 3 } ] }
+  ] })");
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  std::vector<Picture> p;
+  for (int i = 0; i <= 4; ++i) p.push_back(session.Get(i));
+  ASSERT_EQ(p[0].width, 320);
+  const int first = RedCount(p[0]);
+  ASSERT_GT(first, 10000) << "the red cube fills much of the first picture";
+
+  EXPECT_EQ(RedOutside(p[1], 80, 240, 60, 180), 0) << "fixed size: the picture is 160 x 120 in the view's middle";
+  EXPECT_GT(RedCount(p[1]), first / 8);
+  EXPECT_LT(RedCount(p[1]), first * 2 / 5) << "at half the size, about a quarter of the pixels";
+  EXPECT_LT(DifferingCount(p[0], p[2]), 100) << "view size: the view's 320 x 240, as the first picture";
+  EXPECT_LT(DifferingCount(p[0], p[3]), 100) << "view size: the render settings' new size changes nothing";
+  EXPECT_EQ(RedOutside(p[4], 0, 320, 60, 180), 0) << "fitted: 640 x 240 at half size is a band 120 high";
+  EXPECT_GT(RedCount(p[4]), first / 3) << "the band shows the cube";
+}
+
+// The toolbar's test render: with the interactive render stopped and the picture cleared, a
+// test render draws the document into the window.
+TEST(IprSession, ATestRenderDrawsTheDocumentIntoTheWindow) {
+  const Session session("ipr_test_render", R"({ "edits": [
+    { "edit": "window", "steps": [ { "dialog": 1032195, "press": 1001 }, { "dialog": 1032195, "menu": 1037 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "press": 1174 } ] }
+  ] })");
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Picture first = session.Get(0), cleared = session.Get(1), tested = session.Get(2);
+  ASSERT_GT(RedCount(first), 10000) << "the red cube fills much of the first picture";
+  EXPECT_EQ(RedCount(cleared), 0) << "stopped and cleared";
+  EXPECT_GT(RedCount(tested), RedCount(first) * 9 / 10) << "the test render draws the cube";
+  EXPECT_LT(DifferingCount(first, tested), 2000) << "where the interactive render drew it";
+}
+
+// The cube turned by 45 degrees with a display driver whose "N" AOV is a vector, shown in the
+// window: set to a float, the AOV shows the normals' x as grey, on the face turned to +x.
+TEST(IprSession, AnAovsNewPixelTypeReachesThePicture) {
+  std::ifstream in(testsupport::kCubeExample);
+  nlohmann::json document = nlohmann::json::parse(in);
+  constexpr int kDriver = 1030141, kAov = 1030369, kDriverType = 101, kDisplayDriver = 1927516736, kPixelType = 104;
+  constexpr int kVector = 7;
+  for (nlohmann::json& object : document["objects"])
+    if (object["name"] == "Cube") object["rotation"] = {45, 0, 0};
+  document["objects"].push_back({{"type", kDriver},
+                                 {"name", "Display"},
+                                 {"parameters", {{std::to_string(kDriverType), kDisplayDriver}}},
+                                 {"children", {{{"type", kAov}, {"name", "N"}, {"parameters", {{std::to_string(kPixelType), kVector}}}}}}});
+  const fs::path file = testsupport::TempPath("ipr_cube_normals.json");
+  std::ofstream(file) << document.dump(1);
+  const Session session("ipr_pixel_type", R"({ "edits": [
+    { "edit": "aov", "aov": "N" },
+    { "edit": "window", "steps": [ { "element": "N", "set": 104, "value": 4 } ] }
+  ] })", file.string());
+  fs::remove(file);
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Picture vector = session.Get(1), scalar = session.Get(2);
+  int coloured = 0, grey = 0, stillColoured = 0, greyOutside = 0;
+  for (Int32 y = 0; y < vector.height; ++y)
+    for (Int32 x = 0; x < vector.width; ++x) {
+      const std::uint16_t* v = vector.At(x, y);
+      const std::uint16_t* s = scalar.At(x, y);
+      coloured += v[0] != v[1] || v[1] != v[2] ? 1 : 0;
+      stillColoured += s[0] != s[1] || s[1] != s[2] ? 1 : 0;
+      const bool lit = s[0] > 50;
+      grey += lit ? 1 : 0;
+      greyOutside += lit && !vector.Covered(x, y) ? 1 : 0;
+    }
+  EXPECT_GT(coloured, 10000) << "the normals in colour";
+  EXPECT_EQ(stillColoured, 0) << "a float shows as grey";
+  EXPECT_GT(grey, 3000) << "the face turned to +x";
+  EXPECT_LT(grey, coloured * 2 / 3) << "only that face";
+  EXPECT_EQ(greyOutside, 0);
+}
+
 struct BadEditsCase {
   const char* name;
   const char* edits;

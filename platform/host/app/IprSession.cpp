@@ -60,6 +60,8 @@ class IprSession {
     hostapp::DocumentEditor editor(doc_);
     long picture = 1;
     for (const hostapp::DocumentEdit& edit : edits_.Edits()) {
+      // Work the edit starts on threads of its own (the window's test render) is part of it.
+      const std::uint64_t mark = hostapp::ThreadStartMark();
       std::string error;
       bool applied = false;
       switch (edit.kind) {
@@ -72,7 +74,7 @@ class IprSession {
         ApplicationOutput("host: @", error);
         return StopAnd(false);
       }
-      if (!Settle(edit.where) || !SavePicture(picture++)) return StopAnd(false);
+      if (!Settle(edit.where, mark) || !SavePicture(picture++)) return StopAnd(false);
     }
     return StopAnd(true);
   }
@@ -150,16 +152,21 @@ class IprSession {
     return rendering;
   }
 
-  // Turns the host's main loop until the renderer is done and nothing is left to deliver;
-  // between turns it waits for the renderer's next event.
-  bool Settle(const std::string& what) {
+  // Turns the host's main loop until the renderer is done, nothing is left to deliver and no
+  // thread started since the mark (when there is one) runs; between turns it waits for the
+  // renderer's next event. The interactive renderer answers whether it renders; a test render
+  // runs on a thread of its own, which the host sees end.
+  bool Settle(const std::string& what, std::optional<std::uint64_t> mark = std::nullopt) {
     const auto timeout = std::chrono::duration<double>(edits_.TimeoutSeconds());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
     for (;;) {
       hostapp::RunMainLoopStep();
       bool late = false;
+      const bool working = mark && hostapp::RunningThreadCountSince(*mark) > 0;
       if (Rendering()) late = !hostapp::WaitForSpecialEvent(MillisecondsUntil(deadline));
-      else if (hostapp::MainLoopIdle()) return true;
+      else if (!working && hostapp::MainLoopIdle()) return true;
+      // A thread that ends posts no event of its own: the wait is bounded so that its end is seen.
+      else if (working) hostapp::WaitForSpecialEvent(std::min<Int32>(MillisecondsUntil(deadline), 20));
       // Not rendering but busy: an event or an EventAdd of the last turn is answered in the next.
       if (late || std::chrono::steady_clock::now() >= deadline) {
         ApplicationOutput("host: the interactive render did not settle within @ seconds after @", edits_.TimeoutSeconds(),

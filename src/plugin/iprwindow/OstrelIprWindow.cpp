@@ -405,7 +405,7 @@ Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
   }
 
   const Int32 value = static_cast<Int32>(msg.GetInt64(BFM_CORE_PAR1));
-  void* pointer = reinterpret_cast<void*>(static_cast<uintptr_t>(msg.GetInt64(BFM_CORE_PAR2)));
+  void* pointer = msg.GetVoid(BFM_CORE_PAR2);
   if (id == kIprWindowId) {
     switch (value) {
       case kIprEventStatusText: RefreshStatusLine(); break;
