@@ -48,10 +48,13 @@ TEST(SceneKindsPicture, InstancesCurvesHairAndAMeshLightEachShowWhereTheyArePlac
   }
   const Rgb between = PixelAt(image, 32, 60);
   EXPECT_LT(between.r, between.g + 8) << "the wall between the instances";
-  // The spline strand crosses x 0 at y -50, the hair guides at y 55 and 75: dark across the
-  // lit wall.
-  EXPECT_LT(PixelAt(image, 80, 76).Sum(), wall.Sum() / 2) << "spline strand\n" << Joined(run.lines);
-  EXPECT_LT(PixelAt(image, 80, 42).Sum(), wall.Sum() / 2) << "hair guides\n" << Joined(run.lines);
+  // The spline strand crosses x 0 at y -50, the hair guides at y 55 and 75: blue across the
+  // grey wall, lit as the wall is.
+  for (const auto& [y, what] : {std::pair{76, "spline strand"}, std::pair{42, "hair guides"}}) {
+    const Rgb curve = PixelAt(image, 80, y);
+    EXPECT_GT(curve.b, 2 * curve.r) << what << "\n" << Joined(run.lines);
+    EXPECT_GT(curve.b, 40) << what;
+  }
   EXPECT_GT(PixelAt(image, 80, 50).Sum(), wall.Sum() * 3 / 4) << "the wall between strand and guides";
   // The mesh light at x 150 brightens the wall round it beyond the wall across the picture.
   EXPECT_GT(PixelAt(image, 128, 60).Sum(), PixelAt(image, 32, 60).Sum() + 30) << Joined(run.lines);

@@ -2,7 +2,8 @@
 // beside the renderer's: an emitter's particles fly up from it in their own colour, and the
 // particles of a group render through the group object, in the colour its particle material
 // gives them; particles of a group that has no object stay with their emitter, which is said.
-// Its fluid simulation object renders its grids: a ball of smoke in front of a red wall.
+// Its fluid simulation object renders its grids: a ball of smoke in front of a red wall. Its
+// trail object draws the paths of an emitter's particles as curves in their colour.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,7 @@ constexpr int kEmitter = 1027133;
 constexpr int kGroup = 1029007;
 constexpr int kParticleMaterial = 1027417;
 constexpr int kFluidSimulation = 1039162;
+constexpr int kTrail = 1027501;
 
 // An emitter 100 units below the middle, its +z axis turned up, sending 30 particles a
 // second up at 100 units a second from a square 40 units wide.
@@ -151,6 +153,77 @@ TEST_F(XParticlesPicture, AFluidSimulationShowsItsBallOfSmokeInFrontOfAWall) {
   EXPECT_GT(wall.r, 40) << lines;
   EXPECT_LT(middle.r * 2, wall.r) << "the smoke hides the wall\n" << lines;
   EXPECT_EQ(corner.r, wall.r) << "the ball leaves the grid's corners clear";
+}
+
+// A material whose surface colour is the curves' "xp_color" user data.
+json TrailColourMaterial() {
+  return {{"type", "material"},
+          {"name", "Trail colour"},
+          {"nodeGraphs",
+           json::array({{{"space", "com.quandrel.ostrel.nodespace"},
+                         {"nodes", json::array({{{"id", "material"}, {"asset", "com.quandrel.ostrel.material"}},
+                                                {{"id", "surface"}, {"asset", "com.quandrel.ostrel.shader.standard_surface"}},
+                                                {{"id", "colour"},
+                                                 {"asset", "com.quandrel.ostrel.shader.user_data_rgb"},
+                                                 {"ports", {{"attribute", "xp_color"}}}}})},
+                         {"connections", json::array({{{"from", {"surface", "output"}}, {"to", {"material", "shader"}}},
+                                                      {{"from", {"colour", "output"}}, {"to", {"surface", "base_color"}}}})}}})}};
+}
+
+struct Trails {
+  int covered = 0, red = 0;
+  int below = 0;  // covered ones below the emitter
+};
+
+// The pixels curves cover (the filter's faint spread past their edges left out), and of those
+// the clearly red ones.
+Trails CountTrails(const testsupport::Picture& picture) {
+  Trails count;
+  for (Int32 y = 0; y < picture->GetBh(); ++y)
+    for (Int32 x = 0; x < picture->GetBw(); ++x) {
+      if (picture->GetAlphaPixel(x, y) < 64) continue;
+      const testsupport::Rgb p = testsupport::PixelAt(picture, x, y);
+      ++count.covered;
+      count.red += p.r > 20 && p.r > 3 * p.g && p.r > 3 * p.b;
+      // The emitter stands 100 units below the middle: 27 pixels.
+      count.below += y > picture->GetBh() / 2 + 28;
+    }
+  return count;
+}
+
+// The emitter itself does not render; its particles' trails do, as curves (the renderer tag
+// on the trail object says so) in the particles' colour and as wide as the trails are.
+// Intermediate points of the trails' splines are not drawn, which is said.
+TEST_F(XParticlesPicture, TrailsDrawTheParticlesPathsInTheirColourAsWideAsTheTrailsAre) {
+  const auto document = [](double width, int intermediate) {
+    constexpr int kRendererTag = 1029989;
+    json document = testsupport::CameraAndLightDocument("xparticles");
+    document["materials"] = json::array({TrailColourMaterial()});
+    // Six particles a second: a few trails, apart from each other.
+    json emitter = Emitter("Source", 0, {{"1000", 6.0}, {"1003", {0.9, 0.05, 0.05}}});
+    emitter["parameters"]["902"] = 1;  // not in the render
+    document["objects"].push_back(emitter);
+    document["objects"].push_back(
+        {{"type", kTrail},
+         {"name", "Trails"},
+         {"parameters", {{"1000", {{"link", "Source"}}}, {"1001", 0.5}, {"1003", width}, {"11710", intermediate}}},
+         {"tags", json::array({{{"type", kRendererTag},
+                                {"name", "Curves"},
+                                {"parameters", {{"1156761653", true}, {"1587027400", 1.0}}}},
+                               {{"type", "texture"}, {"name", "Texture"}, {"material", "Trail colour"}}})}});
+    return document;
+  };
+  std::string lines;
+  const testsupport::Picture thin = Render(document(4.0, 0), 30, "thin", lines);
+  EXPECT_EQ(lines.find("intermediate points"), std::string::npos) << lines;
+  const testsupport::Picture wide = Render(document(16.0, 1), 30, "wide", lines);
+  EXPECT_NE(lines.find("Trails: xpTrail Spline intermediate points are not supported"), std::string::npos) << lines;
+  ASSERT_TRUE(thin && wide);
+  const Trails narrow = CountTrails(thin), broad = CountTrails(wide);
+  EXPECT_GT(narrow.red, 10) << "the trails show in the particles' red\n" << lines;
+  EXPECT_GE(10 * narrow.red, 9 * narrow.covered) << "nearly every pixel they cover is red";
+  EXPECT_EQ(narrow.below, 0) << "they rise from the emitter";
+  EXPECT_GT(broad.red, 2 * narrow.red) << lines;
 }
 
 }  // namespace xparticles_picture_test

@@ -7,6 +7,7 @@
 #include "emitter.h"
 #include "explosia.h"
 #include "material.h"
+#include "trails.h"
 #include "xparticles_ids.h"
 
 class BaseVideoPost;
@@ -32,9 +33,15 @@ struct Table {
 
 String VersionString() { return String(kVersion); }
 const char* VersionText() { return kVersion; }
-// This plug-in makes no trails: no tag has any.
-Int32 TrailPointCount(BaseTag*) { return 0; }
-const void* TrailPoints(BaseTag*) { return nullptr; }
+Int32 TrailPointCount(BaseTag* tag) {
+  const TrailTagData* trail = TrailTagOf(tag);
+  return trail ? static_cast<Int32>(trail->points.size()) : 0;
+}
+
+const void* TrailPoints(BaseTag* tag) {
+  const TrailTagData* trail = TrailTagOf(tag);
+  return trail && !trail->points.empty() ? trail->points.data() : nullptr;
+}
 
 const Float32* GridChannel(BaseObject* object, Int32 channel, Float64* voxelSize, Int64* originX, Int64* originY,
                            Int64* originZ, Int64* sizeX, Int64* sizeY, Int64* sizeZ) {

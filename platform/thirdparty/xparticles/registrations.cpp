@@ -4,6 +4,7 @@
 #include "emitter.h"
 #include "explosia.h"
 #include "material.h"
+#include "trails.h"
 #include "xparticles_ids.h"
 
 namespace xparticles {
@@ -31,6 +32,8 @@ struct SamplingVideoPost : VideoPostData {
 bool RegisterElementTypes() {
   return RegisterObjectPlugin(kEmitterId, String("xpEmitter"), 0, &EmitterData::Alloc, String("Oxpemitter"), nullptr, 0) &&
          RegisterObjectPlugin(kExplosiaId, String("xpExplosiaFX"), 0, &ExplosiaData::Alloc, String("Oxpexplosia"), nullptr, 0) &&
+         RegisterObjectPlugin(kTrailId, String("xpTrail"), OBJECT_GENERATOR, &TrailData::Alloc, String("Oxptrail"), nullptr, 0) &&
+         RegisterTagPlugin(kTrailTagId, String("xpTrailData"), 0, &TrailTagData::Alloc, String("Txptraildata"), nullptr, 0) &&
          RegisterObjectPlugin(kGroupId, String("xpGroup"), 0, &GroupData::Alloc, String("Oxpgroup"), nullptr, 0) &&
          RegisterMaterialPlugin(kMaterialId, String("xpMaterial"), 0, &MaterialSampling::Alloc, String("Mxpmaterial"), 0) &&
          RegisterVideoPostPlugin(kVideoPostId, String("xpSampling"), 0, &SamplingVideoPost::Alloc, String(), 0, 0);

@@ -10,6 +10,8 @@ enum : Int32 {
   kGroupId = 1029007,
   kMaterialId = 1027417,
   kExplosiaId = 1039162,
+  kTrailId = 1027501,
+  kTrailTagId = 1033981,
   kVideoPostId = 1030488,
   kSystemLibraryId = 1055351,
   kParticleLibraryId = 1029633,
@@ -36,6 +38,15 @@ enum : Int32 {
   kExplosiaVoxelSize = 1001,   // host units
   kExplosiaSmoke = 1002,       // the smoke's density inside its ball
   kExplosiaRise = 1003,        // the upward speed of its gas, host units a second
+};
+
+// The trail object's parameters (its description "Oxptrail").
+enum : Int32 {
+  kTrailEmitter = 1000,       // the emitter whose particles draw trails
+  kTrailLength = 1001,        // seconds of flight a trail reaches back
+  kTrailPoints = 1002,        // points a trail
+  kTrailWidth = 1003,         // host units, at the particle; the trail narrows to its end
+  kTrailIntermediate = 11710,  // intermediate points of its splines (none: 0)
 };
 
 // The material's parameters (its description "Mxpmaterial").

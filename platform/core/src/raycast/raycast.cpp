@@ -457,6 +457,18 @@ void Raycaster::DescribeHit(Vec3 origin, Vec3 direction, const PlacedHit& surfac
     case Geometry::Kind::Curves:
       hit.uv = {surface.u, surface.v};
       hit.has_uv = true;
+      // A ribbon faces the ray (Embree's normal of a flat curve is its tangent); a tube has
+      // its own.
+      if (geometry.flat) {
+        object_normal = {};
+        const std::size_t point = prim < geometry.segments.size() ? geometry.segments[prim] : 0;
+        float radius = 0.0f;  // the widest of the segment's control points (four at most)
+        for (std::size_t k = point; k < point + 4 && 4 * k + 3 < geometry.points.size(); ++k)
+          radius = std::max(radius, geometry.points[4 * k + 3]);
+        // The object's radius in the world: to_object shrinks world lengths by the object's scale.
+        const float scale = Length(TransformVector(*to_object, {1, 0, 0}));
+        hit.clearance = scale > 0.0f ? 2.0f * radius / scale : 0.0f;
+      }
       break;
   }
   hit.normal = Normalize(TransformNormal(*to_object, object_normal));
@@ -515,7 +527,9 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, Surface& surface) co
         const Vec3 to_light = Normalize(-light.direction);
         const float cosine = Dot(hit.normal, to_light);
         if (cosine > 0.0f)
-          irradiance += light.radiance * LightPassing(light, origin, to_light, std::numeric_limits<float>::max(), hit.time) * cosine;
+          irradiance += light.radiance *
+                        LightPassing(light, origin + to_light * hit.clearance, to_light, std::numeric_limits<float>::max(), hit.time) *
+                        cosine;
         break;
       }
       case Light::Kind::Point:
@@ -534,7 +548,8 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, Surface& surface) co
         if (cosine <= 0.0f) break;
         Vec3 radiance = light.radiance;
         for (const Gobo& gobo : light.gobos) radiance = ThroughGobo(gobo, light.slide_frame, radiance, hit.position, hit.normal);
-        irradiance += radiance * LightPassing(light, origin, to_light, distance, hit.time) * (cone * cosine / (distance * distance));
+        irradiance += radiance * LightPassing(light, origin + to_light * hit.clearance, to_light, distance - hit.clearance, hit.time) *
+                      (cone * cosine / (distance * distance));
         break;
       }
       case Light::Kind::Area:
@@ -555,7 +570,7 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, Surface& surface) co
           // The shadow ray leaves the light's surface towards the point: a mesh light's own
           // mesh, drawn too, blocks it only where it really lies between them.
           const Vec3 start = point.position + to_light * (-kEpsilon * std::max(1.0f, Length(point.position)));
-          const Vec3 path = origin - start;
+          const Vec3 path = origin + to_light * hit.clearance - start;
           const float length = Length(path);
           if (!(length > kEpsilon)) continue;
           const Vec3 passing = LightPassing(light, start, path * (1.0f / length), length - kEpsilon, hit.time);

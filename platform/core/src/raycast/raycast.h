@@ -146,9 +146,9 @@ struct Geometry {
     std::vector<float> corner_values;
   };
   std::vector<UserData> user_data;
-  // Points with user data of their own ("uniform" or "varying", one element a point): by
-  // the slots of the material's user data, a value per primitive (an empty slot keeps the
-  // shape's value).
+  // Points and curves with user data of their own ("uniform" or "varying", one element a
+  // point): by the slots of the material's user data, a value per primitive (a curve segment
+  // takes its first control point's; an empty slot keeps the shape's value).
   std::vector<std::vector<shading::Value>> primitive_user;
   // Spheres and curves: x, y, z and radius of every point (sphere centres or control points).
   std::vector<float> points;
@@ -303,6 +303,9 @@ struct Hit {
   uint32_t id = 0;  // "id" of the shape hit
   const Geometry* geometry = nullptr;  // the geometry hit and its primitive (null: a plane)
   std::size_t primitive = 0;
+  // How far a shadow ray starts from the point towards its light: a ribbon faces every ray, so
+  // one leaving it would meet it again within its width.
+  float clearance = 0;
   float time = 0.5f;  // in the shutter, as LensSample::time
   // The ray that found the point and its image position (set by the caller that shades).
   Vec3 ray_origin, ray_direction;

@@ -467,10 +467,14 @@ bool GeometryReader::BuildPoints(const OtNode* node, Geometry& g) {
 }
 
 void GeometryReader::ReadPointUserData(const OtNode* node, Geometry& g) const {
-  if (!OxNodeIs(node, "points")) return;
+  const bool curves = OxNodeIs(node, "curves");
+  if (!curves && !OxNodeIs(node, "points")) return;
   const std::vector<std::string>* names = materials_.UserNames(g.material);
   if (!names) return;
-  const std::vector<std::size_t> drawn = DrawnPoints(node);
+  // A point is a primitive of points; a curve segment takes the value of its first control
+  // point (a segment's index in the node's points is where it starts).
+  const std::vector<std::size_t> drawn =
+      curves ? std::vector<std::size_t>(g.segments.begin(), g.segments.end()) : DrawnPoints(node);
   for (std::size_t slot = 0; slot < names->size(); ++slot) {
     const OtString name((*names)[slot].c_str());
     const ox::ParamRef ref = ox::FindParamRef(node, name);

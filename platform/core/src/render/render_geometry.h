@@ -55,7 +55,7 @@ class GeometryReader {
   bool BuildRefinedPolymesh(const OtNode* node, raycast::Geometry& geometry);
   bool BuildCurves(const OtNode* node, raycast::Geometry& geometry);
   bool BuildPoints(const OtNode* node, raycast::Geometry& geometry);
-  // Points' own user data for the slots of their material (see Geometry::primitive_user).
+  // Points' and curves' own user data for the slots of their material (see Geometry::primitive_user).
   void ReadPointUserData(const OtNode* node, raycast::Geometry& geometry) const;
   void ReadPlane(const OtNode* node, const raycast::Mat4& to_world, Rays rays);
   void ReadVolume(const OtNode* node, const raycast::Mat4& to_world);
