@@ -1,7 +1,8 @@
 // The `host` program's Team Render job when a client drops off the network, after it took
 // buckets or before it ever reached the server: the client names each message that no longer
 // arrives, the server gives its buckets to the other client, the frame comes out whole and the
-// run ends reporting the errors.
+// run ends reporting the errors. A client that fails fails the job, which then saves no
+// picture; a client whose render is stopped on its machine leaves its buckets to the others.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,6 +88,56 @@ TEST(TeamRenderFailures, AClientThatDropsOffLeavesItsBucketsToTheOthersAndTheFra
     EXPECT_EQ(job.status, 1) << "the client's failed sends are errors of the run\n" << Joined(job.lines);
     EXPECT_TRUE(HasLine(job.lines, "host: the run reported errors")) << Joined(job.lines);
     EXPECT_EQ(DifferingPixels(ordinary, team), 0) << "the lost client's buckets are rendered by the other one";
+  }
+}
+
+TEST(TeamRenderFailures, AClientThatFailsFailsTheJobAndNoPictureIsSaved) {
+  const testsupport::RunFolder run("team_render_failed");
+  const fs::path document = WriteCube(run.path);
+  const fs::path team = run.path / "team.png";
+  // Client 1's link goes down once its first pixels arrived and comes back after four failed
+  // sends: its bucket request is lost, so it reports that it failed.
+  const auto job = RenderScript(document.string(), team, {"-teamrender", "2", "-teamrenderlose", "1:4:4"});
+  EXPECT_TRUE(HasLine(job.lines, "Failed to send data 1034471 to Team Render Server: 1001")) << Joined(job.lines);
+  EXPECT_TRUE(HasLine(job.lines, "host: a Team Render client is back on the network")) << Joined(job.lines);
+  EXPECT_TRUE(HasLine(job.lines, "Team Render failed")) << Joined(job.lines);
+  EXPECT_TRUE(HasLine(job.lines, "host: the Team Render job ended: the host stops its clients")) << Joined(job.lines);
+  EXPECT_TRUE(HasLine(job.lines, "host: the Team Render job failed: the job failed")) << Joined(job.lines);
+  EXPECT_TRUE(HasLine(job.lines, "Team Render: a client failed, so the frame is not saved")) << Joined(job.lines);
+  EXPECT_FALSE(HasLine(job.lines, "host: Team Render frame saved to")) << Joined(job.lines);
+  EXPECT_EQ(job.status, 1) << Joined(job.lines);
+  EXPECT_FALSE(fs::exists(team)) << "a failed frame is no finished picture";
+}
+
+TEST(TeamRenderFailures, AClientStoppedOnItsMachineLeavesItsBucketsToTheOthersAndTheFrameComesOutWhole) {
+  const testsupport::RunFolder run("team_render_stopped");
+  const fs::path document = WriteCube(run.path);
+  const fs::path ordinary = run.path / "ordinary.png";
+  ASSERT_EQ(RenderScript(document.string(), ordinary).status, 0);
+  struct Case {
+    const char* stop;
+    const char* what;
+  };
+  // Its messages: the layout, a bucket request, the buckets' marks, their pixels, a request.
+  const Case cases[] = {
+      {"1:3", "while it renders its buckets (it reports the interruption)"},
+      {"1:5", "with buckets in hand before it renders them (it leaves the job)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path team = run.path / (std::string("team_") + c.stop[2] + ".png");
+    const auto job = RenderScript(document.string(), team, {"-teamrender", "2", "-teamrenderstop", c.stop});
+    EXPECT_TRUE(HasLine(job.lines, "host: a Team Render client's render was stopped on its machine")) << Joined(job.lines);
+    EXPECT_FALSE(HasLine(job.lines, "Team Render failed")) << Joined(job.lines);
+    EXPECT_TRUE(HasLine(job.lines, "host: Team Render frame saved to")) << Joined(job.lines);
+    // The clients share this process's renderer, unlike machines of their own: the stopped
+    // client's flush of the process's texture cache is refused while the other one renders.
+    for (const std::string& line : job.lines) {
+      if (line.find("ERROR") != std::string::npos) {
+        EXPECT_NE(line.find("OxUniverseCacheFlush: a render is in progress"), std::string::npos) << Joined(job.lines);
+      }
+    }
+    EXPECT_EQ(DifferingPixels(ordinary, team), 0) << "the stopped client's buckets are rendered by the other one";
   }
 }
 

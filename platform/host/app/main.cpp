@@ -23,7 +23,9 @@
 // With -teamrender N the document's current frame is rendered as a single-frame Team Render
 // job of N clients in this process; the render engine saves it, OUT being the image path of
 // the render settings (format by its suffix, the regular image on). With -teamrenderlose C:M
-// client C drops off the network once it sent M messages (0: it never reaches the server).
+// client C drops off the network once it sent M messages (0: it never reaches the server);
+// C:M:N makes the outage short, its link back after N failed sends. With -teamrenderstop C:M
+// client C's render is stopped on its machine once the server took M of its messages.
 //
 // Every argument (those of the host included) reaches the plug-ins through
 // C4DPL_COMMANDLINEARGS and GetCommandLineArgs. An argument that is no option of the host or
@@ -85,6 +87,7 @@ struct Options {
   long lastFrame = 0;
   long teamRenderClients = 0;  // 0: an ordinary render
   hostapp::TeamRenderLostClient teamRenderLost;  // -teamrenderlose: a client that drops off
+  hostapp::TeamRenderStoppedClient teamRenderStopped;  // -teamrenderstop: a client whose render is stopped
   std::vector<CommandRun> commands;
   bool menus = false;  // -menus: the menus are printed after the commands
   bool files = false;  // -files: the files the document uses are printed after the commands
@@ -98,6 +101,21 @@ bool ParseFrame(const char* text, long& frame) {
   char* end = nullptr;
   frame = std::strtol(text, &end, 10);
   return end != text && *end == '\0';
+}
+
+// Whole numbers separated by colons, as "1:2:4".
+bool ParseColonNumbers(const char* text, std::vector<long>& numbers) {
+  numbers.clear();
+  const std::string value(text);
+  for (size_t start = 0;;) {
+    const size_t colon = value.find(':', start);
+    long number = 0;
+    if (!ParseFrame(value.substr(start, colon == std::string::npos ? std::string::npos : colon - start).c_str(), number))
+      return false;
+    numbers.push_back(number);
+    if (colon == std::string::npos) return true;
+    start = colon + 1;
+  }
 }
 
 // "ID" or "ID:SUB": a positive command id and, after the colon, a sub-menu entry's id (any
@@ -182,16 +200,24 @@ const std::vector<OptionSpec>& OptionTable() {
            return Complain("-teamrender needs a number of clients from 1 to 64");
          return true;
        }},
-      {"-teamrenderlose", {"C:M"}, "in the Team Render job client C drops off the network once it sent M messages",
+      {"-teamrenderlose", {"C:M[:N]"},
+       "in the Team Render job client C drops off the network once it sent M messages (with N: back after N failed sends)",
        [](Options& o, char** v) {
-         const std::string value(v[0]);
-         const size_t colon = value.find(':');
-         long client = 0, messages = 0;
-         if (colon == std::string::npos || !ParseFrame(value.substr(0, colon).c_str(), client) ||
-             !ParseFrame(value.substr(colon + 1).c_str(), messages) || client < 1 || client > 64 || messages < 0 ||
-             messages > 1000000)
-           return Complain("-teamrenderlose needs a client from 1 to 64 and a number of messages, as 1:2");
-         o.teamRenderLost = {static_cast<Int32>(client), static_cast<Int32>(messages)};
+         std::vector<long> numbers;
+         if (!ParseColonNumbers(v[0], numbers) || numbers.size() < 2 || numbers.size() > 3 || numbers[0] < 1 ||
+             numbers[0] > 64 || numbers[1] < 0 || numbers[1] > 1000000 || (numbers.size() == 3 && (numbers[2] < 1 || numbers[2] > 1000)))
+           return Complain("-teamrenderlose needs a client from 1 to 64 and a number of messages, as 1:2 (or 1:2:4 for an outage of 4 sends)");
+         o.teamRenderLost = {static_cast<Int32>(numbers[0]), static_cast<Int32>(numbers[1]),
+                             numbers.size() == 3 ? static_cast<Int32>(numbers[2]) : 0};
+         return true;
+       }},
+      {"-teamrenderstop", {"C:M"}, "in the Team Render job client C's render is stopped on its machine once the server took M of its messages",
+       [](Options& o, char** v) {
+         std::vector<long> numbers;
+         if (!ParseColonNumbers(v[0], numbers) || numbers.size() != 2 || numbers[0] < 1 || numbers[0] > 64 ||
+             numbers[1] < 1 || numbers[1] > 1000000)
+           return Complain("-teamrenderstop needs a client from 1 to 64 and a number of messages from 1, as 1:3");
+         o.teamRenderStopped = {static_cast<Int32>(numbers[0]), static_cast<Int32>(numbers[1])};
          return true;
        }},
       {"-ipr", {}, "open the interactive-render window on the document and save its settled pictures (-oimage)",
@@ -457,7 +483,8 @@ bool RenderTeamRenderJob(const Options& options, BaseDocument* doc) {
   ApplicationOutput("host: Team Render sends @ assets to its clients", static_cast<Int32>(assets.size()));
   std::string error;
   const RENDERRESULT result =
-      hostapp::RenderTeamRenderFrame(doc, static_cast<Int32>(options.teamRenderClients), &error, options.teamRenderLost);
+      hostapp::RenderTeamRenderFrame(doc, static_cast<Int32>(options.teamRenderClients), &error, options.teamRenderLost,
+                                     options.teamRenderStopped);
   hostapp::DeliverSpecialEvents();
   if (result != RENDERRESULT_OK) {
     ApplicationOutput("host: the Team Render job failed: @ (result @)", error, static_cast<Int32>(result));
@@ -662,6 +689,10 @@ int main(int argc, char** argv) {
   }
   if (options.teamRenderLost.client > options.teamRenderClients) {
     std::fprintf(stderr, "host: -teamrenderlose C:M needs -teamrender with at least C clients\n");
+    return 2;
+  }
+  if (options.teamRenderStopped.client > options.teamRenderClients) {
+    std::fprintf(stderr, "host: -teamrenderstop C:M needs -teamrender with at least C clients\n");
     return 2;
   }
   if (!options.edits.empty() && !options.ipr) {

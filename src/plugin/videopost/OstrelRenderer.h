@@ -9,6 +9,7 @@
 // The host calls every operation on its main thread, except AllocateBuffers and Execute,
 // which run on the render thread of the one render in progress; the video post takes no lock.
 #pragma once
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,6 +50,7 @@ struct TeamRenderFrameState {
   // as in any final render: the frame holds the picture as it is shown, not linear values.
   bool viewApplied = false;
   TeamRenderServerJob server;  // service, picture, work queue and client maps
+  std::atomic<bool> clientFailed{false};  // a client reported that its render failed
   std::mutex frameDataMutex;  // guards the frame's data entries (progress, status text)
 };
 

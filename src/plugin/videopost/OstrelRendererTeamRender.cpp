@@ -228,6 +228,7 @@ Bool OstrelRenderer::InitTeamRenderFrame(BaseVideoPost* node, BaseDocument* doc,
 
   TeamRenderFrameState& state = teamRender_;
   state.frame = frame;
+  state.clientFailed = false;
   RenderData* renderData = doc->GetActiveRenderData();
   const BaseContainer rd = renderData ? renderData->GetData() : BaseContainer();
   if (rd.GetBool(kAlphaChannelId)) frame->AddChannel(true, rd.GetBool(kStraightAlphaId));
@@ -461,6 +462,7 @@ Bool OstrelRenderer::TakeTeamRenderClientStatus(UInt64 client, bool known, const
     clientDiagnose_.CollectClientWork(client);
   } else if (status == kTeamRenderClientFailed) {
     RendererLogError("Team Render failed");
+    state.clientFailed = true;
     clientDiagnose_.RequestStop();
     NetRenderSetJobState(state.job, NETRENDER_JOBSTATE_FAILED, true);
   }

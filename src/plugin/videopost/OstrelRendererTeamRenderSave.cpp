@@ -142,6 +142,11 @@ void OstrelRenderer::SaveReceivedImages(BaseVideoPost* node) {
 
   BaseDocument* doc = node ? node->GetDocument() : nullptr;
   if (!frame || !doc) return;
+  // A frame a client failed is no finished render: saved, its files stood for one.
+  if (teamRender_.clientFailed) {
+    LogError("Team Render: a client failed, so the frame is not saved");
+    return;
+  }
   frame->SetData(BASEBITMAP_DATA_STATE, GeData(Int32(2)));
   RenderData* renderData = doc->GetActiveRenderData();
   if (!renderData) return;

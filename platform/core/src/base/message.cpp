@@ -1,9 +1,13 @@
 // Messages: console, log file and registered callbacks.
+#include <algorithm>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "core_internal.h"
@@ -21,6 +25,10 @@ struct Callback {
 struct MessageState {
   std::mutex mutex;
   std::map<unsigned, Callback> callbacks;
+  // Calls of each callback in progress, by id and calling thread: a deregistration waits for
+  // them (except its own thread's), so no call reaches a callback's data after it returned.
+  std::multimap<unsigned, std::thread::id> calling;
+  std::condition_variable called;
   unsigned next_id = 1;
   int console_flags = OX_LOG_WARNINGS | OX_LOG_ERRORS;
   std::map<const OtUniverse*, int> universe_console_flags;
@@ -84,6 +92,7 @@ void EndMessageSession() {
 void EmitMessage(int mask, int severity, const OtUniverse* universe, const char* text) {
   MessageState& s = State();
   std::vector<Callback> targets;
+  std::vector<unsigned> ids;
   std::string line;
   {
     std::lock_guard lock(s.mutex);
@@ -99,7 +108,11 @@ void EmitMessage(int mask, int severity, const OtUniverse* universe, const char*
     if (s.log_file.is_open() && (mask & FlagsFor(s.universe_log_file_flags, s.log_file_flags, universe)))
       s.log_file << line << '\n' << std::flush;
     for (auto& [id, cb] : s.callbacks)
-      if (cb.mask & mask) targets.push_back(cb);
+      if (cb.mask & mask) {
+        targets.push_back(cb);
+        ids.push_back(id);
+        s.calling.emplace(id, std::this_thread::get_id());
+      }
   }
   if (targets.empty()) return;
   OtParamValueMap* metadata = nullptr;
@@ -109,6 +122,18 @@ void EmitMessage(int mask, int severity, const OtUniverse* universe, const char*
   }
   for (const Callback& cb : targets) cb.fn(mask, severity, line.c_str(), metadata, cb.user);
   OxParamValueMapDestroy(metadata);
+  {
+    std::lock_guard lock(s.mutex);
+    for (const unsigned id : ids) {
+      auto [first, last] = s.calling.equal_range(id);
+      for (auto it = first; it != last; ++it)
+        if (it->second == std::this_thread::get_id()) {
+          s.calling.erase(it);
+          break;
+        }
+    }
+  }
+  s.called.notify_all();
 }
 
 void EmitMessagef(int mask, int severity, const OtUniverse* universe, const char* format, ...) {
@@ -153,8 +178,12 @@ unsigned OxMsgRegisterCallback(OxMsgCallback callback, int mask, void* user_data
 }
 void OxMsgDeregisterCallback(unsigned id) {
   ox::MessageState& s = ox::State();
-  std::lock_guard lock(s.mutex);
+  std::unique_lock lock(s.mutex);
   s.callbacks.erase(id);
+  s.called.wait(lock, [&] {
+    auto [first, last] = s.calling.equal_range(id);
+    return std::all_of(first, last, [](const auto& call) { return call.second == std::this_thread::get_id(); });
+  });
 }
 void OxMsgSetCallbackMask(unsigned id, int mask) {
   ox::MessageState& s = ox::State();

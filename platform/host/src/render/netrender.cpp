@@ -1,11 +1,11 @@
 // The network-rendering library: this machine's local service and the client lists of
 // render jobs' services.
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <random>
-#include <set>
 
 #include "c4d_memory.h"
 
@@ -37,8 +37,9 @@ struct NetRenderState {
   std::map<UInt64, hosttest::NetRenderHandler> nodes;
   // Results of the next sends that fail, in order.
   std::deque<Int32> failingSends;
-  // Nodes whose messages reach no one, by the hash of their node id.
-  std::set<UInt64> cutSenders;
+  // Nodes whose messages reach no one, by the hash of their node id, with the number of
+  // sends still to fail (0: for good).
+  std::map<UInt64, Int32> cutSenders;
 };
 
 // A copy of a data block in fresh host memory; null for an empty block.
@@ -105,7 +106,11 @@ Int32 NetRenderSendMessage(NetRenderService* service, const C4DUuid& target, con
       state.failingSends.pop_front();
       return result;
     }
-    if (!state.available || !service || state.cutSenders.count(request.sender.GetHashCode())) return NETRENDER_SEND_NOTARGET;
+    if (!state.available || !service) return NETRENDER_SEND_NOTARGET;
+    if (const auto cut = state.cutSenders.find(request.sender.GetHashCode()); cut != state.cutSenders.end()) {
+      if (cut->second > 0 && --cut->second == 0) state.cutSenders.erase(cut);  // the link is back after this one
+      return NETRENDER_SEND_NOTARGET;
+    }
     const auto node = state.nodes.find(target.GetHashCode());
     if (node == state.nodes.end() || !node->second) return NETRENDER_SEND_NOTARGET;
     handler = node->second;
@@ -126,10 +131,10 @@ Int32 NetRenderSendMessage(NetRenderService* service, const C4DUuid& target, con
   return NETRENDER_SEND_DELIVERED;
 }
 
-void CutNetRenderSender(const C4DUuid& node) {
+void CutNetRenderSender(const C4DUuid& node, Int32 failedSends) {
   NetRenderState& state = State();
   const std::lock_guard lock(state.mutex);
-  state.cutSenders.insert(node.GetHashCode());
+  state.cutSenders[node.GetHashCode()] = std::max<Int32>(failedSends, 0);
 }
 
 void RestoreNetRenderSenders() {

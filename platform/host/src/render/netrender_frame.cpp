@@ -1,3 +1,5 @@
+#include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -21,24 +23,37 @@ void Notify(BaseDocument* doc, Bool start) {
   host_render::SendRenderNotification(doc, nullptr, start, RENDERNOTIFICATION_FLAG_NETWORK);
 }
 
+// The render thread of a client: it breaks once the client's own machine stops its render
+// or the host stops the whole job.
+struct ClientThread : BaseThread {
+  explicit ClientThread(const std::atomic<bool>& job) : jobStopped(job) {}
+  Bool TestBreak() override { return stopped.load() || jobStopped.load(); }
+  std::atomic<bool> stopped{false};
+  const std::atomic<bool>& jobStopped;
+};
+
 struct ClientRender {
+  explicit ClientRender(const std::atomic<bool>& jobStopped) : thread(jobStopped) {}
   C4DUuid id;
   BaseDocument* doc = nullptr;
   NetRenderData data;
+  ClientThread thread;
   RENDERRESULT result = RENDERRESULT_OK;
   ~ClientRender() { BaseDocument::Free(doc); }
 };
 
-// The render thread of a client: nothing asks it to stop.
-struct ClientThread : BaseThread {
-  Bool TestBreak() override { return false; }
-};
+bool JobEnded(const NetRenderJob* job) {
+  for (const auto& [state, set] : hosttest::GetNetRenderJobRecord(job).states)
+    if (set && (state == NETRENDER_JOBSTATE_FAILED || state == NETRENDER_JOBSTATE_CANCELLED)) return true;
+  return false;
+}
 
 }  // namespace
 
 namespace hostapp {
 
-RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string* error, const TeamRenderLostClient& lost) {
+RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string* error, const TeamRenderLostClient& lost,
+                                   const TeamRenderStoppedClient& stopped) {
   auto fail = [error](RENDERRESULT result, const char* why) {
     if (error) *error = why;
     return result;
@@ -56,8 +71,9 @@ RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string
   // The job: its clients on line, the server answering their messages through the engine.
   std::vector<std::unique_ptr<ClientRender>> renders;
   std::vector<hosttest::NetClientSetup> setups;
+  std::atomic<bool> jobStopped{false};
   for (Int32 i = 0; i < std::max<Int32>(1, clients); ++i) {
-    auto render = std::make_unique<ClientRender>();
+    auto render = std::make_unique<ClientRender>(jobStopped);
     render->id.CreateId();
     setups.push_back({true, NETRENDER_CLIENTSTATE_ONLINE | NETRENDER_CLIENTSTATE_AVAILABLE, render->id});
     renders.push_back(std::move(render));
@@ -66,22 +82,38 @@ RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string
   NetRenderJob* job = hosttest::MakeNetRenderJob(service);
   C4DUuid server;
   server.CreateId();
-  // The machine that drops off: once it has sent its messages it is off line and cut off.
+  // The machine that drops off: once it has sent its messages it is off line and cut off,
+  // until its link comes back after a short outage.
   const bool losing = lost.client >= 1 && lost.client <= static_cast<Int32>(renders.size());
   const C4DUuid lostId = losing ? renders[static_cast<size_t>(lost.client - 1)]->id : C4DUuid();
-  auto dropOff = [service, lostId] {
+  std::atomic<bool> lostOffLine{false};
+  auto dropOff = [service, lostId, &lost, &lostOffLine] {
     service->SetClientState(service->FindClient(lostId), 0);
-    CutNetRenderSender(lostId);
+    CutNetRenderSender(lostId, lost.failedSends);
+    lostOffLine = true;
     ApplicationOutput("host: a Team Render client dropped off the network");
   };
+  // The client whose own machine stops its render.
+  const bool stopping = stopped.client >= 1 && stopped.client <= static_cast<Int32>(renders.size());
+  ClientRender* stoppedRender = stopping ? renders[static_cast<size_t>(stopped.client - 1)].get() : nullptr;
   std::mutex sentMutex;
-  Int32 sent = 0;
+  std::map<UInt64, Int32> sent;  // messages the server took, by the hash of their sender
   if (losing && lost.afterMessages <= 0) dropOff();
-  hosttest::SetNetRenderNode(server, [&, engine, engineData](const NetRenderMessage& request, NetRenderMessage& reply) {
+  hosttest::SetNetRenderNode(server, [&, engine, engineData, job](const NetRenderMessage& request, NetRenderMessage& reply) {
+    if (losing && request.sender == lostId && lostOffLine.exchange(false)) {
+      service->SetClientState(service->FindClient(lostId), NETRENDER_CLIENTSTATE_ONLINE | NETRENDER_CLIENTSTATE_AVAILABLE);
+      ApplicationOutput("host: a Team Render client is back on the network");
+    }
     engineData->HandleTeamRenderMessage(engine, request.sender, request, &reply);
-    if (!losing || !(request.sender == lostId)) return;
+    if (!jobStopped && JobEnded(job) && !jobStopped.exchange(true))
+      ApplicationOutput("host: the Team Render job ended: the host stops its clients");
     const std::lock_guard lock(sentMutex);
-    if (++sent == lost.afterMessages) dropOff();
+    const Int32 count = ++sent[request.sender.GetHashCode()];
+    if (losing && request.sender == lostId && count == lost.afterMessages) dropOff();
+    if (stoppedRender && request.sender == stoppedRender->id && count == stopped.afterMessages) {
+      stoppedRender->thread.stopped = true;
+      ApplicationOutput("host: a Team Render client's render was stopped on its machine");
+    }
   });
 
   NetRenderData frameData;
@@ -111,7 +143,7 @@ RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string
     std::vector<std::thread> threads;
     for (auto& render : renders) {
       ClientRender* r = render.get();
-      threads.emplace_back([r, &settings, width, height] {
+      threads.emplace_back([r, &settings, width, height, service] {
         std::unique_ptr<MultipassBitmap, void (*)(MultipassBitmap*)> image(
             MultipassBitmap::Alloc(width, height, COLORMODE_ARGBf), [](MultipassBitmap* b) { MultipassBitmap::Free(b); });
         BaseContainer clientSettings = settings;
@@ -119,16 +151,20 @@ RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string
         clientSettings.SetTime(RDATA_FRAMETO, r->data.frameTime);
         // A client sends its buckets to the server, which saves the frame: it writes no file.
         clientSettings.SetBool(RDATA_SAVEIMAGE, false);
-        ClientThread thread;
         r->result = host_render::RenderDocumentWithNetData(r->doc, clientSettings, nullptr, nullptr, image.get(),
-                                                           RENDERFLAGS_NODOCUMENTCLONE | RENDERFLAGS_EXTERNAL, &thread,
+                                                           RENDERFLAGS_NODOCUMENTCLONE | RENDERFLAGS_EXTERNAL, &r->thread,
                                                            &r->data);
+        // Its render over, the machine is no longer available to the job (a client stopped
+        // with buckets in hand leaves them to the others); a lost one stays off line.
+        if (NetRenderClient* client = service->FindClient(r->id); client && client->GetState() != 0)
+          service->SetClientState(client, NETRENDER_CLIENTSTATE_ONLINE);
       });
     }
     for (std::thread& t : threads) t.join();
     engineData->SaveReceivedImages(engine);
     for (auto& render : renders)
-      if (render->result != RENDERRESULT_OK && result == RENDERRESULT_OK && !(losing && render->id == lostId))
+      if (render->result != RENDERRESULT_OK && result == RENDERRESULT_OK && !(losing && render->id == lostId) &&
+          render.get() != stoppedRender && !jobStopped)
         result = fail(render->result, "a client's render failed");
     for (const auto& [state, set] : hosttest::GetNetRenderJobRecord(job).states)
       if (set && (state == NETRENDER_JOBSTATE_FAILED || state == NETRENDER_JOBSTATE_CANCELLED) && result == RENDERRESULT_OK)

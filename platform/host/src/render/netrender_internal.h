@@ -8,8 +8,10 @@
 #include "c4d_netrender.h"
 
 // Messages that a node of a job sends from now on reach no one (NETRENDER_SEND_NOTARGET): the
-// machine dropped off the network. RestoreNetRenderSenders lets every node send again.
-void CutNetRenderSender(const C4DUuid& node);
+// machine dropped off the network. With `failedSends` above 0 its link comes back once that many
+// sends have failed, as after a short network outage. RestoreNetRenderSenders lets every node
+// send again.
+void CutNetRenderSender(const C4DUuid& node, Int32 failedSends = 0);
 void RestoreNetRenderSenders();
 
 class NetRenderService {
