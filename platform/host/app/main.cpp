@@ -94,6 +94,7 @@ struct Options {
   bool ipr = false;  // -ipr: an interactive-render session on the document
   bool view = false;  // -view: the document is shown in the editor's view
   std::string edits;
+  std::string clipboardImage;  // -clipboard: a picture the user copied before the run
   bool pluginOptions = false;  // an option of the plug-ins was given (an export may write)
 };
 
@@ -220,6 +221,8 @@ const std::vector<OptionSpec>& OptionTable() {
          o.teamRenderStopped = {static_cast<Int32>(numbers[0]), static_cast<Int32>(numbers[1])};
          return true;
        }},
+      {"-clipboard", {"IMAGE"}, "copy the picture of the image file to the clipboard before the document loads",
+       [](Options& o, char** v) { o.clipboardImage = v[0]; return true; }},
       {"-ipr", {}, "open the interactive-render window on the document and save its settled pictures (-oimage)",
        [](Options& o, char**) { o.ipr = true; return true; }},
       {"-edits", {"FILE.json"}, "the edits of the -ipr session, a picture after each",
@@ -510,7 +513,19 @@ std::string FileSizeText(const std::string& path) {
 // one, which the application owns then; null (reported) when it cannot be loaded. The
 // loading line gives the file's size: a large document reads for seconds before anything
 // else is said.
+// The picture a user copied to the clipboard before the run; false (reported) when the file
+// holds none.
+bool CopyImageToClipboard(const std::string& path) {
+  std::unique_ptr<BaseBitmap, void (*)(BaseBitmap*)> picture(BaseBitmap::Alloc(), [](BaseBitmap* b) { BaseBitmap::Free(b); });
+  if (!picture || picture->InitFromFile(Filename(String(path))) != IMAGERESULT_OK || !CopyBitmapToClipboard(picture.get(), 0)) {
+    ApplicationOutput("host: cannot copy the picture of \"@\" to the clipboard", path);
+    return false;
+  }
+  return true;
+}
+
 BaseDocument* LoadActiveDocument(const Options& options) {
+  if (!options.clipboardImage.empty() && !CopyImageToClipboard(options.clipboardImage)) return nullptr;
   ApplicationOutput("host: loading \"@\"@", options.document, FileSizeText(options.document));
   maxon::String error;
   std::unique_ptr<BaseDocument, DocumentDeleter> doc(

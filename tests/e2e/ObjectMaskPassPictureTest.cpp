@@ -1,0 +1,156 @@
+// The `host` program's render of a document whose render settings turn the object-mask pass on:
+// the selected cube is rendered over the chosen background (black, an image file, the picture
+// on the clipboard), and the unselected sphere beside it is not rendered at all.
+#include <gtest/gtest.h>
+
+#include <OpenImageIO/imageio.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/PictureFile.h"
+#include "support/RenderScript.h"
+
+namespace object_mask_pass_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using testsupport::Joined;
+using testsupport::PixelAt;
+using testsupport::RenderScript;
+using testsupport::Rgb;
+
+namespace {
+
+constexpr Int32 kCubeX = 16, kSphereX = 50, kMiddleY = 24;  // pixels of the 64 x 48 frame
+
+// A red cube (selected) on the left and a green sphere on the right; `pass` holds the
+// object-mask settings of the render engine (none: an ordinary render).
+fs::path WriteDocument(const fs::path& folder, const std::string& name, const json& pass) {
+  json engine = {{"type", 1029988}, {"name", "Ostrel"}};
+  if (!pass.is_null()) engine["parameters"] = pass;
+  const json document = {
+      {"name", name},
+      {"fps", 30},
+      {"frame", 0},
+      {"camera", "Camera"},
+      {"materials",
+       {{{"type", "material"}, {"name", "Red"}, {"parameters", {{"2100", {1, 0, 0}}}}},
+        {{"type", "material"}, {"name", "Green"}, {"parameters", {{"2100", {0, 1, 0}}}}}}},
+      {"objects",
+       {{{"type", "camera"}, {"name", "Camera"}, {"position", {0, 0, -500}}, {"parameters", {{"1001", 0}}}},
+        {{"type", "light"}, {"name", "Sun"}, {"position", {0, 0, -400}}, {"parameters", {{"90002", 3}}}},
+        {{"type", "cube"},
+         {"name", "Cube"},
+         {"position", {-110, 0, 0}},
+         {"selected", true},
+         {"parameters", {{"1100", {120, 120, 120}}}},
+         {"tags", {{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}}}},
+        {{"type", "sphere"},
+         {"name", "Sphere"},
+         {"position", {110, 0, 0}},
+         {"parameters", {{"1110", 70}}},
+         {"tags", {{{"type", "texture"}, {"name", "Texture"}, {"material", "Green"}}}}}}},
+      {"renderData",
+       {{{"name", "Ostrel"},
+         {"active", true},
+         {"parameters", {{"5008", 64}, {"5009", 48}, {"5036", true}, {"5300", 1029988}}},
+         {"videoPosts", {engine}}}}}};
+  const fs::path file = folder / (name + ".json");
+  std::ofstream(file) << document.dump(2);
+  return file;
+}
+
+// A picture of one colour, written by the image library.
+void WriteColourImage(const fs::path& file, int width, int height, float r, float g, float b) {
+  std::vector<float> pixels;
+  for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {r, g, b});
+  auto out = OIIO::ImageOutput::create(file.string());
+  ASSERT_TRUE(out);
+  ASSERT_TRUE(out->open(file.string(), OIIO::ImageSpec(width, height, 3, OIIO::TypeDesc::UINT8)));
+  ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, pixels.data()));
+  out->close();
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& line : lines)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Colours as the saved 8-bit picture holds them (after the display view).
+bool IsRed(const Rgb& c) { return c.r > 60 && c.g < 15 && c.b < 15; }
+bool IsGreen(const Rgb& c) { return c.g > 60 && c.r < 15 && c.b < 15; }
+bool IsBlack(const Rgb& c) { return c.Sum() < 6; }
+bool IsBlue(const Rgb& c) { return c.b > 120 && c.r < 15 && c.g < 15; }
+bool IsYellow(const Rgb& c) { return c.r > 120 && c.g > 120 && c.b < c.r / 2; }
+
+TEST(ObjectMaskPass, TheSelectedObjectIsRenderedOverEachBackgroundAndTheOthersAreLeftOut) {
+  const testsupport::RunFolder run("object_mask_pass");
+  const fs::path blue = run.path / "blue.png", yellow = run.path / "yellow.png";
+  WriteColourImage(blue, 32, 24, 0, 0, 1);  // half the frame's size: scaled to it
+  WriteColourImage(yellow, 64, 48, 1, 1, 0);
+
+  const fs::path plainPicture = run.path / "plain.png";
+  const auto plain = RenderScript(WriteDocument(run.path, "plain", nullptr).string(), plainPicture);
+  ASSERT_EQ(plain.status, 0) << Joined(plain.lines);
+  const testsupport::Picture ordinary = testsupport::LoadPicture(plainPicture);
+  ASSERT_TRUE(ordinary);
+  ASSERT_TRUE(IsRed(PixelAt(ordinary, kCubeX, kMiddleY)));
+  ASSERT_TRUE(IsGreen(PixelAt(ordinary, kSphereX, kMiddleY))) << "without the pass the sphere is seen";
+
+  struct Case {
+    const char* name;
+    json background;  // background mode and file
+    std::vector<std::string> hostOptions;
+    bool (*backgroundColour)(const Rgb&);
+    const char* line;  // a console line the pass writes, or null
+  };
+  const Case cases[] = {
+      {"black", {{"1134", 0}}, {}, IsBlack, nullptr},
+      {"file", {{"1134", 1}, {"1136", blue.string()}}, {}, IsBlue,
+       "Background image resolution does not match the render, image will be scaled. (Background: 32x24 - Render: 64x48)"},
+      {"clipboard", {{"1134", 2}}, {"-clipboard", yellow.string()}, IsYellow, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json pass = c.background;
+    pass["1132"] = true;  // the object-mask pass, on the selected objects (mode 0)
+    const fs::path picture = run.path / (std::string(c.name) + ".png");
+    const auto render = RenderScript(WriteDocument(run.path, c.name, pass).string(), picture, c.hostOptions);
+    EXPECT_EQ(render.status, 0) << Joined(render.lines);
+    if (c.line) {
+      EXPECT_TRUE(HasLine(render.lines, c.line)) << Joined(render.lines);
+    }
+    const testsupport::Picture masked = testsupport::LoadPicture(picture);
+    ASSERT_TRUE(masked);
+    const Rgb cube = PixelAt(masked, kCubeX, kMiddleY), sphere = PixelAt(masked, kSphereX, kMiddleY);
+    const Rgb corner = PixelAt(masked, 2, 2);
+    EXPECT_TRUE(IsRed(cube)) << cube.r << " " << cube.g << " " << cube.b;
+    const Rgb expected = PixelAt(ordinary, kCubeX, kMiddleY);
+    EXPECT_NEAR(cube.r, expected.r, 2) << "the selected cube is rendered as in the ordinary render";
+    EXPECT_TRUE(c.backgroundColour(sphere)) << "the sphere's place shows the background: " << sphere.r << " " << sphere.g
+                                            << " " << sphere.b;
+    EXPECT_TRUE(c.backgroundColour(corner)) << corner.r << " " << corner.g << " " << corner.b;
+  }
+}
+
+TEST(ObjectMaskPass, AnEmptyClipboardIsNamedAndLeavesTheBackgroundAlone) {
+  const testsupport::RunFolder run("object_mask_pass_clipboard");
+  const fs::path picture = run.path / "empty.png";
+  const auto render =
+      RenderScript(WriteDocument(run.path, "empty", {{"1132", true}, {"1134", 2}}).string(), picture);
+  EXPECT_TRUE(HasLine(render.lines, "Failed to load bitmap from clipboard (clipboard type: empty)")) << Joined(render.lines);
+  EXPECT_EQ(render.status, 1) << "the error is one of the run";
+  const testsupport::Picture masked = testsupport::LoadPicture(picture);
+  ASSERT_TRUE(masked);
+  EXPECT_TRUE(IsRed(PixelAt(masked, kCubeX, kMiddleY)));
+  EXPECT_FALSE(IsGreen(PixelAt(masked, kSphereX, kMiddleY)));
+}
+
+}  // namespace
+
+}  // namespace object_mask_pass_picture_test
