@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,32 @@ TEST(ExternalModule, HostProgramLoadsItBesideThePlugin) {
   ASSERT_EQ(lines.size(), 2u) << (lines.empty() ? std::string() : lines.back());
   EXPECT_EQ(lines[0], "fur: registered Fur (interface 1, plug-in 4.7.7.1)");
   EXPECT_EQ(lines[1].rfind("fur: exported Sun step 0 at -300 400 400 color ", 0), 0u) << lines[1];
+}
+
+TEST(ExternalModule, HostProgramRefusesModulesOfAnotherInterfaceAndLoadsTheRest) {
+  TempFolderTree folders;
+  const std::string image = folders.Path("cube.png");
+  const testsupport::ProgramRun run = testsupport::RunHost(
+      {"-plugins", ABI_PLUGINS_DIR, "-render", std::string(TAMRIK_SOURCE_DIR) + "/examples/cube.json", "-oimage", image});
+  auto has = [&](const std::string& text) {
+    return std::any_of(run.lines.begin(), run.lines.end(), [&](const std::string& line) { return line == text; });
+  };
+  std::string console;
+  for (const std::string& line : run.lines) console += line + "\n";
+  EXPECT_TRUE(has("stale: sent OldFur with interface 0")) << console;
+  EXPECT_TRUE(has("[tamrik] ERROR | Module 'OldFur' is not compatible, ignoring. Please update OldFur. (module ABI "
+                  "version: 0, Tamrik ABI version: 1, Tamrik version: 4.7.7.1)"))
+      << console;
+  EXPECT_TRUE(has("[tamrik] ERROR | Module 'NextFur' is not compatible, ignoring. Please update Tamrik. (module ABI "
+                  "version: 2, Tamrik ABI version: 1, Tamrik version: 4.7.7.1)"))
+      << console;
+  // The other module and the plug-in load and render as ever.
+  EXPECT_TRUE(has("fur: registered Fur (interface 1, plug-in 4.7.7.1)")) << console;
+  EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(),
+                          [](const std::string& line) { return line.rfind("fur: exported Sun step 0 at ", 0) == 0; }))
+      << console;
+  EXPECT_TRUE(std::filesystem::exists(image)) << console;
+  EXPECT_EQ(run.status, 1) << "the refusals are errors of the run\n" << console;
 }
 
 }  // namespace
