@@ -200,11 +200,15 @@ void IprWindowSettings::Restore(const BaseContainer& settings) {
   if (isolation.keep) isolatedElements = settings.GetContainer(1105);
   if (settings.GetDataPointer(1147)) sidebarWeights = settings.GetContainer(1147);
 
-  // View transforms: a hidden list used to mean "follow the scene"; "auto" and the host's
-  // display name became "view_default".
-  if (version <= kHiddenViewTransformResetUpTo && !FindToolbarItem(toolbarItems, kColourSpaceListGadget).shown)
-    toolbar.viewTransform = String("view_default");
-  if (version <= kOldViewTransformNamesUpTo &&
-      (toolbar.viewTransform == String("C4D display") || toolbar.viewTransform == String("auto")))
-    toolbar.viewTransform = String("view_default");
+  toolbar.viewTransform = MigratedViewTransform(settings, toolbarItems, toolbar.viewTransform);
+}
+
+String MigratedViewTransform(const BaseContainer& settings, const IprToolbarItems& items, const String& shown) {
+  const Int32 version = settings.GetInt32(kVersionKey, 0);
+  String name = shown;
+  if (version <= kHiddenViewTransformResetUpTo && !FindToolbarItem(items, kColourSpaceListGadget).shown)
+    name = String("view_default");
+  if (version <= kOldViewTransformNamesUpTo && (name == String("C4D display") || name == String("auto")))
+    name = String("view_default");
+  return name;
 }

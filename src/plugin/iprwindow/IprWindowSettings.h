@@ -99,5 +99,11 @@ struct IprWindowSettings {
   BaseContainer sidebarWeights;  // 1147
 
   void Save(BaseContainer& settings) const;
+  // The view transform comes back migrated (MigratedViewTransform).
   void Restore(const BaseContainer& settings);
 };
+
+// The view transform that a name shown from settings of an older version stands for: a hidden
+// colour-space list used to mean "follow the scene", and "auto" and the host's display name
+// became "view_default". The version is the settings'; newer settings keep the name.
+String MigratedViewTransform(const BaseContainer& settings, const IprToolbarItems& items, const String& shown);

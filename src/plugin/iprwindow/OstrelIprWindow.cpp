@@ -339,6 +339,7 @@ Bool OstrelIprWindow::InitValues() {
 
   pixelInfoLocked = false;
   SetString(kHintText, String("Hold down Ctrl key to display an average value of surrounding pixels"));
+  MigrateViewTransform();
 
   UpdateToolbar();
   ReadDisplayFilterGadgets();

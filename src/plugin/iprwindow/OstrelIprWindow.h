@@ -249,6 +249,8 @@ class OstrelIprWindow : public AbstractDialog {
   void SaveDisplaySettings();
   void RestoreDisplaySettings();
   void RestoreSettings();
+  // Settings of an older version get the view transform of the current meaning (gadget 1041).
+  void MigrateViewTransform();
   void ReadDisplayFilterGadgets();
   void ReadGuideGadgets();
 

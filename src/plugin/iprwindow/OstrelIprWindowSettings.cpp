@@ -192,9 +192,13 @@ void OstrelIprWindow::RestoreSettings() {
   GetImageArea()->viewportMode = record.viewportMode;
   ipr->SetIsolation(record.isolation);
   if (record.isolation.keep) ipr->GetIsolatedElements() = record.isolatedElements;
+}
 
-  // The view-transform migration rewrites the gadget only where it changed the value.
+void OstrelIprWindow::MigrateViewTransform() {
+  const BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId);
   String shown;
   GetString(OstrelIprWindow::kViewTransform, shown);
-  if (!(shown == record.toolbar.viewTransform)) SetViewTransform(record.toolbar.viewTransform);
+  const String migrated = MigratedViewTransform(settings ? *settings : BaseContainer(), toolbarItems, shown);
+  // Only a changed name is handed on to the colour-space list.
+  if (!(shown == migrated)) SetViewTransform(migrated);
 }
