@@ -170,16 +170,18 @@ void iOstrelPresetPopupCustomGui::ApplyToCallbackParameter(const GeData& preset)
       found = true;
     }
   description.BrowseFree(handle);
-  // No parameter of that name: nothing is written.
-  if (!found) return;
 
-  GeData current;
-  element->GetParameter(target, current, DESCFLAGS_GET_NONE);
-  const Int32 type = target[target.GetDepth() - 1].dtype != 0 ? target[target.GetDepth() - 1].dtype : current.GetType();
-  const GeData converted = ConvertToType(preset, type);
-  if (converted.IsNil()) return;
+  // Without a parameter of that name the set goes to the empty id and changes nothing.
+  GeData written = GeData(preset.GetInt32());
+  if (found) {
+    GeData current;
+    element->GetParameter(target, current, DESCFLAGS_GET_NONE);
+    const DescLevel& last = target[target.GetDepth() - 1];
+    written = ConvertToType(preset, last.dtype != 0 ? last.dtype : current.GetType());
+    if (written.IsNil()) return;
+  }
   // Written as the callback's owner writes its own parameters: no undo step of the gadget's.
-  element->SetParameter(target, converted, DESCFLAGS_SET_DONTCHECKMINMAX);
+  element->SetParameter(target, written, DESCFLAGS_SET_DONTCHECKMINMAX);
   EventAdd();
 }
 

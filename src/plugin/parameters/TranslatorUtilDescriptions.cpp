@@ -172,7 +172,7 @@ void SetTypeSettings(const C4DOxParam& param, const C4DOxParamArray* array, Int3
     if (array->arrayLayout == PARAM_LAYOUT_MOTION_BLUR) {
       WriteTypeRange(param, array->elementType, settings);
     } else {
-      if (param.guiProperties) param.guiProperties->Apply(settings);
+      if (param.guiProperties) param.guiProperties->WriteTo(settings);
       if (array->arrayLayout == PARAM_LAYOUT_STANDARD_WITH_CHECKBOX) settings.SetBool(kSettingWithCheckbox, true);
     }
   } else if (dataType == DTYPE_FILENAME) {

@@ -10,7 +10,7 @@ constexpr Int32 kFirstElementFloatId = 1006;
 
 }  // namespace
 
-void IntGuiProperties::Apply(BaseContainer& settings) const {
+void IntGuiProperties::WriteTo(BaseContainer& settings) const {
   const Int32 values[] = {minimum, maximum, sliderMinimum, sliderMaximum, step};
   for (int i = 0; i < 5; ++i) {
     settings.SetInt32(kPlainIds[i], values[i]);
@@ -18,7 +18,7 @@ void IntGuiProperties::Apply(BaseContainer& settings) const {
   }
 }
 
-void FloatGuiProperties::Apply(BaseContainer& settings) const {
+void FloatGuiProperties::WriteTo(BaseContainer& settings) const {
   const double values[] = {minimum, maximum, sliderMinimum, sliderMaximum, step};
   for (int i = 0; i < 5; ++i) {
     settings.SetFloat(kPlainIds[i], values[i]);

@@ -10,16 +10,16 @@ public:
   virtual ~AbstractGuiProperties() = default;
   // A new record of the same class with equal values.
   virtual std::unique_ptr<AbstractGuiProperties> Clone() const = 0;
-  // Writes the ranges into a description's settings: the plain limits, and the copies an
-  // array's element GUI reads.
-  virtual void Apply(BaseContainer& settings) const = 0;
+  // Writes the ranges into a description's or a GUI's settings: the plain limits, and the
+  // copies an array's element GUI reads.
+  virtual void WriteTo(BaseContainer& settings) const = 0;
 };
 
 class IntGuiProperties : public AbstractGuiProperties {
 public:
   std::unique_ptr<AbstractGuiProperties> Clone() const override { return std::make_unique<IntGuiProperties>(*this); }
   // 1001 to 1005 beside the plain limits.
-  void Apply(BaseContainer& settings) const override;
+  void WriteTo(BaseContainer& settings) const override;
 
   Int32 minimum = 0;
   Int32 maximum = 0;
@@ -32,7 +32,7 @@ class FloatGuiProperties : public AbstractGuiProperties {
 public:
   std::unique_ptr<AbstractGuiProperties> Clone() const override { return std::make_unique<FloatGuiProperties>(*this); }
   // 1006 to 1010 beside the plain limits, and the unit.
-  void Apply(BaseContainer& settings) const override;
+  void WriteTo(BaseContainer& settings) const override;
 
   double minimum = 0.0;
   double maximum = 0.0;

@@ -325,9 +325,11 @@ TEST_F(AttributeViewGadgetsTest, APresetCallbackThatNamesNoParameterWritesNothin
   ASSERT_NE(gadget, nullptr);
   const BaseContainer before = Data(0);
   const size_t undoSteps = doc->GetUndoSteps().size();
+  const Int32 updates = hosttest::EventAddCount();
   hosttest::PickValue(*gadget, PRESETPOPUP_BUTTON, GeData(Int32(100)));
   EXPECT_EQ(Data(0), before);
   EXPECT_EQ(doc->GetUndoSteps().size(), undoSteps);
+  EXPECT_EQ(hosttest::EventAddCount(), updates + 1) << "the host is asked to update as after any choice";
   parent.Close();
 }
 
