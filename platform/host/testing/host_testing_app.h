@@ -16,6 +16,9 @@ namespace hosttest {
 // ---- console and version -----------------------------------------------------------------
 // Console lines written so far (`ApplicationOutput`, `GePrint`), oldest first.
 std::vector<std::string> ConsoleLines();
+// Lines of the diagnostic output (`maxon::Error::DiagOutput`), oldest first.
+std::vector<std::string> DiagnosticLines();
+// Forgets the console lines and the diagnostic output.
 void ClearConsole();
 
 // Links made by BaseLink::Alloc and not yet given back to BaseLink::Free.

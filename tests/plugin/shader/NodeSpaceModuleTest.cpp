@@ -183,13 +183,16 @@ TEST_F(NodeSpaceModuleTest, ModuleFreeEmptiesEveryRegistryAndTheModuleStartsAgai
   EXPECT_EQ(ConsoleCount("failed"), 0);
 }
 
-TEST_F(NodeSpaceModuleTest, AFailedUnregisterIsLoggedAndLeavesTheRegistrationsInPlace) {
+TEST_F(NodeSpaceModuleTest, AFailedUnregisterGoesToTheDiagnosticOutputAndLeavesTheRegistrationsInPlace) {
   {
     const NodeSpaceModule module;
     host_testing::RefuseDatabaseUnregister();
   }
   host_testing::RefuseDatabaseUnregister(false);
-  EXPECT_EQ(ConsoleCount("Failed to unregister the Ostrel node descriptions"), 1);
+  const std::vector<std::string> diagnostics = hosttest::DiagnosticLines();
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_NE(diagnostics[0].find("com.quandrel.ostrel"), std::string::npos) << diagnostics[0];
+  EXPECT_EQ(ConsoleCount("ERROR"), 0) << "the developers' channel, not the log";
   EXPECT_EQ(maxon::MaterialNodeSpaces::GetCount(), 0) << "the node space goes before the database";
   EXPECT_EQ(maxon::GetBuiltinNodeCount(), 1) << "the end node stays beside the database still registered";
   EXPECT_GT(OstrelNodeSpace::GetInstance()->GetRegistrationCount(), 0);

@@ -16,6 +16,9 @@ public:
   const String& GetMessage() const { return _message; }
   // The error's text form ("" when there is no error).
   String ToString() const { return _message; }
+  // Writes the error's text as one line to the host's diagnostic output, the developers'
+  // channel beside the console (nothing when there is no error).
+  void DiagOutput() const;
 
 private:
   String _message;

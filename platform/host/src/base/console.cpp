@@ -1,5 +1,7 @@
 // The host console: lines written by `ApplicationOutput` and `GePrint`. The lines are kept
-// for tests and, when echo is on (the `host` program), printed to standard output.
+// for tests and, when echo is on (the `host` program), printed to standard output. Beside it
+// the diagnostic output (`maxon::Error::DiagOutput`): kept apart for tests and, when echo is
+// on, printed to standard error.
 #include <charconv>
 #include <cstdio>
 #include <mutex>
@@ -10,12 +12,14 @@
 #include "console_internal.h"
 #include "hostapp/host.h"
 #include "host_testing_app.h"
+#include "maxon/result.h"
 
 namespace {
 
 struct Console {
   std::mutex mutex;
   std::vector<std::string> lines;
+  std::vector<std::string> diagnostics;
   bool echo = false;
   std::size_t errors = 0;  // never cleared: the program's exit status depends on it
 };
@@ -93,6 +97,17 @@ void WriteLine(std::string_view line) {
   }
 }
 
+void WriteDiagnostic(std::string_view line) {
+  Console& console = TheConsole();
+  const std::lock_guard lock(console.mutex);
+  console.diagnostics.emplace_back(line);
+  if (console.echo) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+}
+
 void Notice(std::string_view text) {
   Console& console = TheConsole();
   const std::lock_guard lock(console.mutex);
@@ -112,13 +127,24 @@ std::vector<std::string> ConsoleLines() {
   return console.lines;
 }
 
+std::vector<std::string> DiagnosticLines() {
+  Console& console = TheConsole();
+  const std::lock_guard lock(console.mutex);
+  return console.diagnostics;
+}
+
 void ClearConsole() {
   Console& console = TheConsole();
   const std::lock_guard lock(console.mutex);
   console.lines.clear();
+  console.diagnostics.clear();
 }
 
 }  // namespace hosttest
+
+void maxon::Error::DiagOutput() const {
+  if (_set) host_console::WriteDiagnostic(_message.GetUtf8());
+}
 
 namespace hostapp {
 

@@ -100,7 +100,7 @@ void FreeNodeSpaceModule() {
     if (maxon::Result<void> unregistered = maxon::DataDescriptionDefinitionDatabaseInterface::UnregisterDatabase(
             NodeSpaceRegistrationIds::RESOURCE_DATABASE);
         !unregistered) {
-      LogErrorResult(unregistered.GetError(), "Failed to unregister the Ostrel node descriptions");
+      unregistered.GetError().DiagOutput();
       return;
     }
   }
