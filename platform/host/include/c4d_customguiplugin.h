@@ -25,14 +25,6 @@ struct CustomGuiElementQuery {
   BaseContainer elements;  // links to the elements under 0, 1, 2, ...
 };
 
-// A number field with a slider (recorded as kind "slider") in any dialog; its value is set
-// with GeDialog::SetFloat or SetInt32 like a number field.
-C4DGadget* AddEditSlider(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0);
-// A small colour field (kind "colorfield") in any dialog; its colour is set with
-// GeDialog::SetColorField, and the user's pick reaches the dialog's Command like any edit.
-C4DGadget* AddColorField(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0,
-                         Int32 colorflags = 0);
-
 class iCustomGui : public BaseCustomGui, public GeDialog {
  public:
   // guiId: the GUI the gadget belongs to (its registration info decides the layout switch).
@@ -60,12 +52,6 @@ class iCustomGui : public BaseCustomGui, public GeDialog {
   std::vector<BaseList2D*> QueryElements(DescID* shownId = nullptr);
 
   // ---- layout and value calls of the host's dialogs that the GUIs' own layouts use -------
-  // A number field with a slider (kind "slider").
-  C4DGadget* AddEditSlider(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0);
-  // A small colour field (kind "colorfield") and the large colour chooser ("colorchooser").
-  C4DGadget* AddColorField(Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 colorflags);
-  C4DGadget* AddColorChooser(Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 layoutflags,
-                             const BaseContainer& settings);
   // The entries of a combo box or popup button: every String entry of the container, in
   // order (sub-containers and separators are the popup's own matter).
   Bool AddChildren(Int32 id, const BaseContainer& entries);

@@ -191,6 +191,14 @@ class GeDialog {
   C4DGadget* AddEditText(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0, Int32 editflags = 0);
   C4DGadget* AddMultiLineEditText(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0, Int32 style = 0);
   C4DGadget* AddEditNumberArrows(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0);
+  // A number field with a slider (kind "slider"); its value is set with SetFloat or SetInt32
+  // like a number field's.
+  C4DGadget* AddEditSlider(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0);
+  // A small colour field (kind "colorfield") and the large colour chooser ("colorchooser"):
+  // the colour is set with SetColorField, and the user's pick reaches Command like any edit.
+  C4DGadget* AddColorField(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0, Int32 colorflags = 0);
+  C4DGadget* AddColorChooser(Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 layoutflags,
+                             const BaseContainer& settings);
   C4DGadget* AddButton(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0, const String& name = String());
   C4DGadget* AddCheckbox(Int32 id, Int32 flags, Int32 initw, Int32 inith, const String& name);
   C4DGadget* AddComboBox(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0, Bool specialalign = false);

@@ -6,8 +6,6 @@
 #include "c4d_basedraw.h"
 #include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
-#include "c4d_customgui_color.h"
-#include "c4d_customguiplugin.h"
 #include "c4d_description.h"
 #include "c4d_hosttypes.h"
 #include "c4d_treeview.h"
@@ -259,7 +257,7 @@ void OstrelLightManagerDialog::AddEmptyCell(Int32 id) { AddStaticText(id, kEmpty
 void OstrelLightManagerDialog::AddSlider(Int32 id, Float value, Float min, Float max, Float limitMin, Float limitMax,
                                          bool integer) {
   // The slider spans min..max; a typed value may reach the limits beyond it.
-  AddEditSlider(*this, id, kSliderFlags, 40, 10);
+  AddEditSlider(id, kSliderFlags, 40, 10);
   if (integer)
     SetInt32(id, static_cast<Int32>(value), static_cast<Int32>(min), static_cast<Int32>(max), 1, false,
              static_cast<Int32>(limitMin), static_cast<Int32>(limitMax));
@@ -342,10 +340,10 @@ void OstrelLightManagerDialog::AddLightRow(Int32 base, LightManagerItem* item, B
           if (C4DGadget* gui = AddCustomGui(valueId, CUSTOMGUI_LINKBOX, String("Material"), BFH_SCALEFIT, 80, 10, linkSettings))
             static_cast<BaseCustomGui*>(gui)->SetData(GeData(a.network));
         } else {
-          AddCustomGui(valueId, CUSTOMGUI_COLOR, String(), BFH_LEFT, 36, 10, BaseContainer());
+          AddColorField(valueId, BFH_LEFT, 36, 10);
           SetColorField(valueId, a.color, 1.0, 1.0, 0);
           if (a.colorSource == kColorTemperature) {
-            AddEditSlider(*this, base + kColumnTemperature, BFH_SCALEFIT, 40, 10);
+            AddEditSlider(base + kColumnTemperature, BFH_SCALEFIT, 40, 10);
             SetInt32(base + kColumnTemperature, a.temperature, 0, 15000, 1);
           }
         }
@@ -363,7 +361,7 @@ void OstrelLightManagerDialog::AddLightRow(Int32 base, LightManagerItem* item, B
         break;
       case 7: AddSlider(id, a.shadowDensity, 0, 1, 0, 1, false); break;
       case 8:
-        AddCustomGui(id, CUSTOMGUI_COLOR, String(), BFH_LEFT, 36, 10, BaseContainer());
+        AddColorField(id, BFH_LEFT, 36, 10);
         SetColorField(id, a.shadowColor, 1.0, 1.0, 0);
         break;
       case 9: AddSlider(id, a.diffuse, 0, 1, 0, 1, false); break;

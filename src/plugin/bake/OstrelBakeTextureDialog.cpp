@@ -10,7 +10,6 @@
 #include "c4d_gui_interaction.h"
 #include "c4d_customgui_inexclude.h"
 #include "c4d_customgui_linkbox.h"
-#include "c4d_customguiplugin.h"
 #include "c4d_registry.h"
 #include "plugin/dialog/DialogGadgets.h"
 #include "plugin/dialog/StatusLine.h"
@@ -213,7 +212,7 @@ void OstrelBakeTextureDialog::LayoutBakingSection() {
   BeginBody(*this, kBtdBakingBody, 1, 6);
   GroupBegin(107, BFH_SCALEFIT, 2, 0, String(), 0);
   AddLabel(*this, 206, "Camera Samples (AA)");
-  AddEditSlider(*this, kBtdCameraSamples, BFH_SCALEFIT, 70, 10);
+  AddEditSlider(kBtdCameraSamples, BFH_SCALEFIT, 70, 10);
   GroupEnd();
   GroupBegin(108, BFH_SCALEFIT, 2, 0, String(), 0);
   GroupBegin(110, BFH_LEFT, 2, 0, String(), 0);

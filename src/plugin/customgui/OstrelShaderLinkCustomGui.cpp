@@ -6,7 +6,6 @@
 #include <string>
 
 #include "c4d_attributemanager.h"
-#include "c4d_customgui_color.h"
 #include "c4d_customgui_linkbox.h"
 #include "c4d_messagedata.h"
 #include "c4d_userarea_drag.h"
@@ -130,7 +129,7 @@ void iOstrelShaderLinkCustomGui::LayoutLinkRow() {
     if (_valueKind == SHADERLINK_VALUE_COLOR && expanded) {
       AddColorChooser(SHADERLINK_CONSTANT, BFH_SCALEFIT | BFV_SCALEFIT, 100, 10, 1, BaseContainer());
     } else if (_valueKind == SHADERLINK_VALUE_COLOR) {
-      AddCustomGui(SHADERLINK_CONSTANT, CUSTOMGUI_COLOR, String(), BFH_LEFT, 50, 12, BaseContainer());
+      AddColorField(SHADERLINK_CONSTANT, BFH_LEFT, 50, 12, 1);
     } else if (_valueKind == SHADERLINK_VALUE_INT || _valueKind == SHADERLINK_VALUE_FLOAT) {
       if (HasSliderRange()) AddEditSlider(SHADERLINK_CONSTANT, BFH_SCALEFIT | BFV_SCALEFIT, 100, 10);
       else AddEditNumberArrows(SHADERLINK_CONSTANT, BFH_LEFT | BFV_TOP, 70, 0);

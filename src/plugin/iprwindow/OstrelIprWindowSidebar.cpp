@@ -4,7 +4,6 @@
 #include <array>
 
 #include "c4d_basecontainer.h"
-#include "c4d_customguiplugin.h"
 #include "c4d_resource.h"
 #include "c4d_treeview.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
@@ -113,8 +112,8 @@ void AddLabel(GeDialog& dialog, Int32 stringId) {
 void AddGuideGadget(GeDialog& dialog, const GuideGadget& gadget) {
   AddLabel(dialog, gadget.label);
   switch (gadget.kind) {
-    case GuideGadget::kSlider: AddEditSlider(dialog, gadget.id, BFH_SCALEFIT); break;
-    case GuideGadget::kColour: AddColorField(dialog, gadget.id, BFH_LEFT); break;
+    case GuideGadget::kSlider: dialog.AddEditSlider(gadget.id, BFH_SCALEFIT); break;
+    case GuideGadget::kColour: dialog.AddColorField(gadget.id, BFH_LEFT); break;
     case GuideGadget::kCheckbox: dialog.AddCheckbox(gadget.id, BFH_LEFT, 0, 0, String()); break;
     case GuideGadget::kCombo:
       dialog.AddComboBox(gadget.id, BFH_SCALEFIT);
@@ -182,16 +181,16 @@ void OstrelIprWindow::LayoutSidebarPages() {
   GroupBegin(kAdjustmentsGroup, BFH_SCALEFIT, 1, 0, String(), 0);
   GroupBegin(1210, BFH_SCALEFIT, 2, 0, String(), 0);
   AddLabel(*this, 100028);
-  AddEditSlider(*this, 1050, BFH_SCALEFIT);
+  AddEditSlider(1050, BFH_SCALEFIT);
   AddLabel(*this, 100029);
-  AddEditSlider(*this, 1051, BFH_SCALEFIT);
+  AddEditSlider(1051, BFH_SCALEFIT);
   GroupEnd();
   AddSeparatorH(0);
   GroupBegin(1211, BFH_SCALEFIT, 2, 0, String(), 0);
   const std::pair<Int32, Int32> adjustments[] = {{100030, 1047}, {100031, 1048}, {100032, 1049}};
   for (auto [label, id] : adjustments) {
     AddLabel(*this, label);
-    AddEditSlider(*this, id, BFH_SCALEFIT);
+    AddEditSlider(id, BFH_SCALEFIT);
   }
   GroupEnd();
   AddSeparatorH(0);
@@ -232,7 +231,7 @@ void OstrelIprWindow::LayoutSidebarPages() {
   AddStaticText(kPixelObjectName, BFH_SCALEFIT, 0, 0, String(), 0);
   GroupEnd();
   GroupBegin(1220, BFH_SCALEFIT, 2, 0, String(), 0);
-  AddColorField(*this, kPixelSwatch, BFH_LEFT, 20, 20);
+  AddColorField(kPixelSwatch, BFH_LEFT, 20, 20);
   AddMultiLineEditText(kPixelValues, BFH_SCALEFIT);
   GroupEnd();
   AddMultiLineEditText(1129, BFH_SCALEFIT);

@@ -186,8 +186,8 @@ class AskDialog : public GeDialog {
     AddEditText(13, 0, 50, 10);
     AddButton(14, 0, 50, 10, String("OK"));
     AddButton(15, 0, 50, 10, String("Never"));
-    AddEditSlider(*this, 16, 0, 50, 10);
-    AddColorField(*this, 17, 0, 20, 10);
+    AddEditSlider(16, 0, 50, 10);
+    AddColorField(17, 0, 20, 10);
     return true;
   }
   Bool InitValues() override {

@@ -327,7 +327,7 @@ TEST_F(ShaderLinkTest, TheConstantsEditorFollowsKindAndSliderRange) {
     gadget.CreateLayout();
     const auto editor = hosttest::DialogGadget(gadget, SHADERLINK_CONSTANT);
     ASSERT_TRUE(editor) << c.what;
-    const char* kind = c.kind == 3 ? "customgui" : c.kind == 23 ? "group" : c.slider ? "slider" : "number";
+    const char* kind = c.kind == 3 ? "colorfield" : c.kind == 23 ? "group" : c.slider ? "slider" : "number";
     EXPECT_EQ(editor->kind, kind) << c.what;
     EXPECT_EQ(hosttest::DialogGadget(gadget, SHADERLINK_VECTOR_X + 2).has_value(), c.kind == 23) << c.what;
   }
@@ -358,7 +358,7 @@ TEST_F(ShaderLinkTest, ATextureIsChosenShownAndClearedInOneUndoStepEach) {
   const std::string tx = testsupport::WriteFloatExr(folders, "float.tx");
   iOstrelShaderLinkCustomGui& gadget = Show({first}, kColor, DTYPE_COLOR);
   EXPECT_EQ(gadget.GetValueKind(), SHADERLINK_VALUE_COLOR);
-  EXPECT_EQ(hosttest::DialogGadget(gadget, SHADERLINK_CONSTANT)->customGuiId, 1000492);  // the colour field
+  EXPECT_EQ(hosttest::DialogGadget(gadget, SHADERLINK_CONSTANT)->kind, "colorfield");
   const auto modes = hosttest::DialogGadget(gadget, SHADERLINK_MODE_POPUP)->popup;
   EXPECT_EQ(modes.GetString(1), String("constant"));
   EXPECT_EQ(modes.GetString(3), String("material"));

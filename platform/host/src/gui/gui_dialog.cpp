@@ -337,6 +337,28 @@ C4DGadget* GeDialog::AddEditNumberArrows(Int32 id, Int32 flags, Int32 initw, Int
   return &gadget;
 }
 
+C4DGadget* GeDialog::AddEditSlider(Int32 id, Int32 flags, Int32 initw, Int32 inith) {
+  Gadget& gadget = state_->Add(id, "slider", flags, initw, inith);
+  gadget.record.value = GeData(Int32(0));
+  return &gadget;
+}
+
+C4DGadget* GeDialog::AddColorField(Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 colorflags) {
+  Gadget& gadget = state_->Add(id, "colorfield", flags, initw, inith);
+  gadget.record.style = colorflags;
+  gadget.record.value = GeData(Vector());
+  return &gadget;
+}
+
+C4DGadget* GeDialog::AddColorChooser(Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 layoutflags,
+                                     const BaseContainer& settings) {
+  Gadget& gadget = state_->Add(id, "colorchooser", flags, initw, inith);
+  gadget.record.style = layoutflags;
+  gadget.record.settings = settings;
+  gadget.record.value = GeData(Vector());
+  return &gadget;
+}
+
 C4DGadget* GeDialog::AddButton(Int32 id, Int32 flags, Int32 initw, Int32 inith, const String& name) {
   Gadget& gadget = state_->Add(id, "button", flags, initw, inith);
   gadget.record.name = name.GetUtf8();
@@ -543,18 +565,6 @@ C4DGadget* AddSubDialog(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw, In
   return &DialogState(dialog).Add(id, "subdialog", flags, initw, inith);
 }
 
-C4DGadget* AddEditSlider(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw, Int32 inith) {
-  Gadget& gadget = DialogState(dialog).Add(id, "slider", flags, initw, inith);
-  gadget.record.value = GeData(Float(0));
-  return &gadget;
-}
-
-C4DGadget* AddColorField(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 colorflags) {
-  Gadget& gadget = DialogState(dialog).Add(id, "colorfield", flags, initw, inith);
-  gadget.record.style = colorflags;
-  gadget.record.value = GeData(Vector());
-  return &gadget;
-}
 
 Bool AttachSubDialog(GeDialog& dialog, SubDialog* sub, Int32 id) {
   Gadget* gadget = DialogState(dialog).Find(id);
@@ -918,25 +928,6 @@ void DeliverCoreMessageToGadgets(GeDialog& dialog, Int32 id, const BaseContainer
 }  // namespace host_gui
 
 // ---- calls of the GUIs' own layouts ------------------------------------------------------
-
-C4DGadget* iCustomGui::AddEditSlider(Int32 id, Int32 flags, Int32 initw, Int32 inith) {
-  Gadget& gadget = DialogState(*this).Add(id, "slider", flags, initw, inith);
-  gadget.record.value = GeData(Int32(0));
-  return &gadget;
-}
-
-C4DGadget* iCustomGui::AddColorField(Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 colorflags) {
-  return ::AddColorField(*this, id, flags, initw, inith, colorflags);
-}
-
-C4DGadget* iCustomGui::AddColorChooser(Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 layoutflags,
-                                       const BaseContainer& settings) {
-  Gadget& gadget = DialogState(*this).Add(id, "colorchooser", flags, initw, inith);
-  gadget.record.style = layoutflags;
-  gadget.record.settings = settings;
-  gadget.record.value = GeData(Vector());
-  return &gadget;
-}
 
 Bool iCustomGui::AddChildren(Int32 id, const BaseContainer& entries) {
   if (!DialogState(*this).Find(id)) return false;
