@@ -19,28 +19,29 @@ inline constexpr IprGuideBoolField kIprGuideBools[] = {
     {1264, &IprGuides::spiralFlipY},   {1267, &IprGuides::centerMarksOn},
 };
 
-// A percent field holds the fraction (1 = 100 %) and shows it in percent.
+// Each number has two ranges: what the user may type (min, max) and what its slider spans
+// (sliderMin, sliderMax). A percent field holds the fraction (1 = 100 %) and shows it in percent.
 struct IprGuideNumberField {
   Int32 id;
   double IprGuides::*member;
-  Float min, max, step;
+  Float min, max, sliderMin, sliderMax, step;
   bool percent;
 };
 inline constexpr IprGuideNumberField kIprGuideNumbers[] = {
-    {1233, &IprGuides::safeFrameAScale, 0.0, 1.0, 0.01, true},
-    {1237, &IprGuides::safeFrameBScale, 0.0, 1.0, 0.01, true},
-    {1268, &IprGuides::centerMarksSize, 0.0, 2.0, 0.01, true},
+    {1233, &IprGuides::safeFrameAScale, 0.0, 1.0, 0.0, 1.0, 0.01, true},
+    {1237, &IprGuides::safeFrameBScale, 0.0, 1.0, 0.0, 1.0, 0.01, true},
+    {1268, &IprGuides::centerMarksSize, 0.0, 2.0, 0.0, 10.0, 0.01, true},
 };
 
 struct IprGuideIntField {
   Int32 id;
   Int32 IprGuides::*member;
-  Int32 min, max;
+  Int32 min, max, sliderMin, sliderMax;
 };
 inline constexpr IprGuideIntField kIprGuideInts[] = {
-    {1241, &IprGuides::gridDivisions, 2, 20},
-    {1249, &IprGuides::slantsMode, 0, 1},
-    {1255, &IprGuides::sectionsLevels, 1, 5},
+    {1241, &IprGuides::gridDivisions, 2, 20, 2, 100},
+    {1249, &IprGuides::slantsMode, 0, 1, 0, 1},
+    {1255, &IprGuides::sectionsLevels, 1, 5, 1, 10},
 };
 
 struct IprGuideColourField {

@@ -81,8 +81,10 @@ void OstrelIprWindow::RestoreDisplaySettings() {
   SetBool(1056, display.filter.invert);
   for (const IprGuideBoolField& row : kIprGuideBools) SetBool(row.id, display.guides.*row.member);
   for (const IprGuideNumberField& row : kIprGuideNumbers)
-    SetFloat(row.id, display.guides.*row.member, row.min, row.max, row.step, row.percent ? FORMAT_PERCENT : FORMAT_REAL);
-  for (const IprGuideIntField& row : kIprGuideInts) SetInt32(row.id, display.guides.*row.member, row.min, row.max);
+    SetFloat(row.id, display.guides.*row.member, row.sliderMin, row.sliderMax, row.step,
+             row.percent ? FORMAT_PERCENT : FORMAT_REAL, row.min, row.max);
+  for (const IprGuideIntField& row : kIprGuideInts)
+    SetInt32(row.id, display.guides.*row.member, row.sliderMin, row.sliderMax, 1, false, row.min, row.max);
   for (const IprGuideColourField& row : kIprGuideColours) {
     const IprGuideColor& colour = display.guides.*row.member;
     SetColorField(row.id, Vector(colour.r, colour.g, colour.b), 1.0, 1.0, 0);

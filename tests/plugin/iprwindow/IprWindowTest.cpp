@@ -245,6 +245,23 @@ TEST_F(IprWindowTest, ReopenedWindowHasEverySettingBack) {
   EXPECT_TRUE(window->FindToolbarItem(4242).shown);
 }
 
+// A guide's slider may span more than the user may type, or the same.
+TEST_F(IprWindowTest, GuideNumbersTakeTheirSliderRangeAndTheirTypedLimits) {
+  Open();
+  struct Case {
+    Int32 id;
+    Float sliderMin, sliderMax, typedMin, typedMax;
+  };
+  for (const Case& c : {Case{1233, 0, 1, 0, 1}, Case{1237, 0, 1, 0, 1}, Case{1241, 2, 100, 2, 20},
+                        Case{1255, 1, 10, 1, 5}, Case{1268, 0, 10, 0, 2}}) {
+    ASSERT_TRUE(Gadget(c.id)) << c.id;
+    EXPECT_EQ(Gadget(c.id)->rangeMin, c.sliderMin) << c.id;
+    EXPECT_EQ(Gadget(c.id)->rangeMax, c.sliderMax) << c.id;
+    EXPECT_EQ(Gadget(c.id)->typedMin, c.typedMin) << c.id;
+    EXPECT_EQ(Gadget(c.id)->typedMax, c.typedMax) << c.id;
+  }
+}
+
 TEST_F(IprWindowTest, PercentFieldsShowTheirFractionsInPercent) {
   Open();
   for (Int32 id : {1006, 1167, 1010, 1047, 1048, 1049, 1233, 1237, 1268}) {
