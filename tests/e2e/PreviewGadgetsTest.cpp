@@ -133,7 +133,7 @@ TEST_F(PreviewGadgets, TwoImagePreviewsOfOneFileLoadItOnceAndBothShowItAfterTheR
       return e.id == kOstrelImgPreviewCustomGui && e.p1 == kImgPreviewRedrawMessage;
     });
   };
-  for (int i = 0; i < 2000 && loaderEnds() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(hosttest::WaitForPostedSpecialEvents(kOstrelImgPreviewCustomGui, kImgPreviewRedrawMessage, 1, 4000));
   ASSERT_EQ(loaderEnds(), 1);
   hostapp::DeliverSpecialEvents();
   for (C4DGadget* gadget : dialog.gadgets) {

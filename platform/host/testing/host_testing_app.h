@@ -102,6 +102,9 @@ struct PostedSpecialEvent {
   UInt64 p2;
 };
 std::vector<PostedSpecialEvent> PostedSpecialEvents();
+// Waits, woken by each post, until at least count events of that id and first value were
+// posted since the last reset; false when the time (milliseconds) ran out first.
+bool WaitForPostedSpecialEvents(Int32 id, UInt64 p1, Int32 count, Int32 milliseconds);
 // Forgets the posted events (undelivered ones stay queued).
 void ClearPostedSpecialEvents();
 // Flags of every DrawViews call, oldest first.

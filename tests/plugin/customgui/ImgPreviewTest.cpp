@@ -57,7 +57,7 @@ Int32 LoaderEnds() { return CountPosted(kOstrelImgPreviewCustomGui, kImgPreviewR
 
 // Waits until the loaders of the test have finished.
 void WaitForLoaderEnds(Int32 count) {
-  for (int i = 0; i < 2000 && LoaderEnds() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(hosttest::WaitForPostedSpecialEvents(kOstrelImgPreviewCustomGui, kImgPreviewRedrawMessage, count, 4000));
   ASSERT_EQ(LoaderEnds(), count);
 }
 
@@ -227,14 +227,15 @@ TEST_F(ImgPreviewTest, ALoaderEndingAfterTheReleaseKeepsAndPostsNothing) {
 TEST_F(ImgPreviewTest, TheReleaseJoinsRunningLoadersAndALaterUseMakesANewRegistry) {
   const Filename picture(WritePicture(folders, "big.png", 1024, 1024).c_str());
   ImgPreviewRegistry* first = &GetImgPreviewRegistry();
+  const std::uint64_t mark = hostapp::ThreadStartMark();
   first->GetPreview(picture, 120, true);
   ReleaseImgPreviewRegistry();
   // Whether the loader had finished or not, nothing of it runs any more.
+  EXPECT_EQ(hostapp::RunningThreadCountSince(mark), 0) << "the release joined its loader";
   const Int32 ends = LoaderEnds();
   EXPECT_LE(ends, 1);
   hostapp::DeliverSpecialEvents();
   EXPECT_FALSE(GetImgPreviewRegistry().Contains(picture, 120));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(LoaderEnds(), ends);
   EXPECT_FALSE(GetImgPreviewRegistry().Contains(picture, 120)) << "no loader fills the new registry";
 }

@@ -245,12 +245,20 @@ std::vector<PostedSpecialEvent> PostedSpecialEvents() {
   return events;
 }
 
+bool WaitForPostedSpecialEvents(Int32 id, UInt64 p1, Int32 count, Int32 milliseconds) {
+  EventQueue& queue = TheEventQueue();
+  std::unique_lock lock(queue.mutex);
+  return queue.queued.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] {
+    return std::count_if(queue.posted.begin(), queue.posted.end(),
+                         [&](const SpecialEvent& event) { return event.id == id && event.p1 == p1; }) >= count;
+  });
+}
+
 Int32 PendingSpecialEventCount() {
   EventQueue& queue = TheEventQueue();
   const std::lock_guard lock(queue.mutex);
   return static_cast<Int32>(queue.pending.size());
 }
-
 
 void ClearPostedSpecialEvents() {
   EventQueue& queue = TheEventQueue();
