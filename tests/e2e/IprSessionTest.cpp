@@ -163,6 +163,47 @@ TEST(IprSession, ADeletedObjectLeavesThePicture) {
   EXPECT_EQ(session.Get(1).CoveredCount(), 0) << "deleted, the cube leaves an empty picture";
 }
 
+// The number of pixels in which two pictures differ.
+int DifferingPixels(const Picture& a, const Picture& b) {
+  int count = 0;
+  for (Int32 y = 0; y < a.height; ++y)
+    for (Int32 x = 0; x < a.width; ++x) count += a.Differs(b, x, y) ? 1 : 0;
+  return count;
+}
+
+// The host's Undo and Redo during a session: the scene hook hears each and rescans the scene,
+// so the picture goes back to what it showed before the step and forward again. A moved
+// object, a deleted one and a texture tag the material edit made (whose insertion the hook
+// hears too) each return.
+TEST(IprSession, UndoAndRedoTakeThePictureBackAndForth) {
+  const Session session("ipr_undo", R"({ "edits": [
+    { "edit": "move", "object": "Cube", "position": [120, 0, 0] },
+    { "edit": "undo" },
+    { "edit": "redo" },
+    { "edit": "delete", "object": "Cube" },
+    { "edit": "undo" },
+    { "edit": "add", "add": { "type": "sphere", "name": "Ball", "position": [-180, 0, 0], "parameters": { "1110": 60 } } },
+    { "edit": "material", "object": "Ball", "material": "Red" },
+    { "edit": "undo" },
+    { "edit": "undo" },
+    { "edit": "undo" }
+  ] })");
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  std::vector<Picture> p;
+  for (int i = 0; i <= 10; ++i) p.push_back(session.Get(i));
+  ASSERT_EQ(p[0].width, 320);
+
+  EXPECT_GT(p[1].CoveredCentreX(), p[0].CoveredCentreX() + 20) << "moved right";
+  EXPECT_EQ(DifferingPixels(p[2], p[0]), 0) << "undone, the cube is back where it was";
+  EXPECT_EQ(DifferingPixels(p[3], p[1]), 0) << "redone, it is moved again";
+  EXPECT_EQ(p[4].CoveredCount(), 0) << "deleted";
+  EXPECT_EQ(DifferingPixels(p[5], p[3]), 0) << "the undone deletion brings the cube back";
+  ExpectChangesOnlyWhereCovered(p[6], p[7], {&p[6]}, "the material on the ball");
+  EXPECT_EQ(DifferingPixels(p[8], p[6]), 0) << "the undone material edit takes the new tag away";
+  EXPECT_EQ(DifferingPixels(p[9], p[5]), 0) << "the undone add takes the ball away";
+  EXPECT_EQ(DifferingPixels(p[10], p[0]), 0) << "the move undone: the first picture again";
+}
+
 // One session with an edit of every other kind, each picture compared with the one before,
 // on the cube example with a second camera nearer the cube.
 TEST(IprSession, EveryKindOfEditReachesThePicture) {
@@ -544,6 +585,9 @@ TEST(IprSession, ABadEditsFileFailsWithItsMessage) {
       {"unknown_camera", R"({ "edits": [ { "edit": "camera", "camera": "Top" } ] })",
        "host: edits[0].camera: the gadget 1022 of \"Ostrel IPR Window", 1},
       {"timeout", R"({ "timeout": 0, "edits": [] })", "host: the interactive render did not settle within 0 seconds", 0},
+      {"nothing_to_undo", R"({ "edits": [ { "edit": "redo" } ] })", "host: edits[0]: there is nothing to redo", 1},
+      {"undo_with_a_key", R"({ "edits": [ { "edit": "undo", "object": "Cube" } ] })",
+       "edits[0].object: not a key of a \"undo\" edit", 0},
       {"no_steps", R"({ "edits": [ { "edit": "window", "steps": [] } ] })",
        "edits[0].steps: expected a list of answers-file steps", 0},
       {"unknown_gadget", R"({ "edits": [ { "edit": "window", "steps": [ { "dialog": 1032195, "press": 999999 } ] } ] })",

@@ -85,12 +85,16 @@ enum UNDOTYPE : Int32 {
   UNDOTYPE_BITS = 48,
 };
 
+// What an undo entry keeps to take its change back and make it again: the element's values
+// or its place in its list (the host's own record).
+struct UndoRecord;
 // One recorded undo step: the entries added between StartUndo and EndUndo.
 struct UndoEntry {
   UNDOTYPE type;
   void* element;
   // For deletions: follows the element, so the step knows whether it is still alive.
   BaseLink deleted;
+  std::shared_ptr<UndoRecord> record;
 };
 struct UndoStep {
   std::vector<UndoEntry> entries;
@@ -208,6 +212,15 @@ public:
   Bool AddUndo(UNDOTYPE type, void* element);
   Bool EndUndo();
   const std::vector<UndoStep>& GetUndoSteps() const { return _undoSteps; }
+  // Takes the last undo step back, its entries last first: a changed element gets the values
+  // it had when the entry was added, a new one leaves its list, a deleted one returns to its
+  // place. The step becomes the first to redo, and the scene hooks hear
+  // MSG_DOCUMENTINFO_TYPE_UNDO. False when there is no step, or while one is being recorded.
+  Bool DoUndo();
+  // Makes the last undone step again (MSG_DOCUMENTINFO_TYPE_REDO); false when there is none.
+  // A new undo step forgets the undone ones.
+  Bool DoRedo();
+  const std::vector<UndoStep>& GetRedoSteps() const { return _redoSteps; }
 
   // Counters of changes below the document by class (HDIRTYFLAGS).
   UInt32 GetHDirty(Int32 mask) const override;
@@ -241,6 +254,7 @@ protected:
   std::map<Int32, BaseContainer> _settings;
   std::map<Int32, UInt32> _hdirtyByClass;
   std::vector<UndoStep> _undoSteps;
+  std::vector<UndoStep> _redoSteps;
   Int32 _undoDepth = 0;
   Int32 _executeCount = 0;
 

@@ -135,7 +135,8 @@ RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, Pr
 
 // Data of MSG_MULTI_RENDERNOTIFICATION, sent to the document's video posts and scene hooks
 // before the first frame (start true) and after the last (start false) of a render.
-constexpr Int32 RENDERNOTIFICATION_FLAG_NETWORK = 512;  // a Team Render job
+constexpr Int32 RENDERNOTIFICATION_FLAG_DOCUMENTCOPY = 2;  // the document rendered is a copy of the user's
+constexpr Int32 RENDERNOTIFICATION_FLAG_NETWORK = 512;      // a Team Render job
 struct RenderNotificationData {
   BaseDocument* doc = nullptr;
   Bool start = false;

@@ -1,5 +1,7 @@
 // Elements recorded for deletion and then unlinked belong to the undo step, which frees
 // them with the document; elements linked again, or freed by their owner, are left alone.
+// New elements an undo took out belong to the undone step, which frees them once it is
+// forgotten (a new step) or with the document.
 #include <gtest/gtest.h>
 
 #include "c4d_basedocument.h"
@@ -51,6 +53,31 @@ TEST(UndoOwnershipTest, DeletedElementsAreFreedOnceWithTheDocument) {
 
   BaseDocument::Free(doc);
   EXPECT_EQ(freedObjects, 4);
+}
+
+TEST(UndoOwnershipTest, UndoneNewElementsAreFreedWhenTheirStepIsForgotten) {
+  freedObjects = 0;
+  BaseDocument* doc = BaseDocument::Alloc();
+  const auto addInAStep = [doc] {
+    doc->StartUndo();
+    BaseObject* object = AddCounted(doc);
+    doc->AddUndo(UNDOTYPE_NEWOBJ, object);
+    doc->EndUndo();
+    return object;
+  };
+  addInAStep();
+  ASSERT_TRUE(doc->DoUndo());
+  EXPECT_EQ(freedObjects, 0) << "the undone step may still be redone";
+  addInAStep();  // a new step: the undone one is forgotten
+  EXPECT_EQ(freedObjects, 1);
+
+  ASSERT_TRUE(doc->DoUndo());
+  ASSERT_TRUE(doc->DoRedo());  // back in the document, which frees it
+  BaseObject* undone = addInAStep();
+  ASSERT_TRUE(doc->DoUndo());
+  EXPECT_EQ(undone->GetDocument(), nullptr);
+  BaseDocument::Free(doc);
+  EXPECT_EQ(freedObjects, 3);
 }
 
 }  // namespace undo_ownership_test

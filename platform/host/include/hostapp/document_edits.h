@@ -23,6 +23,8 @@ struct DocumentEdit {
     kCamera,      // the camera the interactive-render window renders through (its camera list)
     kAov,         // the AOV the interactive-render window shows (its AOV menu)
     kWindow,      // what the user does in the open windows: steps of an answers file
+    kUndo,        // takes the document's last undo step back (the host's Undo)
+    kRedo,        // makes the last undone step again (the host's Redo)
   };
   Kind kind = Kind::kParameters;
   std::string where;  // "edits[i]", for messages

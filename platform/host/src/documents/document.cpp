@@ -1,7 +1,6 @@
 // Documents and the application's document list.
 #include <algorithm>
 #include <mutex>
-#include <set>
 
 #include "c4d_basedocument.h"
 #include "c4d_basedraw.h"
@@ -84,16 +83,14 @@ void BaseDocument::Free(BaseDocument*& document) {
 
 BaseObject* BaseDocument::GetFirstObject() const { return static_cast<BaseObject*>(_objects.GetFirst()); }
 
+namespace host_scene {
+void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
+}
+
 namespace host_documents {
 // Tells every scene hook of the document about it (MSG_DOCUMENTINFO).
 void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file) {
-  if (!doc) return;
-  DocumentInfoData data;
-  data.type = kind;
-  data.doc = doc;
-  data.filename = file;
-  data.bl = element;
-  for (BaseSceneHook* hook = doc->GetFirstSceneHook(); hook; hook = hook->GetNext()) hook->Message(MSG_DOCUMENTINFO, &data);
+  host_scene::SendDocumentInfo(doc, kind, element, file);
 }
 }  // namespace host_documents
 
@@ -323,52 +320,6 @@ BaseTime BaseDocument::GetLoopMaxTime() const { return DOC_GENERAL().GetTime(DOC
 void BaseDocument::SetLoopMaxTime(const BaseTime& t) { _settings[DOCUMENTSETTINGS_GENERAL].SetTime(DOCUMENT_LOOPMAXTIME, t); SetDirty(DIRTYFLAGS_DATA); }
 
 #undef DOC_GENERAL
-
-// ---- undo
-
-Bool BaseDocument::StartUndo() {
-  if (_undoDepth++ == 0) _undoSteps.push_back(UndoStep{});
-  return true;
-}
-
-Bool BaseDocument::AddUndo(UNDOTYPE type, void* element) {
-  // An entry outside StartUndo/EndUndo is refused, as the host would.
-  if (_undoDepth == 0 || !element) return false;
-  UndoEntry entry{type, element, BaseLink()};
-  if (type == UNDOTYPE_DELETEOBJ) {
-    entry.deleted.SetLink(static_cast<BaseList2D*>(element));
-    host_elements::MarkDeletedByUndo(static_cast<BaseList2D*>(element));
-  }
-  _undoSteps.back().entries.push_back(std::move(entry));
-  return true;
-}
-
-void BaseDocument::FreeUndoOwnedElements() {
-  // An element recorded for deletion and then unlinked belongs to its undo step; one that
-  // was linked again (into any list) belongs to that list, one freed since is gone.
-  std::set<void*> seen;
-  // The steps go: their elements are no longer held for an undo, and links reach them again
-  // (those still alive, to be freed here or kept by the list they were put back into).
-  for (const UndoStep& step : _undoSteps)
-    for (const UndoEntry& entry : step.entries)
-      if (entry.type == UNDOTYPE_DELETEOBJ) host_elements::ForgetDeletedByUndo(static_cast<BaseList2D*>(entry.element));
-  for (const UndoStep& step : _undoSteps) {
-    for (const UndoEntry& entry : step.entries) {
-      if (entry.type != UNDOTYPE_DELETEOBJ) continue;
-      BaseList2D* element = entry.deleted.ForceGetLink();
-      if (!element || !seen.insert(element).second) continue;
-      if (element->GetUp() || element->GetListHead() || element->GetPred() || element->GetNext()) continue;
-      BaseList2D::Free(element);
-    }
-  }
-  _undoSteps.clear();
-}
-
-Bool BaseDocument::EndUndo() {
-  if (_undoDepth == 0) return false;
-  if (--_undoDepth == 0 && _undoSteps.back().entries.empty()) _undoSteps.pop_back();
-  return true;
-}
 
 // ---- change counters
 

@@ -139,6 +139,14 @@ void ApplyEdit(BaseDocument* doc, const DocumentEdit& edit) {
       tag->SetMaterial(material);
       break;
     }
+    // As the host's Undo and Redo: the step's elements as they were, and the scene hooks hear
+    // which of the two it was.
+    case Kind::kUndo:
+      if (!doc->DoUndo()) throw Refusal{edit.where + ": there is nothing to undo"};
+      break;
+    case Kind::kRedo:
+      if (!doc->DoRedo()) throw Refusal{edit.where + ": there is nothing to redo"};
+      break;
     case Kind::kCamera:
     case Kind::kAov:
     case Kind::kWindow:

@@ -112,6 +112,8 @@ const std::vector<KindRow>& KindTable() {
        [](const json& e, DocumentEdit& edit) { edit.camera = Text(e, "camera", edit.where); }},
       {"aov", DocumentEdit::Kind::kAov, {"aov"}, {},
        [](const json& e, DocumentEdit& edit) { edit.aov = Text(e, "aov", edit.where); }},
+      {"undo", DocumentEdit::Kind::kUndo, {}, {}, [](const json&, DocumentEdit&) {}},
+      {"redo", DocumentEdit::Kind::kRedo, {}, {}, [](const json&, DocumentEdit&) {}},
       // The steps themselves are read as the answers file's when they are played.
       {"window", DocumentEdit::Kind::kWindow, {"steps"}, {},
        [](const json& e, DocumentEdit& edit) {

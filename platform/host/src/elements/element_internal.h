@@ -34,6 +34,10 @@ UInt32 NextDirtyStamp();
 // until it is put back into a list; `Forget` drops the mark (the element is freed).
 void MarkDeletedByUndo(const BaseList2D* element);
 void ForgetDeletedByUndo(const BaseList2D* element);
+// A copy flag of the undo record: the element's own values alone (with COPYFLAGS_NO_HIERARCHY
+// and COPYFLAGS_NO_BRANCHES), without its plug-in object's data, its node graphs or its graph
+// ports, which keep their identity when an undo puts the values back.
+constexpr Int32 kCopyOwnValuesOnly = 1 << 28;
 }  // namespace host_elements
 
 namespace host_container {

@@ -824,13 +824,17 @@ Bool BaseList2D::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) con
   host_animation::CopyTracks(this, dest);
   dest->_userData = _userData ? std::make_unique<DynamicDescription>(*_userData) : nullptr;
   dest->_descIdStates = _descIdStates;
-  if (_shaders) {
+  if (flags & COPYFLAGS_NO_BRANCHES) {
+    // The shaders are a branch: they stay as they are.
+  } else if (_shaders) {
     if (!dest->_shaders) dest->_shaders = std::make_unique<GeListHead>(dest, nullptr, HDIRTYFLAGS_SHADER);
     if (!CopyList(_shaders.get(), dest->_shaders.get(), flags, trans)) return false;
   } else if (dest->_shaders) {
     dest->_shaders->FlushAll();
   }
-  if (_nodeData && dest->_nodeData && !_nodeData->CopyTo(dest->_nodeData, this, dest, flags, trans)) return false;
+  if (!(flags & host_elements::kCopyOwnValuesOnly) && _nodeData && dest->_nodeData &&
+      !_nodeData->CopyTo(dest->_nodeData, this, dest, flags, trans))
+    return false;
   if (!(flags & COPYFLAGS_NO_HIERARCHY)) {
     dest->FreeChildren();
     for (GeListNode* child = _down; child; child = child->GetNext()) {

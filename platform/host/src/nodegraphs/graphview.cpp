@@ -284,6 +284,7 @@ Bool GvNode::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) const {
   // The operator container is in place when the operator's CopyTo runs, which may add to it.
   dest->_opData = _opData;
   if (!BaseList2D::CopyInto(dest, flags, trans)) return false;
+  if (flags & host_elements::kCopyOwnValuesOnly) return true;  // the ports and their connections stay
   for (GvPortIO io : {GV_PORT_INPUT, GV_PORT_OUTPUT}) {
     auto& to = dest->Ports(io);
     to.clear();

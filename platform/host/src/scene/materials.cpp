@@ -60,7 +60,7 @@ void BaseMaterial::SetNodeBased(Bool nodeBased) {
 Bool BaseMaterial::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
   if (!BaseList2D::CopyInto(dest, flags, trans)) return false;
   static_cast<BaseMaterial*>(dest)->_nodeBased = _nodeBased;
-  ElementFactory::CopyNodeSpaces(*this, *static_cast<BaseMaterial*>(dest));
+  if (!(flags & host_elements::kCopyOwnValuesOnly)) ElementFactory::CopyNodeSpaces(*this, *static_cast<BaseMaterial*>(dest));
   return true;
 }
 
@@ -187,6 +187,7 @@ void RenderData::CollectBranches(std::vector<GeListHead*>& out) const {
 Bool RenderData::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
   if (!BaseList2D::CopyInto(dest, flags, trans)) return false;
   auto* d = static_cast<RenderData*>(dest);
+  if (flags & COPYFLAGS_NO_BRANCHES) return true;
   return host_elements::CopyListInto(_videoPosts.get(), d->_videoPosts.get(), flags, trans) &&
          host_elements::CopyListInto(_multipasses.get(), d->_multipasses.get(), flags, trans);
 }

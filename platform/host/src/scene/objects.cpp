@@ -20,6 +20,10 @@
 #include "elements/element_internal.h"
 #include "elements/registry_internal.h"
 
+namespace host_scene {
+void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
+}
+
 namespace host_elements {
 Bool CopyListInto(const GeListHead* from, GeListHead* to, Int32 flags, AliasTrans* trans);
 }
@@ -108,6 +112,9 @@ void BaseObject::InsertTag(BaseTag* tag, BaseTag* pred) {
   const bool moved = tag->_lastObject && tag->_lastObject != this;
   tag->_lastObject = this;
   if (moved) tag->Message(MSG_UPDATE, nullptr);
+  // The document's scene hooks hear of a tag that goes into it.
+  if (BaseDocument* doc = GetDocument())
+    host_scene::SendDocumentInfo(doc, MSG_DOCUMENTINFO_TYPE_TAG_INSERT, tag, Filename());
 }
 
 BaseTag* BaseObject::MakeTag(Int32 type, BaseTag* pred) {

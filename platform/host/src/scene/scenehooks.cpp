@@ -2,6 +2,7 @@
 // "Simulation World" branch holds the document's simulation worlds.
 #include <algorithm>
 
+#include "c4d_basedocument.h"
 #include "c4d_registry.h"
 #include "c4d_particles.h"
 #include "c4d_scenehook.h"
@@ -49,6 +50,19 @@ Bool BaseSceneHook::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) 
       return false;
   return true;
 }
+
+namespace host_scene {
+// Tells every scene hook of the document about it (MSG_DOCUMENTINFO).
+void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file) {
+  if (!doc) return;
+  DocumentInfoData data;
+  data.type = kind;
+  data.doc = doc;
+  data.filename = file;
+  data.bl = element;
+  for (BaseSceneHook* hook = doc->GetFirstSceneHook(); hook; hook = hook->GetNext()) hook->Message(MSG_DOCUMENTINFO, &data);
+}
+}  // namespace host_scene
 
 namespace host_registry {
 
