@@ -124,6 +124,34 @@ TEST_F(XParticlesPicture, ParticlesOfAGroupWithoutObjectStayWithTheirEmitterAndA
       << lines;
 }
 
+// A render renders a copy of the document, whose scene hook holds each group's id at the value it
+// had when the render began: a group whose id is keyed to change during the sequence still
+// gathers its emitter's particles on the last frame.
+TEST_F(XParticlesPicture, AGroupKeepsItsIdThroughARenderOfACopy) {
+  json document = testsupport::CameraAndLightDocument("xparticles");
+  document.update({{"name", "group_id_kept"}, {"fps", 1}, {"frame", 0}, {"maxFrame", 90}});
+  document["materials"] = json::array(
+      {{{"type", kParticleMaterial}, {"name", "Blue particles"}, {"parameters", {{"1000", {0.05, 0.1, 0.9}}}}}});
+  document["objects"].push_back(Emitter("Grouped", 0, {{"1003", {0.9, 0.05, 0.05}}, {"1006", 1}}));
+  document["objects"].push_back(
+      {{"type", kGroup},
+       {"name", "Group"},
+       {"parameters", {{"34020", 1}}},
+       {"tracks", json::array({{{"id", {34020}}, {"keys", {{{"frame", 0}, {"value", 1}}, {{"frame", 1}, {"value", 2}}}}}})},
+       {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Blue particles"}}})}});
+  const std::filesystem::path file = folder_.path / "group_id_kept.json";
+  std::ofstream(file) << document.dump(2);
+  const auto run = testsupport::RenderScript(file.string(), folder_.path / "kept.png", {"-frame", "0", "1"});
+  const std::string lines = Joined(run.lines);
+  ASSERT_EQ(run.status, 0) << lines;
+  const testsupport::Picture last = testsupport::LoadPicture(folder_.path / "kept_0001.png");
+  ASSERT_TRUE(last) << lines;
+  const Pixels count = Count(last);
+  EXPECT_GT(count.blue, 40) << "a second in, the group's particles wear its material\n" << lines;
+  EXPECT_EQ(count.red, 0) << "none is left with the emitter";
+  EXPECT_EQ(lines.find("has no group object"), std::string::npos) << lines;
+}
+
 // The simulation's grid is a cube 128 units wide round its place, its smoke a ball in it 100
 // units across: the red wall behind shows dark through the ball, and as it is round the
 // cube's corners beside it.

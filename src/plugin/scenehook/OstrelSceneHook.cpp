@@ -71,7 +71,6 @@ enum : Int32 {
   kReferencedMaterialAltId = 201,
   kScatterEffectorsId = 2009,
   kRequestShaderNetworkRefresh = 1072,
-  kRenderCopyFlag = 2,
 };
 
 // Renderer shader types whose AOVs a material brings along.
@@ -212,7 +211,7 @@ void OstrelSceneHook::AnswerRequest(BaseContainer& request) {
 
 void OstrelSceneHook::OnRenderNotification(const RenderNotificationData& notification) {
   BaseDocument* doc = notification.doc;
-  if (!(notification.flags & kRenderCopyFlag) || !doc || doc == GetActiveDocument()) return;
+  if (!(notification.flags & RENDERNOTIFICATION_FLAG_DOCUMENTCOPY) || !doc || doc == GetActiveDocument()) return;
   ObjectArray groups;
   CollectObjectsOfType(groups, kXpGroupId, true, doc);
   for (BaseObject* group : groups) {

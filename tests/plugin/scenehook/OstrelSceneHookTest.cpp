@@ -335,7 +335,7 @@ TEST_F(SceneHookTest, RendersOfDocumentCopiesForceTheEmitterValueWhileTheyRun) {
   notification.flags = 1;  // not a render of a copy
   copyHook->Message(MSG_MULTI_RENDERNOTIFICATION, &notification);
   EXPECT_EQ(group->GetDataInstance()->GetInt32(12312344, -1), -1);
-  notification.flags = 2;
+  notification.flags = RENDERNOTIFICATION_FLAG_DOCUMENTCOPY;
   copyHook->Message(MSG_MULTI_RENDERNOTIFICATION, &notification);
   EXPECT_EQ(group->GetDataInstance()->GetInt32(12312344, -1), 7);
   EXPECT_EQ(preset->GetDataInstance()->GetInt32(12312344, -1), 3);

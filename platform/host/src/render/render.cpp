@@ -183,7 +183,10 @@ RENDERRESULT RenderDocumentWithNetData(BaseDocument* doc, const BaseContainer& s
   call.base.render = &render;
   call.base.renderFlags = renderFlags;
   call.base.netData = netData;
-  host_render::SendRenderNotification(renderDoc, &render, true, renderFlags);
+  // The notification says whether the document rendered is a copy of the user's: this render's
+  // own, or a Team Render client's of the job's document.
+  const Int32 notificationFlags = copy.doc || netData ? RENDERNOTIFICATION_FLAG_DOCUMENTCOPY : 0;
+  host_render::SendRenderNotification(renderDoc, &render, true, notificationFlags);
   call.Send(VIDEOPOSTCALL_FRAMESEQUENCE, true);
   for (Int32 frame = first; frame <= last && call.result == RENDERRESULT_OK; frame += step) {
     if (thread && thread->TestBreak()) {
@@ -207,7 +210,7 @@ RENDERRESULT RenderDocumentWithNetData(BaseDocument* doc, const BaseContainer& s
     if (progress) progress(1.0, frame, privateData);
   }
   call.Send(VIDEOPOSTCALL_FRAMESEQUENCE, false);
-  host_render::SendRenderNotification(renderDoc, nullptr, false, renderFlags);
+  host_render::SendRenderNotification(renderDoc, nullptr, false, notificationFlags);
   return call.result;
 }
 
