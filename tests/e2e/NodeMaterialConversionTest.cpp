@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,63 @@ void ExpectTheRoundTripRendersAlike(const std::string& example) {
     EXPECT_NEAR(centres[i].g, centres[0].g, 1) << kSteps[i].what;
     EXPECT_NEAR(centres[i].b, centres[0].b, 1) << kSteps[i].what;
   }
+}
+
+// The saved document's materials in their order, each as "name: kind" (host, network or node).
+std::vector<std::string> SavedMaterials(const fs::path& saved) {
+  std::ifstream in(saved);
+  const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+  std::vector<std::string> materials;
+  if (!document.is_object() || !document.contains("materials")) return materials;
+  constexpr int kNetworkMaterial = 1033991;
+  for (const nlohmann::json& material : document["materials"]) {
+    const char* kind = material.contains("nodeGraphs")        ? "node"
+                       : material.value("type", nlohmann::json()) == kNetworkMaterial ? "network"
+                                                                                       : "host";
+    materials.push_back(material.value("name", std::string()) + ": " + kind);
+  }
+  return materials;
+}
+
+// The commands that work on the selected materials, after a click on "Red" in the material
+// manager (an answers step): each converts or copies the selection, and the cube still looks
+// as it did.
+TEST(NodeMaterialConversion, TheSelectedMaterialCommandsConvertOrCopyTheSelection) {
+  const fs::path select = testsupport::TempPath("select_red.json");
+  std::ofstream(select) << R"({ "steps": [ { "select": "Red" } ] })";
+  const std::string selectRed = select.string();
+  const struct {
+    const char* what;
+    std::vector<std::string> commands;
+    std::vector<std::string> materials;
+  } cases[] = {
+      {"host material converted in place", {"-answers", selectRed, "-command", "1035713"}, {"Red: network"}},
+      {"host material copied and converted", {"-answers", selectRed, "-command", "1035712"}, {"Red: host", "Red: network"}},
+      {"network material converted in place",
+       {"-command", "1058953", "-answers", selectRed, "-command", "1058942"},
+       {"Red: node"}},
+      {"network material copied and converted",
+       {"-command", "1058953", "-answers", selectRed, "-command", "1058943"},
+       {"Red: network", "Red: node"}},
+      {"unselected, nothing changes", {"-command", "1035713", "-command", "1058942"}, {"Red: host"}},
+  };
+  for (const auto& c : cases) {
+    const fs::path image = testsupport::TempPath("selected.png"), saved = testsupport::TempPath("selected.json");
+    std::vector<std::string> args{"-plugins", TAMRIK_PLUGINS_DIR, "-render", kExamples + "network_material.json"};
+    args.insert(args.end(), c.commands.begin(), c.commands.end());
+    args.insert(args.end(), {"-save", saved.string(), "-oimage", image.string()});
+    const auto run = testsupport::RunHost(args);
+    ASSERT_EQ(run.status, 0) << c.what << "\n" << Joined(run.lines);
+    EXPECT_EQ(SavedMaterials(saved), c.materials) << c.what;
+    std::unique_ptr<BaseBitmap, BitmapDeleter> picture(BaseBitmap::Alloc());
+    ASSERT_EQ(picture->InitFromFile(Filename(String(image.string()))), IMAGERESULT_OK) << c.what;
+    std::uint16_t r = 0, g = 0, b = 0;
+    picture->GetPixel(picture->GetBw() / 2, picture->GetBh() / 2, &r, &g, &b);
+    EXPECT_GT(r, 2 * g) << c.what << ": a red cube in the middle";
+    fs::remove(image);
+    fs::remove(saved);
+  }
+  fs::remove(select);
 }
 
 TEST(NodeMaterialConversion, TheConvertedNetworkMaterialRendersAsBefore) {

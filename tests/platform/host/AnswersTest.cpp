@@ -139,6 +139,9 @@ TEST(AnswersFile, MalformedFilesAreRefusedWithThePlace) {
       {"{\"steps\": [{\"element\": \"Cube\", \"dialog\": \"A\", \"set\": 1, \"value\": 2}]}", "names a \"dialog\" or a document \"element\", not both"},
       {"{\"steps\": [{\"element\": \"\", \"press\": 1}]}", "steps[0].element: takes an element's name"},
       {"{\"steps\": [{\"messageBox\": \"maybe\"}]}", "not \"maybe\""},
+      {R"({"steps": [{"select": ""}]})", "steps[0].select: takes an element's name"},
+      {R"({"steps": [{"select": 3}]})", "steps[0].select: takes a text"},
+      {R"({"steps": [{"select": "Blue", "dialog": "A"}]})", "steps[0]: a select step names no \"dialog\""},
       {"{\"steps\": [{\"dialog\": \"A\", \"messageBox\": \"ok\"}]}", "names no dialog: it answers"},
       {R"({"steps": [{"attributes": {"element": "C", "parameter": 5}, "dialog": "A", "press": 1}]})",
        "names a \"dialog\" or \"attributes\", not both"},
@@ -440,6 +443,21 @@ TEST_F(AnswersPlay, ASetOnAnElementEditsTheParameterItsAttributesShow) {
   const std::vector<UndoStep>& steps = GetActiveDocument()->GetUndoSteps();
   ASSERT_FALSE(steps.empty());
   ASSERT_EQ(steps.back().entries.size(), 1u) << "one undo step of the material";
+}
+
+// A select step is the user's click on the element in its manager: it is then the only one of
+// its kind selected, which the commands that work on the selection see.
+TEST_F(AnswersPlay, ASelectStepSelectsTheElementAsItsManagerDoes) {
+  BaseDocument* doc = GetActiveDocument();
+  doc->SetActiveMaterial(red);
+  EXPECT_EQ(Play(R"({"select": "Blue"}, {"select": "Sphere"})"), "");
+  AtomArray materials;
+  doc->GetActiveMaterials(materials);
+  ASSERT_EQ(materials.GetCount(), 1);
+  EXPECT_EQ(static_cast<BaseList2D*>(materials.GetIndex(0))->GetName().GetUtf8(), "Blue");
+  EXPECT_EQ(doc->GetActiveObject(), sphere) << "found below its parent";
+  EXPECT_NE(Play(R"({"select": "Cone"})").find("steps[0]: the document has no object, tag, material, graph node or video post named \"Cone\""),
+            std::string::npos);
 }
 
 TEST_F(AnswersPlay, StepsThatCannotBeTakenFailTheRunAndStopIt) {

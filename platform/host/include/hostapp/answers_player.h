@@ -63,6 +63,7 @@ class AnswersPlayer : public HostUser {
   std::vector<BaseList2D*> ReachElements(const std::string& name, const AnswerStep& step);
   void PressElementButton(const AnswerStep& step);
   void SetElementValue(const AnswerStep& step);
+  void SelectElement(const AnswerStep& step);
   // Mouse onto: the gadget's drag, let go on a link field of the element's attributes.
   void DragOntoAttributes(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName);
   // Mouse onto a window: the gadget's drag, let go over a user area of another open window.

@@ -52,6 +52,7 @@ struct AnswerStep {
     Layout,    // switches an attributes row's custom GUI to its compact or expanded layout
     PluginMessage,     // sends a plug-in message to every plug-in, as GePluginMessage does
     SceneHookMessage,  // sends the active document's scene hook a message with a container
+    Select,    // selects a document element as a click in its manager does (the only one of its kind)
   };
   Action action = Action::Press;
   std::string where;  // "steps[2]", for messages

@@ -548,6 +548,7 @@ void AnswersPlayer::Take(const AnswerStep& step) {
     case Action::PopupMenu: return Fail(step, "no popup menu is waiting for an answer");
     case Action::PressElementButton: return PressElementButton(step);
     case Action::SetElementValue: return SetElementValue(step);
+    case Action::Select: return SelectElement(step);
     case Action::WaitClosed:
     case Action::WaitShown: return Wait(step);
     case Action::WaitColour: return WaitColour(step);
@@ -776,6 +777,27 @@ void AnswersPlayer::SetElementValue(const AnswerStep& step) {
     return;
   }
   Fail(step, "the attributes of " + Quoted(step.element) + " show no parameter " + std::to_string(step.gadget));
+}
+
+// As a click on the element in its manager: the object, tag or material manager makes it the
+// only selected one of its kind, for the commands that work on the selection.
+void AnswersPlayer::SelectElement(const AnswerStep& step) {
+  const std::vector<BaseList2D*> elements = ReachElements(step.element, step);
+  if (elements.empty()) return;
+  BaseDocument* doc = GetActiveDocument();
+  for (BaseList2D* element : elements) {
+    if (auto* material = dynamic_cast<BaseMaterial*>(element))
+      doc->SetActiveMaterial(material, SELECTION_NEW);
+    else if (auto* tag = dynamic_cast<BaseTag*>(element))
+      doc->SetActiveTag(tag, SELECTION_NEW);
+    else if (auto* object = dynamic_cast<BaseObject*>(element))
+      doc->SetActiveObject(object, SELECTION_NEW);
+    else
+      continue;
+    EventAdd();
+    return;
+  }
+  Fail(step, Quoted(step.element) + " is no object, tag or material: no manager selects it");
 }
 
 namespace {

@@ -31,7 +31,7 @@ const std::set<std::string>& StepKeys() {
                                              "drop",   "element", "messageBox", "popupMenu", "fileRequest",
                                              "popup",  "mouse",   "hover",      "key",       "read",
                                              "attributes", "pluginMessage", "data", "sceneHook", "message",
-                                             "container", "layout", "preferences"};
+                                             "container", "layout", "preferences", "select"};
   return keys;
 }
 
@@ -45,6 +45,7 @@ const std::vector<std::pair<const char*, hostapp::AnswerStep::Action>>& ActionKe
       {"mouse", Action::Mouse},  {"hover", Action::Hover},          {"key", Action::Key},
       {"read", Action::Read},    {"pluginMessage", Action::PluginMessage},
       {"sceneHook", Action::SceneHookMessage}, {"layout", Action::Layout},
+      {"select", Action::Select},
   };
   return keys;
 }
@@ -164,7 +165,7 @@ const char* ReadAction(const json& step, const std::string& where, hostapp::Answ
   if (!actionKey)
     Fail(where,
          "has no action (set, press, menu, popup, close, tree, drop, wait, mouse, hover, key, read, layout, messageBox, "
-         "popupMenu, fileRequest, pluginMessage or sceneHook)");
+         "popupMenu, fileRequest, pluginMessage, sceneHook or select)");
   const std::string action = actionKey;
   // Keys that belong to one action only.
   const std::vector<std::pair<const char*, const char*>> owned = {
@@ -241,6 +242,18 @@ bool ReadMessageStep(const json& step, const std::string& where, hostapp::Answer
   const json container = step.value("container", json::object());
   if (!container.is_object()) Fail(where + ".container", "takes an object of id → value, as a document's parameters");
   out.container = container.dump();
+  return true;
+}
+
+// {"select": name}: the document's element of that name, selected as a click in its manager
+// (objects, tags, materials) selects it; false for any other step.
+bool ReadSelectStep(const json& step, const std::string& where, hostapp::AnswerStep& out) {
+  if (out.action != hostapp::AnswerStep::Action::Select) return false;
+  for (const char* other : {"dialog", "attributes"})
+    if (step.contains(other))
+      Fail(where, std::string("a select step names no \"") + other + "\": it clicks the element in its manager");
+  out.element = ReadText(step.at("select"), where, "select");
+  if (out.element.empty()) Fail(where + ".select", "takes an element's name");
   return true;
 }
 
@@ -368,6 +381,7 @@ void ReadActionArgument(const json& step, const std::string& where, const char* 
       break;
     case Action::PluginMessage:     // read by ReadMessageStep
     case Action::SceneHookMessage:
+    case Action::Select:            // read by ReadSelectStep
     case Action::WaitShown:  // read with WaitClosed's key
     case Action::WaitColour:
     case Action::Mouse:      // read by ReadInputStep
@@ -396,7 +410,8 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
     ReadActionArgument(step, where, actionKey, out);
     return out;
   }
-  if (ReadElementStep(step, where, out) || ReadMessageStep(step, where, out)) return out;
+  if (ReadElementStep(step, where, out) || ReadMessageStep(step, where, out) || ReadSelectStep(step, where, out))
+    return out;
   using Action = hostapp::AnswerStep::Action;
   if (out.action == Action::MessageBox || out.action == Action::PopupMenu || out.action == Action::FileRequest) {
     if (step.contains("dialog") || step.contains("attributes"))
