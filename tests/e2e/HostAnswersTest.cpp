@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "support/OrangeTextureCube.h"
 #include "support/OutsideReaders.h"
 #include "support/RenderScript.h"
 
@@ -164,25 +165,7 @@ TEST(HostAnswers, TheNodeEditorWritesTheSelectedNodeAsATexture) {
 // shows the texture, not the missing-texture colour.
 TEST(HostAnswers, TheTxManagerSwitchesATextureToTheTxFileItWrote) {
   const RunFolder folder("answers_tx");
-  {
-    // An 8-bit orange texture.
-    auto out = OIIO::ImageOutput::create("png");
-    ASSERT_TRUE(out);
-    const OIIO::ImageSpec spec(8, 8, 3, OIIO::TypeDesc::UINT8);
-    ASSERT_TRUE(out->open((folder.path / "quad.png").string(), spec));
-    std::vector<unsigned char> orange(8 * 8 * 3);
-    for (size_t i = 0; i < orange.size(); i += 3) orange[i] = 230, orange[i + 1] = 120, orange[i + 2] = 30;
-    ASSERT_TRUE(out->write_image(OIIO::TypeDesc::UINT8, orange.data()));
-    out->close();
-  }
-  json document = ReadJson(kExamples + "cube.json");
-  for (json& material : document["materials"])
-    if (material["name"] == "Red") {
-      material["parameters"]["8000"] = {{"link", "Quad"}};
-      material["parameters"]["2102"] = 1.0;
-      material["shaders"] = json::array({{{"type", "bitmap"}, {"name", "Quad"}, {"parameters", {{"1000", {{"file", "quad.png"}}}}}}});
-    }
-  std::ofstream(folder.path / "quad.json") << document.dump(2);
+  testsupport::WriteOrangeTextureCube(folder.path);
   std::ofstream(folder.path / "answers.json") << R"({"steps": [
       {"dialog": "Tx Manager", "set": 1027, "value": true},
       {"dialog": "Tx Manager", "press": 1007},

@@ -35,6 +35,7 @@ struct AnswerStep {
     Close,        // the window's close box
     TreeClick,    // clicks a row of a tree view
     TreeRename,   // double-clicks a row of a tree view and confirms a new name
+    TreeMenu,     // right-clicks a row of a tree view and chooses an entry of its context menu
     Drop,         // drags an element of the document onto a link box or an in/exclude list
     WaitClosed,   // waits, as events arrive, until the dialog has closed
     WaitShown,    // waits, as events arrive, until a gadget of the dialog shows (work on a thread has ended)
@@ -62,13 +63,13 @@ struct AnswerStep {
   Int32 dialogId = 0;
   Int32 gadget = 0;             // the gadget, menu entry, tree view or description button; WaitShown: the gadget
   AnswerValue value;            // Set
-  std::string row;              // TreeClick, TreeRename: the row's name
+  std::string row;              // TreeClick, TreeRename, TreeMenu: the row's name
   std::string name;             // TreeRename: the new name
   std::string element;          // Drop, PressElementButton, SetElementValue, Mouse onto: the document element's name
   std::string parameters;       // SetElementValue: {"id": value} in the document's JSON form (JSON text)
   Int32 button = 0;             // MessageBox: GEMB_R_...
-  Int32 entryId = 0;            // PopupMenu: the entry by its id, or (0) by its text
-  std::string entryText;        // PopupMenu, Menu: the entry's text (Menu: after the titles of its sub-menus, " > " between)
+  Int32 entryId = 0;            // PopupMenu, TreeMenu: the entry by its id, or (0) by its text
+  std::string entryText;        // PopupMenu, Menu, TreeMenu: the entry's text (Menu: after the titles of its sub-menus, " > " between)
   std::optional<std::string> file;  // FileRequest: the file; nothing: cancelled
   Int32 timeoutMilliseconds = 60000;  // WaitClosed, WaitShown
   std::optional<std::string> shownText;  // WaitShown: until the gadget also shows this text

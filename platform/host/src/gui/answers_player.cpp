@@ -315,6 +315,28 @@ std::string TakeTreeStep(const AnswerStep& step, const FoundGadget& found, const
     hosttest::ClickTreeRow(*tree, line, SELECTION_NEW);
     return "";
   }
+  if (step.action == AnswerStep::Action::TreeMenu) {
+    // A right click on the row shows its context menu; the entry is then chosen from it
+    // (closing the menu chooses nothing).
+    const BaseContainer menu = hosttest::OpenTreeContextMenu(*tree, line, 0, 0);
+    std::vector<std::pair<Int32, std::string>> entries;
+    CollectPopupEntries(menu, entries);
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const std::pair<Int32, std::string>& e) {
+      return step.entryId ? e.first == step.entryId : e.second == step.entryText;
+    });
+    const std::string named = step.entryId ? std::to_string(step.entryId) : Quoted(step.entryText);
+    if (entry == entries.end()) {
+      std::string shown;
+      for (const auto& [id, text] : entries) shown += (shown.empty() ? "" : ", ") + std::to_string(id) + " " + Quoted(text);
+      return "the context menu of the row " + Quoted(step.row) + " has no entry " + named + " (entries: " +
+             (shown.empty() ? "none" : shown) + ")";
+    }
+    const GeData* text = menu.GetDataPointer(entry->first);
+    if (text && text->GetType() == DA_STRING && text->GetString().GetUtf8().find("&d&") != std::string::npos)
+      return "the entry " + named + " of the context menu of the row " + Quoted(step.row) + " is disabled";
+    hosttest::OpenTreeContextMenu(*tree, line, 0, entry->first);
+    return "";
+  }
   hosttest::DoubleClickTreeRow(*tree, line);
   if (!hosttest::TreeNameEditorRow(*tree)) return "the row " + Quoted(step.row) + " cannot be renamed";
   hosttest::ConfirmTreeName(*tree, String(step.name));
@@ -699,7 +721,8 @@ void AnswersPlayer::TakeGadgetStep(const AnswerStep& step, GeDialog& dialog, con
       hosttest::PressButton(*found->owner, step.gadget);
       return;
     case Action::TreeClick:
-    case Action::TreeRename: problem = TakeTreeStep(step, *found, gadgetName); break;
+    case Action::TreeRename:
+    case Action::TreeMenu: problem = TakeTreeStep(step, *found, gadgetName); break;
     case Action::Set: problem = TakeSetStep(step, *found, gadgetName); break;
     case Action::Drop: problem = TakeDropStep(step, *found, gadgetName); break;
     case Action::OpenPopup: problem = TakePopupStep(*found, step.gadget, gadgetName); break;

@@ -31,7 +31,7 @@ const std::set<std::string>& StepKeys() {
                                              "drop",   "element", "messageBox", "popupMenu", "fileRequest",
                                              "popup",  "mouse",   "hover",      "key",       "read",
                                              "attributes", "pluginMessage", "data", "sceneHook", "message",
-                                             "container", "layout", "preferences", "select"};
+                                             "container", "layout", "preferences", "select", "contextMenu"};
   return keys;
 }
 
@@ -170,7 +170,8 @@ const char* ReadAction(const json& step, const std::string& where, hostapp::Answ
   // Keys that belong to one action only.
   const std::vector<std::pair<const char*, const char*>> owned = {
       {"value", "set"},    {"row", "tree"},           {"click", "tree"},         {"rename", "tree"},
-      {"timeout", "wait"}, {"data", "pluginMessage"}, {"message", "sceneHook"}, {"container", "sceneHook"}};
+      {"timeout", "wait"}, {"data", "pluginMessage"}, {"message", "sceneHook"}, {"container", "sceneHook"},
+      {"contextMenu", "tree"}};
   for (const auto& [key, owner] : owned)
     if (step.contains(key) && action != owner && !(key == std::string("row") && action == "drop"))
       Fail(where, std::string("\"") + key + "\" belongs to a \"" + owner + "\" step");
@@ -257,17 +258,31 @@ bool ReadSelectStep(const json& step, const std::string& where, hostapp::AnswerS
   return true;
 }
 
-// A tree step: the row it clicks or renames.
+// A tree step: the row it clicks, renames or opens the context menu of.
 void ReadTreeStep(const json& step, const std::string& where, const json& argument, hostapp::AnswerStep& out) {
   out.gadget = ReadId(argument, where, "tree");
   if (!step.contains("row")) Fail(where, "a tree step names a \"row\"");
   out.row = ReadText(step.at("row"), where, "row");
-  const bool click = step.contains("click"), rename = step.contains("rename");
-  if (click == rename) Fail(where, "a tree step either clicks (\"click\": true) or renames (\"rename\": name)");
+  const bool click = step.contains("click"), rename = step.contains("rename"), menu = step.contains("contextMenu");
+  if (int(click) + int(rename) + int(menu) != 1)
+    Fail(where, "a tree step either clicks (\"click\": true), renames (\"rename\": name) or chooses from the row's "
+                "context menu (\"contextMenu\": an entry's text or id)");
   if (click && step.at("click") != json(true)) Fail(where + ".click", "takes true");
   if (rename) {
     out.action = hostapp::AnswerStep::Action::TreeRename;
     out.name = ReadText(step.at("rename"), where, "rename");
+  }
+  if (menu) {
+    out.action = hostapp::AnswerStep::Action::TreeMenu;
+    const json& entry = step.at("contextMenu");
+    if (entry.is_string() && !entry.get<std::string>().empty()) {
+      out.entryText = entry.get<std::string>();
+    } else if (entry.is_number_integer()) {
+      out.entryId = ReadId(entry, where, "contextMenu", "an entry's id");
+      if (out.entryId <= 0) Fail(where + ".contextMenu", "takes an entry's id above 0");
+    } else {
+      Fail(where + ".contextMenu", "takes an entry's text or id");
+    }
   }
 }
 
@@ -355,7 +370,8 @@ void ReadActionArgument(const json& step, const std::string& where, const char* 
       if (argument != json(true)) Fail(where + ".close", "takes true");
       break;
     case Action::TreeClick:
-    case Action::TreeRename: ReadTreeStep(step, where, argument, out); break;
+    case Action::TreeRename:
+    case Action::TreeMenu: ReadTreeStep(step, where, argument, out); break;
     case Action::WaitClosed: ReadWaitStep(step, where, argument, out); break;
     case Action::Layout:
       // As the user clicks the layout switch the attribute manager shows beside the GUI.

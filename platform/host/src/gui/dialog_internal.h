@@ -2,6 +2,7 @@
 // core messages to open dialogs.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "c4d_gedialog.h"
@@ -29,5 +30,9 @@ void ForgetDescriptionFilter(const BaseCustomGui* gui);
 // The id the window with the keyboard focus was opened with (the open window opened last);
 // 0 when no window is open.
 Int32 FocusedWindowId();
+// With TAMRIK_HOST_DIALOG_LOG naming a file, each dialog that opens adds a line to it (the id
+// it was opened with, its title, its class), so that a whole test run can tell which windows
+// its users reached; nothing otherwise (dialog_log.cpp).
+void LogDialogOpened(const GeDialog& dialog, Int32 pluginId, const std::string& title);
 
 }  // namespace host_gui

@@ -235,6 +235,7 @@ Bool GeDialog::Open(DLG_TYPE type, Int32 pluginid, Int32 xpos, Int32 ypos, Int32
   state_->open = true;
   SetOpen(this, true);
   InitValues();
+  host_gui::LogDialogOpened(*this, pluginid, state_->title);
   if (type != DLG_TYPE::MODAL && type != DLG_TYPE::MODAL_RESIZEABLE) return true;
 
   std::function<void(GeDialog&)> session;

@@ -4,5 +4,6 @@
 
 #include "c4d_types.h"
 
-// The first keyboard shortcut of the command ("Ctrl+Shift+H"); empty without one.
+// The first keyboard shortcut of the command ("Ctrl+Shift+H", "Alt+W, 1" for a key pressed
+// after a first one, "Ctrl+Tab"); empty without one.
 std::string KeyboardShortcutText(Int32 command);

@@ -1,0 +1,139 @@
+// The plug-in's small dialogs as its users reach them through the `host` program: the colour
+// space chooser from the texture manager's context menu, and the information window of the
+// node editor's help. The answers work them as a user would; the saved document and the
+// console show what they did.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "support/OrangeTextureCube.h"
+#include "support/RenderScript.h"
+
+namespace small_dialogs_answers_test {  // this file's helpers and tests, apart from its neighbours'
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+using testsupport::Joined;
+using testsupport::RunFolder;
+
+const std::string kExamples = std::string(TAMRIK_SOURCE_DIR) + "/examples/";
+
+bool Has(const std::vector<std::string>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+json ReadJson(const fs::path& file) {
+  std::ifstream in(file);
+  return json::parse(in, nullptr, false);
+}
+
+// `host -load DOC -command ID -answers STEPS -save after.json` in the folder.
+testsupport::ProgramRun RunCommand(const fs::path& folder, const fs::path& document, const char* command,
+                                   const std::string& steps) {
+  std::ofstream(folder / "answers.json") << R"({"steps": [)" << steps << "]}";
+  return testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", document.string(), "-command", command, "-answers",
+                               (folder / "answers.json").string(), "-save", (folder / "after.json").string()},
+                              folder.string());
+}
+
+// The bitmap's colour profile as saved (2017: 0 embedded, the default, 1 linear, 2 sRGB); -1
+// without the bitmap.
+int SavedProfile(const fs::path& saved) {
+  const json document = ReadJson(saved);
+  for (const json& material : document["materials"])
+    for (const json& shader : material.value("shaders", json::array()))
+      if (shader.value("name", "") == "Quad") return shader["parameters"].value("2017", 0);
+  return -1;
+}
+
+std::array<std::uint16_t, 3> Centre(const fs::path& picture) {
+  std::array<std::uint16_t, 3> rgb{};
+  BaseBitmap* image = BaseBitmap::Alloc();
+  if (image->InitFromFile(Filename(String(picture.string()))) == IMAGERESULT_OK)
+    image->GetPixel(160, 120, &rgb[0], &rgb[1], &rgb[2]);
+  BaseBitmap::Free(image);
+  return rgb;
+}
+
+TEST(SmallDialogsAnswers, TheTextureManagersContextMenuChoosesATexturesColourSpace) {
+  const RunFolder folder("small_dialogs_colour_space");
+  const fs::path document = testsupport::WriteOrangeTextureCube(folder.path);
+  // The texture's row (the manager shows one), its context menu, the chooser it opens.
+  const std::string open = R"({"dialog": "Tx Manager", "tree": 1009, "row": "", "click": true},
+      {"dialog": "Tx Manager", "tree": 1009, "row": "", "contextMenu": "Replace Color Space..."},
+      {"dialog": "Select color space", "read": 202}, )";
+  std::array<std::uint16_t, 3> centre[2];
+  const struct {
+    const char* answer;
+    int profile;
+  } cases[] = {{R"({"dialog": "Select color space", "set": 203, "value": 1}, {"dialog": 1055042, "press": 301})", 0},
+               {R"({"dialog": "Select color space", "set": 203, "value": 1}, {"dialog": 1055042, "press": 300})", 1}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].answer);
+    const auto run = RunCommand(folder.path, document, "1034460", open + cases[i].answer);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    EXPECT_TRUE(Has(run.lines, "the gadget 202 of \"Select color space\" (1055042) shows \"C4D Bitmap Color space\""))
+        << Joined(run.lines);
+    EXPECT_EQ(SavedProfile(folder.path / "after.json"), cases[i].profile) << "Cancel keeps the profile, OK takes Linear";
+    const fs::path picture = folder.path / ("after" + std::to_string(i) + ".png");
+    const auto render = testsupport::RenderScript((folder.path / "after.json").string(), picture);
+    ASSERT_EQ(render.status, 0) << Joined(render.lines);
+    centre[i] = Centre(picture);
+  }
+  // Read as linear, the orange's 8-bit values are not decoded from sRGB: a brighter orange.
+  EXPECT_GT(centre[1][0], centre[0][0] + 5) << centre[0][0] << " -> " << centre[1][0];
+  EXPECT_GT(centre[1][1], centre[0][1] + 5) << centre[0][1] << " -> " << centre[1][1];
+  EXPECT_GT(centre[1][0], centre[1][1]);
+}
+
+TEST(SmallDialogsAnswers, TheContextMenuStepNamesWhatTheMenuShows) {
+  const RunFolder folder("small_dialogs_context_menu");
+  const fs::path document = testsupport::WriteOrangeTextureCube(folder.path);
+  const struct {
+    const char* steps;
+    const char* reason;
+  } cases[] = {
+      {R"({"dialog": "Tx Manager", "tree": 1009, "row": "", "contextMenu": "Paint"})",
+       "the context menu of the row \"\" has no entry \"Paint\" (entries: "},
+      // Nothing selected yet: the colour space of the selection cannot be replaced.
+      {R"({"dialog": "Tx Manager", "tree": 1009, "row": "", "contextMenu": "Replace Color Space..."})",
+       "the entry \"Replace Color Space...\" of the context menu of the row \"\" is disabled"},
+      {R"({"dialog": "Tx Manager", "tree": 1009, "row": "", "contextMenu": "Open", "click": true})",
+       "a tree step either clicks"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps);
+    const auto run = RunCommand(folder.path, document, "1034460", c.steps);
+    EXPECT_EQ(run.status, 1) << Joined(run.lines);
+    EXPECT_TRUE(Has(run.lines, c.reason)) << Joined(run.lines);
+  }
+}
+
+TEST(SmallDialogsAnswers, TheNodeEditorsHelpListsEachShortcutWithItsSecondKeyUntilOkIsPressed) {
+  const RunFolder folder("small_dialogs_help");
+  const auto run = RunCommand(folder.path, kExamples + "cube.json", "1033989", R"(
+      {"dialog": 1033989, "menu": "Info..."},
+      {"dialog": "Ostrel Node Editor help", "read": 101},
+      {"dialog": 1036154, "press": 102},
+      {"dialog": 1033989, "close": true})");
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  // The shortcuts that share their first key read apart by their second.
+  for (const char* line : {"shows \"=== Shortcuts ===\\n\\nAlt+W, 1: Connect to Shader Root\\n", "\\nAlt+W, T: Assign Texture\\n",
+                           "\\nCtrl+Tab: Shader Search\\n", "\\nPage Down: Select the previous node\\n\\n=== Actions ===\\n"})
+    EXPECT_TRUE(Has(run.lines, line)) << line << "\n" << Joined(run.lines);
+}
+
+}  // namespace
+
+}  // namespace small_dialogs_answers_test
