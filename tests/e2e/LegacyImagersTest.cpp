@@ -11,8 +11,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "c4d.h"
+#include "support/OutsideReaders.h"
 #include "support/RenderScript.h"
 
 namespace legacy_imagers_test {  // this file's helpers and tests, apart from its neighbours'
@@ -122,6 +124,50 @@ TEST(LegacyImagers, TheOverlaysRendererTokensAreFilledInAndItsTextStaysInThePict
   bare->GetPixel(w / 2, bare->GetBh() / 2, &r, &g, &b);
   EXPECT_GT(r + g + b, 60);
   fs::remove_all(folder);
+}
+
+// A text-overlay preset of an older version in the user's presets folder becomes an imager
+// preset of the overlay imager at the first start of this version; files that are no such
+// preset are left alone, and once the preferences keep this version the start converts no more.
+TEST(LegacyImagers, AnOldTextOverlayPresetBecomesAnOverlayImagerPresetAtTheFirstStart) {
+  const testsupport::RunFolder folder("legacy_overlay_presets");
+  const fs::path presets = folder.path / "tamrik-host" / "prefs" / "Tamrik" / "presets";
+  fs::create_directories(presets / "text_overlay");
+  std::ofstream(presets / "text_overlay" / "Stamp.preset")
+      << "# Text Overlay Preset\ntext: Frame <frame>\\non <device> in <render_time>\nposition: 3\nmargin: 1 2 3 4\n"
+         "font_size: 30.7\nfont_color: 1 0.5 0\nbackground_opacity: 0.25\nbackground_color: 0 0 1\n";
+  std::ofstream(presets / "text_overlay" / "Notes.preset") << "my notes\ntext: not an overlay\n";
+  std::ofstream(folder.path / "answers.json") << R"({"steps": [{"preferences": 1036062, "read": 1103}]})";
+  // The user also opens the preferences once: from then on the host keeps them.
+  const std::vector<std::string> environment{"TMPDIR=" + folder.path.string()};
+  auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-answers", (folder.path / "answers.json").string()},
+                                  folder.path.string(), environment);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+
+  const fs::path converted = presets / "imager" / "imager_overlay" / "Stamp.usda";
+  ASSERT_TRUE(fs::exists(converted)) << Joined(run.lines);
+  EXPECT_FALSE(fs::exists(presets / "imager" / "imager_overlay" / "Notes.usda"));
+  EXPECT_TRUE(fs::exists(presets / "text_overlay" / "Stamp.preset")) << "the old file stays";
+  const std::string usd = ReadText(converted);
+  for (const char* line : {R"(custom string ostrel:entry = "imager_overlay")",
+                           R"(custom string ostrel:param:text = "Frame <frame>\non <render_device> in <frame_time>")",
+                           R"(custom string ostrel:param:font = "Arial")", "custom int ostrel:param:font_size = 30",
+                           "custom color3f ostrel:param:font_color = (1, 0.5, 0)",
+                           "custom float ostrel:param:background_opacity = 0.25", "custom int ostrel:param:valign = 0",
+                           "custom int ostrel:param:halign = 2", "custom int ostrel:param:margin_bottom = 4"})
+    EXPECT_NE(usd.find(line), std::string::npos) << line << "\n" << usd;
+
+  // The next start finds this version recorded in the kept preferences: nothing is converted.
+  const fs::path kept = folder.path / "Stamp.usda";
+  fs::rename(converted, kept);
+  run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-menus"}, folder.path.string(), environment);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_FALSE(fs::exists(converted));
+
+  // A USD program reads the converted preset.
+  RUN_OUTSIDE_READER(reader, "usd_summary.mjs", {kept.string()});
+  ASSERT_EQ(reader.run.status, 0) << Joined(reader.run.lines);
+  EXPECT_NE(Joined(reader.run.lines).find("\"/Render/Ostrel_overlay\""), std::string::npos) << Joined(reader.run.lines);
 }
 
 }  // namespace

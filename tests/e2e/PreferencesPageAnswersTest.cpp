@@ -46,20 +46,22 @@ bool MenuAtTopLevel(const std::vector<std::string>& lines) {
 
 const char* const kPage = R"("preferences": 1036062)";
 
-TEST(PreferencesPageAnswers, ASwitchSetOnThePageIsKeptAndTakesEffectAtTheNextStart) {
+TEST(PreferencesPageAnswers, WhatIsSetOnThePageIsKeptAndTakesEffectAtTheNextStart) {
   const RunFolder folder("prefs_kept");
-  // Before: the plug-in's menu sits among the plug-ins, and a run that never opens the
-  // preferences leaves no preferences file behind.
+  // Before: the plug-in's menu sits among the plug-ins (no preference read yet), and a run
+  // that never opens the preferences leaves no preferences file behind.
   const auto before = RunWithAnswers(folder.path, "", {"-menus"});
   ASSERT_EQ(before.status, 0) << Joined(before.lines);
   EXPECT_FALSE(MenuAtTopLevel(before.lines)) << Joined(before.lines);
   EXPECT_TRUE(Has(before.lines, "    [Ostrel]")) << Joined(before.lines);
   EXPECT_FALSE(fs::exists(PreferencesFile(folder.path)));
 
-  const auto set = RunWithAnswers(folder.path, std::string("{") + kPage + R"(, "set": 1103, "value": true},
-      {"preferences": "Ostrel", "set": 1200, "value": "auto"}, {)" + kPage + R"(, "read": 1604})");
+  // The page, once shown, holds its defaults (the menu switch 1103 on); the user picks the
+  // manual texture conversion.
+  const auto set = RunWithAnswers(folder.path, std::string("{") + kPage + R"(, "set": 1200, "value": "manual"},
+      {"preferences": "Ostrel", "read": 1604})");
   ASSERT_EQ(set.status, 0) << Joined(set.lines);
-  EXPECT_TRUE(Has(set.lines, "the parameter 1604 of the preferences page 1036062 shows \"Can be overridden by the "
+  EXPECT_TRUE(Has(set.lines, "the parameter 1604 of the preferences page \"Ostrel\" shows \"Can be overridden by the "
                              "OSTREL_DEFAULT_DENOISER environment variable\""))
       << Joined(set.lines);
   ASSERT_TRUE(fs::exists(PreferencesFile(folder.path))) << Joined(set.lines);
@@ -70,7 +72,15 @@ TEST(PreferencesPageAnswers, ASwitchSetOnThePageIsKeptAndTakesEffectAtTheNextSta
   ASSERT_EQ(after.status, 0) << Joined(after.lines);
   EXPECT_TRUE(MenuAtTopLevel(after.lines)) << Joined(after.lines);
   EXPECT_TRUE(Has(after.lines, "the parameter 1103 of the preferences page 1036062 shows \"on\"")) << Joined(after.lines);
-  EXPECT_TRUE(Has(after.lines, "the parameter 1200 of the preferences page 1036062 shows \"auto\"")) << Joined(after.lines);
+  EXPECT_TRUE(Has(after.lines, "the parameter 1200 of the preferences page 1036062 shows \"manual\"")) << Joined(after.lines);
+
+  // The switch turned off puts the menu back among the plug-ins at the next start.
+  const auto off = RunWithAnswers(folder.path, std::string("{") + kPage + R"(, "set": 1103, "value": false})");
+  ASSERT_EQ(off.status, 0) << Joined(off.lines);
+  const auto last = RunWithAnswers(folder.path, "", {"-menus"});
+  ASSERT_EQ(last.status, 0) << Joined(last.lines);
+  EXPECT_FALSE(MenuAtTopLevel(last.lines)) << Joined(last.lines);
+  EXPECT_TRUE(Has(last.lines, "    [Ostrel]")) << Joined(last.lines);
 }
 
 TEST(PreferencesPageAnswers, TheDenoiserOverrideGreysOutItsSwitchAndSaysWhy) {

@@ -31,8 +31,8 @@ void ForgetDescriptionFilter(const BaseCustomGui* gui);
 // 0 when no window is open.
 Int32 FocusedWindowId();
 // With TAMRIK_HOST_DIALOG_LOG naming a file, each dialog that opens adds a line to it (the id
-// it was opened with, its title, its class), so that a whole test run can tell which windows
-// its users reached; nothing otherwise (dialog_log.cpp).
+// it was opened with, its title, its class, the program), so that a whole test run can tell
+// which windows its users reached; nothing otherwise (dialog_log.cpp).
 void LogDialogOpened(const GeDialog& dialog, Int32 pluginId, const std::string& title);
 
 }  // namespace host_gui

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -28,7 +29,8 @@ std::string ClassName(const GeDialog& dialog) {
 void LogDialogOpened(const GeDialog& dialog, Int32 pluginId, const std::string& title) {
   const char* path = std::getenv("TAMRIK_HOST_DIALOG_LOG");
   if (!path || !*path) return;
-  const std::string line = std::to_string(pluginId) + "\t" + title + "\t" + ClassName(dialog) + "\n";
+  const std::string line =
+      std::to_string(pluginId) + "\t" + title + "\t" + ClassName(dialog) + "\t" + program_invocation_short_name + "\n";
   const int file = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (file < 0) return;  // a record the run cannot keep changes nothing the user sees
   [[maybe_unused]] const ssize_t written = ::write(file, line.data(), line.size());
