@@ -3,7 +3,9 @@
 // particles of a group render through the group object, in the colour its particle material
 // gives them; particles of a group that has no object stay with their emitter, which is said.
 // Its fluid simulation object renders its grids: a ball of smoke in front of a red wall. Its
-// trail object draws the paths of an emitter's particles as curves in their colour.
+// trail object draws the paths of an emitter's particles as curves in their colour. Particles
+// wearing its gaseous material are smoke: they darken the wall behind them as their opacity
+// says and show no surface of their own.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -29,6 +31,7 @@ constexpr int kGroup = 1029007;
 constexpr int kParticleMaterial = 1027417;
 constexpr int kFluidSimulation = 1039162;
 constexpr int kTrail = 1027501;
+constexpr int kGaseousMaterial = 1034684;
 
 // An emitter 100 units below the middle, its +z axis turned up, sending 30 particles a
 // second up at 100 units a second from a square 40 units wide.
@@ -252,6 +255,50 @@ TEST_F(XParticlesPicture, TrailsDrawTheParticlesPathsInTheirColourAsWideAsTheTra
   EXPECT_GE(10 * narrow.red, 9 * narrow.covered) << "nearly every pixel they cover is red";
   EXPECT_EQ(narrow.below, 0) << "they rise from the emitter";
   EXPECT_GT(broad.red, 2 * narrow.red) << lines;
+}
+
+// A red wall behind an emitter of large blue particles that wear the gaseous material: the
+// particles are smoke, so no blue shows; the wall darkens behind them, as much as the
+// material's smoke opacity says.
+TEST_F(XParticlesPicture, ParticlesWearingTheGaseousMaterialAreSmokeThatDarkensTheWallBehind) {
+  const auto document = [](double opacity) {
+    json document = testsupport::CameraAndLightDocument("xparticles");
+    document["materials"] = testsupport::RedMaterials();
+    document["materials"].push_back({{"type", kGaseousMaterial}, {"name", "Smoke"}, {"parameters", {{"7010", opacity}}}});
+    document["objects"].push_back(
+        {{"type", "polygon"},
+         {"name", "Wall"},
+         {"points", {{-400, -300, 150}, {400, -300, 150}, {400, 300, 150}, {-400, 300, 150}}},
+         {"polygons", {{3, 2, 1, 0}}},
+         {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}})}});
+    json emitter = Emitter("Puffs", 0, {{"1002", 20.0}, {"1003", {0.05, 0.1, 0.9}}});
+    emitter["tags"] = json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Smoke"}}});
+    document["objects"].push_back(emitter);
+    return document;
+  };
+  // The wall's mean red in the emitter's column, from its height up 100 units, and far beside it.
+  const auto wall = [](const testsupport::Picture& picture, int& column, int& beside) {
+    const double unitsPerPixel = 600.0 / 160.0;
+    column = beside = 0;
+    for (int y = -90; y <= 10; y += 10) {
+      const Int32 row = static_cast<Int32>(60 - y / unitsPerPixel);
+      column += testsupport::PixelAt(picture, 80, row).r;
+      beside += testsupport::PixelAt(picture, static_cast<Int32>(80 + 200 / unitsPerPixel), row).r;
+    }
+  };
+  std::string lines;
+  const testsupport::Picture thick = Render(document(0.9), 30, "smoke", lines);
+  const std::string thickLines = lines;
+  const testsupport::Picture clear = Render(document(0.0), 30, "clear", lines);
+  ASSERT_TRUE(thick && clear);
+  EXPECT_EQ(Count(thick).blue, 0) << "smoke shows no particle surface\n" << thickLines;
+  int column = 0, beside = 0;
+  wall(thick, column, beside);
+  EXPECT_GT(beside, 200) << thickLines;
+  EXPECT_LT(column * 3, beside * 2) << "the smoke darkens the wall behind it\n" << thickLines;
+  wall(clear, column, beside);
+  EXPECT_EQ(Count(clear).blue, 0);
+  EXPECT_GT(column * 10, beside * 9) << "smoke of no opacity lets the wall show\n" << lines;
 }
 
 }  // namespace xparticles_picture_test

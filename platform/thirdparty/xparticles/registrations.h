@@ -1,5 +1,5 @@
 // The particle plug-in's element types: emitter, fluid simulation, trails and
-// their data tag, group, material and video post.
+// their data tag, group, particle and gaseous materials, and video post.
 #pragma once
 
 namespace xparticles {

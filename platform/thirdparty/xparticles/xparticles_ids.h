@@ -9,6 +9,7 @@ enum : Int32 {
   kEmitterId = 1027133,
   kGroupId = 1029007,
   kMaterialId = 1027417,
+  kGaseousMaterialId = 1034684,
   kExplosiaId = 1039162,
   kTrailId = 1027501,
   kTrailTagId = 1033981,
@@ -54,6 +55,19 @@ enum : Int32 {
   kMaterialColor = 1000,
   kMaterialRadiusScale = 1001,
   kMaterialTransparency = 1002,
+};
+
+// The gaseous material's parameters (its description "Mxpgaseous"): how the particles it is
+// on render as smoke and fire, read by the renderers that draw them.
+enum : Int32 {
+  kGaseousSmokeChannel = 7004,
+  kGaseousFireChannel = 7005,
+  kGaseousBlackbody = 7006,
+  kGaseousTemperatureChannel = 7007,
+  kGaseousSmokeOpacity = 7010,
+  kGaseousSmokeBrightness = 7011,
+  kGaseousFireOpacity = 7014,
+  kGaseousFireBrightness = 7015,
 };
 
 // The version the plug-in reports.

@@ -81,6 +81,8 @@ std::shared_ptr<const DensityGrid> MakeDensityGrid(int nx, int ny, int nz, Vec3 
     for (int j = 0; j < ny; ++j)
       for (int i = 0; i < nx; ++i, ++at)
         if (values[at] > 0.0f) accessor.setValue(openvdb::Coord(i, j, k), values[at]);
+  // Nothing to draw; the ray intersector refuses an empty grid, which stopped the render.
+  if (grid->empty()) return nullptr;
   return std::make_shared<const DensityGrid>(grid);
 }
 

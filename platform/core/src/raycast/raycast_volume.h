@@ -17,7 +17,7 @@ std::shared_ptr<const DensityGrid> LoadDensityGrid(const std::string& path, cons
 
 // A density grid of dense voxel values: nx x ny x nz voxels (x fastest, then y, then z)
 // filling the box from `min` to `max` of the volume's own space; null when the counts and
-// the values do not agree or the box is empty.
+// the values do not agree, the box is empty or no voxel holds a value above 0.
 std::shared_ptr<const DensityGrid> MakeDensityGrid(int nx, int ny, int nz, Vec3 min, Vec3 max, const std::vector<float>& values);
 
 // exp(-optical depth) of the volume between origin and origin + direction x t_max

@@ -229,6 +229,8 @@ void GeometryReader::Place(const OtNode* node, const Transform& to_world, int de
     if (rays.visibility & raycast::kCameraRay) ReadFluidCache(node, to_world.middle);
   } else if (OxNodeIs(node, "volume_voxel_field")) {
     if (rays.visibility & raycast::kCameraRay) ReadVoxelField(node, to_world.middle);
+  } else if (IsPointVolume(node)) {
+    if (rays.visibility & raycast::kCameraRay) ReadPointVolume(node, to_world.middle);
   } else {
     const int geometry = GeometryOf(node);
     if (geometry >= 0) scene_.placements.push_back({geometry, to_world.middle, rays.visibility, rays.opaque, to_world.steps});

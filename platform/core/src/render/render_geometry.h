@@ -60,6 +60,9 @@ class GeometryReader {
   void ReadPlane(const OtNode* node, const raycast::Mat4& to_world, Rays rays);
   void ReadVolume(const OtNode* node, const raycast::Mat4& to_world);
   void ReadVoxelField(const OtNode* node, const raycast::Mat4& to_world);
+  // Points whose volume shader and step size make them gas, and their gas (render_point_volume.cpp).
+  bool IsPointVolume(const OtNode* node) const;
+  void ReadPointVolume(const OtNode* node, const raycast::Mat4& to_world);
   // A fluid container's cache frame, found through its simulation's library (render_fluid_cache.cpp).
   void ReadFluidCache(const OtNode* node, const raycast::Mat4& to_world);
 
