@@ -565,6 +565,157 @@ TEST(IprSession, AnAovsNewPixelTypeReachesThePicture) {
   EXPECT_EQ(greyOutside, 0);
 }
 
+// The box around the region's frame, the bright red lines the window draws over the picture;
+// all -1 without one.
+struct Box {
+  Int32 x0 = -1, x1 = -1, y0 = -1, y1 = -1;
+  Int32 Width() const { return x1 - x0; }
+  Int32 CentreX() const { return (x0 + x1) / 2; }
+  Int32 CentreY() const { return (y0 + y1) / 2; }
+};
+bool IsFrameRed(const std::uint16_t* c) { return c[0] >= 150 && c[1] <= 80 && c[2] <= 80; }
+Box RegionFrame(const Picture& p) {
+  Box box;
+  for (Int32 y = 0; y < p.height; ++y)
+    for (Int32 x = 0; x < p.width; ++x) {
+      if (!IsFrameRed(p.At(x, y))) continue;
+      if (box.x0 < 0 || x < box.x0) box.x0 = x;
+      if (x > box.x1) box.x1 = x;
+      if (box.y0 < 0 || y < box.y0) box.y0 = y;
+      if (y > box.y1) box.y1 = y;
+    }
+  return box;
+}
+
+// The render region as the user works it in the window: a Shift-drag draws it and the
+// render is restricted to it (a move of the cube changes the picture only inside it); the
+// View menu fits the view to it, fits the picture to the window and centres the region; the
+// region copied into the render settings, whose region switch the user turns on, restricts the
+// test render that follows.
+TEST(IprSession, TheRenderRegionRestrictsTheRenderAndFramesTheView) {
+  const Session session("ipr_region", R"({ "edits": [
+    { "edit": "window", "steps": [ { "dialog": 1032195, "mouse": 1005, "at": [40, 40], "to": [160, 120], "qualifiers": ["shift"] } ] },
+    { "edit": "move", "object": "Cube", "position": [60, 0, 0] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1039 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1038 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1098 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1020 } ] },
+    { "edit": "parameters", "renderData": "Ostrel", "parameters": { "7004": true } },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "press": 1001 }, { "dialog": 1032195, "menu": 1037 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "press": 1174 } ] }
+  ] })");
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  std::vector<Picture> p;
+  for (int i = 0; i <= 9; ++i) p.push_back(session.Get(i));
+  ASSERT_EQ(p[0].width, 320);
+  ASSERT_GT(RedCount(p[0]), 10000) << "the red cube fills much of the first picture";
+
+  const Box drawn = RegionFrame(p[1]);
+  EXPECT_EQ(RegionFrame(p[0]).x0, -1) << "no region at first";
+  EXPECT_NEAR(drawn.x0, 40, 2);
+  EXPECT_NEAR(drawn.y0, 40, 2);
+  EXPECT_NEAR(drawn.Width(), 120, 6);
+  // Only the region renders the move.
+  int inside = 0, outside = 0;
+  for (Int32 y = 0; y < p[1].height; ++y)
+    for (Int32 x = 0; x < p[1].width; ++x) {
+      if (!p[1].Differs(p[2], x, y)) continue;
+      const bool in = x >= drawn.x0 && x <= drawn.x1 && y >= drawn.y0 && y <= drawn.y1;
+      (in ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 500) << "the cube moved inside the region";
+  EXPECT_EQ(outside, 0) << "and stayed where it was outside";
+
+  const Box fitted = RegionFrame(p[3]);
+  EXPECT_NEAR(fitted.Width(), 0.7 * 320, 12) << "fit to region: the region takes 70 % of the view's width";
+  EXPECT_NEAR(fitted.CentreX(), 160, 4) << "centred";
+  EXPECT_LT(DifferingCount(p[2], p[4]), 100) << "fit to window: the whole picture at 100 % again";
+  const Box centred = RegionFrame(p[5]);
+  EXPECT_NEAR(centred.Width(), drawn.Width(), 2) << "centre region keeps the zoom";
+  EXPECT_NEAR(centred.CentreX(), 160, 4);
+  EXPECT_NEAR(centred.CentreY(), 120, 4);
+
+  // The region's frame stays drawn over the stopped picture: the cube's darker red is counted.
+  const auto cubeRed = [](const Picture& picture, const Box& outside) {
+    int inside = 0, beyond = 0;
+    for (Int32 y = 0; y < picture.height; ++y)
+      for (Int32 x = 0; x < picture.width; ++x) {
+        const std::uint16_t* c = picture.At(x, y);
+        if (c[0] <= c[1] + 10 || IsFrameRed(c)) continue;
+        const bool in = x >= outside.x0 && x <= outside.x1 && y >= outside.y0 && y <= outside.y1;
+        (in ? inside : beyond) += 1;
+      }
+    return std::pair{inside, beyond};
+  };
+  EXPECT_EQ(cubeRed(p[8], centred), std::pair(0, 0)) << "stopped and cleared";
+  const auto [tested, testedOutside] = cubeRed(p[9], centred);
+  EXPECT_GT(tested, 1000) << "the test render draws the cube";
+  EXPECT_EQ(testedOutside, 0) << "only inside the region copied into the render settings";
+}
+
+// Whether a pixel within one of (x, y) differs between the pictures.
+bool DiffersNear(const Picture& a, const Picture& b, Int32 x, Int32 y) {
+  for (Int32 dy = -1; dy <= 1; ++dy)
+    for (Int32 dx = -1; dx <= 1; ++dx) {
+      const Int32 px = x + dx, py = y + dy;
+      if (px >= 0 && py >= 0 && px < a.width && py < a.height && a.Differs(b, px, py)) return true;
+    }
+  return false;
+}
+
+struct GuideCase {
+  const char* name;
+  int enable;                                     // the guide's checkbox
+  std::vector<std::pair<Int32, Int32>> on, off;  // points on its lines and points off them
+};
+
+// The composition guides of the sidebar's Display filter page, each switched on alone with
+// its default settings over the 320 x 240 picture: each draws its lines where its geometry
+// puts them, and nowhere near the points off them.
+TEST(IprSession, EachCompositionGuideDrawsItsLines) {
+  const std::vector<GuideCase> guides = {
+      // 95 %: a 304 x 228 frame from (8, 6).
+      {"safe frame A", 1232, {{8, 120}, {312, 120}, {160, 6}, {160, 234}}, {{160, 120}, {6, 120}}},
+      // 96.5 %: a 308 x 231 frame from (6, 4).
+      {"safe frame B", 1236, {{6, 120}, {314, 120}, {160, 4}, {160, 235}}, {{160, 120}, {8, 120}}},
+      // From the top right corner to the bottom left one.
+      {"diagonal", 1244, {{160, 119}, {240, 59}}, {{80, 60}, {240, 180}}},
+      // The golden split of 320 is 122: from (319, 0) to (198, 239) and from (122, 0) to (0, 239).
+      {"golden slants", 1248, {{258, 120}, {61, 120}}, {{160, 120}, {198, 120}}},
+      // Lines at 122 and 198 across, 91 and 149 down.
+      {"golden sections", 1254, {{122, 30}, {198, 30}, {30, 91}, {30, 149}}, {{160, 120}, {60, 60}}},
+      // Arms of 9 pixels about the centre, ticks of 9 across and 7 down at the edges.
+      {"centre marks", 1267, {{162, 120}, {160, 118}, {4, 120}, {315, 120}, {160, 3}, {160, 236}}, {{160, 60}, {80, 120}}},
+  };
+  std::string edits = R"({ "edits": [ { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1120 },
+    { "dialog": 1032195, "set": 1046, "value": true } ] })";
+  int previous = 0;
+  for (const GuideCase& guide : guides) {
+    edits += R"(, { "edit": "window", "steps": [ )";
+    if (previous) edits += R"({ "dialog": 1032195, "set": )" + std::to_string(previous) + R"(, "value": false }, )";
+    edits += R"({ "dialog": 1032195, "set": )" + std::to_string(guide.enable) + R"(, "value": true } ] })";
+    previous = guide.enable;
+  }
+  // The spiral last, alone.
+  edits += R"(, { "edit": "window", "steps": [ { "dialog": 1032195, "set": 1267, "value": false },
+    { "dialog": 1032195, "set": 1262, "value": true } ] } ] })";
+  const Session session("ipr_guides", edits);
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Picture plain = session.Get(1);
+  ASSERT_EQ(plain.width, 320);
+  EXPECT_EQ(DifferingCount(session.Get(0), plain), 0) << "the display switch alone draws no guide";
+  for (std::size_t i = 0; i < guides.size(); ++i) {
+    const Picture guided = session.Get(static_cast<int>(i) + 2);
+    for (const auto& [x, y] : guides[i].on)
+      EXPECT_TRUE(DiffersNear(plain, guided, x, y)) << guides[i].name << " draws at " << x << ", " << y;
+    for (const auto& [x, y] : guides[i].off)
+      EXPECT_FALSE(DiffersNear(plain, guided, x, y)) << guides[i].name << " draws nothing at " << x << ", " << y;
+  }
+  const Picture spiral = session.Get(static_cast<int>(guides.size()) + 2);
+  EXPECT_GT(DifferingCount(plain, spiral), 400) << "the golden spiral's arcs";
+  EXPECT_TRUE(DiffersNear(plain, spiral, 198, 238)) << "its first arc ends at the golden split of the bottom edge";
+}
+
 struct BadEditsCase {
   const char* name;
   const char* edits;

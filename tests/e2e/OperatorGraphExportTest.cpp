@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,54 @@ TEST(OperatorGraphExport, TheEditorsFileImportFillsTheShownEmptyGraph) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Assign", "Merge", "Move"}));
   EXPECT_EQ(connections, 2u);
+  fs::remove_all(folder);
+}
+
+// A document stored by an older version (data level 1000136) with an operators object: as it
+// opens, its graph nodes upgrade from that level on, and the saved document holds the new
+// values: the include node's target choice names its target, the transform node's legacy
+// "no target" mode clears its target and marks it set up; the look choice of the MaterialX
+// node, an upgrade of an earlier level, is not made.
+TEST(OperatorGraphExport, AnOlderDocumentsGraphNodesUpgradeAsItOpens) {
+  const fs::path folder = testsupport::TempPath("operator_graph_upgrade");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/operator_graph.json");
+  nlohmann::json document = nlohmann::json::parse(in);
+  constexpr int kIncludeGraph = 357208218, kSetTransform = 2078949140, kMaterialx = 447674228;
+  const std::string kKind = "200", kTarget = "269189807", kTargetChoice = "1397250358", kLegacyTargetMode = "733835217",
+                    kTargetObject = "1731757431", kTargetInitialised = "735701228", kLook = "750401777",
+                    kLookChoice = "48998186";
+  document["level"] = 1000136;
+  for (auto& object : document["objects"])
+    if (object["name"] == "Operators")
+      object["graph"] = {
+          {"nodes",
+           {{{"type", 1040805}, {"name", "Include"}, {"parameters", {{kKind, kIncludeGraph}, {kTarget, "b"}}}},
+            {{"type", 1040805},
+             {"name", "Move"},
+             {"parameters", {{kKind, kSetTransform}, {kLegacyTargetMode, 0}, {kTargetObject, {{"link", "Target"}}}}}},
+            {{"type", 1040805}, {"name", "Look"}, {"parameters", {{kKind, kMaterialx}, {kLook, "x"}}}}}},
+          {"connections", nlohmann::json::array()}};
+  const fs::path old = folder / "old.json", saved = folder / "saved.json";
+  std::ofstream(old) << document.dump(2);
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", old.string(), "-save", saved.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::ifstream savedIn(saved);
+  const nlohmann::json after = nlohmann::json::parse(savedIn, nullptr, false);
+  ASSERT_FALSE(after.is_discarded()) << Joined(run.lines);
+  std::map<std::string, nlohmann::json> nodes;
+  for (const auto& object : after["objects"])
+    if (object["name"] == "Operators")
+      for (const auto& node : object["graph"]["nodes"]) nodes[node["name"].get<std::string>()] = node["parameters"];
+  ASSERT_EQ(nodes.size(), 3u) << after.dump(1);
+  constexpr int kDjb2OfB = 177671, kDjb2OfX = 177693;
+  EXPECT_EQ(nodes["Include"].value(kTargetChoice, 0), kDjb2OfB) << nodes["Include"].dump();
+  const nlohmann::json initialised = nodes["Move"].value(kTargetInitialised, nlohmann::json());
+  EXPECT_TRUE(initialised == true || initialised == 1) << nodes["Move"].dump();
+  EXPECT_FALSE(nodes["Move"].contains(kTargetObject) && nodes["Move"][kTargetObject].contains("link"))
+      << nodes["Move"].dump();
+  EXPECT_NE(nodes["Look"].value(kLookChoice, 0), kDjb2OfX) << nodes["Look"].dump();
   fs::remove_all(folder);
 }
 
