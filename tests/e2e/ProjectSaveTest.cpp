@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "c4d.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -60,6 +61,32 @@ std::string NodeFile(const json& document, const std::string& node, const std::s
   return std::string();
 }
 
+// Every file name the document holds ("file" values at any depth).
+void CollectFiles(const json& value, std::vector<std::string>& out) {
+  if (value.is_object()) {
+    for (const auto& [key, member] : value.items()) {
+      if (key == "file" && member.is_string()) out.push_back(member.get<std::string>());
+      else CollectFiles(member, out);
+    }
+  } else if (value.is_array()) {
+    for (const json& member : value) CollectFiles(member, out);
+  }
+}
+
+// The files the document's materials name that its project folder does not hold (a name without a
+// folder is looked for in the project's tex folder, where the host's project save puts it).
+std::vector<std::string> FilesOutside(const json& document, const fs::path& project) {
+  std::vector<std::string> files, outside;
+  CollectFiles(document["materials"], files);
+  for (const std::string& file : files) {
+    const fs::path path(file);
+    const bool held = path.has_parent_path() ? path.lexically_normal().string().rfind(project.string() + "/", 0) == 0
+                                             : fs::exists(project / "tex" / path);
+    if (!file.empty() && !held) outside.push_back(file);
+  }
+  return outside;
+}
+
 }  // namespace
 
 // Two image nodes name files of one name from two folders. The project keeps both: the second
@@ -105,6 +132,8 @@ TEST(ProjectSave, TwoTexturesOfOneNameFromTwoFoldersStayTwoFilesInTheProject) {
   const std::string oak = NodeFile(written, "Wood a", filename), pine = NodeFile(written, "Wood b", filename);
   EXPECT_EQ(fs::path(oak).filename(), "wood.png") << written.dump();
   EXPECT_EQ(fs::path(pine).filename(), "wood_1.png") << "the pine would read the oak's file\n" << written.dump();
+  // The project names its own copies only: moved elsewhere, it keeps its textures.
+  EXPECT_EQ(FilesOutside(written, project), std::vector<std::string>());
 }
 
 // 160 x 120 through a 36 mm lens 500 units away: 100 units span 32 pixels, centre (80, 60).

@@ -317,7 +317,12 @@ void TranslatorUtil::LocalizeAssetFilenames(BaseList2D* node, const char* entryN
     if (!IsParameterShown(param) || param->type != OX_TYPE_STRING) continue;
     if (param->guiKind != PARAM_GUI_FILENAME && param->guiKind != PARAM_GUI_TEXTURE) continue;
     const Filename file = data->GetFilename(param->hostId);
-    data->SetFilename(param->hostId, AssetPathToFilename(file.GetString()));
+    const Filename local = AssetPathToFilename(file.GetString());
+    // An asset reference that resolves to no file stays as it is: an empty name lost it.
+    if (local.IsEmpty()) continue;
+    // Only the name stays, as the host asks: a folder kept here named the original outside the
+    // project saved with its files, which lost the file once the project moved.
+    data->SetFilename(param->hostId, local.GetDirectory().IsEmpty() ? local : local.GetFile());
   }
 }
 
