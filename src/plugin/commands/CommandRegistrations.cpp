@@ -98,8 +98,7 @@ const ElementCommandRow kElementCommands[] = {
     {Routine::Light, {kLightCommandId, PLUGINFLAG_HIDEPLUGINMENU, "light.png"}, Make<OstrelLightCommand>},
 };
 
-void RegisterElementCommands(Routine routine) {
-  RegistrationIcons icons;
+void RegisterElementCommands(Routine routine, RegistrationIcons& icons) {
   for (const ElementCommandRow& command : kElementCommands)
     if (command.routine == routine) RegisterCommandRow(command.row, icons.Get(command.row.iconFile), command.make());
 }
@@ -132,10 +131,14 @@ bool RegisterGeneralCommands() {
   return true;
 }
 
-void RegisterShaderNetworkMaterialCommands() { RegisterElementCommands(Routine::ShaderNetworkMaterial); }
-void RegisterDriverCommand() { RegisterElementCommands(Routine::Driver); }
-void RegisterLightCommand() { RegisterElementCommands(Routine::Light); }
+void RegisterShaderNetworkMaterialCommands() {
+  RegistrationIcons icons;
+  RegisterElementCommands(Routine::ShaderNetworkMaterial, icons);
+}
+void RegisterDriverCommand(RegistrationIcons& icons) { RegisterElementCommands(Routine::Driver, icons); }
+void RegisterLightCommand(RegistrationIcons& icons) { RegisterElementCommands(Routine::Light, icons); }
 bool RegisterMaterialConverterCommands() {
-  RegisterElementCommands(Routine::MaterialConverters);
+  RegistrationIcons icons;
+  RegisterElementCommands(Routine::MaterialConverters, icons);
   return true;
 }

@@ -230,10 +230,10 @@ bool RegisterShaderNetworkMaterial() {
 }
 
 bool RegisterDriver() {
-  RegisterDriverCommand();
+  RegistrationIcons icons;
+  RegisterDriverCommand(icons);
   // The driver's "Setup AOVs" button opens the AOV dialog.
   SetSetupAovsOpener(&OpenSetupAovs);
-  RegistrationIcons icons;
   RegisterObjects(Routine::Driver, icons);
   RegisterBitmapSaverPlugin(kOstrelDummySaverId, String(kDummySaverName), kDummySaverInfo,
                             HandToHost<OstrelDummySaver>(), String(kDummySaverSuffix));
@@ -260,8 +260,10 @@ bool RegisterAovObject() { return RegisterObjectsOf(Routine::AovObject); }
 bool RegisterTPObject() { return RegisterObjectsOf(Routine::TPObject); }
 
 bool RegisterLight() {
-  RegisterLightCommand();
-  return RegisterObjectsOf(Routine::Light);
+  RegistrationIcons icons;
+  RegisterLightCommand(icons);
+  RegisterObjects(Routine::Light, icons);
+  return true;
 }
 
 bool RegisterSkyObject() { return RegisterObjectsOf(Routine::SkyObject); }

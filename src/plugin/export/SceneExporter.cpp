@@ -131,7 +131,7 @@ void SceneExporter::Interrupt() {
 
 void SceneExporter::PostExportMessage(const char* format, ...) {
   // The plug-in's message handler frees the buffer; the host drops a message nobody
-  // receives, so without the handler (its registration refused) the buffer would be lost.
+  // receives, so without the handler (its registration refused) every buffer would leak.
   if (!FindPlugin(kOstrelMessageId, PLUGINTYPE_COREMESSAGE)) return;
   char* buffer = static_cast<char*>(OxMalloc(kMessageBufferSize));
   if (!buffer) return;

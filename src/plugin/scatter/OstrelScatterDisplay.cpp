@@ -435,6 +435,4 @@ void OstrelScatter::DescribeDisplayList(BaseObject* op, ViewportDisplayList* lis
   } else {
     list->filled = false;
   }
-  list->instanced = IsShapeMode(displayMode);
-  list->instanceColors = colorMode == 2;
 }

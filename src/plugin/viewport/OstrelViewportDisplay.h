@@ -98,7 +98,4 @@ struct ViewportDisplayList {
   Int32 displayState = 1;
   Vector32 displayColor{1.0f, 1.0f, 1.0f};
   std::int16_t reservedShort = 0;
-  // The batches are drawn once per instance, in the instances' colours when instanceColors.
-  bool instanced = false;
-  bool instanceColors = false;
 };

@@ -253,8 +253,6 @@ TEST_F(ScatterDisplayTest, DisplayListsOfEveryMode) {
     ViewportDisplayList list;
     Request1096(list, false);
     EXPECT_EQ(list.drawMode, c.drawMode) << c.mode;
-    EXPECT_EQ(list.instanced, c.instanced) << c.mode;
-    EXPECT_TRUE(list.instanceColors) << c.mode;  // colour mode 2
     EXPECT_FALSE(list.filled) << c.mode;
     EXPECT_EQ(list.transform, Matrix()) << c.mode;
     Request1096(list, true);
@@ -264,8 +262,13 @@ TEST_F(ScatterDisplayTest, DisplayListsOfEveryMode) {
     EXPECT_EQ(data.vertexCount, c.vertices) << c.mode;
     EXPECT_EQ(data.indexCount, c.indices) << c.mode;
     EXPECT_EQ(data.instances.size(), c.instances) << c.mode;
+    // The shape modes place the batch at the points.
+    EXPECT_EQ(!data.instances.empty(), c.instanced) << c.mode;
     if (c.mode == 5) {
       EXPECT_NE(data.normals, nullptr);
+      // Each instance in its point's colour (colour mode 2).
+      const ViewportDisplayInstance& first = data.instances[0];
+      EXPECT_NE(Vector32(first.color[0], first.color[1], first.color[2]), Vector32(0, 0, 0));
     }
     if (c.mode == 2) {
       ASSERT_NE(data.colors, nullptr);
@@ -279,7 +282,15 @@ TEST_F(ScatterDisplayTest, DisplayListsOfEveryMode) {
   ViewportDisplayList list;
   Request1096(list, false);
   EXPECT_TRUE(list.filled);
-  EXPECT_FALSE(list.instanceColors);
+  // The shapes' instances then carry no colours of their own.
+  Data()->SetInt32(SCATTER_DISPLAY_MODE, 5);
+  ViewportDisplayList boxes;
+  Request1096(boxes, false);
+  Request1096(boxes, true);
+  ASSERT_EQ(boxes.displayData.size(), 1u);
+  ASSERT_FALSE(boxes.displayData[0]->instances.empty());
+  for (const ViewportDisplayInstance& instance : boxes.displayData[0]->instances)
+    EXPECT_EQ(Vector32(instance.color[0], instance.color[1], instance.color[2]), Vector32(0, 0, 0));
 }
 
 TEST_F(ScatterDisplayTest, ARenderThreadAsksForPointsWhileTheViewDraws) {

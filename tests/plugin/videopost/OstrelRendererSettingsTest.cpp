@@ -19,6 +19,7 @@
 #include "host_testing_registry.h"
 #include "c4d_filerequest.h"
 #include "plugin/commands/CommandRegistrations.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/commands/OstrelDriverCommand.h"
 #include "plugin/textures/OstrelTxManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
@@ -406,7 +407,8 @@ TEST_F(RenderSettingsTest, ButtonsRunTheirCommandsAndSayWhenOneIsMissing) {
 
   // Registered as the plug-in's start registers them, each button runs its command.
   ASSERT_TRUE(RegisterTxManagerCommand());
-  if (!FindPlugin(kDriverCommandId, PLUGINTYPE_COMMAND)) RegisterDriverCommand();
+  RegistrationIcons icons;
+  if (!FindPlugin(kDriverCommandId, PLUGINTYPE_COMMAND)) RegisterDriverCommand(icons);
   const struct {
     Int32 button, command, subId;
   } cases[] = {

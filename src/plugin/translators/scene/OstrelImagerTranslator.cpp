@@ -247,21 +247,19 @@ void ExportSplineArrays(const BaseContainer* settings, Int32 hostId, OtNode* nod
                         Int32 samples, bool withTangents) {
   if (!settings || !node) return;
   const auto* spline = static_cast<const SplineData*>(GetContainerCustomData(*settings, hostId, CUSTOMDATATYPE_SPLINE));
-  uint32_t count = 2;  // the two-point linear curve when there is no curve
-  if (samples >= 1)
-    count = static_cast<uint32_t>(samples) + 1;
-  else if (spline)
-    count = static_cast<uint32_t>(spline->GetKnotCount());
+  // Without a curve, sampled or not, the two-point linear curve.
+  uint32_t count = 2;
+  if (spline) count = samples >= 1 ? static_cast<uint32_t>(samples) + 1 : static_cast<uint32_t>(spline->GetKnotCount());
   OtArray* positions = ArrayOfSize(node, OtString((base + "_position").c_str()), count, OX_TYPE_FLOAT);
   OtArray* values = ArrayOfSize(node, OtString((base + "_value").c_str()), count, OX_TYPE_FLOAT);
   OtArray* interpolations = ArrayOfSize(node, OtString((base + "_interpolation").c_str()), count, OX_TYPE_INT);
   OtArray* tangents =
       withTangents ? ArrayOfSize(node, OtString((base + "_tangent").c_str()), count * 4, OX_TYPE_FLOAT) : nullptr;
 
-  if (samples >= 1) {
+  if (spline && samples >= 1) {
     double x = 0.0;
     for (uint32_t i = 0; i < count; ++i, x += 1.0 / samples) {
-      const double y = spline ? spline->GetPoint(x).y : x;
+      const double y = spline->GetPoint(x).y;
       OxArraySetFlt(positions, i, static_cast<float>(x));
       OxArraySetFlt(values, i, static_cast<float>(y));
       OxArraySetInt(interpolations, i, 2);

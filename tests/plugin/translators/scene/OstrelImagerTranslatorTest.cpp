@@ -343,6 +343,21 @@ TEST_F(OstrelImagerTranslatorTest, PresetRoundTripThroughASceneFile) {
   EXPECT_EQ(RendererMessageCount("WARNING"), 0);
 }
 
+// A channel without curve data is the two-point linear curve, whether or not it is sampled.
+TEST_F(OstrelImagerTranslatorTest, AChannelWithoutCurveDataIsTheTwoPointLine) {
+  BaseContainer* curves = nullptr;
+  BaseVideoPost* imager = AddImager("Curves", "imager_color_curves", &curves);
+  curves->RemoveData(Id("imager_color_curves.B_spline"));
+  OtNode* node = Translate(imager)->GetNode();
+  const OtArray* positions = OxNodeGetArray(node, "B_position");
+  ASSERT_NE(positions, nullptr);
+  ASSERT_EQ(OxArrayGetNumElements(positions), 2u);
+  EXPECT_FLOAT_EQ(OxArrayGetFlt(positions, 1), 1.0f);
+  EXPECT_FLOAT_EQ(OxArrayGetFlt(OxNodeGetArray(node, "B_value"), 1), 1.0f);
+  EXPECT_EQ(OxArrayGetInt(OxNodeGetArray(node, "B_interpolation"), 0), 1);
+  EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(node, "G_position")), 101u) << "a channel with its curve is sampled";
+}
+
 TEST_F(OstrelImagerTranslatorTest, SampledCurvesImportAsOneKnotPerSample) {
   BaseContainer* curves = nullptr;
   BaseVideoPost* imager = AddImager("Grade", "imager_color_curves", &curves);
