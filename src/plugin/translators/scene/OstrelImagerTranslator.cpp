@@ -400,6 +400,9 @@ void OstrelImagerTranslator::ImportImagerNode(const OtNode* node, BaseList2D* im
     named->SetName(String(OxNodeGetStr(node, "ui_name").c_str()));
   else
     named->SetName(String(OxNodeGetName(node).c_str()));
+  // Its shader carries the same name, as every imager's does: left with the automatic name of
+  // the kind it was made with, a later kind change renamed the video post and lost this name.
+  if (BaseShader* shader = GetImagerShader(named)) shader->SetName(named->GetName());
   SetVideoPostEnabled(videoPost, OxNodeGetBool(node, "enable"));
   if (!C4DOxImagers::GetInstance(true)->Find(kind)) return;
 

@@ -12,6 +12,7 @@
 #include "c4d_videopost.h"
 #include "host_testing_registry.h"
 #include "ox_testing.h"
+#include "plugin/imagers/OstrelImager.h"
 #include "plugin/translators/scene/ImagerTranslatorUtil.h"
 #include "plugin/translators/scene/LightGroupLayers.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -371,7 +372,12 @@ TEST_F(OstrelImagerTranslatorTest, SampledCurvesImportAsOneKnotPerSample) {
   EXPECT_EQ(curve->GetKnotCount(), 101);
   EXPECT_EQ(curve->GetKnot(10)->interpolation, CustomSplineKnotInterpolationBezier);
   EXPECT_EQ(StringToStdString(settings->GetString(Id("imager_color_curves.working_color_space"))), "auto");
-  // Named after the node when the node carries no name of the host's.
+  // Named after the node when the node carries no name of the host's; its shader too, so that
+  // a later kind change keeps the name.
+  EXPECT_EQ(StringToStdString(target->GetName()), "/Grade");
+  EXPECT_EQ(StringToStdString(GetImagerShader(target)->GetName()), "/Grade");
+  GetImagerSettings(target)->SetInt32(IMAGER_TYPE, Id("imager_tonemap"));
+  OstrelImager::OnKindChanged(GetImagerShader(target));
   EXPECT_EQ(StringToStdString(target->GetName()), "/Grade");
   BaseVideoPost::Free(target);
 }
