@@ -163,8 +163,8 @@ void FillPresetPopupMenu(OstrelPresetManager* manager, const std::vector<PresetM
     sub.SetString(entry.id, text(entry));
     anyUser = true;
   }
-  // The placeholder is disabled: callers use its id for entries of their own.
-  if (!anyUser) sub.SetString(kPresetMenuNoUserPreset, String("<no user shader available>&d&"));
+  // The empty entry shares its id with the menus' "Copy to render settings", so choosing it copies.
+  if (!anyUser) sub.SetString(kPresetMenuNoUserPreset, String("<no user shader available>"));
   if (withBrowser) {
     sub.InsData(0, GeData(String()));
     sub.SetString(kPresetMenuAssetBrowser, manager ? manager->GetAssetBrowserMenuText() : String("Open Asset Browser..."));

@@ -567,11 +567,10 @@ TEST_F(IprWindowTest, DebugPopupChoosesAPresetAndCopiesItToTheRenderSettings) {
   EXPECT_TRUE(window->debugShadingOn);
   EXPECT_EQ(window->debugPresetId, normals);
   EXPECT_EQ(IPRenderer::GetInstance()->GetDebugShading().label, "Normals");
-  // The empty user list's placeholder is disabled, so that its id never runs "Copy to
-  // render settings".
+  // The empty user list's entry is enabled and shares 99000 with "Copy to render settings".
   const BaseContainer menu = hosttest::Popups().back().menu;
   const BaseContainer user = menu.GetContainer(kPresetMenuUser);
-  EXPECT_EQ(user.GetString(kPresetMenuNoUserPreset), String("<no user shader available>&d&"));
+  EXPECT_EQ(user.GetString(kPresetMenuNoUserPreset), String("<no user shader available>"));
   EXPECT_EQ(menu.GetString(ParamIdHash("builtin/Diffuse")), String("Diffuse"));
   EXPECT_EQ(menu.GetString(normals), String("Normals"));
   window->ShowDebugMenu();  // dismissed; the chosen preset now carries the check mark

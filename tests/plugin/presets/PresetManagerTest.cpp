@@ -137,7 +137,7 @@ TEST_F(PresetManagerTest, DebugMenusListBuiltinsThenUserPresetsByName) {
   EXPECT_EQ(GetDebugPresetEntry(manager, ParamIdHash("builtin/Normals")).label, "Normals");
 }
 
-TEST_F(PresetManagerTest, AMenuWithoutUserPresetsOffersADisabledPlaceholder) {
+TEST_F(PresetManagerTest, AMenuWithoutUserPresetsOffersTheEmptyEntry) {
   const struct {
     bool withBrowser;
     std::vector<Int32> subIds;
@@ -153,7 +153,7 @@ TEST_F(PresetManagerTest, AMenuWithoutUserPresetsOffersADisabledPlaceholder) {
     std::vector<Int32> ids;
     for (Int i = 0; i < user->GetCount(); ++i) ids.push_back(user->GetIndexId(i));
     EXPECT_EQ(ids, c.subIds);
-    EXPECT_EQ(user->GetString(kPresetMenuNoUserPreset), String("<no user shader available>&d&"));
+    EXPECT_EQ(user->GetString(kPresetMenuNoUserPreset), String("<no user shader available>")) << "enabled";
   }
 }
 
