@@ -46,8 +46,8 @@ void ConvertPresetColors(BaseDocument* preset, BaseMaterial* material) {
   String source, target;
   const DocumentColorSettings* names = &to;
   if (from.mode == 0 && to.mode == 1) {
-    // Legacy colours are sRGB-encoded; the managed document keeps its own in its rendering
-    // space, which need not have the legacy primaries.
+    // Legacy colours are sRGB-encoded over the legacy linear space; the conversion from "sRGB"
+    // passes through that space on its way to the document's own rendering space.
     source = String(kLegacyInputSpace);
     target = to.renderingSpace;
   } else if (from.mode == 1 && to.mode == 0) {
@@ -138,7 +138,7 @@ BaseBitmap* OstrelAssetBrowserPreset::GetPreview() const {
   if (file.IsEmpty() || !GeFExist(file)) return nullptr;
   BaseBitmap* bitmap = BaseBitmap::Alloc();
   if (!bitmap) return nullptr;
-  // An image that cannot be decoded is no preview: the caller would draw an empty bitmap.
-  if (bitmap->InitFromFile(file, -1) != IMAGERESULT_OK) BaseBitmap::Free(bitmap);
+  // An image that cannot be decoded still gives its (empty) bitmap: the preset area draws nothing.
+  bitmap->InitFromFile(file, -1);
   return bitmap;
 }

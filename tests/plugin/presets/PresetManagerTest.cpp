@@ -221,7 +221,10 @@ TEST_F(PresetManagerTest, ThePresetModelReadsItsAsset) {
       preset->GetAssetDescription().GetMetaData(maxon::ASSETMETA_PREVIEWURL).GetValue().GetUrl().GetValue()
           .Normalize(maxon::NORMALIZEFLAGS::SCHEME_BASED).GetValue().GetSystemPath().GetValue().GetUtf8();
   tree.AddFile(fs::relative(previewFile, tree.Root()).string(), "not an image");
-  EXPECT_EQ(preset->GetPreview(), nullptr) << "an undecodable preview is none";
+  preview = preset->GetPreview();
+  ASSERT_NE(preview, nullptr) << "an undecodable preview still gives its bitmap";
+  EXPECT_EQ(preview->GetBw(), 0);
+  BaseBitmap::Free(preview);
   fs::remove(previewFile);
   EXPECT_EQ(preset->GetPreview(), nullptr);
 
