@@ -166,7 +166,9 @@ void OstrelRenderer::SaveReceivedImages(BaseVideoPost* node) {
     if (!path.empty()) {
       const bool alpha = rd.GetBool(kAlphaId);
       const bool separateAlpha = alpha && (rd.GetBool(kSeparateAlphaId) || HasNoInlineAlpha(format));
-      const Int32 depth = rd.GetInt32(kImageDepthId);
+      GeData depthValue;
+      renderData->GetParameter(DescID(kImageDepthId), depthValue, DESCFLAGS_GET_NONE);
+      const Int32 depth = depthValue.GetType() == DA_LONG ? depthValue.GetInt32() : 0;
       Int32 bits = DepthBits(depth);
       if (alpha && !separateAlpha) bits |= SAVEBIT_ALPHA;
       const std::string fileName = Filename(String(path)).GetFileString().GetUtf8();

@@ -1,6 +1,7 @@
 // The render video post as the server of a split Team Render frame: the frame's set-up, the
 // clients' messages (checked as outside input), concurrent clients, and the saved images.
 #include <gtest/gtest.h>
+#include <OpenImageIO/imageio.h>
 
 #include <algorithm>
 #include <cmath>
@@ -311,6 +312,33 @@ TEST_F(TeamRenderServer, SavesTheImageItsAlphaAndOneFilePerLayer) {
   EXPECT_TRUE(fs::exists(dir / "mp" / "pass___up_5.png"));  // stays in its folder
   EXPECT_TRUE(hosttest::GetNetRenderJobRecord(job).states.empty());
   EXPECT_EQ(frame->GetData(BASEBITMAP_DATA_STATE, GeData()).GetInt32(), 2);
+}
+
+// The regular image's bit depth is the render settings' parameter as the user set it in the
+// attribute manager: 16 bits give a 16-bit file, no value an 8-bit one.
+TEST_F(TeamRenderServer, TheImageTakesTheBitDepthOfTheRenderSettings) {
+  struct Case {
+    const char* name;
+    Int32 depth;  // -1: not set
+    OIIO::TypeDesc expected;
+  };
+  for (const Case& c : {Case{"unset", -1, OIIO::TypeDesc::UINT8}, Case{"sixteen", 1, OIIO::TypeDesc::UINT16}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Init());
+    RenderData* renderData = doc->GetActiveRenderData();
+    BaseContainer& rd = RenderSettings();
+    rd.SetInt32(5016, 1);
+    rd.SetBool(5076, true);
+    rd.SetInt32(5033, FILTER_PNG);
+    rd.SetFilename(5041, Filename(String((dir / c.name).string())));
+    if (c.depth >= 0) {
+      ASSERT_TRUE(renderData->SetParameter(DescID(5077), GeData(c.depth), DESCFLAGS_SET_USERINTERACTION));
+    }
+    Server().SaveReceivedImages(videoPost);
+    auto in = OIIO::ImageInput::open((dir / (std::string(c.name) + ".png")).string());
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->spec().format, c.expected);
+  }
 }
 
 TEST_F(TeamRenderServer, AFrameWhoseFilesWereNotWrittenFailsTheJob) {
