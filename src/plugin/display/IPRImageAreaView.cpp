@@ -193,6 +193,7 @@ void IPRImageArea::DragRegion(Int32 mode, Int32 x, Int32 y, Int32 channel, bool 
     refWidth = static_cast<float>(right - left);
     refHeight = static_cast<float>(bottom - top);
   }
+  // An image or frame of no size gives the drag no scale (the moves divide by it).
   if (refWidth <= 0.0f || refHeight <= 0.0f) {
     dragMode_ = 0;
     return;

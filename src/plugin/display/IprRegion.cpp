@@ -60,6 +60,7 @@ Int32 HitTestRegionHandle(Int32 x, Int32 y, Int32 mode, Int32 x0, Int32 x1, Int3
   if (near(x1, my, 5)) return 7;
   if (near(mx, y0, 5)) return 8;
   if (near(mx, y1, 5)) return 9;
+  // Mode 2 asks whether the point lies inside; the area and the scene hook test handles (mode 0).
   if (mode == 2) return x > x0 && x < x1 && y > y0 && y < y1 ? 1 : 0;
   return near(mx, my, 15) ? 1 : 0;
 }

@@ -350,6 +350,7 @@ void TranslatorUtil::BuildEntriesDescription(BaseList2D* node, Description* temp
                                              const char* const* names) {
   if (!names) return;
   std::vector<C4DOxParamSet*> sets;
+  // Every non-empty name has its record (made on request), so no null set ends the list early.
   for (const char* const* name = names; *name; ++name)
     if (**name) sets.push_back(GetEntryParameters(*name, true));
   if (sets.empty()) return;

@@ -164,6 +164,7 @@ std::string AbstractTranslator::GetParameterString(const BaseContainer* containe
         BaseDocument* document = GetJobDocument();
         const BaseContainer* renderSettings =
             document && document->GetActiveRenderData() ? document->GetActiveRenderData()->GetDataInstance() : nullptr;
+        // A save path's suffix is the file extension its metadata gives (".exr").
         if (data)
           path = ResolveSavePath(*data, renderSettings, document ? PathResolver::DocumentFrame(document) : -1,
                                  param->fileExtension)

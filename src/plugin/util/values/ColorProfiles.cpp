@@ -246,6 +246,7 @@ MultipassBitmap* ConvertBitmapToProfile(const MultipassBitmap* buffer, const Col
     buffer->GetLine(0, y, width, read.data(), 32, false);
     converter->Convert(read.data(), converted.data(), width, channels - 3, channels - 3);
     if (channels > 3) {
+      // Alpha at the line's own stride: a fixed stride of four mixed the pixels of wider lines.
       for (Int32 x = 0; x < width; ++x) converted[x * channels + 3] = read[x * channels + 3];
     }
     result->SetLine(0, y, width, converted.data(), 32, false);
