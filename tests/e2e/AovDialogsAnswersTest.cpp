@@ -1,0 +1,84 @@
+// The AOV set-up window of a driver and the two modal dialogs its AOV list opens, worked
+// through the `host` program from the driver's "Setup AOVs" button: a custom AOV and a new
+// driver show in the saved document.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/RenderScript.h"
+
+namespace aov_dialogs_answers_test {  // this file's helpers and tests, apart from its neighbours'
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+using testsupport::Joined;
+using testsupport::RunFolder;
+
+// The objects of the saved document as "type name" lines, children indented below.
+void ListObjects(const json& objects, const std::string& indent, std::vector<std::string>& out) {
+  for (const json& object : objects) {
+    out.push_back(indent + std::to_string(object.value("type", 0)) + " " + object.value("name", ""));
+    ListObjects(object.value("children", json::array()), indent + "  ", out);
+  }
+}
+
+// examples/sphere_aov.json with the answers, saved to after.json; its objects.
+std::vector<std::string> RunOnDriver(const fs::path& folder, const std::string& steps, testsupport::ProgramRun& run) {
+  std::ofstream(folder / "answers.json") << R"({"steps": [{"element": "PNG", "press": 104}, )" << steps << "]}";
+  run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", std::string(TAMRIK_SOURCE_DIR) + "/examples/sphere_aov.json",
+                              "-answers", (folder / "answers.json").string(), "-save", (folder / "after.json").string()},
+                             folder.string());
+  std::vector<std::string> objects;
+  std::ifstream in(folder / "after.json");
+  if (in) ListObjects(json::parse(in, nullptr, false).value("objects", json::array()), "", objects);
+  return objects;
+}
+
+constexpr const char* kSetup = R"("dialog": "Setup AOVs of driver PNG")";
+
+TEST(AovDialogsAnswers, TheAovListOfTheSetupWindowAddsACustomAovAndADriver) {
+  const RunFolder folder("aov_dialogs");
+  testsupport::ProgramRun run;
+  const std::vector<std::string> objects = RunOnDriver(folder.path, std::string("{") + kSetup + R"(, "press": 1005},
+      {"dialog": "New custom AOV", "read": 1004},
+      {"dialog": "New custom AOV", "set": 1001, "value": "shine"},
+      {"dialog": 1032076, "press": 1002},
+      {)" + kSetup + R"(, "press": 1006},
+      {"dialog": "Add driver", "set": 1001, "value": "Depth"},
+      {"dialog": "Add driver", "set": 1002, "value": "driver_exr"},
+      {"dialog": 1032558, "press": 1003},
+      {)" + kSetup + R"(, "close": true})",
+                                                       run);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_TRUE(Joined(run.lines).find("the gadget 1004 of \"New custom AOV\" (1032076) shows \"RGBA\"") != std::string::npos)
+      << Joined(run.lines);
+  // The new driver comes first with its beauty AOV; the custom AOV joins the PNG driver's.
+  const std::vector<std::string> expected{"1030141 Depth", "  1030369 beauty", "5103 Camera", "5102 Sun", "5160 Sphere",
+                                          "1030141 PNG",   "  1030369 N",      "  1030369 shine"};
+  EXPECT_EQ(objects, expected) << Joined(objects);
+}
+
+TEST(AovDialogsAnswers, CancelledDialogsAddNothing) {
+  const RunFolder folder("aov_dialogs_cancel");
+  testsupport::ProgramRun run;
+  const std::vector<std::string> objects = RunOnDriver(folder.path, std::string("{") + kSetup + R"(, "press": 1005},
+      {"dialog": "New custom AOV", "set": 1001, "value": "shine"},
+      {"dialog": 1032076, "press": 1003},
+      {)" + kSetup + R"(, "press": 1006},
+      {"dialog": 1032558, "press": 1004})",
+                                                       run);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const std::vector<std::string> expected{"5103 Camera", "5102 Sun", "5160 Sphere", "1030141 PNG", "  1030369 N"};
+  EXPECT_EQ(objects, expected) << Joined(objects);
+}
+
+}  // namespace
+
+}  // namespace aov_dialogs_answers_test
