@@ -12,6 +12,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_general.h"
+#include "maxon/criticaloutput.h"
 #include "plugin/render/ImageLayerList.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/aovs/OstrelAOVDialog.h"
@@ -27,7 +28,6 @@
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
 
 namespace {
@@ -53,7 +53,11 @@ bool CarriesAovTags(AbstractGeometryTranslator& translator) {
 }
 
 OstrelIprWindow* CheckWindow(void* window, int line) {
-  if (!window) LogError("Assertion failed: window != nullptr (src/plugin/OstrelIprWindow:%d)", line);
+  if (!window) {
+    const std::string text =
+        "Assertion failed: window != nullptr (src/plugin/OstrelIprWindow:" + std::to_string(line) + ")";
+    maxon::CriticalOutput(text.c_str());
+  }
   return static_cast<OstrelIprWindow*>(window);
 }
 

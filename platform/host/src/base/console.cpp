@@ -12,6 +12,7 @@
 #include "console_internal.h"
 #include "hostapp/host.h"
 #include "host_testing_app.h"
+#include "maxon/criticaloutput.h"
 #include "maxon/result.h"
 
 namespace {
@@ -145,6 +146,8 @@ void ClearConsole() {
 void maxon::Error::DiagOutput() const {
   if (_set) host_console::WriteDiagnostic(_message.GetUtf8());
 }
+
+void maxon::CriticalOutput(const char* text) { host_console::WriteDiagnostic(text ? text : ""); }
 
 namespace hostapp {
 
