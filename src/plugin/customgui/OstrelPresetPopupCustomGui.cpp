@@ -70,10 +70,9 @@ void iOstrelPresetPopupCustomGui::Rebuild() {
 }
 
 void iOstrelPresetPopupCustomGui::LayoutModeChanged() {
-  if (LayoutFlushGroup(PRESETPOPUP_GROUP)) {
-    Rebuild();
-    LayoutChanged(PRESETPOPUP_GROUP);
-  }
+  LayoutFlushGroup(PRESETPOPUP_GROUP);
+  Rebuild();
+  LayoutChanged(PRESETPOPUP_GROUP);
   InitValues();
 }
 
