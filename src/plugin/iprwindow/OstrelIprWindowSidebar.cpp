@@ -260,6 +260,7 @@ void OstrelIprWindow::BuildSidebar() {
 void OstrelIprWindow::BuildHorizontalSidebarTabs() {
   GroupBegin(kStripGroup, BFH_LEFT, 3, 1, String(), 0);
   GroupBorderNoTitle(BORDER_NONE);
+  GroupSpace(0, 0);
   for (const TabRow& tab : kTabs) {
     BaseContainer settings;
     settings.SetBool(BITMAPBUTTON_BUTTON, true);
@@ -278,6 +279,7 @@ void OstrelIprWindow::BuildHorizontalSidebarTabs() {
 void OstrelIprWindow::BuildVerticalSidebarTabs() {
   GroupBegin(kStripGroup, BFV_TOP, 1, 3, String(), 0);
   GroupBorderNoTitle(BORDER_NONE);
+  GroupSpace(0, 0);
   for (const TabRow& tab : kTabs) {
     BaseContainer settings;
     settings.SetBool(BITMAPBUTTON_BUTTON, true);
