@@ -2,7 +2,8 @@
 // beside the renderer's: the renderer reads the frame of the container's cache that its
 // document shows, through the fluid plug-in's library, and the smoke darkens the red wall
 // behind it where the container stands. A frame the cache lacks, and a shading channel the
-// cache has no grid of, are named and leave the wall as it is.
+// cache has no grid of, are named and leave the wall as it is, and so is a release of the
+// fluid plug-in whose library has another interface version.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include "c4d.h"
 #include "ox_testing.h"
 #include "support/PictureFile.h"
+#include "support/ProgramRun.h"
 #include "support/RedPictureRender.h"
 #include "support/RenderScript.h"
 
@@ -62,14 +64,17 @@ class FluidContainerPicture : public ::testing::Test {
     int middle = 0, corner = 0;
     std::string lines;
   };
-  Reds Render(const json& document, const std::string& name) {
+  // The run loads the plug-ins of `plugins`, else this build's, and ends with `status`.
+  Reds Render(const json& document, const std::string& name, const fs::path& plugins = {}, int status = 0) {
     const fs::path file = folder_.path / (name + ".json");
     std::ofstream(file) << document.dump(2);
     const fs::path image = folder_.path / (name + ".png");
-    const auto run = testsupport::RenderScript(file.string(), image);
+    const auto run = plugins.empty() ? testsupport::RenderScript(file.string(), image)
+                                     : testsupport::RunHost({"-plugins", plugins.string(), "-render", file.string(), "-oimage",
+                                                             image.string()});
     Reds reds;
     reds.lines = Joined(run.lines);
-    EXPECT_EQ(run.status, 0) << reds.lines;
+    EXPECT_EQ(run.status, status) << reds.lines;
     const testsupport::Picture picture = testsupport::LoadPicture(image);
     if (!picture) {
       ADD_FAILURE() << "no picture " << image;
@@ -112,6 +117,32 @@ TEST_F(FluidContainerPicture, AFrameOrAChannelTheCacheLacksIsNamedAndShowsNoSmok
   EXPECT_EQ(density.middle, density.corner) << density.lines;
   EXPECT_NE(density.lines.find("cache_0000.vdb\" has no float grid to draw; not drawn"), std::string::npos)
       << density.lines;
+}
+
+// Another release of the fluid plug-in installs another interface version of its library: the
+// version is named with the side to update, the container draws nothing, and the run ends
+// with the status of a run that reported an error.
+TEST_F(FluidContainerPicture, ALibraryOfAnotherInterfaceVersionIsNamedAndItsContainerDrawsNothing) {
+  struct Release {
+    int version;
+    std::string advice;
+  };
+  for (const Release& release : {Release{7, "Please update your Tamrik plugin or use TFD v1.0 1398 (or above compatible)."},
+                                 Release{5, "Please update to TFD v1.0 1398 or above."}}) {
+    const std::string version = std::to_string(release.version);
+    // This build's plug-ins folder with that release in place of the fluid plug-in.
+    const fs::path plugins = folder_.path / ("plugins-" + version);
+    fs::create_directories(plugins);
+    for (const fs::directory_entry& entry : fs::directory_iterator(TAMRIK_PLUGINS_DIR))
+      if (entry.path().filename() != "turbulencefd") fs::create_directory_symlink(entry.path(), plugins / entry.path().filename());
+    fs::create_directory_symlink(fs::path(TAMRIK_BINARY_DIR) / "plugin-releases" / ("turbulencefd-" + version) / "turbulencefd",
+                                 plugins / "turbulencefd");
+    const Reds reds = Render(Document(0, json::object()), "release" + version, plugins, 1);
+    EXPECT_EQ(reds.middle, reds.corner) << reds.lines;
+    EXPECT_NE(reds.lines.find("Incompatible TFD API version (installed: " + version + ", required: 6). " + release.advice),
+              std::string::npos)
+        << reds.lines;
+  }
 }
 
 }  // namespace fluid_container_picture_test

@@ -5,10 +5,16 @@
 
 namespace turbulencefd {
 
+// The interface version of its library: 6, the current release's; builds of other releases
+// say theirs.
+#ifndef TURBULENCEFD_INTERFACE_VERSION
+#define TURBULENCEFD_INTERFACE_VERSION 6
+#endif
+
 enum : Int32 {
   kContainerId = 1023131,
   kLibraryId = 1023830,
-  kInterfaceVersion = 6,
+  kInterfaceVersion = TURBULENCEFD_INTERFACE_VERSION,
 };
 
 // The container's parameters (its description "Otfdcontainer").
