@@ -1,7 +1,8 @@
 // Particles through the `host` program: an emitter of a document gives birth to particles as
 // the document's time goes on, and the plug-in renders them as instances of the emitter's
 // child, where the emitter sent them and coloured by the child's material; the points of a
-// polygon object with the mesh-particles tag render in the object's material.
+// polygon object with the mesh-particles tag render in the object's material, with the radius
+// and orientation its tag's modes give them.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -86,6 +87,57 @@ TEST_F(ParticlePicture, PointsOfAMeshWithTheParticlesTagWearItsMaterial) {
   const RedPixels red = RenderRows(Scene(json::array({mesh}), 0), "points");
   EXPECT_GT(red.above + red.below, 8) << "the points are red, not the default grey";
   EXPECT_GT(red.mean.r, 4 * (red.mean.g + red.mean.b) / 2);
+}
+
+// The mesh-particles tag's radius modes: "Unchanged" gives every point the same radius, "Polygon
+// Area" scales each point's by the mean area of the polygons it is a corner of, over the largest
+// polygon's: the points of a quad a sixteenth of its neighbour's size render much smaller.
+TEST_F(ParticlePicture, TheParticlesTagsPolygonAreaRadiusShrinksThePointsOfSmallPolygons) {
+  const auto mesh = [](int radiusMode) {
+    return json{{"type", "polygon"},
+                {"name", "Cloud"},
+                {"points", {{-200, -100, 0}, {0, -100, 0}, {0, 100, 0}, {-200, 100, 0}, {50, -25, 0}, {50, 25, 0}}},
+                {"polygons", {{0, 1, 2, 3}, {1, 4, 5, 2}}},
+                {"tags", json::array({{{"type", 1036721}, {"name", "Particles"}, {"parameters", {{"1100", radiusMode}}}},
+                                      {{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}})}};
+  };
+  // Red pixels right of x 60 units (past the big quad's spheres' reach): the small quad's
+  // own points (x 50) alone.
+  const auto right = [&](int radiusMode, const std::string& name) {
+    int count = 0;
+    Render(Scene(json::array({mesh(radiusMode)}), 0), name,
+           [&](Int32 width, Int32, Int32 x, Int32, const testsupport::Rgb&) { count += x > width / 2 + 16; });
+    return count;
+  };
+  const int unchanged = right(0, "unchanged"), area = right(3, "area");
+  EXPECT_GT(unchanged, 200) << "radius 100 units each: large spheres";
+  EXPECT_GT(area, 0) << "the small quad's points still show";
+  EXPECT_LT(area * 4, unchanged) << "a sixth of the radius or less";
+}
+
+// The tag's orientation modes, on plates instanced at a quad's corners (its points mode 101:
+// the object's children are the shapes): "None" leaves each plate facing the camera as the
+// child does, "Random" turns each its own way, so they cover less of the picture.
+TEST_F(ParticlePicture, TheParticlesTagsRandomOrientationTurnsEachInstanceItsOwnWay) {
+  const auto mesh = [](int orientation) {
+    return json{{"type", "polygon"},
+                {"name", "Cloud"},
+                {"points", {{-150, -100, 0}, {150, -100, 0}, {150, 100, 0}, {-150, 100, 0}}},
+                {"polygons", {{0, 1, 2, 3}}},
+                {"tags", json::array({{{"type", 1036721},
+                                       {"name", "Particles"},
+                                       {"parameters", {{"152074603", 101}, {"1103", orientation}, {"1104", 3}}}}})},
+                {"children", json::array({{{"type", "cube"},
+                                           {"name", "Plate"},
+                                           {"parameters", {{"1100", {90, 90, 2}}}},
+                                           {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}})}}})}};
+  };
+  const RedPixels facing = RenderRows(Scene(json::array({mesh(0)}), 0), "facing");
+  const RedPixels turned = RenderRows(Scene(json::array({mesh(1)}), 0), "turned");
+  const int face = facing.above + facing.below, random = turned.above + turned.below;
+  EXPECT_GT(face, 4 * 400) << "four plates 24 pixels wide, face on";
+  EXPECT_GT(random, 4 * 40) << "the turned plates still show";
+  EXPECT_LT(random * 10, face * 9) << "turned plates show less of themselves";
 }
 
 }  // namespace particle_picture_test
