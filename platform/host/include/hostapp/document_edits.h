@@ -31,6 +31,7 @@ struct DocumentEdit {
 
   std::string object;      // the object edited (or the parent of an added one)
   std::string material;    // the material edited or assigned
+  std::string shader;      // kParameters: a shader of that material (at any depth) edited in its place
   std::string renderData;  // the render settings edited (empty: the active ones)
   std::optional<Int32> videoPost;  // a video post of those render settings, by type
   std::string parameters;  // the "parameters" object, as JSON text

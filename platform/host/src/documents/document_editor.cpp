@@ -4,6 +4,7 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
+#include "c4d_baseshader.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_general.h"
@@ -56,9 +57,24 @@ RenderData* NamedRenderData(RenderData* rd, const std::string& name) {
   return nullptr;
 }
 
+// The shader of that name among `first` and the shaders after and below it.
+BaseShader* NamedShaderBelow(BaseShader* first, const std::string& name) {
+  for (BaseShader* shader = first; shader; shader = shader->GetNext()) {
+    if (shader->GetName().GetUtf8() == name) return shader;
+    if (BaseShader* below = NamedShaderBelow(shader->GetDown(), name)) return below;
+  }
+  return nullptr;
+}
+
 // The element whose parameters an edit sets.
 BaseList2D* ParameterTarget(BaseDocument* doc, const DocumentEdit& edit) {
   if (!edit.object.empty()) return NamedObject(doc, edit.object, edit.where + ".object");
+  if (!edit.material.empty() && !edit.shader.empty()) {
+    BaseMaterial* material = NamedMaterial(doc, edit.material, edit.where + ".material");
+    BaseShader* shader = NamedShaderBelow(material->GetFirstShader(), edit.shader);
+    if (!shader) throw Refusal{edit.where + ".shader: the material \"" + edit.material + "\" has no shader named \"" + edit.shader + "\""};
+    return shader;
+  }
   if (!edit.material.empty()) return NamedMaterial(doc, edit.material, edit.where + ".material");
   RenderData* rd = edit.renderData.empty() ? doc->GetActiveRenderData() : NamedRenderData(doc->GetFirstRenderData(), edit.renderData);
   if (!rd) {

@@ -62,6 +62,10 @@ void ReadParameters(const json& e, DocumentEdit& edit) {
     throw EditError(edit.where + ": names more than one element to edit");
   if (e.contains("object")) edit.object = Text(e, "object", edit.where);
   if (e.contains("material")) edit.material = Text(e, "material", edit.where);
+  if (e.contains("shader")) {
+    if (!e.contains("material")) throw EditError(edit.where + ".shader: names a shader of a \"material\", which is missing");
+    edit.shader = Text(e, "shader", edit.where);
+  }
   if (e.contains("renderData")) edit.renderData = Text(e, "renderData", edit.where);
   if (e.contains("videoPost")) {
     const json& type = e["videoPost"];
@@ -96,7 +100,7 @@ void ReadAdd(const json& e, DocumentEdit& edit) {
 
 const std::vector<KindRow>& KindTable() {
   static const std::vector<KindRow> table = {
-      {"parameters", DocumentEdit::Kind::kParameters, {"parameters"}, {"object", "material", "renderData", "videoPost"},
+      {"parameters", DocumentEdit::Kind::kParameters, {"parameters"}, {"object", "material", "shader", "renderData", "videoPost"},
        ReadParameters},
       {"move", DocumentEdit::Kind::kMove, {"object"}, {"position", "rotation", "scale"}, ReadMove},
       {"hide", DocumentEdit::Kind::kHide, {"object"}, {"hidden"}, ReadHide},

@@ -1,0 +1,125 @@
+// The `host` program's interactive render of a cube whose material's bitmap shader reads a
+// texture that has a .tx file made for the texture's sRGB colour space only. Changing the
+// shader's colour profile in the session restarts the render, whose texture check then finds
+// no .tx file for the new colour space and says so; a change that keeps the colour space
+// does not restart it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include <OpenImageIO/imageio.h>
+
+#include "support/RenderScript.h"
+
+namespace ipr_texture_restart_test {  // this file's helpers and tests, apart from its neighbours'
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using testsupport::Joined;
+
+namespace {
+
+constexpr const char* kUntiledWarning = "Some textures are not converted to Tx.";
+
+// The cube's material reads wood.png through a bitmap shader in the sRGB profile (2017 = 2);
+// the render reads .tx files only (render setting 1128 = 1) and checks that they exist.
+fs::path WriteDocument(const fs::path& folder, const std::string& name) {
+  const json document = {
+      {"name", name},
+      {"fps", 30},
+      {"frame", 0},
+      {"camera", "Camera"},
+      {"materials",
+       {{{"type", "material"},
+         {"name", "Wood"},
+         {"parameters", {{"8000", {{"link", "Texture"}}}}},
+         {"shaders",
+          {{{"type", "bitmap"},
+            {"name", "Texture"},
+            {"parameters", {{"1000", {{"file", (folder / "wood.png").string()}}}, {"2017", 2}}}}}}}}},
+      {"objects",
+       {{{"type", "camera"}, {"name", "Camera"}, {"position", {0, 0, -500}}, {"parameters", {{"1001", 0}}}},
+        {{"type", "light"}, {"name", "Sun"}, {"position", {0, 0, -400}}, {"parameters", {{"90002", 3}}}},
+        {{"type", "cube"},
+         {"name", "Cube"},
+         {"parameters", {{"1100", {200, 200, 200}}}},
+         {"tags", {{{"type", "texture"}, {"name", "Texture"}, {"material", "Wood"}}}}}}},
+      {"renderData",
+       {{{"name", "Ostrel"},
+         {"active", true},
+         {"parameters", {{"5008", 64}, {"5009", 48}, {"5300", 1029988}}},
+         {"videoPosts", {{{"type", 1029988}, {"name", "Ostrel"}, {"parameters", {{"1128", 1}}}}}}}}}};
+  const fs::path file = folder / (name + ".json");
+  std::ofstream(file) << document.dump(2);
+  return file;
+}
+
+// A 16 x 16 grey picture; as a .tx file a tiled TIFF, as such files are.
+void WriteTexture(const fs::path& file, bool tiled) {
+  const std::vector<float> pixels(16 * 16 * 3, 0.6f);
+  auto out = OIIO::ImageOutput::create(tiled ? "tif" : file.string());
+  ASSERT_TRUE(out);
+  OIIO::ImageSpec layout(16, 16, 3, OIIO::TypeDesc::UINT8);
+  if (tiled) layout.tile_width = layout.tile_height = 16;
+  ASSERT_TRUE(out->open(file.string(), layout));
+  ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, pixels.data()));
+  out->close();
+}
+
+// The lines of the run from the first one that holds `text` on (all of them without it).
+std::vector<std::string> LinesFrom(const std::vector<std::string>& lines, const std::string& text) {
+  const auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  return {at == lines.end() ? lines.begin() : at, lines.end()};
+}
+
+int Count(const std::vector<std::string>& lines, const std::string& text) {
+  return static_cast<int>(
+      std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+}
+
+TEST(IprTextureRestart, AColourProfileChangeRestartsTheRenderWhoseTextureCheckRunsAgain) {
+  const testsupport::RunFolder run("ipr_texture_restart");
+  WriteTexture(run.path / "wood.png", false);
+  // The renderer's name of the .tx file of wood.png in the sRGB space; in the rendering space
+  // (linear sRGB) it is wood.tx, which is not there.
+  WriteTexture(run.path / "wood_sRGB.png.tx", true);
+
+  struct Case {
+    const char* what;
+    int profile;    // the shader's new colour profile
+    int warnings;   // untiled-texture warnings after the edit
+  };
+  const Case cases[] = {
+      {"to linear sRGB: restarted, no .tx for that space", 1, 1},
+      {"to sRGB again: the colour space stays, no restart", 2, 0},
+  };
+  const fs::path document = WriteDocument(run.path, "wood");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const json edits = {{"edits",
+                         {{{"edit", "parameters"},
+                           {"material", "Wood"},
+                           {"shader", "Texture"},
+                           {"parameters", {{"2017", c.profile}}}}}}};
+    const fs::path editsFile = run.path / "edits.json";
+    std::ofstream(editsFile) << edits.dump();
+    const testsupport::ProgramRun session =
+        testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", document.string(), "-ipr", "-edits",
+                              editsFile.string(), "-oimage", (run.path / "ipr.png").string()});
+    EXPECT_EQ(session.status, 0) << "a warning is no error of the run\n" << Joined(session.lines);
+    const std::vector<std::string> afterStart = LinesFrom(session.lines, "interactive render picture 0 saved");
+    ASSERT_NE(afterStart.size(), session.lines.size()) << Joined(session.lines);
+    EXPECT_EQ(Count(session.lines, kUntiledWarning) - Count(afterStart, kUntiledWarning), 0)
+        << "the start finds the sRGB .tx file\n" << Joined(session.lines);
+    EXPECT_EQ(Count(afterStart, kUntiledWarning), c.warnings) << Joined(session.lines);
+  }
+}
+
+}  // namespace
+
+}  // namespace ipr_texture_restart_test
