@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "plugin/util/values/HashName.h"
 #include "support/OrangeTextureCube.h"
 #include "support/OutsideReaders.h"
 #include "support/RenderScript.h"
@@ -227,6 +228,48 @@ TEST(HostAnswers, TheLightManagerRenamesAGroupAndAddsOneThroughItsModalDialog) {
   EXPECT_NE(settings.find("\"rim\""), std::string::npos) << settings;
   EXPECT_NE(settings.find("\"spare\""), std::string::npos) << settings;
   EXPECT_EQ(settings.find("\"key\""), std::string::npos) << settings;
+}
+
+// A host light's row in the light manager's grid: its intensity cell writes the light's own
+// intensity and gives the light the renderer's tag it had none of; its exposure cell then
+// writes the point light's exposure on that tag.
+TEST(HostAnswers, TheLightManagersGridWritesAHostLightAndItsNewTag) {
+  const RunFolder folder("answers_host_light");
+  json document = ReadJson(kExamples + "light_groups.json");
+  for (json& object : document["objects"])
+    if (object["name"] == "Fill Light") {
+      object = json::object();
+      object["type"] = "light";
+      object["name"] = "Lamp";
+      object["position"] = json::array({300, 200, -400});
+      object["parameters"] = {{"90002", 0}, {"9011", "fill"}};
+    }
+  const fs::path loaded = folder.path / "lamp.json", answers = folder.path / "answers.json", saved = folder.path / "after.json";
+  std::ofstream(loaded) << document.dump(1);
+  // The grid's rows are 20 gadgets apart from 1000: the "fill" group is row 0, its lamp row 1;
+  // intensity and exposure are the row's gadgets 6 and 7.
+  std::ofstream(answers) << R"({ "steps": [
+    { "dialog": "Ostrel Light Manager", "set": 1026, "value": 2.5 },
+    { "dialog": "Ostrel Light Manager", "set": 1027, "value": 1.5 },
+    { "dialog": "Ostrel Light Manager", "close": true } ] })";
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", loaded.string(), "-command", "1039255",
+                                         "-answers", answers.string(), "-save", saved.string()},
+                                        folder.path.string());
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const json after = ReadJson(saved);
+  ASSERT_TRUE(after.is_object()) << Joined(run.lines);
+  const json* lamp = nullptr;
+  for (const json& object : after["objects"])
+    if (object["name"] == "Lamp") lamp = &object;
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ((*lamp)["parameters"].value("90001", 0.0), 2.5) << "the host light's intensity";
+  constexpr int kOstrelTag = 1029989;
+  const json* tag = nullptr;
+  if (lamp->contains("tags"))
+    for (const json& t : (*lamp)["tags"])
+      if (t.value("type", 0) == kOstrelTag) tag = &t;
+  ASSERT_NE(tag, nullptr) << "the light got the renderer's tag";
+  EXPECT_EQ((*tag)["parameters"].value(std::to_string(NameId("point_light", "exposure")), 0.0), 1.5);
 }
 
 TEST(HostAnswers, AnswersNamingWhatTheWindowDoesNotHaveFailTheRun) {
