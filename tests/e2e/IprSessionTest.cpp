@@ -565,6 +565,46 @@ TEST(IprSession, AnAovsNewPixelTypeReachesThePicture) {
   EXPECT_EQ(greyOutside, 0);
 }
 
+// The red cube keyed from x -100 at frame 0 to 100 at frame 1, with the renderer's motion blur
+// on (3 keys over a shutter of one frame from the frame on): the IPR draws it still until its
+// motion-blur button (shown from the toolbar's menu) is pressed, then as a red smear along its
+// path, dimmer where the cube passed for part of the shutter only.
+TEST(IprSession, TheMotionBlurButtonSmearsAMovingCubeAlongItsPath) {
+  std::ifstream in(testsupport::kCubeExample);
+  nlohmann::json document = nlohmann::json::parse(in);
+  for (nlohmann::json& object : document["objects"])
+    if (object["name"] == "Cube")
+      object["tracks"] = {{{"id", {903, 1000}}, {"keys", {{{"frame", 0}, {"value", -100}}, {{"frame", 1}, {"value", 100}}}}}};
+  document["renderData"][0]["videoPosts"][0]["parameters"] = {{"1200", true}, {"1210", 3}, {"1207", 1.0}, {"1211", 0}};
+  const fs::path file = testsupport::TempPath("ipr_moving_cube.json");
+  std::ofstream(file) << document.dump(1);
+  const Session session("ipr_motion_blur", R"({ "edits": [
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1093 }, { "dialog": 1032195, "press": 1035 } ] }
+  ] })", file.string());
+  fs::remove(file);
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Picture still = session.Get(0), blurred = session.Get(1);
+  const Int32 row = still.height / 2;
+  const auto red = [](const std::uint16_t* c) { return c[0] > 2 * c[1] + 10 && c[0] > 2 * c[2] + 10; };
+  const auto redColumns = [&](const Picture& p, Int32 from, Int32 to) {
+    int count = 0;
+    for (Int32 x = from; x < to; ++x) count += red(p.At(x, row)) ? 1 : 0;
+    return count;
+  };
+  const Int32 right = still.width * 3 / 4;
+  ASSERT_GT(redColumns(still, 0, still.width), 100) << "the cube at frame 0";
+  EXPECT_EQ(redColumns(still, right, still.width), 0) << "still: nothing right of the cube";
+  EXPECT_GT(redColumns(blurred, right, still.width), still.width / 8) << "blurred: red along the cube's path";
+  int dimmer = 0, compared = 0;
+  for (Int32 x = 0; x < still.width; ++x) {
+    if (!red(still.At(x, row)) || !red(blurred.At(x, row))) continue;
+    ++compared;
+    dimmer += blurred.At(x, row)[0] + 8 < still.At(x, row)[0] ? 1 : 0;
+  }
+  ASSERT_GT(compared, 50);
+  EXPECT_GT(dimmer, compared / 2) << "the cube covered these pixels for part of the shutter";
+}
+
 // The box around the region's frame, the bright red lines the window draws over the picture;
 // all -1 without one.
 struct Box {

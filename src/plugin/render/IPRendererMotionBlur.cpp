@@ -67,7 +67,9 @@ void IPRenderer::PrepareOverrideDocument() {
   bool simulate = false;
   for (size_t i = 0; i < _graph.Size(); ++i) {
     AbstractTranslator* translator = _graph.At(i);
-    if (!translator->HasUpdateFlags() || translator->IsCacheElement()) continue;
+    // A generator's cache objects are matched too (by their cache index): skipped, a moving
+    // generator's surfaces never had an override and did not blur in the interactive render.
+    if (!translator->HasUpdateFlags()) continue;
     BaseList2D* element = translator->GetElement();
     if (!element || !element->IsInstanceOf(Obase)) continue;
     BaseObject* match = FindOverrideObject(static_cast<BaseObject*>(element), _context->GetLinkedObjectMap(), cache);
