@@ -7,6 +7,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "c4d_plugin.h"
 #include "c4d_resource.h"
 #include "host_testing_app.h"
 #include "host_testing_nodes.h"
@@ -22,6 +23,9 @@ struct NodeSpaceModule {
   enum class Nodes { EndNodeOnly, ShaderNodes };
   explicit NodeSpaceModule(Nodes nodes = Nodes::EndNodeOnly) : previousFolder(GeGetPluginPath().GetString().GetUtf8()) {
     OstrelNodeSpace* nodeSpace = OstrelNodeSpace::GetInstance();  // the module (and its initialisation) is linked in
+    // The module declares itself when its library loads; a program that links the plug-in's
+    // code without its entry declares it here (a second declaration of an id changes nothing).
+    static const ModuleDeclaration module("com.quandrel.tamrik");
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     host_testing::RemoveNodeTemplate(NodeSpaceIds::MATERIAL);
     EXPECT_TRUE(host_testing::RunModuleInitializations());

@@ -1,5 +1,7 @@
 #include "module_state.h"
 
+#include "maxon/application.h"
+
 namespace module_state {
 namespace {
 std::string& FolderStorage() {
@@ -8,7 +10,12 @@ std::string& FolderStorage() {
 }
 }  // namespace
 
-void SetFolder(const char* folder) { FolderStorage() = folder ? folder : ""; }
+void SetFolder(const char* folder) {
+  const std::string previous = FolderStorage();
+  FolderStorage() = folder ? folder : "";
+  // The host answers where a module's resources are from the folder it was loaded from.
+  NoteModuleFolder(previous.c_str(), FolderStorage().c_str());
+}
 const std::string& Folder() { return FolderStorage(); }
 void Release() { FolderStorage().clear(); }
 

@@ -35,7 +35,7 @@ Calls* current = nullptr;
 
 class RecordingProvider : public maxon::PreviewImageProviderInterface {
 public:
-  maxon::Result<void> Initialize(const maxon::DataDictionary&, const maxon::Data&) override {
+  maxon::Result<void> Initialize(maxon::DataDictionary&, const maxon::Data&) override {
     current->initializedOn = std::this_thread::get_id();
     return maxon::OK;
   }

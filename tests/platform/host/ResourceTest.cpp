@@ -6,6 +6,10 @@
 
 #include "c4d.h"
 #include "host_testing.h"
+#include "maxon/application.h"
+
+// This program's own module, as a plug-in declares it.
+MAXON_MODULE_ID("com.example.resourcetest");
 
 namespace resource_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -39,6 +43,22 @@ TEST_F(PluginFolder, StringTableAndPlaceholders) {
   EXPECT_EQ(GeLoadString(1029988), String("Ostrel"));
   EXPECT_EQ(GeLoadString(1041529, "a", "b"), String("Bake \"a\" to b"));
   EXPECT_TRUE(GeLoadString(42).IsEmpty());
+}
+
+// The application answers where a module's resources are from the folder the module was given.
+TEST_F(PluginFolder, TheApplicationNamesAModulesResourceFolder) {
+  const maxon::Id module("com.example.resourcetest");
+  auto resources = [&](int kind, const maxon::Id& id) -> std::string {
+    maxon::Result<maxon::Url> url = maxon::Application::PrivateGetUrl(kind, id);
+    return url ? url.GetValue().GetPath().GetUtf8() : "error: " + url.GetError().GetMessage().GetUtf8();
+  };
+  hosttest::SetModuleFolder(root_.string());
+  EXPECT_EQ(resources(maxon::APPLICATION_URL_MODULE_RESOURCES, module), (root_ / "res").string());
+  hosttest::SetModuleFolder((root_ / "moved").string());
+  EXPECT_EQ(resources(maxon::APPLICATION_URL_MODULE_RESOURCES, module), (root_ / "moved" / "res").string());
+  EXPECT_EQ(resources(maxon::APPLICATION_URL_MODULE_RESOURCES, maxon::Id("com.example.unloaded")),
+            "error: No module com.example.unloaded was initialised.");
+  EXPECT_EQ(resources(13, module), "error: The application keeps no URL of kind 13.");
 }
 
 TEST_F(PluginFolder, InitFailsWithoutResFolderOrWithBadTable) {

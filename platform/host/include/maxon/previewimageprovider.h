@@ -103,11 +103,12 @@ struct PreviewImageProviderOutput {
 };
 
 // ---- providers ("net.maxon.nodes.interface.previewimageprovider")
-// The job that runs an iteration: JobRef (c4d_thread.h), possibly empty.
+// The job that runs an iteration: JobRef (c4d_thread.h), possibly empty. Initialize gets the
+// host's own request, which the provider may write to.
 class PreviewImageProviderInterface {
 public:
   virtual ~PreviewImageProviderInterface() = default;
-  virtual Result<void> Initialize(const DataDictionary& request, const Data& argument) = 0;
+  virtual Result<void> Initialize(DataDictionary& request, const Data& argument) = 0;
   virtual Result<void> ComputeIteration(const JobRef& job) = 0;
   virtual Result<PreviewImageProviderOutput> TakeOutput() = 0;
 };

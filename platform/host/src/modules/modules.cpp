@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -15,6 +16,7 @@
 #include "host_testing_nodes.h"
 #include "hostapp/host.h"
 #include "scene/python_script_internal.h"
+#include "maxon/application.h"
 #include "maxon/datadescriptiondatabase.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +26,7 @@ namespace {
 struct DeclaredModules {
   std::mutex mutex;
   std::vector<std::string> ids;
+  std::map<std::string, std::string> folders;  // a module's id -> the folder it was loaded from
 };
 
 DeclaredModules& TheDeclaredModules() {
@@ -117,6 +120,28 @@ const char* GetDeclaredModuleId(Int32 index) {
   if (index < 0 || index >= static_cast<Int32>(modules.ids.size())) return nullptr;
   return modules.ids[static_cast<std::size_t>(index)].c_str();
 }
+
+void NoteModuleFolder(const char* previous, const char* folder) {
+  DeclaredModules& modules = TheDeclaredModules();
+  const std::lock_guard lock(modules.mutex);
+  const std::string from = previous ? previous : "", to = folder ? folder : "";
+  for (auto& [id, at] : modules.folders)
+    if (at == from) at = to;
+  for (const std::string& id : modules.ids) modules.folders.emplace(id, to);
+}
+
+namespace maxon {
+Result<Url> Application::PrivateGetUrl(int kind, const Id& moduleId) {
+  if (kind != APPLICATION_URL_MODULE_RESOURCES)
+    return Error(String("The application keeps no URL of kind " + std::to_string(kind) + "."));
+  DeclaredModules& modules = TheDeclaredModules();
+  const std::lock_guard lock(modules.mutex);
+  const auto found = modules.folders.find(moduleId.ToString().GetUtf8());
+  if (found == modules.folders.end() || found->second.empty())
+    return Error(String("No module " + moduleId.ToString().GetUtf8() + " was initialised."));
+  return Url(String(found->second)).Append(String("res"));
+}
+}  // namespace maxon
 
 namespace {
 using PluginMessageListener = std::function<void(Int32, void*)>;

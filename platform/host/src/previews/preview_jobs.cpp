@@ -9,7 +9,7 @@
 
 namespace host_previews {
 
-host_testing::PreviewImageRun RunProvider(const maxon::DataDictionary& request, int maxIterations) {
+host_testing::PreviewImageRun RunProvider(maxon::DataDictionary& request, int maxIterations) {
   host_testing::PreviewImageRun run;
   const maxon::Data* classData = request.Find(maxon::PREVIEWIMAGEREQUEST_PROVIDER);
   const maxon::Id* classId = classData ? classData->GetTypedPtr<maxon::Id>() : nullptr;

@@ -9,6 +9,6 @@ namespace host_previews {
 // initialises it on the calling thread and runs its iterations, each in a preview job on a
 // thread of its own, until an output reports its last iteration done (or no progress), at most
 // maxIterations.
-host_testing::PreviewImageRun RunProvider(const maxon::DataDictionary& request, int maxIterations);
+host_testing::PreviewImageRun RunProvider(maxon::DataDictionary& request, int maxIterations);
 
 }  // namespace host_previews

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "c4d_general.h"
+#include "maxon/application.h"
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/nodespaces.h"
 #include "maxon/serialization.h"
@@ -23,6 +24,9 @@
 namespace {
 
 namespace ids = NodeSpaceRegistrationIds;
+
+// The plug-in's module, as its entry declares it to the host.
+const maxon::Id kThisModule("com.quandrel.tamrik");
 
 struct RootPort {
   const char* id;
@@ -114,10 +118,12 @@ maxon::Result<void> DescribeAndRegister() {
   if (auto done = RegisterLazyNode(NodeSpaceIds::MATERIAL, nodeSystemClass); !done) return done;
   if (auto done = RegisterDatabase(ids::ENDNODES_DATABASE, endNodes); !done) return done;
 
-  // The descriptions shipped as files: "nodes" of the module's resources.
-  const String resources = (GeGetPluginPath() + Filename("res") + Filename("nodes")).GetString();
+  // The descriptions shipped as files: "nodes" of the module's resources, where the host keeps them.
+  maxon::Result<maxon::Url> resources =
+      maxon::Application::PrivateGetUrl(maxon::APPLICATION_URL_MODULE_RESOURCES, kThisModule);
+  if (!resources) return resources.GetError();
   if (auto done = maxon::DataDescriptionDefinitionDatabaseInterface::RegisterDatabaseWithUrl(
-          ids::RESOURCE_DATABASE, maxon::Url(maxon::String(resources)), maxon::String());
+          ids::RESOURCE_DATABASE, resources.GetValue().Append(maxon::String("nodes")), maxon::String());
       !done)
     return done;
   nodeSpace->SetResourceDatabaseRegistered();

@@ -139,7 +139,7 @@ maxon::Result<PreviewGradient> OstrelGradientPreviewProvider::CollectKnots(const
   return gradient;
 }
 
-maxon::Result<void> OstrelGradientPreviewProvider::Initialize(const maxon::DataDictionary& request, const maxon::Data&) {
+maxon::Result<void> OstrelGradientPreviewProvider::Initialize(maxon::DataDictionary& request, const maxon::Data&) {
   maxon::Result<void> copied = [&]() -> maxon::Result<void> {
     const maxon::Data* subjectData = request.Find(maxon::PREVIEWIMAGEREQUEST_SUBJECT);
     const maxon::Result<maxon::GraphNode> subject =

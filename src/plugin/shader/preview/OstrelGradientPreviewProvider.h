@@ -34,7 +34,7 @@ maxon::Result<maxon::PreviewPixelBufferRef> RenderGradientStrip(const PreviewGra
 
 class OstrelGradientPreviewProvider : public maxon::PreviewImageProviderInterface {
 public:
-  maxon::Result<void> Initialize(const maxon::DataDictionary& request, const maxon::Data& argument) override;
+  maxon::Result<void> Initialize(maxon::DataDictionary& request, const maxon::Data& argument) override;
   maxon::Result<void> ComputeIteration(const JobRef& job) override;
   maxon::Result<maxon::PreviewImageProviderOutput> TakeOutput() override;
 

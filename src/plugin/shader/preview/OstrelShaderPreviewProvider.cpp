@@ -115,7 +115,7 @@ void OstrelShaderPreviewProvider::ReleaseAndUnregister() {
   ShaderPreviewProviderSet::Erase(this);
 }
 
-maxon::Result<void> OstrelShaderPreviewProvider::Initialize(const maxon::DataDictionary& request, const maxon::Data&) {
+maxon::Result<void> OstrelShaderPreviewProvider::Initialize(maxon::DataDictionary& request, const maxon::Data&) {
   if (_sceneReady || _previewDocument) FinishRender();
   ReleasePreviewMaterial();
   _pixels.reset();

@@ -31,7 +31,7 @@ public:
   OstrelShaderPreviewProvider(const OstrelShaderPreviewProvider&) = delete;
   OstrelShaderPreviewProvider& operator=(const OstrelShaderPreviewProvider&) = delete;
 
-  maxon::Result<void> Initialize(const maxon::DataDictionary& request, const maxon::Data& argument) override;
+  maxon::Result<void> Initialize(maxon::DataDictionary& request, const maxon::Data& argument) override;
   maxon::Result<void> ComputeIteration(const JobRef& job) override;
   maxon::Result<maxon::PreviewImageProviderOutput> TakeOutput() override;
 

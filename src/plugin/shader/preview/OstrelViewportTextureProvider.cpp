@@ -15,7 +15,7 @@ bool OstrelViewportTextureProvider::IsSharedNormal(const maxon::Id& id) const {
   return _sharedNormal && id == ViewportKeys::SPECULAR_NORMAL;
 }
 
-maxon::Result<void> OstrelViewportTextureProvider::Initialize(const maxon::DataDictionary& request,
+maxon::Result<void> OstrelViewportTextureProvider::Initialize(maxon::DataDictionary& request,
                                                               const maxon::Data& argument) {
   const maxon::Data* ids = request.Find(maxon::PREVIEWIMAGEREQUEST_TEXTUREIDS);
   const auto* list = ids ? ids->GetTypedPtr<std::vector<maxon::Id>>() : nullptr;
@@ -27,8 +27,7 @@ maxon::Result<void> OstrelViewportTextureProvider::Initialize(const maxon::DataD
       subjectData ? maxon::GraphNodeFromData(*subjectData) : maxon::Result<maxon::GraphNode>(maxon::GraphNode());
   if (!subject || !subject.GetValue().IsValid()) return maxon::OK;
   const maxon::GraphModelRef graph = subject.GetValue().GetGraph();
-  // The channel providers read the request as it is handed on: a copy written per channel.
-  maxon::DataDictionary channelRequest = request;
+  // The request is written in place: each channel provider reads it as set for its channel.
   for (const maxon::Id& id : _textureIds) {
     if (IsSharedNormal(id)) continue;
     const maxon::Id key = LinkRequestKeyOfTextureId(id);
@@ -39,10 +38,10 @@ maxon::Result<void> OstrelViewportTextureProvider::Initialize(const maxon::DataD
     auto provider = std::make_unique<OstrelShaderPreviewProvider>();
     OstrelShaderPreviewProvider& channel = *provider;
     _channelProviders[id] = std::move(provider);
-    channelRequest.Set(maxon::PREVIEWIMAGEREQUEST_SUBJECT, maxon::GraphNodeToData(node));
-    channelRequest.Set(maxon::PREVIEWIMAGEREQUEST_PROGRESSIONTHRESHOLD, maxon::Data(Int64(0)));
-    channelRequest.Set(NodeSpaceIds::PREVIEW_REQUEST_VIEWPORT, maxon::Data(true));
-    if (maxon::Result<void> initialized = channel.Initialize(channelRequest, argument); !initialized) {
+    request.Set(maxon::PREVIEWIMAGEREQUEST_SUBJECT, maxon::GraphNodeToData(node));
+    request.Set(maxon::PREVIEWIMAGEREQUEST_PROGRESSIONTHRESHOLD, maxon::Data(Int64(0)));
+    request.Set(NodeSpaceIds::PREVIEW_REQUEST_VIEWPORT, maxon::Data(true));
+    if (maxon::Result<void> initialized = channel.Initialize(request, argument); !initialized) {
       LogErrorResult(initialized.GetError(), "OstrelViewportTextureProvider initialization failed");
       return initialized;
     }

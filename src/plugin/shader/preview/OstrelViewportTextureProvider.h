@@ -16,7 +16,7 @@ class OstrelViewportTextureProvider : public maxon::PreviewImageProviderInterfac
 public:
   ~OstrelViewportTextureProvider() override { ClearChannelProviders(); }
 
-  maxon::Result<void> Initialize(const maxon::DataDictionary& request, const maxon::Data& argument) override;
+  maxon::Result<void> Initialize(maxon::DataDictionary& request, const maxon::Data& argument) override;
   maxon::Result<void> ComputeIteration(const JobRef& job) override;
   maxon::Result<maxon::PreviewImageProviderOutput> TakeOutput() override;
 

@@ -9,6 +9,7 @@
 #include "c4d_general.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/preview/OstrelGradientPreviewProvider.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
@@ -140,7 +141,8 @@ TEST_F(PreviewProviderTest, TheRequestChoosesKindSceneAndIterations) {
 
 TEST_F(PreviewProviderTest, WithoutAUsableSubjectTheSwatchIsTheDefaultPicture) {
   OstrelShaderPreviewProvider provider;
-  ASSERT_TRUE(provider.Initialize(maxon::DataDictionary(), maxon::Data()));
+  maxon::DataDictionary request = maxon::DataDictionary();
+  ASSERT_TRUE(provider.Initialize(request, maxon::Data()));
   EXPECT_FALSE(provider.HasPreviewMaterial());
   EXPECT_TRUE(provider.IsProgressive());  // a missing threshold asks for two iterations
   ASSERT_TRUE(provider.ComputeIteration(JobRef()));
@@ -207,7 +209,8 @@ TEST_F(PreviewProviderTest, ACancelledJobGivesNoImageAndLeavesTheSet) {
   maxon::GraphNode surface;
   Edit([&] { surface = Add("standard_surface"); });
   OstrelShaderPreviewProvider provider;
-  ASSERT_TRUE(provider.Initialize(Request(surface), maxon::Data()));
+  maxon::DataDictionary request = Request(surface);
+  ASSERT_TRUE(provider.Initialize(request, maxon::Data()));
   const JobRef job = JobRef::Create();
   job.Cancel();
   ASSERT_TRUE(provider.ComputeIteration(job));
@@ -231,7 +234,8 @@ TEST_F(PreviewProviderTest, AVectorOutputIsShownThroughAConverterOnTheCopy) {
   maxon::GraphNode map;
   Edit([&] { map = Add("normal_map"); });
   OstrelShaderPreviewProvider provider;
-  ASSERT_TRUE(provider.Initialize(Request(map), maxon::Data()));
+  maxon::DataDictionary request = Request(map);
+  ASSERT_TRUE(provider.Initialize(request, maxon::Data()));
   ASSERT_TRUE(provider.HasPreviewMaterial());
   const std::string start = provider.GetPreviewMaterial()->GetDataInstance()->GetString(77777770).GetUtf8();
   EXPECT_EQ(start, "vector_to_rgb") << "the converter renders as the surface";
@@ -254,7 +258,8 @@ TEST_F(PreviewProviderTest, MaterialsThatReferenceEachOtherAreCopiedOnce) {
     OstrelGraphShaderNode(Add("reference", otherGraph)).SetLink(OstrelShaderParam(REFERENCE_NODE_MATERIAL, "ref"), material);
   }, otherGraph);
   OstrelShaderPreviewProvider provider;
-  ASSERT_TRUE(provider.Initialize(Request(here), maxon::Data()));
+  maxon::DataDictionary request = Request(here);
+  ASSERT_TRUE(provider.Initialize(request, maxon::Data()));
   ASSERT_EQ(provider.GetExtraObjects().size(), 1u);
   EXPECT_EQ(provider.GetExtraObjects()[0]->GetName().GetUtf8(), "Other");
   // The copy of Other refers back to the previewed copy, not to the user's material, which
@@ -274,7 +279,8 @@ TEST_F(PreviewProviderTest, ReleaseAllFreesTheMaterialsTheRecordsHold) {
   maxon::GraphNode surface;
   Edit([&] { surface = Add("standard_surface"); });
   OstrelShaderPreviewProvider provider;
-  ASSERT_TRUE(provider.Initialize(Request(surface), maxon::Data()));
+  maxon::DataDictionary request = Request(surface);
+  ASSERT_TRUE(provider.Initialize(request, maxon::Data()));
   ASSERT_TRUE(provider.HasPreviewMaterial());
   ShaderPreviewProviderSet::ReleaseAll();
   EXPECT_FALSE(provider.HasPreviewMaterial());
@@ -308,10 +314,20 @@ protected:
 TEST_F(ViewportTextureProviderTest, OneProviderPerLinkedChannelAndOneImageEach) {
   namespace keys = ViewportKeys;
   OstrelViewportTextureProvider provider;
-  ASSERT_TRUE(provider.Initialize(TextureRequest({keys::BASE_COLOR, keys::ALPHA, keys::SPECULAR_COLOR, maxon::Id("other"),
-                                                  keys::SPECULAR_NORMAL, keys::BASE_NORMAL}),
-                                  maxon::Data()));
+  maxon::DataDictionary request = TextureRequest(
+      {keys::BASE_COLOR, keys::ALPHA, keys::SPECULAR_COLOR, maxon::Id("other"), keys::SPECULAR_NORMAL, keys::BASE_NORMAL});
+  ASSERT_TRUE(provider.Initialize(request, maxon::Data()));
   EXPECT_EQ(provider.GetChannelProviderCount(), 2u);
+  // The host's request is written in place: it is left as set for the last channel.
+  const maxon::Data* subject = request.Find(maxon::PREVIEWIMAGEREQUEST_SUBJECT);
+  ASSERT_NE(subject, nullptr);
+  EXPECT_EQ(maxon::GraphNodeFromData(*subject).GetValue().GetPath(), PortOf(image, "output").GetPath());
+  const maxon::Data* viewport = request.Find(NodeSpaceIds::PREVIEW_REQUEST_VIEWPORT);
+  ASSERT_NE(viewport, nullptr);
+  EXPECT_TRUE(viewport->Get<bool>().GetValue());
+  const maxon::Data* threshold = request.Find(maxon::PREVIEWIMAGEREQUEST_PROGRESSIONTHRESHOLD);
+  ASSERT_NE(threshold, nullptr);
+  EXPECT_EQ(threshold->Get<Int64>().GetValue(), 0);
   ASSERT_TRUE(provider.ComputeIteration(JobRef()));
   const maxon::Result<maxon::PreviewImageProviderOutput> output = provider.TakeOutput();
   ASSERT_TRUE(output) << "a missing normal image drops only the normals";
@@ -325,15 +341,16 @@ TEST_F(ViewportTextureProviderTest, OneProviderPerLinkedChannelAndOneImageEach) 
 TEST_F(ViewportTextureProviderTest, TheTwoNormalsShareOneImage) {
   namespace keys = ViewportKeys;
   OstrelViewportTextureProvider provider;
-  ASSERT_TRUE(provider.Initialize(TextureRequest({keys::BASE_NORMAL, keys::SPECULAR_NORMAL}, PortOf(image, "output").GetPath()),
-                                  maxon::Data()));
+  maxon::DataDictionary request = TextureRequest({keys::BASE_NORMAL, keys::SPECULAR_NORMAL}, PortOf(image, "output").GetPath());
+  ASSERT_TRUE(provider.Initialize(request, maxon::Data()));
   EXPECT_EQ(provider.GetChannelProviderCount(), 1u);
   ASSERT_TRUE(provider.ComputeIteration(JobRef()));
   const maxon::PreviewImageProviderOutput output = provider.TakeOutput().GetValue();
   EXPECT_EQ(Image(output, keys::BASE_NORMAL).pixels, Image(output, keys::SPECULAR_NORMAL).pixels);
 
   OstrelViewportTextureProvider alone;
-  ASSERT_TRUE(alone.Initialize(TextureRequest({keys::SPECULAR_NORMAL}, PortOf(image, "output").GetPath()), maxon::Data()));
+  maxon::DataDictionary aloneRequest = TextureRequest({keys::SPECULAR_NORMAL}, PortOf(image, "output").GetPath());
+  ASSERT_TRUE(alone.Initialize(aloneRequest, maxon::Data()));
   EXPECT_EQ(alone.GetChannelProviderCount(), 1u);
 }
 
@@ -346,7 +363,8 @@ TEST_F(ViewportTextureProviderTest, NoSubjectNoProvidersAndCancellationClearsThe
   EXPECT_EQ(none.GetChannelProviderCount(), 0u);
 
   OstrelViewportTextureProvider provider;
-  ASSERT_TRUE(provider.Initialize(TextureRequest({keys::BASE_COLOR}), maxon::Data()));
+  maxon::DataDictionary colour = TextureRequest({keys::BASE_COLOR});
+  ASSERT_TRUE(provider.Initialize(colour, maxon::Data()));
   const JobRef job = JobRef::Create();
   job.Cancel();
   ASSERT_TRUE(provider.ComputeIteration(job));
@@ -473,7 +491,8 @@ TEST_F(GradientPreviewTest, FailuresOfTheStrip) {
   EXPECT_EQ(unknown.GetError().GetMessage().GetUtf8(), "Unknown gradient interpolation mode.");
 
   OstrelGradientPreviewProvider provider;
-  EXPECT_FALSE(provider.Initialize(maxon::DataDictionary(), maxon::Data()));
+  maxon::DataDictionary request = maxon::DataDictionary();
+  EXPECT_FALSE(provider.Initialize(request, maxon::Data()));
   const std::vector<std::string> lines = hosttest::ConsoleLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("[tamrik] ERROR | Failed to initialize gradient preview: ", 0), 0u);
