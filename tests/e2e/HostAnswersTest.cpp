@@ -272,6 +272,43 @@ TEST(HostAnswers, TheLightManagersGridWritesAHostLightAndItsNewTag) {
   EXPECT_EQ((*tag)["parameters"].value(std::to_string(NameId("point_light", "exposure")), 0.0), 1.5);
 }
 
+// The light manager's other edits: Alt+G moves the selected light into a new group, the
+// Delete key removes the selected group (its lights fall back to the default group), "Create
+// Default Groups" gives each light of the default group a group of its own, and a group's mute
+// switch mutes it; the saved document keeps all of it.
+TEST(HostAnswers, TheLightManagerMovesDeletesSplitsAndMutesGroups) {
+  const RunFolder folder("answers_light_edits");
+  const fs::path answers = folder.path / "answers.json";
+  // 1078: the mute switch of the grid's fourth row, the group "moved" (1000 + 20 * row + 18).
+  std::ofstream(answers) << R"({"steps": [
+      {"dialog": "Ostrel Light Manager", "tree": 200, "row": "Key Light", "click": true},
+      {"dialog": "Ostrel Light Manager", "key": "G", "qualifiers": ["alt"]},
+      {"dialog": "Add new light group", "set": 201, "value": "moved"},
+      {"dialog": "Add new light group", "press": 300},
+      {"dialog": "Ostrel Light Manager", "tree": 200, "row": "key", "click": true},
+      {"dialog": "Ostrel Light Manager", "key": "Delete", "in": 200},
+      {"dialog": "Ostrel Light Manager", "tree": 200, "row": "fill", "click": true},
+      {"dialog": "Ostrel Light Manager", "key": "Delete", "in": 200},
+      {"dialog": "Ostrel Light Manager", "press": 207},
+      {"dialog": "Ostrel Light Manager", "press": 1078},
+      {"dialog": "Ostrel Light Manager", "close": true}]})";
+  const fs::path saved = folder.path / "after.json";
+  const auto run = RunCommand("light_groups.json", "1039255", answers.string(), folder.path, {"-save", saved.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const json document = ReadJson(saved);
+  ASSERT_TRUE(document.is_object()) << Joined(run.lines);
+  std::map<std::string, std::string> lightGroups;
+  for (const json& object : document["objects"])
+    if (object["parameters"].contains("9011")) lightGroups[object["name"]] = object["parameters"]["9011"];
+  EXPECT_EQ(lightGroups, (std::map<std::string, std::string>{{"Key Light", "moved"}, {"Fill Light", "Fill_Light"}}));
+  // The group records (name 100, mute 101) in the renderer's document settings.
+  std::map<std::string, int> records;
+  for (const auto& [id, group] : document["settings"]["2"]["1029988"]["container"]["1056240"]["container"].items())
+    records[group["container"]["100"]] = group["container"]["101"];
+  EXPECT_EQ(records, (std::map<std::string, int>{{"default", 0}, {"moved", 1}, {"Fill_Light", 0}}))
+      << document["settings"].dump(1);
+}
+
 TEST(HostAnswers, AnswersNamingWhatTheWindowDoesNotHaveFailTheRun) {
   struct Case {
     const char* steps;

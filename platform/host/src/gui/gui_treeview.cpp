@@ -40,7 +40,8 @@ void TreeViewFunctions::DeletePressed(void*, void*) {}
 
 namespace {
 
-// The gadget's drawing area: Enter opens the name editor on the current row.
+// The gadget's drawing area: Enter opens the name editor on the current row, Delete deletes
+// the selection.
 class TreeViewArea : public GeUserArea {
  public:
   explicit TreeViewArea(TreeViewCustomGui& tree) : tree_(tree) {}
@@ -103,8 +104,13 @@ Int32 TreeViewArea::Message(const BaseContainer& msg, BaseContainer& result) {
   TreeViewCustomGui::State& state = TreeViewState(tree_);
   if (msg.GetId() != BFM_INPUT || !state.functions) return GeUserArea::Message(msg, result);
   void* row = state.Current();
-  if (msg.GetInt32(BFM_INPUT_DEVICE) == BFM_INPUT_KEYBOARD && msg.GetInt32(BFM_INPUT_CHANNEL) == KEY_ENTER && row)
-    state.editing = row;
+  const bool keyboard = msg.GetInt32(BFM_INPUT_DEVICE) == BFM_INPUT_KEYBOARD;
+  if (keyboard && msg.GetInt32(BFM_INPUT_CHANNEL) == KEY_ENTER && row) state.editing = row;
+  // The Delete key is the view's own: it asks the callbacks to delete the selection.
+  if (keyboard && msg.GetInt32(BFM_INPUT_CHANNEL) == KEY_DELETE) {
+    state.functions->DeletePressed(state.root, state.userdata);
+    return 1;
+  }
   return state.functions->KeyboardInput(state.root, state.userdata, row, msg) ? 1 : 0;
 }
 
