@@ -164,7 +164,7 @@ TEST(IprSession, ADeletedObjectLeavesThePicture) {
 }
 
 // The number of pixels in which two pictures differ.
-int DifferingPixels(const Picture& a, const Picture& b) {
+int DifferingCount(const Picture& a, const Picture& b) {
   int count = 0;
   for (Int32 y = 0; y < a.height; ++y)
     for (Int32 x = 0; x < a.width; ++x) count += a.Differs(b, x, y) ? 1 : 0;
@@ -194,14 +194,14 @@ TEST(IprSession, UndoAndRedoTakeThePictureBackAndForth) {
   ASSERT_EQ(p[0].width, 320);
 
   EXPECT_GT(p[1].CoveredCentreX(), p[0].CoveredCentreX() + 20) << "moved right";
-  EXPECT_EQ(DifferingPixels(p[2], p[0]), 0) << "undone, the cube is back where it was";
-  EXPECT_EQ(DifferingPixels(p[3], p[1]), 0) << "redone, it is moved again";
+  EXPECT_EQ(DifferingCount(p[2], p[0]), 0) << "undone, the cube is back where it was";
+  EXPECT_EQ(DifferingCount(p[3], p[1]), 0) << "redone, it is moved again";
   EXPECT_EQ(p[4].CoveredCount(), 0) << "deleted";
-  EXPECT_EQ(DifferingPixels(p[5], p[3]), 0) << "the undone deletion brings the cube back";
+  EXPECT_EQ(DifferingCount(p[5], p[3]), 0) << "the undone deletion brings the cube back";
   ExpectChangesOnlyWhereCovered(p[6], p[7], {&p[6]}, "the material on the ball");
-  EXPECT_EQ(DifferingPixels(p[8], p[6]), 0) << "the undone material edit takes the new tag away";
-  EXPECT_EQ(DifferingPixels(p[9], p[5]), 0) << "the undone add takes the ball away";
-  EXPECT_EQ(DifferingPixels(p[10], p[0]), 0) << "the move undone: the first picture again";
+  EXPECT_EQ(DifferingCount(p[8], p[6]), 0) << "the undone material edit takes the new tag away";
+  EXPECT_EQ(DifferingCount(p[9], p[5]), 0) << "the undone add takes the ball away";
+  EXPECT_EQ(DifferingCount(p[10], p[0]), 0) << "the move undone: the first picture again";
 }
 
 // One session with an edit of every other kind, each picture compared with the one before,
@@ -472,13 +472,6 @@ int RedOutside(const Picture& p, Int32 x0, Int32 x1, Int32 y0, Int32 y1) {
   for (Int32 y = 0; y < p.height; ++y)
     for (Int32 x = 0; x < p.width; ++x)
       if (x < x0 || x >= x1 || y < y0 || y >= y1) count += p.At(x, y)[0] > p.At(x, y)[1] + 10 ? 1 : 0;
-  return count;
-}
-
-int DifferingCount(const Picture& a, const Picture& b) {
-  int count = 0;
-  for (Int32 y = 0; y < a.height; ++y)
-    for (Int32 x = 0; x < a.width; ++x) count += a.Differs(b, x, y) ? 1 : 0;
   return count;
 }
 
