@@ -267,11 +267,19 @@ enum : Int32 { GV_NODE_COLOR = 200000004 };
 enum : Int32 { GV_NODE_LAYOUT_GROUP = 1001, GV_NODE_LAYOUT = 1000 };
 enum : Int32 { GV_DEFAULT_NODE_WIDTH = 90, GV_DEFAULT_NODE_HEIGHT = 40 };
 
-// The graph-view editor showing a master (there is no editor window on these machines).
+class GvNodeGUI;
+
+// The view of a graph-view editor that shows a master (c4d_graphview_gui.h's node GUI).
 class GvDisplay {
 public:
+  explicit GvDisplay(GvNodeGUI* gui) : _gui(gui) {}
   // Selects node; with only, every other node of its master is deselected.
   void SelectNode(GvNode* node, Bool only, Bool add, Bool message);
+  // The view's update call: the editor draws the master as it is now.
+  void Update();
+
+private:
+  GvNodeGUI* _gui;
 };
 
 struct GV_HOOK_REGISTER;
@@ -279,7 +287,7 @@ struct GV_HOOK_REGISTER;
 // The application's graph-view services.
 class GvWorld {
 public:
-  // The display that currently shows the master; null when none does.
+  // The view of an editor whose node GUI shows the master now; null when none does.
   GvDisplay* GetMasterDisplay(GvNodeMaster* master);
   // Hooks that hear the editors' events (c4d_graphview_gui.h). RegisterHook is false for a
   // null record or function, or an id already registered; RemoveHook when no hook has the id.

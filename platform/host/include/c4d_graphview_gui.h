@@ -57,8 +57,18 @@ public:
   // Whether the user may remove the port: any port but an operator's fixed ones (flag 1 in
   // its description).
   Bool MayRemovePort(GvNode* node, GvPort* port) const;
+  // The view the world answers for the master this GUI shows (GvWorld::GetMasterDisplay).
+  GvDisplay* GetDisplay() { return &_display; }
+  // The GUIs alive now, as a list: the world walks it to find the one showing a master.
+  static GvNodeGUI* FirstAlive();
+  GvNodeGUI* NextAlive() const { return _nextAlive; }
 
 private:
+  GvDisplay _display{this};
+  // Links of the list of live GUIs. The list's head is a plain pointer, which outlives every
+  // GUI, so a GUI freed while the program exits still unlinks itself safely.
+  GvNodeGUI* _previousAlive = nullptr;
+  GvNodeGUI* _nextAlive = nullptr;
   GvNodeMaster* _master = nullptr;
   GeDialog* _dialog = nullptr;
   Int32 _userAreaId;

@@ -584,8 +584,6 @@ void GvDisplay::SelectNode(GvNode* node, Bool only, Bool, Bool) {
   node->Select();
 }
 
-GvDisplay* GvWorld::GetMasterDisplay(GvNodeMaster*) { return nullptr; }
-
 GvWorld* GvGetWorld() {
   static GvWorld world;
   return &world;

@@ -221,13 +221,39 @@ Bool GraphArea::InputEvent(const BaseContainer& msg) {
 
 }  // namespace
 
-GvNodeGUI::GvNodeGUI(GvShape*, GvShape*, Int32 userAreaId) : _userAreaId(userAreaId), _area(std::make_unique<GraphArea>(*this)) {}
-GvNodeGUI::~GvNodeGUI() = default;
+namespace {
+GvNodeGUI* g_firstAliveGui = nullptr;
+}  // namespace
+
+GvNodeGUI::GvNodeGUI(GvShape*, GvShape*, Int32 userAreaId) : _userAreaId(userAreaId), _area(std::make_unique<GraphArea>(*this)) {
+  _nextAlive = g_firstAliveGui;
+  if (_nextAlive) _nextAlive->_previousAlive = this;
+  g_firstAliveGui = this;
+}
+
+GvNodeGUI::~GvNodeGUI() {
+  if (_previousAlive) _previousAlive->_nextAlive = _nextAlive;
+  else g_firstAliveGui = _nextAlive;
+  if (_nextAlive) _nextAlive->_previousAlive = _previousAlive;
+}
+
+GvNodeGUI* GvNodeGUI::FirstAlive() { return g_firstAliveGui; }
 
 Bool GvNodeGUI::Attach(GeDialog* dialog, GvNodeMaster* master) {
   _dialog = dialog;
   _master = master;
   return true;
+}
+
+void GvDisplay::Update() {
+  if (_gui) _gui->Redraw();
+}
+
+GvDisplay* GvWorld::GetMasterDisplay(GvNodeMaster* master) {
+  if (!master) return nullptr;
+  for (GvNodeGUI* gui = GvNodeGUI::FirstAlive(); gui; gui = gui->NextAlive())
+    if (gui->GetMaster() == master) return gui->GetDisplay();
+  return nullptr;
 }
 
 GeUserArea* GvNodeGUI::GetUserArea() const { return _area.get(); }

@@ -254,5 +254,7 @@ void UpgradeThinFilmShader(GvNode* node) {
   if (!surface) return;
   TransferGvParameter(node, Id("thin_film", "thickness_max"), surface, Id("standard_surface", "thin_film_thickness"));
   TransferGvParameter(node, Id("thin_film", "ior_film"), surface, Id("standard_surface", "thin_film_IOR"));
+  GvNodeMaster* master = node->GetNodeMaster();
   OstrelShaderNetwork::RemoveGvNode(node);
+  if (GvDisplay* display = GvGetWorld()->GetMasterDisplay(master)) display->Update();
 }

@@ -304,8 +304,10 @@ void MoveGvInputConnection(GvNode* from, Int32 fromId, GvNode* to, Int32 toId) {
 
 void FinishGvUpgrade(GvNode* old, GvNode* made) {
   OstrelShaderNetwork::RemoveGvNode(old);
-  if (GvDisplay* display = GvGetWorld()->GetMasterDisplay(made->GetNodeMaster()))
+  if (GvDisplay* display = GvGetWorld()->GetMasterDisplay(made->GetNodeMaster())) {
     display->SelectNode(made, true, false, true);
+    display->Update();
+  }
 }
 
 void UpgradeStandardSurfaceShader(GvNode* node) { Upgrade(node, EntryIds::kStandardSurface, StandardRows); }

@@ -121,8 +121,10 @@ void ConvertThinFilm(OstrelShaderNode* from, OstrelShaderNode* to) {
 void ShowInEditor(OstrelShaderNode* node) {
   if (node->GetKind() != OSTREL_NODE_KIND_GV) return;
   GvNode* gvNode = static_cast<OstrelGvShaderNode*>(node)->GetGvNode();
-  if (GvDisplay* display = GvGetWorld()->GetMasterDisplay(gvNode->GetNodeMaster()))
+  if (GvDisplay* display = GvGetWorld()->GetMasterDisplay(gvNode->GetNodeMaster())) {
     display->SelectNode(gvNode, true, false, true);
+    display->Update();
+  }
 }
 
 void LogConversion(OstrelShaderNode* node, BaseMaterial* material) {

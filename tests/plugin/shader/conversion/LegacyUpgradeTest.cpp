@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "c4d_graphview_gui.h"
 #include "plugin/datatypes/OstrelVColorData.h"
 #include "plugin/commands/Ostrel5ShaderConverterCommand.h"
 #include "plugin/shader/conversion/LegacyShaderUpgrades.h"
@@ -314,6 +315,33 @@ TEST_F(LegacyUpgrade, ThePassUpgradesEveryRetiredNodeAndMergesThinFilmsLast) {
   EXPECT_TRUE(NeedsLegacyShaderUpgrade(material));
   UpgradeLegacyShaderNodes(material);
   EXPECT_NE(Named("particles_converted"), nullptr);
+}
+
+// An open editor showing the network is handed each new node (selected alone) and updated; a
+// merged thin film only updates it.
+TEST_F(LegacyUpgrade, AnEditorShowingTheNetworkShowsTheUpgradedNodes) {
+  GvNode* film = Node("thin_film", "film");
+  GvNode* standard = Node("standard", "surface");
+  GvNode* other = Node("standard_surface", "other");
+  Connect(film, standard, 1853957632);
+  other->Select();
+  GvNodeGUI* editor = GvWorldAllocNodeGUI(nullptr, nullptr, 1000);
+  ASSERT_TRUE(editor->Attach(nullptr, master));
+  ASSERT_NE(GvGetWorld()->GetMasterDisplay(master), nullptr);
+
+  UpgradeStandardSurfaceShader(standard);
+  GvNode* surface = Named("surface_converted");
+  ASSERT_NE(surface, nullptr);
+  EXPECT_TRUE(surface->GetSelectState());
+  EXPECT_FALSE(other->GetSelectState());
+  EXPECT_EQ(editor->GetRedrawCount(), 1);
+  UpgradeThinFilmShader(film);
+  EXPECT_EQ(Named("film"), nullptr);
+  EXPECT_EQ(editor->GetRedrawCount(), 2);
+
+  ASSERT_TRUE(editor->Attach(nullptr, nullptr));
+  EXPECT_EQ(GvGetWorld()->GetMasterDisplay(master), nullptr) << "no editor shows the network now";
+  GvWorldFreeNodeGUI(editor);
 }
 
 TEST_F(LegacyUpgrade, TheUpgradeCommandRunsTheFourSurfaceAndVolumeUpgradesInOneStep) {
