@@ -1,4 +1,6 @@
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -98,8 +100,27 @@ RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string
   ClientRender* stoppedRender = stopping ? renders[static_cast<size_t>(stopped.client - 1)].get() : nullptr;
   std::mutex sentMutex;
   std::map<UInt64, Int32> sent;  // messages the server took, by the hash of their sender
+  // The client that drops off or is stopped reaches the server first: the others' messages wait
+  // until it has sent the messages after which that happens (or its render is over), so the event
+  // always falls while the frame still has buckets to hand out, however the threads are scheduled.
+  // The wait is bounded, so a client that never gets that far holds up no one for long.
+  const C4DUuid singledOutId = losing ? lostId : stoppedRender ? stoppedRender->id : C4DUuid();
+  std::mutex singledOutMutex;
+  std::condition_variable singledOutCondition;
+  bool singledOutDone = !((losing && lost.afterMessages > 0) || (!losing && stoppedRender && stopped.afterMessages > 0));
+  auto releaseOthers = [&] {
+    {
+      const std::lock_guard lock(singledOutMutex);
+      singledOutDone = true;
+    }
+    singledOutCondition.notify_all();
+  };
   if (losing && lost.afterMessages <= 0) dropOff();
   hosttest::SetNetRenderNode(server, [&, engine, engineData, job](const NetRenderMessage& request, NetRenderMessage& reply) {
+    if (!(request.sender == singledOutId)) {
+      std::unique_lock lock(singledOutMutex);
+      singledOutCondition.wait_for(lock, std::chrono::seconds(30), [&] { return singledOutDone; });
+    }
     if (losing && request.sender == lostId && lostOffLine.exchange(false)) {
       service->SetClientState(service->FindClient(lostId), NETRENDER_CLIENTSTATE_ONLINE | NETRENDER_CLIENTSTATE_AVAILABLE);
       ApplicationOutput("host: a Team Render client is back on the network");
@@ -114,6 +135,7 @@ RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string
       stoppedRender->thread.stopped = true;
       ApplicationOutput("host: a Team Render client's render was stopped on its machine");
     }
+    if (request.sender == singledOutId && (count == (losing ? lost.afterMessages : stopped.afterMessages))) releaseOthers();
   });
 
   NetRenderData frameData;
@@ -143,7 +165,7 @@ RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string
     std::vector<std::thread> threads;
     for (auto& render : renders) {
       ClientRender* r = render.get();
-      threads.emplace_back([r, &settings, width, height, service] {
+      threads.emplace_back([r, &settings, width, height, service, &singledOutId, &releaseOthers] {
         std::unique_ptr<MultipassBitmap, void (*)(MultipassBitmap*)> image(
             MultipassBitmap::Alloc(width, height, COLORMODE_ARGBf), [](MultipassBitmap* b) { MultipassBitmap::Free(b); });
         BaseContainer clientSettings = settings;
@@ -158,6 +180,7 @@ RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string
         // with buckets in hand leaves them to the others); a lost one stays off line.
         if (NetRenderClient* client = service->FindClient(r->id); client && client->GetState() != 0)
           service->SetClientState(client, NETRENDER_CLIENTSTATE_ONLINE);
+        if (r->id == singledOutId) releaseOthers();
       });
     }
     for (std::thread& t : threads) t.join();
