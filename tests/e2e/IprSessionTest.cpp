@@ -598,6 +598,48 @@ TEST(IprSession, TheMotionBlurButtonSmearsAMovingCubeAlongItsPath) {
   EXPECT_GT(dimmer, compared / 2) << "the cube covered these pixels for part of the shutter";
 }
 
+// A stereo camera (parallel eyes 100 units apart) with stereoscopic rendering on: the camera
+// list offers the camera and its two eyes. The camera shows as an anaglyph, the left eye's
+// picture in red and the right eye's in green and blue; each eye picked shows that eye's
+// picture alone, the left one further right (its camera sits further left).
+TEST(IprSession, TheCameraListsEyesShowEachEyeAndTheAnaglyphBoth) {
+  std::ifstream in(testsupport::kCubeExample);
+  nlohmann::json document = nlohmann::json::parse(in);
+  for (nlohmann::json& object : document["objects"])
+    if (object["name"] == "Camera") object["parameters"].update({{"1400", 1}, {"1401", 100}});
+  document["renderData"][0]["parameters"]["8000"] = true;
+  const fs::path file = testsupport::TempPath("ipr_stereo_camera.json");
+  std::ofstream(file) << document.dump(1);
+  const Session session("ipr_stereo", R"({ "edits": [
+    { "edit": "window", "steps": [ { "dialog": 1032195, "set": 1022, "value": "Camera" } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "set": 1022, "value": "Camera [left]" } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "set": 1022, "value": "Camera [right]" } ] }
+  ] })", file.string());
+  fs::remove(file);
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Picture anaglyph = session.Get(1), left = session.Get(2), right = session.Get(3);
+  ASSERT_GT(left.CoveredCount(), 10000) << "the left eye's cube";
+  ASSERT_GT(right.CoveredCount(), 10000) << "the right eye's cube";
+  EXPECT_GT(left.CoveredCentreX(), right.CoveredCentreX() + 40) << "the eyes see the cube from 100 units apart";
+  int leftOnly = 0, rightOnly = 0, both = 0, redAmiss = 0, cyanAmiss = 0;
+  for (Int32 y = 0; y < anaglyph.height; ++y)
+    for (Int32 x = 0; x < anaglyph.width; ++x) {
+      const std::uint16_t* a = anaglyph.At(x, y);
+      const bool red = a[0] > 6, cyan = a[1] + a[2] > 6;
+      leftOnly += red && !cyan ? 1 : 0;
+      rightOnly += cyan && !red ? 1 : 0;
+      both += red && cyan ? 1 : 0;
+      redAmiss += red != left.Covered(x, y) ? 1 : 0;
+      cyanAmiss += cyan != right.Covered(x, y) ? 1 : 0;
+    }
+  EXPECT_GT(leftOnly, 3000) << "red where only the left eye sees the cube";
+  EXPECT_GT(rightOnly, 3000) << "green and blue where only the right eye sees it";
+  EXPECT_GT(both, 3000) << "all three where both do";
+  EXPECT_LT(redAmiss, 200) << "the anaglyph's red is the left eye's picture";
+  EXPECT_LT(cyanAmiss, 200) << "its green and blue are the right eye's";
+  EXPECT_LT(DifferingCount(session.Get(0), anaglyph), 100) << "the render camera, stereo, shows as the anaglyph";
+}
+
 // The box around the region's frame, the bright red lines the window draws over the picture;
 // all -1 without one.
 struct Box {

@@ -499,7 +499,8 @@ void ProcessBucketIpr(OtNode*, DisplayDriverLocalData* local, OtOutputIterator* 
         area->UpdateRegion(eye, view, x, y, x + width, y + height);
         composeEyes = composeEyes || !postfix.empty();
       } else {
-        IPRImageArea::AddDirtyRect(&eye->pixels, PixelRect{x, y, x + width, y + height});
+        // On the buffer's own pixels, whose rectangle the view's update takes (both eyes then).
+        IPRImageArea::AddDirtyRect(&buffer->pixels, PixelRect{x, y, x + width, y + height});
       }
       float percent = 0.0f;
       if (data->renderSession && OxRenderGetHintFlt(data->renderSession, "total_progress", percent))

@@ -150,19 +150,22 @@ void Sample::Clear(std::size_t groups) {
   parts.Clear(groups);
 }
 
-Raycaster::Raycaster(const Scene& scene, int xres, int yres)
+Raycaster::Raycaster(const Scene& scene, int xres, int yres) : Raycaster(scene, scene.camera, xres, yres) {}
+
+Raycaster::Raycaster(const Scene& scene, const Camera& camera, int xres, int yres)
     : scene_(scene),
+      camera_(camera),
       xres_(static_cast<float>(std::max(xres, 1))),
       yres_(static_cast<float>(std::max(yres, 1))),
-      tan_half_fov_(std::tan(Radians(std::clamp(scene.camera.fov_degrees, 1e-3f, 179.0f)) * 0.5f)),
-      camera_origin_(TransformPoint(scene.camera.to_world, {0, 0, 0})),
+      tan_half_fov_(std::tan(Radians(std::clamp(camera.fov_degrees, 1e-3f, 179.0f)) * 0.5f)),
+      camera_origin_(TransformPoint(camera.to_world, {0, 0, 0})),
       embree_(std::make_unique<EmbreeScene>(scene)),
       light_groups_(std::clamp<std::size_t>(scene.light_groups.size(), 1, kMaxLightGroups)) {
-  if (scene.camera.kind == Camera::Kind::Uv) BuildUvGrid();
-  moves_ = !scene.camera.to_world_steps.empty();
+  if (camera.kind == Camera::Kind::Uv) BuildUvGrid();
+  moves_ = !camera.to_world_steps.empty();
   for (const Placement& placement : scene.placements) moves_ |= !placement.to_world_steps.empty();
   for (const Geometry& geometry : scene.geometries) moves_ |= !geometry.vertex_steps.empty() || !geometry.point_steps.empty();
-  samples_lens_ = HasLens(scene.camera) || moves_;
+  samples_lens_ = HasLens(camera) || moves_;
   const auto transmissive = [&scene](int material) {
     const auto index = static_cast<std::size_t>(material);
     return index < scene.materials.size() && scene.materials[index].transmissive;
@@ -177,7 +180,7 @@ Raycaster::~Raycaster() = default;
 // The ray of image position (px, py) in world space; false where the lens sees nothing
 // (outside a fish-eye's circle).
 bool Raycaster::CameraRay(float px, float py, const LensSample& lens, Vec3& origin, Vec3& direction) const {
-  const Camera& camera = scene_.camera;
+  const Camera& camera = camera_;
   // Normalised device coordinates -1..1 across both sides, y up.
   const float nx = 2.0f * px / xres_ - 1.0f;
   const float ny = 1.0f - 2.0f * py / yres_;
@@ -237,11 +240,11 @@ bool Raycaster::CameraRay(float px, float py, const LensSample& lens, Vec3& orig
 void Raycaster::Trace(float px, float py, const LensSample& lens, Sample& sample) const {
   sample.Clear(light_groups_);
   sample.depth = std::numeric_limits<float>::infinity();
-  if (scene_.camera.kind == Camera::Kind::Uv) {
+  if (camera_.kind == Camera::Kind::Uv) {
     TraceUv(px, py, sample);
     return;
   }
-  const Camera& camera = scene_.camera;
+  const Camera& camera = camera_;
   LensSample at = lens;
   // A triangle shutter lets most light in at its middle: times drawn by its shape.
   if (camera.triangle_shutter)
@@ -698,7 +701,7 @@ void Raycaster::BuildUvGrid() {
 void Raycaster::TraceUv(float px, float py, Sample& sample) const {
   const Geometry* mesh = UvMesh(scene_);
   if (!mesh || uv_grid_.empty()) return;
-  const Camera& camera = scene_.camera;
+  const Camera& camera = camera_;
   const Uv uv{px / xres_ * camera.u_scale - camera.u_offset, (1.0f - py / yres_) * camera.v_scale - camera.v_offset};
   const float cu = (uv.u - uv_min_u_) / uv_cell_u_, cv = (uv.v - uv_min_v_) / uv_cell_v_;
   if (cu < 0.0f || cv < 0.0f || cu > static_cast<float>(uv_cells_) || cv > static_cast<float>(uv_cells_)) return;

@@ -354,6 +354,8 @@ class Raycaster {
   // Builds the acceleration structures of `scene`, which must outlive the caster. Trace and
   // Intersect may then run on any number of threads at once.
   Raycaster(const Scene& scene, int xres, int yres);
+  // Through another camera of the same scene (an output line naming its own camera).
+  Raycaster(const Scene& scene, const Camera& camera, int xres, int yres);
   ~Raycaster();
   Raycaster(const Raycaster&) = delete;
   Raycaster& operator=(const Raycaster&) = delete;
@@ -413,6 +415,7 @@ class Raycaster {
   void BuildUvGrid();
 
   const Scene& scene_;
+  const Camera& camera_;
   float xres_, yres_;
   float tan_half_fov_;
   Vec3 camera_origin_;

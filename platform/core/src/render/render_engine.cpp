@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -21,15 +22,25 @@ bool Interrupted(const RenderControl& control) {
   return control.interrupt && control.interrupt->load(std::memory_order_acquire);
 }
 
-void RenderOneBucket(RenderJob& job, const raycast::Raycaster& caster, const Bucket& bucket, int aa,
-                     int thread, std::vector<PixelSample>& pixels) {
-  std::vector<DriverSink*> wanted;
-  for (auto& driver : job.drivers)
-    if (driver->NeedsBucket(bucket, thread)) wanted.push_back(driver.get());
-  if (wanted.empty()) return;
-  for (DriverSink* driver : wanted) driver->PrepareBucket(bucket, thread);
-  RenderBucketPixels(caster, bucket, aa, pixels);
-  for (DriverSink* driver : wanted) driver->ProcessBucket(bucket, pixels, thread);
+// One caster per camera: the scene's first, then the job's other cameras in order.
+using Casters = std::vector<std::unique_ptr<raycast::Raycaster>>;
+
+std::size_t CasterOf(const RenderJob& job, std::size_t driver) {
+  const int camera = driver < job.driver_cameras.size() ? job.driver_cameras[driver] : -1;
+  return camera >= 0 && static_cast<std::size_t>(camera) < job.cameras.size() ? static_cast<std::size_t>(camera) + 1 : 0;
+}
+
+void RenderOneBucket(RenderJob& job, const Casters& casters, const Bucket& bucket, int aa, int thread,
+                     std::vector<PixelSample>& pixels) {
+  for (std::size_t c = 0; c < casters.size(); ++c) {
+    std::vector<DriverSink*> wanted;
+    for (std::size_t d = 0; d < job.drivers.size(); ++d)
+      if (CasterOf(job, d) == c && job.drivers[d]->NeedsBucket(bucket, thread)) wanted.push_back(job.drivers[d].get());
+    if (wanted.empty() || !casters[c]) continue;
+    for (DriverSink* driver : wanted) driver->PrepareBucket(bucket, thread);
+    RenderBucketPixels(*casters[c], bucket, aa, pixels);
+    for (DriverSink* driver : wanted) driver->ProcessBucket(bucket, pixels, thread);
+  }
 }
 
 bool Touches(const Bucket& bucket, const Window& window) {
@@ -39,7 +50,7 @@ bool Touches(const Bucket& bucket, const Window& window) {
 
 // The finished pass's buckets that touch a changed window, rendered and sent again on this
 // thread (the workers have ended).
-void SendChangedBuckets(RenderJob& job, const raycast::Raycaster& caster, const PassInfo& pass,
+void SendChangedBuckets(RenderJob& job, const Casters& casters, const PassInfo& pass,
                         const std::vector<Bucket>& buckets, const std::vector<Window>& changed,
                         const RenderControl& control) {
   if (changed.empty()) return;
@@ -47,10 +58,10 @@ void SendChangedBuckets(RenderJob& job, const raycast::Raycaster& caster, const 
   std::vector<PixelSample>& pixels = control.pixel_buffers && !control.pixel_buffers->empty() ? control.pixel_buffers->front() : own;
   for (const Bucket& bucket : buckets)
     if (std::any_of(changed.begin(), changed.end(), [&](const Window& window) { return Touches(bucket, window); }))
-      RenderOneBucket(job, caster, bucket, pass.aa_samples, 0, pixels);
+      RenderOneBucket(job, casters, bucket, pass.aa_samples, 0, pixels);
 }
 
-PassOutcome RunPass(RenderJob& job, const raycast::Raycaster& caster, const PassInfo& pass,
+PassOutcome RunPass(RenderJob& job, const Casters& casters, const PassInfo& pass,
                     const std::vector<Bucket>& buckets, const RenderControl& control) {
   const int threads = std::clamp(job.threads, 1, std::max(1, static_cast<int>(buckets.size())));
   if (control.pixel_buffers && control.pixel_buffers->size() < static_cast<std::size_t>(threads))
@@ -75,7 +86,7 @@ PassOutcome RunPass(RenderJob& job, const raycast::Raycaster& caster, const Pass
       while (!Interrupted(control) && !failed.load(std::memory_order_acquire)) {
         const std::size_t index = next.fetch_add(1);
         if (index >= buckets.size()) break;
-        RenderOneBucket(job, caster, buckets[index], pass.aa_samples, thread, pixels);
+        RenderOneBucket(job, casters, buckets[index], pass.aa_samples, thread, pixels);
         HoldAfterBucket();
         const std::size_t finished = done.fetch_add(1) + 1;
         if (control.progress)
@@ -96,7 +107,7 @@ PassOutcome RunPass(RenderJob& job, const raycast::Raycaster& caster, const Pass
 
   if (!failure && done.load() == buckets.size() && !Interrupted(control) && job.finish_pass) {
     try {
-      SendChangedBuckets(job, caster, pass, buckets, job.finish_pass(), control);
+      SendChangedBuckets(job, casters, pass, buckets, job.finish_pass(), control);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -113,7 +124,15 @@ void SetCurrentRenderOwner(const void* owner) { t_render_owner = owner; }
 
 Update RunRender(RenderJob& job, const RenderControl& control) {
   const std::vector<Bucket> buckets = MakeBuckets(job.data, job.bucket_size, job.scanning, job.bucket_list);
-  const raycast::Raycaster caster(job.scene, job.display.Width(), job.display.Height());
+  // Only the cameras some driver sees through are built (each caster builds its own
+  // acceleration structures).
+  std::vector<bool> used(job.cameras.size() + 1, job.drivers.empty());
+  for (std::size_t d = 0; d < job.drivers.size(); ++d) used[CasterOf(job, d)] = true;
+  Casters casters(used.size());
+  for (std::size_t c = 0; c < used.size(); ++c)
+    if (used[c])
+      casters[c] = std::make_unique<raycast::Raycaster>(job.scene, c == 0 ? job.scene.camera : job.cameras[c - 1],
+                                                        job.display.Width(), job.display.Height());
   // The kept pixel records may hold the last render's light groups, which this scene may not
   // have: they start from 0 (their memory stays).
   if (control.pixel_buffers)
@@ -127,7 +146,7 @@ Update RunRender(RenderJob& job, const RenderControl& control) {
       return Update::Interrupted;
     }
     if (control.update(Update::PassBegins, pass) == Verdict::Stop) return Update::PassBegins;
-    if (RunPass(job, caster, pass, buckets, control).interrupted) {
+    if (RunPass(job, casters, pass, buckets, control).interrupted) {
       control.update(Update::Interrupted, pass);
       return Update::Interrupted;
     }

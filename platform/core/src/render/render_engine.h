@@ -48,6 +48,10 @@ struct RenderJob {
   std::vector<int> pass_aa{1};  // anti-aliasing level of each pass, in order
   raycast::Scene scene;
   std::vector<std::unique_ptr<DriverSink>> drivers;
+  // Cameras other than the scene's that output lines name (a stereo camera's eyes), and for
+  // each driver the index of the one it sees through (-1 or missing: the scene's camera).
+  std::vector<raycast::Camera> cameras;
+  std::vector<int> driver_cameras;
   // Called on the render thread at the end of each pass that was not interrupted, before
   // the drivers close: the windows whose pixels changed now that the pass is done (an
   // overlay telling its render time); the buckets they touch are rendered and sent again.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <limits>
+#include <map>
 #include <cmath>
 #include <string_view>
 #include <thread>
@@ -171,6 +172,7 @@ bool IsCameraName(std::string_view word, void* universe) {
 struct DriverGroup {
   OtNode* node = nullptr;
   std::vector<DriverOutput> outputs;
+  std::string camera;  // the camera its output lines name; empty: the options' camera
 };
 
 // Groups the valid "outputs" lines by driver node, in the order the drivers first appear.
@@ -234,7 +236,7 @@ std::vector<DriverGroup> ReadOutputs(OtUniverse* universe, const OtNode* options
                          text.c_str(), line->aov.c_str());
     }
     auto group = std::find_if(groups.begin(), groups.end(), [&](const DriverGroup& g) { return g.node == driver; });
-    if (group == groups.end()) group = groups.insert(groups.end(), DriverGroup{driver, {}});
+    if (group == groups.end()) group = groups.insert(groups.end(), DriverGroup{driver, {}, line->camera});
     group->outputs.push_back({OtString(line->aov), pixel_type, kind, std::move(custom), light_group, {}, nullptr});
   }
   return groups;
@@ -387,7 +389,15 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
     result.gi_samples[i] = HasParam(options, kGiSamples[i]) ? OxNodeGetInt(options, kGiSamples[i]) : 0;
 
   std::vector<std::shared_ptr<ImagerChain>> chains;
+  std::map<std::string, int> namedCameras;  // output lines' cameras other than the options' one
   for (DriverGroup& group : ReadOutputs(universe, options, job->scene)) {
+    const OtNode* seenThrough = group.camera.empty() ? nullptr : OxNodeLookUpByName(universe, OtString(group.camera));
+    int cameraIndex = -1;
+    if (seenThrough && seenThrough != camera) {
+      const auto [known, added] = namedCameras.emplace(group.camera, static_cast<int>(job->cameras.size()));
+      if (added) ReadCamera(seenThrough, time, warnings, job->cameras.emplace_back());
+      cameraIndex = known->second;
+    }
     // The driver's imagers, chosen for each of its outputs.
     auto chain = std::make_shared<ImagerChain>(group.node, job->scene, job->display, materials.context());
     for (DriverOutput& output : group.outputs) {
@@ -395,7 +405,10 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
       output.chain = chain;
     }
     chains.push_back(chain);
-    if (auto sink = MakeSink(std::move(group))) job->drivers.push_back(std::move(sink));
+    if (auto sink = MakeSink(std::move(group))) {
+      job->drivers.push_back(std::move(sink));
+      job->driver_cameras.push_back(cameraIndex);
+    }
   }
   job->finish_pass = [chains = std::move(chains), started] {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
