@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -638,6 +639,46 @@ TEST(IprSession, TheCameraListsEyesShowEachEyeAndTheAnaglyphBoth) {
   EXPECT_LT(redAmiss, 200) << "the anaglyph's red is the left eye's picture";
   EXPECT_LT(cyanAmiss, 200) << "its green and blue are the right eye's";
   EXPECT_LT(DifferingCount(session.Get(0), anaglyph), 100) << "the render camera, stereo, shows as the anaglyph";
+}
+
+// The snapshot settings dialog as the user works it: with a region dragged, "Snapshot from
+// render region" on and the name typed with a token from the dialog's token button, each
+// snapshot is the region's part of the picture under a numbered name; Cancel keeps the
+// settings; with the option turned off (the Render menu's "Snapshot settings..." opens the
+// dialog too) the whole picture is taken.
+TEST(IprSession, TheSnapshotSettingsDialogNamesAndCropsTheSnapshots) {
+  const Session session("ipr_snapshot_settings", R"({ "edits": [
+    { "edit": "window", "steps": [ { "dialog": 1032195, "mouse": 1005, "at": [40, 40], "to": [160, 120], "qualifiers": ["shift"] } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "popup": 1011 }, { "popupMenu": "Settings..." },
+      { "dialog": "Ostrel IPR snapshot settings", "set": 201, "value": true },
+      { "dialog": "Ostrel IPR snapshot settings", "set": 203, "value": "cut " },
+      { "dialog": "Ostrel IPR snapshot settings", "set": 220, "value": "<index>" },
+      { "dialog": "Ostrel IPR snapshot settings", "press": 300 }, { "dialog": 1032195, "press": 1011 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "popup": 1011 }, { "popupMenu": "Settings..." },
+      { "dialog": "Ostrel IPR snapshot settings", "set": 201, "value": false },
+      { "dialog": "Ostrel IPR snapshot settings", "set": 203, "value": "other" },
+      { "dialog": "Ostrel IPR snapshot settings", "press": 301 }, { "dialog": 1032195, "press": 1011 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1107 },
+      { "dialog": "Ostrel IPR snapshot settings", "set": 201, "value": false },
+      { "dialog": "Ostrel IPR snapshot settings", "press": 300 }, { "dialog": 1032195, "press": 1011 } ] }
+  ] })");
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  std::vector<std::string> shown;
+  for (const std::string& line : session.run.lines)
+    if (line.rfind("host: the picture viewer shows", 0) == 0) shown.push_back(line);
+  ASSERT_EQ(shown.size(), 3u) << Joined(session.run.lines);
+  int w = 0, h = 0;
+  char name[64] = {};
+  ASSERT_EQ(std::sscanf(shown[0].c_str(), "host: the picture viewer shows \"%63[^\"]\" (%d x %d)", name, &w, &h), 3);
+  EXPECT_STREQ(name, "cut 000");
+  // The dragged 120 x 80 of the 320 x 240 picture (the frame's border on it).
+  EXPECT_GE(w, 120);
+  EXPECT_LE(w, 126);
+  EXPECT_GE(h, 80);
+  EXPECT_LE(h, 86);
+  const std::string size = " (" + std::to_string(w) + " x " + std::to_string(h) + ")";
+  EXPECT_EQ(shown[1], "host: the picture viewer shows \"cut 001\"" + size) << "Cancel kept the name and the region option";
+  EXPECT_EQ(shown[2], "host: the picture viewer shows \"cut 002\" (320 x 240)") << "the whole picture once the option is off";
 }
 
 // The box around the region's frame, the bright red lines the window draws over the picture;
