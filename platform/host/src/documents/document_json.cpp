@@ -470,9 +470,15 @@ struct Builder {
       if (restore) place.settings = restore;
       else place.element = element;
       GeData data = ToData(place.Below(id), value, at);
-      if (const auto found = described.find(id); found != described.end())
+      // A stored value of a registered data type is restored as the save wrote it, as a
+      // host's loader restores a file: the description may still name another type until the
+      // plug-in has read settings this same document carries (a renderer's metadata in its
+      // search path), and checking against it made a saved document impossible to open again.
+      const bool storedCustom = restore && value.is_object() && value.contains("data") &&
+                                data.GetType() >= DA_CUSTOMDATATYPE;
+      if (const auto found = described.find(id); found != described.end() && !storedCustom)
         data = Fitted(element, id, found->second, data, value, at);
-      else if (const std::optional<Described> held = HeldKind(element, id))
+      else if (const std::optional<Described> held = storedCustom ? std::nullopt : HeldKind(element, id))
         data = Fitted(element, id, *held, data, value, at);
       if (data.IsNil()) continue;
       if (restore) restore->SetData(id, data);

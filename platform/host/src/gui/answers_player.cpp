@@ -92,6 +92,14 @@ std::string DialogLabel(GeDialog& dialog) {
 
 std::string host_gui::GadgetText(const hosttest::GadgetRecord& gadget) {
   if (gadget.value.GetType() == DA_STRING) return gadget.value.GetString().GetUtf8();
+  // A number field shows its number, as it takes one.
+  if ((gadget.kind == "number" || gadget.kind == "slider") && gadget.value.GetType() == DA_LONG)
+    return std::to_string(gadget.value.GetInt32());
+  if ((gadget.kind == "number" || gadget.kind == "slider") && gadget.value.GetType() == DA_REAL) {
+    char shown[32];
+    std::snprintf(shown, sizeof(shown), "%.10g", static_cast<double>(gadget.value.GetFloat()));
+    return shown;
+  }
   // A combo box shows the text of its chosen entry.
   if (gadget.kind == "combo" && gadget.value.GetType() == DA_LONG)
     for (const auto& [id, text] : gadget.entries)
