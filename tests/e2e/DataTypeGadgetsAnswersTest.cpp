@@ -1,7 +1,8 @@
-// The float-per-channel and vertex-colour gadgets of a renderer shader's parameters worked
-// through `host` answers files: the renderer's metadata beside the user's renderer plug-ins
-// gives an image node's multiply one of these GUIs, the value typed into it is what the saved
-// document holds, and that document opens again with the value in the gadget.
+// The float-per-channel, vertex-colour and array gadgets of a renderer shader's parameters
+// worked through `host` answers files: the renderer's metadata beside the user's renderer
+// plug-ins gives an image node's multiply one of the first two GUIs, a ramp's values take the
+// array GUI; the value typed into the gadget is what the saved document holds, and that
+// document opens again with the value in the gadget.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,15 +26,15 @@ using testsupport::Joined;
 
 constexpr int kRendererShaderNode = 1033990;
 
-// The network example with an image node "Tex"; the render settings name the folder of the
+// The network example with a renderer shader node "Tex" of the entry; the render settings name the folder of the
 // renderer metadata as their plug-in search path.
-fs::path Document(const fs::path& folder, const std::string& metadata) {
+fs::path Document(const fs::path& folder, const std::string& entry, const std::string& metadata) {
   fs::create_directories(folder / "renderer");
   std::ofstream(folder / "renderer" / "gadgets.mtd") << metadata;
   std::ifstream example(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json");
   json document = json::parse(example);
   document["materials"][0]["graph"]["nodes"].push_back(
-      {{"type", kRendererShaderNode}, {"name", "Tex"}, {"position", {100, 100, 0}}, {"parameters", {{"200", ParamIdHash("image")}}}});
+      {{"type", kRendererShaderNode}, {"name", "Tex"}, {"position", {100, 100, 0}}, {"parameters", {{"200", ParamIdHash(entry)}}}});
   document["renderData"][0]["videoPosts"][0]["parameters"][std::to_string(ParamIdHash("options.plugin_searchpath"))] =
       (folder / "renderer").string();
   std::ofstream(folder / "document.json") << document.dump(1);
@@ -76,6 +77,7 @@ bool Shows(const testsupport::ProgramRun& run, int gadget, const std::string& te
 TEST(DataTypeGadgetsInHost, ATypedValueIsSavedAndSeenAgainWhenTheSavedDocumentOpens) {
   struct Case {
     const char* what;
+    const char* entry;
     const char* metadata;
     const char* parameter;
     const char* steps;  // after the row, in the gadget
@@ -84,15 +86,18 @@ TEST(DataTypeGadgetsInHost, ATypedValueIsSavedAndSeenAgainWhenTheSavedDocumentOp
     int dataType;
   };
   const Case cases[] = {
-      {"float per channel", "node image\nparam multiply\nc4d_widget STRING \"float_per_channel\"\n", "image.multiply",
+      {"float per channel", "image", "node image\nparam multiply\nc4d_widget STRING \"float_per_channel\"\n", "image.multiply",
        R"("set": 1101, "value": 0.25})", 1101, "0.25", 1055695},
       // Switched to a vector, the value is three plain numbers.
-      {"vertex colour", "node image\nparam multiply\nc4d_widget STRING \"vcolor\"\n", "image.multiply",
+      {"vertex colour", "image", "node image\nparam multiply\nc4d_widget STRING \"vcolor\"\n", "image.multiply",
        R"("set": 1001, "value": "vector"}, {ROW"set": 2001, "value": 0.75})", 2001, "0.75", 1035785},
+      // A ramp's values: a second knot, then its value.
+      {"array", "ramp_float", "", "ramp_float.value",
+       R"("set": 1000, "value": 2}, {ROW"set": 100001, "value": 0.5})", 100001, "0.5", 1035661},
   };
   for (const Case& c : cases) {
     const testsupport::RunFolder folder(std::string("data_type_gadget_") + c.what);
-    const fs::path document = Document(folder.path, c.metadata);
+    const fs::path document = Document(folder.path, c.entry, c.metadata);
     std::string steps = Row(c.parameter) + c.steps;
     for (std::size_t at; (at = steps.find("{ROW")) != std::string::npos;) steps.replace(at, 4, Row(c.parameter));
     const fs::path saved = folder.path / "after.json";
