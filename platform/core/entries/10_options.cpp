@@ -111,7 +111,6 @@ entry options options NONE
   pmeta light_samples c4d_exportable BOOL false
   pmeta sss_use_autobump c4d_exportable BOOL false
   pmeta threads c4d_exportable BOOL false
-  pmeta render_device c4d_exportable BOOL false
   pmeta texture_searchpath c4d_exportable BOOL false
   pmeta procedural_searchpath c4d_exportable BOOL false
   pmeta plugin_searchpath c4d_exportable BOOL false
