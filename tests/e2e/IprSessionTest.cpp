@@ -855,6 +855,8 @@ TEST(IprSession, ABadEditsFileFailsWithItsMessage) {
       {"nothing_to_undo", R"({ "edits": [ { "edit": "redo" } ] })", "host: edits[0]: there is nothing to redo", 1},
       {"undo_with_a_key", R"({ "edits": [ { "edit": "undo", "object": "Cube" } ] })",
        "edits[0].object: not a key of a \"undo\" edit", 0},
+      {"fractional_frame", R"({ "edits": [ { "edit": "frame", "frame": 1.5 } ] })",
+       "edits[0].frame: expected a whole frame number", 0},
       {"no_steps", R"({ "edits": [ { "edit": "window", "steps": [] } ] })",
        "edits[0].steps: expected a list of answers-file steps", 0},
       {"unknown_gadget", R"({ "edits": [ { "edit": "window", "steps": [ { "dialog": 1032195, "press": 999999 } ] } ] })",

@@ -25,6 +25,7 @@ struct DocumentEdit {
     kWindow,      // what the user does in the open windows: steps of an answers file
     kUndo,        // takes the document's last undo step back (the host's Undo)
     kRedo,        // makes the last undone step again (the host's Redo)
+    kFrame,       // the document's current frame (the time slider)
   };
   Kind kind = Kind::kParameters;
   std::string where;  // "edits[i]", for messages
@@ -41,6 +42,7 @@ struct DocumentEdit {
   std::string camera;
   std::string aov;
   std::string steps;  // kWindow: the "steps" list of an answers file, as JSON text
+  Int32 frame = 0;    // kFrame
 };
 
 class DocumentEditsFile {

@@ -163,6 +163,10 @@ void ApplyEdit(BaseDocument* doc, const DocumentEdit& edit) {
     case Kind::kRedo:
       if (!doc->DoRedo()) throw Refusal{edit.where + ": there is nothing to redo"};
       break;
+    case Kind::kFrame:
+      // Moving the time slider is no undo step.
+      doc->SetTime(BaseTime(edit.frame, doc->GetFps()));
+      break;
     case Kind::kCamera:
     case Kind::kAov:
     case Kind::kWindow:

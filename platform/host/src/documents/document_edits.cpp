@@ -118,6 +118,13 @@ const std::vector<KindRow>& KindTable() {
        [](const json& e, DocumentEdit& edit) { edit.aov = Text(e, "aov", edit.where); }},
       {"undo", DocumentEdit::Kind::kUndo, {}, {}, [](const json&, DocumentEdit&) {}},
       {"redo", DocumentEdit::Kind::kRedo, {}, {}, [](const json&, DocumentEdit&) {}},
+      {"frame", DocumentEdit::Kind::kFrame, {"frame"}, {},
+       [](const json& e, DocumentEdit& edit) {
+         const json& frame = e["frame"];
+         if (!frame.is_number_integer() || frame.get<Int64>() < INT32_MIN || frame.get<Int64>() > INT32_MAX)
+           throw EditError(edit.where + ".frame: expected a whole frame number");
+         edit.frame = frame.get<Int32>();
+       }},
       // The steps themselves are read as the answers file's when they are played.
       {"window", DocumentEdit::Kind::kWindow, {"steps"}, {},
        [](const json& e, DocumentEdit& edit) {
