@@ -170,7 +170,9 @@ void MakeLutFileLocal(BaseList2D* imager) {
   if (!bc) return;
   const Filename file = bc->GetFilename(kLutFilename);
   if (file.GetString().IsEmpty() || file.GetDirectory().GetString().IsEmpty()) return;
-  StoreLutPath(imager, AssetPathToFilename(file.GetString()));
+  const Filename local = AssetPathToFilename(file.GetString());
+  // An asset reference that resolves to no file stays as it is: an empty name lost it.
+  if (!local.IsEmpty()) StoreLutPath(imager, local);
 }
 
 void ApplyLutPreferences(LutCache& cache, BaseList2D* imager) {

@@ -101,7 +101,9 @@ void MakePhotometricFileLocal(BaseObject* op) {
   const Int32 fileId = LightParamId(EntryIds::kPhotometricLight, "filename");
   const Filename file = bc->GetFilename(fileId);
   if (file.GetString().IsEmpty() || file.GetDirectory().GetString().IsEmpty()) return;
-  bc->SetFilename(fileId, AssetPathToFilename(file.GetString()));
+  const Filename local = AssetPathToFilename(file.GetString());
+  // An asset reference that resolves to no file stays as it is: an empty name lost it.
+  if (!local.IsEmpty()) bc->SetFilename(fileId, local);
 }
 
 void MarkUsedMaterials(BaseObject* op) {

@@ -226,6 +226,12 @@ TEST_F(TonemapLutTest, MakingFilesLocalResolvesALutAssetUrl) {
   shader->Message(kMakeFilesLocal, nullptr);
   EXPECT_EQ(FilenameText(), "plain.cube");
   EXPECT_EQ(FolderText(), tree.Path("library/looks"));
+
+  // A reference the asset library cannot resolve is kept, not emptied.
+  settings->SetFilename(kFilename, Filename(String("asset:///looks/gone.cube")));
+  shader->Message(kMakeFilesLocal, nullptr);
+  EXPECT_EQ(FilenameText(), "asset:///looks/gone.cube");
+  EXPECT_EQ(FolderText(), tree.Path("library/looks"));
   hosttest::ClearAssetUrls();
 }
 

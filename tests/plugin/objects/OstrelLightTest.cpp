@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "c4d_projectsave.h"
 #include "hostapp/document_json.h"
 #include "plugin/objects/LightFilterMenu.h"
 #include "plugin/objects/OstrelLight.h"
@@ -235,6 +236,24 @@ TEST_F(OstrelLightTest, APhotometricLightNamesItsFile) {
   skipped.flags = 2;
   light->Message(MSG_COLLECT_FILES, &skipped);
   EXPECT_TRUE(skipped.entries.empty());
+}
+
+// Making a document's files local turns the photometric file's asset URL into its file; a plain
+// path and a URL the asset library cannot resolve are kept as they are.
+TEST_F(OstrelLightTest, MakingFilesLocalResolvesThePhotometricFilesAssetUrl) {
+  BaseObject* light = AddLight(EntryIds::kPhotometricLight);
+  hosttest::ClearAssetUrls();
+  hosttest::RegisterAssetUrl("asset:///ies/a.ies", "/lights/a.ies");
+  const struct {
+    const char* stored;
+    const char* local;
+  } cases[] = {{"asset:///ies/a.ies", "/lights/a.ies"}, {"/lights/b.ies", "/lights/b.ies"}, {"asset:///ies/gone.ies", "asset:///ies/gone.ies"}};
+  for (const auto& c : cases) {
+    light->GetDataInstance()->SetFilename(P("photometric_light.filename"), Filename(String(c.stored)));
+    light->Message(MSG_STRIP_FILE_FOLDERS, nullptr);
+    EXPECT_EQ(StringToStdString(light->GetDataInstance()->GetFilename(P("photometric_light.filename")).GetString()), c.local) << c.stored;
+  }
+  hosttest::ClearAssetUrls();
 }
 
 TEST_F(OstrelLightTest, TheLightCommandCreatesANamedActiveLight) {
