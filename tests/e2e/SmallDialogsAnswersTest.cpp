@@ -11,6 +11,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "c4d.h"
@@ -95,6 +96,41 @@ TEST(SmallDialogsAnswers, TheTextureManagersContextMenuChoosesATexturesColourSpa
   EXPECT_GT(centre[1][0], centre[0][0] + 5) << centre[0][0] << " -> " << centre[1][0];
   EXPECT_GT(centre[1][1], centre[0][1] + 5) << centre[0][1] << " -> " << centre[1][1];
   EXPECT_GT(centre[1][0], centre[1][1]);
+}
+
+// Two textures: the manager's rows share their name (an untiled texture's state tag is empty),
+// so the answers tell them apart by the file their "Asset" column shows. Only the chosen
+// texture's colour space changes.
+TEST(SmallDialogsAnswers, ATextureManagerRowIsFoundByTheFileItShows) {
+  const RunFolder folder("small_dialogs_two_textures");
+  const fs::path document = testsupport::WriteOrangeTextureCube(folder.path);
+  fs::copy_file(folder.path / "quad.png", folder.path / "other.png");
+  json cube = ReadJson(document);
+  json second = cube["materials"][0];
+  second["name"] = "Other";
+  second["shaders"][0]["name"] = "Other";
+  second["shaders"][0]["parameters"]["1000"]["file"] = "other.png";
+  second["parameters"]["8000"]["link"] = "Other";
+  cube["materials"].push_back(second);
+  std::ofstream(document) << cube.dump(2);
+  const auto run = RunCommand(folder.path, document, "1034460", R"(
+      {"dialog": "Tx Manager", "tree": 1009, "row": "other.png", "column": 1, "click": true},
+      {"dialog": "Tx Manager", "tree": 1009, "row": "other.png", "column": 1, "contextMenu": "Replace Color Space..."},
+      {"dialog": "Select color space", "set": 203, "value": 1}, {"dialog": 1055042, "press": 300})");
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const json after = ReadJson(folder.path / "after.json");
+  std::vector<std::pair<std::string, int>> profiles;
+  for (const json& material : after["materials"])
+    for (const json& shader : material.value("shaders", json::array()))
+      profiles.emplace_back(shader.value("name", ""), shader["parameters"].value("2017", 0));
+  EXPECT_EQ(profiles, (std::vector<std::pair<std::string, int>>{{"Quad", 0}, {"Other", 1}}));
+
+  // A file no row shows fails the run and names what the column shows.
+  const auto wrong = RunCommand(folder.path, document, "1034460",
+                                R"({"dialog": "Tx Manager", "tree": 1009, "row": "none.png", "column": 1, "click": true})");
+  EXPECT_EQ(wrong.status, 1) << Joined(wrong.lines);
+  EXPECT_TRUE(Has(wrong.lines, "shows no row \"none.png\" in column 1 (rows: ")) << Joined(wrong.lines);
+  EXPECT_TRUE(Has(wrong.lines, "\"other.png\"")) << Joined(wrong.lines);
 }
 
 TEST(SmallDialogsAnswers, TheContextMenuStepNamesWhatTheMenuShows) {

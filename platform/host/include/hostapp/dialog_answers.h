@@ -64,6 +64,7 @@ struct AnswerStep {
   Int32 gadget = 0;             // the gadget, menu entry, tree view or description button; WaitShown: the gadget
   AnswerValue value;            // Set
   std::string row;              // TreeClick, TreeRename, TreeMenu: the row's name
+  Int32 rowColumn = -1;         // TreeClick, TreeRename, TreeMenu: the row is the one whose cell in this column shows `row`
   std::string name;             // TreeRename: the new name
   std::string element;          // Drop, PressElementButton, SetElementValue, Mouse onto: the document element's name
   std::string parameters;       // SetElementValue: {"id": value} in the document's JSON form (JSON text)

@@ -311,14 +311,21 @@ std::string TakeTreeStep(const AnswerStep& step, const FoundGadget& found, const
                    ? static_cast<TreeViewCustomGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_TREEVIEW))
                    : nullptr;
   if (!tree) return "the " + name + " is no tree view";
-  const std::vector<hosttest::TreeRow> rows = hosttest::TreeViewRows(*tree);
-  const auto row = std::find_if(rows.begin(), rows.end(), [&](const hosttest::TreeRow& r) { return r.name == step.row; });
-  if (row == rows.end()) {
-    std::string names;
-    for (const hosttest::TreeRow& r : rows) names += (names.empty() ? "" : ", ") + Quoted(r.name);
-    return "the tree view " + name + " shows no row " + Quoted(step.row) + " (rows: " + (names.empty() ? "none" : names) + ")";
+  // A row is told by its name, or by what it shows in a column (a list whose rows share a name).
+  std::vector<std::string> shown;
+  if (step.rowColumn >= 0) {
+    shown = hosttest::DrawTreeCells(*tree, step.rowColumn);
+  } else {
+    for (const hosttest::TreeRow& r : hosttest::TreeViewRows(*tree)) shown.push_back(r.name);
   }
-  const Int32 line = static_cast<Int32>(row - rows.begin());
+  const auto row = std::find(shown.begin(), shown.end(), step.row);
+  if (row == shown.end()) {
+    std::string names;
+    for (const std::string& text : shown) names += (names.empty() ? "" : ", ") + Quoted(text);
+    const std::string where = step.rowColumn >= 0 ? " in column " + std::to_string(step.rowColumn) : std::string();
+    return "the tree view " + name + " shows no row " + Quoted(step.row) + where + " (rows: " + (names.empty() ? "none" : names) + ")";
+  }
+  const Int32 line = static_cast<Int32>(row - shown.begin());
   if (step.action == AnswerStep::Action::TreeClick) {
     hosttest::ClickTreeRow(*tree, line, SELECTION_NEW);
     return "";

@@ -31,7 +31,7 @@ const std::set<std::string>& StepKeys() {
                                              "drop",   "element", "messageBox", "popupMenu", "fileRequest",
                                              "popup",  "mouse",   "hover",      "key",       "read",
                                              "attributes", "pluginMessage", "data", "sceneHook", "message",
-                                             "container", "layout", "preferences", "select", "contextMenu"};
+                                             "container", "layout", "preferences", "select", "contextMenu", "column"};
   return keys;
 }
 
@@ -171,7 +171,7 @@ const char* ReadAction(const json& step, const std::string& where, hostapp::Answ
   const std::vector<std::pair<const char*, const char*>> owned = {
       {"value", "set"},    {"row", "tree"},           {"click", "tree"},         {"rename", "tree"},
       {"timeout", "wait"}, {"data", "pluginMessage"}, {"message", "sceneHook"}, {"container", "sceneHook"},
-      {"contextMenu", "tree"}};
+      {"contextMenu", "tree"}, {"column", "tree"}};
   for (const auto& [key, owner] : owned)
     if (step.contains(key) && action != owner && !(key == std::string("row") && action == "drop"))
       Fail(where, std::string("\"") + key + "\" belongs to a \"" + owner + "\" step");
@@ -263,6 +263,10 @@ void ReadTreeStep(const json& step, const std::string& where, const json& argume
   out.gadget = ReadId(argument, where, "tree");
   if (!step.contains("row")) Fail(where, "a tree step names a \"row\"");
   out.row = ReadText(step.at("row"), where, "row");
+  if (step.contains("column")) {
+    out.rowColumn = ReadId(step.at("column"), where, "column", "a column's id");
+    if (out.rowColumn < 0) Fail(where + ".column", "takes a column's id, 0 or above");
+  }
   const bool click = step.contains("click"), rename = step.contains("rename"), menu = step.contains("contextMenu");
   if (int(click) + int(rename) + int(menu) != 1)
     Fail(where, "a tree step either clicks (\"click\": true), renames (\"rename\": name) or chooses from the row's "
