@@ -88,6 +88,81 @@ TEST(ViewportTextures, TheTexturedBaseColourIsDrawnWithTheFeedingNodesSwatch) {
   EXPECT_LT(stats.avg[2], 0.5 * stats.avg[0]);
 }
 
+// A node material whose surface node is named "Surface".
+json SurfaceMaterial(const std::string& name) {
+  json material = NodeMaterial(name, nullptr);
+  material["nodeGraphs"][0]["nodes"][1]["name"] = "Surface";
+  return material;
+}
+
+// What a "the viewport draws the material ... with ..." line says of the parameter, in the
+// order drawn (the first draw, then one after each edit).
+std::vector<std::string> DrawnValues(const std::vector<std::string>& lines, const std::string& material,
+                                     const std::string& parameter) {
+  std::vector<std::string> values;
+  const std::string start = "host: the viewport draws the material \"" + material + "\" with \"" + parameter + "\" ";
+  for (const std::string& line : lines)
+    if (line.rfind(start, 0) == 0) values.push_back(line.substr(start.size()));
+  return values;
+}
+
+testsupport::ProgramRun ViewportSession(const fs::path& folder, const json& materials, const std::string& edits) {
+  std::ifstream example(testsupport::kCubeExample);
+  json document = json::parse(example, nullptr, false);
+  EXPECT_FALSE(document.is_discarded());
+  for (const json& material : materials) document["materials"].push_back(material);
+  const fs::path source = folder / "surface.json";
+  std::ofstream(source) << document.dump();
+  std::ofstream(folder / "edits.json") << edits;
+  return testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", source.string(), "-viewport",
+                               (folder / "viewport").string(), "-edits", (folder / "edits.json").string()},
+                              folder.string());
+}
+
+// The user picks a metal preset of the surface node while the viewport shows the material: the
+// plug-in follows the edit (the preset writes the metal's colours and is reset), and the
+// viewport, drawing the material again, draws it copper. The material nobody edited stays as it
+// was.
+TEST(ViewportTextures, ANodeEditWhileTheViewportShowsTheMaterialIsFollowedAndDrawnAgain) {
+  const testsupport::RunFolder folder("viewport_edits");
+  const auto run = ViewportSession(folder.path, json::array({SurfaceMaterial("Edited"), SurfaceMaterial("Untouched")}),
+                                   R"({"edits": [{"edit": "ports", "material": "Edited", "node": "Surface",
+                                                  "ports": {"metal_presets": 2}}]})");
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const std::vector<std::string> edited = DrawnValues(run.lines, "Edited", "base.color");
+  ASSERT_EQ(edited.size(), 2u) << Joined(run.lines);
+  EXPECT_EQ(edited[0], "[0.1, 0.7, 0.2]");
+  const json copper = json::parse(edited[1]);
+  EXPECT_GT(copper[0].get<double>(), copper[1].get<double>()) << edited[1];
+  EXPECT_GT(copper[1].get<double>(), copper[2].get<double>()) << edited[1];
+  EXPECT_EQ(DrawnValues(run.lines, "Edited", "specular.color")[1], edited[1]) << "the edge tint";
+  EXPECT_NE(DrawnValues(run.lines, "Edited", "type")[1], DrawnValues(run.lines, "Edited", "type")[0]) << "a metal now";
+  EXPECT_EQ(DrawnValues(run.lines, "Untouched", "base.color"),
+            (std::vector<std::string>{"[0.1, 0.7, 0.2]", "[0.1, 0.7, 0.2]"}));
+}
+
+// An edit that names what the graph lacks, or a value the port cannot take, ends the session
+// with the place and the reason.
+TEST(ViewportTextures, AnEditOfAPortTheGraphLacksEndsTheSession) {
+  const struct {
+    const char* edit;
+    const char* reason;
+  } cases[] = {
+      {R"({"edit": "ports", "material": "Edited", "node": "Cloud", "ports": {"metal_presets": 2}})",
+       "host: edits[0].node: the material \"Edited\" has no node \"Cloud\""},
+      {R"({"edit": "ports", "material": "Edited", "node": "Surface", "ports": {"metal_presets": "copper"}})",
+       "host: edits[0].ports.metal_presets: expected a whole number"},
+      {R"({"edit": "ports", "material": "Red", "node": "Surface", "ports": {"metal_presets": 2}})",
+       "has no node graph of the node space"},
+  };
+  for (const auto& c : cases) {
+    const testsupport::RunFolder folder("viewport_bad_edits");
+    const auto run = ViewportSession(folder.path, json::array({SurfaceMaterial("Edited")}), std::string(R"({"edits": [)") + c.edit + "]}");
+    EXPECT_EQ(run.status, 1) << c.edit;
+    EXPECT_TRUE(HasLine(run.lines, c.reason)) << c.edit << "\n" << Joined(run.lines);
+  }
+}
+
 // ---- shader-network materials
 
 constexpr int kNetworkMaterial = 1033991, kRendererNode = 1033990, kColourRampNode = 1034229;

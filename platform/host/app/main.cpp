@@ -225,7 +225,7 @@ const std::vector<OptionSpec>& OptionTable() {
        [](Options& o, char** v) { o.clipboardImage = v[0]; return true; }},
       {"-ipr", {}, "open the interactive-render window on the document and save its settled pictures (-oimage)",
        [](Options& o, char**) { o.ipr = true; return true; }},
-      {"-edits", {"FILE.json"}, "the edits of the -ipr session, a picture after each",
+      {"-edits", {"FILE.json"}, "the edits of the -ipr session, a picture after each; with -viewport the textures are saved again after each",
        [](Options& o, char** v) { o.edits = v[0]; return true; }},
       {"-view", {},
        "show the document in the editor's view: a change is redrawn there, which recalculates the document, and "
@@ -710,8 +710,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "host: -teamrenderstop C:M needs -teamrender with at least C clients\n");
     return 2;
   }
-  if (!options.edits.empty() && !options.ipr) {
-    std::fprintf(stderr, "host: -edits needs -ipr (the edits are those of an interactive-render session)\n");
+  if (!options.edits.empty() && !options.ipr && options.viewportFolder.empty()) {
+    std::fprintf(stderr, "host: -edits needs -ipr or -viewport (the edits are those of an interactive-render or a viewport session)\n");
     return 2;
   }
   if (!CheckImageOutput(options)) return 2;
@@ -757,7 +757,7 @@ int main(int argc, char** argv) {
     if (options.files) PrintDocumentFiles(doc);
     if (!options.saveAs.empty() && !SaveActiveDocument(options, doc)) status = 1;
     else if (!options.projectFolder.empty() && !SaveActiveProject(options, doc)) status = 1;
-    else if (!options.viewportFolder.empty() && !SaveViewportTextures(doc, options.viewportFolder)) status = 1;
+    else if (!options.viewportFolder.empty() && !SaveViewportTextures(doc, options.viewportFolder, options.edits)) status = 1;
     else if (options.render && !RenderFrames(options, doc)) status = 1;
     else if (options.ipr && !RunIprSession(doc, options.edits, options.image)) status = 1;
   }

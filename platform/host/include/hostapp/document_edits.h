@@ -26,6 +26,7 @@ struct DocumentEdit {
     kUndo,        // takes the document's last undo step back (the host's Undo)
     kRedo,        // makes the last undone step again (the host's Redo)
     kFrame,       // the document's current frame (the time slider)
+    kPorts,       // input ports of a node of a node material's graph (the node editor's attributes)
   };
   Kind kind = Kind::kParameters;
   std::string where;  // "edits[i]", for messages
@@ -43,6 +44,8 @@ struct DocumentEdit {
   std::string aov;
   std::string steps;  // kWindow: the "steps" list of an answers file, as JSON text
   Int32 frame = 0;    // kFrame
+  std::string node;   // kPorts: the node, by its id or its name
+  std::string ports;  // kPorts: the "ports" object, as JSON text
 };
 
 class DocumentEditsFile {

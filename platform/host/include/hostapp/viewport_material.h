@@ -4,6 +4,7 @@
 // program; plug-ins never include this header.
 #pragma once
 #pragma GCC visibility push(default)
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,28 @@ struct ViewportMaterialTexture {
 struct ViewportMaterialView {
   maxon::DataDictionary parameters;  // the packed material parameters by key
   std::vector<ViewportMaterialTexture> textures;  // in the parameters' order
+};
+
+// A node material as the viewport keeps it while it is shown: the node space's material
+// exchange, made and initialised with the graph once (Open), and asked again for the
+// parameters and textures each time the view draws the material (Show), as after an edit.
+class ViewportMaterial {
+ public:
+  ViewportMaterial();
+  ~ViewportMaterial();
+  ViewportMaterial(const ViewportMaterial&) = delete;
+  ViewportMaterial& operator=(const ViewportMaterial&) = delete;
+
+  // Makes the space's exchange class (NODESPACE_MATERIALEXCHANGECLASS) and initialises it with
+  // the material's graph; false with the reason when the material has no graph of the space,
+  // the space names no exchange class or a step fails.
+  bool Open(BaseMaterial& material, const maxon::Id& space, std::string& error);
+  // The parameters, and the textures of those whose flag is clear (textureSize square), as
+  // ShowMaterialInViewport gives them; false with the reason.
+  bool Show(Int64 textureSize, ViewportMaterialView& view, std::string& error);
+
+ private:
+  std::unique_ptr<maxon::MaterialExchangeInterface> exchange_;
 };
 
 // As the viewport shows the material's graph of the node space: the space's material exchange

@@ -13,7 +13,9 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "hostapp/document_json.h"
+#include "maxon/nodespaces.h"
 
+#include "document_json_nodes_internal.h"
 #include "document_names_internal.h"
 
 namespace hostapp {
@@ -153,6 +155,16 @@ void ApplyEdit(BaseDocument* doc, const DocumentEdit& edit) {
         doc->AddUndo(UNDOTYPE_NEWOBJ, tag);
       }
       tag->SetMaterial(material);
+      break;
+    }
+    case Kind::kPorts: {
+      // The node editor shows the graph of the active node space.
+      BaseMaterial* material = NamedMaterial(doc, edit.material, edit.where + ".material");
+      const UndoStep step(doc);
+      doc->AddUndo(UNDOTYPE_CHANGE_SMALL, material);
+      const std::string error = host_documents_json::SetNodePorts(*material, maxon::GetActiveNodeSpaceId(), edit.node,
+                                                                 nlohmann::json::parse(edit.ports), edit.where);
+      if (!error.empty()) throw Refusal{error};
       break;
     }
     // As the host's Undo and Redo: the step's elements as they were, and the scene hooks hear

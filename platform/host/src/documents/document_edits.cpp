@@ -125,6 +125,12 @@ const std::vector<KindRow>& KindTable() {
            throw EditError(edit.where + ".frame: expected a whole frame number");
          edit.frame = frame.get<Int32>();
        }},
+      {"ports", DocumentEdit::Kind::kPorts, {"material", "node", "ports"}, {},
+       [](const json& e, DocumentEdit& edit) {
+         edit.material = Text(e, "material", edit.where);
+         edit.node = Text(e, "node", edit.where);
+         edit.ports = ObjectText(e["ports"], edit.where + ".ports", "an object of port id → value");
+       }},
       // The steps themselves are read as the answers file's when they are played.
       {"window", DocumentEdit::Kind::kWindow, {"steps"}, {},
        [](const json& e, DocumentEdit& edit) {

@@ -266,6 +266,16 @@ maxon::GraphNode FindPort(const maxon::GraphNode& node, maxon::PORT_DIR directio
   return port;
 }
 
+// Sets an input port of the node (its path of port ids, "a/b" for a child port) to the
+// document's value, read in the port's own type within the limits of the node's description.
+void SetPort(const maxon::GraphNode& node, const maxon::Id& asset, const std::string& path, const json& value,
+             const std::string& where) {
+  const maxon::GraphNode port = FindPort(node, maxon::PORT_DIR::INPUT, Split(path), where);
+  const maxon::Data data = PortValue(PortType(port, where), value, where);
+  if (path.find('/') == std::string::npos) CheckLimits(asset, path, data, where);
+  Check(port.SetValue(attr::DEFAULT_VALUE, data), where);
+}
+
 class GraphBuilder {
 public:
   GraphBuilder(BaseMaterial& material, const std::string& where, std::vector<PendingPortLink>& links)
@@ -346,17 +356,14 @@ private:
     if (!ports.is_object()) throw Failure{at + ".ports: expected an object of port id → value"};
     for (const auto& [path, value] : ports.items()) {
       const std::string pat = at + ".ports." + path;
-      const maxon::GraphNode port = FindPort(node, maxon::PORT_DIR::INPUT, Split(path), pat);
-      const maxon::Id type = PortType(port, pat);
       if (IsLinkValue(value)) {
+        const maxon::Id type = PortType(FindPort(node, maxon::PORT_DIR::INPUT, Split(path), pat), pat);
         if (!TakesLink(type)) throw Failure{pat + ": the port takes no link"};
         if (!value["link"].is_string()) throw Failure{pat + ".link: expected an element name"};
         _links.push_back({&_material, _space, node.GetId(), Split(path), value["link"].get<std::string>(), pat});
         continue;
       }
-      const maxon::Data data = PortValue(type, value, pat);
-      if (path.find('/') == std::string::npos) CheckLimits(asset, path, data, pat);
-      Check(port.SetValue(attr::DEFAULT_VALUE, data), pat);
+      SetPort(node, asset, path, value, pat);
     }
   }
 
@@ -479,6 +486,45 @@ std::string SetPortLink(const PendingPortLink& link, BaseList2D* target) {
     const maxon::GraphNode port = FindPort(node, maxon::PORT_DIR::INPUT, link.port, link.where);
     Check(port.SetValue(attr::DEFAULT_VALUE, Check(maxon::MakeLinkValue(link.material, link.space, target), link.where)), link.where);
     Check(transaction.Commit(), link.where);
+  } catch (const Failure& failure) {
+    return failure.reason;
+  }
+  return {};
+}
+
+std::string SetNodePorts(BaseMaterial& material, const maxon::Id& space, const std::string& node, const json& ports,
+                         const std::string& where) {
+  try {
+    if (!ports.is_object() || ports.empty()) throw Failure{where + ".ports: expected an object of port id → value"};
+    if (!material.HasNodeSpace(space))
+      throw Failure{where + ".material: \"" + material.GetName().GetUtf8() + "\" has no node graph of the node space \"" +
+                    space.ToString().GetUtf8() + "\""};
+    const maxon::GraphModelRef graph = Check(material.GetGraph(space), where);
+    maxon::GraphNode target = Check(graph.GetRoot().FindChild(maxon::Id(maxon::String(node)), maxon::NODE_KIND::NODE), where);
+    if (target.IsEmpty()) {
+      std::vector<maxon::GraphNode> children;
+      Check(graph.GetRoot().GetChildren(children, maxon::NODE_KIND::NODE), where);
+      for (const maxon::GraphNode& child : children) {
+        const maxon::Data name = child.GetValue(attr::NAME).GetValueOr(maxon::Data());
+        const auto* text = name.GetTypedPtr<maxon::String>();
+        if (text && text->GetUtf8() == node) {
+          target = child;
+          break;
+        }
+      }
+    }
+    if (target.IsEmpty())
+      throw Failure{where + ".node: the material \"" + material.GetName().GetUtf8() + "\" has no node \"" + node + "\""};
+    const maxon::Data assetData = target.GetValue(attr::ASSET_ID).GetValueOr(maxon::Data());
+    const auto* asset = assetData.GetTypedPtr<maxon::AssetIdWithVersion>();
+    // A failed value rolls the whole edit back: the transaction ends without a commit.
+    maxon::GraphTransaction transaction = Check(graph.BeginTransaction(), where);
+    for (const auto& [path, value] : ports.items()) {
+      const std::string at = where + ".ports." + path;
+      if (IsLinkValue(value)) throw Failure{at + ": an edit sets no links"};
+      SetPort(target, asset ? asset->id : maxon::Id(), path, value, at);
+    }
+    Check(transaction.Commit(), where);
   } catch (const Failure& failure) {
     return failure.reason;
   }

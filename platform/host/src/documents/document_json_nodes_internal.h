@@ -32,6 +32,13 @@ std::string BuildNodeGraphs(BaseMaterial& material, const nlohmann::json& graphs
                             std::vector<PendingPortLink>& links);
 // Sets a pending link to its target. Empty on success, else the reason with its place.
 std::string SetPortLink(const PendingPortLink& link, BaseList2D* target);
+// Sets input ports of a node of the material's graph of the node space (the node by its id,
+// else the first under the root by its name) to values of the document's form (an object of
+// port id → value, "a/b" for a child port), in one graph transaction, as the node editor's
+// attributes set what a user types. Empty on success, else the reason with its place (the
+// transaction then leaves the graph as it was).
+std::string SetNodePorts(BaseMaterial& material, const maxon::Id& space, const std::string& node,
+                         const nlohmann::json& ports, const std::string& where);
 // The material's node graphs in the document's form; an empty list for a material without.
 // Each port value the form cannot hold is named in `dropped` ("nodeGraphs[0] node N port P:
 // why").

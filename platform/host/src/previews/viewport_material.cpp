@@ -20,9 +20,11 @@ bool Failed(std::string& error, const std::string& step, const maxon::Error& rea
 
 namespace hostapp {
 
-bool ShowMaterialInViewport(BaseMaterial& material, const maxon::Id& space, Int64 textureSize, ViewportMaterialView& view,
-                            std::string& error) {
-  view = ViewportMaterialView();
+ViewportMaterial::ViewportMaterial() = default;
+ViewportMaterial::~ViewportMaterial() = default;
+
+bool ViewportMaterial::Open(BaseMaterial& material, const maxon::Id& space, std::string& error) {
+  exchange_.reset();
   maxon::Result<maxon::GraphModelRef> graph = material.GetGraph(space);
   if (!graph) return Failed(error, "the material has no graph of the node space", graph.GetError());
   const std::shared_ptr<const maxon::NodeSpaceObject> spaceObject = maxon::MaterialNodeSpaces::Find(space);
@@ -37,7 +39,17 @@ bool ShowMaterialInViewport(BaseMaterial& material, const maxon::Id& space, Int6
   if (!exchange) return Failed(error, "the material exchange", exchange.GetError());
   if (maxon::Result<void> initialized = exchange.GetValue()->Initialize(graph.GetValue(), {}, {}); !initialized)
     return Failed(error, "the material exchange's Initialize", initialized.GetError());
-  maxon::Result<maxon::DataDictionary> parameters = exchange.GetValue()->GetMaterialParameters();
+  exchange_ = std::move(exchange).GetValue();
+  return true;
+}
+
+bool ViewportMaterial::Show(Int64 textureSize, ViewportMaterialView& view, std::string& error) {
+  view = ViewportMaterialView();
+  if (!exchange_) {
+    error = "the material is not shown";
+    return false;
+  }
+  maxon::Result<maxon::DataDictionary> parameters = exchange_->GetMaterialParameters();
   if (!parameters) return Failed(error, "GetMaterialParameters", parameters.GetError());
   view.parameters = parameters.GetValue();
 
@@ -51,7 +63,7 @@ bool ShowMaterialInViewport(BaseMaterial& material, const maxon::Id& space, Int6
   maxon::DataDictionary request;
   request.Set(maxon::PREVIEWIMAGEREQUEST_TEXTUREIDS, maxon::Data(textureIds));
   request.Set(maxon::PREVIEWIMAGEREQUEST_TEXTURESIZE, maxon::IntVector2ToData({textureSize, textureSize}));
-  if (maxon::Result<void> configured = exchange.GetValue()->ConfigureTextureProviderRequest(&request); !configured)
+  if (maxon::Result<void> configured = exchange_->ConfigureTextureProviderRequest(&request); !configured)
     return Failed(error, "ConfigureTextureProviderRequest", configured.GetError());
   const host_testing::PreviewImageRun run = host_previews::RunProvider(request, kTextureIterations);
   if (run.error.IsError()) return Failed(error, "the texture provider", run.error);
@@ -63,6 +75,13 @@ bool ShowMaterialInViewport(BaseMaterial& material, const maxon::Id& space, Int6
     if (image != output.images.end()) view.textures.push_back({id.GetCString(), image->second});
   }
   return true;
+}
+
+bool ShowMaterialInViewport(BaseMaterial& material, const maxon::Id& space, Int64 textureSize, ViewportMaterialView& view,
+                            std::string& error) {
+  view = ViewportMaterialView();
+  ViewportMaterial shown;
+  return shown.Open(material, space, error) && shown.Show(textureSize, view, error);
 }
 
 }  // namespace hostapp
