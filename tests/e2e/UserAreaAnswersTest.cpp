@@ -3,7 +3,8 @@
 // node dragged or dropped onto another, a wire drawn from port to port, the node search opened
 // with its shortcut and worked with its arrow keys, a two-key shortcut, a click after which the
 // editor lays out the network its owner asked it to), the shader network editor's material
-// preview dragged onto the attributes, and the interactive-render window's picture (the pixel
+// preview dragged onto the attributes and its histogram read out and marked, and the
+// interactive-render window's picture (the pixel
 // under the pointer read out in the sidebar) and text fields.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "plugin/util/values/HashName.h"
 #include "support/RenderScript.h"
 #include "support/TempFolderTree.h"
 
@@ -441,6 +443,66 @@ TEST(IprWindowUserAreas, TheSnapshotNamesTokenGoesInWhereTheTextCursorIs) {
     const std::string expected = std::string("host: the picture viewer shows \"") + c.shown + "\" (320 x 240)";
     EXPECT_NE(Joined(run.lines).find(expected), std::string::npos) << expected << "\n" << Joined(run.lines);
   }
+}
+
+// The colour a "read" step of a user area printed: "(r, g, b)" at the point, in read order.
+std::vector<std::string> ReadColours(const std::vector<std::string>& lines, int gadget) {
+  std::vector<std::string> colours;
+  const std::string start = "host: the gadget " + std::to_string(gadget) + " of ";
+  for (const std::string& line : lines) {
+    const size_t shows = line.find(" shows the colour ");
+    if (line.rfind(start, 0) != 0 || shows == std::string::npos) continue;
+    const size_t at = line.find(" at ", shows);
+    colours.push_back(line.substr(shows + 18, at - shows - 18));
+  }
+  return colours;
+}
+
+// The shader network editor's histogram of the node on its root's histogram port, as the
+// material's last editor session left it (shown, channel "R", a 40 x 30 sampling grid): every
+// sample of the flat node has no red, so the one bar stands at level 0, 100 pixels high, in the
+// bar colour of the red channel; the pointer over it reads out its level and count, a Ctrl +
+// click marks it in the sample list, and choosing "G" counts the same samples again elsewhere.
+TEST(NodeEditorUserAreas, TheHistogramCountsTheSamplesOfTheNodeOnItsPortAndReadsThemOut) {
+  constexpr int kFlat = 2090260108, kHistogramPort = 537908968, kGraph = 1101, kLevel = 1200, kCount = 1201;
+  const json flat = {{"type", kRendererShaderNode},
+                     {"name", "Flat"},
+                     {"position", {100, 100, 0}},
+                     {"parameters", {{"200", kFlat}, {std::to_string(NameId("flat", "color")), {0.0, 0.6, 0.3}}}}};
+  const json document = {
+      {"name", "histogram"},
+      {"fps", 30},
+      {"frame", 0},
+      {"objects", json::array()},
+      {"materials",
+       {{{"type", 1033991},
+         {"name", "Net"},
+         {"active", true},
+         {"parameters", {{"12010", true}, {"12011", 1}, {"12012", 40}, {"12013", 30}}},
+         {"graph", {{"nodes", {flat}}, {"connections", {{{"from", "Flat"}, {"output", 0}, {"to", nullptr}, {"input", kHistogramPort}}}}}}}}}};
+  TempFolderTree folder;
+  const std::string path = folder.AddFile("histogram.json", document.dump(1));
+  testsupport::ProgramRun run;
+  RunEditor(folder, path, kShaderNetworkEditor, R"(
+      {"dialog": 1033989, "panel": 1010, "wait": {"shown": 1101, "at": [0, 100], "colour": [255, 51, 51]}},
+      {"dialog": 1033989, "panel": 1010, "read": 1101, "at": [1, 100]},
+      {"dialog": 1033989, "panel": 1010, "hover": 1101, "at": [0, 100]},
+      {"dialog": 1033989, "panel": 1010, "read": 1200}, {"dialog": 1033989, "read": 1201},
+      {"dialog": 1033989, "panel": 1010, "mouse": 1101, "at": [0, 60], "qualifiers": ["ctrl"]},
+      {"dialog": 1033989, "panel": 1010, "read": 90000},
+      {"dialog": 1033989, "panel": 1010, "set": 1100, "value": "G"},
+      {"dialog": 1033989, "panel": 1010, "read": 1101, "at": [0, 100]},
+      {"dialog": 1033989, "panel": 1010, "read": 90000})",
+            run);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_EQ(ReadText(run.lines, kLevel, 0), "Level: 0.000") << Joined(run.lines);
+  EXPECT_EQ(ReadText(run.lines, kCount, 0), "Count: 1200 (100.00%)") << Joined(run.lines);
+  EXPECT_EQ(ReadText(run.lines, 90000, 0), "Sample 1: 0.000 - 1200 (100.00%)") << Joined(run.lines);
+  EXPECT_EQ(ReadText(run.lines, 90000, 1), "Sample 1: 0.000 - 0 (0.00%)") << "the green channel has no sample at 0";
+  const std::vector<std::string> colours = ReadColours(run.lines, kGraph);
+  ASSERT_EQ(colours.size(), 2u) << Joined(run.lines);
+  EXPECT_NE(colours[0], "(255, 51, 51)") << "one column only holds the bar";
+  EXPECT_EQ(colours[1], colours[0]) << "in the green channel column 0 is empty";
 }
 
 }  // namespace

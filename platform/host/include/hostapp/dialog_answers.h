@@ -61,6 +61,9 @@ struct AnswerStep {
   // menus and file selectors).
   std::string dialogTitle;
   Int32 dialogId = 0;
+  // The gadget of the dialog that shows a sub-dialog ("panel"): the step works in that panel,
+  // whose gadget ids are its own (0: the dialog, whose sub-dialogs' gadgets are found after its own).
+  Int32 panel = 0;
   Int32 gadget = 0;             // the gadget, menu entry, tree view or description button; WaitShown: the gadget
   AnswerValue value;            // Set
   std::string row;              // TreeClick, TreeRename, TreeMenu: the row's name

@@ -569,7 +569,9 @@ GeDialog* AnswersPlayer::FindDialog(const AnswerStep& step) {
   for (auto it = open.rbegin(); it != open.rend(); ++it) {
     const bool matches = step.dialogTitle.empty() ? hosttest::DialogLastOpen(**it).pluginId == step.dialogId
                                                   : hosttest::DialogTitle(**it) == step.dialogTitle;
-    if (matches) return *it;
+    if (!matches) continue;
+    // A panel's gadgets are its own: the sub-dialog the dialog shows there takes the step.
+    return step.panel ? hosttest::DialogSubDialog(**it, step.panel) : *it;
   }
   return nullptr;
 }

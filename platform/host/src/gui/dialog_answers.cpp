@@ -31,7 +31,7 @@ const std::set<std::string>& StepKeys() {
                                              "drop",   "element", "messageBox", "popupMenu", "fileRequest",
                                              "popup",  "mouse",   "hover",      "key",       "read",
                                              "attributes", "pluginMessage", "data", "sceneHook", "message",
-                                             "container", "layout", "preferences", "select", "contextMenu", "column"};
+                                             "container", "layout", "preferences", "select", "contextMenu", "column", "panel"};
   return keys;
 }
 
@@ -81,6 +81,10 @@ void ReadDialog(const json& step, hostapp::AnswerStep& out) {
     if (out.dialogId == 0) Fail(out.where + ".dialog", "0 is no dialog id");
   } else {
     Fail(out.where + ".dialog", "takes the dialog's title or id");
+  }
+  if (step.contains("panel")) {
+    out.panel = ReadId(step.at("panel"), out.where, "panel");
+    if (out.panel == 0) Fail(out.where + ".panel", "0 is no gadget");
   }
 }
 
