@@ -17,6 +17,7 @@
 namespace node_material_conversion_test {  // this file's helpers and tests, apart from its neighbours'
 
 namespace fs = std::filesystem;
+using json = nlohmann::json;
 
 namespace {
 
@@ -150,5 +151,69 @@ TEST(NodeMaterialConversion, TheDisplacementOfAHostMaterialConvertsAndRenders) {
 }
 
 }  // namespace
+
+// A network saved by an older release: the material "Referring" on the cube has only a
+// reference node, which links the green material "Green" (its operator's link 200) and feeds
+// the surface port of the root. Converting "Referring" converts "Green" too, and the converted
+// reference node links Green's node material: the cube is still green, the saved document
+// holds the two node materials and the reference port names "Green".
+TEST(NodeMaterialConversion, AReferenceNodeLinksTheNodeMaterialOfTheMaterialItReferred) {
+  constexpr int kReferenceNode = 1035541, kRendererNode = 1033990, kSurfaceEntry = 314733630;
+  constexpr int kBaseColour = 1044225467, kRootSurface = 537905099;
+  std::ifstream in(kExamples + "network_graph.json");
+  json document = json::parse(in);
+  const auto network = [&](const char* name, const json& node) {
+    return json{{"type", 1033991},
+                {"name", name},
+                {"graph",
+                 {{"nodes", json::array({node})},
+                  {"connections", json::array({{{"from", node["name"]}, {"output", 0}, {"to", nullptr}, {"input", kRootSurface}}})}}}};
+  };
+  document["materials"] = json::array(
+      {network("Referring", {{"type", kReferenceNode}, {"name", "Ref"}, {"position", {100, 100, 0}}, {"parameters", {{"200", {{"link", "Green"}}}}}}),
+       network("Green", {{"type", kRendererNode},
+                         {"name", "Surface"},
+                         {"position", {300, 100, 0}},
+                         {"parameters", {{"200", kSurfaceEntry}, {std::to_string(kBaseColour), {0.1, 0.8, 0.1}}}}})});
+  document["materials"][0]["active"] = true;
+  document["objects"][2]["tags"][0]["material"] = "Referring";
+  const fs::path source = testsupport::TempPath("referring.json");
+  std::ofstream(source) << document.dump(1);
+  const fs::path select = testsupport::TempPath("select_referring.json");
+  std::ofstream(select) << R"({ "steps": [ { "select": "Referring" } ] })";
+
+  const struct {
+    const char* what;
+    std::vector<std::string> commands;
+  } cases[] = {
+      {"the selected material", {"-answers", select.string(), "-command", "1058942"}},
+      {"every legacy material", {"-command", "1058941"}},
+  };
+  for (const auto& c : cases) {
+    const fs::path image = testsupport::TempPath("referring.png"), saved = testsupport::TempPath("referring_saved.json");
+    std::vector<std::string> args{"-plugins", TAMRIK_PLUGINS_DIR, "-render", source.string()};
+    args.insert(args.end(), c.commands.begin(), c.commands.end());
+    args.insert(args.end(), {"-save", saved.string(), "-oimage", image.string()});
+    const auto run = testsupport::RunHost(args);
+    ASSERT_EQ(run.status, 0) << c.what << "\n" << Joined(run.lines);
+    EXPECT_EQ(SavedMaterials(saved), (std::vector<std::string>{"Referring: node", "Green: node"})) << c.what;
+    std::ifstream written(saved);
+    const json after = json::parse(written, nullptr, false);
+    json link;
+    for (const json& node : after["materials"][0]["nodeGraphs"][0]["nodes"])
+      if (node.value("asset", "").find("reference") != std::string::npos) link = node["ports"].value("ref", json());
+    EXPECT_EQ(link, json({{"link", "Green"}})) << c.what << "\n" << after["materials"][0].dump(1);
+    std::unique_ptr<BaseBitmap, BitmapDeleter> picture(BaseBitmap::Alloc());
+    ASSERT_EQ(picture->InitFromFile(Filename(String(image.string()))), IMAGERESULT_OK) << c.what;
+    std::uint16_t r = 0, g = 0, b = 0;
+    picture->GetPixel(picture->GetBw() / 2, picture->GetBh() / 2, &r, &g, &b);
+    EXPECT_GT(g, 2 * r) << c.what << ": the green cube in the middle";
+    EXPECT_GT(g, 2 * b) << c.what;
+    fs::remove(image);
+    fs::remove(saved);
+  }
+  fs::remove(select);
+  fs::remove(source);
+}
 
 }  // namespace node_material_conversion_test
