@@ -5,6 +5,8 @@
 // file sends them (pluginMessage and sceneHook steps) and the console shows what came back.
 #include <gtest/gtest.h>
 
+#include <OpenImageIO/imagebuf.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -127,6 +129,70 @@ TEST(ScriptMessages, RequestsThatAnswerNothingLeaveTheContainerAndTheMaterialAsT
   for (const json& node : after["materials"][0]["nodeGraphs"][0]["nodes"])
     if (node.value("name", "") == "Surface") colour = node["ports"]["base_color"];
   EXPECT_EQ(colour, json({0.1, 0.7, 0.2})) << after["materials"].dump();
+}
+
+// The build's plug-in folders as a user sees them after installing a renderer shader's
+// metadata in the renderer plug-in's shaders folder: every folder and file linked, the
+// metadata file beside them.
+fs::path PluginsWithShaderMetadata(const fs::path& root, const std::string& metadata) {
+  const fs::path plugins = root / "plugins";
+  fs::create_directories(plugins);
+  for (const fs::directory_entry& folder : fs::directory_iterator(TAMRIK_PLUGINS_DIR)) {
+    if (folder.path().filename() != "tamrik") {
+      fs::create_directory_symlink(folder.path(), plugins / folder.path().filename());
+      continue;
+    }
+    fs::create_directories(plugins / "tamrik" / "shaders");
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
+      if (entry.path().filename() == "shaders") continue;
+      if (entry.is_directory()) fs::create_directory_symlink(entry.path(), plugins / "tamrik" / entry.path().filename());
+      else fs::create_symlink(entry.path(), plugins / "tamrik" / entry.path().filename());
+    }
+    std::ofstream(plugins / "tamrik" / "shaders" / "vcolor.mtd") << metadata;
+  }
+  return plugins;
+}
+
+// A user-data node whose default the renderer's metadata makes a vertex colour feeds the cube's
+// base colour; a script writes that default red (request 1094) and reads it back (1093), and
+// the cube renders red.
+TEST(ScriptMessages, TheSceneHookWritesAndReadsTheVertexColourPortOfANodeMaterial) {
+  const RunFolder folder("script_vcolor");
+  const fs::path plugins =
+      PluginsWithShaderMetadata(folder.path, "node user_data_rgb\nparam default\nc4d_widget STRING \"vcolor\"\n");
+  std::ifstream example(kExamples + "node_material.json");
+  json document = json::parse(example);
+  json& graph = document["materials"][0]["nodeGraphs"][0];
+  graph["nodes"].push_back({{"id", "udata"}, {"asset", "com.quandrel.ostrel.shader.user_data_rgb"}});
+  graph["nodes"][1]["ports"].erase("base_color");
+  graph["connections"].push_back({{"from", {"udata", "output"}}, {"to", {"standard_surface", "base_color"}}});
+  const fs::path source = folder.path / "vcolor.json";
+  std::ofstream(source) << document.dump(1);
+
+  const json port = {{"2001", {{"link", "Green"}}}, {"2002", "com.quandrel.ostrel.shader.user_data_rgb"}, {"2003", "default"}};
+  json write = port;
+  write.update({{"2004", {0.9, 0.05, 0.05}}, {"2005", 1}});
+  const fs::path answers = folder.path / "answers.json";
+  std::ofstream(answers) << json{{"steps", {Request(1094, write), Request(1093, port)}}}.dump(2);
+  const fs::path image = folder.path / "vcolor.png";
+  const auto run = testsupport::RunHost({"-plugins", plugins.string(), "-render", source.string(), "-answers",
+                                         answers.string(), "-oimage", image.string()},
+                                        folder.path.string());
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const std::vector<json> answered = Answers(run);
+  ASSERT_EQ(answered.size(), 2u) << Joined(run.lines);
+  ASSERT_TRUE(answered[1].contains("2011")) << answered[1].dump();
+  const std::vector<double> colour = answered[1]["2011"].get<std::vector<double>>();
+  ASSERT_EQ(colour.size(), 3u);
+  EXPECT_NEAR(colour[0], 0.9, 1e-6);
+  EXPECT_NEAR(colour[1], 0.05, 1e-6);
+  EXPECT_EQ(answered[1].value("2012", 0), 1) << "a colour";
+  OIIO::ImageBuf picture(image.string());
+  ASSERT_TRUE(picture.read(0, 0, true, OIIO::TypeDesc::FLOAT)) << picture.geterror();
+  float centre[3] = {};
+  picture.getpixel(picture.spec().width / 2, picture.spec().height / 2, centre, 3);
+  EXPECT_GT(centre[0], 2 * centre[1]) << "the red cube";
+  EXPECT_GT(centre[0], 2 * centre[2]);
 }
 
 TEST(ScriptMessages, MalformedMessageStepsFailTheRunWithTheReason) {
