@@ -226,6 +226,143 @@ TEST(OperatorGraphExport, AnOlderDocumentsGraphNodesUpgradeAsItOpens) {
   fs::remove_all(folder);
 }
 
+// File > Export... of the editor showing the example's graph writes a file of that graph
+// alone, which the renderer core reads: the options (reset, the file's target operator the
+// one fed to the root), the operators and their shaders, for frame 0 without motion keys or scene metadata,
+// each operator with its editor settings. File > Import... of that file while the editor
+// shows the filled graph makes a new operators object at the top of the document, named after
+// the file, whose graph is the exported one again: its nodes where they stood, their settings,
+// the inputs on their ports and the root fed by the same node.
+TEST(OperatorGraphExport, TheEditorsExportedGraphImportsBackAsANewOperatorsObject) {
+  const testsupport::RunFolder folder("operator_editor_round_trip");
+  const fs::path exported = folder.path / "graph.osc";
+  std::ofstream(folder.path / "answers.json") << R"({"steps": [
+      {"select": "Operators"},
+      {"dialog": "Ostrel Operator Network Editor", "menu": 3003},
+      {"fileRequest": ")" + exported.string() + R"("},
+      {"dialog": "Export operator network", "close": true},
+      {"dialog": "Ostrel Operator Network Editor", "menu": 3002},
+      {"fileRequest": ")" + exported.string() + R"("}]})";
+  const fs::path saved = folder.path / "after.json";
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load",
+                                         std::string(TAMRIK_SOURCE_DIR) + "/examples/operator_graph.json", "-command",
+                                         "1040797", "-answers", (folder.path / "answers.json").string(), "-save",
+                                         saved.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  ASSERT_TRUE(fs::exists(exported)) << Joined(run.lines);
+
+  OxBegin();
+  OtUniverse* universe = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(universe, exported.string().c_str(), nullptr));
+  std::vector<std::string> others;
+  OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_ALL);
+  while (!OxNodeIteratorFinished(it))
+    if (const OtNode* node = OxNodeIteratorGetNext(it)) {
+      const int type = OxNodeEntryGetType(OxNodeGetNodeEntry(node));
+      if (type != OX_NODE_OPTIONS && type != OX_NODE_SHADER && type != OX_NODE_OPERATOR)
+        others.push_back(OxNodeGetName(node).c_str() ? OxNodeGetName(node).c_str() : "");
+    }
+  OxNodeIteratorDestroy(it);
+  EXPECT_EQ(others, std::vector<std::string>{}) << "no camera, light, shape or driver";
+  const OtNode* options = OxUniverseGetOptions(universe);
+  const OtNode* merge = OxNodeLookUpByName(universe, OtString("/Operators|Merge"));
+  const OtNode* move = OxNodeLookUpByName(universe, OtString("/Operators|Move"));
+  ASSERT_TRUE(merge && move) << Joined(run.lines);
+  EXPECT_EQ(OxOpGetTarget(universe), merge);
+  EXPECT_EQ(OxNodeGetPtr(options, OtString("camera")), nullptr) << "the options are reset";
+  EXPECT_EQ(OxNodeGetPtr(options, OtString("operator")), nullptr);
+  EXPECT_NE(OxNodeLookUpUserParameter(merge, OtString("c4d_node_coords")), nullptr) << "the editor settings";
+  // The example renders with motion blur; frame 0 alone is written, where the target stands at x 0.
+  const OtArray* matrix = OxNodeGetArray(move, OtString("matrix"));
+  ASSERT_NE(matrix, nullptr);
+  EXPECT_EQ(OxArrayGetNumKeys(matrix), 1);
+  EXPECT_NEAR(OxArrayGetMtx(matrix, 0)[3][0], 0.0f, 1e-6f);
+  OxUniverseDestroy(universe);
+  OtMetadataStore* metadata = OxMetadataStore();
+  OtString scene;
+  OxMetadataStoreLoadFromOSC(metadata, exported.string().c_str());
+  EXPECT_FALSE(OxMetadataStoreGetStr(metadata, OtString("scene"), &scene)) << "no scene metadata";
+  OxMetadataStoreDestroy(metadata);
+  OxEnd();
+
+  std::ifstream in(saved);
+  const nlohmann::json document = nlohmann::json::parse(in);
+  ASSERT_FALSE(document["objects"].empty());
+  const nlohmann::json& made = document["objects"][0];
+  EXPECT_EQ(made.value("name", ""), "graph");
+  EXPECT_EQ(made["type"], 1040497);
+  std::map<std::string, nlohmann::json> nodes;
+  for (const auto& node : made["graph"]["nodes"]) nodes[node.value("name", "")] = node;
+  ASSERT_EQ(nodes.size(), 3u) << made.dump(1);
+  const struct {
+    const char* name;
+    int kind;
+    double x, y;
+  } expected[] = {{"Assign", 6109487, 100, 100}, {"Move", 2078949140, 100, 200}, {"Merge", 267174901, 300, 150}};
+  for (const auto& node : expected) {
+    const nlohmann::json& read = nodes[node.name];
+    EXPECT_EQ(read["parameters"].value("200", 0), node.kind) << node.name;
+    ASSERT_TRUE(read.contains("position")) << read.dump();
+    EXPECT_DOUBLE_EQ(read["position"][0].get<double>(), node.x) << node.name;
+    EXPECT_DOUBLE_EQ(read["position"][1].get<double>(), node.y) << node.name;
+  }
+  EXPECT_EQ(nodes["Assign"]["parameters"].value("205", ""), "/Cube or /Sun");
+  EXPECT_EQ(nodes["Assign"]["parameters"].value("10008", 0.0), 1.5) << "the assignment's value";
+  std::vector<std::string> connections;
+  for (const auto& c : made["graph"]["connections"])
+    connections.push_back(c.value("from", "") + ">" + (c["to"].is_null() ? "root" : c["to"].get<std::string>()) + ":" +
+                          std::to_string(c.value("input", 0)));
+  std::sort(connections.begin(), connections.end());
+  EXPECT_EQ(connections, (std::vector<std::string>{"Assign>Merge:10000", "Merge>root:537911716", "Move>Merge:10001"}));
+  int operatorsObjects = 0;
+  for (const auto& object : document["objects"]) operatorsObjects += object["type"] == 1040497 ? 1 : 0;
+  EXPECT_EQ(operatorsObjects, 2) << "the shown graph stays as it was";
+}
+
+// The editor's File menu where the file fails: an export into a folder that cannot be made
+// says so and then that the export failed, without the success notice; an import of a file
+// that is no scene says it failed and adds no operators object (an empty one named after the
+// file would pass for a graph without operators).
+TEST(OperatorGraphExport, TheEditorsFileMenuSaysWhenAFileFailsAndChangesNothing) {
+  const testsupport::RunFolder folder("operator_editor_failures");
+  std::ofstream(folder.path / "blocker") << "a file where the folder should be";
+  std::ofstream(folder.path / "bad.osc") << "not a scene";
+  const fs::path unwritable = folder.path / "blocker" / "graph.osc";
+  std::ofstream(folder.path / "answers.json") << R"({"steps": [
+      {"select": "Operators"},
+      {"dialog": "Ostrel Operator Network Editor", "menu": 3003},
+      {"fileRequest": ")" + unwritable.string() + R"("},
+      {"messageBox": "ok"},
+      {"messageBox": "ok"},
+      {"dialog": "Ostrel Operator Network Editor", "menu": 3002},
+      {"fileRequest": ")" + (folder.path / "bad.osc").string() + R"("},
+      {"messageBox": "ok"}]})";
+  const fs::path saved = folder.path / "after.json";
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load",
+                                         std::string(TAMRIK_SOURCE_DIR) + "/examples/operator_graph.json", "-command",
+                                         "1040797", "-answers", (folder.path / "answers.json").string(), "-save",
+                                         saved.string()});
+  const std::string text = Joined(run.lines);
+  EXPECT_EQ(run.status, 1) << "the errors are reported\n" << text;
+  const size_t writing = text.find("host: message box: Writing to " + unwritable.string() + " failed");
+  const size_t exportFailed = text.find("host: message box: [ERROR] Export failed!");
+  const size_t importFailed = text.find("host: message box: [ERROR] Import failed!");
+  EXPECT_NE(writing, std::string::npos) << text;
+  EXPECT_NE(exportFailed, std::string::npos) << text;
+  EXPECT_LT(writing, exportFailed) << text;
+  EXPECT_NE(importFailed, std::string::npos) << text;
+  EXPECT_EQ(text.find("Export finished successfully"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(unwritable));
+
+  std::ifstream in(saved);
+  const nlohmann::json document = nlohmann::json::parse(in);
+  std::vector<std::string> operators;
+  for (const auto& object : document["objects"])
+    if (object["type"] == 1040497)
+      operators.push_back(object.value("name", "") + " " + std::to_string(object["graph"]["nodes"].size()));
+  EXPECT_EQ(operators, std::vector<std::string>{"Operators 3"});
+}
+
 }  // namespace
 
 }  // namespace operator_graph_export_test
