@@ -401,6 +401,64 @@ TEST(SceneExport, AScattersInstancerPlacesOnlyItsObjects) {
   fs::remove_all(folder);
 }
 
+// The scatter of the cube over the plane's surface, 80 points asked for, with each overlap
+// test: off keeps them all; a radius of 50 keeps fewer, none nearer another than that; the
+// shape bounds (the 40-unit cube) keep fewer, no two cubes of the instancer in one another.
+TEST(SceneExport, AScattersOverlapRemovalThinsItsInstances) {
+  const testsupport::RunFolder folder("scatter_overlap_export");
+  const struct Case {
+    const char* name;
+    int mode;
+    double spacing;  // the least distance kept between instances: centres (radius) or per axis (bounds)
+  } cases[] = {{"off", 0, 0.0}, {"radius", 1, 50.0}, {"shape bounds", 2, 40.0}};
+  std::ifstream in(kExamples + "scatter_cubes.json");
+  const nlohmann::json example = nlohmann::json::parse(in);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json document = example;
+    for (nlohmann::json& object : document["objects"])
+      if (object["name"] == "Scatter")
+        object["parameters"].update({{"201", 3}, {"235", 1}, {"236", 80}, {"241", c.mode}, {"234", 50.0}});
+    const fs::path input = folder.path / (std::to_string(c.mode) + ".json");
+    const fs::path scene = folder.path / (std::to_string(c.mode) + ".osc");
+    std::ofstream(input) << document.dump(1);
+    ExportScene(input.string(), scene, "OSC");
+    if (HasFatalFailure()) return;
+    OxBegin();
+    OtUniverse* universe = OxUniverse();
+    ASSERT_TRUE(OxSceneLoad(universe, scene.string().c_str(), nullptr));
+    std::vector<Vector> places;
+    OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_SHAPE);
+    while (!OxNodeIteratorFinished(it)) {
+      const OtNode* node = OxNodeIteratorGetNext(it);
+      if (!node || !OxNodeIs(node, "instancer")) continue;
+      const OtArray* matrices = OxNodeGetArray(node, "instance_matrix");
+      for (uint32_t i = 0; matrices && i < OxArrayGetNumElements(matrices); ++i) {
+        const OtMatrix m = OxArrayGetMtx(matrices, i);
+        // The renderer measures in metres, the document in centimetres.
+        places.emplace_back(100.0 * m[3][0], 100.0 * m[3][1], 100.0 * m[3][2]);
+      }
+    }
+    OxNodeIteratorDestroy(it);
+    OxUniverseDestroy(universe);
+    OxEnd();
+    if (c.mode == 0) {
+      EXPECT_EQ(places.size(), 80u);
+      continue;
+    }
+    EXPECT_LT(places.size(), 80u);
+    EXPECT_GT(places.size(), 4u);
+    double nearest = 1e9;
+    for (size_t a = 0; a < places.size(); ++a)
+      for (size_t b = a + 1; b < places.size(); ++b) {
+        const Vector d = places[a] - places[b];
+        nearest = std::min(nearest, c.mode == 1 ? d.GetLength()
+                                                : std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)}));
+      }
+    EXPECT_GE(nearest, c.spacing - 1e-3) << places.size() << " instances";
+  }
+}
+
 TEST(MaterialExport, TheHostProgramWritesTheCubesMaterialToAnOscFileTheCoreReads) {
   const fs::path folder = testsupport::TempPath("material_export");
   fs::remove_all(folder);
