@@ -559,6 +559,48 @@ TEST(IprSession, AnAovsNewPixelTypeReachesThePicture) {
   EXPECT_EQ(greyOutside, 0);
 }
 
+// The cube with an object-mask tag and a display driver with a float AOV "mask", the window on
+// the beauty: the tag is set to write "mask" while the beauty shows, then "mask" is chosen.
+// The cube's shading is exported again with the tag's AOV shader (the beauty alone needs
+// none), and the window shows the cube white on black.
+TEST(IprSession, ChoosingAnAovReexportsTheObjectsItsTagsWrite) {
+  std::ifstream in(testsupport::kCubeExample);
+  nlohmann::json document = nlohmann::json::parse(in);
+  constexpr int kDriver = 1030141, kAov = 1030369, kDriverType = 101, kDisplayDriver = 1927516736, kPixelType = 104;
+  constexpr int kFloat = 4, kObjectMaskTag = 1034693;
+  for (nlohmann::json& object : document["objects"])
+    if (object["name"] == "Cube")
+      object["tags"].push_back(
+          {{"type", kObjectMaskTag}, {"name", "Mask"}, {"parameters", {{"2107", 0}, {"2100", "other"}, {"2102", 0}}}});
+  document["objects"].push_back({{"type", kDriver},
+                                 {"name", "Display"},
+                                 {"parameters", {{std::to_string(kDriverType), kDisplayDriver}}},
+                                 {"children",
+                                  {{{"type", kAov}, {"name", "mask"}, {"parameters", {{std::to_string(kPixelType), kFloat}}}}}}});
+  const fs::path file = testsupport::TempPath("ipr_cube_mask.json");
+  std::ofstream(file) << document.dump(1);
+  const Session session("ipr_mask_aov", R"({ "edits": [
+    { "edit": "window", "steps": [ { "element": "Mask", "set": 2100, "value": "mask" } ] },
+    { "edit": "aov", "aov": "mask" }
+  ] })", file.string());
+  fs::remove(file);
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Picture beauty = session.Get(1), mask = session.Get(2);
+  int cube = 0, white = 0, outside = 0;
+  for (Int32 y = 0; y < beauty.height; ++y)
+    for (Int32 x = 0; x < beauty.width; ++x) {
+      const std::uint16_t* b = beauty.At(x, y);
+      const std::uint16_t* m = mask.At(x, y);
+      const bool red = b[0] > 2 * b[1] + 10;
+      cube += red ? 1 : 0;
+      white += red && m[0] > 200 && m[0] == m[1] && m[1] == m[2] ? 1 : 0;
+      outside += !red && !beauty.Covered(x, y) && mask.Covered(x, y) ? 1 : 0;
+    }
+  ASSERT_GT(cube, 10000) << "the red cube while the beauty shows\n" << Joined(session.run.lines);
+  EXPECT_GT(white, cube * 9 / 10) << "the mask covers the cube\n" << Joined(session.run.lines);
+  EXPECT_EQ(outside, 0) << "and nothing else";
+}
+
 // The red cube keyed from x -100 at frame 0 to 100 at frame 1, with the renderer's motion blur
 // on (3 keys over a shutter of one frame from the frame on): the IPR draws it still until its
 // motion-blur button (shown from the toolbar's menu) is pressed, then as a red smear along its
