@@ -319,6 +319,45 @@ TEST(OperatorGraphExport, TheEditorsExportedGraphImportsBackAsANewOperatorsObjec
   EXPECT_EQ(operatorsObjects, 2) << "the shown graph stays as it was";
 }
 
+// The import command run with a request whose target is no operators object (the cube): it
+// says so once, makes a new operators object named after the file with the file's operators,
+// leaves the cube as it is and stores its result, 0, in the request.
+TEST(OperatorGraphExport, TheImportCommandMakesANewGraphWhenItsTargetIsNoOperatorsObject) {
+  const testsupport::RunFolder folder("operator_import_wrong_target");
+  const fs::path scene = folder.path / "wrong_target.osc";
+  const std::string example = std::string(TAMRIK_SOURCE_DIR) + "/examples/operator_graph.json";
+  auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport",
+                                   "scene=" + example + ";filename=" + scene.string() + ";startFrame=0;endFrame=0"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::ifstream in(example);
+  nlohmann::json document = nlohmann::json::parse(in);
+  document["settings"]["2"]["1041537"] = {
+      {"container", {{"0", {{"file", scene.string()}}}, {"1", {{"link", "Cube"}}}}}};
+  const fs::path importing = folder.path / "importing.json", saved = folder.path / "after.json";
+  std::ofstream(importing) << document.dump(2);
+  run = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-load", importing.string(), "-command", "1041537", "-save", saved.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const std::string text = Joined(run.lines);
+  const std::string warning = "The specified object is not an operator graph: Cube. A new graph is created.";
+  const size_t said = text.find(warning);
+  EXPECT_NE(said, std::string::npos) << text;
+  EXPECT_EQ(text.find(warning, said + 1), std::string::npos) << "once\n" << text;
+  std::ifstream savedIn(saved);
+  const nlohmann::json after = nlohmann::json::parse(savedIn);
+  std::vector<std::string> operators;
+  for (const auto& object : after["objects"]) {
+    if (object["name"] == "Cube") {
+      EXPECT_FALSE(object.contains("graph")) << object.dump();
+    }
+    if (object["type"] == 1040497)
+      operators.push_back(object.value("name", "") + " " + std::to_string(object["graph"]["nodes"].size()));
+  }
+  EXPECT_EQ(operators, (std::vector<std::string>{"wrong_target 3", "Operators 3"}));
+  const nlohmann::json request = after["settings"]["2"].value("1041537", nlohmann::json());
+  EXPECT_EQ(request["container"].value("1000", -1), 0) << request.dump();
+}
+
 // The editor's File menu where the file fails: an export into a folder that cannot be made
 // says so and then that the export failed, without the success notice; an import of a file
 // that is no scene says it failed and adds no operators object (an empty one named after the
