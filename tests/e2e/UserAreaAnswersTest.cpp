@@ -269,6 +269,56 @@ TEST(NodeEditorUserAreas, ANodeDroppedOnAShaderNodeGoesInAfterItThroughTheInputC
   }
 }
 
+// The Connect command (1039772) on the selected Tex lists the network's other nodes
+// ("Select target node", 1039774), each highlighted in the graph as the user moves to it; a
+// double click on Correct asks Correct which input takes the image (the port dialog, as for a
+// drop) and connects Tex there, beside what Tex fed already. Whatever the list showed, the
+// graph is panned back: every node keeps its place. Tex itself is not listed; leaving the list
+// connects nothing.
+TEST(NodeEditorUserAreas, TheConnectCommandWiresTheSelectedNodeIntoTheNodeChosenFromTheList) {
+  struct Case {
+    const char* answer;
+    bool connects;
+  };
+  const Case cases[] = {
+      {R"({"dialog": 1039774, "key": "Down"}, {"dialog": 1039774, "list": 1100, "row": "Correct", "double": true},
+          {"dialog": 1037474, "key": "Down", "in": 101}, {"dialog": 1037474, "key": "Enter", "in": 101})",
+       true},
+      {R"({"dialog": 1039774, "list": 1100, "row": "Tex", "click": true})", false},
+      {R"({"dialog": "Select target node", "close": true})", false},
+  };
+  TempFolderTree folder;
+  const std::string document = TexturedNetworkDocument(folder);
+  const std::string select = folder.AddFile("select.json", R"({"steps": [{"dialog": 1033989, "mouse": 1002, "at": [110, 110]}]})");
+  for (const Case& c : cases) {
+    const std::string connect = folder.AddFile("connect.json", std::string("{\"steps\": [") + c.answer + "]}");
+    const std::string saved = folder.Path("after.json");
+    fs::remove(saved);
+    const testsupport::ProgramRun run =
+        testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", document, "-command", kShaderNetworkEditor, "-answers",
+                              select, "-command", "1039772", "-answers", connect, "-save", saved},
+                             folder.Root());
+    std::ifstream in(saved);
+    const json after = in ? json::parse(in, nullptr, false) : json();
+    if (std::string(c.answer).find("\"Tex\"") != std::string::npos) {
+      // The node to connect is no target of its own.
+      EXPECT_EQ(run.status, 1) << Joined(run.lines);
+      EXPECT_NE(Joined(run.lines).find("shows no row \"Tex\""), std::string::npos) << Joined(run.lines);
+      continue;
+    }
+    ASSERT_EQ(run.status, 0) << c.answer << "\n" << Joined(run.lines);
+    const Network network = NetworkOf(after);
+    std::vector<std::string> expected = {"Surface -> root." + std::to_string(kRootSurfacePort),
+                                         "Tex -> Surface." + std::to_string(kBaseColor)};
+    if (c.connects) expected.push_back("Tex -> Correct." + std::to_string(kColorCorrectInput));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(network.connections, expected) << c.answer;
+    EXPECT_EQ(network.positions.at("Tex"), json::array({100, 100, 0})) << c.answer;
+    EXPECT_EQ(network.positions.at("Correct"), json::array({100, 300, 0})) << c.answer;
+    EXPECT_EQ(network.positions.at("Surface"), json::array({400, 100, 0})) << c.answer;
+  }
+}
+
 // A layer node whose first two layers are fed by the flat nodes A and B, its second layer
 // switched off; the layer feeds the surface's base colour.
 constexpr int kLayerRgbaEntry = 671414013, kFlatEntry = 2090260108;

@@ -153,6 +153,15 @@ Int32 OstrelNodeListDialog::Message(const BaseContainer& msg, BaseContainer& res
         Finish(nullptr);
       }
       break;
+    // A window closed by its close box is left as well: the editor hears of it once, so that it
+    // pans the graph back from the node last highlighted.
+    case BFM_DESTROY:
+      if (!_closing) {
+        _closing = true;
+        _list.SetSelection(BaseSelect());
+        if (_choice) _choice(nullptr, _choiceData);
+      }
+      break;
     default: break;
   }
   return GeDialog::Message(msg, result);

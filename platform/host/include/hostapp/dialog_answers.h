@@ -54,6 +54,7 @@ struct AnswerStep {
     PluginMessage,     // sends a plug-in message to every plug-in, as GePluginMessage does
     SceneHookMessage,  // sends the active document's scene hook a message with a container
     Select,    // selects a document element as a click in its manager does (the only one of its kind)
+    ListClick,  // clicks (or double-clicks) a row of a list view
   };
   Action action = Action::Press;
   std::string where;  // "steps[2]", for messages
@@ -66,7 +67,7 @@ struct AnswerStep {
   Int32 panel = 0;
   Int32 gadget = 0;             // the gadget, menu entry, tree view or description button; WaitShown: the gadget
   AnswerValue value;            // Set
-  std::string row;              // TreeClick, TreeRename, TreeMenu: the row's name
+  std::string row;              // TreeClick, TreeRename, TreeMenu: the row's name; ListClick: a text the row shows
   Int32 rowColumn = -1;         // TreeClick, TreeRename, TreeMenu: the row is the one whose cell in this column shows `row`
   std::string name;             // TreeRename: the new name
   std::string element;          // Drop, PressElementButton, SetElementValue, Mouse onto: the document element's name
@@ -89,7 +90,8 @@ struct AnswerStep {
   std::optional<AnswerValue> messageData;
   // SceneHookMessage: the container's values, id → value in the document's form (JSON text).
   std::string container;
-  // Mouse, Hover, Key and AreaDrop: how the user acts in the user area.
+  // Mouse, Hover, Key and AreaDrop: how the user acts in the user area; Press: the keys held
+  // (qualifier); ListClick: a double click (doubleClick).
   struct Input {
     Int32 x = 0, y = 0;  // the point, in the area's own coordinates
     bool atPoint = false;  // the step names the point (Read: the colour there is read)

@@ -24,6 +24,7 @@
 #include "c4d_customgui_linkbox.h"
 #include "c4d_gedialog.h"
 #include "c4d_gui_interaction.h"
+#include "c4d_listview.h"
 #include "c4d_general.h"
 #include "c4d_subdialog.h"
 #include "c4d_treeview.h"
@@ -39,6 +40,7 @@
 #include "maxon/graphmodel_helper.h"
 #include "answers_steps_internal.h"
 #include "attribute_rows_internal.h"
+#include "dialog_internal.h"
 #include "preferences_window_internal.h"
 #include "nodegraphs/node_attributes_internal.h"
 #include "user_input_internal.h"
@@ -355,6 +357,56 @@ std::string TakeTreeStep(const AnswerStep& step, const FoundGadget& found, const
   hosttest::DoubleClickTreeRow(*tree, line);
   if (!hosttest::TreeNameEditorRow(*tree)) return "the row " + Quoted(step.row) + " cannot be renamed";
   hosttest::ConfirmTreeName(*tree, String(step.name));
+  return "";
+}
+
+// What a list view reports to its dialog as the gadget's action (under BFM_ACTION_VALUE): the
+// user's click moved the selection, or the user double-clicked a row.
+constexpr Int32 kListSelectionChanged = 100;
+constexpr Int32 kListDoubleClick = 104;
+
+std::string TrimmedSpaces(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A click on the row that shows the text in one of its columns (as the user reads it, without
+// the spaces around it): it becomes the only selected row and the view reports the change; a
+// double click then reports itself as well.
+std::string TakeListStep(const AnswerStep& step, const FoundGadget& found, const std::string& name) {
+  GeDialog& owner = *found.owner;
+  SimpleListView* list = found.record.kind == "customgui" && found.record.customGuiId == CUSTOMGUI_LISTVIEW
+                             ? host_gui::AttachedListView(owner, step.gadget)
+                             : nullptr;
+  if (!list) return "the " + name + " is no list view with rows";
+  std::optional<Int32> chosen;
+  std::string rows;
+  for (Int32 line = 0; line < list->GetItemCount(); ++line) {
+    Int32 id = 0;
+    BaseContainer data;
+    if (!list->GetItemLine(line, &id, &data)) continue;
+    std::string texts;
+    for (Int32 column = 1; column <= list->GetColumnCount(); ++column) {
+      const std::string text = TrimmedSpaces(data.GetString(column).GetUtf8());
+      if (text.empty()) continue;
+      if (text == step.row && !chosen) chosen = id;
+      texts += (texts.empty() ? "" : " ") + Quoted(text);
+    }
+    rows += (rows.empty() ? "" : ", ") + texts;
+  }
+  if (!chosen) return "the list view " + name + " shows no row " + Quoted(step.row) + " (rows: " + (rows.empty() ? "none" : rows) + ")";
+  BaseSelect selection;
+  selection.Select(*chosen);
+  list->SetSelection(selection);
+  for (const Int32 report : {kListSelectionChanged, kListDoubleClick}) {
+    if (report == kListDoubleClick && !step.input.doubleClick) break;
+    if (!owner.IsOpen()) break;
+    BaseContainer action(BFM_ACTION);
+    action.SetInt32(BFM_ACTION_ID, step.gadget);
+    action.SetInt32(BFM_ACTION_VALUE, report);
+    BaseContainer result;
+    owner.Message(action, result);
+  }
   return "";
 }
 
@@ -732,11 +784,17 @@ void AnswersPlayer::TakeGadgetStep(const AnswerStep& step, GeDialog& dialog, con
     return Fail(step, "the " + gadgetName + " is " + (gadget.visible ? "disabled" : "hidden"));
   std::string problem;
   switch (step.action) {
-    case Action::Press:
+    case Action::Press: {
+      // Keys held while clicking (a Ctrl-click) are what GetInputState reports meanwhile.
+      const host_gui::HeldInput pointer = host_gui::CurrentHeldInput();
+      if (step.input.qualifier) host_gui::HoldInput({step.input.qualifier, pointer.x, pointer.y});
       // A custom GUI takes the click itself (and reports to the dialog as it sees fit).
-      if (gadget.kind == "customgui" && hosttest::ClickCustomGui(*found->owner, step.gadget)) return;
-      hosttest::PressButton(*found->owner, step.gadget);
+      if (!(gadget.kind == "customgui" && hosttest::ClickCustomGui(*found->owner, step.gadget)))
+        hosttest::PressButton(*found->owner, step.gadget);
+      if (step.input.qualifier) host_gui::HoldInput({0, pointer.x, pointer.y});
       return;
+    }
+    case Action::ListClick: problem = TakeListStep(step, *found, gadgetName); break;
     case Action::TreeClick:
     case Action::TreeRename:
     case Action::TreeMenu: problem = TakeTreeStep(step, *found, gadgetName); break;

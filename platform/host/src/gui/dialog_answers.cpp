@@ -31,7 +31,8 @@ const std::set<std::string>& StepKeys() {
                                              "drop",   "element", "messageBox", "popupMenu", "fileRequest",
                                              "popup",  "mouse",   "hover",      "key",       "read",
                                              "attributes", "pluginMessage", "data", "sceneHook", "message",
-                                             "container", "layout", "preferences", "select", "contextMenu", "column", "panel"};
+                                             "container", "layout", "preferences", "select", "contextMenu", "column", "panel",
+                                             "list"};
   return keys;
 }
 
@@ -45,7 +46,7 @@ const std::vector<std::pair<const char*, hostapp::AnswerStep::Action>>& ActionKe
       {"mouse", Action::Mouse},  {"hover", Action::Hover},          {"key", Action::Key},
       {"read", Action::Read},    {"pluginMessage", Action::PluginMessage},
       {"sceneHook", Action::SceneHookMessage}, {"layout", Action::Layout},
-      {"select", Action::Select},
+      {"select", Action::Select}, {"list", Action::ListClick},
   };
   return keys;
 }
@@ -168,8 +169,8 @@ const char* ReadAction(const json& step, const std::string& where, hostapp::Answ
   }
   if (!actionKey)
     Fail(where,
-         "has no action (set, press, menu, popup, close, tree, drop, wait, mouse, hover, key, read, layout, messageBox, "
-         "popupMenu, fileRequest, pluginMessage, sceneHook or select)");
+         "has no action (set, press, menu, popup, close, tree, list, drop, wait, mouse, hover, key, read, layout, "
+         "messageBox, popupMenu, fileRequest, pluginMessage, sceneHook or select)");
   const std::string action = actionKey;
   // Keys that belong to one action only.
   const std::vector<std::pair<const char*, const char*>> owned = {
@@ -177,7 +178,8 @@ const char* ReadAction(const json& step, const std::string& where, hostapp::Answ
       {"timeout", "wait"}, {"data", "pluginMessage"}, {"message", "sceneHook"}, {"container", "sceneHook"},
       {"contextMenu", "tree"}, {"column", "tree"}};
   for (const auto& [key, owner] : owned)
-    if (step.contains(key) && action != owner && !(key == std::string("row") && action == "drop"))
+    if (step.contains(key) && action != owner && !(key == std::string("row") && (action == "drop" || action == "list")) &&
+        !(key == std::string("click") && action == "list"))
       Fail(where, std::string("\"") + key + "\" belongs to a \"" + owner + "\" step");
   if (step.contains("element") && action != "drop" && action != "press" && action != "set")
     Fail(where, "\"element\" belongs to a \"drop\", \"press\" or \"set\" step");
@@ -294,6 +296,20 @@ void ReadTreeStep(const json& step, const std::string& where, const json& argume
   }
 }
 
+// A list step: the row of the list view it clicks or double-clicks, by a text the row shows.
+void ReadListStep(const json& step, const std::string& where, hostapp::AnswerStep& out) {
+  out.gadget = ReadId(step.at("list"), where, "list");
+  if (!step.contains("row")) Fail(where, "a list step names a \"row\" (a text the row shows)");
+  out.row = ReadText(step.at("row"), where, "row");
+  for (const auto& item : step.items())
+    if (host_gui::IsInputKey(item.key()) && item.key() != "double")
+      Fail(where, "\"" + item.key() + "\" belongs to another kind of step");
+  const bool click = step.contains("click"), twice = step.contains("double");
+  if (click == twice) Fail(where, "a list step clicks the row (\"click\": true) or double-clicks it (\"double\": true)");
+  if (step.at(click ? "click" : "double") != json(true)) Fail(where + (click ? ".click" : ".double"), "takes true");
+  out.input.doubleClick = twice;
+}
+
 // {"shown": gadget, "at": [x, y], "colour": [r, g, b]}: until the user area shows the colour
 // there, as a picture a thread loads appears.
 void ReadWaitColour(const json& argument, const std::string& where, hostapp::AnswerStep& out) {
@@ -406,6 +422,7 @@ void ReadActionArgument(const json& step, const std::string& where, const char* 
     case Action::PluginMessage:     // read by ReadMessageStep
     case Action::SceneHookMessage:
     case Action::Select:            // read by ReadSelectStep
+    case Action::ListClick:         // read by ReadListStep
     case Action::WaitShown:  // read with WaitClosed's key
     case Action::WaitColour:
     case Action::Mouse:      // read by ReadInputStep
@@ -449,6 +466,13 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
       Fail(where, "a layout step names the row of the \"attributes\" whose custom GUI it switches");
     ReadDialog(step, out);
   }
+  if (out.action == Action::ListClick) {
+    ReadListStep(step, where, out);
+    return out;
+  }
+  // A button clicked with keys held (a Ctrl-click).
+  if (out.action == Action::Press && step.contains("qualifiers") && !step.contains("at"))
+    out.input.qualifier = host_gui::ReadHeldQualifiers(step.at("qualifiers"), where + ".qualifiers");
   // A drop at a point goes onto a user area.
   if (out.action == Action::Drop && step.contains("at")) out.action = Action::AreaDrop;
   if (out.action == Action::Mouse || out.action == Action::Hover || out.action == Action::Key ||
@@ -458,7 +482,8 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
   }
   if (step.contains("row") && out.action == Action::Drop) Fail(where, "a dropped \"row\" goes onto a user area at a point (\"at\")");
   for (const auto& item : step.items())
-    if (host_gui::IsInputKey(item.key())) Fail(where, "\"" + item.key() + "\" belongs to another kind of step");
+    if (host_gui::IsInputKey(item.key()) && !(item.key() == "qualifiers" && out.action == Action::Press))
+      Fail(where, "\"" + item.key() + "\" belongs to another kind of step");
   ReadActionArgument(step, where, actionKey, out);
   return out;
 }

@@ -115,6 +115,8 @@ void ReadOntoWindow(const json& onto, const std::string& where, hostapp::AnswerS
 
 namespace host_gui {
 
+Int32 ReadHeldQualifiers(const json& value, const std::string& where) { return ReadQualifiers(value, where); }
+
 bool IsInputKey(const std::string& key) {
   for (const InputKeyRow& row : InputKeys())
     if (key == row.key) return true;

@@ -19,5 +19,7 @@ bool IsInputKey(const std::string& key);
 // Reads what the user does in the area into out.input (the action is already chosen: Mouse,
 // Hover, Key, or AreaDrop for a drop with "at"); a key of another action is refused.
 void ReadInputStep(const nlohmann::json& step, hostapp::AnswerStep& out);
+// The qualifier keys a step holds ("qualifiers": ["shift", "ctrl", "alt"]) as QSHIFT | QCTRL | QALT.
+Int32 ReadHeldQualifiers(const nlohmann::json& value, const std::string& where);
 
 }  // namespace host_gui

@@ -7,6 +7,8 @@
 
 #include "c4d_gedialog.h"
 
+class SimpleListView;
+
 namespace host_gui {
 
 // A custom GUI that the host itself supplies, by id.
@@ -17,6 +19,16 @@ struct HostCustomGuiRow {
 const std::vector<HostCustomGuiRow>& HostCustomGuiTable();
 // A new host GUI object of that id; null for an id the host does not supply.
 BaseCustomGui* CreateHostCustomGui(Int32 pluginid, const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId);
+
+// The list view gadget (CUSTOMGUI_LISTVIEW): it shows the rows of the SimpleListView attached
+// to it, which a user's click in the view selects.
+class ListViewGui : public BaseCustomGui {
+ public:
+  using BaseCustomGui::BaseCustomGui;
+  SimpleListView* attached = nullptr;  // the list the dialog keeps; null until attached
+};
+// The list attached to the dialog's list view gadget of that id; null when none.
+SimpleListView* AttachedListView(GeDialog& dialog, Int32 id);
 
 // Calls CoreMessage of every open dialog, checking each right before its call, then of the
 // dialog's custom GUIs that are dialogs, sub-dialogs and user areas attached with flag 4.

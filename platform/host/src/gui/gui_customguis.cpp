@@ -51,7 +51,7 @@ const std::vector<HostCustomGuiRow>& HostCustomGuiTable() {
       // The list view gadget draws the rows of the SimpleListView attached to it.
       {CUSTOMGUI_LISTVIEW,
        [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
-         return new BaseCustomGui(settings, dialog, gadgetId);
+         return new ListViewGui(settings, dialog, gadgetId);
        }},
   };
   return table;

@@ -1,6 +1,7 @@
 // The host's in/exclude list gadget and the list views of dialogs.
 #include "c4d_customgui_inexclude.h"
 #include "c4d_listview.h"
+#include "dialog_internal.h"
 
 // ---- in/exclude list ----------------------------------------------------------------------
 
@@ -70,11 +71,25 @@ Bool GeListView::SetProperty(Int32 id, Int32 value) {
 Int32 GeListView::GetProperty(Int32 id) const { return properties_.GetInt32(id); }
 
 Bool GeListView::AttachListView(GeDialog* dialog, Int32 id) {
-  if (!dialog || !dialog->FindCustomGui(id, CUSTOMGUI_LISTVIEW)) return false;
+  C4DGadget* gadget = dialog ? dialog->FindCustomGui(id, CUSTOMGUI_LISTVIEW) : nullptr;
+  if (!gadget) return false;
+  // The view shows this list's rows, so that the user's clicks reach them.
+  if (auto* view = dynamic_cast<host_gui::ListViewGui*>(static_cast<BaseCustomGui*>(gadget)))
+    view->attached = dynamic_cast<SimpleListView*>(this);
   dialog_ = dialog;
   gadgetId_ = id;
   return true;
 }
+
+namespace host_gui {
+
+SimpleListView* AttachedListView(GeDialog& dialog, Int32 id) {
+  C4DGadget* gadget = dialog.FindCustomGui(id, CUSTOMGUI_LISTVIEW);
+  auto* view = gadget ? dynamic_cast<ListViewGui*>(static_cast<BaseCustomGui*>(gadget)) : nullptr;
+  return view ? view->attached : nullptr;
+}
+
+}  // namespace host_gui
 
 Bool SimpleListView::SetLayout(Int32 columns, const BaseContainer&) {
   columns_ = columns;
