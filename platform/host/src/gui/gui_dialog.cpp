@@ -174,6 +174,10 @@ struct GeDialog::State {
     gadget->record.flags = flags;
     gadget->record.width = width;
     gadget->record.height = height;
+    // A tab group shows its first page until the user or the dialog picks another: its value
+    // is the id of the page shown.
+    if (parent && parent->record.kind == "tab" && gadget->record.kind == "group" && parent->record.value.GetInt32() == 0)
+      parent->record.value = GeData(id);
     gadgets.push_back(std::move(gadget));
     return *gadgets.back();
   }
