@@ -866,30 +866,32 @@ void OstrelProcedural::AddOverrideDescription(const BaseObject* op, Description*
   const Int32 rows = std::min(bc->GetInt32(PROCEDURAL_OVERRIDE_COUNT), kMaxAssignments);
   for (Int32 k = 0; k < rows; ++k) {
     const Int32 base = AssignmentBase(k);
+    // Each id carries its parameter's data type, which the host reads the parameter's kind from.
+    const DescID row(DescLevel(base, DTYPE_GROUP, 0));
+    const DescID line(DescLevel(base + kOverrideSelectionGroupField, DTYPE_GROUP, 0));
     BaseContainer group = GetCustomDataTypeDefault(DTYPE_GROUP);
     group.SetBool(DESC_DEFAULT, true);
     group.SetString(DESC_NAME, String(("Override " + std::to_string(k + 1)).c_str()));
-    description->SetParameter(DescID(base), group, DescID(PROCEDURAL_OVERRIDE_GROUP));
+    description->SetParameter(row, group, DescID(DescLevel(PROCEDURAL_OVERRIDE_GROUP, DTYPE_GROUP, 0)));
     BaseContainer enable = GetCustomDataTypeDefault(DTYPE_BOOL);
     enable.SetString(DESC_NAME, String("Enable"));
-    description->SetParameter(DescID(base + kOverrideEnableField), enable, DescID(base));
+    description->SetParameter(DescID(DescLevel(base + kOverrideEnableField, DTYPE_BOOL, 0)), enable, row);
     if (bc->FindIndex(base + kOverrideEnableField) == -1) bc->SetBool(base + kOverrideEnableField, true);
-    BaseContainer line = GetCustomDataTypeDefault(DTYPE_GROUP);
-    line.SetInt32(DESC_COLUMNS, 2);
-    line.SetBool(kDescScaleH, true);
-    description->SetParameter(DescID(base + kOverrideSelectionGroupField), line, DescID(base));
+    BaseContainer columns = GetCustomDataTypeDefault(DTYPE_GROUP);
+    columns.SetInt32(DESC_COLUMNS, 2);
+    columns.SetBool(kDescScaleH, true);
+    description->SetParameter(line, columns, row);
     BaseContainer selection = GetCustomDataTypeDefault(DTYPE_STRING);
     selection.SetString(DESC_NAME, String("Selection"));
     selection.SetBool(kDescScaleH, true);
-    description->SetParameter(DescID(base + kOverrideSelectionField), selection,
-                              DescID(base + kOverrideSelectionGroupField));
+    description->SetParameter(DescID(DescLevel(base + kOverrideSelectionField, DTYPE_STRING, 0)), selection, line);
     BaseContainer pick = GetCustomDataTypeDefault(DTYPE_BUTTON);
     pick.SetString(DESC_NAME, String(">"));
     pick.SetInt32(DESC_CUSTOMGUI, DTYPE_BUTTON);
     pick.SetInt32(kDescAnimate, 0);
     pick.SetBool(kDescRemoveable, false);
-    description->SetParameter(DescID(base + kOverridePickField), pick, DescID(base + kOverrideSelectionGroupField));
-    AddAssignmentDescription(*bc, description, k, DescID(base));
+    description->SetParameter(DescID(DescLevel(base + kOverridePickField, DTYPE_BUTTON, 0)), pick, line);
+    AddAssignmentDescription(*bc, description, k, row);
   }
 }
 

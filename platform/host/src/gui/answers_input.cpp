@@ -428,9 +428,17 @@ std::string ReadGadget(const AnswerStep& step, GeDialog& dialog, const std::stri
   }
   if (!found) return "the dialog " + dialogName + " has no gadget " + std::to_string(step.gadget);
   if (!found->record.visible) return "the " + name + " is hidden";
+  // A tree view shows its visible rows, one a line, each indented two spaces per level.
+  std::string shown = GadgetText(found->record);
+  if (found->record.kind == "customgui" && found->record.customGuiId == CUSTOMGUI_TREEVIEW)
+    if (auto* tree = static_cast<TreeViewCustomGui*>(found->owner->FindCustomGui(step.gadget, CUSTOMGUI_TREEVIEW))) {
+      shown.clear();
+      for (const hosttest::TreeRow& row : hosttest::TreeViewRows(*tree))
+        shown += (shown.empty() ? "" : "\n") + std::string(2 * static_cast<std::size_t>(row.depth), ' ') + row.name;
+    }
   // One line: the text's line breaks as \n.
   std::string text;
-  for (const char c : GadgetText(found->record)) text += c == '\n' ? std::string("\\n") : std::string(1, c);
+  for (const char c : shown) text += c == '\n' ? std::string("\\n") : std::string(1, c);
   ApplicationOutput("host: the @ shows \"@\"", name, text);
   return "";
 }
