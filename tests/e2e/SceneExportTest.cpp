@@ -403,14 +403,20 @@ TEST(SceneExport, AScattersInstancerPlacesOnlyItsObjects) {
 
 // The scatter of the cube over the plane's surface, 80 points asked for, with each overlap
 // test: off keeps them all; a radius of 50 keeps fewer, none nearer another than that; the
-// shape bounds (the 40-unit cube) keep fewer, no two cubes of the instancer in one another.
+// shape bounds (the 40-unit cube) keep fewer, no two cubes of the instancer in one another;
+// the bounds as uniform spheres (the cube's inner sphere) keep centres 40 apart, and corners of
+// cubes may then reach into one another.
 TEST(SceneExport, AScattersOverlapRemovalThinsItsInstances) {
   const testsupport::RunFolder folder("scatter_overlap_export");
   const struct Case {
     const char* name;
-    int mode;
-    double spacing;  // the least distance kept between instances: centres (radius) or per axis (bounds)
-  } cases[] = {{"off", 0, 0.0}, {"radius", 1, 50.0}, {"shape bounds", 2, 40.0}};
+    int mode, scaleMode;
+    bool perAxis;    // the spacing along the farthest axis (boxes), else between centres
+    double spacing;  // the least distance kept between instances
+  } cases[] = {{"off", 0, 0, false, 0.0},
+               {"radius", 1, 0, false, 50.0},
+               {"shape bounds", 2, 0, true, 40.0},
+               {"shape bounds as spheres", 2, 1, false, 40.0}};
   std::ifstream in(kExamples + "scatter_cubes.json");
   const nlohmann::json example = nlohmann::json::parse(in);
   for (const Case& c : cases) {
@@ -418,9 +424,11 @@ TEST(SceneExport, AScattersOverlapRemovalThinsItsInstances) {
     nlohmann::json document = example;
     for (nlohmann::json& object : document["objects"])
       if (object["name"] == "Scatter")
-        object["parameters"].update({{"201", 3}, {"235", 1}, {"236", 80}, {"241", c.mode}, {"234", 50.0}});
-    const fs::path input = folder.path / (std::to_string(c.mode) + ".json");
-    const fs::path scene = folder.path / (std::to_string(c.mode) + ".osc");
+        object["parameters"].update(
+            {{"201", 3}, {"235", 1}, {"236", 80}, {"241", c.mode}, {"234", 50.0}, {"243", c.scaleMode}});
+    const std::string stem = std::to_string(c.mode) + "_" + std::to_string(c.scaleMode);
+    const fs::path input = folder.path / (stem + ".json");
+    const fs::path scene = folder.path / (stem + ".osc");
     std::ofstream(input) << document.dump(1);
     ExportScene(input.string(), scene, "OSC");
     if (HasFatalFailure()) return;
@@ -448,14 +456,17 @@ TEST(SceneExport, AScattersOverlapRemovalThinsItsInstances) {
     }
     EXPECT_LT(places.size(), 80u);
     EXPECT_GT(places.size(), 4u);
-    double nearest = 1e9;
+    double nearest = 1e9, nearestPerAxis = 1e9;
     for (size_t a = 0; a < places.size(); ++a)
       for (size_t b = a + 1; b < places.size(); ++b) {
         const Vector d = places[a] - places[b];
-        nearest = std::min(nearest, c.mode == 1 ? d.GetLength()
-                                                : std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)}));
+        nearest = std::min(nearest, d.GetLength());
+        nearestPerAxis = std::min(nearestPerAxis, std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)}));
       }
-    EXPECT_GE(nearest, c.spacing - 1e-3) << places.size() << " instances";
+    EXPECT_GE(c.perAxis ? nearestPerAxis : nearest, c.spacing - 1e-3) << places.size() << " instances";
+    if (c.scaleMode == 1) {
+      EXPECT_LT(nearestPerAxis, c.spacing) << "spheres alone decide";
+    }
   }
 }
 
