@@ -50,6 +50,7 @@
 #include "c4d_projectsave.h"
 #include "hostapp/answers_player.h"
 #include "hostapp/dialog_answers.h"
+#include "hostapp/material_manager.h"
 #include "hostapp/document_json.h"
 #include "hostapp/document_view.h"
 #include "hostapp/host.h"
@@ -397,6 +398,17 @@ bool FinishCommandWork(const std::string& step, std::uint64_t mark) {
 // Runs the commands of the command line on the active document, each with the user of its
 // answers file; false (reported) when one is unknown, fails, or a step of its answers fails.
 bool RunCommands(const Options& options) {
+  // The user who works the host's windows sees its material manager beside them, with a
+  // swatch of every material.
+  struct ShownManager {
+    explicit ShownManager(bool shown) : shown(shown) {
+      if (shown) hostapp::OpenMaterialManager();
+    }
+    ~ShownManager() {
+      if (shown) hostapp::CloseMaterialManager();
+    }
+    bool shown;
+  } manager(!options.commands.empty());
   for (const CommandRun& command : options.commands) {
     const std::string name = std::to_string(command.id) + (command.subid ? ":" + std::to_string(command.subid) : "");
     if (command.id != kNoCommand && !FindPlugin(command.id)) {

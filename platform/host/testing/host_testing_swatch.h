@@ -11,7 +11,9 @@ class BaseMaterial;
 namespace hosttest {
 
 // The folder of the user preview scenes: "<folder>/<scene name>.json" (a name ending in
-// ".c4d" loses it). Empty: no user scenes.
+// ".c4d" loses it). Empty: the scene menu lists no user scenes, and the swatch loop loads
+// "<name>.c4d" of the material-preview folders of the host's libraries (C4D_PATH_LIBRARY,
+// then C4D_PATH_LIBRARY_USER).
 void SetPreviewSceneFolder(const std::string& folder);
 std::string PreviewSceneFolder();
 

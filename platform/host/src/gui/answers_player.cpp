@@ -33,6 +33,7 @@
 #include "host_testing_subdialogs.h"
 #include "hostapp/document_json.h"
 #include "hostapp/host.h"
+#include "hostapp/material_manager.h"
 #include "c4d_graphview.h"
 #include "c4d_nodematerial.h"
 #include "documents/document_names_internal.h"
@@ -884,9 +885,11 @@ void AnswersPlayer::SelectElement(const AnswerStep& step) {
   if (elements.empty()) return;
   BaseDocument* doc = GetActiveDocument();
   for (BaseList2D* element : elements) {
-    if (auto* material = dynamic_cast<BaseMaterial*>(element))
+    if (auto* material = dynamic_cast<BaseMaterial*>(element)) {
       doc->SetActiveMaterial(material, SELECTION_NEW);
-    else if (auto* tag = dynamic_cast<BaseTag*>(element))
+      // The material manager tells the windows that its selection changed.
+      SpecialEventAdd(hostapp::kMaterialSelectionEvent);
+    } else if (auto* tag = dynamic_cast<BaseTag*>(element))
       doc->SetActiveTag(tag, SELECTION_NEW);
     else if (auto* object = dynamic_cast<BaseObject*>(element))
       doc->SetActiveObject(object, SELECTION_NEW);

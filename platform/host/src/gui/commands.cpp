@@ -1,6 +1,7 @@
 // Command and message plug-ins: registration, `CallCommand` for commands, and core messages
 // (special events) delivered on the main thread.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -17,6 +18,7 @@
 #include "c4d_registry.h"
 #include "c4d_thread.h"
 #include "dialog_internal.h"
+#include "main_loop_internal.h"
 #include "view_redraw_internal.h"
 #include "host_testing_app.h"
 #include "host_testing_nodesystem.h"
@@ -143,6 +145,17 @@ Bool DrawViews(Int32 flags) {
   return true;
 }
 
+namespace {
+
+std::atomic<host_gui::ManagerRefresh>& TheManagerRefresh() {
+  static std::atomic<host_gui::ManagerRefresh> refresh{nullptr};
+  return refresh;
+}
+
+}  // namespace
+
+void host_gui::SetManagerRefresh(ManagerRefresh refresh) { TheManagerRefresh().store(refresh); }
+
 namespace hostapp {
 
 Int32 DeliverSpecialEvents() {
@@ -223,7 +236,12 @@ Int32 RunMainLoopStep() {
       SpecialEventAdd(kDocumentChangedEvent);
     }
   }
-  return delivered + DeliverSpecialEvents();
+  delivered += DeliverSpecialEvents();
+  if (const host_gui::ManagerRefresh refresh = TheManagerRefresh().load()) {
+    refresh();
+    delivered += DeliverSpecialEvents();
+  }
+  return delivered;
 }
 
 }  // namespace hostapp

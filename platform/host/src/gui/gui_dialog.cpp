@@ -240,6 +240,13 @@ Bool GeDialog::Open(DLG_TYPE type, Int32 pluginid, Int32 xpos, Int32 ypos, Int32
   SetOpen(this, true);
   InitValues();
   host_gui::LogDialogOpened(*this, pluginid, state_->title);
+  {
+    // The window is shown at its size.
+    BaseContainer sized(BFM_SIZED);
+    BaseContainer result;
+    Message(sized, result);
+  }
+  if (!state_->open) return true;
   if (type != DLG_TYPE::MODAL && type != DLG_TYPE::MODAL_RESIZEABLE) return true;
 
   std::function<void(GeDialog&)> session;
@@ -485,10 +492,22 @@ Bool GeDialog::GetItemDim(Int32 id, Int32* x, Int32* y, Int32* w, Int32* h) cons
   const auto origin = state_->origins.find(id);
   if (x) *x = origin == state_->origins.end() ? 0 : origin->second.first;
   if (y) *y = origin == state_->origins.end() ? 0 : origin->second.second;
-  // A user area without a size of its own is as large as it was laid out.
-  const bool laidOut = it == state_->sizes.end() && gadget->area && gadget->area->GetWidth() > 0;
-  if (w) *w = it != state_->sizes.end() ? it->second.first : laidOut ? gadget->area->GetWidth() : 0;
-  if (h) *h = it != state_->sizes.end() ? it->second.second : laidOut ? gadget->area->GetHeight() : 0;
+  Int32 width = 0, height = 0;
+  if (it != state_->sizes.end()) {
+    width = it->second.first;
+    height = it->second.second;
+  } else if (gadget->area && gadget->area->GetWidth() > 0) {
+    // A user area without a size of its own is as large as it was laid out.
+    width = gadget->area->GetWidth();
+    height = gadget->area->GetHeight();
+  } else if (gadget->record.kind == "group" && (gadget->record.flags & BFH_SCALEFIT) == BFH_SCALEFIT &&
+             (gadget->record.flags & BFV_SCALEFIT) == BFV_SCALEFIT) {
+    // A group that fills the window both ways is as large as the window opened.
+    width = std::max<Int32>(state_->lastOpen.width, 0);
+    height = std::max<Int32>(state_->lastOpen.height, 0);
+  }
+  if (w) *w = width;
+  if (h) *h = height;
   return true;
 }
 

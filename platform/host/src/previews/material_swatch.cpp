@@ -1,7 +1,10 @@
 // The host's swatch loop: a material's preview scene, its preparation by a clone of the
 // material and the image request on a preview thread.
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "c4d_basedocument.h"
@@ -10,8 +13,10 @@
 #include "c4d_documentload.h"
 #include "c4d_materialpreview.h"
 #include "c4d_materialpreview_messages.h"
+#include "c4d_general.h"
 #include "c4d_thread.h"
 #include "host_testing_swatch.h"
+#include "material_swatch_internal.h"
 
 namespace {
 
@@ -46,18 +51,33 @@ std::string SceneName(BaseMaterial* material) {
   return kDefaultScene;
 }
 
-// A fresh document of the user scene, named as the host names preview scenes.
-BaseDocument* LoadScene(const std::string& name) {
-  std::string folder;
+// The folders the host looks for its preview scenes in: the one tests set ("<name>.json"),
+// else the material-preview folders of the installation's library and of the user's
+// ("<name>.c4d"), in that order.
+std::vector<std::pair<std::string, std::string>> SceneFolders() {
   {
     std::lock_guard<std::mutex> lock(State().mutex);
-    folder = State().folder;
+    if (!State().folder.empty()) return {{State().folder, ".json"}};
   }
-  if (folder.empty()) return nullptr;
+  std::vector<std::pair<std::string, std::string>> folders;
+  for (Int32 library : {C4D_PATH_LIBRARY, C4D_PATH_LIBRARY_USER})
+    folders.push_back({GeGetC4DPath(library).GetString().GetUtf8() + "/materialpreview", kSceneSuffix});
+  return folders;
+}
+
+// A fresh document of the user scene, named as the host names preview scenes.
+BaseDocument* LoadScene(const std::string& name) {
   const std::string stem = EndsWith(name, kSceneSuffix) ? name.substr(0, name.size() - 4) : name;
-  BaseDocument* doc = LoadDocument(Filename(String((folder + "/" + stem + ".json").c_str())), 0, nullptr, nullptr);
-  if (doc) doc->SetDocumentName(Filename(String((EndsWith(name, kSceneSuffix) ? name : name + kSceneSuffix).c_str())));
-  return doc;
+  for (const auto& [folder, suffix] : SceneFolders()) {
+    const std::string file = folder + "/" + stem + suffix;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) continue;
+    BaseDocument* doc = LoadDocument(Filename(String(file.c_str())), 0, nullptr, nullptr);
+    if (!doc) continue;
+    doc->SetDocumentName(Filename(String((EndsWith(name, kSceneSuffix) ? name : name + kSceneSuffix).c_str())));
+    return doc;
+  }
+  return nullptr;
 }
 
 // The preview thread: sends the image request to the prepared material.
@@ -98,6 +118,10 @@ std::vector<Int32> hosttest::LastSwatchMessages() {
 }
 
 Int32 hosttest::RenderMaterialSwatch(BaseMaterial* material, Int32 width, Int32 height, BaseBitmap* swatch) {
+  return host_previews::RenderSwatch(material, width, height, swatch);
+}
+
+Int32 host_previews::RenderSwatch(BaseMaterial* material, Int32 width, Int32 height, BaseBitmap* swatch) {
   {
     std::lock_guard<std::mutex> lock(State().mutex);
     State().messages.clear();
