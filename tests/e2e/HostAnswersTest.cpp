@@ -325,6 +325,8 @@ TEST(HostAnswers, AnswersNamingWhatTheWindowDoesNotHaveFailTheRun) {
        "steps[0]: the document has no object, tag, material, graph node or video post named \"Cone\""},
       {R"({"dialog": "Ostrel Bake Geometry", "drop": 1000, "element": "Cube"})",
        "steps[0]: the gadget 1000 of \"Ostrel Bake Geometry\" (1051627) is a button, which takes no drop"},
+      {R"({"dialog": "Ostrel Bake Geometry", "close": true}, {"command": 999999})",
+       "steps[1]: the host has no command 999999"},
   };
   const RunFolder folder("answers_bad");
   const fs::path saved = folder.path / "never.json";

@@ -130,11 +130,13 @@ class IprSession {
     return true;
   }
 
-  // Stops a render the session started, leaving the window as the user would.
+  // Stops a render the session started as the user leaves: the window's close box, which
+  // stops what it renders (a start button pressed now would start a render the edits left
+  // stopped, or the one of a window they opened again without starting it).
   bool StopAnd(bool result) {
-    if (started_ && window_) {
+    if (started_) {
       hostapp::RunMainLoopStep();
-      hosttest::PressButton(*window_, kStartStopButton);
+      if (GeDialog* open = hosttest::FindOpenDialog(kIprWindowCommand)) hosttest::ClickCloseBox(*open);
       hostapp::RunMainLoopStep();
       started_ = false;
     }

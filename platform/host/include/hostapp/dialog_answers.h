@@ -55,6 +55,7 @@ struct AnswerStep {
     SceneHookMessage,  // sends the active document's scene hook a message with a container
     Select,    // selects a document element as a click in its manager does (the only one of its kind)
     ListClick,  // clicks (or double-clicks) a row of a list view
+    Command,   // chooses a command of the host's menus (CallCommand), as the user runs it
   };
   Action action = Action::Press;
   std::string where;  // "steps[2]", for messages
@@ -65,7 +66,7 @@ struct AnswerStep {
   // The gadget of the dialog that shows a sub-dialog ("panel"): the step works in that panel,
   // whose gadget ids are its own (0: the dialog, whose sub-dialogs' gadgets are found after its own).
   Int32 panel = 0;
-  Int32 gadget = 0;             // the gadget, menu entry, tree view or description button; WaitShown: the gadget
+  Int32 gadget = 0;             // the gadget, menu entry, tree view or description button; WaitShown: the gadget; Command: the command
   AnswerValue value;            // Set
   std::string row;              // TreeClick, TreeRename, TreeMenu: the row's name; ListClick: a text the row shows
   Int32 rowColumn = -1;         // TreeClick, TreeRename, TreeMenu: the row is the one whose cell in this column shows `row`

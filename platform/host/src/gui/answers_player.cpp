@@ -641,6 +641,15 @@ void AnswersPlayer::Take(const AnswerStep& step) {
     case Action::PressElementButton: return PressElementButton(step);
     case Action::SetElementValue: return SetElementValue(step);
     case Action::Select: return SelectElement(step);
+    case Action::Command:
+      // As the host's menu runs it: the windows it opens take the steps that follow.
+      if (!modal_.empty())
+        return Fail(step, "the host's menus cannot be reached while the modal dialog " + DialogLabel(*modal_.back()) +
+                              " is open");
+      if (!FindPlugin(step.gadget, PLUGINTYPE_COMMAND))
+        return Fail(step, "the host has no command " + std::to_string(step.gadget));
+      CallCommand(step.gadget);
+      return;
     case Action::WaitClosed:
     case Action::WaitShown: return Wait(step);
     case Action::WaitColour: return WaitColour(step);

@@ -32,7 +32,7 @@ const std::set<std::string>& StepKeys() {
                                              "popup",  "mouse",   "hover",      "key",       "read",
                                              "attributes", "pluginMessage", "data", "sceneHook", "message",
                                              "container", "layout", "preferences", "select", "contextMenu", "column", "panel",
-                                             "list"};
+                                             "list", "command"};
   return keys;
 }
 
@@ -46,7 +46,7 @@ const std::vector<std::pair<const char*, hostapp::AnswerStep::Action>>& ActionKe
       {"mouse", Action::Mouse},  {"hover", Action::Hover},          {"key", Action::Key},
       {"read", Action::Read},    {"pluginMessage", Action::PluginMessage},
       {"sceneHook", Action::SceneHookMessage}, {"layout", Action::Layout},
-      {"select", Action::Select}, {"list", Action::ListClick},
+      {"select", Action::Select}, {"list", Action::ListClick}, {"command", Action::Command},
   };
   return keys;
 }
@@ -170,7 +170,7 @@ const char* ReadAction(const json& step, const std::string& where, hostapp::Answ
   if (!actionKey)
     Fail(where,
          "has no action (set, press, menu, popup, close, tree, list, drop, wait, mouse, hover, key, read, layout, "
-         "messageBox, popupMenu, fileRequest, pluginMessage, sceneHook or select)");
+         "messageBox, popupMenu, fileRequest, pluginMessage, sceneHook, select or command)");
   const std::string action = actionKey;
   // Keys that belong to one action only.
   const std::vector<std::pair<const char*, const char*>> owned = {
@@ -261,6 +261,18 @@ bool ReadSelectStep(const json& step, const std::string& where, hostapp::AnswerS
       Fail(where, std::string("a select step names no \"") + other + "\": it clicks the element in its manager");
   out.element = ReadText(step.at("select"), where, "select");
   if (out.element.empty()) Fail(where + ".select", "takes an element's name");
+  return true;
+}
+
+// {"command": id}: the command of that id, chosen from the host's menus; false for any other
+// step.
+bool ReadCommandStep(const json& step, const std::string& where, hostapp::AnswerStep& out) {
+  if (out.action != hostapp::AnswerStep::Action::Command) return false;
+  for (const char* other : {"dialog", "attributes", "element"})
+    if (step.contains(other))
+      Fail(where, std::string("a command step names no \"") + other + "\": the user chooses it from the host's menus");
+  out.gadget = ReadId(step.at("command"), where, "command", "a command's id");
+  if (out.gadget <= 0) Fail(where + ".command", "takes a command's id above 0");
   return true;
 }
 
@@ -423,6 +435,7 @@ void ReadActionArgument(const json& step, const std::string& where, const char* 
     case Action::SceneHookMessage:
     case Action::Select:            // read by ReadSelectStep
     case Action::ListClick:         // read by ReadListStep
+    case Action::Command:           // read by ReadCommandStep
     case Action::WaitShown:  // read with WaitClosed's key
     case Action::WaitColour:
     case Action::Mouse:      // read by ReadInputStep
@@ -451,7 +464,8 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
     ReadActionArgument(step, where, actionKey, out);
     return out;
   }
-  if (ReadElementStep(step, where, out) || ReadMessageStep(step, where, out) || ReadSelectStep(step, where, out))
+  if (ReadElementStep(step, where, out) || ReadMessageStep(step, where, out) || ReadSelectStep(step, where, out) ||
+      ReadCommandStep(step, where, out))
     return out;
   using Action = hostapp::AnswerStep::Action;
   if (out.action == Action::MessageBox || out.action == Action::PopupMenu || out.action == Action::FileRequest) {
