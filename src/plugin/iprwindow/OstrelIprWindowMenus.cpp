@@ -225,7 +225,7 @@ void OstrelIprWindow::ShowDebugMenu() {
     manager->OpenAssetBrowser(String("debug"), 1);
   } else if (chosen == kPresetMenuNoUserPreset) {
     CopyDebugShadingToRenderSettings();
-  } else if (chosen > 0 && GetPresetMenuEntry(debugPresets, chosen).id == chosen) {
+  } else if (chosen > 0) {
     debugPresetId = chosen;
     debugShadingOn = true;
     ApplyDebugShading();
