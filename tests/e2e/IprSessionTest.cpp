@@ -90,7 +90,9 @@ Picture Load(const fs::path& file) {
 class Session {
  public:
   // edits: the edits file's text, or (without a "{") its path.
-  Session(const std::string& name, const std::string& edits, const std::string& document = testsupport::kCubeExample)
+  // view: the document's view is open too (-view), whose pictures are saved beside the window's.
+  Session(const std::string& name, const std::string& edits, const std::string& document = testsupport::kCubeExample,
+          bool view = false)
       : image_(testsupport::TempPath(name + ".png")) {
     fs::path editsFile = edits;
     if (edits.find('{') != std::string::npos) {
@@ -98,23 +100,45 @@ class Session {
       std::ofstream(editsFile) << edits;
       written_ = editsFile;
     }
-    run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", document, "-ipr", "-edits", editsFile.string(),
-                                "-oimage", image_.string()});
+    std::vector<std::string> arguments = {"-plugins", TAMRIK_PLUGINS_DIR, "-load", document};
+    if (view) arguments.push_back("-view");
+    for (const std::string& argument : {std::string("-ipr"), std::string("-edits"), editsFile.string(),
+                                        std::string("-oimage"), image_.string()})
+      arguments.push_back(argument);
+    run = testsupport::RunHost(arguments);
   }
   ~Session() {
-    for (int i = 0; i < 16; ++i) fs::remove(File(i));
+    for (int i = 0; i < 16; ++i) {
+      fs::remove(File(i));
+      fs::remove(ViewFile(i));
+    }
     if (!written_.empty()) fs::remove(written_);
   }
-  fs::path File(int number) const {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "_%04d.png", number);
-    return image_.parent_path() / (image_.stem().string() + suffix);
-  }
+  fs::path File(int number) const { return Numbered(image_.stem().string(), number); }
+  fs::path ViewFile(int number) const { return Numbered(image_.stem().string() + "_view", number); }
   Picture Get(int number) const { return Load(File(number)); }
+  Picture GetView(int number) const { return Load(ViewFile(number)); }
+  // What a gadget of the window read in a "window" edit showed, in order.
+  std::vector<std::string> Shown(Int32 gadget) const {
+    const std::string prefix = "host: the gadget " + std::to_string(gadget) + " of ";
+    std::vector<std::string> shown;
+    for (const std::string& line : run.lines) {
+      if (line.rfind(prefix, 0) != 0) continue;
+      const std::size_t at = line.find(") shows ");
+      if (at != std::string::npos) shown.push_back(line.substr(at + 8));
+    }
+    return shown;
+  }
 
   testsupport::ProgramRun run;
 
  private:
+  fs::path Numbered(const std::string& stem, int number) const {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%04d.png", number);
+    return image_.parent_path() / (stem + suffix);
+  }
+
   fs::path image_;
   fs::path written_;
 };
@@ -872,6 +896,47 @@ TEST(IprSession, EachCompositionGuideDrawsItsLines) {
   const Picture spiral = session.Get(static_cast<int>(guides.size()) + 2);
   EXPECT_GT(DifferingCount(plain, spiral), 400) << "the golden spiral's arcs";
   EXPECT_TRUE(DiffersNear(plain, spiral, 198, 238)) << "its first arc ends at the golden split of the bottom edge";
+}
+
+// "Render to viewport": the interactive render leaves the window, whose picture shows its empty
+// viewport background, for the document's open view, which shows the render as the window
+// did; chosen again, the render is back in the window and the view shows none of it. With a
+// region drawn in the window, the view shows the region's part alone, where it lies.
+TEST(IprSession, RenderToViewportShowsTheRenderInTheViewAndBack) {
+  const Session session("ipr_viewport", R"({ "edits": [
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1018 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": "Render > Render to viewport" } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "mouse": 1005, "at": [40, 40], "to": [160, 120], "qualifiers": ["shift"] } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1018 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1018 } ] }
+  ] })",
+                        testsupport::kCubeExample, true);
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Picture window = session.Get(0), view = session.GetView(0);
+  ASSERT_EQ(view.width, 320) << "the view's frame is the render settings' picture";
+  ASSERT_EQ(view.height, 240);
+  ASSERT_GT(RedCount(window), 10000);
+  EXPECT_EQ(RedCount(view), 0) << "the view shows no render at first";
+  const Picture inView = session.GetView(1), emptied = session.Get(1);
+  EXPECT_EQ(RedCount(emptied), 0) << "the window shows the render no more";
+  EXPECT_LT(DifferingCount(window, inView), 200) << "the view shows the picture the window showed";
+  EXPECT_LT(DifferingCount(window, session.Get(2)), 200) << "back in the window";
+  EXPECT_EQ(RedCount(session.GetView(2)), 0) << "and gone from the view";
+
+  const Box region = RegionFrame(session.Get(3));
+  ASSERT_NEAR(region.x0, 40, 2);
+  const Picture regionView = session.GetView(4);
+  int inside = 0, outside = 0;
+  for (Int32 y = 0; y < regionView.height; ++y)
+    for (Int32 x = 0; x < regionView.width; ++x) {
+      const std::uint16_t* c = regionView.At(x, y);
+      if (c[0] == 40 && c[1] == 40 && c[2] == 40) continue;
+      const bool in = x >= region.x0 && x <= region.x1 && y >= region.y0 && y <= region.y1;
+      (in ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 120 * 80 * 9 / 10) << "the region's part of the render";
+  EXPECT_EQ(outside, 0) << "and nothing of the render beyond it";
+  EXPECT_EQ(RedCount(session.GetView(5)), 0);
 }
 
 struct BadEditsCase {

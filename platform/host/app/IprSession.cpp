@@ -19,6 +19,7 @@
 #include "FrameFile.h"
 #include "PictureSave.h"
 #include "c4d.h"
+#include "c4d_basedraw.h"
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_gui.h"
@@ -26,7 +27,9 @@
 #include "hostapp/dialog_answers.h"
 #include "hostapp/document_edits.h"
 #include "hostapp/document_editor.h"
+#include "hostapp/document_view.h"
 #include "hostapp/host.h"
+#include "hostapp/view_picture.h"
 
 namespace {
 
@@ -281,6 +284,34 @@ class IprSession {
     const std::string file = FrameFile(image_, number, !edits_.Edits().empty());
     if (!SavePictureFile(*picture, file, SAVEBIT_NONE)) return false;
     ApplicationOutput("host: interactive render picture @ saved to @", static_cast<Int32>(number), file);
+    return SaveViewPicture(number);
+  }
+
+  // With the document's view open (-view), the view as the screen shows it beside the
+  // window's picture: "<name>_view" numbered alike, redrawn first as the screen is.
+  bool SaveViewPicture(long number) {
+    BaseDraw* view = doc_->GetActiveBaseDraw();
+    if (!view || !view->IsViewOpen(doc_)) return true;
+    hostapp::RedrawOpenView(doc_);
+    const hostapp::ViewPicture shown = hostapp::ViewPictureOf(view);
+    std::unique_ptr<BaseBitmap, BitmapDeleter> picture(BaseBitmap::Alloc());
+    if (!picture || shown.width <= 0 || shown.height <= 0 ||
+        picture->Init(shown.width, shown.height, 24) != IMAGERESULT_OK) {
+      ApplicationOutput("host: the view has no picture to save");
+      return false;
+    }
+    for (Int32 y = 0; y < shown.height; ++y)
+      for (Int32 x = 0; x < shown.width; ++x) {
+        const std::uint8_t* p = &shown.rgb[(static_cast<std::size_t>(y) * shown.width + x) * 3];
+        picture->SetPixel(x, y, p[0], p[1], p[2]);
+      }
+    const std::size_t slash = image_.find_last_of('/');
+    const std::size_t dot = image_.find_last_of('.');
+    const bool suffixed = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string viewImage = suffixed ? image_.substr(0, dot) + "_view" + image_.substr(dot) : image_ + "_view";
+    const std::string file = FrameFile(viewImage, number, !edits_.Edits().empty());
+    if (!SavePictureFile(*picture, file, SAVEBIT_NONE)) return false;
+    ApplicationOutput("host: view picture @ saved to @", static_cast<Int32>(number), file);
     return true;
   }
 

@@ -7,6 +7,7 @@
 #include "host_testing.h"
 #include "hostapp/document_view.h"
 #include "hostapp/host.h"
+#include "hostapp/view_picture.h"
 
 namespace view_drawing_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -57,6 +58,35 @@ public:
     g_log.push_back("pass " + std::to_string(flags) + (bd == doc->GetActiveBaseDraw() && bh ? "" : " elsewhere"));
     // The IPR shown in the view asks for a redraw from inside the view's drawing.
     DrawViews(0);
+    return true;
+  }
+};
+
+constexpr Int32 kPictureHookId = 1999304;
+
+// Draws a 2 x 2 texture (red, green over blue, white) twice, over the frame in world space and
+// over its top-left 4 x 4 pixels in the screen plane, then a yellow 2D line.
+class PictureHook : public SceneHookData {
+public:
+  static NodeData* Alloc() { return NewObjClear<PictureHook>(); }
+  Bool HandleViewEvent(BaseSceneHook*, BaseDocument*, BaseDraw* bd, BaseDrawHelp*, BaseThread*, Int32 flags) override {
+    if (!(flags & 0x01)) return true;
+    BaseBitmap* texture = BaseBitmap::Alloc();
+    texture->Init(2, 2, 24);
+    texture->SetPixel(0, 0, 255, 0, 0);
+    texture->SetPixel(1, 0, 0, 255, 0);
+    texture->SetPixel(0, 1, 0, 0, 255);
+    texture->SetPixel(1, 1, 255, 255, 255);
+    const Vector uvws[4] = {Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0), Vector(0, 1, 0)};
+    const Vector frame[4] = {Vector(0, 0, 0), Vector(8, 0, 0), Vector(8, 6, 0), Vector(0, 6, 0)};
+    bd->SetMatrix_Matrix(nullptr, Matrix());
+    bd->DrawTexture(texture, frame, nullptr, nullptr, uvws, 4, DRAW_ALPHA_NONE, 0);
+    bd->SetMatrix_Screen();
+    const Vector corner[4] = {Vector(0, 0, 0), Vector(4, 0, 0), Vector(4, 4, 0), Vector(0, 4, 0)};
+    bd->DrawTexture(texture, corner, nullptr, nullptr, uvws, 4, DRAW_ALPHA_NONE, 0);
+    BaseBitmap::Free(texture);
+    bd->SetPen(Vector(1, 1, 0));
+    bd->DrawLine2D(Vector(5, 5, 0), Vector(7, 5, 0));
     return true;
   }
 };
@@ -236,6 +266,33 @@ TEST_F(ViewDrawing, AnOpenViewsRedrawEvaluatesThenDrawsInTheHostsOrder) {
   g_log.clear();
   DrawViews(0x30000);
   EXPECT_TRUE(g_log.empty());
+}
+
+// The view's picture holds what a redraw drew into its screen plane: the texture where its
+// corners lie, texel by texel, and the 2D line in its pen; world-space drawing stays out.
+TEST_F(ViewDrawing, TheViewsPictureShowsItsScreenPlane) {
+  ASSERT_TRUE(RegisterSceneHookPlugin(kPictureHookId, String("Picture"), 0, &PictureHook::Alloc, 0, 0));
+  BaseDocument* doc = BaseDocument::Alloc();
+  InsertBaseDocument(doc);
+  SetActiveDocument(doc);
+  BaseDraw* view = doc->GetActiveBaseDraw();
+  view->SetFrame(0, 0, 8, 6);
+  ASSERT_TRUE(hostapp::OpenDocumentView(doc));
+  ASSERT_TRUE(hostapp::RedrawOpenView(doc));
+  const hostapp::ViewPicture picture = hostapp::ViewPictureOf(view);
+  ASSERT_EQ(picture.width, 8);
+  ASSERT_EQ(picture.height, 6);
+  std::string shown;
+  for (Int32 y = 0; y < 6; ++y) {
+    for (Int32 x = 0; x < 8; ++x) {
+      const std::uint8_t* p = &picture.rgb[(static_cast<std::size_t>(y) * 8 + x) * 3];
+      const auto is = [p](int r, int g, int b) { return p[0] == r && p[1] == g && p[2] == b; };
+      shown += is(255, 0, 0) ? 'r' : is(0, 255, 0) ? 'g' : is(0, 0, 255) ? 'b' : is(255, 255, 255) ? 'w'
+             : is(255, 255, 0) ? 'y' : is(40, 40, 40) ? '.' : '?';
+    }
+    shown += '\n';
+  }
+  EXPECT_EQ(shown, "rrgg....\nrrgg....\nbbww....\nbbww....\n........\n.....yyy\n");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #pragma once
 #include "c4d_types.h"
 
+class BaseDraw;
+
 namespace host_gui {
 
 // A redraw while the user moves a camera: the cameras are evaluated before the view draws.
@@ -11,5 +13,9 @@ inline constexpr Int32 kDrawViewsCameraMove = 0x10000;
 // kDrawViewsCameraMove the cameras are evaluated first (host_evaluation::ExecuteCameraPasses).
 // Elsewhere, or without an open view, nothing happens.
 void AnswerDrawViews(Int32 flags);
+
+// A redraw of the view begins: its picture takes the frame's size and shows the empty
+// background; drawing starts in world space.
+void StartViewPicture(BaseDraw* view);
 
 }  // namespace host_gui

@@ -1,16 +1,29 @@
 #include "c4d_basedraw.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "c4d_basedocument.h"
+#include "c4d_bitmap.h"
 #include "c4d_baseobject.h"
 #include "c4d_gedata.h"
 #include "c4d_hosttypes.h"
 #include "c4d_nodedata.h"
 #include "c4d_takes.h"
 #include "host_testing_views.h"
+#include "hostapp/view_picture.h"
+#include "view_redraw_internal.h"
 
 struct ViewDrawRecord {
   std::vector<hosttest::ViewDrawCall> calls;
   Int32 handleUnderMouse = -1;
+  // Drawing goes into the screen plane after SetMatrix_Screen, into world space after
+  // SetMatrix_Matrix.
+  bool screenSpace = false;
+  // What the screen shows: the frame's pixels from its top-left corner (left, top).
+  hostapp::ViewPicture picture;
+  Int32 pictureLeft = 0, pictureTop = 0;
 };
 
 struct ViewDrawAccess {
@@ -29,7 +42,84 @@ void Append(const BaseDraw* bd, hosttest::ViewDrawCall call) {
   for (const Vector& p : call.points) call.worldPoints.push_back(call.matrix * p);
   ViewDrawAccess::Record(bd).calls.push_back(std::move(call));
 }
+
+constexpr std::uint8_t kViewBackground = 40;
+
+std::uint8_t ColourByte(Float value) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
+}
+
+// One pixel of the view's picture at a point of the view (pixel centres at + 0.5).
+void PutViewPixel(ViewDrawRecord& record, Int32 x, Int32 y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  hostapp::ViewPicture& picture = record.picture;
+  const Int32 px = x - record.pictureLeft, py = y - record.pictureTop;
+  if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) return;
+  std::uint8_t* p = &picture.rgb[(static_cast<std::size_t>(py) * picture.width + px) * 3];
+  p[0] = r;
+  p[1] = g;
+  p[2] = b;
+}
+
+// A textured triangle of the screen plane: each pixel whose centre it covers takes the texel
+// its interpolated UVW names (nearest), tinted by the interpolated corner colours.
+void RasteriseTexturedTriangle(ViewDrawRecord& record, const BaseBitmap& bitmap, const Vector* p, const Vector* uvw,
+                               const Vector* colour) {
+  const Float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+  const Int32 bw = bitmap.GetBw(), bh = bitmap.GetBh();
+  if (std::abs(area) < 1e-12 || bw <= 0 || bh <= 0) return;
+  const Int32 x0 = static_cast<Int32>(std::floor(std::min({p[0].x, p[1].x, p[2].x})));
+  const Int32 x1 = static_cast<Int32>(std::ceil(std::max({p[0].x, p[1].x, p[2].x})));
+  const Int32 y0 = static_cast<Int32>(std::floor(std::min({p[0].y, p[1].y, p[2].y})));
+  const Int32 y1 = static_cast<Int32>(std::ceil(std::max({p[0].y, p[1].y, p[2].y})));
+  for (Int32 y = std::max(y0, record.pictureTop); y <= std::min(y1, record.pictureTop + record.picture.height - 1); ++y)
+    for (Int32 x = std::max(x0, record.pictureLeft); x <= std::min(x1, record.pictureLeft + record.picture.width - 1);
+         ++x) {
+      const Float cx = x + 0.5, cy = y + 0.5;
+      const Float w0 = ((p[1].x - cx) * (p[2].y - cy) - (p[2].x - cx) * (p[1].y - cy)) / area;
+      const Float w1 = ((p[2].x - cx) * (p[0].y - cy) - (p[0].x - cx) * (p[2].y - cy)) / area;
+      const Float w2 = 1.0 - w0 - w1;
+      constexpr Float kEdge = -1e-9;
+      if (w0 < kEdge || w1 < kEdge || w2 < kEdge) continue;
+      const Vector uv = uvw[0] * w0 + uvw[1] * w1 + uvw[2] * w2;
+      const Vector tint = colour[0] * w0 + colour[1] * w1 + colour[2] * w2;
+      const Int32 sx = std::clamp(static_cast<Int32>(std::floor(uv.x * bw)), 0, bw - 1);
+      const Int32 sy = std::clamp(static_cast<Int32>(std::floor(uv.y * bh)), 0, bh - 1);
+      std::uint16_t r = 0, g = 0, b = 0;
+      bitmap.GetPixel(sx, sy, &r, &g, &b);
+      PutViewPixel(record, x, y, ColourByte(r / 255.0 * tint.x), ColourByte(g / 255.0 * tint.y),
+                   ColourByte(b / 255.0 * tint.z));
+    }
+}
+
+// A line of the screen plane in the pen's colour.
+void RasteriseLine(ViewDrawRecord& record, const Vector& a, const Vector& b, const Vector& pen) {
+  const Int32 ax = static_cast<Int32>(std::floor(a.x)), ay = static_cast<Int32>(std::floor(a.y));
+  const Int32 bx = static_cast<Int32>(std::floor(b.x)), by = static_cast<Int32>(std::floor(b.y));
+  const Int32 steps = std::max(std::abs(bx - ax), std::abs(by - ay));
+  for (Int32 i = 0; i <= steps; ++i) {
+    const Int32 x = steps ? ax + static_cast<Int32>(std::lround(double(bx - ax) * i / steps)) : ax;
+    const Int32 y = steps ? ay + static_cast<Int32>(std::lround(double(by - ay) * i / steps)) : ay;
+    PutViewPixel(record, x, y, ColourByte(pen.x), ColourByte(pen.y), ColourByte(pen.z));
+  }
+}
 }  // namespace
+
+void host_gui::StartViewPicture(BaseDraw* view) {
+  ViewDrawRecord& record = ViewDrawAccess::Record(view);
+  Int32 left = 0, top = 0, right = 0, bottom = 0;
+  view->GetFrame(&left, &top, &right, &bottom);
+  record.pictureLeft = left;
+  record.pictureTop = top;
+  record.picture.width = std::max(right - left, 0);
+  record.picture.height = std::max(bottom - top, 0);
+  record.picture.rgb.assign(static_cast<std::size_t>(record.picture.width) * record.picture.height * 3,
+                            kViewBackground);
+  record.screenSpace = false;
+}
+
+hostapp::ViewPicture hostapp::ViewPictureOf(const BaseDraw* view) {
+  return view ? ViewDrawAccess::Record(view).picture : ViewPicture();
+}
 
 Vector GetViewColor(Int32 id) {
   switch (id) {
@@ -76,7 +166,10 @@ Bool BaseDraw::SetParameter(const DescID& id, const GeData& data, DESCFLAGS_SET)
   return true;
 }
 
-void BaseDraw::SetMatrix_Matrix(BaseObject*, const Matrix& mg) { _matrix = mg; }
+void BaseDraw::SetMatrix_Matrix(BaseObject*, const Matrix& mg) {
+  _matrix = mg;
+  _record->screenSpace = false;
+}
 
 void BaseDraw::SetPen(const Vector& color, Int32) { _pen = color; }
 
@@ -87,12 +180,16 @@ void BaseDraw::DrawLine(const Vector& p1, const Vector& p2, Int32 flags) {
   Append(this, std::move(call));
 }
 
-void BaseDraw::SetMatrix_Screen() { _matrix = Matrix(); }
+void BaseDraw::SetMatrix_Screen() {
+  _matrix = Matrix();
+  _record->screenSpace = true;
+}
 
 void BaseDraw::DrawLine2D(const Vector& p1, const Vector& p2) {
   hosttest::ViewDrawCall call = ViewDrawAccess::Begin(this, hosttest::ViewDrawCall::Kind::Line2D);
   call.points = {p1, p2};
   Append(this, std::move(call));
+  RasteriseLine(*_record, p1, p2, _pen);
 }
 
 namespace {
@@ -142,6 +239,18 @@ void BaseDraw::DrawTexture(const BaseBitmap* bitmap, const Vector* points, const
     call.colors.push_back(colors ? colors[i] : Vector());
     call.normals.push_back(normals ? normals[i] : Vector());
     call.uvws.push_back(uvws ? uvws[i] : Vector());
+  }
+  // The view's picture shows a texture of the screen plane as it lies there.
+  if (_record->screenSpace && bitmap && points && uvws) {
+    const Vector white(1.0, 1.0, 1.0);
+    const Vector tint[4] = {colors ? colors[0] : white, colors ? colors[1] : white, colors ? colors[2] : white,
+                            colors && call.pointCount == 4 ? colors[3] : white};
+    for (Int32 first = 1; first + 1 < call.pointCount; ++first) {
+      const Vector p[3] = {points[0], points[first], points[first + 1]};
+      const Vector uv[3] = {uvws[0], uvws[first], uvws[first + 1]};
+      const Vector c[3] = {tint[0], tint[first], tint[first + 1]};
+      RasteriseTexturedTriangle(*_record, *bitmap, p, uv, c);
+    }
   }
   Append(this, std::move(call));
 }
