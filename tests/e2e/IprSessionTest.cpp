@@ -898,6 +898,72 @@ TEST(IprSession, EachCompositionGuideDrawsItsLines) {
   EXPECT_TRUE(DiffersNear(plain, spiral, 198, 238)) << "its first arc ends at the golden split of the bottom edge";
 }
 
+// The zoom drag: the right button held with Ctrl and moved across the picture zooms about the
+// view's centre by 0.001 per pixel of horizontal travel from the press (the vertical travel
+// counts for nothing), and the zoom field follows; the picture shows the cube larger.
+TEST(IprSession, ACtrlRightDragZoomsThePictureAndTheZoomFieldFollows) {
+  const Session session("ipr_zoom_drag", R"({ "edits": [
+    { "edit": "window", "steps": [
+      { "dialog": 1032195, "mouse": 1005, "at": [60, 120], "to": [260, 60], "button": "right", "qualifiers": ["ctrl"] },
+      { "dialog": 1032195, "read": 1010 } ] },
+    { "edit": "window", "steps": [
+      { "dialog": 1032195, "mouse": 1005, "at": [300, 100], "to": [0, 100], "button": "right", "qualifiers": ["ctrl"] },
+      { "dialog": 1032195, "read": 1010 } ] }
+  ] })");
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const std::vector<std::string> zoom = session.Shown(1010);
+  ASSERT_EQ(zoom.size(), 2u) << Joined(session.run.lines);
+  EXPECT_NEAR(std::stod(zoom[0].substr(1)), 1.2, 1e-4) << "200 pixels to the right from 100 %";
+  EXPECT_NEAR(std::stod(zoom[1].substr(1)), 0.9, 1e-4) << "300 pixels to the left from 120 %";
+  const Picture first = session.Get(0), larger = session.Get(1), smaller = session.Get(2);
+  const int cube = RedCount(first);
+  ASSERT_GT(cube, 10000) << "the red cube fills much of the first picture";
+  // The area goes with the square of the zoom.
+  EXPECT_NEAR(RedCount(larger), cube * 1.44, cube * 0.08);
+  EXPECT_NEAR(RedCount(smaller), cube * 0.81, cube * 0.06);
+  const auto redCentreX = [](const Picture& p) {
+    double sum = 0.0;
+    int count = 0;
+    for (Int32 y = 0; y < p.height; ++y)
+      for (Int32 x = 0; x < p.width; ++x)
+        if (p.At(x, y)[0] > p.At(x, y)[1] + 10) sum += x, ++count;
+    return count ? sum / count : -1.0;
+  };
+  EXPECT_NEAR(redCentreX(larger), redCentreX(first) * 1.2 - 160 * 0.2, 3) << "about the view's centre";
+  // The picture now passes the area's edges: the navigator's panel shows in the corner.
+  EXPECT_FALSE(first.Covered(318, 238));
+  EXPECT_TRUE(larger.Covered(318, 238));
+}
+
+// The sidebar's "Position" menu: moved from the right to the top, the sidebar's strip is
+// built anew with the horizontal icons (the shown page's button active), the Display filter
+// values typed before the move are in the rebuilt gadgets, and those gadgets work the
+// filter; shown again on its page, the sidebar hides and every button is inactive.
+TEST(IprSession, TheSidebarMovedToTheTopKeepsItsDisplayFilterValues) {
+  const Session session("ipr_sidebar_position", R"({ "edits": [
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1120 },
+      { "dialog": 1032195, "set": 1046, "value": true }, { "dialog": 1032195, "set": 1077, "value": true },
+      { "dialog": 1032195, "set": 1050, "value": -2 },
+      { "dialog": 1032195, "read": 1120 }, { "dialog": 1032195, "read": 1144 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": "View > Sidebar > Position > Top" },
+      { "dialog": 1032195, "read": 1050 }, { "dialog": 1032195, "read": 1120 }, { "dialog": 1032195, "read": 1144 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "set": 1050, "value": 0 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "press": 1120 },
+      { "dialog": 1032195, "read": 1120 }, { "dialog": 1032195, "read": 1144 } ] }
+  ] })");
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  // Display filter, post: vertical 1053045 / 1055674 (active / inactive); horizontal 1061432 /
+  // 1061429 and 1061431.
+  EXPECT_EQ(session.Shown(1120), (std::vector<std::string>{"the icon 1053045", "the icon 1061432", "the icon 1061431"}));
+  EXPECT_EQ(session.Shown(1144), (std::vector<std::string>{"the icon 1055674", "the icon 1061429", "the icon 1061429"}));
+  EXPECT_EQ(session.Shown(1050), (std::vector<std::string>{"\"-2\""})) << "the exposure typed before the move";
+  const Picture first = session.Get(0), darker = session.Get(1), moved = session.Get(2), again = session.Get(3);
+  ASSERT_GT(RedCount(first), 10000);
+  EXPECT_GT(DifferingCount(first, darker), 10000) << "two stops down";
+  EXPECT_EQ(DifferingCount(darker, moved), 0) << "the move changes nothing in the picture";
+  EXPECT_EQ(DifferingCount(first, again), 0) << "the rebuilt slider takes the exposure back";
+}
+
 // "Render to viewport": the interactive render leaves the window, whose picture shows its empty
 // viewport background, for the document's open view, which shows the render as the window
 // did; chosen again, the render is back in the window and the view shows none of it. With a

@@ -428,6 +428,15 @@ std::string ReadGadget(const AnswerStep& step, GeDialog& dialog, const std::stri
   }
   if (!found) return "the dialog " + dialogName + " has no gadget " + std::to_string(step.gadget);
   if (!found->record.visible) return "the " + name + " is hidden";
+  // A bitmap button shows its icon (a toggle's second icon while it is on).
+  if (found->record.kind == "customgui" && found->record.customGuiId == CUSTOMGUI_BITMAPBUTTON)
+    if (auto* button = dynamic_cast<BitmapButtonCustomGui*>(found->owner->FindCustomGui(found->record.id, CUSTOMGUI_BITMAPBUTTON))) {
+      const Int32 icon = button->GetToggleState() && button->GetImage(true) ? button->GetImage(true) : button->GetImage();
+      if (icon != 0) {
+        ApplicationOutput("host: the @ shows the icon @", name, icon);
+        return "";
+      }
+    }
   // A tree view shows its visible rows, one a line, each indented two spaces per level.
   std::string shown = GadgetText(found->record);
   if (found->record.kind == "customgui" && found->record.customGuiId == CUSTOMGUI_TREEVIEW)
