@@ -19,13 +19,7 @@ DisplayDriverData& SharedDisplay() { return *RenderContext::GetSharedDisplayData
 IPRSyncTimeoutThread::~IPRSyncTimeoutThread() { End(true); }
 
 void IPRSyncTimeoutThread::Main() {
-  float rate = 20.0f;
-  {
-    const std::lock_guard guard(sync_->lock_);
-    rate = sync_->timeoutRate_;
-  }
-  GeSleep(static_cast<Int32>(1000.0f / rate));
-  sync_->TimeoutExpired(pass_);
+  if (sync_->WaitForDeadline(*this)) sync_->TimeoutExpired(pass_);
 }
 
 int64_t IPRDisplaySync::MonotonicMicroseconds() {
@@ -41,6 +35,12 @@ IPRDisplaySync::~IPRDisplaySync() {
     const std::lock_guard guard(lock_);
     threads.swap(timeoutThreads_);
   }
+  // Every thread is asked to end before the wake-up, so that none waits out its timeout.
+  for (auto& thread : threads) thread->End(false);
+  {
+    const std::lock_guard guard(lock_);
+  }
+  clockMoved_.notify_all();
   for (auto& thread : threads) {
     thread->End(true);
     DestroyTimeoutThread(std::move(thread));
@@ -70,6 +70,31 @@ void IPRDisplaySync::SetClock(Clock clock) {
 }
 
 int64_t IPRDisplaySync::Now() const { return clock_ ? clock_() : MonotonicMicroseconds(); }
+
+void IPRDisplaySync::ClockMoved() {
+  std::vector<IPRSyncTimeoutThread*> due;
+  {
+    const std::lock_guard guard(lock_);
+    const int64_t now = Now();
+    for (const auto& thread : timeoutThreads_)
+      if (thread->GetDeadline() <= now) due.push_back(thread.get());
+  }
+  clockMoved_.notify_all();
+  // Only this thread frees timeout threads, so those listed outlive the wait.
+  for (IPRSyncTimeoutThread* thread : due) thread->Wait(false);
+}
+
+bool IPRDisplaySync::WaitForDeadline(IPRSyncTimeoutThread& thread) {
+  std::unique_lock guard(lock_);
+  // The break test and the wait are both under the lock, so a wake-up is never missed; the
+  // wait's own bound covers a monotonic clock, which nobody announces.
+  while (!thread.TestBreak()) {
+    const int64_t now = Now();
+    if (now >= thread.GetDeadline()) return true;
+    clockMoved_.wait_for(guard, std::chrono::microseconds(thread.GetDeadline() - now));
+  }
+  return false;
+}
 
 bool IPRDisplaySync::IsReady() const {
   const std::lock_guard guard(lock_);
@@ -109,6 +134,7 @@ void IPRDisplaySync::BeginPass() {
     return;
   }
   uint32_t pass = 0;
+  int64_t deadline = 0;
   {
     const std::lock_guard guard(lock_);
     updatePending_ = false;
@@ -116,8 +142,10 @@ void IPRDisplaySync::BeginPass() {
     firstFlushPending_ = true;
     pass = ++passCounter_;
     passStartTicks_ = Now();
+    // The timeout's whole milliseconds, counted from the pass's start.
+    deadline = passStartTicks_ + static_cast<int64_t>(static_cast<Int32>(1000.0f / timeoutRate_)) * 1000;
   }
-  auto thread = std::make_unique<IPRSyncTimeoutThread>(this, pass);
+  auto thread = std::make_unique<IPRSyncTimeoutThread>(this, pass, deadline);
   IPRSyncTimeoutThread* started = thread.get();
   {
     const std::lock_guard guard(lock_);

@@ -6,7 +6,9 @@
 //
 // Time comes from a monotonic clock in microseconds; tests inject their own. Not the
 // process's processor time: that runs as many times faster as render threads are busy,
-// and the repaint rate and the 200 ms are meant as the user sees them.
+// and the repaint rate and the 200 ms are meant as the user sees them. The timeout threads
+// wait on the same clock, so with an injected one a timeout ends only when the clock is moved
+// past it (`ClockMoved`), however slowly the machine runs.
 //
 // Locks: `lock_` guards the flags, counter and clock stamps, and is held while the image
 // area's view is updated; so it comes before the display lock and the image area's locks,
@@ -16,6 +18,7 @@
 // from threads other than the main thread; on the main thread the caller applies them.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,18 +32,23 @@
 class IPRDisplaySync;
 class IPRImageArea;
 
-// Sleeps one timeout and then sends a refused update request, unless a newer render began.
+// Waits one timeout and then sends a refused update request, unless a newer render began.
+// Ended before its timeout, it sends nothing.
 class IPRSyncTimeoutThread : public C4DThread {
  public:
-  IPRSyncTimeoutThread(IPRDisplaySync* sync, uint32_t pass) : sync_(sync), pass_(pass) {}
+  // deadline: the sync's clock reading at which the timeout ends.
+  IPRSyncTimeoutThread(IPRDisplaySync* sync, uint32_t pass, int64_t deadline)
+      : sync_(sync), pass_(pass), deadline_(deadline) {}
   ~IPRSyncTimeoutThread() override;
   void Main() override;
   const Char* GetThreadName() override { return "IPRSyncTimeoutThread"; }
   uint32_t GetPass() const { return pass_; }
+  int64_t GetDeadline() const { return deadline_; }
 
  private:
   IPRDisplaySync* sync_;
   uint32_t pass_;
+  int64_t deadline_;
 };
 
 class IPRDisplaySync {
@@ -87,6 +95,10 @@ class IPRDisplaySync {
 
   // Replaces the clock (null: the monotonic clock); for tests.
   void SetClock(Clock clock);
+  // The replaced clock was moved: wakes the timeout threads to read it again, and returns
+  // once every thread whose timeout it ended has finished. Called on the thread that begins
+  // the passes and reaps the threads.
+  void ClockMoved();
 
  private:
   friend class IPRSyncTimeoutThread;
@@ -94,11 +106,16 @@ class IPRDisplaySync {
   static float Elapsed(int64_t from, int64_t to) { return static_cast<float>(to - from) / kTicksPerSecond; }
   // The update post of a granted or released request (outside the lock).
   void SendUpdate(bool onMainThread, int64_t now);
+  // Blocks the timeout thread until the clock reaches its deadline (true) or the thread is
+  // asked to end (false).
+  bool WaitForDeadline(IPRSyncTimeoutThread& thread);
   void TimeoutExpired(uint32_t pass);
   static void DestroyTimeoutThread(std::unique_ptr<IPRSyncTimeoutThread> thread);
 
   std::atomic<bool> enabled_{true};
   mutable std::mutex lock_;
+  // Wakes the timeout threads waiting under `lock_`: the clock moved, or they are ended.
+  std::condition_variable clockMoved_;
   float timeoutRate_ = 20.0f;
   float redrawRate_ = 30.0f;
   bool updatePending_ = false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -29,12 +28,10 @@ class IPRDisplaySyncTest : public IprTest {
   static Int32 Count(const std::vector<Int32>& values, Int32 value) {
     return static_cast<Int32>(std::count(values.begin(), values.end(), value));
   }
-  // Waits (real time) until the pass's timeout thread has ended.
-  void WaitForTimeouts() {
-    for (int i = 0; i < 200 && sync->GetTimeoutThreadCount() > 0; ++i) {
-      sync->ReapTimeoutThreads();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  // Moves the sync's clock; the timeout threads whose 50 ms it ends have finished on return.
+  void AdvanceMs(double ms) {
+    clock.AdvanceMs(ms);
+    sync->ClockMoved();
   }
   Int32 redraws = 0;
 };
@@ -68,7 +65,8 @@ TEST_F(IPRDisplaySyncTest, RefusedRequestIsSentOnceByThePassEnd) {
   EXPECT_FALSE(granted);
   EXPECT_TRUE(sync->IsUpdatePending());
   std::thread([&] { sync->PassReady(0); }).join();
-  WaitForTimeouts();
+  EXPECT_EQ(Count(IprEvents(), kIprEventApplyChanges), 1);
+  AdvanceMs(50);  // the timeout finds the request sent
   EXPECT_EQ(Count(IprEvents(), kIprEventApplyChanges), 1);
   EXPECT_TRUE(sync->IsReady());
   // Ready: granted at once.
@@ -80,19 +78,27 @@ TEST_F(IPRDisplaySyncTest, RefusedRequestIsSentOnceByThePassEnd) {
 TEST_F(IPRDisplaySyncTest, RefusedRequestIsSentOnceByTheTimeout) {
   sync->BeginPass();
   std::thread([&] { EXPECT_FALSE(sync->RequestUpdate(false)); }).join();
-  WaitForTimeouts();  // 50 ms
+  AdvanceMs(49.9);
+  EXPECT_EQ(Count(IprEvents(), kIprEventApplyChanges), 0) << "before its 50 ms";
+  AdvanceMs(0.1);
   EXPECT_EQ(Count(IprEvents(), kIprEventApplyChanges), 1);
   EXPECT_GE(NewRedraws(), 1);  // the timeout's forced redraw
   std::thread([&] { sync->PassReady(0); }).join();
   EXPECT_EQ(Count(IprEvents(), kIprEventApplyChanges), 1);
 }
 
+// Render A's timeout ends while render B's request waits: only B's own timeout sends it.
 TEST_F(IPRDisplaySyncTest, AnOlderRendersTimeoutSendsNothing) {
   sync->BeginPass();  // render A
   std::thread([&] { EXPECT_FALSE(sync->RequestUpdate(false)); }).join();
-  sync->BeginPass();  // render B clears the request; A's thread must not send it
-  WaitForTimeouts();
+  AdvanceMs(30);
+  sync->BeginPass();  // render B clears A's request
+  std::thread([&] { EXPECT_FALSE(sync->RequestUpdate(false)); }).join();
+  AdvanceMs(25);  // A's timeout has ended, B's has not
   EXPECT_EQ(Count(IprEvents(), kIprEventApplyChanges), 0);
+  EXPECT_TRUE(sync->IsUpdatePending());
+  AdvanceMs(25);
+  EXPECT_EQ(Count(IprEvents(), kIprEventApplyChanges), 1);
   EXPECT_EQ(sync->GetPassCounter(), 2u);
 }
 
@@ -138,7 +144,6 @@ TEST_F(IPRDisplaySyncTest, InterruptedPassFlushesTheWholeBufferIntoTheViewBitmap
   area->GetViewBitmap()->GetPixel(7, 3, &r, &g, &b);
   EXPECT_EQ(g, 255);
   EXPECT_TRUE(sync->IsReady());
-  WaitForTimeouts();
 }
 
 // The window makes and frees areas (start, close) under the display lock's write side while
@@ -175,12 +180,26 @@ TEST_F(IPRDisplaySyncTest, PassEndsAndRedrawsMeetAreasBeingMadeAndFreed) {
 
 TEST_F(IPRDisplaySyncTest, ReapFreesOnlyEndedThreads) {
   sync->BeginPass();
+  AdvanceMs(20);
   sync->BeginPass();
   EXPECT_EQ(sync->GetTimeoutThreadCount(), 2u);
   sync->ReapTimeoutThreads();
-  EXPECT_LE(sync->GetTimeoutThreadCount(), 2u);
-  WaitForTimeouts();
+  EXPECT_EQ(sync->GetTimeoutThreadCount(), 2u) << "both still wait";
+  AdvanceMs(30);
+  sync->ReapTimeoutThreads();
+  EXPECT_EQ(sync->GetTimeoutThreadCount(), 1u) << "the first one's timeout ended";
+  AdvanceMs(20);
+  sync->ReapTimeoutThreads();
   EXPECT_EQ(sync->GetTimeoutThreadCount(), 0u);
+}
+
+// A sync freed while its timeout threads wait ends them at once and sends nothing.
+TEST_F(IPRDisplaySyncTest, FreeingTheSyncEndsItsWaitingThreadsWithoutSending) {
+  sync->BeginPass();
+  std::thread([&] { EXPECT_FALSE(sync->RequestUpdate(false)); }).join();
+  Shared()->displaySync = nullptr;
+  sync.reset();
+  EXPECT_EQ(Count(IprEvents(), kIprEventApplyChanges), 0);
 }
 
 }  // namespace
