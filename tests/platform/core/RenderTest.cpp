@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -57,6 +58,42 @@ struct Recorder {
 };
 
 Recorder* g_recorder = nullptr;
+
+// Holds the render's bucket threads once `holdFrom` buckets were processed, until the test
+// opens it: till then the render is certainly running, however slow the machine. Opened
+// when it goes, so a failing test never leaves a render thread waiting.
+class BucketGate {
+ public:
+  explicit BucketGate(int holdFrom) : holdFrom_(holdFrom) {}
+  BucketGate(const BucketGate&) = delete;
+  BucketGate& operator=(const BucketGate&) = delete;
+  ~BucketGate() { Open(); }
+  // Called by each processed bucket.
+  void Pass() {
+    std::unique_lock lock(mutex_);
+    if (++processed_ < holdFrom_) return;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return open_; });
+  }
+  void WaitUntilHeld() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return processed_ >= holdFrom_; });
+  }
+  void Open() {
+    {
+      const std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  const int holdFrom_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int processed_ = 0;
+  bool open_ = false;
+};
 
 int Components(int pixel_type) {
   switch (pixel_type) {
@@ -911,17 +948,18 @@ TEST_F(RenderTest, BlockingInterruptStopsAtABucketAndClosesTheDrivers) {
   SetSize(256, 256, 8);
   OxNodeSetInt(options_, "threads", 2);
   SetOutputs({"RGBA RGBA filter rec"});
-  std::atomic<int> processed{0};
-  recorder_.on_process = [&] {
-    ++processed;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  };
+  BucketGate gate(3);
+  recorder_.on_process = [&] { gate.Pass(); };
   session_ = OxRenderSession(universe_);
   UpdateLog log;
   ASSERT_EQ(OxRenderBegin(session_, OX_RENDER_MODE_CAMERA, LogUpdates, &log), OX_SUCCESS);
-  while (processed < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  gate.WaitUntilHeld();
   EXPECT_TRUE(OxRenderIsAnyActive());
 
+  // The request is made while the buckets are held; the blocking call then waits for the
+  // threads to leave the buckets they are in.
+  ASSERT_EQ(OxRenderInterrupt(session_, false), OX_SUCCESS);
+  gate.Open();
   ASSERT_EQ(OxRenderInterrupt(session_, OX_BLOCKING), OX_SUCCESS);
   EXPECT_EQ(OxRenderGetStatus(session_), OX_RENDER_STATUS_PAUSED);
   EXPECT_FALSE(OxRenderIsAnyActive());
@@ -956,15 +994,17 @@ TEST_F(RenderTest, DriverInterruptingItsOwnRenderDoesNotWaitForItself) {
 TEST_F(RenderTest, EndWhileRenderingStopsAndForgetsTheRender) {
   SetSize(256, 256, 8);
   SetOutputs({"RGBA RGBA filter rec"});
-  std::atomic<int> processed{0};
+  BucketGate gate(1);
+  // Once let go the buckets take a while, so the end still finds the render running.
   recorder_.on_process = [&] {
-    ++processed;
+    gate.Pass();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   };
   session_ = OxRenderSession(universe_);
   ASSERT_EQ(OxRenderBegin(session_, OX_RENDER_MODE_CAMERA, nullptr, nullptr), OX_SUCCESS);
-  while (processed == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  gate.WaitUntilHeld();
   EXPECT_EQ(OxRenderBegin(session_, OX_RENDER_MODE_CAMERA, nullptr, nullptr), OX_ERROR_ACTIVE);
+  gate.Open();
   ASSERT_EQ(OxRenderEnd(session_), OX_SUCCESS);
   EXPECT_EQ(OxRenderGetStatus(session_), OX_RENDER_STATUS_NOT_STARTED);
   EXPECT_EQ(recorder_.events, (std::vector<std::string>{"open", "close"}));
@@ -974,14 +1014,16 @@ TEST_F(RenderTest, EndWhileRenderingStopsAndForgetsTheRender) {
 TEST_F(RenderTest, DestroyingTheUniverseEndsItsRenderFirst) {
   SetSize(256, 256, 8);
   SetOutputs({"RGBA RGBA filter rec"});
-  std::atomic<int> processed{0};
+  BucketGate gate(1);
   recorder_.on_process = [&] {
-    ++processed;
+    gate.Pass();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   };
   session_ = OxRenderSession(universe_);
   ASSERT_EQ(OxRenderBegin(session_, OX_RENDER_MODE_CAMERA, nullptr, nullptr), OX_SUCCESS);
-  while (processed == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  gate.WaitUntilHeld();
+  EXPECT_TRUE(OxRenderIsAnyActive());
+  gate.Open();
   OxUniverseDestroy(universe_);
   universe_ = nullptr;
   EXPECT_EQ(OxRenderGetStatus(session_), OX_RENDER_STATUS_NOT_STARTED);

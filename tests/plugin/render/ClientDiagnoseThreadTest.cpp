@@ -3,9 +3,6 @@
 // clients are all offline, and the finished check ignores clients without a flag.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
 
 #include "c4d_bitmap.h"
 #include "host_testing_netrender.h"
@@ -37,20 +34,12 @@ protected:
     BaseBitmap::Free(picture);
     hosttest::ResetNetRender();
   }
-  // Runs the watch until its first look at the clients is done (the queue changed or the
-  // text appeared), or the limit passed.
-  void WatchOnce(const std::function<bool()>& done, std::chrono::milliseconds wait = std::chrono::seconds(2)) {
-    ASSERT_TRUE(thread.StartWatch(&job));
-    const auto limit = std::chrono::steady_clock::now() + wait;
-    while (std::chrono::steady_clock::now() < limit) {
-      {
-        std::lock_guard lock(thread.GetMutex());
-        if (done()) break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  // One look of the watch at the clients, on the test's thread: a stop asked before Main
+  // lets it return after that look.
+  void LookOnce() {
+    thread.SetServerJob(&job);
     thread.RequestStop();
-    thread.End(true);
+    thread.Main();
   }
   std::string PictureText() const {
     return StringToStdString(picture->GetData(BASEBITMAP_DATA_STATUSTEXT, GeData(String())).GetString());
@@ -98,7 +87,7 @@ TEST_F(ClientDiagnoseThreadTest, VanishedClientsGiveTheirBucketsBack) {
   job.service = hosttest::MakeNetRenderService({{true, kOnline, present}});
   job.pendingBuckets = {9};
   job.undeliveredBuckets = {{present.GetHashCode(), {1, 2}}, {gone.GetHashCode(), {4, 3}}};
-  WatchOnce([&] { return job.undeliveredBuckets.size() == 1; });
+  LookOnce();
   EXPECT_EQ(job.pendingBuckets, (std::deque<Int32>{4, 3, 9}));
   EXPECT_EQ(job.undeliveredBuckets.count(present.GetHashCode()), 1u);
   EXPECT_EQ(PictureText(), "") << "a watched client is still online";
@@ -108,15 +97,14 @@ TEST_F(ClientDiagnoseThreadTest, NoClientOnlineShowsTheError) {
   const C4DUuid gone = NewId();
   job.service = hosttest::MakeNetRenderService({{true, NETRENDER_CLIENTSTATE_ONLINE, gone}});  // not available
   job.undeliveredBuckets = {{gone.GetHashCode(), {0}}};
-  WatchOnce([&] { return job.undeliveredBuckets.empty() && !job.pendingBuckets.empty(); });
-  // The text is written after the lock is released; the thread has ended here.
+  LookOnce();
   EXPECT_EQ(PictureText(), ClientDiagnoseThread::kNoClientsText);
   EXPECT_EQ(job.pendingBuckets, (std::deque<Int32>{0}));
 }
 
 TEST_F(ClientDiagnoseThreadTest, AnEmptyWatchWritesNoError) {
   job.service = hosttest::MakeNetRenderService({});
-  WatchOnce([] { return false; }, std::chrono::milliseconds(200));
+  LookOnce();
   EXPECT_EQ(PictureText(), "");
 }
 
