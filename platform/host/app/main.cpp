@@ -1,6 +1,6 @@
 // The command-line host: loads the plug-ins, starts them, loads a document when asked, runs
 // commands on it, saves it, renders it, and ends the plug-ins. `host -help` prints the usage
-// (the option table below).
+// (the option table of HostOptions.cpp).
 //
 // Every -command runs that command (a command plug-in, or an element type to create; ID:SUB
 // the entry SUB of the command's sub-menu, as `CallCommand` with a sub-id), in the order
@@ -56,273 +56,13 @@
 #include "hostapp/host.h"
 #include "hostapp/teamrender.h"
 #include "FrameFile.h"
+#include "HostOptions.h"
 #include "IprSession.h"
 #include "PictureSave.h"
 #include "RenderMemory.h"
 #include "ViewportTextures.h"
 
 namespace {
-
-// A command of the command line, the entry of its sub-menu it runs (0: the command itself)
-// and the answers file that drives its windows (empty: none). An answers file before any
-// command (or after one that has its own) stands alone: its steps act on the document's
-// elements and on the windows they open.
-constexpr Int32 kNoCommand = 0;
-struct CommandRun {
-  Int32 id = 0;
-  Int32 subid = 0;
-  std::string answers;
-};
-
-struct Options {
-  std::string pluginsFolder = TAMRIK_DEFAULT_PLUGINS_DIR;
-  std::string document;
-  bool render = false;  // -render: the document is rendered; -load: only loaded
-  std::string saveAs;
-  std::string projectFolder;
-  std::string viewportFolder;  // -viewport: the materials' viewport textures are saved there
-  bool help = false;
-  std::string image;
-  bool hasFrames = false;
-  long firstFrame = 0;
-  long lastFrame = 0;
-  long teamRenderClients = 0;  // 0: an ordinary render
-  hostapp::TeamRenderLostClient teamRenderLost;  // -teamrenderlose: a client that drops off
-  hostapp::TeamRenderStoppedClient teamRenderStopped;  // -teamrenderstop: a client whose render is stopped
-  std::vector<CommandRun> commands;
-  bool menus = false;  // -menus: the menus are printed after the commands
-  bool files = false;  // -files: the files the document uses are printed after the commands
-  bool ipr = false;  // -ipr: an interactive-render session on the document
-  bool view = false;  // -view: the document is shown in the editor's view
-  std::string edits;
-  std::string clipboardImage;  // -clipboard: a picture the user copied before the run
-  bool pluginOptions = false;  // an option of the plug-ins was given (an export may write)
-};
-
-bool ParseFrame(const char* text, long& frame) {
-  char* end = nullptr;
-  frame = std::strtol(text, &end, 10);
-  return end != text && *end == '\0';
-}
-
-// Whole numbers separated by colons, as "1:2:4".
-bool ParseColonNumbers(const char* text, std::vector<long>& numbers) {
-  numbers.clear();
-  const std::string value(text);
-  for (size_t start = 0;;) {
-    const size_t colon = value.find(':', start);
-    long number = 0;
-    if (!ParseFrame(value.substr(start, colon == std::string::npos ? std::string::npos : colon - start).c_str(), number))
-      return false;
-    numbers.push_back(number);
-    if (colon == std::string::npos) return true;
-    start = colon + 1;
-  }
-}
-
-// "ID" or "ID:SUB": a positive command id and, after the colon, a sub-menu entry's id (any
-// 32-bit value but 0: sub-ids are also renderer hashes).
-bool ParseCommand(const char* text, CommandRun& run) {
-  const std::string value(text);
-  const size_t colon = value.find(':');
-  long id = 0;
-  if (!ParseFrame(value.substr(0, colon).c_str(), id) || id <= 0 || id > 0x7fffffffL) return false;
-  run.id = static_cast<Int32>(id);
-  if (colon == std::string::npos) return true;
-  long subid = 0;
-  if (!ParseFrame(value.substr(colon + 1).c_str(), subid) || subid == 0 || subid < -0x80000000L || subid > 0x7fffffffL)
-    return false;
-  run.subid = static_cast<Int32>(subid);
-  return true;
-}
-
-// An option of the host: its name, its values (shown in the usage) and what they set; the
-// setter answers false (with a message) for a value it cannot take.
-struct OptionSpec {
-  const char* name;
-  std::vector<const char*> values;
-  const char* help;
-  bool (*apply)(Options& options, char** values);
-};
-
-bool Complain(const char* message) {
-  std::fprintf(stderr, "host: %s\n", message);
-  return false;
-}
-
-const std::vector<OptionSpec>& OptionTable() {
-  static const std::vector<OptionSpec> table = {
-      {"-plugins", {"DIR"}, "the folder of plug-in modules",
-       [](Options& o, char** v) { o.pluginsFolder = v[0]; return true; }},
-      {"-load", {"DOC"}, "load the document (JSON or the host's own format) without rendering it",
-       [](Options& o, char** v) { o.document = v[0]; o.render = false; return true; }},
-      {"-render", {"DOC"}, "load the document and render it",
-       [](Options& o, char** v) { o.document = v[0]; o.render = true; return true; }},
-      {"-command", {"ID[:SUB]"},
-       "run a command on the document (repeatable, in order); ID:SUB runs the entry SUB of its sub-menu",
-       [](Options& o, char** v) {
-         CommandRun run;
-         if (!ParseCommand(v[0], run))
-           return Complain("-command needs a command id, or ID:SUB with a sub-menu entry's id");
-         o.commands.push_back(run);
-         return true;
-       }},
-      {"-answers", {"FILE.json"},
-       "act as the user in the windows the -command before opens, or, after no -command, on the document's elements "
-       "(steps of the file)",
-       [](Options& o, char** v) {
-         if (o.commands.empty() || !o.commands.back().answers.empty())
-           o.commands.push_back({kNoCommand, 0, v[0]});
-         else
-           o.commands.back().answers = v[0];
-         return true;
-       }},
-      {"-save", {"OUT.json"}, "save the document as it stands after the commands, as a JSON document",
-       [](Options& o, char** v) { o.saveAs = v[0]; return true; }},
-      {"-saveproject", {"DIR"},
-       "save the document with its files into the folder, the files in its tex folder, as the host's Save Project "
-       "with Assets does (after -save)",
-       [](Options& o, char** v) { o.projectFolder = v[0]; return true; }},
-      {"-viewport", {"DIR"},
-       "save the textures the viewport draws the materials with into the folder: a node material's as "
-       "MATERIAL_PARAMETER.png, the one a plug-in's material draws itself with as MATERIAL.png "
-       "(after -saveproject)",
-       [](Options& o, char** v) { o.viewportFolder = v[0]; return true; }},
-      {"-oimage", {"OUT"}, "the image file of a render (format by suffix)",
-       [](Options& o, char** v) { o.image = v[0]; return true; }},
-      {"-frame", {"A", "B"}, "render the frames A to B",
-       [](Options& o, char** v) {
-         if (!ParseFrame(v[0], o.firstFrame) || !ParseFrame(v[1], o.lastFrame)) return Complain("-frame needs two whole numbers");
-         o.hasFrames = true;
-         return true;
-       }},
-      {"-teamrender", {"N"}, "render the current frame as a Team Render job of N clients",
-       [](Options& o, char** v) {
-         if (!ParseFrame(v[0], o.teamRenderClients) || o.teamRenderClients < 1 || o.teamRenderClients > 64)
-           return Complain("-teamrender needs a number of clients from 1 to 64");
-         return true;
-       }},
-      {"-teamrenderlose", {"C:M[:N]"},
-       "in the Team Render job client C drops off the network once it sent M messages (with N: back after N failed sends)",
-       [](Options& o, char** v) {
-         std::vector<long> numbers;
-         if (!ParseColonNumbers(v[0], numbers) || numbers.size() < 2 || numbers.size() > 3 || numbers[0] < 1 ||
-             numbers[0] > 64 || numbers[1] < 0 || numbers[1] > 1000000 || (numbers.size() == 3 && (numbers[2] < 1 || numbers[2] > 1000)))
-           return Complain("-teamrenderlose needs a client from 1 to 64 and a number of messages, as 1:2 (or 1:2:4 for an outage of 4 sends)");
-         o.teamRenderLost = {static_cast<Int32>(numbers[0]), static_cast<Int32>(numbers[1]),
-                             numbers.size() == 3 ? static_cast<Int32>(numbers[2]) : 0};
-         return true;
-       }},
-      {"-teamrenderstop", {"C:M"}, "in the Team Render job client C's render is stopped on its machine once the server took M of its messages",
-       [](Options& o, char** v) {
-         std::vector<long> numbers;
-         if (!ParseColonNumbers(v[0], numbers) || numbers.size() != 2 || numbers[0] < 1 || numbers[0] > 64 ||
-             numbers[1] < 1 || numbers[1] > 1000000)
-           return Complain("-teamrenderstop needs a client from 1 to 64 and a number of messages from 1, as 1:3");
-         o.teamRenderStopped = {static_cast<Int32>(numbers[0]), static_cast<Int32>(numbers[1])};
-         return true;
-       }},
-      {"-clipboard", {"IMAGE"}, "copy the picture of the image file to the clipboard before the document loads",
-       [](Options& o, char** v) { o.clipboardImage = v[0]; return true; }},
-      {"-ipr", {}, "open the interactive-render window on the document and save its settled pictures (-oimage)",
-       [](Options& o, char**) { o.ipr = true; return true; }},
-      {"-edits", {"FILE.json"}, "the edits of the -ipr session, a picture after each; with -viewport the textures are saved again after each",
-       [](Options& o, char** v) { o.edits = v[0]; return true; }},
-      {"-view", {},
-       "show the document in the editor's view: a change is redrawn there, which recalculates the document, and "
-       "the windows hear of it by the document-recalculated message",
-       [](Options& o, char**) { o.view = true; return true; }},
-      {"-menus", {},
-       "print the menus of the main window, the console and the material manager, with the commands' sub-menus and "
-       "their entries' ids (for -command ID:SUB), after the commands ran",
-       [](Options& o, char**) { o.menus = true; return true; }},
-      {"-files", {},
-       "print the files the document's elements use, as the host collects a document's assets, after the commands",
-       [](Options& o, char**) { o.files = true; return true; }},
-      {"-help", {}, "print this usage and end", [](Options& o, char**) { o.help = true; return true; }},
-  };
-  return table;
-}
-
-// An option of the plug-ins this host ships with. The plug-ins read their options themselves
-// (C4DPL_COMMANDLINEARGS, GetCommandLineArgs); the host knows them to list them in the usage
-// and to refuse an argument nobody reads before anything runs.
-struct PluginOptionSpec {
-  const char* name;
-  const char* value;  // shown in the usage; null: the option takes none
-  const char* help;
-};
-
-constexpr PluginOptionSpec kPluginOptions[] = {
-    {"-ostrelSceneExport", "ITEMS", "export the scene: ITEMS is scene=DOC;filename=OUT;format=NAME;... (\";\"-separated)"},
-    {"-take", "NAME", "the take -ostrelSceneExport exports"},
-    {"-ostrelOscExport", "[ITEMS]", "export the scene as OSC (items as -ostrelSceneExport)"},
-    {"-ostrelBakeTexture", "ITEMS", "bake textures: scene=DOC;outputDir=DIR;objects=...;aovs=... (\";\"-separated)"},
-    {"-ostrelMaterialExport", "ITEMS",
-     "export materials: scene=DOC;filename=OUT;format=osc|mtlx;mtlx_mode=look|material (mtlx);materials=NAME,... "
-     "(osc and mtlx material);look=NAME;objects=NAME,...;relativeOff;properties=TEXT (mtlx look) (\";\"-separated)"},
-    {"-ostrelVersion", nullptr, "print the plug-in's and the renderer's versions"},
-    {"-ostrelLogToConsole", "on|off", "renderer log lines on the console (true, false, on, off)"},
-    {"-ostrelLogLevel", "N", "the renderer's log level"},
-    {"-ostrelLogFile", "FILE", "the renderer's log file"},
-    {"-ostrelDevice", "cpu|gpu", "the render device"},
-};
-
-const PluginOptionSpec* FindPluginOption(const std::string& arg) {
-  for (const PluginOptionSpec& option : kPluginOptions)
-    if (arg == option.name) return &option;
-  return nullptr;
-}
-
-const OptionSpec* FindOption(const std::string& arg) {
-  const auto& table = OptionTable();
-  const auto option = std::find_if(table.begin(), table.end(), [&](const OptionSpec& o) { return arg == o.name; });
-  return option == table.end() ? nullptr : &*option;
-}
-
-void PrintUsage(std::FILE* out) {
-  std::fprintf(out, "usage: host [options] [plug-in options]\n");
-  for (const OptionSpec& option : OptionTable()) {
-    std::string call = option.name;
-    for (const char* value : option.values) call += std::string(" ") + value;
-    std::fprintf(out, "  %-28s %s\n", call.c_str(), option.help);
-  }
-  std::fprintf(out, "plug-in options (the Ostrel renderer's plug-in):\n");
-  for (const PluginOptionSpec& option : kPluginOptions) {
-    const std::string call = option.value ? std::string(option.name) + " " + option.value : std::string(option.name);
-    std::fprintf(out, "  %-28s %s\n", call.c_str(), option.help);
-  }
-}
-
-// False (with a message) when an argument is no option of the host or of its plug-ins, or
-// an option of the host misses a value or cannot take it.
-bool ParseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const OptionSpec* option = FindOption(arg);
-    if (!option) {
-      const PluginOptionSpec* pluginOption = FindPluginOption(arg);
-      if (!pluginOption) {
-        std::fprintf(stderr, "host: unknown %s \"%s\" (host -help lists the options)\n",
-                     arg.rfind('-', 0) == 0 ? "option" : "argument", arg.c_str());
-        return false;
-      }
-      options.pluginOptions = true;
-      // Its value is the plug-in's to judge; the next argument is taken as one unless it is
-      // an option (an option string may be left out).
-      if (pluginOption->value && i + 1 < argc && !FindOption(argv[i + 1]) && !FindPluginOption(argv[i + 1])) ++i;
-      continue;
-    }
-    const int count = static_cast<int>(option->values.size());
-    if (i + count >= argc) {
-      std::fprintf(stderr, "host: %s needs %s\n", option->name, count == 1 ? "a value" : "more values");
-      return false;
-    }
-    if (!option->apply(options, argv + i + 1)) return false;
-    i += count;
-  }
-  return true;
-}
 
 // The picture's file, checked before anything loads or renders: a render of minutes once
 // ended in "unknown image format" or in a folder's name. False (with a message) when the
@@ -705,27 +445,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   Options options;
+  options.pluginsFolder = TAMRIK_DEFAULT_PLUGINS_DIR;
   if (!ParseOptions(argc, argv, options)) return 2;
   if (options.help) {
     PrintUsage(stdout);
     return 0;
   }
-  if (options.hasFrames && options.lastFrame < options.firstFrame) {
-    std::fprintf(stderr, "host: -frame A B needs A <= B\n");
-    return 2;
-  }
-  if (options.teamRenderLost.client > options.teamRenderClients) {
-    std::fprintf(stderr, "host: -teamrenderlose C:M needs -teamrender with at least C clients\n");
-    return 2;
-  }
-  if (options.teamRenderStopped.client > options.teamRenderClients) {
-    std::fprintf(stderr, "host: -teamrenderstop C:M needs -teamrender with at least C clients\n");
-    return 2;
-  }
-  if (!options.edits.empty() && !options.ipr && options.viewportFolder.empty()) {
-    std::fprintf(stderr, "host: -edits needs -ipr or -viewport (the edits are those of an interactive-render or a viewport session)\n");
-    return 2;
-  }
+  if (!CheckOptionCombination(options)) return 2;
   if (!CheckImageOutput(options)) return 2;
 
   // Past a file-size limit a write fails with its reason instead of ending the program:
