@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <OpenImageIO/imageio.h>
-
+#include "support/ColourImageFile.h"
 #include "support/RenderScript.h"
+#include "support/SmallSceneDocument.h"
 
 namespace ipr_texture_restart_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -27,48 +27,18 @@ namespace {
 constexpr const char* kUntiledWarning = "Some textures are not converted to Tx.";
 
 // The cube's material reads wood.png through a bitmap shader in the sRGB profile (2017 = 2);
-// the render reads .tx files only (render setting 1128 = 1) and checks that they exist.
+// the render reads .tx files only (renderer setting 1128 = 1) and checks that they exist.
 fs::path WriteDocument(const fs::path& folder, const std::string& name) {
-  const json document = {
-      {"name", name},
-      {"fps", 30},
-      {"frame", 0},
-      {"camera", "Camera"},
-      {"materials",
-       {{{"type", "material"},
-         {"name", "Wood"},
-         {"parameters", {{"8000", {{"link", "Texture"}}}}},
-         {"shaders",
-          {{{"type", "bitmap"},
-            {"name", "Texture"},
-            {"parameters", {{"1000", {{"file", (folder / "wood.png").string()}}}, {"2017", 2}}}}}}}}},
-      {"objects",
-       {{{"type", "camera"}, {"name", "Camera"}, {"position", {0, 0, -500}}, {"parameters", {{"1001", 0}}}},
-        {{"type", "light"}, {"name", "Sun"}, {"position", {0, 0, -400}}, {"parameters", {{"90002", 3}}}},
-        {{"type", "cube"},
-         {"name", "Cube"},
-         {"parameters", {{"1100", {200, 200, 200}}}},
-         {"tags", {{{"type", "texture"}, {"name", "Texture"}, {"material", "Wood"}}}}}}},
-      {"renderData",
-       {{{"name", "Ostrel"},
-         {"active", true},
-         {"parameters", {{"5008", 64}, {"5009", 48}, {"5300", 1029988}}},
-         {"videoPosts", {{{"type", 1029988}, {"name", "Ostrel"}, {"parameters", {{"1128", 1}}}}}}}}}};
-  const fs::path file = folder / (name + ".json");
-  std::ofstream(file) << document.dump(2);
-  return file;
+  testsupport::SmallScene scene{name};
+  scene.materials = {testsupport::BitmapMaterial("Wood", folder / "wood.png", {{"2017", 2}})};
+  scene.objects = {testsupport::TexturedObject("cube", "Cube", "Wood", {{"1100", {200, 200, 200}}})};
+  scene.rendererSettings = {{"1128", 1}};
+  return scene.Write(folder);
 }
 
 // A 16 x 16 grey picture; as a .tx file a tiled TIFF, as such files are.
 void WriteTexture(const fs::path& file, bool tiled) {
-  const std::vector<float> pixels(16 * 16 * 3, 0.6f);
-  auto out = OIIO::ImageOutput::create(tiled ? "tif" : file.string());
-  ASSERT_TRUE(out);
-  OIIO::ImageSpec layout(16, 16, 3, OIIO::TypeDesc::UINT8);
-  if (tiled) layout.tile_width = layout.tile_height = 16;
-  ASSERT_TRUE(out->open(file.string(), layout));
-  ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, pixels.data()));
-  out->close();
+  ASSERT_TRUE(testsupport::WriteColourImage(file, 16, 16, 0.6f, 0.6f, 0.6f, tiled)) << file;
 }
 
 // The lines of the run from the first one that holds `text` on (all of them without it).

@@ -3,16 +3,16 @@
 // on the clipboard), and the unselected sphere beside it is not rendered at all.
 #include <gtest/gtest.h>
 
-#include <OpenImageIO/imageio.h>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "support/ColourImageFile.h"
 #include "support/PictureFile.h"
 #include "support/RenderScript.h"
+#include "support/SmallSceneDocument.h"
 
 namespace object_mask_pass_picture_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -30,49 +30,18 @@ constexpr Int32 kCubeX = 16, kSphereX = 50, kMiddleY = 24;  // pixels of the 64 
 // A red cube (selected) on the left and a green sphere on the right; `pass` holds the
 // object-mask settings of the render engine (none: an ordinary render).
 fs::path WriteDocument(const fs::path& folder, const std::string& name, const json& pass) {
-  json engine = {{"type", 1029988}, {"name", "Ostrel"}};
-  if (!pass.is_null()) engine["parameters"] = pass;
-  const json document = {
-      {"name", name},
-      {"fps", 30},
-      {"frame", 0},
-      {"camera", "Camera"},
-      {"materials",
-       {{{"type", "material"}, {"name", "Red"}, {"parameters", {{"2100", {1, 0, 0}}}}},
-        {{"type", "material"}, {"name", "Green"}, {"parameters", {{"2100", {0, 1, 0}}}}}}},
-      {"objects",
-       {{{"type", "camera"}, {"name", "Camera"}, {"position", {0, 0, -500}}, {"parameters", {{"1001", 0}}}},
-        {{"type", "light"}, {"name", "Sun"}, {"position", {0, 0, -400}}, {"parameters", {{"90002", 3}}}},
-        {{"type", "cube"},
-         {"name", "Cube"},
-         {"position", {-110, 0, 0}},
-         {"selected", true},
-         {"parameters", {{"1100", {120, 120, 120}}}},
-         {"tags", {{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}}}},
-        {{"type", "sphere"},
-         {"name", "Sphere"},
-         {"position", {110, 0, 0}},
-         {"parameters", {{"1110", 70}}},
-         {"tags", {{{"type", "texture"}, {"name", "Texture"}, {"material", "Green"}}}}}}},
-      {"renderData",
-       {{{"name", "Ostrel"},
-         {"active", true},
-         {"parameters", {{"5008", 64}, {"5009", 48}, {"5036", true}, {"5300", 1029988}}},
-         {"videoPosts", {engine}}}}}};
-  const fs::path file = folder / (name + ".json");
-  std::ofstream(file) << document.dump(2);
-  return file;
-}
-
-// A picture of one colour, written by the image library.
-void WriteColourImage(const fs::path& file, int width, int height, float r, float g, float b) {
-  std::vector<float> pixels;
-  for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {r, g, b});
-  auto out = OIIO::ImageOutput::create(file.string());
-  ASSERT_TRUE(out);
-  ASSERT_TRUE(out->open(file.string(), OIIO::ImageSpec(width, height, 3, OIIO::TypeDesc::UINT8)));
-  ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, pixels.data()));
-  out->close();
+  testsupport::SmallScene scene{name};
+  scene.materials = {{{"type", "material"}, {"name", "Red"}, {"parameters", {{"2100", {1, 0, 0}}}}},
+                     {{"type", "material"}, {"name", "Green"}, {"parameters", {{"2100", {0, 1, 0}}}}}};
+  json cube = testsupport::TexturedObject("cube", "Cube", "Red", {{"1100", {120, 120, 120}}});
+  cube["position"] = {-110, 0, 0};
+  cube["selected"] = true;
+  json sphere = testsupport::TexturedObject("sphere", "Sphere", "Green", {{"1110", 70}});
+  sphere["position"] = {110, 0, 0};
+  scene.objects = {cube, sphere};
+  scene.renderSettings = {{"5036", true}};
+  scene.rendererSettings = pass;
+  return scene.Write(folder);
 }
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
@@ -91,8 +60,8 @@ bool IsYellow(const Rgb& c) { return c.r > 120 && c.g > 120 && c.b < c.r / 2; }
 TEST(ObjectMaskPass, TheSelectedObjectIsRenderedOverEachBackgroundAndTheOthersAreLeftOut) {
   const testsupport::RunFolder run("object_mask_pass");
   const fs::path blue = run.path / "blue.png", yellow = run.path / "yellow.png";
-  WriteColourImage(blue, 32, 24, 0, 0, 1);  // half the frame's size: scaled to it
-  WriteColourImage(yellow, 64, 48, 1, 1, 0);
+  ASSERT_TRUE(testsupport::WriteColourImage(blue, 32, 24, 0, 0, 1));  // half the frame's size: scaled to it
+  ASSERT_TRUE(testsupport::WriteColourImage(yellow, 64, 48, 1, 1, 0));
 
   const fs::path plainPicture = run.path / "plain.png";
   const auto plain = RenderScript(WriteDocument(run.path, "plain", nullptr).string(), plainPicture);
