@@ -65,7 +65,7 @@ protected:
     doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
     IPRenderer* ipr = IPRenderer::GetInstance();
     EXPECT_EQ(ipr->Start(), 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (ipr->IsRendering() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(ipr->IsRendering());

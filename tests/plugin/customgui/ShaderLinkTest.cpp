@@ -159,7 +159,8 @@ protected:
   // Waits for the cache to hold the file's thumbnail, then gives the gadget the cache's
   // reload message.
   static void AwaitThumbnail(iOstrelShaderLinkCustomGui& gadget, const std::string& file) {
-    for (int i = 0; i < 2000 && !GetImgPreviewRegistry().Contains(Filename(file.c_str()), 48); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!GetImgPreviewRegistry().Contains(Filename(file.c_str()), 48) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_TRUE(GetImgPreviewRegistry().Contains(Filename(file.c_str()), 48)) << file;
     BaseContainer reload;

@@ -81,9 +81,10 @@ protected:
     return values;
   }
 
-  // Waits (up to five seconds) until the condition holds.
+  // Waits until the condition holds; false after a minute (a loaded machine, a sanitizer
+  // build: a bound of seconds failed there).
   static bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
