@@ -1,15 +1,20 @@
 // Particles through the `host` program: an emitter of a document gives birth to particles as
 // the document's time goes on, and the plug-in renders them as instances of the emitter's
-// child, where the emitter sent them and coloured by the child's material; the points of a
-// polygon object with the mesh-particles tag render in the object's material, with the radius
-// and orientation its tag's modes give them.
+// child (or, when the emitter shows its objects, as the copies of its cache), where the emitter
+// sent them and coloured by the child's material; the points of a polygon object with the
+// mesh-particles tag render in the object's material, with the radius and orientation its
+// tag's modes give them.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "c4d.h"
+#include "support/ProgramRun.h"
 #include "support/RedPictureRender.h"
 
 namespace particle_picture_test {  // this file's helpers and tests, apart from its neighbours'
@@ -138,6 +143,40 @@ TEST_F(ParticlePicture, TheParticlesTagsRandomOrientationTurnsEachInstanceItsOwn
   EXPECT_GT(face, 4 * 400) << "four plates 24 pixels wide, face on";
   EXPECT_GT(random, 4 * 40) << "the turned plates still show";
   EXPECT_LT(random * 10, face * 9) << "turned plates show less of themselves";
+}
+
+// An emitter that shows its objects holds copies of its child at its particles in its cache,
+// and the plug-in renders that cache: the copies are where the particles are, in the child's
+// material, and the exported scene holds them as objects of their own, no instancer.
+TEST_F(ParticlePicture, AnEmitterShowingItsObjectsRendersTheCopiesOfItsCache) {
+  const json emitter = {{"type", 5109},
+                        {"name", "Emitter"},
+                        {"position", {0, -150, 0}},
+                        {"rotation", {0, -90, 0}},
+                        {"parameters", {{"1001", 30.0}, {"1008", 100.0}, {"1013", true}, {"1014", 200.0}, {"1015", 0.0}}},
+                        {"children", json::array({{{"type", "sphere"},
+                                                   {"name", "Drop"},
+                                                   {"parameters", {{"1110", 10.0}}},
+                                                   {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}})}}})}};
+  const RedPixels red = RenderRows(Scene(json::array({emitter}), 30), "shown");
+  EXPECT_GT(red.below, 40) << "the copies show below the middle";
+  EXPECT_EQ(red.above, 0);
+  EXPECT_GT(red.mean.r, 4 * (red.mean.g + red.mean.b) / 2) << "the copies wear the child's material";
+
+  const std::filesystem::path document = Folder() / "shown.json";
+  const std::filesystem::path scene = Folder() / "shown.osc";
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport",
+                                         "scene=" + document.string() + ";filename=" + scene.string() +
+                                             ";asciiOsc;startFrame=30;endFrame=30"});
+  ASSERT_EQ(run.status, 0) << testsupport::Joined(run.lines);
+  std::ifstream in(scene);
+  const std::string osc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(osc.find("\ninstancer\n"), std::string::npos) << "the cache's copies, not instances";
+  size_t copies = 0;
+  for (size_t at = osc.find("\npolymesh\n{\n name \"/Emitter|Emitter/Drop"); at != std::string::npos;
+       at = osc.find("\npolymesh\n{\n name \"/Emitter|Emitter/Drop", at + 1))
+    ++copies;
+  EXPECT_EQ(copies, 30u) << "a mesh of its own for each of the 30 copies";
 }
 
 }  // namespace particle_picture_test

@@ -52,16 +52,8 @@ class RedPictureRender : public ::testing::Test {
   // run or a missing picture fails the test.
   void Render(const nlohmann::json& document, const std::string& name,
               const std::function<void(Int32 width, Int32 height, Int32 x, Int32 y, const Rgb&)>& red) {
-    const std::filesystem::path file = folder_.path / (name + ".json");
-    std::ofstream(file) << document.dump(2);
-    const std::filesystem::path image = folder_.path / (name + ".png");
-    const auto run = RenderScript(file.string(), image);
-    EXPECT_EQ(run.status, 0) << name << "\n" << Joined(run.lines);
-    const Picture picture = LoadPicture(image);
-    if (!picture) {
-      ADD_FAILURE() << "no picture " << image;
-      return;
-    }
+    const Picture picture = RenderPicture(document, name);
+    if (!picture) return;
     for (Int32 y = 0; y < picture->GetBh(); ++y)
       for (Int32 x = 0; x < picture->GetBw(); ++x) {
         const Rgb p = PixelAt(picture, x, y);
@@ -69,6 +61,22 @@ class RedPictureRender : public ::testing::Test {
         red(picture->GetBw(), picture->GetBh(), x, y, p);
       }
   }
+
+  // Writes the document as <name>.json and renders <name>.png; a failed run or a missing
+  // picture fails the test (and gives null).
+  Picture RenderPicture(const nlohmann::json& document, const std::string& name) {
+    const std::filesystem::path file = folder_.path / (name + ".json");
+    std::ofstream(file) << document.dump(2);
+    const std::filesystem::path image = folder_.path / (name + ".png");
+    const auto run = RenderScript(file.string(), image);
+    EXPECT_EQ(run.status, 0) << name << "\n" << Joined(run.lines);
+    Picture picture = LoadPicture(image);
+    if (!picture) ADD_FAILURE() << "no picture " << image;
+    return picture;
+  }
+
+  // The folder the documents and pictures are written to.
+  const std::filesystem::path& Folder() const { return folder_.path; }
 
 private:
   RunFolder folder_;

@@ -62,7 +62,11 @@ private:
   void Build(BaseObject* op) {
     // Children first: generators that take their children as input read their caches.
     BuildCaches(op->GetDown());
-    if (auto* emitter = dynamic_cast<ParticleObject*>(op)) host_scene::EmitParticles(*emitter, *_doc);
+    if (auto* emitter = dynamic_cast<ParticleObject*>(op)) {
+      host_scene::EmitParticles(*emitter, *_doc);
+      host_scene::BuildEmitterCache(*emitter);
+      if (BaseObject* cache = emitter->GetCache()) BuildCaches(cache);
+    }
     const Int32 info = op->GetInfo();
     if ((info & OBJECT_GENERATOR) && op->GetDeformMode()) {
       // Plug-in generators are asked on every pass (they keep or rebuild their cache

@@ -97,4 +97,57 @@ void EmitParticles(ParticleObject& emitter, const BaseDocument& doc) {
   bc.RemoveData(kEmitterSetByHand);
 }
 
+namespace {
+
+// What the copies of an emitter's cache depend on beside the emitter itself: its children.
+constexpr Int32 kCacheChildrenStamp = 1;
+
+UInt32 ChildrenStamp(const BaseObject& emitter) {
+  UInt32 stamp = 0;
+  for (const BaseObject* c = emitter.GetDown(); c; c = c->GetNext()) stamp += c->GetHDirty(HDIRTYFLAGS_ALL) + c->GetDirty(DIRTYFLAGS_ALL) + 1;
+  return stamp;
+}
+
+}  // namespace
+
+void BuildEmitterCache(ParticleObject& emitter) {
+  const BaseContainer& bc = *emitter.GetDataInstance();
+  std::vector<BaseObject*> children;
+  for (BaseObject* c = emitter.GetDown(); c; c = c->GetNext()) children.push_back(c);
+  if (!bc.GetBool(kEmitterShowObjects) || children.empty()) {
+    if (emitter.GetCache()) emitter.SetCache(nullptr);
+    return;
+  }
+  const UInt32 stamp = ChildrenStamp(emitter);
+  BaseObject* cache = emitter.GetCache();
+  if (cache && !emitter.CheckCache() && cache->GetDataInstance()->GetInt32(kCacheChildrenStamp) == static_cast<Int32>(stamp))
+    return;
+  BaseObject* group = BaseObject::Alloc(Onull);
+  if (!group) return;
+  group->SetName(emitter.GetName());
+  group->GetDataInstance()->SetInt32(kCacheChildrenStamp, static_cast<Int32>(stamp));
+  const auto* tag = static_cast<const VariableTag*>(emitter.GetTag(Tparticle));
+  const Int32 count = tag ? tag->GetDataCount() : 0;
+  const auto* flags = tag ? static_cast<const UInt32*>(tag->GetLowlevelDataAddressR()) : nullptr;
+  Float64* records = emitter.GetParticleMatrices(emitter.GetDocument());
+  BaseObject* last = nullptr;
+  for (Int32 k = 0; records && k < count; ++k) {
+    if ((flags[k] & (PARTICLEFLAGS_ALIVE | PARTICLEFLAGS_VISIBLE)) != (PARTICLEFLAGS_ALIVE | PARTICLEFLAGS_VISIBLE)) continue;
+    const BaseObject* child = children[static_cast<std::size_t>(k) % children.size()];
+    auto* copy = static_cast<BaseObject*>(child->GetClone(COPYFLAGS_NONE, nullptr));
+    if (!copy) continue;
+    // The copy keeps the child's own axes and stands at the particle, in the emitter's space.
+    Matrix placed = child->GetMl();
+    placed.off = Vector(records[k * 13], records[k * 13 + 1], records[k * 13 + 2]);
+    copy->SetMl(placed);
+    if (last)
+      copy->InsertAfter(last);
+    else
+      copy->InsertUnder(group);
+    last = copy;
+  }
+  DeleteMem(records);
+  emitter.SetCache(group);
+}
+
 }  // namespace host_scene

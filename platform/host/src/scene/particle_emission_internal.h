@@ -24,6 +24,9 @@ enum : Int32 {
   kEmitterSpeedShare = 1009,    // Float (0)
   kEmitterSizeX = 1014,         // Float (100)
   kEmitterSizeY = 1015,         // Float (100)
+  // Bool (off): the emitter shows its children at its particles, one copy of a child per
+  // live particle in its cache, particle k copying child k modulo the children's count.
+  kEmitterShowObjects = 1013,
   // Bool: the particles were set through ParticleObject::SetParticles (a test standing in
   // for the simulation), which the evaluation then keeps.
   kEmitterSetByHand = 1090,
@@ -33,5 +36,9 @@ enum : Int32 {
 void SetEmitterDefaults(ParticleObject& emitter);
 // The particles of the document's time (nothing for an emitter set by hand).
 void EmitParticles(ParticleObject& emitter, const BaseDocument& doc);
+// The emitter's cache: with "Show Objects" on and children, a null holding the copies of the
+// children at the live particles; none otherwise. Rebuilt only when the particles, the
+// emitter or its children changed.
+void BuildEmitterCache(ParticleObject& emitter);
 
 }  // namespace host_scene
