@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -121,8 +122,9 @@ TEST_F(ParticlePicture, TheParticlesTagsPolygonAreaRadiusShrinksThePointsOfSmall
 }
 
 // The tag's orientation modes, on plates instanced at a quad's corners (its points mode 101:
-// the object's children are the shapes): "None" leaves each plate facing the camera as the
-// child does, "Random" turns each its own way, so they cover less of the picture.
+// the object's children are the shapes, which do not render on their own): "None" leaves each
+// plate facing the camera as the child does, "Random" turns each its own way, so they cover
+// less of the picture.
 TEST_F(ParticlePicture, TheParticlesTagsRandomOrientationTurnsEachInstanceItsOwnWay) {
   const auto mesh = [](int orientation) {
     return json{{"type", "polygon"},
@@ -137,10 +139,17 @@ TEST_F(ParticlePicture, TheParticlesTagsRandomOrientationTurnsEachInstanceItsOwn
                                            {"parameters", {{"1100", {90, 90, 2}}}},
                                            {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}})}}})}};
   };
-  const RedPixels facing = RenderRows(Scene(json::array({mesh(0)}), 0), "facing");
+  // The plate is the points' shape: it does not render a second time where it stands itself,
+  // in the middle of the picture (a cube, whose own cache would otherwise render).
+  int face = 0, middle = 0;
+  Render(Scene(json::array({mesh(0)}), 0), "facing", [&](Int32 width, Int32 height, Int32 x, Int32 y, const testsupport::Rgb&) {
+    ++face;
+    middle += std::abs(x - width / 2) < 10 && std::abs(y - height / 2) < 10;
+  });
   const RedPixels turned = RenderRows(Scene(json::array({mesh(1)}), 0), "turned");
-  const int face = facing.above + facing.below, random = turned.above + turned.below;
+  const int random = turned.above + turned.below;
   EXPECT_GT(face, 4 * 400) << "four plates 24 pixels wide, face on";
+  EXPECT_EQ(middle, 0) << "the shape itself stays out of the picture";
   EXPECT_GT(random, 4 * 40) << "the turned plates still show";
   EXPECT_LT(random * 10, face * 9) << "turned plates show less of themselves";
 }

@@ -140,6 +140,9 @@ void GeometryTranslator::Init() {
       child->SetExplicitName((_pointsBaseName + "|points").c_str());
       child->SetPointQuadruples(quadruples);
       child->SetRegistered(false);
+      // Known before its Init: the shapes it gathers there ask this translator (through their
+      // ancestors) whether they render on their own, which the points translator answers.
+      (*_pointsTranslators)[tag] = child;
       child->Init();
     }
     AddLink(child, true);
