@@ -2,8 +2,8 @@
 // the document's time goes on, and the plug-in renders them as instances of the emitter's
 // child (or, when the emitter shows its objects, as the copies of its cache), where the emitter
 // sent them and coloured by the child's material; the points of a polygon object with the
-// mesh-particles tag render in the object's material, with the radius and orientation its
-// tag's modes give them.
+// mesh-particles tag render in the object's material, with the radius, orientation and user
+// data its tag's modes and the object's vertex maps give them.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -186,6 +186,64 @@ TEST_F(ParticlePicture, AnEmitterShowingItsObjectsRendersTheCopiesOfItsCache) {
        at = osc.find("\npolymesh\n{\n name \"/Emitter|Emitter/Drop", at + 1))
     ++copies;
   EXPECT_EQ(copies, 30u) << "a mesh of its own for each of the 30 copies";
+}
+
+// A mesh's vertex maps reach its points through the mesh-particles tag: the radius mode
+// "Vertex Map" scales each point's radius by its weight, the orientation mode "Vertex Maps"
+// turns each instance by its angle maps (a quarter turn about x leaves a plate edge on), and
+// with every vertex map as user data a vertex-map shader of the points' material shows each
+// point's own weight.
+TEST_F(ParticlePicture, TheVertexMapsOfAMeshGiveItsPointsTheirRadiusTurnAndColour) {
+  const json points = {{-150, -100, 0}, {150, -100, 0}, {150, 100, 0}, {-150, 100, 0}};
+  const json weights = {{"type", 5682}, {"name", "Weights"}, {"values", {1.0, 1.0, 0.2, 0.2}}};
+  const json turn = {{"type", 5682}, {"name", "Turn"}, {"values", {0.0, 0.0, 0.25, 0.25}}};
+  const json red = {{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}};
+
+  const json sized = {{"type", "polygon"}, {"name", "Cloud"}, {"points", points}, {"polygons", {{0, 1, 2, 3}}},
+                      {"tags", json::array({weights,
+                                            {{"type", 1036721},
+                                             {"name", "Particles"},
+                                             {"parameters", {{"1100", 2}, {"1102", {{"link", "Weights"}}}}}},
+                                            red})}};
+  const RedPixels radius = RenderRows(Scene(json::array({sized}), 0), "radius");
+  EXPECT_GT(radius.below, 400) << "weight 1: the full radius below";
+  EXPECT_GT(radius.above, 0) << "weight 0.2: small points above";
+  EXPECT_LT(radius.above * 10, radius.below) << "a fifth of the radius, a twenty-fifth of the area";
+
+  json plate = {{"type", "cube"}, {"name", "Plate"}, {"parameters", {{"1100", {90, 90, 2}}}}, {"tags", json::array({red})}};
+  const json turned = {{"type", "polygon"}, {"name", "Cloud"}, {"points", points}, {"polygons", {{0, 1, 2, 3}}},
+                       {"tags", json::array({turn,
+                                             {{"type", 1036721},
+                                              {"name", "Particles"},
+                                              {"parameters", {{"152074603", 101}, {"1103", 2}, {"1106", {{"link", "Turn"}}}}}}})},
+                       {"children", json::array({plate})}};
+  const RedPixels orientation = RenderRows(Scene(json::array({turned}), 0), "orientation");
+  EXPECT_GT(orientation.below, 2 * 400) << "two plates face on below";
+  EXPECT_LT(orientation.above * 10, orientation.below) << "the plates above stand edge on";
+
+  // The points' material takes its colour from a vertex-map shader of the map "Weights".
+  json document = Scene(json::array({{{"type", "polygon"},
+                                      {"name", "Cloud"},
+                                      {"points", points},
+                                      {"polygons", {{0, 1, 2, 3}}},
+                                      {"tags", json::array({weights,
+                                                            {{"type", 1036721}, {"name", "Particles"}, {"parameters", {{"1109", 2}}}},
+                                                            {{"type", "texture"}, {"name", "Texture"}, {"material", "Weighted"}}})}}}),
+                        0);
+  document["materials"].push_back({{"type", "material"},
+                                   {"name", "Weighted"},
+                                   {"parameters", {{"8000", {{"link", "Map"}}}}},
+                                   {"shaders", json::array({{{"type", 1011137}, {"name", "Map"}, {"parameters", {{"1001", {{"link", "Weights"}}}}}}})}});
+  const testsupport::Picture picture = RenderPicture(document, "userdata");
+  ASSERT_TRUE(picture);
+  // The spheres' middles: the points at x ±150, y ±100 fall 20 pixels across and 13 rows from
+  // the picture's middle.
+  const Int32 middleX = picture->GetBw() / 2, middleY = picture->GetBh() / 2;
+  const testsupport::Rgb heavy = testsupport::PixelAt(picture, middleX - 20, middleY + 13);
+  const testsupport::Rgb light = testsupport::PixelAt(picture, middleX - 20, middleY - 13);
+  EXPECT_GT(heavy.r, 0);
+  EXPECT_GT(heavy.r, 2 * light.r) << "weight 1 below, 0.2 above: " << heavy.r << " and " << light.r;
+  EXPECT_GT(light.r, 0) << "a weight of 0.2 is not black";
 }
 
 }  // namespace particle_picture_test

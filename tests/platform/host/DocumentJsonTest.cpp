@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 #include "c4d.h"
 #include "c4d_hair.h"
 #include "hostapp/document_json.h"
+#include "host_testing_app.h"
 #include "host_testing_hair.h"
 #include "host_testing_nodes.h"
 #include "maxon/graph.h"
@@ -57,6 +59,10 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
        "objects[0].guides.points: expected segments + 1 points per guide"},
       {R"({"objects": [{"type": "hair", "guides": {"segments": 0}}]})",
        "objects[0].guides.segments: expected a segment count of at least 1"},
+      {R"({"objects": [{"type": "null", "tags": [{"type": "phong", "values": [1]}]}]})",
+       "objects[0].tags[0].values: only vertex map tags take values"},
+      {R"({"objects": [{"type": "null", "tags": [{"type": 5682, "values": [1, "heavy"]}]}]})",
+       "objects[0].tags[0].values[1]: expected a number"},
       // Values are checked against the parameter's description: type, then limits.
       {R"({"renderData": [{"name": "Final", "parameters": {"5008": "wide"}}]})",
        "renderData[0].parameters.5008: parameter 5008 \"Width\" of \"Final\" takes a number, not \"wide\""},
@@ -316,6 +322,60 @@ TEST(DocumentJson, InExcludeListsNameTheirElementsAndSaveBack) {
   const nlohmann::json saved = nlohmann::json::parse(hostapp::WriteDocumentJson(doc.get()));
   const nlohmann::json expected = {{"inexclude", {{{"link", "M"}, {"flags", 3}}, {{"link", "Target"}, {"flags", 0}}}}};
   EXPECT_EQ(saved["objects"][0]["parameters"]["5"], expected);
+  std::string again;
+  DocumentPtr reloaded(hostapp::ParseDocumentJson(hostapp::WriteDocumentJson(doc.get()), "/tmp", &again));
+  ASSERT_NE(reloaded, nullptr) << again;
+  EXPECT_EQ(hostapp::WriteDocumentJson(reloaded.get()), hostapp::WriteDocumentJson(doc.get()));
+}
+
+// A vertex map holds one weight per point; a link names a tag as it names other elements, a
+// tag of the linking element's own object first. A saved document writes both back, a link
+// to a tag only where its name finds that tag again.
+TEST(DocumentJson, VertexMapWeightsAndLinksToTagsSaveBack) {
+  const char* text = R"({
+    "objects": [{"type": "null", "name": "A",
+                 "tags": [{"type": 5682, "name": "Map", "values": [0.5, 1, 0.25]},
+                          {"type": "phong", "name": "Own", "parameters": {"5": {"link": "Map"}}}]},
+                {"type": "null", "name": "B",
+                 "tags": [{"type": 5682, "name": "Map", "values": []},
+                          {"type": "phong", "name": "Near", "parameters": {"5": {"link": "Map"}}}]},
+                {"type": "null", "name": "C", "parameters": {"5": {"link": "Map"}}}]
+  })";
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(text, "/tmp", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  BaseObject* a = doc->SearchObject(String("A"));
+  BaseObject* b = doc->SearchObject(String("B"));
+  auto* mapA = static_cast<VariableTag*>(a->GetFirstTag());
+  auto* mapB = static_cast<VariableTag*>(b->GetFirstTag());
+  ASSERT_EQ(mapA->GetDataCount(), 3);
+  const auto* weights = static_cast<const Float32*>(mapA->GetLowlevelDataAddressR());
+  EXPECT_FLOAT_EQ(weights[0], 0.5f);
+  EXPECT_FLOAT_EQ(weights[2], 0.25f);
+  EXPECT_EQ(mapB->GetDataCount(), 0);
+  EXPECT_EQ(a->GetFirstTag()->GetNext()->GetDataInstance()->GetLink(5, doc.get()), mapA);
+  EXPECT_EQ(b->GetFirstTag()->GetNext()->GetDataInstance()->GetLink(5, doc.get()), mapB) << "its own object's tag";
+  EXPECT_EQ(doc->SearchObject(String("C"))->GetDataInstance()->GetLink(5, doc.get()), mapA) << "the first of the name";
+
+  // C's link is saved; linked from a fourth object, B's map would be found as A's: left out.
+  // D goes first: the document's first object.
+  BaseObject* d = BaseObject::Alloc(Onull);
+  d->SetName(String("D"));
+  d->GetDataInstance()->SetLink(5, mapB);
+  doc->InsertObject(d, nullptr, nullptr);
+  hosttest::ClearConsole();
+  const nlohmann::json saved = nlohmann::json::parse(hostapp::WriteDocumentJson(doc.get()));
+  EXPECT_EQ(saved["objects"][1]["tags"][0]["values"], nlohmann::json({0.5, 1.0, 0.25}));
+  EXPECT_EQ(saved["objects"][1]["tags"][1]["parameters"]["5"], nlohmann::json({{"link", "Map"}}));
+  EXPECT_EQ(saved["objects"][2]["tags"][1]["parameters"]["5"], nlohmann::json({{"link", "Map"}}));
+  EXPECT_EQ(saved["objects"][3]["parameters"]["5"], nlohmann::json({{"link", "Map"}}));
+  EXPECT_FALSE(saved["objects"][0].contains("parameters") && saved["objects"][0]["parameters"].contains("5"));
+  const std::vector<std::string> lines = hosttest::ConsoleLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Not saved in the document: \"D\" (type 5140) value 5: a link to a tag that shares its name with an "
+                      "element found before it"),
+            lines.end());
+  BaseObject::Free(d);
   std::string again;
   DocumentPtr reloaded(hostapp::ParseDocumentJson(hostapp::WriteDocumentJson(doc.get()), "/tmp", &again));
   ASSERT_NE(reloaded, nullptr) << again;

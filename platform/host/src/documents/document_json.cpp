@@ -754,7 +754,7 @@ struct Builder {
     BaseTag* pred = nullptr;
     for (std::size_t i = 0; i < tags.size(); ++i) {
       const std::string at = where + ".tags[" + std::to_string(i) + "]";
-      WarnUnknownKeys(tags[i], {"type", "name", "parameters", "tracks", "active", "selected", "material", "pluginData"}, at);
+      WarnUnknownKeys(tags[i], {"type", "name", "parameters", "tracks", "active", "selected", "material", "values", "pluginData"}, at);
       const Int32 type = TypeOf(tags[i], at);
       BaseTag* tag = BaseTag::Alloc(type);
       if (!tag) throw FormatError(at + ".type: unknown tag type " + std::to_string(type));
@@ -770,6 +770,21 @@ struct Builder {
           throw FormatError(at + ".material: only texture tags name a material");
         tagMaterials.push_back({textureTag, tags[i]["material"].get<std::string>(), at + ".material"});
       }
+      if (tags[i].contains("values")) SetVertexMapValues(tag, tags[i]["values"], at + ".values");
+    }
+  }
+
+  // A vertex map's weights, one number per point of its object, in point order.
+  void SetVertexMapValues(BaseTag* tag, const json& values, const std::string& where) {
+    if (tag->GetType() != Tvertexmap) throw FormatError(where + ": only vertex map tags take values");
+    if (!values.is_array()) throw FormatError(where + ": expected a list of numbers, one per point");
+    auto* map = static_cast<VariableTag*>(tag);
+    map->Resize(static_cast<Int32>(values.size()));
+    auto* weights = static_cast<Float32*>(map->GetLowlevelDataAddressW());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const std::string at = where + "[" + std::to_string(i) + "]";
+      if (!values[i].is_number()) throw FormatError(at + ": expected a number");
+      weights[i] = static_cast<Float32>(FloatOf(values[i], at));
     }
   }
 
@@ -1029,11 +1044,31 @@ struct Builder {
     return nullptr;
   }
 
+  // A tag of that name on the element's own object (the element itself, or the object that
+  // carries the tag): a tag's link to a vertex map of its object, say.
+  static BaseTag* OwnObjectTag(const BaseList2D* element, const std::string& name) {
+    const BaseObject* op = dynamic_cast<const BaseObject*>(element);
+    if (const auto* tag = dynamic_cast<const BaseTag*>(element)) op = tag->GetObject();
+    for (BaseTag* tag = op ? op->GetFirstTag() : nullptr; tag; tag = tag->GetNext())
+      if (tag->GetName().GetUtf8() == name) return tag;
+    return nullptr;
+  }
+
+  // The first tag of that name, objects taken depth first.
+  static BaseTag* TagNamed(BaseObject* op, const std::string& name) {
+    for (; op; op = op->GetNext()) {
+      if (BaseTag* tag = OwnObjectTag(op, name)) return tag;
+      if (BaseTag* below = TagNamed(op->GetDown(), name)) return below;
+    }
+    return nullptr;
+  }
+
   BaseList2D* FindByName(const std::string& name) const {
     if (BaseObject* op = doc->SearchObject(String(name))) return op;
     if (BaseMaterial* material = doc->SearchMaterial(String(name))) return material;
     const auto it = shaders.find(name);
-    return it == shaders.end() ? nullptr : it->second;
+    if (it != shaders.end()) return it->second;
+    return TagNamed(doc->GetFirstObject(), name);
   }
 
   // Sets a link where its value stands: an element's parameter, or inside a container.
@@ -1079,6 +1114,7 @@ struct Builder {
       return;
     }
     BaseList2D* target = OwnShader(link.place.owner, link.target);
+    if (!target) target = OwnObjectTag(link.place.owner, link.target);
     if (!target) target = FindByName(link.target);
     if (!target) throw FormatError(link.where + ".link: no element named \"" + link.target + "\"");
     hostapp::WarnSharedName(doc, target, link.where + ".link");

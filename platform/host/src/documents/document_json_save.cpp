@@ -137,10 +137,15 @@ private:
     BaseList2D* target = value.GetLink(nullptr);
     if (!target) return nullptr;
     if (auto* node = dynamic_cast<GvNode*>(target)) return NodeLink(node, dropped);
+    // A tag is found by its name among the tags of the linking element's own object, else as
+    // the document's first tag of that name where no object or material takes the name.
+    const auto* tag = dynamic_cast<BaseTag*>(target);
+    const bool ownTag = tag && tag->GetObject() && tag->GetObject() == OwnObject(_owner);
     const bool named = dynamic_cast<BaseObject*>(target) || dynamic_cast<BaseMaterial*>(target) ||
-                       dynamic_cast<BaseShader*>(target);
+                       dynamic_cast<BaseShader*>(target) || ownTag || (tag && FoundByName(tag));
     if (!named) {
-      *dropped = "a link to an element other than an object, a material or a shader";
+      *dropped = tag ? "a link to a tag that shares its name with an element found before it"
+                     : "a link to an element other than an object, a material or a shader";
       return nullptr;
     }
     if (target->GetName().GetUtf8().empty()) {
@@ -148,6 +153,28 @@ private:
       return nullptr;
     }
     return {{"link", target->GetName().GetUtf8()}};
+  }
+
+  // Whether a document's link by this tag's name finds it: the first tag of its name, objects
+  // taken depth first, and no object or material of that name.
+  bool FoundByName(const BaseTag* tag) const {
+    const String name = tag->GetName();
+    if (_doc->SearchObject(name) || _doc->SearchMaterial(name)) return false;
+    return FirstTagNamed(_doc->GetFirstObject(), name) == tag;
+  }
+  static const BaseTag* FirstTagNamed(const BaseObject* op, const String& name) {
+    for (; op; op = op->GetNext()) {
+      for (const BaseTag* t = op->GetFirstTag(); t; t = t->GetNext())
+        if (t->GetName() == name) return t;
+      if (const BaseTag* below = FirstTagNamed(op->GetDown(), name)) return below;
+    }
+    return nullptr;
+  }
+
+  // The object an element belongs to: itself, or the object that carries the tag.
+  static const BaseObject* OwnObject(const BaseList2D* element) {
+    if (const auto* tag = dynamic_cast<const BaseTag*>(element)) return tag->GetObject();
+    return dynamic_cast<const BaseObject*>(element);
   }
 
   // A link to a node of a graph-view network: the node's name in the network, as "graph"
@@ -405,6 +432,14 @@ private:
       if (tag->GetType() == Ttexture) {
         json node = Element(tag, {TEXTURETAG_MATERIAL});
         if (BaseMaterial* material = static_cast<TextureTag*>(tag)->GetMaterial()) node["material"] = material->GetName().GetUtf8();
+        list.push_back(node);
+      } else if (tag->GetType() == Tvertexmap) {
+        json node = Element(tag);
+        const auto* map = static_cast<const VariableTag*>(tag);
+        const auto* weights = static_cast<const Float32*>(map->GetLowlevelDataAddressR());
+        json values = json::array();
+        for (Int32 i = 0; i < map->GetDataCount(); ++i) values.push_back(static_cast<double>(weights[i]));
+        node["values"] = std::move(values);
         list.push_back(node);
       } else {
         list.push_back(Element(tag));
