@@ -156,7 +156,8 @@ TEST_F(ParticlePicture, TheParticlesTagsRandomOrientationTurnsEachInstanceItsOwn
 
 // An emitter that shows its objects holds copies of its child at its particles in its cache,
 // and the plug-in renders that cache: the copies are where the particles are, in the child's
-// material, and the exported scene holds them as objects of their own, no instancer.
+// material (scaled when a radius scale asks for it), and the exported scene holds them as
+// objects of their own, no instancer.
 TEST_F(ParticlePicture, AnEmitterShowingItsObjectsRendersTheCopiesOfItsCache) {
   const json emitter = {{"type", 5109},
                         {"name", "Emitter"},
@@ -171,6 +172,15 @@ TEST_F(ParticlePicture, AnEmitterShowingItsObjectsRendersTheCopiesOfItsCache) {
   EXPECT_GT(red.below, 40) << "the copies show below the middle";
   EXPECT_EQ(red.above, 0);
   EXPECT_GT(red.mean.r, 4 * (red.mean.g + red.mean.b) / 2) << "the copies wear the child's material";
+
+  // The renderer's tag (instancing the children, as without it) doubles the particles' radius:
+  // the plug-in renders doubled copies of the cache's objects in their place.
+  json doubled = emitter;
+  doubled["tags"] = json::array(
+      {{{"type", 1029989}, {"name", "Ostrel Tag"}, {"parameters", {{"152074603", 101}, {"1544413730", 2.0}}}}});
+  const RedPixels twice = RenderRows(Scene(json::array({doubled}), 30), "doubled");
+  EXPECT_GT(twice.below, 2 * red.below) << "copies twice as large";
+  EXPECT_GT(twice.mean.r, 4 * (twice.mean.g + twice.mean.b) / 2);
 
   const std::filesystem::path document = Folder() / "shown.json";
   const std::filesystem::path scene = Folder() / "shown.osc";
