@@ -114,6 +114,29 @@ TEST(LightManagerAnswers, SoloAndMuteWithAndWithoutCtrlChooseTheLightsTheRenderS
   }
 }
 
+// A light the manager muted stays off in the saved document: reopened and rendered, the wall
+// shows the red and green lights only.
+TEST(LightManagerAnswers, AMutedLightStaysDarkInTheSavedDocument) {
+  const RunFolder folder("light_manager_mute_saved");
+  const fs::path document = folder.path / "lights.json", answers = folder.path / "answers.json",
+                 picture = folder.path / "lights.png", saved = folder.path / "after.json";
+  std::ofstream(document) << ColouredLightsDocument();
+  std::ofstream(answers) << R"({"steps": [{"dialog": "Ostrel Light Manager", "press": 1058}]})";
+  const auto muted = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", document.string(), "-command", "1039255",
+                                           "-answers", answers.string(), "-save", saved.string()},
+                                          folder.path.string());
+  ASSERT_EQ(muted.status, 0) << Joined(muted.lines);
+  const auto reopened = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-render", saved.string(), "-oimage", picture.string()}, folder.path.string());
+  ASSERT_EQ(reopened.status, 0) << Joined(reopened.lines);
+  const testsupport::Picture image = testsupport::LoadPicture(picture);
+  ASSERT_NE(image, nullptr) << Joined(reopened.lines);
+  const testsupport::Rgb centre = testsupport::PixelAt(image, 80, 60);
+  EXPECT_GT(centre.r, 40) << centre.r << " " << centre.g << " " << centre.b;
+  EXPECT_GT(centre.g, 40) << centre.r << " " << centre.g << " " << centre.b;
+  EXPECT_LT(centre.b, 10) << "the muted blue light renders: " << centre.r << " " << centre.g << " " << centre.b;
+}
+
 // "Show attributes..." (menu 400) opens the column window (1040705): ticking "Shadow density"
 // (its box 1007) and clearing "Intensity" (1003), then OK (200), lays the grid out again with a
 // shadow-density cell (column 10) that writes the light and without the intensity cell

@@ -38,6 +38,7 @@ constexpr Int32 kIprRenderingQuery = 1052843;
 // Gadgets of the window: the start/stop button, the AOV selector, the view group and the
 // image area inside it (its border takes 2 pixels on every side).
 constexpr Int32 kStartStopButton = 1001;
+constexpr Int32 kPauseButton = 1002;
 constexpr Int32 kAutoStartEntry = 1149;
 constexpr Int32 kCenterImageEntry = 1272;
 constexpr Int32 kAovSelector = 1007;
@@ -125,12 +126,19 @@ class IprSession {
         return false;
       }
     }
-    if (!Rendering() && hostapp::MainLoopIdle()) {
+    // A small picture can be done before the host looks (a loaded machine): the window's
+    // pause button, enabled while its render session is on, says the render started.
+    if (!Rendering() && hostapp::MainLoopIdle() && !PauseEnabled()) {
       ApplicationOutput("host: the interactive render did not start");
       return false;
     }
     started_ = true;
     return true;
+  }
+
+  bool PauseEnabled() const {
+    const std::optional<hosttest::GadgetRecord> pause = hosttest::DialogGadget(*window_, kPauseButton);
+    return pause && pause->enabled;
   }
 
   // Stops a render the session started as the user leaves: the window's close box, which

@@ -63,6 +63,7 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
        "objects[0].tags[0].values: only vertex map tags take values"},
       {R"({"objects": [{"type": "null", "tags": [{"type": 5682, "values": [1, "heavy"]}]}]})",
        "objects[0].tags[0].values[1]: expected a number"},
+      {R"({"objects": [{"type": "null", "render": false}]})", "objects[0].render: expected \"on\", \"off\" or \"default\""},
       // Values are checked against the parameter's description: type, then limits.
       {R"({"renderData": [{"name": "Final", "parameters": {"5008": "wide"}}]})",
        "renderData[0].parameters.5008: parameter 5008 \"Width\" of \"Final\" takes a number, not \"wide\""},

@@ -913,12 +913,23 @@ struct Builder {
   // building it failed half-way.
   BaseObject* lastInserted = nullptr;
 
+  // An object's editor or render visibility: "on", "off" or "default" (its parent decides).
+  static MODE ToVisibility(const json& value, const std::string& where) {
+    if (value.is_string()) {
+      const std::string text = value.get<std::string>();
+      if (text == "on") return MODE_ON;
+      if (text == "off") return MODE_OFF;
+      if (text == "default") return MODE_UNDEF;
+    }
+    throw FormatError(where + ": expected \"on\", \"off\" or \"default\", not " + value.dump());
+  }
+
   // One object with its tags and children, inserted under parent after pred (first when null).
   BaseObject* BuildObject(const json& node, BaseObject* parent, BaseObject* pred, const std::string& at) {
     if (!node.is_object()) throw FormatError(at + ": expected an object");
     WarnUnknownKeys(node, {"type", "name", "matrix", "position", "rotation", "scale", "points", "polygons", "segments",
                            "instances", "guides", "particleIds", "parameters", "pluginData", "tags", "graph", "tracks", "active", "selected",
-                           "children"},
+                           "editor", "render", "children"},
                     at);
     const Int32 type = TypeOf(node, at);
     BaseObject* op = BaseObject::Alloc(type);
@@ -933,6 +944,8 @@ struct Builder {
       op->SetRelRot(Vector(DegToRad(hpb.x), DegToRad(hpb.y), DegToRad(hpb.z)));
     }
     if (node.contains("scale")) op->SetRelScale(ToVector(node["scale"], at + ".scale"));
+    if (node.contains("editor")) op->SetEditorMode(ToVisibility(node["editor"], at + ".editor"));
+    if (node.contains("render")) op->SetRenderMode(ToVisibility(node["render"], at + ".render"));
     if (type == Opolygon) BuildPolygon(static_cast<PolygonObject*>(op), node, at);
     if (type == Ospline) BuildSpline(static_cast<SplineObject*>(op), node, at);
     if (type == Oinstance) BuildInstances(static_cast<InstanceObject*>(op), node, at);

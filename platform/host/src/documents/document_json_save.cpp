@@ -463,6 +463,10 @@ private:
       if (op->GetParameter(DescID(id), value, DESCFLAGS_GET_NONE) && value.GetType() == DA_VECTOR)
         node["parameters"][std::to_string(id)] = VectorJson(value.GetVector());
     }
+    // The visibilities a user (or a plug-in) set; the default, the parent's, is left out.
+    const auto visibility = [](MODE mode) { return mode == MODE_ON ? "on" : "off"; };
+    if (op->GetEditorMode() != MODE_UNDEF) node["editor"] = visibility(op->GetEditorMode());
+    if (op->GetRenderMode() != MODE_UNDEF) node["render"] = visibility(op->GetRenderMode());
     if (op->GetType() == Opolygon) {
       const auto* poly = static_cast<PolygonObject*>(op);
       json points = json::array(), polygons = json::array();
