@@ -71,6 +71,8 @@ const std::string kSaveSelection = R"({"dialog": 1033989, "mouse": 1002, "at": [
     {"dialog": 1052733, "set": 204, "value": "Lone"}, {"dialog": 1052733, "press": 205})";
 // The first preset of the load dialog's first page (all presets), clicked.
 const std::string kLoadFirst = R"({"dialog": 1033989, "menu": "Load preset..."}, {"dialog": 1052733, "mouse": 203, "at": [50, 50]})";
+// The second preset of that page, in the grid's second cell (each cell 84 pixels wide).
+const std::string kLoadSecond = R"({"dialog": 1033989, "menu": "Load preset..."}, {"dialog": 1052733, "mouse": 203, "at": [130, 50]})";
 
 }  // namespace
 
@@ -78,19 +80,24 @@ const std::string kLoadFirst = R"({"dialog": 1033989, "menu": "Load preset..."},
 // from those the network has); one saved from the selected node brings that node alone.
 TEST(NetworkPresetsAnswers, ASavedPresetLoadsItsNodesIntoTheShownNetwork) {
   struct Case {
-    std::string save;
+    std::string save, load;
     std::set<std::string> names;
   };
+  const std::set<std::string> whole = {"Surface", "Tex", "Correct", "Surface 2", "Tex 2", "Correct 2"};
+  const std::set<std::string> lone = {"Surface", "Tex", "Correct", "Correct 2"};
   const Case cases[] = {
-      {kSaveWhole, {"Surface", "Tex", "Correct", "Surface 2", "Tex 2", "Correct 2"}},
-      {kSaveSelection, {"Surface", "Tex", "Correct", "Correct 2"}},
+      {kSaveWhole, kLoadFirst, whole},
+      {kSaveSelection, kLoadFirst, lone},
+      // The presets are shown by name, "Lone" before "Whole": the click takes the one under it.
+      {kSaveSelection + ", " + kSaveWhole, kLoadFirst, lone},
+      {kSaveSelection + ", " + kSaveWhole, kLoadSecond, whole},
   };
   for (const Case& c : cases) {
     const RunFolder folder("network_presets_load");
     testsupport::ProgramRun run;
-    const std::set<std::string> names = RunEditor(folder.path, c.save + ", " + kLoadFirst, run);
+    const std::set<std::string> names = RunEditor(folder.path, c.save + ", " + c.load, run);
     ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    EXPECT_EQ(names, c.names) << c.save << "\n" << Joined(run.lines);
+    EXPECT_EQ(names, c.names) << c.save << "\n" << c.load << "\n" << Joined(run.lines);
   }
 }
 

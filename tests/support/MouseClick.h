@@ -1,5 +1,5 @@
 // The message a dialog receives when the left mouse button is pressed at a point of its
-// shown area (x and y relative to that area).
+// shown area (x and y relative to that area), the pointer where the host puts it.
 #pragma once
 
 #include "c4d.h"
@@ -10,8 +10,8 @@ inline BaseContainer MouseClick(Int32 x, Int32 y) {
   BaseContainer msg(BFM_INPUT);
   msg.SetInt32(BFM_INPUT_DEVICE, BFM_INPUT_MOUSE);
   msg.SetInt32(BFM_INPUT_CHANNEL, 1);
-  msg.SetInt32(GuiFourCC('i', 'p', 'v', 'x'), x);
-  msg.SetInt32(GuiFourCC('i', 'p', 'v', 'y'), y);
+  msg.SetInt32(BFM_INPUT_X, x);
+  msg.SetInt32(BFM_INPUT_Y, y);
   return msg;
 }
 

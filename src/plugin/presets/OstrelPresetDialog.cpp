@@ -7,8 +7,6 @@ using namespace PresetDialogIds;
 
 namespace {
 constexpr Int32 kCursorInfoMessage = GuiFourCC('c', 'i', 'n', 'f');
-constexpr Int32 kInputX = GuiFourCC('i', 'p', 'v', 'x');
-constexpr Int32 kInputY = GuiFourCC('i', 'p', 'v', 'y');
 constexpr Int32 kCursorInfoX = 3;
 constexpr Int32 kCursorInfoY = 4;
 constexpr Int32 kScrollFlags = 516;
@@ -172,7 +170,7 @@ Int32 OstrelPresetDialog::Message(const BaseContainer& msg, BaseContainer& resul
   switch (msg.GetId()) {
     case BFM_INPUT: {
       if (msg.GetInt32(BFM_INPUT_DEVICE) != BFM_INPUT_MOUSE || msg.GetInt32(BFM_INPUT_CHANNEL) != 1) break;
-      const Int32 key = HitTestPreset(ShownArea(), msg.GetInt32(kInputX), msg.GetInt32(kInputY));
+      const Int32 key = HitTestPreset(ShownArea(), msg.GetInt32(BFM_INPUT_X), msg.GetInt32(BFM_INPUT_Y));
       const OstrelPreset* preset = key != 0 ? presets.FindByKey(key) : nullptr;
       selectedIdentifier = preset ? preset->GetIdentifier() : String();
       name = preset ? preset->GetName() : String();

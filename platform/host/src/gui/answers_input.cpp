@@ -63,6 +63,15 @@ GeUserArea* ShownArea(const host_gui::FoundGadget& found) {
     width = opened ? open.width : requested ? found.record.width : kFallbackAreaWidth;
     height = opened ? open.height : requested ? found.record.height : kFallbackAreaHeight;
     hosttest::SetGadgetSize(owner, found.record.id, width, height);
+    // The groups around it, which the layout left without a size as well, show it whole (a
+    // scroll group's visible part is the area).
+    for (std::optional<hosttest::GadgetRecord> group = hosttest::DialogGadget(owner, found.record.parent);
+         group && group->kind == "group"; group = hosttest::DialogGadget(owner, group->parent)) {
+      Int32 groupWidth = 0, groupHeight = 0;
+      owner.GetItemDim(group->id, nullptr, nullptr, &groupWidth, &groupHeight);
+      if (groupWidth <= 0 || groupHeight <= 0) hosttest::SetGadgetSize(owner, group->id, width, height);
+      if (group->parent == 0) break;
+    }
   }
   hosttest::LayoutUserArea(*area, width, height);
   return area;
