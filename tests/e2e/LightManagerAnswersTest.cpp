@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "c4d.h"
 #include "plugin/util/values/HashName.h"
@@ -178,6 +179,38 @@ TEST(LightManagerAnswers, TheAttributesWindowChoosesTheGridsColumns) {
         EXPECT_EQ(object["parameters"].value(shadowDensity, -1.0), 0.25) << object.dump();
       }
   }
+}
+
+// The columns chosen are kept with the host's preferences: once the host keeps a preferences
+// file (the user opened the preferences once), a later start shows the shadow-density cell
+// without choosing it again.
+TEST(LightManagerAnswers, TheChosenColumnsOutliveTheRun) {
+  const std::string shadowDensity = std::to_string(NameId("point_light", "shadow_density"));
+  const RunFolder folder("light_manager_columns_kept");
+  const fs::path answers = folder.path / "answers.json", saved = folder.path / "after.json";
+  const std::vector<std::string> ownPreferences = {"TMPDIR=" + folder.path.string()};
+  const auto run = [&](const std::string& steps, bool save) {
+    std::ofstream(answers) << "{\"steps\": [" << steps << "]}";
+    std::vector<std::string> args = {"-plugins", TAMRIK_PLUGINS_DIR, "-load", kExamples + "light_groups.json", "-command",
+                                      "1039255", "-answers", answers.string()};
+    if (save) args.insert(args.end(), {"-save", saved.string()});
+    return testsupport::RunHost(args, folder.path.string(), ownPreferences);
+  };
+  const auto opened = run(R"({"preferences": 1036062, "read": 1103})", false);
+  ASSERT_EQ(opened.status, 0) << Joined(opened.lines);
+  const auto chosen = run(R"({"dialog": "Ostrel Light Manager", "menu": 400}, {"dialog": 1040705, "set": 1007, "value": true},
+                             {"dialog": 1040705, "press": 200})",
+                          false);
+  ASSERT_EQ(chosen.status, 0) << Joined(chosen.lines);
+  const auto later = run(R"({"dialog": "Ostrel Light Manager", "set": 1090, "value": 0.25})", true);
+  ASSERT_EQ(later.status, 0) << Joined(later.lines);
+  std::ifstream in(saved);
+  const json after = json::parse(in, nullptr, false);
+  ASSERT_TRUE(after.is_object()) << Joined(later.lines);
+  for (const json& object : after["objects"])
+    if (object["name"] == "Key Light") {
+      EXPECT_EQ(object["parameters"].value(shadowDensity, -1.0), 0.25) << object.dump();
+    }
 }
 
 }  // namespace light_manager_answers_test

@@ -217,6 +217,8 @@ bool SavePreferences() {
     const BaseContainer* world = GetWorldContainerInstance();
     for (Int32 id : kept.pages)
       if (const BaseContainer* page = world->GetContainerInstance(id)) pages.SetContainer(id, *page);
+    // The plug-ins' own settings (GetWorldPluginData, a dialog's column choice) are kept as well.
+    if (const BaseContainer* plugins = world->GetContainerInstance(WPREF_PLUGINS)) pages.SetContainer(WPREF_PLUGINS, *plugins);
   }
   HyperFile file;
   const std::string path = PreferencesFile();
