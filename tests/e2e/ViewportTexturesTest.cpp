@@ -300,6 +300,68 @@ TEST(ViewportTextures, WhatTheViewportCannotShowHasADefinedColourAndALine) {
   EXPECT_FALSE(fs::exists(folder.path / "viewport" / "Red.png")) << "the cube example's own material";
 }
 
+// ---- a node material's texture swatch
+
+// A 2 x 2 picture: red, green above; blue, white below.
+constexpr std::array<std::array<int, 3>, 4> kCheckerTexels{{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}};
+
+void WriteChecker(const fs::path& file) {
+  std::vector<unsigned char> pixels;
+  for (const auto& texel : kCheckerTexels)
+    for (const int c : texel) pixels.push_back(static_cast<unsigned char>(c));
+  OIIO::ImageBuf image(OIIO::ImageSpec(2, 2, 3, OIIO::TypeDesc::UINT8), pixels.data());
+  ASSERT_TRUE(image.write(file.string())) << image.geterror();
+}
+
+// Which of the checker's texels a pixel shows: each channel lit or dark, whatever the light's
+// fall-off across the swatch; -1 for a colour that is none of them.
+int CheckerTexelAt(const Texture& texture, int x, int y) {
+  const std::array<int, 3> pixel = texture.At(x, y);
+  for (size_t i = 0; i < kCheckerTexels.size(); ++i) {
+    bool same = true;
+    for (int c = 0; c < 3; ++c) same = same && (pixel[c] > 128) == (kCheckerTexels[i][c] > 128);
+    if (same) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The swatch of the image node feeding the base colour is the texture the viewport draws with:
+// each point of it takes the image at its own uv, so the picture's four texels fill the square's
+// four quarters, out to its corners, and the node's s/t scale of 2 repeats the picture twice
+// along each side.
+TEST(ViewportTextures, AnImageNodesTextureShowsThePictureAtEveryUvAndTilesByItsScale) {
+  const testsupport::RunFolder folder("viewport_checker");
+  const fs::path picture = folder.path / "checker.png";
+  WriteChecker(picture);
+  const auto material = [&](const std::string& name, double scale) {
+    return NodeMaterial(name, {{"id", "image"},
+                               {"asset", "com.quandrel.ostrel.shader.image"},
+                               {"ports", {{"filename", "file://" + picture.string()}, {"sscale", scale}, {"tscale", scale}}}});
+  };
+  const auto run = ShowInViewport(folder.path, {material("Once", 1.0), material("Twice", 2.0)});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const Texture once = ReadTexture(folder.path / "viewport" / "Once_base.color.png");
+  const Texture twice = ReadTexture(folder.path / "viewport" / "Twice_base.color.png");
+  ASSERT_EQ(once.width, 64);
+  ASSERT_EQ(twice.width, 64);
+
+  std::array<bool, 4> seen{};
+  for (const int row : {0, 1})
+    for (const int column : {0, 1}) {
+      const int texel = CheckerTexelAt(once, 16 + 32 * column, 16 + 32 * row);
+      ASSERT_GE(texel, 0) << "the quarter " << column << ", " << row << " shows none of the picture's texels";
+      EXPECT_FALSE(seen[texel]) << "the texel " << texel << " fills two quarters";
+      seen[texel] = true;
+      EXPECT_EQ(CheckerTexelAt(once, 2 + 59 * column, 2 + 59 * row), texel) << "the corner of the quarter";
+    }
+  // Twice: each of the sixteen cells shows what the quarter of the same place in the picture does.
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column)
+      EXPECT_EQ(CheckerTexelAt(twice, 8 + 16 * column, 8 + 16 * row),
+                CheckerTexelAt(once, 16 + 32 * (column % 2), 16 + 32 * (row % 2)))
+          << "the cell " << column << ", " << row;
+}
+
 }  // namespace
 
 }  // namespace viewport_textures_test

@@ -253,8 +253,11 @@ ClosureRegisters NetworkCompiler::Closure(const OtNode* shader) {
     context_.NoRule(shader);
     closure = DefaultClosure();
   } else {
-    // A colour used as a surface is lit as a diffuse surface of that colour.
+    // A colour used as a surface is lit as a diffuse surface of that colour. The node is a
+    // texture or pattern as often as not (an image, a noise): its value is taken at every
+    // point, as that of a node linked into a surface is, not once at the texture's origin.
     closure = {Output(shader), Constant({}), Constant(Value::Scalar(1.0f)), NoTransmission()};
+    linked_ = true;
   }
   closures_[shader] = closure;
   return closure;

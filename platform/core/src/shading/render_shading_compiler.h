@@ -71,7 +71,8 @@ class NetworkCompiler {
   // The slot of a user-data attribute.
   int UserSlot(const std::string& name);
 
-  // True once a link was followed: the network's value may vary from point to point.
+  // True once a link was followed, or a value node stands for the surface: the network's
+  // value may vary from point to point.
   bool Linked() const { return linked_; }
   bool Failed() const { return failed_; }
   ShadingContext& context() { return context_; }
