@@ -166,10 +166,12 @@ TEST_F(CoreRulesPicture, ADisplacedPlaneRisesWhereItsMapIsWhite) {
 }
 
 // The same plane displaced by a noise shader in place of the map: its far edge rises above
-// the flat plane's, higher in some places than in others, and nothing is said about it.
+// the flat plane's, higher in some places than in others, and nothing is said about it. The
+// noise has full contrast, so that its differences along the edge span more than a pixel.
 TEST_F(CoreRulesPicture, APlaneDisplacedByANoiseRisesUnevenlyWithoutAWarning) {
   nlohmann::json document = ReadDocument("displaced_plane.json");
-  document["materials"][0]["shaders"] = nlohmann::json::array({{{"type", 1011116}, {"name", "Height"}}});
+  document["materials"][0]["shaders"] =
+      nlohmann::json::array({{{"type", 1011116}, {"name", "Height"}, {"parameters", {{"1016", 1.0}}}}});
   std::string log;
   const Picture image = Render(document, "noise", &log);
   document["materials"][0]["parameters"]["2011"] = false;

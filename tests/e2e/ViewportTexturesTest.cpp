@@ -327,8 +327,9 @@ int CheckerTexelAt(const Texture& texture, int x, int y) {
 
 // The swatch of the image node feeding the base colour is the texture the viewport draws with:
 // each point of it takes the image at its own uv, so the picture's four texels fill the square's
-// four quarters, out to its corners, and the node's s/t scale of 2 repeats the picture twice
-// along each side.
+// four quarters, out to its corners, upright as in the picture (and as the shader-network
+// material's texture shows it), and the node's s/t scale of 2 repeats the picture twice along
+// each side.
 TEST(ViewportTextures, AnImageNodesTextureShowsThePictureAtEveryUvAndTilesByItsScale) {
   const testsupport::RunFolder folder("viewport_checker");
   const fs::path picture = folder.path / "checker.png";
@@ -352,6 +353,7 @@ TEST(ViewportTextures, AnImageNodesTextureShowsThePictureAtEveryUvAndTilesByItsS
       ASSERT_GE(texel, 0) << "the quarter " << column << ", " << row << " shows none of the picture's texels";
       EXPECT_FALSE(seen[texel]) << "the texel " << texel << " fills two quarters";
       seen[texel] = true;
+      EXPECT_EQ(texel, 2 * row + column) << "the quarter " << column << ", " << row << " of the picture";
       EXPECT_EQ(CheckerTexelAt(once, 2 + 59 * column, 2 + 59 * row), texel) << "the corner of the quarter";
     }
   // Twice: each of the sixteen cells shows what the quarter of the same place in the picture does.

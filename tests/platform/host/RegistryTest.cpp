@@ -333,6 +333,18 @@ TEST_F(Registry, SphereAndPlaneCachesAndPhongNormals) {
   ASSERT_NE(flat, nullptr);
   EXPECT_EQ(flat->GetPolygonCount(), 400);
   EXPECT_EQ(flat->GetPointCount(), 441);
+  // Seen from above (+z up) a texture stands upright: v is 0 along the +z edge, u along +x.
+  auto* uvws = static_cast<UVWTag*>(flat->GetTag(Tuvw));
+  ASSERT_NE(uvws, nullptr);
+  for (Int32 i = 0; i < flat->GetPolygonCount(); ++i) {
+    const CPolygon& polygon = flat->GetPolygonR()[i];
+    const UVWStruct uvw = uvws->GetSlow(i);
+    for (const auto& [point, uv] : {std::pair{polygon.a, uvw.a}, std::pair{polygon.b, uvw.b}, std::pair{polygon.c, uvw.c}}) {
+      const Vector p = flat->GetPointR()[point];
+      EXPECT_NEAR(uv.x, (p.x + 200.0) / 400.0, 1e-9) << i;
+      EXPECT_NEAR(uv.y, (200.0 - p.z) / 400.0, 1e-9) << i;
+    }
+  }
 
   ball->MakeTag(Tphong);
   ball->GetTag(Tphong)->GetDataInstance()->SetFloat(PHONGTAG_PHONG_ANGLE, DegToRad(89.0));

@@ -172,8 +172,9 @@ public:
     const Float w = bc->GetFloat(PRIM_PLANE_WIDTH, 400.0), h = bc->GetFloat(PRIM_PLANE_HEIGHT, 400.0);
     const Int32 sw = AtLeast1(bc->GetInt32(PRIM_PLANE_SUBW, 20)), sh = AtLeast1(bc->GetInt32(PRIM_PLANE_SUBH, 20));
     MeshBuilder mesh;
-    // Facing +y: the reference centre lies below the plane.
-    Grid(mesh, Vector(-w / 2, 0, -h / 2), Vector(w, 0, 0), Vector(0, 0, h), sw, sh, Vector(0, -1, 0));
+    // Facing +y: the reference centre lies below the plane. Seen from above (+z up), a texture
+    // stands upright: u runs along +x, v from the +z edge (a picture's top row) to the -z edge.
+    Grid(mesh, Vector(-w / 2, 0, h / 2), Vector(w, 0, 0), Vector(0, 0, -h), sw, sh, Vector(0, -1, 0));
     return mesh.Build(op);
   }
   void GetDimension(const BaseObject* op, Vector* mp, Vector* rad) const override {
