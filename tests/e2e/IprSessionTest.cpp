@@ -625,6 +625,60 @@ TEST(IprSession, ChoosingAnAovReexportsTheObjectsItsTagsWrite) {
   EXPECT_EQ(outside, 0) << "and nothing else";
 }
 
+// Two AOVs the red cube's tags write, chosen in turn in the IPR's AOV selector: an object-mask
+// tag of RGB type with only its green channel on shows the cube green, and a custom-AOV tag of
+// RGB type linked to a blue material shows it in that material's colour; around the cube both
+// stay black.
+TEST(IprSession, TheAovsOfAnObjectsMaskAndCustomAovTagsShowTheirColours) {
+  std::ifstream in(testsupport::kCubeExample);
+  nlohmann::json document = nlohmann::json::parse(in);
+  constexpr int kDriver = 1030141, kAov = 1030369, kDriverType = 101, kDisplayDriver = 1927516736, kPixelType = 104;
+  constexpr int kRgb = 5, kObjectMaskTag = 1034693, kCustomAovTag = 1036856;
+  document["materials"].push_back({{"type", "material"}, {"name", "Blue"}, {"parameters", {{"2100", {0.1, 0.2, 0.9}}}}});
+  for (nlohmann::json& object : document["objects"])
+    if (object["name"] == "Cube") {
+      object["tags"].push_back({{"type", kObjectMaskTag},
+                                {"name", "Mask"},
+                                {"parameters",
+                                 {{"2107", 0}, {"2100", "mask"}, {"2102", 1}, {"2103", false}, {"2104", true}, {"2105", false}}}});
+      object["tags"].push_back({{"type", kCustomAovTag},
+                                {"name", "Tint"},
+                                {"parameters", {{"2100", "tint"}, {"2101", kRgb}, {"2102", {{"link", "Blue"}}}}}});
+    }
+  const auto aov = [&](const char* name) {
+    return nlohmann::json{{"type", kAov}, {"name", name}, {"parameters", {{std::to_string(kPixelType), kRgb}}}};
+  };
+  document["objects"].push_back({{"type", kDriver},
+                                 {"name", "Display"},
+                                 {"parameters", {{std::to_string(kDriverType), kDisplayDriver}}},
+                                 {"children", {aov("mask"), aov("tint")}}});
+  const fs::path file = testsupport::TempPath("ipr_cube_tag_aovs.json");
+  std::ofstream(file) << document.dump(1);
+  const Session session("ipr_tag_aovs", R"({ "edits": [
+    { "edit": "aov", "aov": "mask" },
+    { "edit": "aov", "aov": "tint" }
+  ] })", file.string());
+  fs::remove(file);
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Picture beauty = session.Get(0), mask = session.Get(1), tint = session.Get(2);
+  int cube = 0, green = 0, blue = 0, outside = 0;
+  for (Int32 y = 0; y < beauty.height; ++y)
+    for (Int32 x = 0; x < beauty.width; ++x) {
+      const std::uint16_t* b = beauty.At(x, y);
+      const std::uint16_t* m = mask.At(x, y);
+      const std::uint16_t* t = tint.At(x, y);
+      const bool red = b[0] > 2 * b[1] + 10;
+      cube += red ? 1 : 0;
+      green += red && m[1] > 150 && m[1] > 2 * m[0] && m[1] > 2 * m[2] ? 1 : 0;  // (0, 1, 0) as the display shows it
+      blue += red && t[2] > t[1] + 60 && t[1] > t[0] + 15 ? 1 : 0;  // (0.1, 0.2, 0.9) as the display shows it
+      outside += !red && !beauty.Covered(x, y) && (mask.Covered(x, y) || tint.Covered(x, y)) ? 1 : 0;
+    }
+  ASSERT_GT(cube, 10000) << "the red cube while the beauty shows\n" << Joined(session.run.lines);
+  EXPECT_GT(green, cube * 9 / 10) << "the mask's green channel covers the cube\n" << Joined(session.run.lines);
+  EXPECT_GT(blue, cube * 9 / 10) << "the custom AOV shows the blue material there\n" << Joined(session.run.lines);
+  EXPECT_EQ(outside, 0) << "and nothing else";
+}
+
 // The red cube keyed from x -100 at frame 0 to 100 at frame 1, with the renderer's motion blur
 // on (3 keys over a shutter of one frame from the frame on): the IPR draws it still until its
 // motion-blur button (shown from the toolbar's menu) is pressed, then as a red smear along its

@@ -94,6 +94,15 @@ Vec3 SphereCentreAt(const Geometry& geometry, std::size_t prim, float time) {
   return p + (centre(geometry.point_steps[b]) - p) * w;
 }
 
+// The AOVs `material` writes, into `sample`: their constants, or their registers of its
+// program run at the point (`registers`).
+void WriteAovs(const Material& material, const shading::Value* registers, Sample& sample) {
+  for (const Material::AovWrite& write : material.aov_writes) {
+    if (write.slot < 0 || static_cast<std::size_t>(write.slot) >= kMaxCustomAovs) continue;
+    sample.aovs[static_cast<std::size_t>(write.slot)] = registers ? registers[write.reg] : write.value;
+  }
+}
+
 }  // namespace
 
 int LightGroupIndex(std::vector<std::string>& groups, const std::string& name) {
@@ -148,6 +157,7 @@ void Sample::Clear(std::size_t groups) {
   material = -1;
   id = 0;
   parts.Clear(groups);
+  aovs.fill({});
 }
 
 Raycaster::Raycaster(const Scene& scene, int xres, int yres) : Raycaster(scene, scene.camera, xres, yres) {}
@@ -305,7 +315,7 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
   hit.py = py;
   Surface shaded;
   // The sample is fresh: the surface's parts are shaded into it and weighted there.
-  const Vec3 colour = Shade(hit, sample.parts, shaded) * transmittance;
+  const Vec3 colour = Shade(hit, sample.parts, shaded, layer == 0 ? &sample : nullptr) * transmittance;
   const Vec3 albedo = sample.parts.albedo;
   const float opacity = shaded.opacity;
   sample.color = colour * opacity;
@@ -512,7 +522,7 @@ Vec3 Raycaster::BackgroundColor(float px, float py) const {
   return background.color;
 }
 
-Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, Surface& surface) const {
+Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, Surface& surface, Sample* aovs) const {
   const std::size_t index = static_cast<std::size_t>(hit.material);
   const Material& material = index < scene_.materials.size() ? scene_.materials[index] : scene_.materials[0];
   const Vec3 origin = hit.position + hit.normal * (kEpsilon * 10.0f);
@@ -582,7 +592,7 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, Surface& surface) co
         break;
     }
   }
-  EvaluateMaterial(material, hit, surface);
+  EvaluateMaterial(material, hit, surface, aovs);
   const Vec3 albedo = surface.albedo, emission = surface.emission;
   // Lambertian reflection: albedo / pi x irradiance, plus what the surface emits (its
   // emission counts to the default group).
@@ -597,13 +607,16 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, Surface& surface) co
   return parts.diffuse + emission;
 }
 
-void Raycaster::EvaluateMaterial(const Material& material, const Hit& hit, Surface& surface) const {
+void Raycaster::EvaluateMaterial(const Material& material, const Hit& hit, Surface& surface, Sample* aovs) const {
   surface.albedo = material.albedo;
   surface.emission = material.emission;
   surface.opacity = material.opacity;
   surface.transmission = material.transmission;
   surface.ior = material.ior;
-  if (material.program < 0 || static_cast<std::size_t>(material.program) >= scene_.programs.size()) return;
+  if (material.program < 0 || static_cast<std::size_t>(material.program) >= scene_.programs.size()) {
+    if (aovs) WriteAovs(material, nullptr, *aovs);
+    return;
+  }
   const shading::Program& program = scene_.programs[static_cast<std::size_t>(material.program)];
   shading::Point point;
   point.P = hit.position;
@@ -639,6 +652,7 @@ void Raycaster::EvaluateMaterial(const Material& material, const Hit& hit, Surfa
   const shading::Value t = registers[material.closure.transmission];
   surface.transmission = t.Rgb();
   surface.ior = t.a;
+  if (aovs) WriteAovs(material, registers.data(), *aovs);
 }
 
 }  // namespace ox::raycast
@@ -734,7 +748,7 @@ void Raycaster::TraceUv(float px, float py, Sample& sample) const {
     sample.id = hit.id;
     sample.object_position = hit.object_position;
     Surface surface;
-    sample.color = Shade(hit, sample.parts, surface);
+    sample.color = Shade(hit, sample.parts, surface, &sample);
     sample.alpha = 1.0f;
     sample.parts.opacity = {1, 1, 1};
     return;

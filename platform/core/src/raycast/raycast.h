@@ -110,10 +110,15 @@ struct Material {
   shading::ClosureRegisters closure;
   // The shape's user data by the program's attribute slots (alpha -1: the shape has none).
   std::vector<shading::Value> user_data;
-  // An AOV-writing shader ("aov_write_float"): where the surface is seen, the AOV of this
-  // name holds aov_value; every other AOV of that name is 0.
-  std::string aov_name;
-  float aov_value = 0;
+  // The AOVs its network writes ("aov_write_*" shaders): where the surface is seen, the AOV
+  // of a slot of Scene::custom_aovs holds the value (the constant, or a register of the
+  // program at that point); later writes of one slot win.
+  struct AovWrite {
+    int slot = 0;
+    uint16_t reg = 0;
+    shading::Value value;
+  };
+  std::vector<AovWrite> aov_writes;
   bool hold_out = false;          // a "matte" shader: the surface renders black with alpha 0
   // What a shadow ray keeps of the light when it passes a non-opaque shape shaded with this:
   // 1 - the shader's "opacity" (an opaque shape keeps nothing but what its transmission
@@ -244,6 +249,8 @@ struct Background {
 // Light groups: lights name theirs by their "aov" parameter; "default" is always group 0.
 // Groups past the last one share it.
 constexpr std::size_t kMaxLightGroups = 16;
+// The most AOVs that shaders write in one render.
+constexpr std::size_t kMaxCustomAovs = 8;
 int LightGroupIndex(std::vector<std::string>& groups, const std::string& name);
 
 // What a camera sample sees, split by where its light came from (the AOVs). Sums of
@@ -280,6 +287,8 @@ struct Scene {
   std::vector<Plane> planes;
   std::vector<Light> lights;
   std::vector<std::string> light_groups{"default"};
+  // The AOVs that shaders write, by slot (kMaxCustomAovs at most).
+  std::vector<std::string> custom_aovs;
   std::vector<Emitter> emitters;
   std::vector<Volume> volumes;
   Background background;
@@ -340,6 +349,9 @@ struct Sample {
   uint32_t id = 0;    // "id" of the shape hit; 0 on the background
   Vec3 object_position;
   Contributions parts;
+  // The values the first surface writes into the shaders' AOVs, by Scene::custom_aovs slot
+  // (0 where nothing was hit or the surface writes none).
+  std::array<shading::Value, kMaxCustomAovs> aovs{};
 
   // A fresh sample, of the light groups' slots only the first `groups` set (as
   // Contributions::Clear).
@@ -396,8 +408,9 @@ class Raycaster {
     float ior = 1.5f;
   };
   // The colour of a surface point, its parts written into `parts` (a fresh sample's) and
-  // what the surface gives there into `surface`.
-  Vec3 Shade(const Hit& hit, Contributions& parts, Surface& surface) const;
+  // what the surface gives there into `surface`; the values of the AOVs its shaders write
+  // into `aovs` (unless null).
+  Vec3 Shade(const Hit& hit, Contributions& parts, Surface& surface, Sample* aovs = nullptr) const;
   // The light that passes a transmissive surface: one ray refracted by its index of
   // refraction (reflected inside where it cannot leave), weighted by the transmission
   // and what the Fresnel reflection leaves; added to `sample`.
@@ -407,8 +420,9 @@ class Raycaster {
   // Traces a ray from `origin`; surfaces that are partly transparent show what lies
   // behind them (up to a few layers). The first surface's geometry goes into `sample`.
   void TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, float py, float time, int layer, Sample& sample) const;
-  // The material's reflectance, emission and opacity at the hit, its network evaluated.
-  void EvaluateMaterial(const Material& material, const Hit& hit, Surface& surface) const;
+  // The material's reflectance, emission and opacity at the hit, its network evaluated; the
+  // AOVs it writes there into `aovs` (unless null).
+  void EvaluateMaterial(const Material& material, const Hit& hit, Surface& surface, Sample* aovs = nullptr) const;
   Vec3 BackgroundColor(float px, float py) const;
   // A uv camera's texel into `sample` (fresh, with infinite depth).
   void TraceUv(float px, float py, Sample& sample) const;

@@ -38,7 +38,7 @@ class MethodDriverSink final : public DriverSink {
       const std::size_t size = static_cast<std::size_t>(PixelTypeSize(out.pixel_type));
       values[i].resize(size * pixels.size());
       for (std::size_t p = 0; p < pixels.size(); ++p)
-        StoreImagedPixel(out.imagers, out.kind, pixels[p], out.pixel_type, values[i].data() + p * size, &out.custom_values,
+        StoreImagedPixel(out.imagers, out.kind, pixels[p], out.pixel_type, values[i].data() + p * size, out.custom_slot,
                          out.group, b.x + static_cast<int>(p % static_cast<std::size_t>(b.width)),
                          b.y + static_cast<int>(p / static_cast<std::size_t>(b.width)));
     }

@@ -13,7 +13,7 @@ struct DriverOutput {
   OtString aov;
   int pixel_type = 0;
   Aov kind = Aov::Unknown;
-  std::vector<float> custom_values;  // Aov::Custom: the value per material index
+  int custom_slot = -1;              // Aov::Custom: its slot of the scene's custom AOVs
   int group = -1;                    // a light group's AOV: the group's index
   // The imagers that run on this output, in order, and the chain that owns them.
   std::vector<const Imager*> imagers;

@@ -62,7 +62,7 @@ class FileDriverSink final : public DriverSink {
         const int x = b.x + col - display_.min_x, y = b.y + row - display_.min_y;
         if (x < 0 || y < 0 || x >= display_.Width() || y >= display_.Height()) continue;  // overscan
         StoreImagedPixel(output_.imagers, output_.kind, pixels[static_cast<std::size_t>(row) * b.width + col],
-                         output_.pixel_type, value.data(), &output_.custom_values, output_.group, b.x + col, b.y + row);
+                         output_.pixel_type, value.data(), output_.custom_slot, output_.group, b.x + col, b.y + row);
         float* dst = &pixels_[(static_cast<std::size_t>(y) * display_.Width() + x) * channels_];
         if (output_.pixel_type == 1 || output_.pixel_type == 2) {
           int v = 0;

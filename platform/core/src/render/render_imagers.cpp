@@ -488,14 +488,14 @@ std::vector<const Imager*> ImagerChain::For(const std::string& aov) const {
 }
 
 void StoreImagedPixel(const std::vector<const Imager*>& imagers, Aov aov, const PixelSample& pixel, int pixel_type,
-                      void* dst, const std::vector<float>* custom_values, int group, int x, int y) {
+                      void* dst, int custom_slot, int group, int x, int y) {
   constexpr int kRgb = 5, kRgba = 6;
   if (imagers.empty() || (pixel_type != kRgb && pixel_type != kRgba)) {
-    StorePixel(aov, pixel, pixel_type, dst, custom_values, group);
+    StorePixel(aov, pixel, pixel_type, dst, custom_slot, group);
     return;
   }
   Rgba value{0, 0, 0, 1};
-  StorePixel(aov, pixel, pixel_type, value.data(), custom_values, group);
+  StorePixel(aov, pixel, pixel_type, value.data(), custom_slot, group);
   for (const Imager* imager : imagers) imager->Apply(value, pixel, x, y);
   std::memcpy(dst, value.data(), sizeof(float) * (pixel_type == kRgba ? 4 : 3));
 }

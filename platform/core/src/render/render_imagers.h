@@ -60,6 +60,6 @@ class ImagerChain {
 // Writes an output's value of a pixel (as StorePixel) after the output's imagers ran on
 // it; (x, y) is the pixel in the display window. Imagers run on RGB and RGBA outputs only.
 void StoreImagedPixel(const std::vector<const Imager*>& imagers, Aov aov, const PixelSample& pixel, int pixel_type,
-                      void* dst, const std::vector<float>* custom_values, int group, int x, int y);
+                      void* dst, int custom_slot, int group, int x, int y);
 
 }  // namespace ox::render

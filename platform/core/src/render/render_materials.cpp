@@ -85,10 +85,6 @@ raycast::Material MaterialReader::ShaderMaterial(const OtNode* shader, std::vect
     material.hold_out = true;
     return material;
   }
-  if (OxNodeIs(shader, "aov_write_float")) {
-    material.aov_name = OxNodeGetStr(shader, "aov_name").c_str();
-    material.aov_value = OxNodeGetFlt(shader, "aov_input");
-  }
   // Shadow rays pass a surface by its own "opacity" (the value set on the shader).
   if (const OtParamEntry* opacity = OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(shader), "opacity")) {
     const float grey = OxParamGetType(opacity) == OX_TYPE_FLOAT ? OxNodeGetFlt(shader, "opacity") : 0.0f;
@@ -109,6 +105,10 @@ raycast::Material MaterialReader::ShaderMaterial(const OtNode* shader, std::vect
   // The values at a plain point: the constants of a network without links; of one with
   // links, whether it lets light through (the caster then evaluates it at every point).
   program.Run(shading::Point{}, registers.data());
+  for (const NetworkCompiler::AovWrite& write : compiler.AovWrites()) {
+    const int slot = AovSlot(write.name);
+    if (slot >= 0) material.aov_writes.push_back({slot, write.reg, registers[write.reg]});
+  }
   const shading::Value transmission = registers[closure.transmission];
   material.transmission = transmission.Rgb();
   material.ior = transmission.a;
@@ -126,6 +126,19 @@ raycast::Material MaterialReader::ShaderMaterial(const OtNode* shader, std::vect
   material.emission = {};
   scene_.programs.push_back(std::move(program));
   return material;
+}
+
+int MaterialReader::AovSlot(const std::string& name) {
+  std::vector<std::string>& names = scene_.custom_aovs;
+  if (const auto found = std::find(names.begin(), names.end(), name); found != names.end())
+    return static_cast<int>(found - names.begin());
+  if (names.size() >= raycast::kMaxCustomAovs) {
+    context_.WarnOnce("aov:" + name, "[render] AOV \"" + name + "\": shaders write more than " +
+                                         std::to_string(raycast::kMaxCustomAovs) + " AOVs; it stays black");
+    return -1;
+  }
+  names.push_back(name);
+  return static_cast<int>(names.size()) - 1;
 }
 
 int MaterialReader::WithEmission(int material, raycast::Vec3 emission) {

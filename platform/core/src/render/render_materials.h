@@ -43,6 +43,8 @@ class MaterialReader {
 
  private:
   raycast::Material ShaderMaterial(const OtNode* shader, std::vector<std::string>& user_names);
+  // The slot of an AOV shaders write in the scene's list; -1 (said once) past the last one.
+  int AovSlot(const std::string& name);
 
   raycast::Scene& scene_;
   ShadingContext context_;

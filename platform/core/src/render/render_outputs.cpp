@@ -97,8 +97,7 @@ Aov AovOfName(std::string_view name, const std::vector<std::string>& groups, int
   return Aov::Unknown;
 }
 
-void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst, const std::vector<float>* custom_values,
-                int group) {
+void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst, int custom_slot, int group) {
   // Ids are whole numbers: integer types take them exactly.
   if (aov == Aov::ID && (pixel_type == 1 || pixel_type == 2)) {
     std::memcpy(dst, &pixel.id, sizeof pixel.id);
@@ -135,13 +134,12 @@ void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst, co
     case Aov::Background: v = rgb(parts.background, 1); break;
     case Aov::Opacity: v = rgb(parts.opacity, 1); break;
     case Aov::Black: break;
-    case Aov::Custom: {
-      const bool known = custom_values && pixel.material >= 0 &&
-                         static_cast<std::size_t>(pixel.material) < custom_values->size();
-      const float value = known ? (*custom_values)[static_cast<std::size_t>(pixel.material)] : 0.0f;
-      v = {value, value, value, value};
+    case Aov::Custom:
+      if (custom_slot >= 0 && static_cast<std::size_t>(custom_slot) < pixel.aovs.size()) {
+        const shading::Value& value = pixel.aovs[static_cast<std::size_t>(custom_slot)];
+        v = {value.r, value.g, value.b, value.a};
+      }
       break;
-    }
     case Aov::Unknown: break;
   }
   switch (pixel_type) {

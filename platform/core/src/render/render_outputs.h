@@ -35,7 +35,7 @@ int PixelTypeSize(int pixel_type);
 
 // The AOVs the ray caster computes. Black: an AOV of the renderer that this caster has no
 // light for (indirect light, specular and the other lobes, volumes): known, and 0.
-// Custom: an AOV that shaders write (aov_write_float), valued per material.
+// Custom: an AOV that shaders write ("aov_write_*"), valued at each pixel's surface.
 enum class Aov {
   RGBA, RGB, A, Z, N, P, Pref, ID, Direct, Diffuse, Emission, Albedo, Background, Opacity, Black, Custom, Unknown
 };
@@ -52,10 +52,9 @@ Aov AovOfName(std::string_view name, const std::vector<std::string>& groups, int
 using PixelSample = raycast::Sample;
 
 // Writes the AOV's value of `pixel` as one value of `pixel_type` at `dst`
-// (PixelTypeSize(pixel_type) bytes). A custom AOV takes its value from custom_values by
-// the pixel's material (0 for materials past its end and where nothing was hit); a light
-// group's AOV (`group` >= 0) the group's share.
-void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst,
-                const std::vector<float>* custom_values = nullptr, int group = -1);
+// (PixelTypeSize(pixel_type) bytes). A custom AOV takes the pixel's value of its slot
+// (`custom_slot`, of the scene's custom AOVs; 0 where nothing wrote it); a light group's
+// AOV (`group` >= 0) the group's share.
+void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst, int custom_slot = -1, int group = -1);
 
 }  // namespace ox::render

@@ -71,6 +71,12 @@ void RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa, PixelSa
       pixel.color += s.color;
       pixel.alpha += s.alpha;
       pixel.parts.Add(s.parts, weight, caster.LightGroupCount());
+      // The shaders' AOVs are filtered as the colour is: a mask's edge is partly covered.
+      for (std::size_t k = 0; k < pixel.aovs.size(); ++k) {
+        const shading::Value& a = s.aovs[k];
+        shading::Value& sum = pixel.aovs[k];
+        sum = {sum.r + a.r * weight, sum.g + a.g * weight, sum.b + a.b * weight, sum.a + a.a * weight};
+      }
       const float distance = (dx - 0.5f) * (dx - 0.5f) + (dy - 0.5f) * (dy - 0.5f);
       if (distance < nearest) {
         nearest = distance;

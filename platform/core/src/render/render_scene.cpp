@@ -214,15 +214,13 @@ std::vector<DriverGroup> ReadOutputs(OtUniverse* universe, const OtNode* options
     }
     int light_group = -1;
     Aov kind = AovOfName(line->aov, scene.light_groups, light_group);
-    std::vector<float> custom;
+    int custom_slot = -1;
     if (kind == Aov::Unknown) {
-      bool written = false;
-      for (const raycast::Material& material : scene.materials) {
-        written |= material.aov_name == line->aov;
-        custom.push_back(material.aov_name == line->aov ? material.aov_value : 0.0f);
+      const auto& written = scene.custom_aovs;
+      if (const auto found = std::find(written.begin(), written.end(), line->aov); found != written.end()) {
+        kind = Aov::Custom;
+        custom_slot = static_cast<int>(found - written.begin());
       }
-      if (written) kind = Aov::Custom;
-      else custom.clear();
     }
     if (kind == Aov::Unknown) {
       // One line per AOV and render: the light-group AOVs of one AOV are named together.
@@ -237,7 +235,7 @@ std::vector<DriverGroup> ReadOutputs(OtUniverse* universe, const OtNode* options
     }
     auto group = std::find_if(groups.begin(), groups.end(), [&](const DriverGroup& g) { return g.node == driver; });
     if (group == groups.end()) group = groups.insert(groups.end(), DriverGroup{driver, {}, line->camera});
-    group->outputs.push_back({OtString(line->aov), pixel_type, kind, std::move(custom), light_group, {}, nullptr});
+    group->outputs.push_back({OtString(line->aov), pixel_type, kind, custom_slot, light_group, {}, nullptr});
   }
   return groups;
 }

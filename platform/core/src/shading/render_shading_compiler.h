@@ -71,6 +71,15 @@ class NetworkCompiler {
   // The slot of a user-data attribute.
   int UserSlot(const std::string& name);
 
+  // An AOV-writing shader: `reg` holds, at each point, the value the AOV `name` takes there.
+  struct AovWrite {
+    std::string name;
+    uint16_t reg = 0;
+  };
+  void WriteAov(std::string name, uint16_t reg) { aov_writes_.push_back({std::move(name), reg}); }
+  // The network's AOV writes, the inner ones of a chain first.
+  const std::vector<AovWrite>& AovWrites() const { return aov_writes_; }
+
   // True once a link was followed, or a value node stands for the surface: the network's
   // value may vary from point to point.
   bool Linked() const { return linked_; }
@@ -87,6 +96,7 @@ class NetworkCompiler {
   std::map<const OtNode*, uint16_t> outputs_;  // compiled nodes: their first output register
   std::map<const OtNode*, shading::ClosureRegisters> closures_;
   std::set<const OtNode*> open_;  // nodes being compiled: a link back to one is a cycle
+  std::vector<AovWrite> aov_writes_;
   bool linked_ = false;
   bool failed_ = false;
 };

@@ -981,6 +981,14 @@ void PassClosureRule(Compiler& c, const OtNode* n, ClosureRegisters out) {
   CopyClosure(c, c.ClosureInput(n, kInput), out);
 }
 constexpr char kPassthrough[] = "passthrough";
+
+// "aov_write_float", "_int", "_rgb", "_rgba", "_vector": the surface passed through, and its
+// "aov_input" (a value or a linked network) written into the AOV "aov_name" where it is seen.
+void AovWriteClosure(Compiler& c, const OtNode* n, ClosureRegisters out) {
+  CopyClosure(c, c.ClosureInput(n, kPassthrough), out);
+  const std::string name = OxNodeGetStr(n, "aov_name").str();
+  if (!name.empty()) c.WriteAov(name, c.Input(n, "aov_input"));
+}
 constexpr char kFront[] = "front";
 constexpr char kCamera[] = "camera";
 constexpr char kIntersection[] = "intersection";
@@ -1066,11 +1074,11 @@ const std::unordered_map<std::string, ClosureRule>& ClosureRules() {
       {"ray_switch_shader", PassClosureRule<kCamera>},
       {"clip_geo", PassClosureRule<kIntersection>},
       {"cryptomatte", PassClosureRule<kPassthrough>},
-      {"aov_write_float", PassClosureRule<kPassthrough>},
-      {"aov_write_int", PassClosureRule<kPassthrough>},
-      {"aov_write_rgb", PassClosureRule<kPassthrough>},
-      {"aov_write_rgba", PassClosureRule<kPassthrough>},
-      {"aov_write_vector", PassClosureRule<kPassthrough>},
+      {"aov_write_float", AovWriteClosure},
+      {"aov_write_int", AovWriteClosure},
+      {"aov_write_rgb", AovWriteClosure},
+      {"aov_write_rgba", AovWriteClosure},
+      {"aov_write_vector", AovWriteClosure},
   };
   return kRules;
 }
