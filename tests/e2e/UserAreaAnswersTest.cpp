@@ -512,7 +512,8 @@ std::vector<std::string> ReadColours(const std::vector<std::string>& lines, int 
 // material's last editor session left it (shown, channel "R", a 40 x 30 sampling grid): every
 // sample of the flat node has no red, so the one bar stands at level 0, 100 pixels high, in the
 // bar colour of the red channel; the pointer over it reads out its level and count, a Ctrl +
-// click marks it in the sample list, and choosing "G" counts the same samples again elsewhere.
+// click marks it in the sample list, and choosing "G" counts the same samples again elsewhere
+// (on the sampling thread when it still runs: the run waits for the list's new count).
 TEST(NodeEditorUserAreas, TheHistogramCountsTheSamplesOfTheNodeOnItsPortAndReadsThemOut) {
   constexpr int kFlat = 2090260108, kHistogramPort = 537908968, kGraph = 1101, kLevel = 1200, kCount = 1201;
   const json flat = {{"type", kRendererShaderNode},
@@ -533,7 +534,7 @@ TEST(NodeEditorUserAreas, TheHistogramCountsTheSamplesOfTheNodeOnItsPortAndReads
   TempFolderTree folder;
   const std::string path = folder.AddFile("histogram.json", document.dump(1));
   testsupport::ProgramRun run;
-  RunEditor(folder, path, kShaderNetworkEditor, R"(
+  RunEditor(folder, path, kShaderNetworkEditor, R"steps(
       {"dialog": 1033989, "panel": 1010, "wait": {"shown": 1101, "at": [0, 100], "colour": [255, 51, 51]}},
       {"dialog": 1033989, "panel": 1010, "read": 1101, "at": [1, 100]},
       {"dialog": 1033989, "panel": 1010, "hover": 1101, "at": [0, 100]},
@@ -541,8 +542,9 @@ TEST(NodeEditorUserAreas, TheHistogramCountsTheSamplesOfTheNodeOnItsPortAndReads
       {"dialog": 1033989, "panel": 1010, "mouse": 1101, "at": [0, 60], "qualifiers": ["ctrl"]},
       {"dialog": 1033989, "panel": 1010, "read": 90000},
       {"dialog": 1033989, "panel": 1010, "set": 1100, "value": "G"},
+      {"dialog": 1033989, "panel": 1010, "wait": {"shown": 90000, "text": "Sample 1: 0.000 - 0 (0.00%)"}},
       {"dialog": 1033989, "panel": 1010, "read": 1101, "at": [0, 100]},
-      {"dialog": 1033989, "panel": 1010, "read": 90000})",
+      {"dialog": 1033989, "panel": 1010, "read": 90000})steps",
             run);
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
   EXPECT_EQ(ReadText(run.lines, kLevel, 0), "Level: 0.000") << Joined(run.lines);
