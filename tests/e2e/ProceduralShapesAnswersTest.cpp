@@ -28,19 +28,7 @@ using testsupport::RunFolder;
 bool WriteShapesScene(const fs::path& path) {
   OxBegin();
   OtUniverse* universe = OxUniverse();
-  for (const char* name : {"/world/leaf_a", "/world/leaf_b", "/ground"}) {
-    OtNode* mesh = OxNode(universe, "polymesh", name);
-    const OtVector corners[] = {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}};
-    OtArray* vlist = OxArrayAllocate(4, 1, OX_TYPE_VECTOR);
-    for (uint32_t i = 0; i < 4; ++i) OxArraySetVec(vlist, i, corners[i]);
-    OtArray* nsides = OxArrayAllocate(1, 1, OX_TYPE_UINT);
-    OxArraySetUInt(nsides, 0, 4);
-    OtArray* vidxs = OxArrayAllocate(4, 1, OX_TYPE_UINT);
-    for (uint32_t i = 0; i < 4; ++i) OxArraySetUInt(vidxs, i, i);
-    OxNodeSetArray(mesh, "vlist", vlist);
-    OxNodeSetArray(mesh, "nsides", nsides);
-    OxNodeSetArray(mesh, "vidxs", vidxs);
-  }
+  for (const char* name : {"/world/leaf_a", "/world/leaf_b", "/ground"}) testsupport::AddSquareMesh(universe, name);
   OtParamValueMap* params = OxParamValueMap();
   OxParamValueMapSetInt(params, "mask", OX_NODE_SHAPE);
   const bool written = OxSceneWrite(universe, path.string().c_str(), params, nullptr);

@@ -9,10 +9,9 @@
 
 namespace testsupport {
 
-inline bool WriteSquareScene(const std::filesystem::path& path) {
-  OxBegin();
-  OtUniverse* universe = OxUniverse();
-  OtNode* mesh = OxNode(universe, "polymesh", "/square");
+// A 100 x 100 square polymesh in the xy plane around the origin, named name, in the universe.
+inline OtNode* AddSquareMesh(OtUniverse* universe, const char* name) {
+  OtNode* mesh = OxNode(universe, "polymesh", name);
   const OtVector corners[] = {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}};
   OtArray* vlist = OxArrayAllocate(4, 1, OX_TYPE_VECTOR);
   for (uint32_t i = 0; i < 4; ++i) OxArraySetVec(vlist, i, corners[i]);
@@ -23,6 +22,13 @@ inline bool WriteSquareScene(const std::filesystem::path& path) {
   OxNodeSetArray(mesh, "vlist", vlist);
   OxNodeSetArray(mesh, "nsides", nsides);
   OxNodeSetArray(mesh, "vidxs", vidxs);
+  return mesh;
+}
+
+inline bool WriteSquareScene(const std::filesystem::path& path) {
+  OxBegin();
+  OtUniverse* universe = OxUniverse();
+  AddSquareMesh(universe, "/square");
   OtMetadataStore* metadata = OxMetadataStore();
   OxMetadataStoreSetStr(metadata, "meters_per_unit", "0.01");
   OxMetadataStoreSetStr(metadata, "bounds", "-50 -50 0 50 50 0");
