@@ -383,6 +383,49 @@ TEST(DocumentJson, VertexMapWeightsAndLinksToTagsSaveBack) {
   EXPECT_EQ(hostapp::WriteDocumentJson(reloaded.get()), hostapp::WriteDocumentJson(doc.get()));
 }
 
+// User data entries, parameter states and a rotation order other than the default have no
+// form in a document: a save names each on the console, with its element, and writes the rest.
+TEST(DocumentJson, ASaveNamesTheUserDataStatesAndRotationOrderItCannotKeep) {
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(
+      R"({"materials": [{"type": "material", "name": "M"}],
+          "objects": [{"type": "null", "name": "A"}, {"type": "null", "name": "Plain"}]})",
+      "/tmp", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  hosttest::ClearConsole();
+  const nlohmann::json plain = nlohmann::json::parse(hostapp::WriteDocumentJson(doc.get()));
+  EXPECT_TRUE(hosttest::ConsoleLines().empty()) << "nothing to name in a document without such state";
+
+  BaseObject* a = doc->SearchObject(String("A"));
+  BaseContainer speed = GetCustomDataTypeDefault(DTYPE_REAL);
+  speed.SetString(DESC_NAME, String("Speed"));
+  const DescID entry = a->GetDynamicDescription()->Alloc(speed);
+  ASSERT_EQ(entry.GetDepth(), 2);
+  BaseContainer values;
+  values.SetFloat(entry[1].id, 2.5);
+  a->GetDataInstance()->SetContainer(ID_USERDATA, values);
+  a->SetDescIDState(entry, DESCIDSTATE(DESCIDSTATE_LOCKED | DESCIDSTATE_HIDDEN));
+  a->SetRotationOrder(ROTATIONORDER(2));
+  doc->GetFirstMaterial()->SetDescIDState(DescID(MATERIAL_LUMINANCE_BRIGHTNESS), DESCIDSTATE_HIDDEN);
+
+  hosttest::ClearConsole();
+  const nlohmann::json saved = nlohmann::json::parse(hostapp::WriteDocumentJson(doc.get()));
+  const std::string entryText = "700." + std::to_string(entry[1].id);
+  const std::vector<std::string> expected = {
+      "Not saved in the document: \"M\" (type 5703) the state of parameter " + std::to_string(MATERIAL_LUMINANCE_BRIGHTNESS) +
+          " (hidden): the document has no form for parameter states",
+      "Not saved in the document: \"A\" (type 5140) user data entry " + entryText +
+          " \"Speed\": the document has no form for user data",
+      "Not saved in the document: \"A\" (type 5140) the state of parameter " + entryText +
+          " (locked and hidden): the document has no form for parameter states",
+      "Not saved in the document: \"A\" (type 5140) rotation order 2: the document keeps the default order only",
+  };
+  EXPECT_EQ(hosttest::ConsoleLines(), expected);
+  // The rest is written as before: the user data's value with the settings, the other object whole.
+  EXPECT_EQ(saved["objects"][0]["parameters"]["700"]["container"][std::to_string(entry[1].id)], 2.5);
+  EXPECT_EQ(saved["objects"][1], plain["objects"][1]);
+}
+
 TEST(DocumentJson, ParametersADocumentLeavesOutHaveTheirDescriptionDefaults) {
   std::string error;
   DocumentPtr doc(hostapp::ParseDocumentJson(

@@ -312,7 +312,42 @@ private:
     if (element->GetBit(BIT_ACTIVE)) node["active"] = true;
     json own = PluginData(element);
     if (!own.is_null()) node["pluginData"] = own;
+    NameUnkeptState(element);
     return node;
+  }
+
+  // "1000" or "700.2": a parameter id by its levels.
+  static std::string DescIdText(const DescID& id) {
+    std::string text;
+    for (Int32 level = 0; level < id.GetDepth(); ++level) text += (level ? "." : "") + std::to_string(id[level].id);
+    return text;
+  }
+
+  // What an element keeps beside its settings that the document has no form for: its user
+  // data entries (their values are in its settings, but not what they are) and its
+  // parameters' states. Each is named on the console, never lost without a word.
+  static void NameUnkeptState(BaseList2D* element) {
+    std::vector<DescID> ids;
+    for (const auto& [id, described] : hostapp::DescribedParametersOf(element)) ids.emplace_back(id);
+    DynamicDescription* userData = element->GetDynamicDescription();
+    void* handle = userData->BrowseInit();
+    DescID id;
+    const BaseContainer* settings = nullptr;
+    while (userData->BrowseGetNext(handle, &id, &settings)) {
+      ids.push_back(id);
+      Dropped(element, "user data entry " + DescIdText(id) + " \"" + settings->GetString(DESC_NAME).GetUtf8() +
+                           "\": the document has no form for user data");
+    }
+    userData->BrowseFree(handle);
+    for (const DescID& stated : ids) {
+      const DESCIDSTATE state = element->GetDescIDState(stated);
+      if (state == DESCIDSTATE_NONE) continue;
+      std::string flags;
+      if (state & DESCIDSTATE_LOCKED) flags = "locked";
+      if (state & DESCIDSTATE_HIDDEN) flags += flags.empty() ? "hidden" : " and hidden";
+      Dropped(element, "the state of parameter " + DescIdText(stated) + " (" + flags +
+                           "): the document has no form for parameter states");
+    }
   }
 
   // What the element's plug-in writes of its own (NodeData::Write) with the data level of
@@ -467,6 +502,8 @@ private:
     const auto visibility = [](MODE mode) { return mode == MODE_ON ? "on" : "off"; };
     if (op->GetEditorMode() != MODE_UNDEF) node["editor"] = visibility(op->GetEditorMode());
     if (op->GetRenderMode() != MODE_UNDEF) node["render"] = visibility(op->GetRenderMode());
+    if (op->GetRotationOrder() != ROTATIONORDER_DEFAULT)
+      Dropped(op, "rotation order " + std::to_string(op->GetRotationOrder()) + ": the document keeps the default order only");
     if (op->GetType() == Opolygon) {
       const auto* poly = static_cast<PolygonObject*>(op);
       json points = json::array(), polygons = json::array();
