@@ -39,6 +39,25 @@ TEST_F(IprCommandsTest, EveryCommandIsRegisteredWithItsResourceNameAndNoIcon) {
   }
 }
 
+// Every IPR command answers the window command's fixed state, whatever the document and
+// whether the window is open or not.
+TEST_F(IprCommandsTest, EveryCommandAnswersTheWindowCommandsState) {
+  ASSERT_NE(Command(1032195), nullptr);
+  EXPECT_EQ(Command(1032195)->GetState(doc, nullptr), 0x40000000);
+  for (const bool open : {false, true}) {
+    if (open) {
+      ASSERT_TRUE(Command(1036324)->Execute(doc, nullptr));  // start/stop opens the window
+      ASSERT_TRUE(OstrelIprWindow::PeekInstance()->IsOpen());
+    }
+    for (Int32 id : kIprCommands) {
+      SCOPED_TRACE(testing::Message() << id << (open ? " open" : " closed"));
+      ASSERT_NE(Command(id), nullptr);
+      EXPECT_EQ(Command(id)->GetState(doc, nullptr), 0x40000000);
+      EXPECT_EQ(Command(id)->GetState(nullptr, nullptr), 0x40000000);
+    }
+  }
+}
+
 TEST_F(IprCommandsTest, WithTheWindowClosedOnlyStartStopDoesSomethingItOpensTheWindow) {
   ASSERT_NE(Command(1039326), nullptr);
   EXPECT_TRUE(Command(1039326)->Execute(doc, nullptr));  // fit to window
