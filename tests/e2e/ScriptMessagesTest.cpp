@@ -190,7 +190,8 @@ TEST(ScriptMessages, TheSceneHookWritesAndReadsTheVertexColourPortOfANodeMateria
   OIIO::ImageBuf picture(image.string());
   ASSERT_TRUE(picture.read(0, 0, true, OIIO::TypeDesc::FLOAT)) << picture.geterror();
   float centre[3] = {};
-  picture.getpixel(picture.spec().width / 2, picture.spec().height / 2, centre, 3);
+  const OIIO::ROI area = picture.roi();
+  picture.getpixel(area.width() / 2, area.height() / 2, centre, 3);
   EXPECT_GT(centre[0], 2 * centre[1]) << "the red cube";
   EXPECT_GT(centre[0], 2 * centre[2]);
 }

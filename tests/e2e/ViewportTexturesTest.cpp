@@ -205,8 +205,8 @@ Texture ReadTexture(const fs::path& file) {
     ADD_FAILURE() << file << ": " << image.geterror();
     return texture;
   }
-  texture.width = image.spec().width;
-  texture.height = image.spec().height;
+  texture.width = image.roi().width();
+  texture.height = image.roi().height();
   texture.pixels.resize(static_cast<size_t>(texture.width) * texture.height * 3);
   image.get_pixels(OIIO::ROI(0, texture.width, 0, texture.height, 0, 1, 0, 3), OIIO::TypeDesc::UINT8,
                    texture.pixels.data());
