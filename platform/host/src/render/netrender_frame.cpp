@@ -115,8 +115,25 @@ RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string
     }
     singledOutCondition.notify_all();
   };
+  // The clients join the job one after another: each starts once the one before it has reached
+  // the server (or its render is over). A client's render prepares its scene in short quiet
+  // renderer sessions before its own session begins; on machines of their own that never
+  // touches another client, but the clients here share this process's renderer, and a
+  // client's session begun while another's quiet one runs would join it and write nothing to
+  // the console. Once a client has reached the server its session runs, and the next ones join it.
+  std::mutex joinMutex;
+  std::condition_variable joinCondition;
+  std::map<UInt64, bool> joined;  // by the hash of the client's id: it reached the server or is done
+  auto markJoined = [&](const C4DUuid& client) {
+    {
+      const std::lock_guard lock(joinMutex);
+      joined[client.GetHashCode()] = true;
+    }
+    joinCondition.notify_all();
+  };
   if (losing && lost.afterMessages <= 0) dropOff();
   hosttest::SetNetRenderNode(server, [&, engine, engineData, job](const NetRenderMessage& request, NetRenderMessage& reply) {
+    markJoined(request.sender);
     if (!(request.sender == singledOutId)) {
       std::unique_lock lock(singledOutMutex);
       singledOutCondition.wait_for(lock, std::chrono::seconds(30), [&] { return singledOutDone; });
@@ -162,10 +179,19 @@ RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string
       render->data.clientNodeId = render->id;
       render->data.job = nullptr;
     }
+    // The client singled out for a loss or a stop joins first.
+    std::vector<ClientRender*> order;
+    for (auto& render : renders)
+      if (render->id == singledOutId) order.insert(order.begin(), render.get());
+      else order.push_back(render.get());
     std::vector<std::thread> threads;
-    for (auto& render : renders) {
-      ClientRender* r = render.get();
-      threads.emplace_back([r, &settings, width, height, service, &singledOutId, &releaseOthers] {
+    for (ClientRender* r : order) {
+      if (!threads.empty()) {
+        const UInt64 previous = order[threads.size() - 1]->id.GetHashCode();
+        std::unique_lock lock(joinMutex);
+        joinCondition.wait(lock, [&] { return joined[previous]; });
+      }
+      threads.emplace_back([r, &settings, width, height, service, &singledOutId, &releaseOthers, &markJoined] {
         std::unique_ptr<MultipassBitmap, void (*)(MultipassBitmap*)> image(
             MultipassBitmap::Alloc(width, height, COLORMODE_ARGBf), [](MultipassBitmap* b) { MultipassBitmap::Free(b); });
         BaseContainer clientSettings = settings;
@@ -181,6 +207,7 @@ RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string
         if (NetRenderClient* client = service->FindClient(r->id); client && client->GetState() != 0)
           service->SetClientState(client, NETRENDER_CLIENTSTATE_ONLINE);
         if (r->id == singledOutId) releaseOthers();
+        markJoined(r->id);
       });
     }
     for (std::thread& t : threads) t.join();
