@@ -360,18 +360,18 @@ void OstrelInstancer::ComputeDirtyFlags(Int32& dirty, Int32 instanceCount) {
         break;
       }
       if (!t->IsDirty()) continue;
-      // A prototype that only moved (also to another parent) changes no copy: the owner
-      // re-exports its placements. Any other change gathers again when it reached what the
-      // copies hold; a translator also reports changes of its own making (a generator whose
-      // cache came after the translator was made), which leave the copies as they are.
-      const Int32 flags = t->GetDirtyFlags();
-      const bool movedOnly = (flags & ~(kDirtyMatrix | kDirtyParent)) == 0;
-      if (movedOnly && _clones.count(static_cast<BaseObject*>(t->GetElement()))) {
-        dirty |= kDirtyMatrix;
-      } else if (AnyPrototypeChanged()) {
+      // A change gathers again when it reached what the copies hold; a translator also
+      // reports changes of its own making (a generator whose cache came after the translator
+      // was made), which leave the copies as they are. The matrix bit also stands for a new
+      // child or tag, so it is read only after the copies are compared: a prototype that only
+      // moved (also to another parent) changes no copy, and the owner re-exports its placements.
+      if (AnyPrototypeChanged()) {
         dirty |= kRebuildInstances;
         break;
       }
+      const Int32 flags = t->GetDirtyFlags();
+      const bool movedOnly = (flags & ~(kDirtyMatrix | kDirtyParent)) == 0;
+      if (movedOnly && _clones.count(static_cast<BaseObject*>(t->GetElement()))) dirty |= kDirtyMatrix;
     }
     if (!(dirty & kRebuildInstances))
       for (AbstractTranslator* t : _geometryTranslators)
@@ -581,16 +581,16 @@ void OstrelInstancer::ExportProperty(const InstancePropertyArray& property) {
   if (oxType < 0) return;
   const auto entryCount = static_cast<UInt32>(_entries.size());
   const auto instances = static_cast<UInt32>(_instanceCount);
-  // Which value entry k takes: the single value, the value of its instance, or (plain kinds)
-  // its own value. A per-instance count wins over a per-entry one: when a null prototype and
-  // a prototype of two nodes make the counts equal, the values still belong to instances.
+  // Which value entry k takes: the single value, (plain kinds) its own value, or the value of
+  // its instance. A per-instance count wins over a per-entry one: when a null prototype and a
+  // prototype of two nodes make the counts equal, the values still belong to instances.
   enum { kSingle, kPerInstance, kPerEntry } layout;
   if (property.count == 1)
     layout = kSingle;
-  else if (property.count == instances || (property.count > instances && property.count != entryCount))
-    layout = kPerInstance;
-  else if (property.IsPlainType() && property.count == entryCount)
+  else if (property.IsPlainType() && property.count == entryCount && property.count != instances)
     layout = kPerEntry;
+  else if (property.count >= instances)
+    layout = kPerInstance;
   else
     return;  // fewer values than instances: never read past the end
   const auto source = [&](UInt32 k) -> UInt32 {

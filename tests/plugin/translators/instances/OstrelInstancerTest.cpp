@@ -349,6 +349,28 @@ TEST_F(InstancerTest, PropertiesFollowInstancesEvenWhenCountsMatchEntries) {
   for (UInt32 k = 0; k < 2; ++k) EXPECT_NEAR(OxArrayGetRGB(colors, k).b, 1.0f, 1e-4) << k;
 }
 
+TEST_F(InstancerTest, ColoursAsManyAsEntriesAreStillReadByInstance) {
+  // One instance of a group of two meshes, answered with two colours: the entries' count, but
+  // colours are not copied entry by entry, so both entries take the instance's colour.
+  BaseObject* marker = Marker("Marker");
+  BaseObject* group = Add(Onull, "G", marker);
+  Quad("G1", group);
+  Quad("G2", group);
+  answers.prototypes = {group};
+  answers.matrices = {Matrix(), Matrix()};
+  answers.colors = {Vector(1, 0, 0), Vector(0, 0, 1)};
+  ExportDocument();
+  OtNode* node = TranslatorOf(marker)->GetInstancer()->GetNode();
+  ASSERT_NE(node, nullptr);
+  const OtArray* colors = OxNodeGetArray(node, "instance_display_color");
+  ASSERT_NE(colors, nullptr);
+  ASSERT_EQ(OxArrayGetNumElements(colors), 2u);
+  for (UInt32 k = 0; k < 2; ++k) {
+    EXPECT_NEAR(OxArrayGetRGB(colors, k).r, 1.0f, 1e-4) << k;
+    EXPECT_NEAR(OxArrayGetRGB(colors, k).b, 0.0f, 1e-4) << k;
+  }
+}
+
 TEST_F(InstancerTest, AShortAnswerIsNeverReadPastItsEnd) {
   BaseObject* marker = Marker("Short");
   PolygonObject* shape = Quad("S", marker);
@@ -551,6 +573,12 @@ TEST_F(InstancerTest, PrototypeEditsGatherAgainAndAMoveAloneDoesNot) {
   EXPECT_EQ(dirtyAfter([&] { part->SetMl(moved); }) & OstrelInstancer::kRebuildInstances,
             OstrelInstancer::kRebuildInstances)
       << "a move inside the prototype";
+  EXPECT_EQ(dirtyAfter([&] { Quad("N", shape); }) & OstrelInstancer::kRebuildInstances,
+            OstrelInstancer::kRebuildInstances)
+      << "a child added to the prototype";
+  EXPECT_EQ(dirtyAfter([&] { shape->MakeTag(Tphong); }) & OstrelInstancer::kRebuildInstances,
+            OstrelInstancer::kRebuildInstances)
+      << "a tag added to the prototype";
 }
 
 TEST(InstanceProperties, KindsDeclareTheirRendererTypes) {
