@@ -113,6 +113,12 @@ void LatestReleaseInfo::Reset() {
   failed = false;
 }
 
+// The answer goes to a file of its own rather than the world preferences: the script runs on
+// the check's thread, where writing the host's preferences would race the main thread, and
+// the text would be saved with them. The server's certificate is verified and the request
+// has a timeout, so a forged or silent server neither answers nor holds the thread. A final
+// newline is dropped: read as part of the last number it would make that number 0, and a
+// newer release would show as up to date.
 std::string ReleaseScript(const std::string& address, int timeoutSeconds, const std::string& answerFile) {
   return "import re\n"
          "import ssl\n"

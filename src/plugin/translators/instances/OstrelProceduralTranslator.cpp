@@ -378,7 +378,9 @@ OtNode* OstrelProceduralTranslator::BuildOverrideOperator() {
   OstrelShaderNetwork::CollectGvNodes(master, nodes);
   GvNode* root = OstrelShaderNetwork::GetGvRootInputNode(master, kOperatorRootInputPort);
   // Each operator node through a translator of its own, alive until every node is exported so
-  // that the root finds its inputs' nodes; the renderer nodes stay in the universe.
+  // that the root finds its inputs' nodes; the renderer nodes stay in the universe. The root
+  // links its inputs from its own ports, in port order: linking them afterwards at 1, 2, 3 ...
+  // would leave the merge's first input empty.
   std::vector<std::unique_ptr<AbstractTranslator>> translators;
   AbstractTranslator* rootTranslator = nullptr;
   for (GvNode* gvNode : nodes) {

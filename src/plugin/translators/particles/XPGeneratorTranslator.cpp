@@ -26,6 +26,7 @@ void XPGeneratorTranslator::PrepareMotionKeys(Int32 keyCount) {
   AbstractGeometryTranslator::PrepareMotionKeys(keyCount);
   std::lock_guard<std::mutex> lock(cacheMutex);
   if (!IsCacheListCurrent()) CollectCacheObjects();
+  // Read under the lock: a child translator's look-up may rebuild the cache list meanwhile.
   _indexMap.clear();
   for (BaseObject* object : cacheObjects) {
     const BaseContainer* data = object->GetDataInstance();
