@@ -18,6 +18,7 @@
 #include "host_testing_app.h"
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "support/PresetLibrary.h"
+#include "support/RedPictureRender.h"
 #include "support/RenderScript.h"
 #include "support/ScopedEnvironment.h"
 
@@ -1065,6 +1066,46 @@ struct BadEditsCase {
   const char* message;
   int pictures;  // saved before the failure
 };
+
+// Another maker's instancer copies its first child in a row of five: a child added to that
+// object shows in every copy of the running render, not only where the object itself stands.
+TEST(IprSession, AChildAddedToAnInstancedObjectShowsInEveryCopy) {
+  nlohmann::json document = testsupport::CameraAndLightDocument("ipr_repeater");
+  document["materials"] = testsupport::RedMaterials();
+  const nlohmann::json redTexture = nlohmann::json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}});
+  nlohmann::json repeater = {{"type", 1065517}, {"name", "Row"}, {"parameters", {{"1000", 5}, {"1001", {118, 0, 0}}}}};
+  repeater["children"] = nlohmann::json::array(
+      {{{"type", "sphere"}, {"name", "Ball"}, {"position", {-236, 0, 0}}, {"parameters", {{"1110", 30.0}}}, {"tags", redTexture}}});
+  document["objects"].push_back(repeater);
+  const fs::path file = testsupport::TempPath("ipr_repeater.json");
+  std::ofstream(file) << document.dump();
+  nlohmann::json edits = {{"edits", nlohmann::json::array({{{"edit", "add"},
+                                                             {"parent", "Ball"},
+                                                             {"add",
+                                                              {{"type", "sphere"},
+                                                               {"name", "Moon"},
+                                                               {"position", {0, 90, 0}},
+                                                               {"parameters", {{"1110", 20.0}}},
+                                                               {"tags", redTexture}}}}})}};
+  const Session session("ipr_repeater", edits.dump(), file.string());
+  fs::remove(file);
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Picture before = session.Get(0), after = session.Get(1);
+  ASSERT_GT(before.width, 0);
+  ASSERT_EQ(after.width, before.width);
+  const auto red = [](const Picture& p, Int32 x, Int32 y) { return p.At(x, y)[0] > 2 * p.At(x, y)[1] + 10; };
+  // The row's top edge before the edit; what is red above it afterwards is the moons.
+  Int32 top = before.height;
+  for (Int32 y = 0; y < before.height && top == before.height; ++y)
+    for (Int32 x = 0; x < before.width; ++x)
+      if (red(before, x, y)) top = y;
+  ASSERT_LT(top, before.height) << "the row shows";
+  std::vector<int> moons(5, 0);
+  for (Int32 y = 0; y + 2 < top; ++y)
+    for (Int32 x = 0; x < after.width; ++x)
+      if (red(after, x, y)) ++moons[static_cast<size_t>(x * 5 / after.width)];
+  for (size_t i = 0; i < moons.size(); ++i) EXPECT_GT(moons[i], 5) << "the moon of copy " << i << "\n" << Joined(session.run.lines);
+}
 
 TEST(IprSession, ABadEditsFileFailsWithItsMessage) {
   const BadEditsCase cases[] = {

@@ -147,7 +147,9 @@ void SetPort(const maxon::GraphNode& node, const char* port, const maxon::Data& 
 maxon::Data Seconds(const BaseTime& time) { return maxon::Data(maxon::TimeValue{SafeRatio(time)}); }
 
 // The port of a host-shader node that shows a host parameter: the renderer name its entry
-// records for the id, else the id in decimal (as the node's description names it).
+// records for the id, else the id in decimal, as the node's description names it. A port
+// named "param." and the id is none of the node's: the setting would land in a node
+// attribute that nothing reads, and the converted node would lose it.
 std::string HostParamPort(const C4DOxParamSet* params, Int32 hostId) {
   return params ? ParamPortIdByHostId(*params, hostId, std::string()) : std::to_string(hostId);
 }

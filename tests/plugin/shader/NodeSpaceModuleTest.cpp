@@ -210,6 +210,7 @@ TEST_F(NodeSpaceModuleTest, WithoutTheResourceDescriptionsTheEndNodeStaysButNoNo
   hosttest::SetModuleFolder(empty.string());
   EXPECT_FALSE(host_testing::RunModuleInitializations());
   EXPECT_EQ(ConsoleCount("LoadResources failed"), 1);
+  EXPECT_EQ(hosttest::DiagnosticLines().size(), 1u) << "the error also goes to the developers' channel";
   EXPECT_EQ(maxon::GetBuiltinNodeCount(), 1);
   EXPECT_EQ(dbi::GetRegisteredDatabases(), std::vector<maxon::Id>{maxon::Id("com.quandrel.ostrel.endnodes")});
   EXPECT_EQ(maxon::MaterialNodeSpaces::GetCount(), 0);

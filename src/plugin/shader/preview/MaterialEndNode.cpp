@@ -144,6 +144,9 @@ maxon::Result<void> DescribeAndRegister() {
 
 maxon::Result<void> OstrelNodeSpace::DescribeMaterialNode() {
   maxon::Result<void> done = DescribeAndRegister();
-  if (!done) LogErrorResult(done.GetError(), "LoadResources failed");
+  if (!done) {
+    LogErrorResult(done.GetError(), "LoadResources failed");
+    done.GetError().DiagOutput();
+  }
   return done;
 }

@@ -39,7 +39,9 @@ inline const maxon::Id SPECULAR_NORMAL("specular.normal");
 inline const maxon::Id SPECULAR_NORMAL_WEIGHT("specular.normal_weight");
 }  // namespace ViewportKeys
 
-// A port's own value, or its effective value when it stores none of its own.
+// A port's own value, or its effective value when it stores none of its own: a linked port
+// that was never given a value would otherwise read as a type mismatch, log an error on every
+// viewport update and show the readers' black fallback.
 maxon::Result<maxon::Data> GetPortOwnOrEffectiveValue(const maxon::GraphNode& node, const maxon::Id& port);
 
 void ReadViewportFloat(const OstrelViewportMaterial& material, const OstrelShaderNode& node, const maxon::Id& port,
