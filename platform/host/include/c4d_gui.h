@@ -24,8 +24,8 @@ constexpr Int32 HostFourCC(const char (&code)[5]) {
 
 // Input messages (InputEvent, GetInputState): the message, device, channel, qualifier and
 // value entries and the devices are those of the dialogs (c4d_gedialog.h); the pointer:
-constexpr Int32 BFM_INPUT_X = HostFourCC("in_x");  // in the coordinates of the dialog
-constexpr Int32 BFM_INPUT_Y = HostFourCC("in_y");
+constexpr Int32 BFM_INPUT_X = HostFourCC("ipvx");  // in the coordinates of the dialog
+constexpr Int32 BFM_INPUT_Y = HostFourCC("ipvy");
 // Mouse channels; keyboard channels are the key's character code.
 constexpr Int32 BFM_INPUT_MOUSELEFT = 1;
 constexpr Int32 BFM_INPUT_MOUSERIGHT = 2;
