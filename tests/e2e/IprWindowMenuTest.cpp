@@ -1,6 +1,7 @@
 // The interactive-render window's menu bar worked through `host -ipr -edits`: the Render
-// menu's switches and debug-shading presets, the render settings' debug-shading popup and the
-// View menu's sidebar positions, each seen in the window's pictures or on the console.
+// menu's switches and debug-shading presets, the render settings' debug-shading popup, the
+// asset browser their entries open and the View menu's sidebar positions, each seen in the
+// window's pictures or on the console.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -256,6 +257,37 @@ TEST(IprWindowMenu, TheNoUserShaderPlaceholderCopiesThePresetToTheRenderSettings
   EXPECT_GT(Dominant(picked, 1), cube * 9 / 10) << "the popup's built-in preset";
   EXPECT_GT(Dominant(off, 1), cube * 9 / 10) << "the window's shading off: the render settings keep the preset";
   EXPECT_EQ(Dominant(off, 0), 0);
+}
+
+// Each "Open Asset Browser..." entry, of the Render menu's "Debug shading > User", of the debug
+// button's popup and of the render settings' "Debug Shading" popup, opens the host's asset
+// browser, which lists the preset library: the installation's built-in preset "Green" and the
+// user's preset "Blue". The browser is closed after each, so each entry opens it anew.
+TEST(IprWindowMenu, EveryOpenAssetBrowserEntryOpensTheHostsAssetBrowserOnThePresets) {
+  const testsupport::RunFolder folder("ipr_menu_asset_browser");
+  InstallDebugPresets(folder, {{{"Green", Vector(0, 1, 0)}}, {{"Blue", Vector(0, 0, 1)}}});
+  json settingsPopup = Step("press", 5102);
+  settingsPopup["element"] = "Ostrel";
+  json read = Step("read", 1000), close = Step("close", true);
+  read["dialog"] = close["dialog"] = 1054225;
+  const json browse = Step("popupMenu", "Open Asset Browser...");
+  const Session session(folder, CubeDocument(),
+                        {WindowSteps({Menu("Debug shading > User > Open Asset Browser..."), read, close}),
+                         WindowSteps({WindowStep("popup", 1034), browse, read, close}),
+                         WindowSteps({settingsPopup, browse, read, close})});
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  std::vector<std::string> shown;
+  int opened = 0;
+  for (const std::string& line : session.run.lines) {
+    if (line.find("host: the asset browser opens") != std::string::npos) ++opened;
+    if (line.rfind("host: the gadget 1000 of \"Asset Browser\" (1054225) shows ", 0) == 0) shown.push_back(line);
+  }
+  EXPECT_EQ(opened, 3) << Joined(session.run.lines);
+  ASSERT_EQ(shown.size(), 3u) << Joined(session.run.lines);
+  for (const std::string& line : shown) {
+    EXPECT_NE(line.find("debug\\n        Green"), std::string::npos) << "the built-in preset in its category\n" << line;
+    EXPECT_NE(line.find("Blue"), std::string::npos) << "the user's preset\n" << line;
+  }
 }
 
 // The View menu's "Sidebar > Position" entries put the sidebar (its tab strip and its page) on

@@ -54,6 +54,7 @@
 #include "hostapp/document_json.h"
 #include "hostapp/document_view.h"
 #include "hostapp/host.h"
+#include "hostapp/host_windows.h"
 #include "hostapp/teamrender.h"
 #include "FrameFile.h"
 #include "HostOptions.h"
@@ -479,6 +480,9 @@ int main(int argc, char** argv) {
   // The preferences kept from the last run are there before the plug-ins register their pages
   // (a file that cannot be read is named, and the preferences start from their defaults).
   hostapp::LoadPreferences();
+  // The host's own windows (the asset browser, the node editor) have their commands before the
+  // plug-ins start, which may call them.
+  hostapp::RegisterHostWindowCommands();
   modules.StartAll();
 
   hostapp::DeliverSpecialEvents();

@@ -352,12 +352,16 @@ void OstrelShaderNetworkEditor::ConvertToNodeMaterial(Bool copy) {
   BaseDocument* doc = material ? material->GetDocument() : nullptr;
   if (!material || !doc) return;
   BaseMaterial* previous = material->GetPred();
+  BaseMaterial* following = material->GetNext();
   doc->SetActiveMaterial(material, SELECTION_NEW);
   CallCommand(copy ? kCopySelectedLegacyMaterialsCommandId : kConvertSelectedLegacyMaterialsCommandId, 0);
   // The conversion may have replaced the edited material: find it again before anything
   // else reads it.
   SyncWithActiveDocument();
   BaseMaterial* next = previous ? previous->GetNext() : doc->GetFirstMaterial();
+  // A copy goes right after the material it was made from, which stays: the node editor is
+  // for the copy, not for the material the user just copied.
+  if (copy && next == material && material->GetNext() != following) next = material->GetNext();
   if (next) doc->SetActiveMaterial(next, SELECTION_NEW);
   OpenNodeEditor();
 }

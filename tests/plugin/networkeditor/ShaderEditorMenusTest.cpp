@@ -9,6 +9,7 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/node/NodeEditorServices.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/files/DirectoryListing.h"
 #include "support/TempFolderTree.h"
 
@@ -214,10 +215,17 @@ TEST_F(ShaderEditorTest, ConversionRunsTheHostCommandAndOpensTheNodeEditor) {
     ASSERT_GE(calls.size(), 2u) << c.menu;
     EXPECT_EQ(calls.front(), std::make_pair(c.command, 0)) << c.menu;
     EXPECT_EQ(calls.back(), std::make_pair(465002362, 0)) << c.menu;  // the host's node editor
-    EXPECT_EQ(doc->GetActiveMaterial(), doc->GetFirstMaterial()) << c.menu;
-    // The converted material is gone from the document; the editor no longer edits it.
     if (c.menu == SHADER_EDITOR_MENU_CONVERT) {
+      // The node material takes the converted one's place, which is gone from the document;
+      // the editor no longer edits it.
+      EXPECT_EQ(doc->GetActiveMaterial(), doc->GetFirstMaterial());
       EXPECT_EQ(editor->GetNodeMaster(), nullptr);
+    } else {
+      // The copy, made right after the material it was made from, is the one the node editor
+      // opens on, not the material that stays.
+      ASSERT_NE(converted->GetNext(), nullptr);
+      EXPECT_EQ(doc->GetActiveMaterial(), converted->GetNext());
+      EXPECT_TRUE(IsNodeMaterial(doc->GetActiveMaterial()));
     }
   }
 }

@@ -1,0 +1,31 @@
+// The host's own windows that its commands open: the asset browser and the node editor. Each
+// is an asynchronous window of the host (opened with its command's id, so answers files name it
+// by that id or by its title) that says on the console what it opened on. Services of the host
+// program; plug-ins never include this header: they reach the windows through CallCommand.
+#pragma once
+#pragma GCC visibility push(default)
+#include "c4d_types.h"
+
+namespace hostapp {
+
+// The host's command that opens the asset browser, and the window's gadget that lists what it
+// shows: the installation's asset databases, then every active one of the preferences' list,
+// each by its repository's name and followed by its tree of categories and assets by their
+// names, two spaces further in per level, categories first and each group in name order.
+inline constexpr Int32 kAssetBrowserCommand = 1054225;
+inline constexpr Int32 kAssetBrowserContents = 1000;
+
+// The host's command that opens the node editor on the active document's active material, and
+// the window's gadgets: the material it shows ("" when none) and that material's graph of the
+// active node space, one node a line by its id (the root's children, in their order), or why
+// it shows none. The editor follows the material selection and the document's changes.
+inline constexpr Int32 kNodeEditorCommand = 465002362;
+inline constexpr Int32 kNodeEditorMaterial = 1000;
+inline constexpr Int32 kNodeEditorNodes = 1001;
+
+// Registers the commands of the host's own windows, as the host has them before any plug-in
+// starts. A second call registers nothing.
+void RegisterHostWindowCommands();
+
+}  // namespace hostapp
+#pragma GCC visibility pop
