@@ -1,5 +1,6 @@
 // The material manager's swatches: rendered when the manager first shows a plug-in material,
-// and again when the material's data changed or it asked for a new preview.
+// and again when the material's data changed or it asked for a new preview; each new one is
+// announced to the windows.
 #include "hostapp/material_manager.h"
 
 #include <map>
@@ -59,6 +60,8 @@ void RefreshSwatches() {
         host_previews::RenderSwatch(material, hostapp::kMaterialManagerSwatchSize, hostapp::kMaterialManagerSwatchSize,
                                     swatch);
         ++manager.rendered;
+        // The windows that show the material's preview take the new one.
+        SpecialEventAdd(hostapp::kMaterialPreviewEvent, reinterpret_cast<UInt64>(material));
       }
       BaseBitmap::Free(swatch);
     }
