@@ -3,7 +3,7 @@
 // document shows, through the fluid plug-in's library, and the smoke darkens the red wall
 // behind it where the container stands. A frame the cache lacks, and a shading channel the
 // cache has no grid of, are named and leave the wall as it is, and so is a release of the
-// fluid plug-in whose library has another interface version.
+// fluid plug-in whose library has another interface version, and a run without the plug-in.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -143,6 +143,52 @@ TEST_F(FluidContainerPicture, ALibraryOfAnotherInterfaceVersionIsNamedAndItsCont
               std::string::npos)
         << reds.lines;
   }
+}
+
+// A document made where the fluid plug-in was installed, opened where it is not: the host
+// keeps the container as an object of a plug-in that is missing (named on the console), the
+// renderer's plug-in cannot find the fluid plug-in's library and says so, the wall shows
+// whole, and a save writes the container back as the document held it, its own data with it.
+TEST_F(FluidContainerPicture, AContainerWhosePluginIsNotInstalledIsKeptAndNamed) {
+  const fs::path plugins = folder_.path / "plugins-without-fluids";
+  fs::create_directories(plugins);
+  for (const fs::directory_entry& entry : fs::directory_iterator(TAMRIK_PLUGINS_DIR))
+    if (entry.path().filename() != "turbulencefd") fs::create_directory_symlink(entry.path(), plugins / entry.path().filename());
+  json document = Document(0, {{"1003", 2}});
+  json& container = document["objects"].back();
+  container["position"] = {10, 20, 30};
+  container["pluginData"] = {{"level", 3}, {"bytes", "AAECAwQ="}};
+  const fs::path file = folder_.path / "missing.json";
+  std::ofstream(file) << document.dump(2);
+  const fs::path image = folder_.path / "missing.png", saved = folder_.path / "saved.json";
+  const auto run = testsupport::RunHost({"-plugins", plugins.string(), "-render", file.string(), "-save", saved.string(), "-oimage",
+                                         image.string()});
+  const std::string lines = Joined(run.lines);
+  EXPECT_EQ(run.status, 1) << "the renderer reported an error\n" << lines;
+  EXPECT_NE(lines.find("\"Fluid\" is an object of type 1023131, which no installed plug-in provides; it is kept as it was"),
+            std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("Could not find TFD plugin library"), std::string::npos) << lines;
+  const testsupport::Picture picture = testsupport::LoadPicture(image);
+  ASSERT_TRUE(picture) << lines;
+  const testsupport::Rgb middle = testsupport::PixelAt(picture, picture->GetBw() / 2, picture->GetBh() / 2);
+  const testsupport::Rgb corner = testsupport::PixelAt(picture, 10, 10);
+  EXPECT_GT(corner.r, 40) << lines;
+  EXPECT_LT(corner.g + corner.b, corner.r);
+  EXPECT_EQ(middle.r, corner.r) << "no smoke in front of the wall\n" << lines;
+
+  std::ifstream in(saved);
+  const json written = json::parse(in, nullptr, false);
+  ASSERT_FALSE(written.is_discarded()) << lines;
+  const json& kept = written["objects"].back();
+  EXPECT_EQ(kept["type"], kContainer) << kept.dump(1);
+  EXPECT_EQ(kept["name"], "Fluid");
+  EXPECT_EQ(kept["pluginData"], container["pluginData"]) << kept.dump(1);
+  EXPECT_EQ(kept["parameters"]["1000"], container["parameters"]["1000"]) << kept.dump(1);
+  EXPECT_EQ(kept["parameters"]["1003"], 2) << kept.dump(1);
+  EXPECT_EQ(kept["parameters"]["903"], json({10, 20, 30})) << kept.dump(1);
+  // Nothing beside what the document gave: the host adds no defaults of its own.
+  EXPECT_EQ(kept["parameters"].size(), 5u) << kept.dump(1);
 }
 
 }  // namespace fluid_container_picture_test

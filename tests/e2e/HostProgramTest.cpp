@@ -58,7 +58,7 @@ TEST(HostProgram, BadDocumentsFailWithAClearLine) {
   TempFolderTree folder;
   const std::string image = folder.Path("x.png");
   const fs::path bad = TempPath("bad.json");
-  { std::ofstream(bad) << R"({"objects": [{"type": 31337}]})"; }
+  { std::ofstream(bad) << R"({"objects": [{"type": "teapot"}]})"; }
   for (const std::string& doc : {bad.string(), folder.MissingPath("doc.json")}) {
     const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render", doc, "-oimage", image});
     EXPECT_EQ(run.status, 1);

@@ -256,4 +256,47 @@ TEST_F(ParticlePicture, TheVertexMapsOfAMeshGiveItsPointsTheirRadiusTurnAndColou
   EXPECT_GT(light.r, 0) << "a weight of 0.2 is not black";
 }
 
+// A mesh's vertex colour tag reaches its points as user data as its vertex maps do: a vertex-map
+// shader of the points' material that reads the tag shows each point's own colour, red for the
+// points below, blue for those above; the document keeps the colours through a save.
+TEST_F(ParticlePicture, TheVertexColoursOfAMeshColourItsPoints) {
+  const json paint = {{"type", 431000045},
+                      {"name", "Paint"},
+                      {"colors", {{0.9, 0.05, 0.05}, {0.9, 0.05, 0.05}, {0.05, 0.05, 0.9}, {0.05, 0.05, 0.9}}}};
+  json document = Scene(json::array({{{"type", "polygon"},
+                                      {"name", "Cloud"},
+                                      {"points", {{-150, -100, 0}, {150, -100, 0}, {150, 100, 0}, {-150, 100, 0}}},
+                                      {"polygons", {{0, 1, 2, 3}}},
+                                      {"tags", json::array({paint,
+                                                            {{"type", 1036721}, {"name", "Particles"}, {"parameters", {{"1109", 2}}}},
+                                                            {{"type", "texture"}, {"name", "Texture"}, {"material", "Painted"}}})}}}),
+                        0);
+  document["materials"].push_back({{"type", "material"},
+                                   {"name", "Painted"},
+                                   {"parameters", {{"8000", {{"link", "Map"}}}}},
+                                   {"shaders", json::array({{{"type", 1011137}, {"name", "Map"}, {"parameters", {{"1001", {{"link", "Paint"}}}}}}})}});
+  const testsupport::Picture picture = RenderPicture(document, "paint");
+  ASSERT_TRUE(picture);
+  // The spheres' middles: 20 pixels across and 13 rows from the picture's middle.
+  const Int32 middleX = picture->GetBw() / 2, middleY = picture->GetBh() / 2;
+  for (const Int32 x : {middleX - 20, middleX + 20}) {
+    const testsupport::Rgb below = testsupport::PixelAt(picture, x, middleY + 13);
+    const testsupport::Rgb above = testsupport::PixelAt(picture, x, middleY - 13);
+    EXPECT_GT(below.r, 2 * (below.g + below.b) + 10) << "red below at " << x;
+    EXPECT_GT(above.b, 2 * (above.r + above.g) + 10) << "blue above at " << x;
+  }
+
+  const std::filesystem::path input = Folder() / "paint_input.json", saved = Folder() / "paint_saved.json";
+  std::ofstream(input) << document.dump(2);
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", input.string(), "-save", saved.string()});
+  ASSERT_EQ(run.status, 0) << testsupport::Joined(run.lines);
+  std::ifstream in(saved);
+  const json written = json::parse(in, nullptr, false);
+  ASSERT_FALSE(written.is_discarded());
+  const json& colors = written["objects"].back()["tags"][0]["colors"];
+  ASSERT_EQ(colors.size(), 4u) << written["objects"].back().dump(1);
+  EXPECT_NEAR(colors[2][2].get<double>(), 0.9, 1e-6);
+  EXPECT_EQ(colors[2][3], 1.0) << "opaque where the document gave no alpha";
+}
+
 }  // namespace particle_picture_test

@@ -33,7 +33,8 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
       {"[1, 2]", "the document must be a JSON object"},
       {R"({"objects": [{"name": "x"}]})", "objects[0]: missing \"type\""},
       {R"({"objects": [{"type": "teapot"}]})", "objects[0].type: unknown type name \"teapot\""},
-      {R"({"objects": [{"type": 424242}]})", "objects[0].type: unknown object type 424242"},
+      // A type no plug-in registers is a missing plug-in's object (kept); another kind's is none.
+      {R"({"objects": [{"type": 5616}]})", "objects[0].type: 5616 is not an object type"},
       {R"({"objects": [{"type": "null", "children": [{"type": 5140, "tags": [{"type": 99}]}]}]})",
        "objects[0].children[0].tags[0].type: unknown tag type 99"},
       {R"({"objects": [{"type": "null", "parameters": {"abc": 1}}]})",
@@ -383,24 +384,25 @@ TEST(DocumentJson, VertexMapWeightsAndLinksToTagsSaveBack) {
   EXPECT_EQ(hostapp::WriteDocumentJson(reloaded.get()), hostapp::WriteDocumentJson(doc.get()));
 }
 
-// User data entries, parameter states and a rotation order other than the default have no
-// form in a document: a save names each on the console, with its element, and writes the rest.
-TEST(DocumentJson, ASaveNamesTheUserDataStatesAndRotationOrderItCannotKeep) {
+// User data entries (with the ids the element gave them), parameter states and a rotation
+// order other than the default are written and read back: a save once named each as lost,
+// and the reloaded object had no user data for a shape's bounds to be read from.
+TEST(DocumentJson, UserDataStatesAndRotationOrderSurviveASave) {
   std::string error;
   DocumentPtr doc(hostapp::ParseDocumentJson(
       R"({"materials": [{"type": "material", "name": "M"}],
           "objects": [{"type": "null", "name": "A"}, {"type": "null", "name": "Plain"}]})",
       "/tmp", &error));
   ASSERT_NE(doc, nullptr) << error;
-  hosttest::ClearConsole();
-  const nlohmann::json plain = nlohmann::json::parse(hostapp::WriteDocumentJson(doc.get()));
-  EXPECT_TRUE(hosttest::ConsoleLines().empty()) << "nothing to name in a document without such state";
-
   BaseObject* a = doc->SearchObject(String("A"));
+  DynamicDescription* entries = a->GetDynamicDescription();
+  BaseContainer removed = GetCustomDataTypeDefault(DTYPE_LONG);
+  entries->Remove(entries->Alloc(removed));  // the next entry's id is 2
   BaseContainer speed = GetCustomDataTypeDefault(DTYPE_REAL);
   speed.SetString(DESC_NAME, String("Speed"));
-  const DescID entry = a->GetDynamicDescription()->Alloc(speed);
-  ASSERT_EQ(entry.GetDepth(), 2);
+  speed.SetFloat(DESC_MAX, 10.0);
+  const DescID entry = entries->Alloc(speed);
+  ASSERT_EQ(entry[1].id, 2);
   BaseContainer values;
   values.SetFloat(entry[1].id, 2.5);
   a->GetDataInstance()->SetContainer(ID_USERDATA, values);
@@ -409,21 +411,71 @@ TEST(DocumentJson, ASaveNamesTheUserDataStatesAndRotationOrderItCannotKeep) {
   doc->GetFirstMaterial()->SetDescIDState(DescID(MATERIAL_LUMINANCE_BRIGHTNESS), DESCIDSTATE_HIDDEN);
 
   hosttest::ClearConsole();
-  const nlohmann::json saved = nlohmann::json::parse(hostapp::WriteDocumentJson(doc.get()));
-  const std::string entryText = "700." + std::to_string(entry[1].id);
-  const std::vector<std::string> expected = {
-      "Not saved in the document: \"M\" (type 5703) the state of parameter " + std::to_string(MATERIAL_LUMINANCE_BRIGHTNESS) +
-          " (hidden): the document has no form for parameter states",
-      "Not saved in the document: \"A\" (type 5140) user data entry " + entryText +
-          " \"Speed\": the document has no form for user data",
-      "Not saved in the document: \"A\" (type 5140) the state of parameter " + entryText +
-          " (locked and hidden): the document has no form for parameter states",
-      "Not saved in the document: \"A\" (type 5140) rotation order 2: the document keeps the default order only",
+  const std::string text = hostapp::WriteDocumentJson(doc.get());
+  EXPECT_TRUE(hosttest::ConsoleLines().empty()) << "nothing is lost";
+  const nlohmann::json saved = nlohmann::json::parse(text);
+  EXPECT_EQ(saved["objects"][0]["userData"],
+            nlohmann::json::parse(R"([{"id": 2, "type": 19, "name": "Speed", "settings": {"6": 10.0}}])"));
+  EXPECT_EQ(saved["objects"][0]["states"], nlohmann::json::parse(R"({"700.2": ["locked", "hidden"]})"));
+  EXPECT_EQ(saved["objects"][0]["rotationOrder"], 2);
+  EXPECT_FALSE(saved["objects"][1].contains("userData") || saved["objects"][1].contains("states") ||
+               saved["objects"][1].contains("rotationOrder"));
+
+  DocumentPtr reloaded(hostapp::ParseDocumentJson(text, "/tmp", &error));
+  ASSERT_NE(reloaded, nullptr) << error;
+  BaseObject* again = reloaded->SearchObject(String("A"));
+  const BaseContainer* kept = again->GetDynamicDescription()->Find(entry);
+  ASSERT_NE(kept, nullptr) << "the entry keeps its id";
+  EXPECT_EQ(kept->GetString(DESC_NAME).GetUtf8(), "Speed");
+  EXPECT_EQ(kept->GetId(), DTYPE_REAL);
+  EXPECT_EQ(again->GetDataInstance()->GetContainerInstance(ID_USERDATA)->GetFloat(2), 2.5);
+  EXPECT_EQ(again->GetDescIDState(entry), DESCIDSTATE(DESCIDSTATE_LOCKED | DESCIDSTATE_HIDDEN));
+  EXPECT_EQ(again->GetRotationOrder(), ROTATIONORDER(2));
+  EXPECT_EQ(reloaded->GetFirstMaterial()->GetDescIDState(DescID(MATERIAL_LUMINANCE_BRIGHTNESS)), DESCIDSTATE_HIDDEN);
+  EXPECT_EQ(hostapp::WriteDocumentJson(reloaded.get()), text);
+}
+
+// A document's own user data entries: by type name or id, named, with a value checked against
+// the entry's type and limits; bad entries are refused with their place.
+TEST(DocumentJson, UserDataEntriesOfADocument) {
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(
+      R"({"objects": [{"type": "null", "name": "Target"}, {"type": "null", "name": "A", "userData": [
+            {"type": "vector", "name": "Ostrel Scatter Bounds", "value": [2, 4, 6]},
+            {"id": 5, "type": 15, "name": "Count", "settings": {"5": 0, "6": 9}, "value": 7},
+            {"type": "link", "name": "Other", "value": {"link": "Target"}}]}]})",
+      "/tmp", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  BaseObject* a = doc->SearchObject(String("A"));
+  const BaseContainer* values = a->GetDataInstance()->GetContainerInstance(ID_USERDATA);
+  ASSERT_NE(values, nullptr);
+  EXPECT_EQ(values->GetVector(1), Vector(2, 4, 6));
+  EXPECT_EQ(values->GetInt32(5), 7);
+  EXPECT_EQ(values->GetLink(6, doc.get()), doc->SearchObject(String("Target")));
+  const BaseContainer* count = a->GetDynamicDescription()->Find(DescID(DescLevel(ID_USERDATA), DescLevel(5)));
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->GetInt32(DESC_MAX), 9);
+
+  const struct {
+    const char* entry;
+    const char* error;
+  } bad[] = {
+      {R"({"type": "colour"})", "objects[0].userData[0].type: unknown data type \"colour\""},
+      {R"({"name": "x"})", "objects[0].userData[0].type: expected a data type's name or id"},
+      {R"({"type": "float", "value": "fast"})", "objects[0].userData[0].value: parameter 1 of \"A\" takes a number, not \"fast\""},
+      {R"({"type": "integer", "settings": {"6": 3}, "value": 4})",
+       "objects[0].userData[0].value: parameter 1 of \"A\" takes a whole number from any to 3, not 4"},
+      {R"({"id": 3, "type": "bool"}, {"id": 2, "type": "bool"})",
+       "objects[0].userData[1].id: expected an id above 3 (ids grow from entry to entry)"},
+      {R"({"type": "link", "settings": {"7": {"link": "A"}}})", "objects[0].userData[0].settings: takes no links"},
   };
-  EXPECT_EQ(hosttest::ConsoleLines(), expected);
-  // The rest is written as before: the user data's value with the settings, the other object whole.
-  EXPECT_EQ(saved["objects"][0]["parameters"]["700"]["container"][std::to_string(entry[1].id)], 2.5);
-  EXPECT_EQ(saved["objects"][1], plain["objects"][1]);
+  for (const auto& c : bad) {
+    error.clear();
+    const std::string text = std::string(R"({"objects": [{"type": "null", "name": "A", "userData": [)") + c.entry + "]}]}";
+    DocumentPtr refused(hostapp::ParseDocumentJson(text, "/tmp", &error));
+    EXPECT_EQ(refused, nullptr) << c.entry;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
 }
 
 TEST(DocumentJson, ParametersADocumentLeavesOutHaveTheirDescriptionDefaults) {

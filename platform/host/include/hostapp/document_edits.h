@@ -27,6 +27,7 @@ struct DocumentEdit {
     kRedo,        // makes the last undone step again (the host's Redo)
     kFrame,       // the document's current frame (the time slider)
     kPorts,       // input ports of a node of a node material's graph (the node editor's attributes)
+    kUserData,    // a user data entry added to an element (the user data manager), with its value
   };
   Kind kind = Kind::kParameters;
   std::string where;  // "edits[i]", for messages
@@ -46,6 +47,7 @@ struct DocumentEdit {
   Int32 frame = 0;    // kFrame
   std::string node;   // kPorts: the node, by its id or its name
   std::string ports;  // kPorts: the "ports" object, as JSON text
+  std::string userData;  // kUserData: the entry, as a document's "userData" list holds it, as JSON text
 };
 
 class DocumentEditsFile {

@@ -17,6 +17,7 @@
 
 #include "document_json_nodes_internal.h"
 #include "document_names_internal.h"
+#include "document_values_internal.h"
 
 namespace hostapp {
 namespace {
@@ -102,6 +103,14 @@ void ApplyEdit(BaseDocument* doc, const DocumentEdit& edit) {
       doc->AddUndo(UNDOTYPE_CHANGE_SMALL, element);
       std::string error;
       if (!SetParametersJson(doc, element, edit.parameters, edit.where, &error)) throw Refusal{error};
+      break;
+    }
+    case Kind::kUserData: {
+      BaseList2D* element = ParameterTarget(doc, edit);
+      const UndoStep step(doc);
+      doc->AddUndo(UNDOTYPE_CHANGE, element);
+      std::string error;
+      if (!AddUserDataJson(doc, element, edit.userData, edit.where + ".userData", &error)) throw Refusal{error};
       break;
     }
     case Kind::kMove: {

@@ -131,6 +131,14 @@ const std::vector<KindRow>& KindTable() {
          edit.node = Text(e, "node", edit.where);
          edit.ports = ObjectText(e["ports"], edit.where + ".ports", "an object of port id → value");
        }},
+      {"userData", DocumentEdit::Kind::kUserData, {"userData"}, {"object", "material", "shader", "renderData", "videoPost"},
+       [](const json& e, DocumentEdit& edit) {
+         json parameters = e;  // the element is named as a "parameters" edit names it
+         parameters["parameters"] = json::object();
+         ReadParameters(parameters, edit);
+         edit.parameters.clear();
+         edit.userData = ObjectText(e["userData"], edit.where + ".userData", "a user data entry as a document's \"userData\" lists it");
+       }},
       // The steps themselves are read as the answers file's when they are played.
       {"window", DocumentEdit::Kind::kWindow, {"steps"}, {},
        [](const json& e, DocumentEdit& edit) {

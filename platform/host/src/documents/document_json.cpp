@@ -46,7 +46,9 @@
 #include "c4d_nodedata.h"
 #include "c4d_scenehook.h"
 #include "c4d_videopost.h"
+#include "elements/registry_internal.h"
 #include "host_testing_hair.h"
+#include "scene/missing_plugin_internal.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -446,10 +448,159 @@ struct Builder {
   // scale are always set through it (the object keeps them apart from its container).
   bool stored = false;
 
+  // An element's own data: its plug-in's data, its user data entries, its parameters' states
+  // and its parameters, then the values of its user data.
   void SetParameters(BaseList2D* element, const json& node, const std::string& where) {
-    const DescribedParameters described = DescribedParametersOf(element);
-    SetDefaults(element, described);
     TakePluginData(element, node, where);
+    const std::vector<UserDataValue> userValues = BuildUserData(element, node, where);
+    BuildStates(element, node, where);
+    SetOwnParameters(element, node, where);
+    for (const UserDataValue& value : userValues) SetUserDataValue(element, value);
+  }
+
+  // Data types of user data entries by name; a document may give the type's id instead.
+  static const std::map<std::string, Int32>& UserDataTypeNames() {
+    static const std::map<std::string, Int32> names = {
+        {"bool", DTYPE_BOOL},   {"integer", DTYPE_LONG},        {"float", DTYPE_REAL}, {"vector", DTYPE_VECTOR},
+        {"color", DTYPE_COLOR}, {"text", DTYPE_STRING},         {"file", DTYPE_FILENAME}, {"time", DTYPE_TIME},
+        {"matrix", DTYPE_MATRIX}, {"link", DTYPE_BASELISTLINK},
+    };
+    return names;
+  }
+
+  struct UserDataValue {
+    Int32 entry;  // the entry's id, under ID_USERDATA
+    Described described;
+    json value;
+    std::string where;
+  };
+
+  // "userData": [{"id", "type", "name", "settings", "value"}]: the element's user data entries
+  // as the host's user data manager adds them, each with its data type's settings, its name
+  // and further settings, under its id ("id", growing from entry to entry; else the next one).
+  // Their values (an entry's "value", or the element's parameter 700, ID_USERDATA, as a saved
+  // document holds them) are set after the element's parameters.
+  std::vector<UserDataValue> BuildUserData(BaseList2D* element, const json& node, const std::string& where) {
+    std::vector<UserDataValue> values;
+    const json& list = ListOf(node, "userData", where);
+    if (list.empty()) return values;
+    DynamicDescription* entries = element->GetDynamicDescription();
+    if (!entries) throw FormatError(where + ".userData: the element takes no user data");
+    Int32 last = 0;
+    void* handle = entries->BrowseInit();
+    DescID id;
+    while (entries->BrowseGetNext(handle, &id, nullptr)) last = std::max(last, id[1].id);
+    entries->BrowseFree(handle);
+    BaseContainer* data = element->GetDataInstance();
+    if (!data->GetContainerInstance(ID_USERDATA)) data->SetContainer(ID_USERDATA, BaseContainer(ID_USERDATA));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string at = where + ".userData[" + std::to_string(i) + "]";
+      const json& entry = list[i];
+      if (!entry.is_object()) throw FormatError(at + ": expected an object with a \"type\"");
+      WarnUnknownKeys(entry, {"id", "type", "name", "settings", "value"}, at);
+      Int32 type = 0;
+      if (entry.contains("type") && entry["type"].is_string()) {
+        const auto found = UserDataTypeNames().find(entry["type"].get<std::string>());
+        if (found == UserDataTypeNames().end()) {
+          std::string known;
+          for (const auto& [name, unused] : UserDataTypeNames()) known += (known.empty() ? "" : ", ") + name;
+          throw FormatError(at + ".type: unknown data type \"" + entry["type"].get<std::string>() + "\" (" + known + ")");
+        }
+        type = found->second;
+      } else if (entry.contains("type") && entry["type"].is_number_integer() && entry["type"].get<Int64>() > 0 &&
+                 entry["type"].get<Int64>() <= INT32_MAX) {
+        type = entry["type"].get<Int32>();
+      } else {
+        throw FormatError(at + ".type: expected a data type's name or id");
+      }
+      BaseContainer settings = GetCustomDataTypeDefault(type);
+      if (entry.contains("settings")) {
+        // The settings are the entry's own: a link there would outlive the container it is read into.
+        const std::size_t linksBefore = links.size(), listsBefore = lists.size();
+        ValuePlace place;
+        place.settings = &settings;
+        FillContainer(settings, place, entry["settings"], at + ".settings", 0);
+        if (links.size() != linksBefore || lists.size() != listsBefore) throw FormatError(at + ".settings: takes no links");
+      }
+      if (entry.contains("name")) {
+        if (!entry["name"].is_string()) throw FormatError(at + ".name: expected a text");
+        settings.SetString(DESC_NAME, String(entry["name"].get<std::string>()));
+      }
+      Int32 wanted = last + 1;
+      if (entry.contains("id")) {
+        const json& given = entry["id"];
+        if (!given.is_number_integer() || given.get<Int64>() <= last || given.get<Int64>() > INT32_MAX)
+          throw FormatError(at + ".id: expected an id above " + std::to_string(last) + " (ids grow from entry to entry)");
+        wanted = given.get<Int32>();
+      }
+      // The entries' ids are the host's to give, one after the other: ids a document skips
+      // are given and taken back, as entries a user added and removed.
+      DescID made;
+      for (;;) {
+        made = entries->Alloc(settings);
+        if (made.GetDepth() != 2) throw FormatError(at + ".type: not a data type of user data");
+        if (made[1].id >= wanted) break;
+        entries->Remove(made);
+      }
+      last = made[1].id;
+      if (entry.contains("value")) {
+        Described described;
+        described.dtype = type;
+        described.settings = settings;
+        values.push_back({last, described, entry["value"], at + ".value"});
+      }
+    }
+    return values;
+  }
+
+  void SetUserDataValue(BaseList2D* element, const UserDataValue& value) {
+    ValuePlace place;
+    place.element = element;
+    place.owner = element;
+    place.path = {ID_USERDATA, value.entry};
+    GeData data = ToData(place, value.value, value.where);
+    if (data.IsNil()) return;  // a link, set once every element exists
+    data = Fitted(element, value.entry, value.described, data, value.value, value.where);
+    SetValue(place, data);
+  }
+
+  // A parameter's id by its levels, "1000" or "700.2".
+  static DescID DescIdOf(const std::string& text, const std::string& where) {
+    DescID id;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t dot = text.find('.', start);
+      id.PushId(DescLevel(ParameterId(text.substr(start, dot == std::string::npos ? std::string::npos : dot - start), where)));
+      if (dot == std::string::npos) return id;
+      start = dot + 1;
+    }
+  }
+
+  // "states": {"1000": ["locked"], "700.1": ["hidden"]}: the attribute manager's state of
+  // each parameter named, as the element keeps it.
+  static void BuildStates(BaseList2D* element, const json& node, const std::string& where) {
+    if (!node.contains("states")) return;
+    const json& states = node["states"];
+    if (!states.is_object()) throw FormatError(where + ".states: expected an object of parameter id → [\"locked\", \"hidden\"]");
+    for (const auto& [key, flags] : states.items()) {
+      const std::string at = where + ".states." + key;
+      const DescID id = DescIdOf(key, at);
+      if (!flags.is_array()) throw FormatError(at + ": expected a list of \"locked\" and \"hidden\"");
+      Int32 state = DESCIDSTATE_NONE;
+      for (const json& flag : flags) {
+        const std::string text = flag.is_string() ? flag.get<std::string>() : std::string();
+        if (text == "locked") state |= DESCIDSTATE_LOCKED;
+        else if (text == "hidden") state |= DESCIDSTATE_HIDDEN;
+        else throw FormatError(at + ": expected \"locked\" or \"hidden\", not " + Shown(flag));
+      }
+      element->SetDescIDState(id, static_cast<DESCIDSTATE>(state));
+    }
+  }
+
+  void SetOwnParameters(BaseList2D* element, const json& node, const std::string& where) {
+    const DescribedParameters described = DescribedParametersOf(element);
+    // A placeholder keeps the values the file held, no more.
+    if (!host_scene::IsMissingPluginObject(element)) SetDefaults(element, described);
     if (!node.contains("parameters")) return;
     const json& values = node["parameters"];
     if (!values.is_object()) throw FormatError(where + ".parameters: expected an object of id → value");
@@ -464,7 +615,10 @@ struct Builder {
       // A graph node's switch is the node's own, not its operator's (SetParameter puts it there).
       constexpr Int32 kGvNodeEnable = 200000002;
       const bool nodeSwitch = id == kGvNodeEnable && dynamic_cast<GvNode*>(element);
-      BaseContainer* restore = stored && !placement && !nodeSwitch ? ContainerOf(element) : nullptr;
+      // A placeholder of a missing plug-in's object holds its values as the file held them:
+      // nothing is there to react to them as to an edit.
+      const bool restored = stored || host_scene::IsMissingPluginObject(element);
+      BaseContainer* restore = restored && !placement && !nodeSwitch ? ContainerOf(element) : nullptr;
       ValuePlace place;
       place.owner = element;
       if (restore) place.settings = restore;
@@ -555,10 +709,15 @@ struct Builder {
         !entry["bytes"].is_string() || entry["level"].get<Int64>() < 0 || entry["level"].get<Int64>() > INT32_MAX)
       throw FormatError(at + ": expected {\"level\": n, \"bytes\": base64}");
     WarnUnknownKeys(entry, {"level", "bytes"}, at);
-    if (!element->GetNodeData()) throw FormatError(at + ": the element has no plug-in to read it");
+    const bool placeholder = host_scene::IsMissingPluginObject(element);
+    if (!element->GetNodeData() && !placeholder) throw FormatError(at + ": the element has no plug-in to read it");
     PendingPluginData pending{element, entry["level"].get<Int32>(), {}, at};
     if (!hostapp::DecodeBase64(entry["bytes"].get<std::string>(), pending.bytes)) throw FormatError(at + ".bytes: not base64");
-    pluginData.push_back(std::move(pending));
+    // The data of a plug-in that is not installed is kept unread, to be written back.
+    if (placeholder)
+      host_scene::KeepMissingPluginData(static_cast<BaseObject*>(element), {pending.level, std::move(pending.bytes)});
+    else
+      pluginData.push_back(std::move(pending));
   }
 
   void ReadPluginData() {
@@ -754,7 +913,7 @@ struct Builder {
     BaseTag* pred = nullptr;
     for (std::size_t i = 0; i < tags.size(); ++i) {
       const std::string at = where + ".tags[" + std::to_string(i) + "]";
-      WarnUnknownKeys(tags[i], {"type", "name", "parameters", "tracks", "active", "selected", "material", "values", "pluginData"}, at);
+      WarnUnknownKeys(tags[i], {"type", "name", "parameters", "userData", "states", "tracks", "active", "selected", "material", "values", "colors", "polygonColors", "pluginData"}, at);
       const Int32 type = TypeOf(tags[i], at);
       BaseTag* tag = BaseTag::Alloc(type);
       if (!tag) throw FormatError(at + ".type: unknown tag type " + std::to_string(type));
@@ -771,6 +930,43 @@ struct Builder {
         tagMaterials.push_back({textureTag, tags[i]["material"].get<std::string>(), at + ".material"});
       }
       if (tags[i].contains("values")) SetVertexMapValues(tag, tags[i]["values"], at + ".values");
+      if (tags[i].contains("colors") || tags[i].contains("polygonColors")) SetVertexColors(tag, tags[i], at);
+    }
+  }
+
+  // An RGBA colour, [r, g, b] (opaque) or [r, g, b, a].
+  static ColorA32 ColorOf(const json& value, const std::string& where) {
+    if (!value.is_array() || value.size() < 3 || value.size() > 4)
+      throw FormatError(where + ": expected [r, g, b] or [r, g, b, a]");
+    Float32 c[4] = {0, 0, 0, 1};
+    for (std::size_t k = 0; k < value.size(); ++k) {
+      if (!value[k].is_number()) throw FormatError(where + ": expected [r, g, b] or [r, g, b, a]");
+      c[k] = static_cast<Float32>(FloatOf(value[k], where));
+    }
+    return ColorA32(c[0], c[1], c[2], c[3]);
+  }
+
+  // A vertex colour tag's colours: "colors", one per point of its object in point order, or
+  // "polygonColors", the four corner colours (a, b, c, d) of each polygon.
+  void SetVertexColors(BaseTag* tag, const json& node, const std::string& where) {
+    if (tag->GetType() != Tvertexcolor) throw FormatError(where + ": only vertex colour tags take colours");
+    if (node.contains("colors") && node.contains("polygonColors"))
+      throw FormatError(where + ": a vertex colour tag holds \"colors\" per point or \"polygonColors\", not both");
+    auto* colors = static_cast<VertexColorTag*>(tag);
+    const bool perPoint = node.contains("colors");
+    const std::string at = where + (perPoint ? ".colors" : ".polygonColors");
+    const json& list = node[perPoint ? "colors" : "polygonColors"];
+    if (!list.is_array()) throw FormatError(at + ": expected a list of colours");
+    colors->SetPerPointMode(perPoint, static_cast<Int32>(list.size()));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string item = at + "[" + std::to_string(i) + "]";
+      if (perPoint) {
+        colors->SetPointColor(static_cast<Int32>(i), ColorOf(list[i], item));
+        continue;
+      }
+      if (!list[i].is_array() || list[i].size() != 4) throw FormatError(item + ": expected the colours of four corners");
+      for (Int32 corner = 0; corner < 4; ++corner)
+        colors->SetPolygonColor(static_cast<Int32>(i), corner, ColorOf(list[i][corner], item + "[" + std::to_string(corner) + "]"));
     }
   }
 
@@ -928,12 +1124,25 @@ struct Builder {
   BaseObject* BuildObject(const json& node, BaseObject* parent, BaseObject* pred, const std::string& at) {
     if (!node.is_object()) throw FormatError(at + ": expected an object");
     WarnUnknownKeys(node, {"type", "name", "matrix", "position", "rotation", "scale", "points", "polygons", "segments",
-                           "instances", "guides", "particleIds", "parameters", "pluginData", "tags", "graph", "tracks", "active", "selected",
+                           "instances", "guides", "particleIds", "parameters", "userData", "states", "rotationOrder", "pluginData", "tags", "graph", "tracks", "active", "selected",
                            "editor", "render", "children"},
                     at);
     const Int32 type = TypeOf(node, at);
     BaseObject* op = BaseObject::Alloc(type);
-    if (!op) throw FormatError(at + ".type: unknown object type " + std::to_string(type));
+    if (!op && !host_registry::FindElementType(type)) {
+      // A type no installed plug-in registers: the host keeps the object as a placeholder
+      // with what the file holds of it, and says so.
+      op = host_scene::AllocMissingPluginObject(type);
+      const std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
+      GePrint(String("Warning: " + at + ": \"" + name + "\" is an object of type " + std::to_string(type) +
+                     ", which no installed plug-in provides; it is kept as it was"));
+    }
+    if (!op) {
+      const PluginRegistration* registration = host_registry::FindElementType(type);
+      throw FormatError(at + ".type: " + std::to_string(type) +
+                        (registration && registration->type != PLUGINTYPE_OBJECT ? " is not an object type"
+                                                                                  : ": its plug-in could not make the object"));
+    }
     doc->InsertObject(op, pred ? nullptr : parent, pred);
     lastInserted = op;
     SetName(op, node, at);
@@ -946,6 +1155,12 @@ struct Builder {
     if (node.contains("scale")) op->SetRelScale(ToVector(node["scale"], at + ".scale"));
     if (node.contains("editor")) op->SetEditorMode(ToVisibility(node["editor"], at + ".editor"));
     if (node.contains("render")) op->SetRenderMode(ToVisibility(node["render"], at + ".render"));
+    if (node.contains("rotationOrder")) {
+      const json& order = node["rotationOrder"];
+      if (!order.is_number_integer() || order.get<Int64>() < 0 || order.get<Int64>() > 6)
+        throw FormatError(at + ".rotationOrder: expected a rotation order from 0 to 6");
+      op->SetRotationOrder(static_cast<ROTATIONORDER>(order.get<Int32>()));
+    }
     if (type == Opolygon) BuildPolygon(static_cast<PolygonObject*>(op), node, at);
     if (type == Ospline) BuildSpline(static_cast<SplineObject*>(op), node, at);
     if (type == Oinstance) BuildInstances(static_cast<InstanceObject*>(op), node, at);
@@ -978,7 +1193,7 @@ struct Builder {
     BaseShader* pred = nullptr;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string at = where + "[" + std::to_string(i) + "]";
-      WarnUnknownKeys(list[i], {"type", "name", "parameters", "tracks", "shaders", "pluginData"}, at);
+      WarnUnknownKeys(list[i], {"type", "name", "parameters", "userData", "states", "tracks", "shaders", "pluginData"}, at);
       const Int32 type = TypeOf(list[i], at);
       BaseShader* shader = BaseShader::Alloc(type);
       if (!shader) throw FormatError(at + ".type: unknown shader type " + std::to_string(type));
@@ -996,7 +1211,7 @@ struct Builder {
     BaseMaterial* pred = nullptr;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string at = "materials[" + std::to_string(i) + "]";
-      WarnUnknownKeys(list[i], {"type", "name", "shaders", "parameters", "graph", "nodeGraphs", "tracks", "active", "selected", "pluginData"},
+      WarnUnknownKeys(list[i], {"type", "name", "shaders", "parameters", "userData", "states", "graph", "nodeGraphs", "tracks", "active", "selected", "pluginData"},
                       at);
       const Int32 type = TypeOf(list[i], at);
       BaseMaterial* material = BaseMaterial::Alloc(type);
@@ -1022,7 +1237,7 @@ struct Builder {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const json& node = list[i];
       const std::string at = where + "[" + std::to_string(i) + "]";
-      WarnUnknownKeys(node, {"type", "name", "parameters", "videoPosts", "active", "children", "pluginData"}, at);
+      WarnUnknownKeys(node, {"type", "name", "parameters", "userData", "states", "videoPosts", "active", "children", "pluginData"}, at);
       RenderData* rd = RenderData::Alloc();
       if (parent)
         doc->InsertRenderData(rd, parent, parent->GetDownLast() ? static_cast<RenderData*>(parent->GetDownLast()) : nullptr);
@@ -1033,7 +1248,7 @@ struct Builder {
       const json& posts = ListOf(node, "videoPosts", at);
       for (std::size_t k = 0; k < posts.size(); ++k) {
         const std::string vat = at + ".videoPosts[" + std::to_string(k) + "]";
-        WarnUnknownKeys(posts[k], {"type", "name", "enabled", "shaders", "parameters", "pluginData"}, vat);
+        WarnUnknownKeys(posts[k], {"type", "name", "enabled", "shaders", "parameters", "userData", "states", "pluginData"}, vat);
         const Int32 type = TypeOf(posts[k], vat);
         BaseVideoPost* vp = BaseVideoPost::Alloc(type);
         if (!vp) throw FormatError(vat + ".type: unknown video post type " + std::to_string(type));
@@ -1355,6 +1570,17 @@ bool SetParametersJson(BaseDocument* doc, BaseList2D* element, const std::string
   if (!doc || !element || !ParseJson(parameters, values, error)) return false;
   const json node = {{"parameters", values}};
   return BuildInto(doc, error, [&](Builder& builder) { builder.SetParameters(element, node, where); });
+}
+
+bool AddUserDataJson(BaseDocument* doc, BaseList2D* element, const std::string& entry, const std::string& where,
+                     std::string* error) {
+  json parsed;
+  if (!doc || !element || !ParseJson(entry, parsed, error)) return false;
+  const json node = {{"userData", json::array({parsed})}};
+  return BuildInto(doc, error, [&](Builder& builder) {
+    for (const Builder::UserDataValue& value : builder.BuildUserData(element, node, where))
+      builder.SetUserDataValue(element, value);
+  });
 }
 
 bool FillContainerJson(BaseDocument* doc, BaseContainer& bc, const std::string& values, const std::string& where,

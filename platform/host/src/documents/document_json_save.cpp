@@ -34,6 +34,7 @@
 #include "document_names_internal.h"
 #include "document_values_internal.h"
 #include "host_testing_hair.h"
+#include "scene/missing_plugin_internal.h"
 
 using json = nlohmann::json;
 
@@ -312,7 +313,10 @@ private:
     if (element->GetBit(BIT_ACTIVE)) node["active"] = true;
     json own = PluginData(element);
     if (!own.is_null()) node["pluginData"] = own;
-    NameUnkeptState(element);
+    json userData = UserData(element);
+    if (!userData.empty()) node["userData"] = std::move(userData);
+    json states = States(element);
+    if (!states.empty()) node["states"] = std::move(states);
     return node;
   }
 
@@ -323,31 +327,46 @@ private:
     return text;
   }
 
-  // What an element keeps beside its settings that the document has no form for: its user
-  // data entries (their values are in its settings, but not what they are) and its
-  // parameters' states. Each is named on the console, never lost without a word.
-  static void NameUnkeptState(BaseList2D* element) {
-    std::vector<DescID> ids;
-    for (const auto& [id, described] : hostapp::DescribedParametersOf(element)) ids.emplace_back(id);
-    DynamicDescription* userData = element->GetDynamicDescription();
-    void* handle = userData->BrowseInit();
+  // The element's user data entries, [{"id", "type", "name", "settings"}], in the order the
+  // element keeps them; their values are in its parameter 700 (ID_USERDATA).
+  json UserData(BaseList2D* element) const {
+    json list = json::array();
+    DynamicDescription* entries = element->GetDynamicDescription();
+    if (!entries) return list;
+    void* handle = entries->BrowseInit();
     DescID id;
     const BaseContainer* settings = nullptr;
-    while (userData->BrowseGetNext(handle, &id, &settings)) {
-      ids.push_back(id);
-      Dropped(element, "user data entry " + DescIdText(id) + " \"" + settings->GetString(DESC_NAME).GetUtf8() +
-                           "\": the document has no form for user data");
+    while (entries->BrowseGetNext(handle, &id, &settings)) {
+      json entry = {{"id", id[1].id}, {"type", settings->GetId()}, {"name", settings->GetString(DESC_NAME).GetUtf8()}};
+      json rest = Values(*settings, nullptr, {DESC_NAME}, element);
+      if (!rest.empty()) entry["settings"] = std::move(rest);
+      list.push_back(std::move(entry));
     }
-    userData->BrowseFree(handle);
+    entries->BrowseFree(handle);
+    return list;
+  }
+
+  // The attribute manager's states of the element's parameters (described ones and user data),
+  // {"1000": ["locked"], "700.1": ["hidden"]}.
+  static json States(BaseList2D* element) {
+    std::vector<DescID> ids;
+    for (const auto& [id, described] : hostapp::DescribedParametersOf(element)) ids.emplace_back(id);
+    if (DynamicDescription* entries = element->GetDynamicDescription()) {
+      void* handle = entries->BrowseInit();
+      DescID id;
+      while (entries->BrowseGetNext(handle, &id, nullptr)) ids.push_back(id);
+      entries->BrowseFree(handle);
+    }
+    json states = json::object();
     for (const DescID& stated : ids) {
       const DESCIDSTATE state = element->GetDescIDState(stated);
       if (state == DESCIDSTATE_NONE) continue;
-      std::string flags;
-      if (state & DESCIDSTATE_LOCKED) flags = "locked";
-      if (state & DESCIDSTATE_HIDDEN) flags += flags.empty() ? "hidden" : " and hidden";
-      Dropped(element, "the state of parameter " + DescIdText(stated) + " (" + flags +
-                           "): the document has no form for parameter states");
+      json flags = json::array();
+      if (state & DESCIDSTATE_LOCKED) flags.push_back("locked");
+      if (state & DESCIDSTATE_HIDDEN) flags.push_back("hidden");
+      states[DescIdText(stated)] = std::move(flags);
     }
+    return states;
   }
 
   // What the element's plug-in writes of its own (NodeData::Write) with the data level of
@@ -355,6 +374,9 @@ private:
   // that network, which the document holds as its "graph" (links by name, which a plug-in's
   // own data cannot keep); what such an element keeps beside it is a cache of the network.
   static json PluginData(BaseList2D* element) {
+    // A placeholder of a missing plug-in's object writes back what the file held.
+    if (const host_scene::MissingPluginData* kept = host_scene::MissingPluginDataOf(element))
+      return {{"level", kept->level}, {"bytes", hostapp::EncodeBase64(kept->bytes)}};
     const NodeData* data = element->GetNodeData();
     if (!data || GraphRoot(element)) return nullptr;
     HyperFile file;
@@ -476,6 +498,21 @@ private:
         for (Int32 i = 0; i < map->GetDataCount(); ++i) values.push_back(static_cast<double>(weights[i]));
         node["values"] = std::move(values);
         list.push_back(node);
+      } else if (tag->GetType() == Tvertexcolor) {
+        json node = Element(tag);
+        const auto* colors = static_cast<const VertexColorTag*>(tag);
+        const auto rgba = [](const ColorA32& c) { return json::array({c.x, c.y, c.z, c.w}); };
+        json values = json::array();
+        if (colors->IsPerPointColor()) {
+          for (Int32 i = 0; i < colors->GetDataCount(); ++i) values.push_back(rgba(colors->GetPointColor(i)));
+          node["colors"] = std::move(values);
+        } else {
+          for (Int32 i = 0; i < colors->GetDataCount() / 4; ++i)
+            values.push_back(json::array({rgba(colors->GetPolygonColor(i, 0)), rgba(colors->GetPolygonColor(i, 1)),
+                                          rgba(colors->GetPolygonColor(i, 2)), rgba(colors->GetPolygonColor(i, 3))}));
+          node["polygonColors"] = std::move(values);
+        }
+        list.push_back(node);
       } else {
         list.push_back(Element(tag));
       }
@@ -502,8 +539,7 @@ private:
     const auto visibility = [](MODE mode) { return mode == MODE_ON ? "on" : "off"; };
     if (op->GetEditorMode() != MODE_UNDEF) node["editor"] = visibility(op->GetEditorMode());
     if (op->GetRenderMode() != MODE_UNDEF) node["render"] = visibility(op->GetRenderMode());
-    if (op->GetRotationOrder() != ROTATIONORDER_DEFAULT)
-      Dropped(op, "rotation order " + std::to_string(op->GetRotationOrder()) + ": the document keeps the default order only");
+    if (op->GetRotationOrder() != ROTATIONORDER_DEFAULT) node["rotationOrder"] = static_cast<Int32>(op->GetRotationOrder());
     if (op->GetType() == Opolygon) {
       const auto* poly = static_cast<PolygonObject*>(op);
       json points = json::array(), polygons = json::array();

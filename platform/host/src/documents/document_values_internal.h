@@ -9,6 +9,7 @@
 #include "c4d_types.h"
 
 #pragma GCC visibility push(default)  // the SDK classes keep their exported visibility
+class BaseDocument;
 class BaseList2D;
 class GeData;
 #pragma GCC visibility pop
@@ -33,5 +34,11 @@ bool WriteCustomValue(const GeData& value, std::vector<unsigned char>& bytes);
 // The value those bytes hold, read by the type's own read; false when they hold no value
 // of that type.
 bool ReadCustomValue(Int32 type, const std::vector<unsigned char>& bytes, GeData& value);
+
+// Adds a user data entry to the element as the host's user data manager does, from a JSON
+// text in the form of an entry of a document's "userData" list (with its "value"); false
+// with the reason when it does not fit.
+bool AddUserDataJson(BaseDocument* doc, BaseList2D* element, const std::string& entry, const std::string& where,
+                     std::string* error);
 
 }  // namespace hostapp

@@ -1,0 +1,30 @@
+// Objects of plug-ins that are not installed: the host keeps such an object as a placeholder
+// that holds what the file held of it, so that a document saved again writes it back.
+#pragma once
+#include <string>
+#include <vector>
+#include "c4d_types.h"
+
+class BaseList2D;
+class BaseObject;
+
+namespace host_scene {
+
+// What the missing plug-in wrote of its own (its NodeData::Write) at its data level, kept
+// unread: no plug-in is there to read it.
+struct MissingPluginData {
+  Int32 level = 0;
+  std::vector<unsigned char> bytes;
+};
+
+// A placeholder object of the type: an object of the host's base class without a plug-in
+// object (GetNodeData is null), with the type's id (GetType), its container, matrix, tags and
+// children as any object has; copies and clones stay placeholders with the kept data.
+BaseObject* AllocMissingPluginObject(Int32 type);
+// Whether the element is such a placeholder.
+bool IsMissingPluginObject(const BaseList2D* element);
+// The kept data of a placeholder (null for any other element, and for one without data).
+const MissingPluginData* MissingPluginDataOf(const BaseList2D* element);
+void KeepMissingPluginData(BaseObject* placeholder, MissingPluginData data);
+
+}  // namespace host_scene
