@@ -160,6 +160,22 @@ INSTANTIATE_TEST_SUITE_P(
                       OxNodeLink(scaled, "base_color", s);
                     },
                     RowIs([](float) { return std::vector<float>{0.15f, 0.3f, 0.45f}; })},
+        // A mesh's own values at its points ("varying"), taken between the corners of the
+        // triangle hit: the corners' x along the quad, so the colour follows u.
+        NetworkCase{"VaryingUserDataOfTheMesh",
+                    [](OtUniverse* u, OtNode* s) {
+                      OtNode* quad = OxNodeLookUpByName(u, "quad");
+                      ASSERT_TRUE(OxNodeDeclare(quad, "rest", "varying VECTOR"));
+                      OtArray* rest = OxArrayAllocate(4, 1, OX_TYPE_VECTOR);
+                      const OtVector corners[4] = {{0, 0, 0.5f}, {1, 0, 0.5f}, {1, 0.2f, 0.5f}, {0, 0.2f, 0.5f}};
+                      for (uint32_t i = 0; i < 4; ++i) OxArraySetVec(rest, i, corners[i]);
+                      OxNodeSetArray(quad, "rest", rest);
+                      OtNode* data = Make(u, "user_data_rgb", "rest");
+                      OxNodeSetStr(data, "attribute", "rest");
+                      OxNodeLink(data, "base_color", s);
+                    },
+                    // The middle row's v is 1 - 8.5 / 16; the corners' y is 0.2 v.
+                    RowIs([](float u) { return std::vector<float>{u, 0.2f * (1.0f - (kSize / 2 + 0.5f) / kSize), 0.5f}; })},
         // A host noise between red and blue varies over the surface, stays between its two
         // colours and keeps about their mean.
         NetworkCase{"NoiseBetweenItsColours",

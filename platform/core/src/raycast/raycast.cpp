@@ -446,6 +446,8 @@ void Raycaster::DescribeHit(Vec3 origin, Vec3 direction, const PlacedHit& surfac
         object_normal = Cross(VertexAt(geometry, corner[1], hit.time) - p0, VertexAt(geometry, corner[2], hit.time) - p0);
       }
       const float w = 1.0f - surface.u - surface.v;
+      hit.bu = surface.u;
+      hit.bv = surface.v;
       if (geometry.corner_uvs.size() >= 3 * prim + 3) {
         const Uv& a = geometry.corner_uvs[3 * prim];
         const Uv& b = geometry.corner_uvs[3 * prim + 1];
@@ -607,6 +609,24 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, Surface& surface, Sa
   return parts.diffuse + emission;
 }
 
+namespace {
+
+// A mesh's user data at the point hit: its three corners' values weighted by the point's place
+// in the triangle, as the points' and curves' values are kept (a float in every component, a
+// vector's fourth 0); none (alpha -1) where the triangle has no values.
+shading::Value CornerUserValue(const Geometry::UserData& data, const Hit& hit) {
+  const std::size_t width = data.width, first = 3 * hit.primitive * width;
+  if (width == 0 || width > 4 || data.corner_values.size() < first + 3 * width) return {0, 0, 0, -1};
+  const float* corner = &data.corner_values[first];
+  const float w = 1.0f - hit.bu - hit.bv;
+  float v[4] = {0, 0, 0, 0};
+  for (std::size_t k = 0; k < width; ++k) v[k] = w * corner[k] + hit.bu * corner[width + k] + hit.bv * corner[2 * width + k];
+  if (width == 1) return shading::Value::Scalar(v[0]);
+  return {v[0], v[1], v[2], width == 4 ? std::max(v[3], 0.0f) : 0.0f};
+}
+
+}  // namespace
+
 void Raycaster::EvaluateMaterial(const Material& material, const Hit& hit, Surface& surface, Sample* aovs) const {
   surface.albedo = material.albedo;
   surface.emission = material.emission;
@@ -641,6 +661,14 @@ void Raycaster::EvaluateMaterial(const Material& material, const Hit& hit, Surfa
     const auto& slots = hit.geometry->primitive_user;
     for (std::size_t slot = 0; slot < own.size() && slot < slots.size(); ++slot)
       if (hit.primitive < slots[slot].size()) own[slot] = slots[slot][hit.primitive];
+    point.user = own.data();
+  }
+  // A mesh's own values, interpolated over the triangle hit.
+  if (hit.geometry && !hit.geometry->user_slot_data.empty()) {
+    if (own.empty()) own = material.user_data;
+    const std::vector<int>& slots = hit.geometry->user_slot_data;
+    for (std::size_t slot = 0; slot < own.size() && slot < slots.size(); ++slot)
+      if (slots[slot] >= 0) own[slot] = CornerUserValue(hit.geometry->user_data[static_cast<std::size_t>(slots[slot])], hit);
     point.user = own.data();
   }
   shading::ScopedRegisters registers(program.RegisterCount());

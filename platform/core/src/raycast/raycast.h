@@ -151,6 +151,9 @@ struct Geometry {
     std::vector<float> corner_values;
   };
   std::vector<UserData> user_data;
+  // Such a mesh's data for the slots of its material's user data: the index in user_data of
+  // the data of the slot's name, interpolated over the triangle hit (-1: the shape's value).
+  std::vector<int> user_slot_data;
   // Points and curves with user data of their own ("uniform" or "varying", one element a
   // point): by the slots of the material's user data, a value per primitive (a curve segment
   // takes its first control point's; an empty slot keeps the shape's value).
@@ -312,6 +315,7 @@ struct Hit {
   uint32_t id = 0;  // "id" of the shape hit
   const Geometry* geometry = nullptr;  // the geometry hit and its primitive (null: a plane)
   std::size_t primitive = 0;
+  float bu = 0, bv = 0;  // a triangle's point: the weights of its second and third corners
   // How far a shadow ray starts from the point towards its light: a ribbon faces every ray, so
   // one leaving it would meet it again within its width.
   float clearance = 0;

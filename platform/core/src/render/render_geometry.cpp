@@ -275,6 +275,7 @@ int GeometryReader::GeometryOf(const OtNode* node) {
   if (Build(node, geometry) && geometry.PrimitiveCount() > 0) {
     geometry.material = materials_.MaterialOf(node);
     ReadPointUserData(node, geometry);
+    ReadMeshUserSlots(geometry);
     geometry.id = HasParam(node, "id") ? static_cast<uint32_t>(OxNodeGetUInt(node, "id")) : 0;
     scene_.geometries.push_back(std::move(geometry));
     index = static_cast<int>(scene_.geometries.size()) - 1;
@@ -491,6 +492,16 @@ void GeometryReader::ReadPointUserData(const OtNode* node, Geometry& g) const {
     for (std::size_t point : drawn)
       out.push_back(point < count ? ArrayValue(values, static_cast<uint32_t>(point)) : shading::Value{0, 0, 0, -1});
   }
+}
+
+void GeometryReader::ReadMeshUserSlots(Geometry& g) const {
+  if (g.kind != Geometry::Kind::Triangles || g.user_data.empty()) return;
+  const std::vector<std::string>* names = materials_.UserNames(g.material);
+  if (!names) return;
+  g.user_slot_data.assign(names->size(), -1);
+  for (std::size_t slot = 0; slot < names->size(); ++slot)
+    for (std::size_t n = 0; n < g.user_data.size(); ++n)
+      if (g.user_data[n].name == (*names)[slot]) g.user_slot_data[slot] = static_cast<int>(n);
 }
 
 // Curves of "num_points" control points each, in their basis; "radius" holds one value,

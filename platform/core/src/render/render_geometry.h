@@ -57,6 +57,8 @@ class GeometryReader {
   bool BuildPoints(const OtNode* node, raycast::Geometry& geometry);
   // Points' and curves' own user data for the slots of their material (see Geometry::primitive_user).
   void ReadPointUserData(const OtNode* node, raycast::Geometry& geometry) const;
+  // A mesh's own user data for the slots of its material (see Geometry::user_slot_data).
+  void ReadMeshUserSlots(raycast::Geometry& geometry) const;
   void ReadPlane(const OtNode* node, const raycast::Mat4& to_world, Rays rays);
   void ReadVolume(const OtNode* node, const raycast::Mat4& to_world);
   void ReadVoxelField(const OtNode* node, const raycast::Mat4& to_world);
