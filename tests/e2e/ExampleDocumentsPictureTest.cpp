@@ -1,14 +1,22 @@
 // The `host` program on the example documents: each renders through the plug-in's own
-// registrations without an error and shows what it describes (the sky lights the sphere,
-// lights light what the camera sees, a fog dims the wall behind it).
+// registrations without an error and shows what it describes (the sky lights the sphere in the
+// colour its colour correction gives, the sky's object mask covers the background, lights light
+// what the camera sees, a fog dims the wall behind it).
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <OpenImageIO/imageio.h>
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "c4d.h"
+#include "plugin/util/values/HashName.h"
 #include "support/RenderScript.h"
 
 namespace example_documents_picture_test {  // this file's helpers and tests, apart from its neighbours'
@@ -49,6 +57,119 @@ TEST(ExampleDocuments, SkyAndBackgroundMaskRenderWithoutErrors) {
 }
 
 using Picture = std::unique_ptr<BaseBitmap, BitmapDeleter>;
+using json = nlohmann::json;
+
+json ReadExample(const std::string& name) {
+  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/" + name + ".json");
+  return json::parse(in);
+}
+
+json& ObjectNamed(json& document, const std::string& name) {
+  for (json& object : document["objects"])
+    if (object["name"] == name) return object;
+  ADD_FAILURE() << "no object " << name;
+  static json none;
+  return none;
+}
+
+// The sky's colour correction (saturation 0) turns its blue grey: the sphere it lights is grey
+// where it is on, blue where it is off.
+TEST(ExampleDocuments, TheSkyLightsTheSphereInTheColourItsCorrectionGives) {
+  constexpr const char* kCorrection = "1795372458";
+  for (const bool corrected : {true, false}) {
+    const testsupport::RunFolder folder(corrected ? "sky_corrected" : "sky_uncorrected");
+    json document = ReadExample("sky_color_correct");
+    ObjectNamed(document, "Sky")["parameters"][kCorrection] = corrected;
+    const fs::path file = folder.path / "sky.json", image = folder.path / "sky.png";
+    std::ofstream(file) << document.dump(1);
+    const auto run = RenderScript(file.string(), image);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    Picture picture(BaseBitmap::Alloc());
+    ASSERT_EQ(picture->InitFromFile(Filename(String(image.string()))), IMAGERESULT_OK);
+    std::uint16_t r = 0, g = 0, b = 0;
+    picture->GetPixel(80, 60, &r, &g, &b);
+    ASSERT_GT(r + g + b, 60) << "the sphere is lit\n" << Joined(run.lines);
+    if (corrected) {
+      EXPECT_LE(std::abs(r - b), 3) << "grey: " << r << " " << g << " " << b;
+      EXPECT_LE(std::abs(g - b), 3) << "grey: " << r << " " << g << " " << b;
+    } else {
+      EXPECT_GT(b, 2 * r) << "blue: " << r << " " << g << " " << b;
+    }
+  }
+}
+
+// The value of a pixel's first channel in an EXR file; -1 when it cannot be read.
+float ExrValue(const fs::path& file, int x, int y) {
+  auto in = OIIO::ImageInput::open(file.string());
+  if (!in) return -1;
+  const OIIO::ImageSpec& layout = in->spec();
+  std::vector<float> pixels(static_cast<size_t>(layout.width) * layout.height * layout.nchannels);
+  if (!in->read_image(0, 0, 0, layout.nchannels, OIIO::TypeDesc::FLOAT, pixels.data())) return -1;
+  return pixels[(static_cast<size_t>(y) * layout.width + x) * layout.nchannels];
+}
+
+// The background example's sky carries an object mask: its AOV is 1 where the camera sees the
+// background and 0 on the sphere. With the sphere half transparent, masks that blend by opacity
+// are covered as the colour is: the sphere's front and back surfaces each cover half of what
+// lies behind them, three quarters together, so the sky's mask shows a quarter through the
+// sphere and the sphere's own mask three quarters; masks that do not blend hold the front
+// surface's value whole (the sky's 0, the sphere's 1).
+TEST(ExampleDocuments, TheSkysObjectMaskCoversTheBackgroundAndBlendsThroughASurface) {
+  constexpr int kNetworkMaterial = 1033991, kRendererShaderNode = 1033990, kEntryParameter = 200;
+  constexpr int kRootSurfacePort = 537905099, kObjectMaskTag = 1034693;
+  constexpr int kDriverObject = 1030141, kAovObject = 1030369, kExrDriver = 9504161, kRgb = 5;
+  constexpr const char* kBlendOpacity = "2101";
+  const auto aov = [&](const char* name, const fs::path& file) {
+    return json{{"type", kAovObject},
+                {"name", name},
+                {"parameters", {{"104", kRgb}, {"105", true}, {"106", {{"file", file.string()}}}, {"202", false}}}};
+  };
+  struct Case {
+    const char* name;
+    bool half;   // the sphere half transparent
+    bool blend;  // both masks blend by opacity
+    float skyOnSphere, sphereOnSphere;
+  };
+  for (const Case& c : {Case{"opaque", false, false, 0.0f, 1.0f}, Case{"whole", true, false, 0.0f, 1.0f},
+                        Case{"blended", true, true, 0.25f, 0.75f}}) {
+    const testsupport::RunFolder folder(std::string("background_mask_") + c.name);
+    json document = ReadExample("background_mask");
+    json& sky = ObjectNamed(document, "Sky");
+    sky["tags"][0]["parameters"][kBlendOpacity] = c.blend;
+    json& sphere = ObjectNamed(document, "Sphere");
+    sphere["tags"].push_back(json{{"type", kObjectMaskTag},
+                                  {"name", "Sphere mask"},
+                                  {"parameters", {{"2100", "sphere_mask"}, {"2107", 0}, {kBlendOpacity, c.blend}}}});
+    if (c.half) {
+      const json surface = {{"type", kRendererShaderNode},
+                            {"name", "Surface"},
+                            {"position", {400, 100, 0}},
+                            {"parameters", {{std::to_string(kEntryParameter), NameId("standard_surface")},
+                                            {std::to_string(NameId("standard_surface", "opacity")), {0.5, 0.5, 0.5}}}}};
+      document["materials"].push_back(
+          {{"type", kNetworkMaterial},
+           {"name", "Half"},
+           {"graph", {{"nodes", {surface}}, {"connections", {{{"from", "Surface"}, {"to", nullptr}, {"input", kRootSurfacePort}}}}}}});
+      sphere["tags"][1]["material"] = "Half";
+    }
+    const fs::path skyFile = folder.path / "sky.exr", sphereFile = folder.path / "sphere.exr";
+    document["objects"].push_back({{"type", kDriverObject},
+                                   {"name", "EXR"},
+                                   {"parameters", {{"101", kExrDriver}, {"103", true}, {"105", false}}},
+                                   {"children", {aov("sky_mask", skyFile), aov("sphere_mask", sphereFile)}}});
+    const fs::path file = folder.path / "mask.json";
+    std::ofstream(file) << document.dump(1);
+    const auto run = RenderScript(file.string(), folder.path / "mask.png");
+    ASSERT_EQ(run.status, 0) << c.name << "\n" << Joined(run.lines);
+    // Each AOV's file carries its label.
+    const fs::path skyWritten = folder.path / "sky_sky_mask.exr", sphereWritten = folder.path / "sphere_sphere_mask.exr";
+    ASSERT_TRUE(fs::exists(skyWritten) && fs::exists(sphereWritten)) << c.name << "\n" << Joined(run.lines);
+    EXPECT_NEAR(ExrValue(skyWritten, 2, 2), 1.0f, 1e-3f) << c.name << ": the background is masked";
+    EXPECT_NEAR(ExrValue(sphereWritten, 2, 2), 0.0f, 1e-3f) << c.name;
+    EXPECT_NEAR(ExrValue(skyWritten, 80, 60), c.skyOnSphere, 0.02f) << c.name;
+    EXPECT_NEAR(ExrValue(sphereWritten, 80, 60), c.sphereOnSphere, 0.02f) << c.name;
+  }
+}
 
 // Renders a copy of the examples folder's document: the files an example's drivers write
 // beside it stay out of the source tree.

@@ -94,12 +94,30 @@ Vec3 SphereCentreAt(const Geometry& geometry, std::size_t prim, float time) {
   return p + (centre(geometry.point_steps[b]) - p) * w;
 }
 
-// The AOVs `material` writes, into `sample`: their constants, or their registers of its
+static_assert(kMaxCustomAovs <= 32, "Sample::whole_aovs holds one bit per custom AOV");
+
+// The AOV writes of a network, into `sample`: their constants, or their registers of its
 // program run at the point (`registers`).
-void WriteAovs(const Material& material, const shading::Value* registers, Sample& sample) {
-  for (const Material::AovWrite& write : material.aov_writes) {
+void WriteAovs(const std::vector<Material::AovWrite>& writes, const shading::Value* registers, Sample& sample) {
+  for (const Material::AovWrite& write : writes) {
     if (write.slot < 0 || static_cast<std::size_t>(write.slot) >= kMaxCustomAovs) continue;
-    sample.aovs[static_cast<std::size_t>(write.slot)] = registers ? registers[write.reg] : write.value;
+    const auto slot = static_cast<std::size_t>(write.slot);
+    sample.aovs[slot] = registers ? registers[write.reg] : write.value;
+    const uint32_t bit = 1u << slot;
+    sample.whole_aovs = write.blend ? sample.whole_aovs & ~bit : sample.whole_aovs | bit;
+  }
+}
+
+// A surface of this opacity covers what lies behind it in every blended AOV as in its colour:
+// its own values count by its opacity (`own`), what shows through it (`behind`, unless null)
+// by the rest (`through`).
+void CompositeAovs(Sample& sample, float own, const Sample* behind, float through) {
+  for (std::size_t k = 0; k < kMaxCustomAovs; ++k) {
+    if ((sample.whole_aovs >> k) & 1u) continue;
+    shading::Value& value = sample.aovs[k];
+    const shading::Value seen = behind ? behind->aovs[k] : shading::Value{};
+    value = {value.r * own + seen.r * through, value.g * own + seen.g * through, value.b * own + seen.b * through,
+             value.a * own + seen.a * through};
   }
 }
 
@@ -158,6 +176,7 @@ void Sample::Clear(std::size_t groups) {
   id = 0;
   parts.Clear(groups);
   aovs.fill({});
+  whole_aovs = 0;
 }
 
 Raycaster::Raycaster(const Scene& scene, int xres, int yres) : Raycaster(scene, scene.camera, xres, yres) {}
@@ -298,6 +317,19 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
     sample.alpha = 1.0f - transmittance;
     sample.parts.background = sample.color;
     sample.parts.group_emission[static_cast<std::size_t>(scene_.background.group)] = sample.color;
+    if (!scene_.aov_shaders.empty()) {
+      // The options' AOV shaders see the background too, in its own shading context.
+      shading::Point point;
+      point.sc = 2;
+      point.P = point.Ro = origin;
+      point.Rd = direction;
+      point.N = -direction;
+      point.sx = 2.0f * px / xres_ - 1.0f;
+      point.sy = 1.0f - 2.0f * py / yres_;
+      point.x = static_cast<int>(px);
+      point.y = static_cast<int>(py);
+      RunAovShaders(point, sample);
+    }
     return;
   }
   if (layer == 0) {
@@ -315,11 +347,12 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
   hit.py = py;
   Surface shaded;
   // The sample is fresh: the surface's parts are shaded into it and weighted there.
-  const Vec3 colour = Shade(hit, sample.parts, shaded, layer == 0 ? &sample : nullptr) * transmittance;
+  const Vec3 colour = Shade(hit, sample.parts, shaded, &sample) * transmittance;
   const Vec3 albedo = sample.parts.albedo;
   const float opacity = shaded.opacity;
   sample.color = colour * opacity;
   sample.alpha = opacity;
+  CompositeAovs(sample, opacity, nullptr, 0.0f);
   sample.parts.Scale(transmittance * opacity, light_groups_);
   if (std::max({shaded.transmission.x, shaded.transmission.y, shaded.transmission.z}) > 0.0f && layer + 1 < kMaxLayers)
     TraceTransmission(hit, shaded, std::max(t_max - hit.t, 0.0f), transmittance * opacity, layer + 1, sample);
@@ -333,6 +366,7 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
   const float through = 1.0f - opacity;
   sample.color += behind.color * through;
   sample.alpha += behind.alpha * through;
+  CompositeAovs(sample, 1.0f, &behind, through);  // its own share is weighed already
   sample.parts.Add(behind.parts, through, light_groups_);
   sample.parts.albedo = albedo;
   sample.parts.opacity = Vec3{1, 1, 1} * sample.alpha;
@@ -633,11 +667,11 @@ void Raycaster::EvaluateMaterial(const Material& material, const Hit& hit, Surfa
   surface.opacity = material.opacity;
   surface.transmission = material.transmission;
   surface.ior = material.ior;
-  if (material.program < 0 || static_cast<std::size_t>(material.program) >= scene_.programs.size()) {
-    if (aovs) WriteAovs(material, nullptr, *aovs);
+  const bool programmed = material.program >= 0 && static_cast<std::size_t>(material.program) < scene_.programs.size();
+  if (!programmed && (!aovs || scene_.aov_shaders.empty())) {
+    if (aovs) WriteAovs(material.aov_writes, nullptr, *aovs);
     return;
   }
-  const shading::Program& program = scene_.programs[static_cast<std::size_t>(material.program)];
   shading::Point point;
   point.P = hit.position;
   point.Po = hit.object_position;
@@ -671,16 +705,36 @@ void Raycaster::EvaluateMaterial(const Material& material, const Hit& hit, Surfa
       if (slots[slot] >= 0) own[slot] = CornerUserValue(hit.geometry->user_data[static_cast<std::size_t>(slots[slot])], hit);
     point.user = own.data();
   }
-  shading::ScopedRegisters registers(program.RegisterCount());
-  program.Run(point, registers.data());
-  surface.albedo = registers[material.closure.albedo].Rgb();
-  surface.emission += registers[material.closure.emission].Rgb();
-  const shading::Value o = registers[material.closure.opacity];
-  surface.opacity = std::clamp((o.r + o.g + o.b) / 3.0f, 0.0f, 1.0f);
-  const shading::Value t = registers[material.closure.transmission];
-  surface.transmission = t.Rgb();
-  surface.ior = t.a;
-  if (aovs) WriteAovs(material, registers.data(), *aovs);
+  if (programmed) {
+    const shading::Program& program = scene_.programs[static_cast<std::size_t>(material.program)];
+    shading::ScopedRegisters registers(program.RegisterCount());
+    program.Run(point, registers.data());
+    surface.albedo = registers[material.closure.albedo].Rgb();
+    surface.emission += registers[material.closure.emission].Rgb();
+    const shading::Value o = registers[material.closure.opacity];
+    surface.opacity = std::clamp((o.r + o.g + o.b) / 3.0f, 0.0f, 1.0f);
+    const shading::Value t = registers[material.closure.transmission];
+    surface.transmission = t.Rgb();
+    surface.ior = t.a;
+    if (aovs) WriteAovs(material.aov_writes, registers.data(), *aovs);
+  } else if (aovs) {
+    WriteAovs(material.aov_writes, nullptr, *aovs);
+  }
+  if (aovs) RunAovShaders(point, *aovs);
+}
+
+void Raycaster::RunAovShaders(const shading::Point& point, Sample& sample) const {
+  // The options' shaders belong to no shape: they read no shape's user data.
+  shading::Point at = point;
+  at.user = nullptr;
+  at.user_count = 0;
+  for (const AovShader& shader : scene_.aov_shaders) {
+    if (shader.program < 0 || static_cast<std::size_t>(shader.program) >= scene_.programs.size()) continue;
+    const shading::Program& program = scene_.programs[static_cast<std::size_t>(shader.program)];
+    shading::ScopedRegisters registers(program.RegisterCount());
+    program.Run(at, registers.data());
+    WriteAovs(shader.writes, registers.data(), sample);
+  }
 }
 
 }  // namespace ox::raycast

@@ -112,11 +112,14 @@ struct Material {
   std::vector<shading::Value> user_data;
   // The AOVs its network writes ("aov_write_*" shaders): where the surface is seen, the AOV
   // of a slot of Scene::custom_aovs holds the value (the constant, or a register of the
-  // program at that point); later writes of one slot win.
+  // program at that point); later writes of one slot win. A blended value ("blend_opacity")
+  // is covered by the surface's opacity as its colour is, so what lies behind a partly
+  // transparent surface shows through it; one that is not holds the surface's value whole.
   struct AovWrite {
     int slot = 0;
     uint16_t reg = 0;
     shading::Value value;
+    bool blend = true;
   };
   std::vector<AovWrite> aov_writes;
   bool hold_out = false;          // a "matte" shader: the surface renders black with alpha 0
@@ -280,6 +283,14 @@ struct Contributions {
   void Clear(std::size_t groups);
 };
 
+// A shader of the options' "aov_shaders": its program (an index into Scene::programs) runs at
+// every point a camera ray sees, surfaces (shading context 0) and the background where the ray
+// misses every shape (2), after the surface's own network, and its AOV writes win.
+struct AovShader {
+  int program = -1;
+  std::vector<Material::AovWrite> writes;
+};
+
 struct Scene {
   Camera camera;
   std::vector<Material> materials{Material{}};  // index 0: the default material
@@ -292,6 +303,7 @@ struct Scene {
   std::vector<std::string> light_groups{"default"};
   // The AOVs that shaders write, by slot (kMaxCustomAovs at most).
   std::vector<std::string> custom_aovs;
+  std::vector<AovShader> aov_shaders;
   std::vector<Emitter> emitters;
   std::vector<Volume> volumes;
   Background background;
@@ -353,9 +365,11 @@ struct Sample {
   uint32_t id = 0;    // "id" of the shape hit; 0 on the background
   Vec3 object_position;
   Contributions parts;
-  // The values the first surface writes into the shaders' AOVs, by Scene::custom_aovs slot
-  // (0 where nothing was hit or the surface writes none).
+  // The values of the shaders' AOVs, by Scene::custom_aovs slot, composited through partly
+  // transparent surfaces as the colour is (0 where nothing writes them); `whole_aovs` has the
+  // bit of each slot the first surface wrote unblended.
   std::array<shading::Value, kMaxCustomAovs> aovs{};
+  uint32_t whole_aovs = 0;
 
   // A fresh sample, of the light groups' slots only the first `groups` set (as
   // Contributions::Clear).
@@ -427,6 +441,8 @@ class Raycaster {
   // The material's reflectance, emission and opacity at the hit, its network evaluated; the
   // AOVs it writes there into `aovs` (unless null).
   void EvaluateMaterial(const Material& material, const Hit& hit, Surface& surface, Sample* aovs = nullptr) const;
+  // Runs the options' AOV shaders at `point` (a surface's or the background's) into `sample`.
+  void RunAovShaders(const shading::Point& point, Sample& sample) const;
   Vec3 BackgroundColor(float px, float py) const;
   // A uv camera's texel into `sample` (fresh, with infinite depth).
   void TraceUv(float px, float py, Sample& sample) const;

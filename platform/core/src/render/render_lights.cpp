@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "ox/array.h"
 #include "ox/node.h"
@@ -36,6 +38,25 @@ Vec3 OnCircle(Vec3 centre, Vec3 u, Vec3 v, float radius, float angle) {
 }
 
 }  // namespace
+
+Vec3 LightColour(const OtNode* light, ShadingContext& shading) {
+  if (!HasParam(light, "color")) return {1, 1, 1};
+  const Vec3 own = ToVec3(OxNodeGetRGB(light, "color"));
+  shading::Program program;
+  std::vector<std::string> user_names;  // a light belongs to no shape: it has no user data
+  NetworkCompiler compiler(program, shading, user_names);
+  const uint16_t result = compiler.Input(light, "color");
+  if (compiler.Failed()) {
+    shading.WarnOnce("too large:" + OxNodeGetName(light).str(),
+                     "[render] " + OxNodeGetName(light).str() + ": its color network is too large; its own color is used");
+    return own;
+  }
+  if (!compiler.Linked()) return own;
+  shading::Point middle;
+  middle.u = middle.v = 0.5f;
+  middle.has_uv = true;
+  return program.Evaluate(middle, result).Rgb();
+}
 
 void LightReader::AddArea(const OtNode* node, raycast::Light& light, std::vector<Vec3> triangles, float area) {
   light.kind = raycast::Light::Kind::Area;
@@ -175,7 +196,7 @@ void LightReader::ReadLight(const OtNode* node) {
   if (OxNodeIsDisabled(node)) return;
   raycast::Light light;
   light.group = raycast::LightGroupIndex(scene_.light_groups, HasParam(node, "aov") ? OxNodeGetStr(node, "aov").str() : "");
-  const Vec3 color = HasParam(node, "color") ? ToVec3(OxNodeGetRGB(node, "color")) : Vec3{1, 1, 1};
+  const Vec3 color = LightColour(node, shading_);
   const float exposure = FltParam(node, "exposure", 0.0f);
   const float power = time_.Float(node, "intensity", 1.0f) * std::exp2(exposure);
   light.radiance = color * power;

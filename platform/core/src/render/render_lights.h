@@ -12,6 +12,10 @@
 
 namespace ox::render {
 
+// A light's "color": its value, or the network linked into it, evaluated once per render at
+// the middle of its texture space (u, v 0.5): a light here is one colour all over.
+raycast::Vec3 LightColour(const OtNode* light, ShadingContext& shading);
+
 class LightReader {
  public:
   LightReader(raycast::Scene& scene, const MotionTime& time, RenderWarnings& warnings, GeometryReader& geometry,
@@ -35,7 +39,7 @@ class LightReader {
   const MotionTime& time_;
   RenderWarnings& warnings_;
   GeometryReader& geometry_;
-  ShadingContext& shading_;  // compiles the networks of the lights' filters
+  ShadingContext& shading_;  // compiles the networks of the lights' colours and filters
 };
 
 }  // namespace ox::render

@@ -107,7 +107,7 @@ raycast::Material MaterialReader::ShaderMaterial(const OtNode* shader, std::vect
   program.Run(shading::Point{}, registers.data());
   for (const NetworkCompiler::AovWrite& write : compiler.AovWrites()) {
     const int slot = AovSlot(write.name);
-    if (slot >= 0) material.aov_writes.push_back({slot, write.reg, registers[write.reg]});
+    if (slot >= 0) material.aov_writes.push_back({slot, write.reg, registers[write.reg], write.blend});
   }
   const shading::Value transmission = registers[closure.transmission];
   material.transmission = transmission.Rgb();
@@ -126,6 +126,34 @@ raycast::Material MaterialReader::ShaderMaterial(const OtNode* shader, std::vect
   material.emission = {};
   scene_.programs.push_back(std::move(program));
   return material;
+}
+
+void MaterialReader::ReadAovShaders(const OtNode* options) {
+  const OtArray* shaders = HasParam(options, "aov_shaders") ? OxNodeGetArray(options, "aov_shaders") : nullptr;
+  if (!shaders || OxArrayGetType(shaders) != OX_TYPE_NODE) return;
+  for (uint32_t i = 0; i < OxArrayGetNumElements(shaders); ++i) {
+    const auto* shader = static_cast<const OtNode*>(OxArrayGetPtr(shaders, i));
+    if (!shader || OxNodeIsDisabled(shader)) continue;
+    const std::string name = OxNodeGetName(shader).str();
+    shading::Program program;
+    std::vector<std::string> user_names;
+    NetworkCompiler compiler(program, context_, user_names);
+    compiler.Closure(shader);
+    if (compiler.Failed()) {
+      context_.WarnOnce("too large:" + name, "[render] AOV shader " + name + ": its network is too large; it writes nothing");
+      continue;
+    }
+    if (compiler.AovWrites().empty()) {
+      context_.WarnOnce("no aov:" + name, "[render] AOV shader " + name + " writes no AOV; it changes nothing");
+      continue;
+    }
+    raycast::AovShader aov;
+    for (const NetworkCompiler::AovWrite& write : compiler.AovWrites())
+      if (const int slot = AovSlot(write.name); slot >= 0) aov.writes.push_back({slot, write.reg, {}, write.blend});
+    aov.program = static_cast<int>(scene_.programs.size());
+    scene_.programs.push_back(std::move(program));
+    scene_.aov_shaders.push_back(std::move(aov));
+  }
 }
 
 int MaterialReader::AovSlot(const std::string& name) {

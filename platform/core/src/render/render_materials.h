@@ -33,6 +33,9 @@ class MaterialReader {
   // An "image" node linked into a colour; -1 for any other source. A file that cannot be
   // read renders its missing-texture colour, with one warning per file.
   int TextureOf(const OtNode* shader, const OtNode* source, int component);
+  // The shaders of the options' "aov_shaders", compiled for every point the camera sees; a
+  // shader that writes no AOV is said once and left out.
+  void ReadAovShaders(const OtNode* options);
   // The warnings of this render's shading.
   ShadingContext& context() { return context_; }
   // The shape's first shader node, or null.

@@ -140,7 +140,7 @@ void ReadBackground(OtUniverse* universe, const OtNode* options, MaterialReader&
     if (!light || !OxNodeIs(light, "skydome_light") || OxNodeIsDisabled(light)) continue;
     const float camera = FltParam(light, "camera", 0.0f);
     if (camera <= 0.0f) continue;
-    const Vec3 colour = HasParam(light, "color") ? ToVec3(OxNodeGetRGB(light, "color")) : Vec3{1, 1, 1};
+    const Vec3 colour = LightColour(light, materials.context());
     out.color = colour * (camera * FltParam(light, "intensity", 1.0f) * std::exp2(FltParam(light, "exposure", 0.0f)));
     out.group = raycast::LightGroupIndex(groups, HasParam(light, "aov") ? OxNodeGetStr(light, "aov").str() : "");
     break;
@@ -365,6 +365,7 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
   for (const OtNode* shape : NodesOfType(universe, OX_NODE_SHAPE)) geometry.ReadShape(shape);
   for (const OtNode* light : NodesOfType(universe, OX_NODE_LIGHT)) lights.ReadLight(light);
   ReadBackground(universe, options, materials, job->scene.background, job->scene.light_groups);
+  materials.ReadAovShaders(options);
   if (camera && OxNodeIs(camera, "uv_camera")) geometry.ReadUvTarget(NodeParam(camera, "mesh"), job->scene.camera);
 
   job->bucket_size = HasParam(options, "bucket_size") ? OxNodeGetInt(options, "bucket_size") : 64;

@@ -71,12 +71,14 @@ class NetworkCompiler {
   // The slot of a user-data attribute.
   int UserSlot(const std::string& name);
 
-  // An AOV-writing shader: `reg` holds, at each point, the value the AOV `name` takes there.
+  // An AOV-writing shader: `reg` holds, at each point, the value the AOV `name` takes there;
+  // `blend`: covered by the surface's opacity.
   struct AovWrite {
     std::string name;
     uint16_t reg = 0;
+    bool blend = true;
   };
-  void WriteAov(std::string name, uint16_t reg) { aov_writes_.push_back({std::move(name), reg}); }
+  void WriteAov(std::string name, uint16_t reg, bool blend) { aov_writes_.push_back({std::move(name), reg, blend}); }
   // The network's AOV writes, the inner ones of a chain first.
   const std::vector<AovWrite>& AovWrites() const { return aov_writes_; }
 

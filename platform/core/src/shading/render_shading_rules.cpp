@@ -688,9 +688,9 @@ void StateVectorRule(Compiler& c, const OtNode* n, uint16_t out) {
   }, {}, {variable, 0, 0, 0});
 }
 void StateIntRule(Compiler& c, const OtNode* n, uint16_t out) {
-  const int variable = IndexOf(Str(n, "variable"), {"x", "y", "id", "shape_id"});
+  const int variable = IndexOf(Str(n, "variable"), {"x", "y", "id", "shape_id", "sc"});
   c.Emit(out, [](const Step& s, const Point& p, Value* r) {
-    const int values[] = {p.x, p.y, static_cast<int>(p.id), static_cast<int>(p.id)};
+    const int values[] = {p.x, p.y, static_cast<int>(p.id), static_cast<int>(p.id), p.sc};
     r[s.out] = Value::Scalar(static_cast<float>(values[s.ints[0]]));
   }, {}, {variable, 0, 0, 0});
 }
@@ -983,11 +983,14 @@ void PassClosureRule(Compiler& c, const OtNode* n, ClosureRegisters out) {
 constexpr char kPassthrough[] = "passthrough";
 
 // "aov_write_float", "_int", "_rgb", "_rgba", "_vector": the surface passed through, and its
-// "aov_input" (a value or a linked network) written into the AOV "aov_name" where it is seen.
+// "aov_input" (a value or a linked network) written into the AOV "aov_name" where it is seen,
+// blended by the surface's opacity when "blend_opacity" says so (an entry without it, a whole
+// number's, writes its value whole).
 void AovWriteClosure(Compiler& c, const OtNode* n, ClosureRegisters out) {
   CopyClosure(c, c.ClosureInput(n, kPassthrough), out);
   const std::string name = OxNodeGetStr(n, "aov_name").str();
-  if (!name.empty()) c.WriteAov(name, c.Input(n, "aov_input"));
+  const bool blend = HasParam(n, "blend_opacity") && OxNodeGetBool(n, "blend_opacity");
+  if (!name.empty()) c.WriteAov(name, c.Input(n, "aov_input"), blend);
 }
 constexpr char kFront[] = "front";
 constexpr char kCamera[] = "camera";
