@@ -181,36 +181,45 @@ TEST(LightManagerAnswers, TheAttributesWindowChoosesTheGridsColumns) {
   }
 }
 
-// The columns chosen are kept with the host's preferences: once the host keeps a preferences
-// file (the user opened the preferences once), a later start shows the shadow-density cell
-// without choosing it again.
+// The columns chosen are kept with the host's preferences, which the host writes at every end
+// of a run, whether or not the user opened a preferences page: a later start in the same
+// folders shows the shadow-density cell without choosing it again. A run in folders of its own
+// starts from the default columns, which have no such cell.
 TEST(LightManagerAnswers, TheChosenColumnsOutliveTheRun) {
   const std::string shadowDensity = std::to_string(NameId("point_light", "shadow_density"));
-  const RunFolder folder("light_manager_columns_kept");
-  const fs::path answers = folder.path / "answers.json", saved = folder.path / "after.json";
-  const std::vector<std::string> ownPreferences = {"TMPDIR=" + folder.path.string()};
-  const auto run = [&](const std::string& steps, bool save) {
-    std::ofstream(answers) << "{\"steps\": [" << steps << "]}";
-    std::vector<std::string> args = {"-plugins", TAMRIK_PLUGINS_DIR, "-load", kExamples + "light_groups.json", "-command",
-                                      "1039255", "-answers", answers.string()};
-    if (save) args.insert(args.end(), {"-save", saved.string()});
-    return testsupport::RunHost(args, folder.path.string(), ownPreferences);
-  };
-  const auto opened = run(R"({"preferences": 1036062, "read": 1103})", false);
-  ASSERT_EQ(opened.status, 0) << Joined(opened.lines);
-  const auto chosen = run(R"({"dialog": "Ostrel Light Manager", "menu": 400}, {"dialog": 1040705, "set": 1007, "value": true},
-                             {"dialog": 1040705, "press": 200})",
-                          false);
-  ASSERT_EQ(chosen.status, 0) << Joined(chosen.lines);
-  const auto later = run(R"({"dialog": "Ostrel Light Manager", "set": 1090, "value": 0.25})", true);
-  ASSERT_EQ(later.status, 0) << Joined(later.lines);
-  std::ifstream in(saved);
-  const json after = json::parse(in, nullptr, false);
-  ASSERT_TRUE(after.is_object()) << Joined(later.lines);
-  for (const json& object : after["objects"])
-    if (object["name"] == "Key Light") {
-      EXPECT_EQ(object["parameters"].value(shadowDensity, -1.0), 0.25) << object.dump();
+  for (const bool pageOpened : {true, false}) {
+    const RunFolder folder(pageOpened ? "light_manager_columns_page" : "light_manager_columns_kept");
+    const fs::path answers = folder.path / "answers.json", saved = folder.path / "after.json";
+    const auto run = [&](const std::string& steps, bool save, bool shared) {
+      std::ofstream(answers) << "{\"steps\": [" << steps << "]}";
+      std::vector<std::string> args = {"-plugins", TAMRIK_PLUGINS_DIR, "-load", kExamples + "light_groups.json",
+                                        "-command", "1039255", "-answers", answers.string()};
+      if (save) args.insert(args.end(), {"-save", saved.string()});
+      std::vector<std::string> environment;
+      if (shared) environment.push_back("TMPDIR=" + folder.path.string());
+      return testsupport::RunHost(args, folder.path.string(), environment);
+    };
+    if (pageOpened) {
+      const auto opened = run(R"({"preferences": 1036062, "read": 1103})", false, true);
+      ASSERT_EQ(opened.status, 0) << Joined(opened.lines);
     }
+    const auto chosen = run(R"({"dialog": "Ostrel Light Manager", "menu": 400}, {"dialog": 1040705, "set": 1007, "value": true},
+                               {"dialog": 1040705, "press": 200})",
+                            false, true);
+    ASSERT_EQ(chosen.status, 0) << Joined(chosen.lines);
+    const std::string setDensity = R"({"dialog": "Ostrel Light Manager", "set": 1090, "value": 0.25})";
+    const auto elsewhere = run(setDensity, false, false);
+    EXPECT_NE(elsewhere.status, 0) << "a run in folders of its own has the default columns\n" << Joined(elsewhere.lines);
+    const auto later = run(setDensity, true, true);
+    ASSERT_EQ(later.status, 0) << pageOpened << "\n" << Joined(later.lines);
+    std::ifstream in(saved);
+    const json after = json::parse(in, nullptr, false);
+    ASSERT_TRUE(after.is_object()) << Joined(later.lines);
+    for (const json& object : after["objects"])
+      if (object["name"] == "Key Light") {
+        EXPECT_EQ(object["parameters"].value(shadowDensity, -1.0), 0.25) << pageOpened << " " << object.dump();
+      }
+  }
 }
 
 }  // namespace light_manager_answers_test

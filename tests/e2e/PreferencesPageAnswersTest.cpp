@@ -48,13 +48,13 @@ const char* const kPage = R"("preferences": 1036062)";
 
 TEST(PreferencesPageAnswers, WhatIsSetOnThePageIsKeptAndTakesEffectAtTheNextStart) {
   const RunFolder folder("prefs_kept");
-  // Before: the plug-in's menu sits among the plug-ins (no preference read yet), and a run
-  // that never opens the preferences leaves no preferences file behind.
+  // Before: the plug-in's menu sits among the plug-ins (no preference read yet); a run that
+  // never opens the preferences keeps them all the same, as the host does at every end.
   const auto before = RunWithAnswers(folder.path, "", {"-menus"});
   ASSERT_EQ(before.status, 0) << Joined(before.lines);
   EXPECT_FALSE(MenuAtTopLevel(before.lines)) << Joined(before.lines);
   EXPECT_TRUE(Has(before.lines, "    [Ostrel]")) << Joined(before.lines);
-  EXPECT_FALSE(fs::exists(PreferencesFile(folder.path)));
+  EXPECT_TRUE(fs::exists(PreferencesFile(folder.path)));
 
   // The page, once shown, holds its defaults (the menu switch 1103 on); the user picks the
   // manual texture conversion.

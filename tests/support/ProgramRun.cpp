@@ -4,6 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+
 extern char** environ;
 
 namespace testsupport {
@@ -42,6 +46,44 @@ std::vector<std::string> WithLoopbackProxy(std::vector<std::string> changes) {
   return changes;
 }
 
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The temporary folder this process started with; a test that points TMPDIR elsewhere for a
+// while (ScopedEnvironment) has chosen its runs' folder itself.
+const std::string kStartingTemporaryFolder = Variable("TMPDIR");
+
+// A run's own temporary folder, and so the host's own folder root below it (its preferences,
+// which every run writes as it ends, its libraries and databases): runs of one test program
+// never read what another left there. Made unless the run or the test names a TMPDIR of its
+// own, and removed after the run.
+class OwnTemporaryFolder {
+ public:
+  explicit OwnTemporaryFolder(std::vector<std::string>& changes) {
+    for (const std::string& change : changes)
+      if (VariableName(change) == "TMPDIR") return;
+    if (Variable("TMPDIR") != kStartingTemporaryFolder) return;
+    static std::atomic<unsigned> runs{0};
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error) /
+                                         ("run_" + std::to_string(::getpid()) + "_" + std::to_string(runs++));
+    if (error || !std::filesystem::create_directories(folder, error)) return;
+    folder_ = folder;
+    changes.push_back("TMPDIR=" + folder_.string());
+  }
+  ~OwnTemporaryFolder() {
+    std::error_code error;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, error);
+  }
+  OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
+  OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+};
+
 }  // namespace
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
@@ -62,7 +104,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   for (auto& a : argvText) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  std::vector<std::string> envText = ChangedEnvironment(WithLoopbackProxy(environment));
+  std::vector<std::string> changes = WithLoopbackProxy(environment);
+  const OwnTemporaryFolder temporary(changes);
+  std::vector<std::string> envText = ChangedEnvironment(changes);
   std::vector<char*> envp;
   for (auto& e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);

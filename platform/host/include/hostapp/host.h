@@ -39,10 +39,10 @@ bool InstallShippedLibrary();
 // containers into the world preferences (the pages' registration keeps them); false, with
 // the file on the console, when the file is there but cannot be read (the preferences then
 // start from their defaults). SavePreferences, after the plug-ins end, writes the containers
-// of the registered and the read pages (written beside the file and renamed into place); it
-// writes only when the file was there at the start or the user opened the preferences window
-// this run (a host that never kept preferences creates the file then). False, with the file
-// and why on the console, when it cannot be written.
+// of the registered and the read pages and the plug-ins' own settings (written beside the file
+// and renamed into place), at every end of a run, unless the file was there but could not be
+// read (it is left as it is). False, with the file and why on the console, when it cannot be
+// written.
 bool LoadPreferences();
 bool SavePreferences();
 

@@ -123,7 +123,6 @@ hosttest::PrefsPageWindow* PreferencesWindow::Reach(const AnswerStep& step, std:
     problem = "the preferences have no page " + step.DialogName() + " (pages: " + (pages.empty() ? "none" : pages) + ")";
     return nullptr;
   }
-  NotePreferencesShown();
   std::unique_ptr<hosttest::PrefsPageWindow>& page = pages_[plugin->GetID()];
   if (!page) page = std::make_unique<hosttest::PrefsPageWindow>(plugin->GetID());
   if (!page->IsOpen() || !page->Initialized()) {

@@ -11,10 +11,6 @@
 
 namespace host_gui {
 
-// The user opened the preferences window this run: the host keeps its preferences file from
-// now on (prefs.cpp).
-void NotePreferencesShown();
-
 class PreferencesWindow {
  public:
   // Why the step on a page cannot be taken, or nothing: a value set as the page's

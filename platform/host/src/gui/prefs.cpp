@@ -32,9 +32,8 @@ constexpr Int32 kPreferencesFileVersion = 1;
 // What the host keeps of its preference pages between runs: the pages' containers, in one
 // file of the user's preference folder.
 struct KeptPreferences {
-  std::set<Int32> pages;   // registered this run, or read from the file
-  bool fileRead = false;   // the file was there when the run started
-  bool shown = false;      // the user opened the preferences window
+  std::set<Int32> pages;    // registered this run, or read from the file
+  bool unreadable = false;  // the file was there at the start but could not be read: left as it is
 };
 
 KeptPreferences& Kept() {
@@ -177,12 +176,6 @@ Bool PrefsPageWindow::IsEnabled(Int32 id) {
 
 }  // namespace hosttest
 
-namespace host_gui {
-
-void NotePreferencesShown() { Kept().shown = true; }
-
-}  // namespace host_gui
-
 namespace hostapp {
 
 bool LoadPreferences() {
@@ -194,6 +187,7 @@ bool LoadPreferences() {
   BaseContainer pages;
   if (!file.ReadInt32(&version) || version != kPreferencesFileVersion || !file.ReadContainer(&pages, true)) {
     ApplicationOutput("host: the preferences file \"@\" cannot be read; the preferences start from their defaults", path);
+    Kept().unreadable = true;
     return false;
   }
   const std::lock_guard lock(host_world::PreferencesMutex());
@@ -204,13 +198,14 @@ bool LoadPreferences() {
     world->SetContainer(pages.GetIndexId(i), *page->GetContainer());
     Kept().pages.insert(pages.GetIndexId(i));
   }
-  Kept().fileRead = true;
   return true;
 }
 
 bool SavePreferences() {
+  // Written at every end, as a host keeps its preferences whether or not the user opened them;
+  // a file that could not be read is not written over.
   KeptPreferences& kept = Kept();
-  if (!kept.fileRead && !kept.shown) return true;
+  if (kept.unreadable) return true;
   BaseContainer pages;
   {
     const std::lock_guard lock(host_world::PreferencesMutex());
