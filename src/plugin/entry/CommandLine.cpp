@@ -66,18 +66,13 @@ bool ParseLogLevel(const std::string& text, Int32& level) {
   return true;
 }
 
-bool RunCommandLineJob(const CommandLineJob& job) {
+void RunCommandLineJob(const CommandLineJob& job) {
   switch (job.kind) {
-    case CommandLineJob::Kind::SceneExport:
-      return RunSceneExportFromOptions(job.options.c_str());
-    case CommandLineJob::Kind::TextureBake:
-      return RunTextureBakeFromOptions(job.options.c_str());
-    case CommandLineJob::Kind::MaterialExport:
-      return RunMaterialExportFromOptions(job.options.c_str());
-    case CommandLineJob::Kind::None:
-      return false;
+    case CommandLineJob::Kind::SceneExport: RunSceneExportFromOptions(job.options.c_str()); break;
+    case CommandLineJob::Kind::TextureBake: RunTextureBakeFromOptions(job.options.c_str()); break;
+    case CommandLineJob::Kind::MaterialExport: RunMaterialExportFromOptions(job.options.c_str()); break;
+    case CommandLineJob::Kind::None: break;
   }
-  return false;
 }
 
 }  // namespace
@@ -136,7 +131,12 @@ bool HandleCommandLineMessage(C4DPL_CommandLineArgs* args) {
   CommandLineOptionMap map;
   ParseCommandLineArgs(*args, map);
   const CommandLineJob job = ChooseCommandLineJob(map);
-  if (job.kind != CommandLineJob::Kind::None) return RunCommandLineJob(job);
+  if (job.kind != CommandLineJob::Kind::None) {
+    // The answer says that the command line asked for a job and it was started; how the job
+    // went, it reports on the console itself.
+    RunCommandLineJob(job);
+    return true;
+  }
   BlankRendererOptions(*args);
   return false;
 }

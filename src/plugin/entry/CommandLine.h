@@ -36,8 +36,8 @@ CommandLineJob ChooseCommandLineJob(const CommandLineOptionMap& map);
 void BlankRendererOptions(C4DPL_CommandLineArgs& args);
 
 // The command-line message. When the options ask for a job, the arguments stay as they are
-// and the job is handed on: a scene export, material export or texture bake job runs (the
-// answer: the scene was loaded and the job ran).
+// and the job is handed on: a scene export, material export or texture bake job runs and the
+// answer is true, whether or not the job could do its work (it says so on the console).
 // Without a job the renderer options are blanked and the answer is false. A null record
 // changes nothing.
 bool HandleCommandLineMessage(C4DPL_CommandLineArgs* args);

@@ -256,6 +256,7 @@ bool EndActivity() {
 
 bool ShutDownThreads() {
   if (!PluginInitialized) return true;
+  // An interactive renderer that was never made has nothing to stop: none is made for it.
   if (IPRenderer* ipr = IPRenderer::PeekInstance()) ipr->Stop(false);
   if (OstrelIprWindow* window = OstrelIprWindow::PeekInstance()) window->Shutdown(true);
   OtParamValueMap* values = OxParamValueMap();

@@ -146,7 +146,8 @@ TEST(CommandLineMessage, AJobKeepsTheArgumentsAndIsReportedWhenItCannotRun) {
   for (const auto& c : cases) {
     hosttest::ClearConsole();
     ArgRecord args(c.args);
-    EXPECT_FALSE(HandleCommandLineMessage(&args.record)) << c.args[1];
+    // The job was started: the message answers true, the job names what stopped it.
+    EXPECT_TRUE(HandleCommandLineMessage(&args.record)) << c.args[1];
     EXPECT_EQ(hosttest::ConsoleLines(), std::vector<std::string>{c.line});
     for (std::size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(args.Arg(i), c.args[i]) << c.args[1] << " " << i;
   }

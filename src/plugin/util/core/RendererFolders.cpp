@@ -103,6 +103,8 @@ bool ResizeImageFileInto(const Filename& file, int32_t width, int32_t height, Ba
   if (code != 0) {
     LogError("Failed to run oiiotool (exit code: %d): %s\n%s", code, CommandLineToText(command).c_str(),
              captured.c_str());
+    // The temporary name was created as an empty file: remove it, or every failed run
+    // leaves one behind in the temporary folder.
     std::remove(output.c_str());
     return false;
   }

@@ -35,6 +35,7 @@ const GpuDeviceList& GpuDeviceList::Get() {
 void GpuDeviceList::Enumerate() {
   const unsigned count = OxDeviceGetCount(OX_DEVICE_TYPE_GPU);
   OtArray* ids = OxDeviceGetIds(OX_DEVICE_TYPE_GPU);
+  // Never read past the id array, whatever count the core reports beside it.
   const unsigned available = ids ? std::min(count, OxArrayGetNumElements(ids)) : 0;
   for (unsigned i = 0; i < available; ++i) {
     Device device;

@@ -104,6 +104,8 @@ struct SpawnActions {
 
 }  // namespace
 
+// The program is started with its arguments as they are, not through a shell: a file name
+// holding a quote, '$' or '`' would otherwise run commands of its own.
 int RunCommandCapture(const CommandLine& command, std::string& output) {
   if (command.empty() || command.front().empty()) return 0;
   if (CommandLength(command) > kMaxCommandLength) return -1;
