@@ -21,7 +21,8 @@ void C4DOxDrivers::FillChoiceList(BaseContainer* target) {
   BaseContainer sorted(-1);
   AbstractOxNodeEntries::FillChoiceList(&sorted);
   // The display driver heads the choice, apart from the file drivers, with its display
-  // name also when its metadata hides it from the sorted list.
+  // name also when its metadata hides it from the sorted list: its text from that list would
+  // then be empty and the first entry of the choice blank.
   const NodeEntryInfo* display = Find(kDisplayDriverEntryId);
   target->SetString(kDisplayDriverEntryId, display ? String(display->GetDisplayName()) : String());
   target->InsData(0, GeData(String()));

@@ -21,6 +21,14 @@ constexpr Int32 kGroupName = 100;
 constexpr Int32 kGroupMute = 101;
 constexpr Int32 kGroupSolo = 102;
 
+// A group name as lights carry it, made safe for node names and kept to its first 255
+// bytes, as the document stores its light groups.
+std::string GroupName(const std::string& carried) {
+  char name[256];
+  SanitizeNodeName(carried.c_str(), name, sizeof name);
+  return name;
+}
+
 // A skydome-like light with its "aov_indirect" switch on always lights the default group.
 bool LightsDefaultGroupOnly(BaseObject* light, const BaseContainer* groupContainer) {
   if (!groupContainer) return false;
@@ -100,7 +108,7 @@ void LightGroupTable::Collect(BaseDocument* doc) {
   CollectLightObjects(doc, lights);
   for (BaseObject* light : lights) {
     const std::string carried = GetLightGroupOfLight(light);
-    std::string name = carried.empty() ? std::string() : SanitizeNodeName(carried);
+    std::string name = carried.empty() ? std::string() : GroupName(carried);
     if (name.empty()) name = kDefaultGroup;
     LightGroupName* group = FindByName(name);
     if (!group) {
@@ -199,7 +207,7 @@ LightGroupName* AssignLightOwnGroup(LightGroupTable& table, BaseDocument* doc, B
   if (!light) return nullptr;
   const std::string lightName = StringToStdString(light->GetName());
   if (lightName.empty()) return nullptr;
-  const std::string groupName = SanitizeNodeName(lightName);
+  const std::string groupName = GroupName(lightName);
   if (doc) doc->AddUndo(UNDOTYPE_CHANGE, light);
 
   BaseContainer* container = GetLightGroupContainer(light);

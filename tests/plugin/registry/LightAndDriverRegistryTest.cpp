@@ -182,6 +182,17 @@ TEST_F(LightGroupTest, LightsCollectIntoSanitisedGroupsThatAreStored) {
   EXPECT_EQ(reread.FindById(ParamIdHash("my_key"))->name, "my_key");
 }
 
+TEST_F(LightGroupTest, AGroupNameLongerThan255BytesIsCut) {
+  const std::string longName(300, 'k');
+  AddLight(Olight, "Key", longName.c_str());
+  BaseObject* unnamed = AddLight(kOstrelLightObjectId, std::string(300, 'r').c_str(), nullptr);
+  LightGroupTable table(doc);
+  EXPECT_EQ(Names(table), (std::vector<std::string>{"default", std::string(255, 'k')}));
+  LightGroupName* own = AssignLightOwnGroup(table, doc, unnamed);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->name, std::string(255, 'r'));
+}
+
 TEST_F(LightGroupTest, CollectingOffTheMainThreadWritesNothing) {
   AddLight(Olight, "Key", "key");
   std::thread worker([&] {
