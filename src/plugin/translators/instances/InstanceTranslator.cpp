@@ -693,6 +693,27 @@ void InstanceTranslator::BuildMaterialAssignment(MaterialAssignment& record, boo
   AssignFromInstance(record, names, report, instanced);
 }
 
+// The materials where BuildMaterialAssignment looks for them, in its order: the instanced
+// object up to the final referenced object, the chain of instances, then the instance
+// itself and its parents. Collected from the instance alone, they would never match the
+// referenced object's that shade it, and the instance would count as changed on every pass.
+void InstanceTranslator::CollectAssignedMaterials(std::vector<BaseList2D*>& unrestricted,
+                                                  std::vector<BaseList2D*>& restricted,
+                                                  std::vector<BaseList2D*>* displacement, BaseObject* lastObject) {
+  const auto found = [&] { return !unrestricted.empty() || !restricted.empty(); };
+  BaseObject* final = GetFinalReferencedObject(false);
+  for (BaseObject* o = GetInstancedObject(); o; o = GetParentObject(o)) {
+    CollectObjectMaterials(o, unrestricted, restricted, displacement);
+    if (o == lastObject && found()) return;
+    if (o == final) break;
+  }
+  for (BaseObject* chained : ChainObjects()) {
+    CollectObjectMaterials(chained, unrestricted, restricted, displacement);
+    if (chained == lastObject && found()) return;
+  }
+  AbstractGeometryTranslator::CollectAssignedMaterials(unrestricted, restricted, displacement, lastObject);
+}
+
 void InstanceTranslator::CollectInheritedShaderTags(std::vector<BaseTag*>& tags) {
   AbstractGeometryTranslator::CollectInheritedShaderTags(tags);
   BaseObject* instanced = GetInstancedObject();

@@ -66,6 +66,8 @@ public:
 
   // ---- Shading: the materials nearest to the instanced geometry win. ----
   void BuildMaterialAssignment(MaterialAssignment& record, bool firstBuild, bool report) override;
+  void CollectAssignedMaterials(std::vector<BaseList2D*>& unrestricted, std::vector<BaseList2D*>& restricted,
+                                std::vector<BaseList2D*>* displacement, BaseObject* lastObject) override;
   void CollectInheritedShaderTags(std::vector<BaseTag*>& tags) override;
   void SetShader() override;
   void ExportShading() override;

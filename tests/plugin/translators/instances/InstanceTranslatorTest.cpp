@@ -415,6 +415,31 @@ TEST_F(InstanceTest, TheMaterialNearestToTheGeometryWins) {
   EXPECT_EQ(record.unrestrictedMaterials[0], referenced);
 }
 
+// An instance shaded by its referenced object's material is clean after its export: its
+// dirty test collects the materials where its shading found them, and a swapped material of
+// the referenced object marks it.
+TEST_F(InstanceTest, AnInstanceShadedThroughItsReferenceStaysCleanUntilTheMaterialChanges) {
+  context.SetRenderKind(RenderContext::kIpr);
+  PolygonObject* mesh = Quad("Mesh");
+  BaseMaterial* red = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(red);
+  auto* tag = static_cast<TextureTag*>(mesh->MakeTag(Ttexture));
+  tag->SetMaterial(red);
+  BaseObject* instance = Instance("Inst", mesh);
+  ExportDocument();
+  InstanceTranslator* t = InstanceOf(instance);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetMaterialAssignment().sourceObject, mesh);
+  EXPECT_FALSE(t->ProbeDirty()) << t->GetDirtyFlags();
+
+  BaseMaterial* blue = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(blue);
+  tag->SetMaterial(blue);
+  t->InvalidateDirtyState();
+  EXPECT_TRUE(t->IsDirty());
+  EXPECT_NE(t->GetDirtyFlags() & kGeometryDirtyMainShading, 0);
+}
+
 TEST_F(InstanceTest, AMultiInstanceWritesOneInstancer) {
   PolygonObject* mesh = Quad("Mesh");
   BaseObject* instance = Instance("Multi", mesh);
