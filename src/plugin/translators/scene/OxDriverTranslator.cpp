@@ -200,6 +200,9 @@ std::string OxDriverTranslator::OutputPath(BaseObject* driver, const DriverOutpu
   if (!context) return path;
   PathResolveOptions options = PathResolveOptions::OutputFile();
   options.insertFramePattern = false;
+  // A scene exported with relative paths keeps its outputs' file names relative, as the
+  // driver's own.
+  options.search = context->IsPathSearch();
   options.aov = postfix;
   return context->GetPathResolver().ResolveOutputPath(path, options);
 }

@@ -15,6 +15,7 @@
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/translators/scene/OstrelImagerTranslator.h"
 #include "plugin/translators/scene/OxDriverTranslator.h"
+#include "plugin/util/values/FileNames.h"
 #include "c4d_videopost.h"
 
 namespace ox_driver_translator_test {  // this file's helpers and tests, apart from its neighbours'
@@ -169,6 +170,30 @@ TEST_F(OxDriverTranslatorTest, ClonesGetTheirOwnFileNames) {
   EXPECT_NE(OxNodeLookUpByName(universe, "/EXR_diffuse"), nullptr);
   EXPECT_EQ(OxNodeLookUpByName(universe, "/EXR_spec"), nullptr);
   EXPECT_EQ(RendererMessageCount("Failed to create driver"), 0);
+}
+
+// The job's path switch decides whether a clone's relative file name is made absolute: a
+// scene exported with relative paths keeps it relative, as the driver node's own.
+TEST_F(OxDriverTranslatorTest, ClonesFollowTheJobsRelativePaths) {
+  doc->SetDocumentPath(Filename(String(::testing::TempDir().c_str())));
+  BaseObject* driver = AddDriver("EXR", "driver_exr");
+  SetSavePath(driver, "driver_exr", "shot_$AOV");
+  auto* translator = new WithFilenameUtil(driver, &context);
+  graph.AddTranslator(translator);
+  translator->AddOutput({"/EXR_diffuse", "diffuse", "diffuse", ""});
+  translator->EnsureNode();
+  for (const bool search : {true, false}) {
+    context.SetPathSearch(search);
+    translator->Export(0);
+    OtNode* clone = OxNodeLookUpByName(universe, "/EXR_diffuse");
+    ASSERT_NE(clone, nullptr);
+    const std::string name = Str(clone, "filename");
+    EXPECT_EQ(IsAbsolutePath(name), search) << name;
+    EXPECT_NE(name.find("shot_diffuse"), std::string::npos) << name;
+    translator->ClearOutputs();
+    translator->AddOutput({"/EXR_diffuse", "diffuse", "diffuse", ""});
+  }
+  context.SetPathSearch(true);
 }
 
 // Imager chains: the render settings' imagers that apply to a driver, in order.
