@@ -373,7 +373,6 @@ BaseObject* RenderContext::GetRenderCamera() {
     if (cache && cache->IsInstanceOf(Ocamera)) candidate = cache;
   }
   if (candidate && candidate->IsInstanceOf(Ocamera)) return candidate;
-  if (!candidate && !doc) return nullptr;
   return GetDefaultCamera(candidate);
 }
 
@@ -469,15 +468,4 @@ void RenderContext::EndColorTransforms() { _colorManager.EndTransforms(); }
 DisplayDriverData* RenderContext::GetSharedDisplayData() {
   static DisplayDriverData shared;
   return &shared;
-}
-
-bool RenderContext::IsStereoRender() {
-  // Final frames (test renders included) reach the renderer once per eye from the host, so
-  // only the interactive render and the scene export render both eyes themselves.
-  if (_renderKind != kIpr && _renderKind != kSceneExport) return false;
-  const BaseContainer* data = GetRenderData();
-  if (!data || !data->GetBool(RDATA_STEREO)) return false;
-  BaseObject* camera = GetRenderCamera();
-  if (!camera || !camera->IsInstanceOf(Ocamera)) return false;
-  return camera->GetDataInstance()->GetInt32(CAMERAOBJECT_STEREO_MODE, CAMERA_STEREO_MONO) != CAMERA_STEREO_MONO;
 }

@@ -148,9 +148,10 @@ public:
   // Texture mode 2: .tx files are made on demand; never for material previews or when the
   // job's .tx checks are off.
   bool IsAutoTxMode() const;
-  // An interactive render or a scene export with the render settings' stereo switch on
-  // through a host camera with stereo views: both eyes in one job.
-  bool IsStereoRender();
+  // An interactive render or a scene export whose camera (the camera translator's element)
+  // renders stereoscopically: both eyes in one job. Defined with the translation graph
+  // (translators/framework/RenderContextTranslators.cpp).
+  bool IsCameraVisibleInIpr() const;
   void SetStereoEye(Int32 eye) { _stereoEye = eye; }
   Int32 GetStereoEye() const { return _stereoEye; }
   // The folders of the render settings' texture search path (relative entries under the

@@ -441,7 +441,7 @@ void IPRenderer::PreparePass() {
   if (IPRImageArea* area = GetImageArea()) {
     area->ClearBuckets();
     area->unitScale = _context ? _context->GetUnitScale() : 1.0;
-    area->SetStereo(_context && _context->IsStereoRender());
+    area->SetStereo(_context && _context->IsCameraVisibleInIpr());
   }
 
   if (_isolation.on) {

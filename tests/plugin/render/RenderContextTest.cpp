@@ -4,6 +4,7 @@
 
 #include "../../support/CoreFixture.h"
 #include "../../support/DocFixture.h"
+#include "../../support/TranslatorFixture.h"
 #include "c4d_render.h"
 #include "c4d_renderdata.h"
 #include "c4d_thread.h"
@@ -173,14 +174,19 @@ TEST_F(RenderContextTest, KindPredicatesAndExportFlag) {
 }
 
 // Both eyes in one job only for the interactive render and the scene export: the host
-// hands final and test renders to the renderer once per eye.
+// hands final and test renders to the renderer once per eye. The camera is the one the
+// job's camera translator renders.
 TEST_F(RenderContextTest, StereoRendersAreTheInteractiveRenderAndTheSceneExport) {
   ctx.SetDocument(doc);
   BaseObject* camera = BaseObject::Alloc(Ocamera);
   doc->InsertObject(camera, nullptr, nullptr);
   static_cast<CameraObject*>(camera)->SetStereoMode(CAMERA_STEREO_PARALLEL);
-  ctx.SetCameraLink(camera);
   RenderSettings()->SetBool(RDATA_STEREO, true);
+  ctx.SetRenderKind(RenderContext::kIpr);
+  ctx.SetCameraLink(camera);
+  EXPECT_FALSE(ctx.IsCameraVisibleInIpr()) << "no camera translator yet";
+  translator_fixture::TestTranslator cameraTranslator(camera, &ctx, "persp_camera");
+  ctx.SetCameraTranslator(&cameraTranslator);
   struct Case {
     Int32 kind;
     bool stereo;
@@ -188,11 +194,12 @@ TEST_F(RenderContextTest, StereoRendersAreTheInteractiveRenderAndTheSceneExport)
   for (const Case c : {Case{RenderContext::kIpr, true}, Case{RenderContext::kSceneExport, true},
                        Case{RenderContext::kPictureViewer, false}, Case{RenderContext::kTestRender, false}}) {
     ctx.SetRenderKind(c.kind);
-    EXPECT_EQ(ctx.IsStereoRender(), c.stereo) << c.kind;
+    EXPECT_EQ(ctx.IsCameraVisibleInIpr(), c.stereo) << c.kind;
   }
   ctx.SetRenderKind(RenderContext::kSceneExport);
   RenderSettings()->SetBool(RDATA_STEREO, false);
-  EXPECT_FALSE(ctx.IsStereoRender());
+  EXPECT_FALSE(ctx.IsCameraVisibleInIpr());
+  ctx.SetCameraTranslator(nullptr);
 }
 
 class RenderContextCoreTest : public CoreTest {};

@@ -7,6 +7,7 @@
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/PendingChanges.h"
 #include "plugin/translators/framework/TranslationGraph.h"
+#include "plugin/util/files/PluginFolders.h"
 
 AbstractTranslator* RenderContext::FindTranslator(const BaseList2D* element) const {
   return _translationGraph ? _translationGraph->FindByElement(element) : nullptr;
@@ -14,6 +15,15 @@ AbstractTranslator* RenderContext::FindTranslator(const BaseList2D* element) con
 
 AbstractTranslator* RenderContext::FindGeometryTranslator(const OtNode* node) const {
   return _translationGraph ? _translationGraph->FindByNode(node) : nullptr;
+}
+
+bool RenderContext::IsCameraVisibleInIpr() const {
+  // Final and test renders reach the renderer once per eye from the host: only the
+  // interactive render and the scene export render both eyes themselves.
+  if (_renderKind != kIpr && _renderKind != kSceneExport) return false;
+  BaseList2D* camera = _cameraTranslator ? _cameraTranslator->GetElement() : nullptr;
+  if (!camera || !camera->IsInstanceOf(Obase)) return false;
+  return IsStereoCamera(GetDocument(), static_cast<BaseObject*>(camera));
 }
 
 void RenderContext::UpdateDirtyTranslators() {

@@ -413,7 +413,7 @@ void OptionsTranslator::ExportSearchPath(Int32 id, const char* parameter, bool i
 
 bool OptionsTranslator::IsStereo() const {
   RenderContext* context = GetRenderContext();
-  return context && (context->IsStereo() || context->IsStereoRender());
+  return context && (context->IsStereo() || context->IsCameraVisibleInIpr());
 }
 
 void OptionsTranslator::ExportBucketSize(OtNode* node) {
