@@ -29,8 +29,11 @@ const Int32 kTagSubdivTypeId = static_cast<Int32>(HashName("polymesh.subdiv_type
 const Int32 kTagVertexMapExportId = static_cast<Int32>(HashName("polymesh.vertexmap_export"));
 const Int32 kTagVertexMapsId = static_cast<Int32>(HashName("polymesh.vertexmaps"));
 
+// The surface's enabled switch, as the host answers for it (not a container value).
 bool IsEnabledSurface(BaseObject* surface) {
-  return surface && surface->GetDataInstance()->GetBool(ID_BASEOBJECT_GENERATOR_FLAG, false);
+  static const DescID kEnabled(ID_BASEOBJECT_GENERATOR_FLAG);
+  GeData enabled;
+  return surface && surface->GetParameter(kEnabled, enabled) && enabled.GetBool();
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ bool LODTranslator::ShouldExportChild(BaseList2D* child) {
   BaseObject* object = GetGeometryObject();
   if (!object) return true;
   if (!RendersFirstLevel()) return ObjectGeneratorTranslator::ShouldExportChild(child);
-  if (!object->GetDataInstance()->GetBool(ID_BASEOBJECT_GENERATOR_FLAG, true)) return true;
+  if (!IsGeneratorSwitchOn(object)) return true;
   return child && child->IsInstanceOf(Obase) && levelObjects.count(static_cast<BaseObject*>(child)) != 0;
 }
 

@@ -23,6 +23,12 @@ constexpr size_t kMaxChildNameBytes = 1023;
 
 }  // namespace
 
+bool ObjectGeneratorTranslator::IsGeneratorSwitchOn(BaseObject* object) {
+  static const DescID kSwitch(ID_BASEOBJECT_GENERATOR_FLAG);
+  GeData value;
+  return !object->GetParameter(kSwitch, value) || value.GetBool();
+}
+
 ObjectGeneratorTranslator::ObjectGeneratorTranslator(BaseList2D* element, RenderContext* context)
     : AbstractGeometryTranslator("ObjectGeneratorTranslator", element, context) {}
 
@@ -181,7 +187,7 @@ bool ObjectGeneratorTranslator::ShouldExportChild(BaseList2D* child) {
   BaseObject* object = GetGeometryObject();
   if (!object) return true;
   if (!(object->GetInfo() & OBJECT_INPUT)) return !IsRenderedAsPoints();
-  if (!object->GetDataInstance()->GetBool(ID_BASEOBJECT_GENERATOR_FLAG, true)) return true;
+  if (!IsGeneratorSwitchOn(object)) return true;
   if (!child || !child->IsInstanceOf(Obase)) return true;
   auto* childObject = static_cast<BaseObject*>(child);
   if (object->GetType() == kConnectorId && childObject->GetType() == Ocloner && !object->GetCache()) return true;

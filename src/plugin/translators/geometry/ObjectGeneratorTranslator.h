@@ -66,6 +66,8 @@ protected:
   // The top of the chain of cache parents above the object (the object itself outside any
   // cache).
   static BaseObject* TopCacheParent(BaseObject* object);
+  // The object's generator switch (906) as the host answers for it; on when it has none.
+  static bool IsGeneratorSwitchOn(BaseObject* object);
 
   BaseObject* cacheSnapshot = nullptr;
   std::vector<BaseObject*> cacheObjects;
