@@ -40,7 +40,8 @@ IPRenderer* ActiveIpr() {
 // watched on its own, or its edits would never reach the render.
 bool IsLinked(const AbstractTranslator* translator) { return translator->GetPropagatingLinkerCount() != 0; }
 
-// Stored settings are single precision; a NaN stored and still there is no change.
+// Stored settings are single precision. A NaN recorded and still there is no change: were
+// it one, every evaluation pass would restart the interactive render without end.
 bool SameFloat(float recorded, Float now) {
   const float current = static_cast<float>(now);
   return recorded == current || (std::isnan(recorded) && std::isnan(current));

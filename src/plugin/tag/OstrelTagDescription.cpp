@@ -275,6 +275,8 @@ void OstrelTag::UpdateFNumber(BaseTag* tag) {
   BaseContainer* bc = tag->GetDataInstance();
   const Int32 sizeId = ApertureSizeId(bc);
   const Float size = sizeId ? bc->GetFloat(sizeId, 0.0) : 1.5;
+  // A size that is not positive would make the f-number infinite (a division by zero) and
+  // store it over the user's.
   if (!(size > 0.0)) return;
   const Float fNumber = FNumberFromApertureRadius(tag->GetDocument(), FocalLength(tag), size);
   if (!std::isfinite(fNumber) || !(fNumber > 0.0)) return;
@@ -361,7 +363,9 @@ void OstrelTag::MarkMaterials(BaseTag* tag, void* data) {
   const BaseContainer* bc = tag->GetDataInstance();
   BaseDocument* doc = tag->GetDocument();
   const char* entry = GetEntryName(tag);
-  // Looked up without creating: an entry that is not a light or camera marks nothing.
+  // Looked up without creating: an entry that is not a light or camera marks nothing, and
+  // creating would enter the tag's mesh or particle entry into the lights' and cameras'
+  // registries, where every later walk of them would meet it.
   if (C4DOxLights::GetInstance(true)->FindByName(entry, false)) {
     if (const auto* filters = static_cast<const InExcludeData*>(
             bc->GetCustomDataType(LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))

@@ -124,7 +124,9 @@ void ColorManagerTranslator::StoreDirtySnapshot() {
 
 void ColorManagerTranslator::ComputeDirtyFlags() {
   AbstractTranslator::ComputeDirtyFlags();
-  // Only a change of the settings is looked at more closely.
+  // Only a change of the settings is looked at more closely, the data bit among them: an edit
+  // of any other render setting sets it alone, and kept it would mark the colour manager
+  // changed, which restarts the interactive render after every edit of the render settings.
   if (!(GetDirtyFlags() & (kDirtyData | kDirtyMatrix))) return;
   Int32 flags = 0;
   const Int32 kind = ReadKind(EntryIds::kColorManagerDefault);
