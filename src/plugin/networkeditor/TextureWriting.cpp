@@ -1,6 +1,7 @@
 #include "plugin/networkeditor/TextureWriting.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -76,28 +77,14 @@ private:
   OstrelInfoDialog _dialog;
 };
 
-// The image nodes that feed the material's surface root, the connected one included.
+// The image nodes that feed the material's surface root, the connected one included, depth
+// first from the root: the order decides which textures a tile or frame set starts again from.
 std::vector<std::unique_ptr<OstrelShaderNode>> UpstreamImageNodes(BaseMaterial* material) {
+  std::vector<OstrelShaderNode*> found;
+  OstrelShaderNetwork::GetAllShadersByType(material, kOstrelShaderNodeId, EntryIds::kImage, OSTREL_ROOT_PORT_SHADER,
+                                           found);
   std::vector<std::unique_ptr<OstrelShaderNode>> images;
-  GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(material);
-  if (!master) {
-    std::vector<OstrelShaderNode*> found;
-    OstrelShaderNetwork::GetAllShadersByType(material, kOstrelShaderNodeId, EntryIds::kImage, OSTREL_ROOT_PORT_SHADER,
-                                             found);
-    for (OstrelShaderNode* node : found) images.emplace_back(node);
-    return images;
-  }
-  GvNode* start = OstrelShaderNetwork::GetGvRootInputNode(master, OSTREL_ROOT_PORT_SHADER);
-  if (!start) return images;
-  std::set<GvNode*> upstream;
-  OstrelShaderNetwork::CollectGvUpstream(upstream, start);
-  upstream.insert(start);
-  std::vector<GvNode*> ordered;
-  OstrelShaderNetwork::CollectGvNodes(master, ordered);
-  for (GvNode* node : ordered)
-    if (upstream.count(node) && node->GetOperatorID() == kOstrelShaderNodeId &&
-        OstrelShaderNetwork::GetGvNodeTypeId(node) == EntryIds::kImage)
-      images.push_back(std::make_unique<OstrelGvShaderNode>(node));
+  for (OstrelShaderNode* node : found) images.emplace_back(node);
   return images;
 }
 
@@ -160,8 +147,9 @@ GvNode* CounterpartIn(GvNodeMaster* copy, GvNodeMaster* original, GvNode* node) 
 }
 
 // The copy's counterpart of the first node selected in the original: in a shader-network
-// material the node at the same place, in a node material the node at the same path (the
-// copy's graph carries no selection of its own). Null when nothing is selected.
+// material the node at the same place, in a node material the node at the same path. The
+// copy's node graph carries no selection of its own, so asking the copy would refuse every
+// node material with "No shader is selected". Null when nothing is selected.
 std::unique_ptr<OstrelShaderNode> ChosenShaderOfCopy(BaseMaterial* original, BaseMaterial* copy) {
   if (GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(original)) {
     GvNode* chosen = CounterpartIn(OstrelShaderNetwork::GetNodeMaster(copy), master,
@@ -236,7 +224,15 @@ std::vector<Int32> CollectSequenceFrames(BaseMaterial* material) {
     for (const std::string& file : files) {
       size_t end = position;
       while (end < file.size() && file[end] >= '0' && file[end] <= '9') ++end;
-      if (end > position) frames.insert(static_cast<Int32>(std::stol(file.substr(position, end - position))));
+      if (end == position) continue;
+      // A frame number past 32 bits names no frame: it is left out, not wrapped into another.
+      Int32 frame = 0;
+      const auto [last, error] = std::from_chars(file.data() + position, file.data() + end, frame);
+      if (error != std::errc() || last != file.data() + end) {
+        LogError("Frame number of %s is out of range; the file is left out of the texture's frames", file.c_str());
+        continue;
+      }
+      frames.insert(frame);
     }
     Intersect(running, frames);
   }
@@ -344,7 +340,8 @@ using RenderTo = std::function<bool(const std::string& output)>;
 void LogWritten(const std::string& output) { LogInfo("Texture written to %s", output.c_str()); }
 
 // One file per UDIM or TILE value upstream of the shader, its images switched to that tile;
-// false, with the warning shown, when there is none or a render fails.
+// false, with the warning shown, when there is none or a render fails: a run that wrote no
+// file is no success.
 bool WriteTileTextures(const TextureScene& scene, const std::string& path, Bool udim, Progress& progress,
                        const RenderTo& render) {
   std::vector<TileTexture> textures;
@@ -380,7 +377,8 @@ bool WriteTileTextures(const TextureScene& scene, const std::string& path, Bool 
 }
 
 // One file per frame of the image sequences upstream of the shader, rendered at that frame;
-// false, with the warning shown, when there is none or a render fails.
+// false, with the warning shown, when there is none or a render fails: a run that wrote no
+// file is no success.
 bool WriteFrameTextures(BaseMaterial* material, const TextureScene& scene, const std::string& path,
                         Progress& progress, const RenderTo& render) {
   BaseDocument* doc = scene.doc.get();

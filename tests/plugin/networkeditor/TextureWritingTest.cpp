@@ -140,6 +140,31 @@ TEST_F(TextureWriting, ATextureAfterAnEmptiedTileSetStartsItAgain) {
   EXPECT_EQ(textures.size(), 3u);
 }
 
+TEST_F(TextureWriting, TexturesCountInTheOrderTheyFeedTheShaderNotTheOrderTheyWereMade) {
+  WriteImage(folder.Path("e.1001.png"), 4);
+  WriteImage(folder.Path("f.1002.png"), 4);
+  WriteImage(folder.Path("g.1003.png"), 4);
+  // g is made first but met last from the root: e and f share no tile, so g starts the set again.
+  GvNode* g = Image("g", folder.Path("g.<udim>.png"));
+  GvNode* first = AddNode("multiply", "first");
+  GvNode* top = AddNode("multiply", "top");
+  Connect(Image("e", folder.Path("e.<udim>.png")), first, ShaderParamTable::EntryId("multiply", "input1"));
+  Connect(Image("f", folder.Path("f.<udim>.png")), first, ShaderParamTable::EntryId("multiply", "input2"));
+  Connect(first, top, ShaderParamTable::EntryId("multiply", "input1"));
+  Connect(g, top, ShaderParamTable::EntryId("multiply", "input2"));
+  ConnectRoot(top);
+  std::vector<TileTexture> textures;
+  EXPECT_EQ(CollectTileValues(material, textures, true), (std::set<std::string>{"1003"}));
+  ASSERT_EQ(textures.size(), 3u);
+  EXPECT_EQ(textures.front().pattern, folder.Path("e.<udim>.png"));
+}
+
+TEST_F(TextureWriting, ASequenceFileWhoseNumberPassesAnyFrameIsLeftOut) {
+  for (const char* frame : {"00", "01", "99999999999"}) WriteImage(folder.Path(std::string("seq_") + frame + ".png"), 4);
+  ConnectRoot(Image("seq", folder.Path("seq_##.png")));
+  EXPECT_EQ(CollectSequenceFrames(material), (std::vector<Int32>{0, 1}));
+}
+
 TEST_F(TextureWriting, SequenceFramesWriteOneImageEachUnderTheirOwnNames) {
   for (const char* frame : {"00", "01", "02"}) WriteImage(folder.Path(std::string("seq_") + frame + ".png"), 4);
   GvNode* image = Image("seq", folder.Path("seq_##.png"));
