@@ -117,8 +117,8 @@ void OstrelShaderNetworkEditor::CreateReference() {
   }
 
   if (edited) doc->AddUndo(UNDOTYPE_CHANGE, edited);
-  Int32 x = 0, y = 0, right = 0, bottom = 0;
-  GetGraphNodeBounds(top, x, y, right, bottom);
+  Int32 x = 0, y = 0;
+  GetGraphNodePosition(top, x, y);
   // Made with the material to reference, the node enters itself in the material's list of
   // reference nodes (300, 301 + i).
   GvNode* reference = OstrelShaderNetwork::CreateGvShaderNode(master, kReferenceGvOperatorId, EntryIds::kReference,
@@ -237,6 +237,8 @@ void KeepOnlyBranch(BaseMaterial* copy, const std::vector<maxon::GraphNode>& sel
 
 }  // namespace
 
+// The node editor's selection is read and moved as the shader network editor moves its own:
+// a command that answered every selection with the request to select shaders would never act.
 void CreateNodeMaterialReference(BaseMaterial* material) {
   if (!material) return;
   const OstrelMaterialGraph network = OstrelShaderNetwork::ReadMaterialGraph(material);
