@@ -54,12 +54,13 @@ Int32 NodeTreeViewFunctions::GetHeaderColumnWidth(void*, void*, Int32 column, Ge
   return column == 0 ? 150 : column == 1 ? 10 : 0;
 }
 
-void NodeTreeViewFunctions::DrawCell(void*, void*, void* obj, Int32 column, DrawInfo* info, const GeData&) {
+void NodeTreeViewFunctions::DrawCell(void*, void*, void* obj, Int32 column, DrawInfo* info, const GeData& background) {
   NodeTreeEntry* entry = Item(obj);
   if (!entry || !info || !info->frame) return;
   const Int32 x = info->xpos, y = info->ypos;
   if (column == 0) {
-    info->frame->DrawSetTextCol(COLOR_TEXT_DISABLED, COLOR_BG);
+    // The name sits on the row's own background, the highlight of a selected row included.
+    info->frame->DrawSetTextCol(COLOR_TEXT_DISABLED, background.GetType() == DA_LONG ? background.GetInt32() : COLOR_BG);
     info->frame->DrawText(entry->name, x, y);
   } else if (column == 1) {
     if (entry->nodeTypeId == -1 && entry->colorId >= 0) {

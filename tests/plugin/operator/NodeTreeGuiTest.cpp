@@ -3,7 +3,10 @@
 // node in the operator network editor.
 #include "OperatorEditorFixture.h"
 
+#include "host_testing_gui.h"
 #include "host_testing_subdialogs.h"
+#include "c4d_treeview.h"
+#include "plugin/dialog/NodeTreeViewFunctions.h"
 #include "plugin/operator/editor/OstrelOperatorTreeGui.h"
 #include "plugin/util/values/HashName.h"
 
@@ -147,6 +150,23 @@ TEST_F(NodeTreeTest, AFlatListDecoratesBeforeItFiltersAndSelectsTheFirstEntry) {
   EXPECT_EQ(chosen, std::vector<std::string>{"Beta"});
   hosttest::EditText(gui, OstrelNodeTreeGui::SEARCH_FIELD, String("presets"));
   EXPECT_EQ(Rows(gui), (std::vector<std::string>{"Presets > x (deprecated)"}));
+}
+
+TEST_F(NodeTreeTest, ANameIsDrawnOnTheBackgroundItsRowIsGiven) {
+  FixedTreeGui gui(std::vector<EntrySpec>{{"noise", ""}});
+  Show(gui);
+  ASSERT_NE(gui.GetRoot(), nullptr);
+  ASSERT_NE(gui.GetRoot()->child, nullptr);
+  GeUserArea area;
+  DrawInfo info;
+  info.frame = &area;
+  for (const Int32 background : {COLOR_BG, COLOR_BG_HIGHLIGHT}) {
+    NodeTreeViewFunctions::Get()->DrawCell(gui.GetRoot(), &gui, gui.GetRoot()->child, 0, &info, GeData(background));
+    const std::vector<hosttest::UserAreaDrawCall> calls = hosttest::UserAreaDrawCalls(area);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().text, "noise");
+    EXPECT_EQ(calls.back().mode, background);
+  }
 }
 
 TEST_F(OperatorEditorTest, TheNodeListOffersTheRendererOperatorsAndEnterMakesTheNode) {
