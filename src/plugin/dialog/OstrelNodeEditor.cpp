@@ -889,7 +889,9 @@ void OstrelNodeEditor::RemoveFromSelectionOrder(GvNode* node) {
   if (order) {
     const BaseDocument* doc = _master->GetDocument();
     Int32 count = order->GetInt32(100, 0);
-    // Every entry of the node goes; the entries behind each one move up.
+    // Every entry of the node goes and the entries behind each one move up: an entry that
+    // moved into the freed place is looked at too, so a deselected node listed twice does not
+    // stay in the order the connect command reads.
     for (Int32 j = 0; j < count;) {
       if (order->GetLink(1000 + j, doc) != node) {
         ++j;

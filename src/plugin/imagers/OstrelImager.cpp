@@ -172,7 +172,6 @@ void OnButton(BaseList2D* shader, Int32 id) {
     ShowAddLayerMenu(shader);
   } else if (id >= 10000 && id <= 19999 && (id - 10000) % 50 == 5) {
     RemoveLightGroupLayerAt(shader, (id - 10000) / 50);
-    shader->Message(MSG_CHANGE);
   } else if (id >= 10000 && id <= 19999) {
     // Solo and mute buttons flip their switch through the parameter interface, whose
     // change message applies the rule; a Ctrl-click first clears every solo and mute.

@@ -140,7 +140,8 @@ bool RenameLightGroupLayers(BaseList2D* imager, const std::string& oldName, cons
   ReadLightGroupLayers(imager, layers);
   const auto hasName = [](const std::string& name) { return [&name](const LightGroupLayer& l) { return l.name == name; }; };
   if (std::none_of(layers.begin(), layers.end(), hasName(oldName))) return false;
-  // Two groups merged by the rename: the existing layer of the new name stays alone.
+  // Two groups merged by the rename: the existing layer of the new name stays alone, as two
+  // layers of one name would mix that light group twice.
   if (std::any_of(layers.begin(), layers.end(), hasName(newName)))
     layers.erase(std::remove_if(layers.begin(), layers.end(), hasName(oldName)), layers.end());
   else
