@@ -20,6 +20,7 @@ namespace {
 constexpr Int32 kDriverAovsOn = 103;           // the bake driver writes the AOV list
 constexpr Int32 kDriverOption105 = 105;
 constexpr std::size_t kUvSetBytes = 256;
+// The console opens with Shift + F10 (as the texture manager says too); "Shift + 10" names no key.
 constexpr const char* kConsoleHint = "Check the console (Shift + F10) for more details.";
 
 bool ReadFilter(const BaseContainer* container, Int32 id, TextureBakeSettings& settings) {
