@@ -171,11 +171,26 @@ GvNode* OstrelShaderNetwork::FindGvUpstreamNodeOfType(GvNodeMaster* master, Int3
   return FindGvUpstreamNodeOfTypeFrom(GetGvRootInputNode(master, rootPortId), gvPluginId, typeId);
 }
 
+namespace {
+
+// The walk of CollectGvUpstreamNodesOfType with the nodes on the way down from its start: a
+// node met again on that way closes a connection cycle, which would otherwise be walked
+// without end. A node reached along two separate paths is still listed once per path.
+void CollectUpstreamOfType(GvNode* node, Int32 gvPluginId, Int32 typeId, std::vector<GvNode*>& list, Int32 portId,
+                           std::vector<GvNode*>& path) {
+  if (!node || Contains(path, node)) return;
+  path.push_back(node);
+  if (Matches(node, gvPluginId, typeId)) list.push_back(node);
+  for (GvNode* source : InputSources(node, portId)) CollectUpstreamOfType(source, gvPluginId, typeId, list, -1, path);
+  path.pop_back();
+}
+
+}  // namespace
+
 void OstrelShaderNetwork::CollectGvUpstreamNodesOfType(GvNode* node, Int32 gvPluginId, Int32 typeId,
                                                        std::vector<GvNode*>& list, Int32 portId) {
-  if (!node) return;
-  if (Matches(node, gvPluginId, typeId)) list.push_back(node);
-  for (GvNode* source : InputSources(node, portId)) CollectGvUpstreamNodesOfType(source, gvPluginId, typeId, list, -1);
+  std::vector<GvNode*> path;
+  CollectUpstreamOfType(node, gvPluginId, typeId, list, portId, path);
 }
 
 void OstrelShaderNetwork::CollectGvUpstreamNodesOfTypeFromRoot(GvNodeMaster* master, Int32 gvPluginId, Int32 typeId,

@@ -159,6 +159,19 @@ TEST_F(TextureWriting, TexturesCountInTheOrderTheyFeedTheShaderNotTheOrderTheyWe
   EXPECT_EQ(textures.front().pattern, folder.Path("e.<udim>.png"));
 }
 
+TEST_F(TextureWriting, AConnectionCycleUpstreamEndsTheWalkThere) {
+  WriteImage(folder.Path("h.1001.png"), 4);
+  GvNode* top = AddNode("multiply", "top");
+  GvNode* loop = AddNode("multiply", "loop");
+  Connect(Image("h", folder.Path("h.<udim>.png")), top, ShaderParamTable::EntryId("multiply", "input1"));
+  Connect(loop, top, ShaderParamTable::EntryId("multiply", "input2"));
+  Connect(top, loop, ShaderParamTable::EntryId("multiply", "input1"));
+  ConnectRoot(top);
+  std::vector<TileTexture> textures;
+  EXPECT_EQ(CollectTileValues(material, textures, true), (std::set<std::string>{"1001"}));
+  EXPECT_EQ(textures.size(), 1u);
+}
+
 TEST_F(TextureWriting, ASequenceFileWhoseNumberPassesAnyFrameIsLeftOut) {
   for (const char* frame : {"00", "01", "99999999999"}) WriteImage(folder.Path(std::string("seq_") + frame + ".png"), 4);
   ConnectRoot(Image("seq", folder.Path("seq_##.png")));
