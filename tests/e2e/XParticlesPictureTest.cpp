@@ -5,15 +5,20 @@
 // Its fluid simulation object renders its grids: a ball of smoke in front of a red wall. Its
 // trail object draws the paths of an emitter's particles as curves in their colour. Particles
 // wearing its gaseous material are smoke: they darken the wall behind them as their opacity
-// says and show no surface of their own.
+// says and show no surface of their own. Its generator object places a copy of its child at
+// every particle, and a copy stays with its particle across the motion keys of a frame although
+// the generator lists its copies in another order once a particle is born between them.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "c4d.h"
+#include "ox/ox.h"
 #include "support/LinearPictures.h"
 #include "support/PictureFile.h"
 #include "support/RedPictureRender.h"
@@ -32,6 +37,7 @@ constexpr int kParticleMaterial = 1027417;
 constexpr int kFluidSimulation = 1039162;
 constexpr int kTrail = 1027501;
 constexpr int kGaseousMaterial = 1034684;
+constexpr int kGenerator = 1027654;
 
 // An emitter 100 units below the middle, its +z axis turned up, sending 30 particles a
 // second up at 100 units a second from a square 40 units wide.
@@ -299,6 +305,88 @@ TEST_F(XParticlesPicture, ParticlesWearingTheGaseousMaterialAreSmokeThatDarkensT
   wall(clear, column, beside);
   EXPECT_EQ(Count(clear).blue, 0);
   EXPECT_GT(column * 10, beside * 9) << "smoke of no opacity lets the wall show\n" << lines;
+}
+
+// A generator of copies of a red sphere at the particles of an emitter that does not render
+// itself, `rate` particles a second.
+json GeneratorDocument(double rate) {
+  json document = testsupport::CameraAndLightDocument("xparticles");
+  document["materials"] = testsupport::RedMaterials();
+  json emitter = Emitter("Source", 0, {{"1000", rate}, {"1002", 1.0}, {"1003", {0.05, 0.1, 0.9}}});
+  emitter["parameters"]["902"] = 1;  // not in the render
+  document["objects"].push_back(emitter);
+  json generator = {{"type", kGenerator}, {"name", "Copies"}, {"parameters", {{"1000", {{"link", "Source"}}}}}};
+  generator["children"] = json::array({{{"type", "sphere"},
+                                        {"name", "Ball"},
+                                        {"parameters", {{"1110", 10.0}}},
+                                        {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}})}}});
+  document["objects"].push_back(generator);
+  return document;
+}
+
+// The copies stand where the particles fly, above the emitter, red as the child; the child
+// itself (at the middle) is the generator's input and does not render, nor do the particles.
+TEST_F(XParticlesPicture, AGeneratorPlacesACopyOfItsChildAtEveryParticle) {
+  std::string lines;
+  const testsupport::Picture start = Render(GeneratorDocument(6.0), 0, "generator0", lines);
+  const testsupport::Picture later = Render(GeneratorDocument(6.0), 30, "generator30", lines);
+  ASSERT_TRUE(start && later);
+  const Pixels first = Count(start), second = Count(later);
+  EXPECT_GT(first.red, 0) << "a copy at the first particle\n" << lines;
+  EXPECT_EQ(first.redAbove, 0) << "it is still at the emitter, 100 units below the middle";
+  EXPECT_GT(second.red, 3 * first.red) << "a second later, seven copies";
+  EXPECT_GT(second.redAbove, 2 * first.red) << "they flew up";
+  EXPECT_EQ(second.blue, 0) << "the particles do not render";
+  const testsupport::Rgb middle = testsupport::PixelAt(later, 80, 60);
+  EXPECT_LT(middle.r, 20) << "the child where it stands is the generator's input";
+}
+
+// The scene of frame 30 exported with motion blur over one frame in three keys, forty particles
+// a second: one is born between the last two keys, so the generator's last key lists every copy
+// one place on. Each copy's matrix still follows one particle: its keys step up the 100 units a
+// second of the particles' flight (a sixtieth of a second: 1.67 units, 0.0167 in the renderer's
+// metres) and never jump sideways to another particle's place.
+TEST_F(XParticlesPicture, AGeneratorsCopiesFollowTheirParticlesThroughTheMotionKeys) {
+  json document = GeneratorDocument(40.0);
+  json& settings = document["renderData"][0]["videoPosts"][0]["parameters"];
+  settings["1200"] = true;  // motion blur, 3 keys over a shutter that opens on the frame for one frame
+  settings["1210"] = 3;
+  settings["1207"] = 1.0;
+  settings["1211"] = 0;
+  document.update({{"name", "generator_keys"}, {"fps", 30}, {"frame", 30}, {"maxFrame", 90}});
+  const std::filesystem::path file = folder_.path / "generator_keys.json";
+  std::ofstream(file) << document.dump(2);
+  const std::filesystem::path scene = folder_.path / "generator_keys.osc";
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport",
+                                         "scene=" + file.string() + ";filename=" + scene.string() +
+                                             ";startFrame=30;endFrame=30;asciiOsc"});
+  const std::string lines = Joined(run.lines);
+  ASSERT_EQ(run.status, 0) << lines;
+
+  OxBegin();
+  OtUniverse* universe = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(universe, scene.string().c_str(), nullptr)) << lines;
+  int copies = 0;
+  OtNodeIterator* nodes = OxUniverseGetNodeIterator(universe, OX_NODE_SHAPE);
+  while (!OxNodeIteratorFinished(nodes)) {
+    const OtNode* node = OxNodeIteratorGetNext(nodes);
+    const std::string name = OxNodeGetName(node).c_str();
+    if (name.rfind("/Copies|", 0) != 0) continue;
+    ++copies;
+    const OtArray* matrix = OxNodeGetArray(node, OtString("matrix"));
+    ASSERT_NE(matrix, nullptr) << name;
+    ASSERT_EQ(OxArrayGetNumKeys(matrix), 3) << name;
+    for (uint32_t key = 1; key < 3; ++key) {
+      const OtMatrix before = OxArrayGetMtx(matrix, key - 1), after = OxArrayGetMtx(matrix, key);
+      EXPECT_NEAR(after[3][1] - before[3][1], 0.0167f, 0.002f) << name << " key " << key;
+      EXPECT_NEAR(after[3][0], before[3][0], 1e-4f) << name << " key " << key;
+      EXPECT_NEAR(after[3][2], before[3][2], 1e-4f) << name << " key " << key;
+    }
+  }
+  OxNodeIteratorDestroy(nodes);
+  EXPECT_EQ(copies, 41) << "the particles of frame 30, not the one born after it\n" << lines;
+  OxUniverseDestroy(universe);
+  OxEnd();
 }
 
 }  // namespace xparticles_picture_test

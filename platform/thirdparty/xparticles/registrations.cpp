@@ -3,6 +3,7 @@
 #include "c4d.h"
 #include "emitter.h"
 #include "explosia.h"
+#include "generator.h"
 #include "material.h"
 #include "trails.h"
 #include "xparticles_ids.h"
@@ -51,6 +52,7 @@ bool RegisterElementTypes() {
   return RegisterObjectPlugin(kEmitterId, String("xpEmitter"), 0, &EmitterData::Alloc, String("Oxpemitter"), nullptr, 0) &&
          RegisterObjectPlugin(kExplosiaId, String("xpExplosiaFX"), 0, &ExplosiaData::Alloc, String("Oxpexplosia"), nullptr, 0) &&
          RegisterObjectPlugin(kTrailId, String("xpTrail"), OBJECT_GENERATOR, &TrailData::Alloc, String("Oxptrail"), nullptr, 0) &&
+         RegisterObjectPlugin(kGeneratorId, String("xpGenerator"), OBJECT_GENERATOR | OBJECT_INPUT, &GeneratorData::Alloc, String("Oxpgenerator"), nullptr, 0) &&
          RegisterTagPlugin(kTrailTagId, String("xpTrailData"), 0, &TrailTagData::Alloc, String("Txptraildata"), nullptr, 0) &&
          RegisterObjectPlugin(kGroupId, String("xpGroup"), 0, &GroupData::Alloc, String("Oxpgroup"), nullptr, 0) &&
          RegisterMaterialPlugin(kMaterialId, String("xpMaterial"), 0, &MaterialSampling::Alloc, String("Mxpmaterial"), 0) &&

@@ -13,6 +13,7 @@ enum : Int32 {
   kExplosiaId = 1039162,
   kTrailId = 1027501,
   kTrailTagId = 1033981,
+  kGeneratorId = 1027654,
   kVideoPostId = 1030488,
   kSystemLibraryId = 1055351,
   kParticleLibraryId = 1029633,
@@ -48,6 +49,13 @@ enum : Int32 {
   kTrailPoints = 1002,        // points a trail
   kTrailWidth = 1003,         // host units, at the particle; the trail narrows to its end
   kTrailIntermediate = 11710,  // intermediate points of its splines (none: 0)
+};
+
+// The generator object's parameters (its description "Oxpgenerator"), and the parameter of
+// each copy in its cache that holds the id of the copy's particle.
+enum : Int32 {
+  kGeneratorEmitter = 1000,  // the emitter at whose particles the copies stand
+  kParticleIdOfCopy = 1027527,
 };
 
 // The material's parameters (its description "Mxpmaterial").
