@@ -116,9 +116,9 @@ void TFDTranslator::PrepareMotionKeys(Int32 keyCount) {
 void TFDTranslator::ComputeDirtyFlags() {
   auto* container = static_cast<BaseObject*>(GetElement());
   const Int32 cacheFrame = container ? TFDLibrary::GetCacheFrame(container) : -1;
+  if (cacheFrame != _cacheFrame) SetDirtyFlags(GetDirtyFlags() | kTFDDirtyCacheFrame);
   AbstractGeometryTranslator::ComputeDirtyFlags();
   Int32 dirty = GetDirtyFlags();
-  if (cacheFrame != _cacheFrame) dirty |= kTFDDirtyCacheFrame;
   // The shading is read again only when the container's values changed. An edit of its own
   // settings raises the data bit: testing the matrix bit alone never re-sent an edited shading.
   if ((dirty & (kDirtyData | kDirtyMatrix)) && HasShaderSettingsChanged()) dirty |= kTFDDirtyShaderSettings;
