@@ -93,6 +93,8 @@ void ReadAlpha(AbstractTranslator* translator, BaseMaterial* material, const Bas
   if (!alpha.texture) return;
   const Int32 type = alpha.texture->GetType();
   if (type != Xbitmap && type != Xnoise) {
+    // The warning says what happens: the shader stays the alpha. A text that called it
+    // unsupported ("only bitmap") would tell the user it is dropped, and a noise is taken too.
     LogWarning("%s: the alpha channel's shader is neither a bitmap nor a noise; it is used as the alpha "
                "without inversion or the image's own alpha", material->GetName().GetUtf8().c_str());
     return;
