@@ -110,6 +110,9 @@ void DisplacementShaderTranslator::UpdateAuxiliaryNodes() {
       DestroyAuxiliary(_multiply);
       DestroyAuxiliary(_scaleConverter);
     }
+    // Without either stage the height goes straight into the primary node: a converter
+    // kept from the last stage would stay in the universe feeding nothing.
+    if (!_subtract && !_multiply) DestroyAuxiliary(_inputConverter);
   } else if (mode == kModeVector) {
     if (_shaderNode->GetInt32(sp::VECTOR_SPACE) == kSpaceWorld)
       MakeAuxiliary(_objectSpaceConverter, "space_transform", "_to_obj");

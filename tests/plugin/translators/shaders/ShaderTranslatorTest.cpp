@@ -630,6 +630,17 @@ TEST_F(ShaderTranslators, DisplacementNormalChain) {
   EXPECT_EQ(translator->GetSubtractNode(), nullptr);
   EXPECT_EQ(OxNodeLookUpByName(universe, OtString(subtractName)), nullptr) << "destroyed";
 
+  // Scale back to 1 with the height still connected: the last stage goes, and its
+  // converter with it; the texture feeds the primary node directly.
+  const std::string converterName = OxNodeGetName(converter).str();
+  data->SetFloat(dsp::NORMAL_SCALE.id, 1.0);
+  translator->EnsureNode();
+  translator->Export(0);
+  EXPECT_EQ(translator->GetMultiplyNode(), nullptr);
+  EXPECT_EQ(translator->GetInputConverter(), nullptr);
+  EXPECT_EQ(OxNodeLookUpByName(universe, OtString(converterName)), nullptr) << "no stray converter";
+  EXPECT_EQ(OxNodeGetLink(node, OtString("input")), source->GetNode());
+
   // Leaving for vector mode: the entry changes and the chain is dropped with the node.
   translator->StoreDirtySnapshot();
   EXPECT_FALSE(translator->IsDirtyFor(kDirtySelection));
