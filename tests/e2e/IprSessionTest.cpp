@@ -92,8 +92,9 @@ class Session {
  public:
   // edits: the edits file's text, or (without a "{") its path.
   // view: the document's view is open too (-view), whose pictures are saved beside the window's.
+  // options: more of the program's options (-pixelratio 2).
   Session(const std::string& name, const std::string& edits, const std::string& document = testsupport::kCubeExample,
-          bool view = false)
+          bool view = false, const std::vector<std::string>& options = {})
       : image_(testsupport::TempPath(name + ".png")) {
     fs::path editsFile = edits;
     if (edits.find('{') != std::string::npos) {
@@ -103,6 +104,7 @@ class Session {
     }
     std::vector<std::string> arguments = {"-plugins", TAMRIK_PLUGINS_DIR, "-load", document};
     if (view) arguments.push_back("-view");
+    arguments.insert(arguments.end(), options.begin(), options.end());
     for (const std::string& argument : {std::string("-ipr"), std::string("-edits"), editsFile.string(),
                                         std::string("-oimage"), image_.string()})
       arguments.push_back(argument);
@@ -1058,6 +1060,88 @@ TEST(IprSession, RenderToViewportShowsTheRenderInTheViewAndBack) {
   EXPECT_GT(inside, 120 * 80 * 9 / 10) << "the region's part of the render";
   EXPECT_EQ(outside, 0) << "and nothing of the render beyond it";
   EXPECT_EQ(RedCount(session.GetView(5)), 0);
+}
+
+// The part of a view's picture that shows a render: the box of the pixels that are neither the
+// view's empty background nor the region's red handles.
+Box ShownInView(const Picture& p) {
+  Box box;
+  for (Int32 y = 0; y < p.height; ++y)
+    for (Int32 x = 0; x < p.width; ++x) {
+      const std::uint16_t* c = p.At(x, y);
+      if ((c[0] == 40 && c[1] == 40 && c[2] == 40) || IsFrameRed(c)) continue;
+      if (box.x0 < 0 || x < box.x0) box.x0 = x;
+      if (x > box.x1) box.x1 = x;
+      if (box.y0 < 0 || y < box.y0) box.y0 = y;
+      if (y > box.y1) box.y1 = y;
+    }
+  return box;
+}
+
+// The region drawn in the window and then shown in the view ("Render to viewport") is worked
+// there as a user's pointer works it: resting over it shows its handles in the view, dragging
+// its centre moves it by the pointer's way in view pixels, and the render that follows is
+// restricted to where it was dragged (back in the window, a move of the cube changed the
+// picture inside the moved region alone).
+TEST(IprSession, ARegionDraggedInTheViewMovesThereAndRestrictsTheRender) {
+  const Session session("ipr_view_region", R"({ "edits": [
+    { "edit": "window", "steps": [ { "dialog": 1032195, "mouse": 1005, "at": [40, 40], "to": [160, 120], "qualifiers": ["shift"] } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1018 } ] },
+    { "edit": "window", "steps": [ { "hover": "view", "at": [100, 80] } ] },
+    { "edit": "window", "steps": [ { "mouse": "view", "at": [100, 80], "to": [180, 140] } ] },
+    { "edit": "move", "object": "Cube", "position": [60, 0, 0] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1018 } ] }
+  ] })",
+                        testsupport::kCubeExample, true);
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Box drawn = ShownInView(session.GetView(2));
+  ASSERT_NEAR(drawn.x0, 40, 2) << "the window's region shows in the view where it lies";
+  ASSERT_NEAR(drawn.y0, 40, 2);
+  EXPECT_EQ(RegionFrame(session.GetView(2)).x0, -1) << "no handles before the pointer rests over the region";
+  const Box handles = RegionFrame(session.GetView(3));
+  EXPECT_NEAR(handles.x0, drawn.x0 - 3, 2) << "the pointer over the region shows its corner handles";
+  EXPECT_NEAR(handles.y0, drawn.y0 - 3, 2);
+
+  const Box moved = ShownInView(session.GetView(4));
+  EXPECT_NEAR(moved.x0 - drawn.x0, 80, 3) << "the centre dragged 80 pixels to the right";
+  EXPECT_NEAR(moved.y0 - drawn.y0, 60, 3) << "and 60 down";
+  EXPECT_NEAR(moved.Width(), drawn.Width(), 2) << "keeps the region's size";
+
+  // The window before the drag and after the move: what changed lies in the moved region.
+  const Picture before = session.Get(1), after = session.Get(6);
+  int inside = 0, outside = 0;
+  for (Int32 y = 0; y < after.height; ++y)
+    for (Int32 x = 0; x < after.width; ++x) {
+      if (!before.Differs(after, x, y) || IsFrameRed(before.At(x, y)) || IsFrameRed(after.At(x, y))) continue;
+      const bool in = x >= moved.x0 && x <= moved.x1 && y >= moved.y0 && y <= moved.y1;
+      (in ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 500) << "the cube moved inside the dragged region";
+  EXPECT_EQ(outside, 0) << "and stayed where it was outside it";
+}
+
+// On a screen of pixel ratio 2 the window's area shows the 320 x 240 picture at 100 % in 160 x
+// 120 of its units, centred; a region Shift-dragged there covers the image part under the
+// pointer, as the view then shows it in its own pixels, twice the window's way.
+TEST(IprSession, OnAScreenOfPixelRatioTwoARegionCoversThePictureUnderThePointer) {
+  const Session session("ipr_ratio_region", R"({ "edits": [
+    { "edit": "window", "steps": [ { "dialog": 1032195, "mouse": 1005, "at": [120, 90], "to": [200, 150], "qualifiers": ["shift"] } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1018 } ] }
+  ] })",
+                        testsupport::kCubeExample, true, {"-pixelratio", "2"});
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Picture first = session.Get(0);
+  EXPECT_GT(RedCount(first), 2000);
+  EXPECT_EQ(RedOutside(first, 80, 240, 60, 180), 0) << "the picture is 160 x 120 units in the area's middle";
+  const Box frame = RegionFrame(session.Get(1));
+  EXPECT_NEAR(frame.x0, 120, 2) << "the region's frame starts under the pointer";
+  EXPECT_NEAR(frame.y0, 90, 2);
+  EXPECT_NEAR(frame.Width(), 82, 3) << "and spans the pointer's way";
+  // (120 - 80) / 160 of the picture's width: a quarter, 80 of the view's 320 pixels.
+  const Box shown = ShownInView(session.GetView(2));
+  EXPECT_NEAR(shown.x0, 80, 2);
+  EXPECT_NEAR(shown.y0, 60, 2);
+  EXPECT_NEAR(shown.Width(), 2 * frame.Width(), 6);
 }
 
 struct BadEditsCase {

@@ -134,6 +134,17 @@ const std::vector<OptionSpec>& OptionTable() {
        [](Options& o, char**) { o.ipr = true; return true; }},
       {"-edits", {"FILE.json"}, "the edits of the -ipr session, a picture after each; with -viewport the textures are saved again after each",
        [](Options& o, char** v) { o.edits = v[0]; return true; }},
+      {"-pixelratio", {"R"},
+       "the pixel ratio of the screen the windows show on (1 to 4, 2 for a high-density screen): their user areas "
+       "answer it and show a picture's pixels at that many per unit",
+       [](Options& o, char** v) {
+         char* end = nullptr;
+         const double ratio = std::strtod(v[0], &end);
+         if (end == v[0] || *end != '\0' || !(ratio >= 1.0 && ratio <= 4.0))
+           return Complain("-pixelratio needs a number from 1 to 4");
+         o.pixelRatio = ratio;
+         return true;
+       }},
       {"-view", {},
        "show the document in the editor's view: a change is redrawn there, which recalculates the document, and "
        "the windows hear of it by the document-recalculated message",

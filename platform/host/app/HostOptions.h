@@ -40,6 +40,7 @@ struct Options {
   bool files = false;  // -files: the files the document uses are printed after the commands
   bool ipr = false;  // -ipr: an interactive-render session on the document
   bool view = false;  // -view: the document is shown in the editor's view
+  double pixelRatio = 1.0;  // -pixelratio: the screen's pixel ratio
   std::string edits;
   std::string clipboardImage;  // -clipboard: a picture the user copied before the run
   bool pluginOptions = false;  // an option of the plug-ins was given (an export may write)

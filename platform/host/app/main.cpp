@@ -55,6 +55,7 @@
 #include "hostapp/document_view.h"
 #include "hostapp/host.h"
 #include "hostapp/host_windows.h"
+#include "hostapp/screen.h"
 #include "hostapp/teamrender.h"
 #include "FrameFile.h"
 #include "HostOptions.h"
@@ -461,6 +462,7 @@ int main(int argc, char** argv) {
   hostapp::SetConsoleEcho(true);
   hostapp::SetVersionType(VERSIONTYPE_COMMANDLINE);
   hostapp::SetCommandLineArgs(std::vector<std::string>(argv, argv + argc));
+  hostapp::SetScreenPixelRatio(options.pixelRatio);
 
   // The installation comes with its library (the material-preview scenes among it) before
   // any plug-in looks there.

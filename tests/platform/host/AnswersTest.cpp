@@ -509,6 +509,7 @@ TEST_F(AnswersPlay, StepsThatCannotBeTakenFailTheRunAndStopIt) {
        "steps[0].value.parameters.2100: parameter 2100 \"Color\" of \"Blue\" takes [x, y, z], not \"blue\""},
       {R"({"dialog": "Main", "drop": 6, "element": "Cube"}, {"dialog": "Main", "drop": 6, "element": "Cube"})",
        "the gadget 6 of \"Main\" (777001) lists \"Cube\" already"},
+      {R"({"mouse": "view", "at": [1, 2]})", "steps[0]: the document's view is not open (-view)"},
   };
   for (const Case& c : cases) {
     window.commands.clear();

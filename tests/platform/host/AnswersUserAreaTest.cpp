@@ -378,6 +378,10 @@ TEST(AnswersFileUserAreas, MalformedStepsAreRefusedWithThePlace) {
       {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "onto": {"dialog": "B", "drop": 3, "at": [1, 2], "element": "T"}})",
        "steps[0].onto: unknown key \"element\""},
       {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "onto": {"dialog": "B", "drop": 3, "at": [1]}})", "steps[0].onto.at: takes a point"},
+      {R"({"mouse": "view"})", "steps[0]: names the point in the area (\"at\": [x, y])"},
+      {R"({"dialog": "A", "hover": "view", "at": [1, 2]})", "steps[0]: a step in the \"view\" names no dialog"},
+      {R"({"mouse": "view", "at": [1, 2], "double": true})", "a click or drag in the \"view\" takes no \"onto\" or \"double\""},
+      {R"({"mouse": "window", "at": [1, 2]})", "names no dialog"},
   };
   for (const Case& c : cases) {
     std::string error;

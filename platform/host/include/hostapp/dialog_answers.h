@@ -132,6 +132,10 @@ struct AnswerStep {
   } preferences;
   bool InPreferences() const { return preferences.page != 0 || !preferences.title.empty(); }
 
+  // Mouse and Hover: in place of a dialog's user area, the active document's open view (its
+  // point in the view's own pixels), whose scene hooks take the input.
+  bool inView = false;
+
   // How the step names its dialog, for messages: "\"Title\"", "1051627", the attributes
   // row: "attributes \"Name\" (parameter 5)", or the preferences page: "\"Title\"", "1036062".
   std::string DialogName() const;

@@ -662,6 +662,12 @@ void AnswersPlayer::Take(const AnswerStep& step) {
     }
     default: break;
   }
+  if (step.inView) {
+    if (!modal_.empty())
+      return Fail(step, "the view cannot be reached while the modal dialog " + DialogLabel(*modal_.back()) + " is open");
+    if (const std::string problem = host_gui::TakeViewInputStep(step); !problem.empty()) Fail(step, problem);
+    return;
+  }
   if (step.InPreferences()) {
     if (!modal_.empty())
       return Fail(step, "the preferences cannot be reached while the modal dialog " + DialogLabel(*modal_.back()) +

@@ -32,6 +32,9 @@ std::string GadgetText(const hosttest::GadgetRecord& gadget);
 // Mouse, Hover, Key and AreaDrop in the dialog the step reached: why the step cannot be
 // taken, or nothing.
 std::string TakeInputStep(const hostapp::AnswerStep& step, GeDialog& dialog, const std::string& dialogName);
+// Mouse and Hover in the document's open view (AnswerStep::inView): why the step cannot be
+// taken, or nothing.
+std::string TakeViewInputStep(const hostapp::AnswerStep& step);
 // A drag let go over the dialog's user area at (x, y) in the area's coordinates, as the drag
 // messages of that point reach the dialog; why it was not taken, or nothing. dragged says
 // what was dragged, for the message.

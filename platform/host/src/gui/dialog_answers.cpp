@@ -475,6 +475,12 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
     const std::set<std::string> rowActions = {"set", "press", "popup", "mouse", "hover", "key", "read", "wait", "layout"};
     if (!rowActions.count(action)) Fail(where, "a \"" + action + "\" step names a dialog, not \"attributes\"");
     ReadAttributes(step, out);
+  } else if ((out.action == Action::Mouse || out.action == Action::Hover) && step.at(action) == "view") {
+    // The pointer in the document's view, which no dialog holds.
+    if (step.contains("dialog")) Fail(where, "a step in the \"view\" names no dialog");
+    if (step.contains("onto") || step.contains("double"))
+      Fail(where, "a click or drag in the \"view\" takes no \"onto\" or \"double\"");
+    out.inView = true;
   } else {
     if (out.action == Action::Layout)
       Fail(where, "a layout step names the row of the \"attributes\" whose custom GUI it switches");

@@ -140,7 +140,7 @@ void ReadInputStep(const json& step, hostapp::AnswerStep& out) {
   if (step.contains("qualifiers")) input.qualifier = ReadQualifiers(step.at("qualifiers"), where + ".qualifiers");
   switch (out.action) {
     case Action::Mouse:
-      out.gadget = ReadWhole(step.at("mouse"), where + ".mouse");
+      if (!out.inView) out.gadget = ReadWhole(step.at("mouse"), where + ".mouse");
       if (step.contains("to")) {
         input.drags = true;
         std::tie(input.toX, input.toY) = ReadPoint(step.at("to"), where + ".to");
@@ -176,7 +176,9 @@ void ReadInputStep(const json& step, hostapp::AnswerStep& out) {
         input.doubleClick = true;
       }
       break;
-    case Action::Hover: out.gadget = ReadWhole(step.at("hover"), where + ".hover"); break;
+    case Action::Hover:
+      if (!out.inView) out.gadget = ReadWhole(step.at("hover"), where + ".hover");
+      break;
     case Action::Read: out.gadget = ReadWhole(step.at("read"), where + ".read"); break;
     case Action::Key:
       input.key = ReadKey(step.at("key"), where + ".key");

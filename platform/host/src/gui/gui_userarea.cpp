@@ -17,6 +17,7 @@
 #include "c4d_gui_text.h"
 #include "c4d_string.h"
 #include "host_testing_gui.h"
+#include "hostapp/screen.h"
 #include "user_input_internal.h"
 
 struct GeUserArea::Canvas {
@@ -27,7 +28,7 @@ struct GeUserArea::Canvas {
   std::uint8_t pen[3] = {0, 0, 0};
   std::vector<hosttest::UserAreaDrawCall> calls;
   std::atomic<Int32> redrawRequests{0};
-  Float pixelRatio = 1.0;
+  Float pixelRatio = hostapp::ScreenPixelRatio();
   Int32 originX = 0;  // the area's top-left corner in the dialog
   Int32 originY = 0;
   Float opacity = 1.0;
@@ -98,6 +99,7 @@ struct InputScript {
   std::map<std::pair<Int32, Int32>, std::deque<hosttest::InputStateAnswer>> answers;
   std::map<std::pair<Int32, Int32>, hosttest::InputStateAnswer> last;
   host_gui::HeldInput held;  // what every channel not scripted reports
+  std::deque<std::pair<Float, Float>> pointerDrag;  // held over no user area (HoldPointerDrag)
 };
 
 InputScript& TheInputScript() {
@@ -315,6 +317,13 @@ Bool GeUserArea::SendParentMessage(const BaseContainer& message) {
 
 void GeUserArea::MouseDragStart(Int32 button, Float x, Float y, Int32) {
   canvas_->dragResult = MOUSEDRAGRESULT_CONTINUE;
+  if (canvas_->dragSteps.empty()) {
+    // A drag started while the button is held elsewhere follows the pointer there.
+    InputScript& script = TheInputScript();
+    const std::lock_guard lock(script.mutex);
+    canvas_->dragSteps.swap(script.pointerDrag);
+    script.pointerDrag.clear();
+  }
   canvas_->dragStarts.push_back(button);
   canvas_->dragStarts.push_back(static_cast<Int32>(x));
   canvas_->dragStarts.push_back(static_cast<Int32>(y));
@@ -342,6 +351,24 @@ Int32 GeUserArea::MouseDragEnd() {
   canvas_->dragEscapes = false;
   return result;
 }
+
+namespace {
+
+std::atomic<Float> g_screenPixelRatio{1.0};
+
+}  // namespace
+
+namespace hostapp {
+
+bool SetScreenPixelRatio(Float ratio) {
+  if (!(ratio >= 1.0)) return false;
+  g_screenPixelRatio = ratio;
+  return true;
+}
+
+Float ScreenPixelRatio() { return g_screenPixelRatio; }
+
+}  // namespace hostapp
 
 namespace hosttest {
 
@@ -375,6 +402,7 @@ void ResetInputStates() {
   script.answers.clear();
   script.last.clear();
   script.held = host_gui::HeldInput();
+  script.pointerDrag.clear();
 }
 
 void LayoutUserArea(GeUserArea& area, Int32 width, Int32 height) {
@@ -424,6 +452,12 @@ void HoldInput(const HeldInput& held) {
   script.answers.clear();
   script.last.clear();
   script.held = held;
+}
+
+void HoldPointerDrag(std::vector<std::pair<Float, Float>> deltas) {
+  InputScript& script = TheInputScript();
+  const std::lock_guard lock(script.mutex);
+  script.pointerDrag.assign(deltas.begin(), deltas.end());
 }
 
 void SetUserAreaDialog(GeUserArea& area, GeDialog* dialog) { UserAreaCanvas(area).dialog = dialog; }

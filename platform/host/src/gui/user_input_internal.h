@@ -2,6 +2,8 @@
 // place, which GetInputState reports for every device channel that nothing scripted.
 #pragma once
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "c4d_types.h"
 
@@ -20,6 +22,12 @@ struct HeldInput {
 // earlier scripts held are up again.
 void HoldInput(const HeldInput& held);
 HeldInput CurrentHeldInput();
+
+// The pointer's way while a button is held over a place that is no dialog's user area (the
+// document's view): a mouse drag that a user area starts meanwhile follows it, step by step
+// (each the previous minus the current position), as the host's drag follows the one pointer
+// wherever it is. Empty: nothing is held.
+void HoldPointerDrag(std::vector<std::pair<Float, Float>> deltas);
 
 // A two-key shortcut whose first key was pressed stops waiting for its second.
 void EndKeySequence();
