@@ -148,7 +148,8 @@ TEST_F(FluidContainerPicture, ALibraryOfAnotherInterfaceVersionIsNamedAndItsCont
 // A document made where the fluid plug-in was installed, opened where it is not: the host
 // keeps the container as an object of a plug-in that is missing (named on the console), the
 // renderer's plug-in cannot find the fluid plug-in's library and says so, the wall shows
-// whole, and a save writes the container back as the document held it, its own data with it.
+// whole, and a save writes the container back as the document held it, its own data and a
+// tag of another missing plug-in with it.
 TEST_F(FluidContainerPicture, AContainerWhosePluginIsNotInstalledIsKeptAndNamed) {
   const fs::path plugins = folder_.path / "plugins-without-fluids";
   fs::create_directories(plugins);
@@ -158,6 +159,8 @@ TEST_F(FluidContainerPicture, AContainerWhosePluginIsNotInstalledIsKeptAndNamed)
   json& container = document["objects"].back();
   container["position"] = {10, 20, 30};
   container["pluginData"] = {{"level", 3}, {"bytes", "AAECAwQ="}};
+  // A tag of another plug-in that is not installed either.
+  container["tags"] = json::array({{{"type", 1099999}, {"name", "Their tag"}, {"parameters", {{"5", 1.5}}}}});
   const fs::path file = folder_.path / "missing.json";
   std::ofstream(file) << document.dump(2);
   const fs::path image = folder_.path / "missing.png", saved = folder_.path / "saved.json";
@@ -167,6 +170,8 @@ TEST_F(FluidContainerPicture, AContainerWhosePluginIsNotInstalledIsKeptAndNamed)
   EXPECT_EQ(run.status, 1) << "the renderer reported an error\n" << lines;
   EXPECT_NE(lines.find("\"Fluid\" is an object of type 1023131, which no installed plug-in provides; it is kept as it was"),
             std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("\"Their tag\" is a tag of type 1099999, which no installed plug-in provides"), std::string::npos)
       << lines;
   EXPECT_NE(lines.find("Could not find TFD plugin library"), std::string::npos) << lines;
   const testsupport::Picture picture = testsupport::LoadPicture(image);
@@ -187,6 +192,7 @@ TEST_F(FluidContainerPicture, AContainerWhosePluginIsNotInstalledIsKeptAndNamed)
   EXPECT_EQ(kept["parameters"]["1000"], container["parameters"]["1000"]) << kept.dump(1);
   EXPECT_EQ(kept["parameters"]["1003"], 2) << kept.dump(1);
   EXPECT_EQ(kept["parameters"]["903"], json({10, 20, 30})) << kept.dump(1);
+  EXPECT_EQ(kept["tags"], container["tags"]) << kept.dump(1);
   // Nothing beside what the document gave: the host adds no defaults of its own.
   EXPECT_EQ(kept["parameters"].size(), 5u) << kept.dump(1);
 }

@@ -35,8 +35,8 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
       {R"({"objects": [{"type": "teapot"}]})", "objects[0].type: unknown type name \"teapot\""},
       // A type no plug-in registers is a missing plug-in's object (kept); another kind's is none.
       {R"({"objects": [{"type": 5616}]})", "objects[0].type: 5616 is not an object type"},
-      {R"({"objects": [{"type": "null", "children": [{"type": 5140, "tags": [{"type": 99}]}]}]})",
-       "objects[0].children[0].tags[0].type: unknown tag type 99"},
+      {R"({"objects": [{"type": "null", "children": [{"type": 5140, "tags": [{"type": 5140}]}]}]})",
+       "objects[0].children[0].tags[0].type: 5140 is not a tag type"},
       {R"({"objects": [{"type": "null", "parameters": {"abc": 1}}]})",
        "objects[0].parameters.abc: parameter keys must be numeric ids"},
       {R"({"objects": [{"type": "null", "parameters": {"5": {"link": "Nobody"}}}]})",
@@ -437,6 +437,40 @@ TEST(DocumentJson, UserDataStatesAndRotationOrderSurviveASave) {
 
 // A document's own user data entries: by type name or id, named, with a value checked against
 // the entry's type and limits; bad entries are refused with their place.
+// Elements of plug-ins that are not installed (an object, and a tag on a host object) are kept as
+// the host keeps them: without a plug-in, with their values and their plug-in's data unread, in
+// copies of the document too (renders work on copies), and a save writes them back as they were.
+TEST(DocumentJson, ElementsOfAPluginThatIsNotInstalledAreKeptAsTheyWere) {
+  const nlohmann::json kept = nlohmann::json::parse(R"({"type": 424242, "name": "Kept",
+      "parameters": {"1000": {"file": "cache"}, "1003": 2, "903": [1.0, 2.0, 3.0], "904": [0.0, 0.0, 0.0], "905": [1.0, 1.0, 1.0]},
+      "pluginData": {"level": 3, "bytes": "AAECAwQ="},
+      "children": [{"type": 5140, "name": "Child", "parameters": {"903": [0.0, 0.0, 0.0], "904": [0.0, 0.0, 0.0], "905": [1.0, 1.0, 1.0]}}]})");
+  const nlohmann::json tag = nlohmann::json::parse(R"({"type": 434343, "name": "Odd", "parameters": {"7": "x"},
+      "pluginData": {"level": 1, "bytes": "BQY="}})");
+  nlohmann::json text = {{"objects", {kept, {{"type", "null"}, {"name", "Host"}, {"tags", {tag}}}}}};
+  hosttest::ClearConsole();
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(text.dump(), "/tmp", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  const std::vector<std::string> named = {
+      "Warning: objects[0]: \"Kept\" is an object of type 424242, which no installed plug-in provides; it is kept as it was",
+      "Warning: objects[1].tags[0]: \"Odd\" is a tag of type 434343, which no installed plug-in provides; it is kept as it was"};
+  EXPECT_EQ(hosttest::ConsoleLines(), named);
+  BaseObject* object = doc->SearchObject(String("Kept"));
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->GetType(), 424242);
+  EXPECT_EQ(object->GetNodeData(), nullptr);
+  EXPECT_EQ(FindPlugin(424242), nullptr);
+  EXPECT_EQ(object->GetDataInstance()->GetInt32(1003), 2);
+
+  DocumentPtr copy(static_cast<BaseDocument*>(doc->GetClone()));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->SearchObject(String("Kept")), nullptr) << "the copy holds the placeholder";
+  const nlohmann::json saved = nlohmann::json::parse(hostapp::WriteDocumentJson(copy.get()));
+  EXPECT_EQ(saved["objects"][0], kept) << saved["objects"][0].dump(1);
+  EXPECT_EQ(saved["objects"][1]["tags"][0], tag) << saved["objects"][1].dump(1);
+}
+
 TEST(DocumentJson, UserDataEntriesOfADocument) {
   std::string error;
   DocumentPtr doc(hostapp::ParseDocumentJson(

@@ -600,7 +600,7 @@ struct Builder {
   void SetOwnParameters(BaseList2D* element, const json& node, const std::string& where) {
     const DescribedParameters described = DescribedParametersOf(element);
     // A placeholder keeps the values the file held, no more.
-    if (!host_scene::IsMissingPluginObject(element)) SetDefaults(element, described);
+    if (!host_scene::IsMissingPluginElement(element)) SetDefaults(element, described);
     if (!node.contains("parameters")) return;
     const json& values = node["parameters"];
     if (!values.is_object()) throw FormatError(where + ".parameters: expected an object of id → value");
@@ -617,7 +617,7 @@ struct Builder {
       const bool nodeSwitch = id == kGvNodeEnable && dynamic_cast<GvNode*>(element);
       // A placeholder of a missing plug-in's object holds its values as the file held them:
       // nothing is there to react to them as to an edit.
-      const bool restored = stored || host_scene::IsMissingPluginObject(element);
+      const bool restored = stored || host_scene::IsMissingPluginElement(element);
       BaseContainer* restore = restored && !placement && !nodeSwitch ? ContainerOf(element) : nullptr;
       ValuePlace place;
       place.owner = element;
@@ -709,13 +709,13 @@ struct Builder {
         !entry["bytes"].is_string() || entry["level"].get<Int64>() < 0 || entry["level"].get<Int64>() > INT32_MAX)
       throw FormatError(at + ": expected {\"level\": n, \"bytes\": base64}");
     WarnUnknownKeys(entry, {"level", "bytes"}, at);
-    const bool placeholder = host_scene::IsMissingPluginObject(element);
+    const bool placeholder = host_scene::IsMissingPluginElement(element);
     if (!element->GetNodeData() && !placeholder) throw FormatError(at + ": the element has no plug-in to read it");
     PendingPluginData pending{element, entry["level"].get<Int32>(), {}, at};
     if (!hostapp::DecodeBase64(entry["bytes"].get<std::string>(), pending.bytes)) throw FormatError(at + ".bytes: not base64");
     // The data of a plug-in that is not installed is kept unread, to be written back.
     if (placeholder)
-      host_scene::KeepMissingPluginData(static_cast<BaseObject*>(element), {pending.level, std::move(pending.bytes)});
+      host_scene::KeepMissingPluginData(element, {pending.level, std::move(pending.bytes)});
     else
       pluginData.push_back(std::move(pending));
   }
@@ -916,7 +916,12 @@ struct Builder {
       WarnUnknownKeys(tags[i], {"type", "name", "parameters", "userData", "states", "tracks", "active", "selected", "material", "values", "colors", "polygonColors", "pluginData"}, at);
       const Int32 type = TypeOf(tags[i], at);
       BaseTag* tag = BaseTag::Alloc(type);
-      if (!tag) throw FormatError(at + ".type: unknown tag type " + std::to_string(type));
+      if (!tag && !host_registry::FindElementType(type)) {
+        // As an object of a plug-in that is not installed: kept as a placeholder, and named.
+        tag = host_scene::AllocMissingPluginTag(type);
+        NameMissingPluginElement(tags[i], "a tag", type, at);
+      }
+      if (!tag) throw FormatError(at + ".type: " + UnmadeType(type, PLUGINTYPE_TAG, "a tag type"));
       op->InsertTag(tag, pred);
       pred = tag;
       SetName(tag, tags[i], at);
@@ -1120,6 +1125,21 @@ struct Builder {
     throw FormatError(where + ": expected \"on\", \"off\" or \"default\", not " + value.dump());
   }
 
+  // The console line of an element kept as a placeholder of a plug-in that is not installed.
+  static void NameMissingPluginElement(const json& node, const char* kind, Int32 type, const std::string& where) {
+    const std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
+    GePrint(String("Warning: " + where + ": \"" + name + "\" is " + kind + " of type " + std::to_string(type) +
+                   ", which no installed plug-in provides; it is kept as it was"));
+  }
+
+  // Why an element of a registered type was not made: the type is of another kind, or its
+  // plug-in refused.
+  static std::string UnmadeType(Int32 type, PLUGINTYPE kind, const char* expected) {
+    const PluginRegistration* registration = host_registry::FindElementType(type);
+    return std::to_string(type) + (registration && registration->type != kind ? std::string(" is not ") + expected
+                                                                               : std::string(": its plug-in could not make it"));
+  }
+
   // One object with its tags and children, inserted under parent after pred (first when null).
   BaseObject* BuildObject(const json& node, BaseObject* parent, BaseObject* pred, const std::string& at) {
     if (!node.is_object()) throw FormatError(at + ": expected an object");
@@ -1133,16 +1153,9 @@ struct Builder {
       // A type no installed plug-in registers: the host keeps the object as a placeholder
       // with what the file holds of it, and says so.
       op = host_scene::AllocMissingPluginObject(type);
-      const std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
-      GePrint(String("Warning: " + at + ": \"" + name + "\" is an object of type " + std::to_string(type) +
-                     ", which no installed plug-in provides; it is kept as it was"));
+      NameMissingPluginElement(node, "an object", type, at);
     }
-    if (!op) {
-      const PluginRegistration* registration = host_registry::FindElementType(type);
-      throw FormatError(at + ".type: " + std::to_string(type) +
-                        (registration && registration->type != PLUGINTYPE_OBJECT ? " is not an object type"
-                                                                                  : ": its plug-in could not make the object"));
-    }
+    if (!op) throw FormatError(at + ".type: " + UnmadeType(type, PLUGINTYPE_OBJECT, "an object type"));
     doc->InsertObject(op, pred ? nullptr : parent, pred);
     lastInserted = op;
     SetName(op, node, at);

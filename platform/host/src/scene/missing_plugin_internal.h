@@ -1,5 +1,5 @@
-// Objects of plug-ins that are not installed: the host keeps such an object as a placeholder
-// that holds what the file held of it, so that a document saved again writes it back.
+// Objects and tags of plug-ins that are not installed: the host keeps such an element as a
+// placeholder that holds what the file held of it, so that a document saved again writes it back.
 #pragma once
 #include <string>
 #include <vector>
@@ -7,6 +7,7 @@
 
 class BaseList2D;
 class BaseObject;
+class BaseTag;
 
 namespace host_scene {
 
@@ -21,10 +22,12 @@ struct MissingPluginData {
 // object (GetNodeData is null), with the type's id (GetType), its container, matrix, tags and
 // children as any object has; copies and clones stay placeholders with the kept data.
 BaseObject* AllocMissingPluginObject(Int32 type);
+// The same for a tag: a tag of the host's base class, kept on its object.
+BaseTag* AllocMissingPluginTag(Int32 type);
 // Whether the element is such a placeholder.
-bool IsMissingPluginObject(const BaseList2D* element);
+bool IsMissingPluginElement(const BaseList2D* element);
 // The kept data of a placeholder (null for any other element, and for one without data).
 const MissingPluginData* MissingPluginDataOf(const BaseList2D* element);
-void KeepMissingPluginData(BaseObject* placeholder, MissingPluginData data);
+void KeepMissingPluginData(BaseList2D* placeholder, MissingPluginData data);
 
 }  // namespace host_scene
