@@ -14,7 +14,7 @@ namespace host_gui {
 
 struct HeldInput {
   Int32 qualifier = 0;  // QSHIFT, QCTRL, QALT
-  Int32 x = 0;          // the pointer, in the coordinates of the dialog it is over
+  Int32 x = 0;          // the pointer, in the coordinates of the dialog (or the view) it is over
   Int32 y = 0;
 };
 
