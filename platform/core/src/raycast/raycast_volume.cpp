@@ -6,7 +6,10 @@
 #include <optional>
 #include <utility>
 
+#include <sstream>
+
 #include <openvdb/io/File.h>
+#include <openvdb/io/Stream.h>
 #include <openvdb/openvdb.h>
 #include <openvdb/tools/Interpolation.h>
 #include <openvdb/tools/RayIntersector.h>
@@ -55,6 +58,32 @@ std::shared_ptr<const DensityGrid> LoadDensityGrid(const std::string& path, cons
       auto grid = openvdb::gridPtrCast<openvdb::FloatGrid>(file.readGrid(name));
       if (grid && grid->transform().isLinear()) return std::make_shared<const DensityGrid>(grid);
     }
+    error = "has no float grid to draw";
+  } catch (const std::exception& e) {
+    error = std::string("cannot be read: ") + e.what();
+  }
+  return nullptr;
+}
+
+std::shared_ptr<const DensityGrid> LoadDensityGridFromBytes(const std::string& bytes, const std::vector<std::string>& grid_names,
+                                                            std::string& error) {
+  const tbb::global_control serial(tbb::global_control::max_allowed_parallelism, 1);
+  openvdb::initialize();
+  try {
+    std::istringstream in(bytes, std::ios::binary);
+    openvdb::io::Stream stream(in, false);
+    const openvdb::GridPtrVecPtr grids = stream.getGrids();
+    std::vector<std::string> wanted = grid_names;
+    if (wanted.empty()) {
+      wanted.push_back("density");
+      for (const openvdb::GridBase::Ptr& grid : *grids) wanted.push_back(grid->getName());
+    }
+    for (const std::string& name : wanted)
+      for (const openvdb::GridBase::Ptr& base : *grids) {
+        if (base->getName() != name) continue;
+        auto grid = openvdb::gridPtrCast<openvdb::FloatGrid>(base);
+        if (grid && grid->transform().isLinear() && !grid->empty()) return std::make_shared<const DensityGrid>(grid);
+      }
     error = "has no float grid to draw";
   } catch (const std::exception& e) {
     error = std::string("cannot be read: ") + e.what();

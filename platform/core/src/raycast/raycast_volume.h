@@ -15,6 +15,10 @@ namespace ox::raycast {
 std::shared_ptr<const DensityGrid> LoadDensityGrid(const std::string& path, const std::vector<std::string>& grid_names,
                                                    std::string& error);
 
+// The same, from the bytes of a volume file held in memory.
+std::shared_ptr<const DensityGrid> LoadDensityGridFromBytes(const std::string& bytes, const std::vector<std::string>& grid_names,
+                                                            std::string& error);
+
 // A density grid of dense voxel values: nx x ny x nz voxels (x fastest, then y, then z)
 // filling the box from `min` to `max` of the volume's own space; null when the counts and
 // the values do not agree, the box is empty or no voxel holds a value above 0.

@@ -592,7 +592,10 @@ void GeometryReader::ReadPlane(const OtNode* node, const Mat4& to_world, Rays ra
 void GeometryReader::ReadVolume(const OtNode* node, const Mat4& to_world) {
   const std::string path = HasParam(node, "filename") ? OxNodeGetStr(node, "filename").c_str() : "";
   const std::string name = OxNodeGetName(node).c_str();
-  if (path.empty()) {
+  // A volume file handed over in memory: its bytes, in place of a file name.
+  const OtArray* bytes = path.empty() && HasParam(node, "filedata") ? OxNodeGetArray(node, "filedata") : nullptr;
+  const uint32_t byteCount = bytes && OxArrayGetType(bytes) == OX_TYPE_BYTE ? OxArrayGetNumElements(bytes) : 0;
+  if (path.empty() && byteCount == 0) {
     warnings_.Once("volume:" + name, "[render] " + name + ": volumes without a file are not drawn by this renderer");
     return;
   }
@@ -601,9 +604,16 @@ void GeometryReader::ReadVolume(const OtNode* node, const Mat4& to_world) {
     for (uint32_t i = 0; i < OxArrayGetNumElements(names); ++i) grids.emplace_back(OxArrayGetStr(names, i).c_str());
   std::string error;
   raycast::Volume volume;
-  volume.grid = raycast::LoadDensityGrid(path, grids, error);
+  if (byteCount > 0) {
+    std::string data(byteCount, '\0');
+    for (uint32_t i = 0; i < byteCount; ++i) data[i] = static_cast<char>(OxArrayGetByte(bytes, i));
+    volume.grid = raycast::LoadDensityGridFromBytes(data, grids, error);
+  } else {
+    volume.grid = raycast::LoadDensityGrid(path, grids, error);
+  }
   if (!volume.grid) {
-    warnings_.Once("volume:" + name, "[render] " + name + ": volume file \"" + path + "\" " + error + "; not drawn");
+    const std::string what = byteCount > 0 ? "volume data in memory" : "volume file \"" + path + "\"";
+    warnings_.Once("volume:" + name, "[render] " + name + ": " + what + " " + error + "; not drawn");
     return;
   }
   volume.to_world = to_world;

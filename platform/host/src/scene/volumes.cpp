@@ -15,6 +15,7 @@
 #include "c4d_volume.h"
 #include "host_testing_volumes.h"
 #include "elements/registry_internal.h"
+#include "scene/pyro_output_internal.h"
 
 struct maxon::VolumeGridData {
   String name;
@@ -212,6 +213,10 @@ void RegisterVolumeTypes() {
     reg.name = String(name);
     reg.info = OBJECT_GENERATOR;
     reg.byHost = true;
+    if (id == Opyrooutput) {
+      reg.allocator = host_scene::PyroOutputAllocator();
+      reg.initDefaults = host_scene::InitPyroOutputDefaults;
+    }
     RegisterHostType(std::move(reg));
   }
 }
