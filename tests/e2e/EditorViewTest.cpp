@@ -132,6 +132,50 @@ TEST(EditorView, ACameraOrbitedInTheWindowReachesTheRenderThroughTheViewsRedraw)
   EXPECT_GT(after.centreX, before.centreX + 20.0) << "the orbit turned the camera";
 }
 
+// The other drags over the picture move the camera too, with Alt and a button or with the left
+// button while a number key is held: a pan moves the scene with the pointer (the cube follows
+// it to the right), a dolly to the right moves the camera forward (the cube grows), and key 3
+// orbits as Alt and the left button do.
+TEST(EditorView, PanDollyAndOrbitDragsOverThePictureMoveTheRendersCamera) {
+  struct Drag {
+    const char* name;
+    const char* how;  // the step's button, qualifiers and held key
+    enum { kPans, kDollies, kOrbits } moves;
+  };
+  const Drag drags[] = {
+      {"alt_middle", R"("button": "middle", "qualifiers": ["alt"])", Drag::kPans},
+      {"alt_right", R"("button": "right", "qualifiers": ["alt"])", Drag::kDollies},
+      {"key_1", R"("holding": "1")", Drag::kPans},
+      {"key_2", R"("holding": "2")", Drag::kDollies},
+      {"key_3", R"("holding": "3")", Drag::kOrbits},
+  };
+  for (const Drag& drag : drags) {
+    SCOPED_TRACE(drag.name);
+    const RunFolder folder(std::string("view_drag_") + drag.name);
+    std::ofstream(folder.path / "edits.json") << R"({"edits": [{"edit": "window", "steps": [
+        {"dialog": 1032195, "mouse": 1005, "at": [160, 120], "to": [172, 120], )" << drag.how << "}]}]}";
+    const fs::path image = folder.path / "drag.png";
+    const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", testsupport::kCubeExample, "-view",
+                                           "-ipr", "-edits", (folder.path / "edits.json").string(), "-oimage",
+                                           image.string()});
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const Coverage before = Measure(folder.path / "drag_0000.png");
+    const Coverage after = Measure(folder.path / "drag_0001.png");
+    ASSERT_GT(before.count, 1000) << "the cube is in the first picture";
+    switch (drag.moves) {
+      case Drag::kPans:
+        EXPECT_GT(after.centreX, before.centreX + 10.0) << "the cube follows the pointer";
+        EXPECT_NEAR(after.count, before.count, before.count / 20) << "at the same size";
+        break;
+      case Drag::kDollies:
+        EXPECT_GT(after.count, before.count + before.count / 5) << "the camera came closer";
+        EXPECT_NEAR(after.centreX, before.centreX, 4.0);
+        break;
+      case Drag::kOrbits: EXPECT_GT(after.centreX, before.centreX + 20.0) << "the orbit turned the camera"; break;
+    }
+  }
+}
+
 // A camera of the fixed front view (projection 4) banked by 30 degrees: the document's view
 // looks through that camera, so the front view takes the view's orientation, open in the
 // editor or not (a render from the command line), and the cube's front face shows as a

@@ -162,13 +162,13 @@ std::string TakeMouse(const AnswerStep& step, const host_gui::FoundGadget& found
   }
   const Int32 endX = at.x + toX - input.x, endY = at.y + toY - input.y;
   states.push_back({0, input.qualifier, endX, endY});
-  host_gui::HoldInput({input.qualifier, at.x, at.y});
+  host_gui::HoldInput({input.qualifier, at.x, at.y, input.key});
   hosttest::ScriptInputStates(BFM_INPUT_MOUSE, input.button, states);
   hosttest::ScriptMouseDrag(*at.area, deltas, false);
   DeliverToArea(*at.area, *found.owner, InputMessage(BFM_INPUT_MOUSE, input.button, input.qualifier, at.x, at.y, false));
   if (input.doubleClick) {
     // The second press of a double click comes as one event of its own.
-    host_gui::HoldInput({input.qualifier, at.x, at.y});
+    host_gui::HoldInput({input.qualifier, at.x, at.y, input.key});
     hosttest::ScriptInputStates(BFM_INPUT_MOUSE, input.button, {{0, input.qualifier, at.x, at.y}});
     DeliverToArea(*at.area, *found.owner, InputMessage(BFM_INPUT_MOUSE, input.button, input.qualifier, at.x, at.y, true));
   }

@@ -35,6 +35,7 @@ const std::vector<InputKeyRow>& InputKeys() {
       {"onto", {Action::Mouse}},
       {"button", {Action::Mouse}},
       {"double", {Action::Mouse}},
+      {"holding", {Action::Mouse}},
       {"qualifiers", {Action::Mouse, Action::Hover, Action::Key, Action::AreaDrop}},
       {"in", {Action::Key}},
       {"from", {Action::AreaDrop}},
@@ -145,6 +146,8 @@ void ReadInputStep(const json& step, hostapp::AnswerStep& out) {
         input.drags = true;
         std::tie(input.toX, input.toY) = ReadPoint(step.at("to"), where + ".to");
       }
+      // A key held down with the button (input.key, which a mouse step does not press).
+      if (step.contains("holding")) input.key = ReadKey(step.at("holding"), where + ".holding");
       if (step.contains("button")) {
         const json& button = step.at("button");
         input.button = button == "left" ? BFM_INPUT_MOUSELEFT

@@ -821,8 +821,10 @@ Bool GeDialog::GetInputState(Int32 askdevice, Int32 askchannel, BaseContainer& r
     auto it = registry.keyStates.find(askchannel);
     if (it != registry.keyStates.end()) value = it->second;
   }
-  // The qualifier keys and the pointer are those the user holds (the answers player's step).
+  // The qualifier keys, a key held down and the pointer are those the user holds (the answers
+  // player's step).
   const host_gui::HeldInput held = host_gui::CurrentHeldInput();
+  if (askdevice == BFM_INPUT_KEYBOARD && held.key != 0 && askchannel == held.key) value = 1;
   res.SetId(BFM_INPUT);
   res.SetInt32(BFM_INPUT_DEVICE, askdevice);
   res.SetInt32(BFM_INPUT_CHANNEL, askchannel);

@@ -117,6 +117,8 @@ Bool GetInputState(Int32 device, Int32 channel, BaseContainer& result) {
   const auto last = script.last.find(key);
   hosttest::InputStateAnswer answer =
       last != script.last.end() ? last->second : hosttest::InputStateAnswer{0, script.held.qualifier, script.held.x, script.held.y};
+  // A key held down through the step is down whenever it is asked for.
+  if (device == BFM_INPUT_KEYBOARD && script.held.key != 0 && channel == script.held.key && last == script.last.end()) answer.value = 1;
   auto& queue = script.answers[key];
   if (!queue.empty()) {
     answer = queue.front();

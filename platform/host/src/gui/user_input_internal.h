@@ -16,6 +16,7 @@ struct HeldInput {
   Int32 qualifier = 0;  // QSHIFT, QCTRL, QALT
   Int32 x = 0;          // the pointer, in the coordinates of the dialog (or the view) it is over
   Int32 y = 0;
+  Int32 key = 0;        // a key held down as well (its keyboard channel), 0: none
 };
 
 // The user holds the qualifier keys with the pointer at the point; the buttons and keys that
