@@ -664,6 +664,34 @@ TEST(HostEdges, DamagedHugeAndMistypedInputIsNamed) {
   for (const UserCase& c : cases) RunUserCase(c);
 }
 
+// The plug-in's answer to the command line decides the host's render: a job it ran (an
+// export) takes the run, and a plug-in option that runs none (a log level) keeps no picture.
+TEST(HostEdges, APluginsCommandLineJobTakesTheRun) {
+  const std::string cube = kExamples + "cube.json";
+  const std::vector<UserCase> cases = {
+      {"-render with the plug-in's scene export",
+       {},
+       {"-render", cube, "-oimage", "{dir}/out.png", "-ostrelSceneExport",
+        "scene=" + cube + ";filename={dir}/cube.osc;startFrame=0;endFrame=0;asciiOsc"},
+       0,
+       {"host: a plug-in took the command line and ran its job; the host renders nothing of its own"},
+       {},
+       {"cube.osc"},
+       {},
+       {"host: rendering frame", "saved to"}},
+      {"-render without an output, a plug-in option that runs no job",
+       {},
+       {"-render", cube, "-ostrelLogLevel", "2"},
+       2,
+       {"host: nothing would keep the picture: -render needs -oimage OUT"},
+       {},
+       {},
+       {},
+       {"host: rendering frame", "took the command line"}},
+  };
+  for (const UserCase& c : cases) RunUserCase(c);
+}
+
 }  // namespace
 
 }  // namespace host_edges_test

@@ -224,7 +224,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                      arg.rfind('-', 0) == 0 ? "option" : "argument", arg.c_str());
         return false;
       }
-      options.pluginOptions = true;
       // Its value is the plug-in's to judge; the next argument is taken as one unless it is
       // an option (an option string may be left out).
       if (pluginOption->value && i + 1 < argc && !FindOption(argv[i + 1]) && !FindPluginOption(argv[i + 1])) ++i;

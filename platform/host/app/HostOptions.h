@@ -43,7 +43,6 @@ struct Options {
   double pixelRatio = 1.0;  // -pixelratio: the screen's pixel ratio
   std::string edits;
   std::string clipboardImage;  // -clipboard: a picture the user copied before the run
-  bool pluginOptions = false;  // an option of the plug-ins was given (an export may write)
 };
 
 // False (with a message) when an argument is no option of the host or of its plug-ins, or

@@ -30,6 +30,8 @@
 // Every argument (those of the host included) reaches the plug-ins through
 // C4DPL_COMMANDLINEARGS and GetCommandLineArgs. An argument that is no option of the host or
 // of its plug-ins is refused before anything runs, and so is a run without arguments.
+// A plug-in that answers C4DPL_COMMANDLINEARGS with true ran a job of the command line (an
+// export, a bake): the host then renders nothing of its own (-render, -ipr, -teamrender).
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +51,7 @@
 #include "c4d_documentsave.h"
 #include "c4d_projectsave.h"
 #include "hostapp/answers_player.h"
+#include "hostapp/command_line.h"
 #include "hostapp/dialog_answers.h"
 #include "hostapp/material_manager.h"
 #include "hostapp/document_json.h"
@@ -106,13 +109,14 @@ bool CheckImageOutput(const Options& options) {
 }
 
 // A render whose picture nothing keeps (no -oimage, render settings that save no image) and
-// that has nothing else to write (no -save, no command, no option of the plug-ins) is refused
-// before it runs: it once rendered in full and ended with "no output image given" and status 0.
-bool SomethingToWrite(const Options& options, BaseDocument* doc) {
+// that has nothing else to write (no -save, no command, no job a plug-in took from the command
+// line) is refused before it runs: it once rendered in full and ended with "no output image
+// given" and status 0. A plug-in option that runs no job (a log level) keeps nothing either.
+bool SomethingToWrite(const Options& options, BaseDocument* doc, bool commandLineTaken) {
   if (!options.render || !options.image.empty() || !options.saveAs.empty() || !options.projectFolder.empty() ||
       !options.viewportFolder.empty() ||
       !options.commands.empty() ||
-      options.pluginOptions)
+      commandLineTaken)
     return true;
   const RenderData* renderData = doc->GetActiveRenderData();
   if (renderData) {
@@ -488,9 +492,13 @@ int main(int argc, char** argv) {
   modules.StartAll();
 
   hostapp::DeliverSpecialEvents();
+  // A plug-in that ran its job from the command line (an export, a bake) took the run: the
+  // host renders nothing of its own then, as a command-line renderer whose arguments a
+  // plug-in handled.
+  const bool commandLineTaken = hostapp::CommandLineTakenByPlugin();
   int status = 0;
   BaseDocument* doc = options.document.empty() ? GetActiveDocument() : LoadActiveDocument(options);
-  if (doc && !SomethingToWrite(options, doc)) status = 2;
+  if (doc && !SomethingToWrite(options, doc, commandLineTaken)) status = 2;
   else if (!doc || (options.view && !ShowInView(doc)) || !RunCommands(options)) status = 1;
   else {
     if (options.menus) {
@@ -502,6 +510,8 @@ int main(int argc, char** argv) {
     if (!options.saveAs.empty() && !SaveActiveDocument(options, doc)) status = 1;
     else if (!options.projectFolder.empty() && !SaveActiveProject(options, doc)) status = 1;
     else if (!options.viewportFolder.empty() && !SaveViewportTextures(doc, options.viewportFolder, options.edits)) status = 1;
+    else if ((options.render || options.ipr) && commandLineTaken)
+      ApplicationOutput("host: a plug-in took the command line and ran its job; the host renders nothing of its own");
     else if (options.render && !RenderFrames(options, doc)) status = 1;
     else if (options.ipr && !RunIprSession(doc, options.edits, options.image)) status = 1;
   }

@@ -14,6 +14,7 @@
 #include "c4d_general.h"
 #include "host_testing_app.h"
 #include "host_testing_nodes.h"
+#include "hostapp/command_line.h"
 #include "hostapp/host.h"
 #include "scene/python_script_internal.h"
 #include "maxon/application.h"
@@ -22,6 +23,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Whether a plug-in took the command line at the last start (StartAll, on the main thread).
+bool commandLineTaken = false;
 
 struct DeclaredModules {
   std::mutex mutex;
@@ -291,8 +295,10 @@ void PluginModules::StartAll() {
   Broadcast(C4DPL_BUILDMENU, nullptr);
   Broadcast(C4DPL_DEFAULTSHORTCUTS, nullptr);
   CommandLineRecord args(CommandLineArgs());
-  Broadcast(C4DPL_COMMANDLINEARGS, args.Get());
+  commandLineTaken = Broadcast(C4DPL_COMMANDLINEARGS, args.Get());
 }
+
+bool CommandLineTakenByPlugin() { return commandLineTaken; }
 
 void PluginModules::EndAll() {
   // The host ends: scripts still running (a check waiting on the network) stop now, so no
