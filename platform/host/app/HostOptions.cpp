@@ -168,16 +168,18 @@ struct PluginOptionSpec {
   const char* name;
   const char* value;  // shown in the usage; null: the option takes none
   const char* help;
+  bool job = false;  // the plug-in runs a job of its own from it (an export, a bake)
 };
 
 constexpr PluginOptionSpec kPluginOptions[] = {
-    {"-ostrelSceneExport", "ITEMS", "export the scene: ITEMS is scene=DOC;filename=OUT;format=NAME;... (\";\"-separated)"},
+    {"-ostrelSceneExport", "ITEMS", "export the scene: ITEMS is scene=DOC;filename=OUT;format=NAME;... (\";\"-separated)", true},
     {"-take", "NAME", "the take -ostrelSceneExport exports"},
-    {"-ostrelOscExport", "[ITEMS]", "export the scene as OSC (items as -ostrelSceneExport)"},
-    {"-ostrelBakeTexture", "ITEMS", "bake textures: scene=DOC;outputDir=DIR;objects=...;aovs=... (\";\"-separated)"},
+    {"-ostrelOscExport", "[ITEMS]", "export the scene as OSC (items as -ostrelSceneExport)", true},
+    {"-ostrelBakeTexture", "ITEMS", "bake textures: scene=DOC;outputDir=DIR;objects=...;aovs=... (\";\"-separated)", true},
     {"-ostrelMaterialExport", "ITEMS",
      "export materials: scene=DOC;filename=OUT;format=osc|mtlx;mtlx_mode=look|material (mtlx);materials=NAME,... "
-     "(osc and mtlx material);look=NAME;objects=NAME,...;relativeOff;properties=TEXT (mtlx look) (\";\"-separated)"},
+     "(osc and mtlx material);look=NAME;objects=NAME,...;relativeOff;properties=TEXT (mtlx look) (\";\"-separated)",
+     true},
     {"-ostrelVersion", nullptr, "print the plug-in's and the renderer's versions"},
     {"-ostrelLogToConsole", "on|off", "renderer log lines on the console (true, false, on, off)"},
     {"-ostrelLogLevel", "N", "the renderer's log level"},
@@ -224,6 +226,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                      arg.rfind('-', 0) == 0 ? "option" : "argument", arg.c_str());
         return false;
       }
+      if (pluginOption->job && options.pluginJob.empty()) options.pluginJob = pluginOption->name;
       // Its value is the plug-in's to judge; the next argument is taken as one unless it is
       // an option (an option string may be left out).
       if (pluginOption->value && i + 1 < argc && !FindOption(argv[i + 1]) && !FindPluginOption(argv[i + 1])) ++i;

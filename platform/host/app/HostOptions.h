@@ -43,6 +43,7 @@ struct Options {
   double pixelRatio = 1.0;  // -pixelratio: the screen's pixel ratio
   std::string edits;
   std::string clipboardImage;  // -clipboard: a picture the user copied before the run
+  std::string pluginJob;  // the first option of a plug-in's job (-ostrelSceneExport, ...); empty: none
 };
 
 // False (with a message) when an argument is no option of the host or of its plug-ins, or

@@ -497,9 +497,20 @@ int main(int argc, char** argv) {
   // plug-in handled.
   const bool commandLineTaken = hostapp::CommandLineTakenByPlugin();
   int status = 0;
-  BaseDocument* doc = options.document.empty() ? GetActiveDocument() : LoadActiveDocument(options);
-  if (doc && !SomethingToWrite(options, doc, commandLineTaken)) status = 2;
-  else if (!doc || (options.view && !ShowInView(doc)) || !RunCommands(options)) status = 1;
+  // A job option that no plug-in took did nothing (the renderer's plug-in is not among the
+  // modules): the run says so and fails instead of ending as if the job were done.
+  BaseDocument* doc = nullptr;
+  if (!options.pluginJob.empty() && !commandLineTaken) {
+    ApplicationOutput("host: no plug-in took @ from the command line (no module of \"@\" runs its job); nothing of it was "
+                      "done",
+                      options.pluginJob, options.pluginsFolder);
+    status = 1;
+  } else if (!(doc = options.document.empty() ? GetActiveDocument() : LoadActiveDocument(options)))
+    status = 1;
+  else if (!SomethingToWrite(options, doc, commandLineTaken))
+    status = 2;
+  else if ((options.view && !ShowInView(doc)) || !RunCommands(options))
+    status = 1;
   else {
     if (options.menus) {
       std::fflush(stdout);

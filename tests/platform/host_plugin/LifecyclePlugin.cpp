@@ -16,7 +16,7 @@ Bool PluginMessage(Int32 id, void* data) {
     ApplicationOutput("lifecycle: message @ with @ arguments", id, args->argc);
     for (Int32 i = 0; i < args->argc; ++i)
       if (args->argv[i]) ApplicationOutput("lifecycle: argument @", args->argv[i]);
-    return true;
+    return false;  // it runs no job of the command line
   }
   ApplicationOutput("lifecycle: message @", id);
   return id == 1060001;

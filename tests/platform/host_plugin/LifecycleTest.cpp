@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,22 @@ TEST(HostProgram, DrivesThePluginThroughItsLifeCycle) {
       "lifecycle: end",
   };
   EXPECT_EQ(LifecycleLines(run.lines), expected);
+}
+
+// An export asked for that no module took (the renderer's plug-in is not there) did nothing:
+// the run says so and fails, and the modules still end as usual.
+TEST(HostProgram, AJobNoPluginTakesFailsTheRun) {
+  TempFolderTree folder;
+  const std::string exported = folder.MissingPath("cube.osc");
+  const ProgramRun run = RunHost({"-plugins", LIFECYCLE_PLUGINS_DIR, "-ostrelBakeTexture", "size=64", "-ostrelSceneExport",
+                                  "scene=cube.json;filename=" + exported});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(),
+                       "host: no plug-in took -ostrelBakeTexture from the command line (no module of \"" +
+                           std::string(LIFECYCLE_PLUGINS_DIR) + "\" runs its job); nothing of it was done"),
+            1);
+  EXPECT_EQ(LifecycleLines(run.lines).back(), "lifecycle: end");
+  EXPECT_FALSE(std::filesystem::exists(exported));
 }
 
 TEST(HostProgram, ReportsAMissingPluginsFolder) {
