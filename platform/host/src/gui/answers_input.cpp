@@ -6,6 +6,7 @@
 // then the window's keyboard shortcuts. The pointer over an area asks the area and the dialog
 // for the cursor information; a drop sends the dialog the drag messages of the point.
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "answers_steps_internal.h"
 #include "c4d_baselist.h"
+#include "c4d_bitmap.h"
 #include "c4d_gedialog.h"
 #include "c4d_general.h"
 #include "c4d_gui.h"
@@ -23,6 +25,7 @@
 #include "c4d_shortcuts.h"
 #include "c4d_subdialog.h"
 #include "c4d_treeview.h"
+#include "c4d_userarea_drag.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_gui.h"
 #include "host_testing_subdialogs.h"
@@ -299,6 +302,9 @@ std::string TakeKey(const AnswerStep& step, GeDialog& dialog, const std::string&
   return "";
 }
 
+// The drag type of a file that is no picture (DRAGTYPE_FILES is a picture's).
+constexpr Int32 kDragTypeFileName = 205;
+
 struct AtomArrayDeleter {
   void operator()(AtomArray* array) const { AtomArray::Free(array); }
 };
@@ -320,6 +326,7 @@ std::string TakeAreaDrop(const AnswerStep& step, GeDialog& dialog, const std::st
   void* object = nullptr;
   std::unique_ptr<AtomArray, AtomArrayDeleter> elements;
   TreeViewCustomGui* tree = nullptr;
+  Filename dropped;
   std::string dragged;
   if (step.input.fromTree) {
     const std::optional<host_gui::FoundGadget> from = host_gui::FindGadget(dialog, step.input.fromTree);
@@ -340,6 +347,14 @@ std::string TakeAreaDrop(const AnswerStep& step, GeDialog& dialog, const std::st
     type = drag.type;
     object = drag.object;
     dragged = "the row " + Quoted(step.row);
+  } else if (step.file) {
+    // A file dragged from the system's file browser: the host drags a picture's file as an
+    // image file name, any other as a file name.
+    dropped = Filename(String(step.file->c_str()));
+    const std::string suffix = std::filesystem::path(*step.file).extension().string();
+    type = GetImageFilterForSuffix(suffix.empty() ? suffix : suffix.substr(1)) ? DRAGTYPE_FILES : kDragTypeFileName;
+    object = &dropped;
+    dragged = "the file " + Quoted(*step.file);
   } else {
     const std::vector<BaseList2D*> named = host_gui::NamedElements(step.element);
     if (named.empty()) return host_gui::NoElementNamed(step.element);

@@ -32,7 +32,7 @@ const std::set<std::string>& StepKeys() {
                                              "popup",  "mouse",   "hover",      "key",       "read",
                                              "attributes", "pluginMessage", "data", "sceneHook", "message",
                                              "container", "layout", "preferences", "select", "contextMenu", "column", "panel",
-                                             "list", "command"};
+                                             "list", "command", "file"};
   return keys;
 }
 
@@ -176,7 +176,7 @@ const char* ReadAction(const json& step, const std::string& where, hostapp::Answ
   const std::vector<std::pair<const char*, const char*>> owned = {
       {"value", "set"},    {"row", "tree"},           {"click", "tree"},         {"rename", "tree"},
       {"timeout", "wait"}, {"data", "pluginMessage"}, {"message", "sceneHook"}, {"container", "sceneHook"},
-      {"contextMenu", "tree"}, {"column", "tree"}};
+      {"contextMenu", "tree"}, {"column", "tree"}, {"file", "drop"}};
   for (const auto& [key, owner] : owned)
     if (step.contains(key) && action != owner && !(key == std::string("row") && (action == "drop" || action == "list")) &&
         !(key == std::string("click") && action == "list"))
@@ -398,7 +398,9 @@ void ReadActionArgument(const json& step, const std::string& where, const char* 
       break;
     case Action::Drop:
       out.gadget = ReadId(argument, where, "drop");
+      if (step.contains("at")) break;  // a drop onto a user area: read by ReadInputStep
       if (!step.contains("element")) Fail(where, "a drop step names the document's \"element\" dropped");
+      if (step.contains("file")) Fail(where, "a dropped \"file\" goes onto a user area at a point (\"at\")");
       out.element = ReadText(step.at("element"), where, "element");
       if (out.element.empty()) Fail(where + ".element", "takes an element's name");
       break;

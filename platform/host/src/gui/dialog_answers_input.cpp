@@ -189,9 +189,16 @@ void ReadInputStep(const json& step, hostapp::AnswerStep& out) {
       break;
     case Action::AreaDrop:
       out.gadget = ReadWhole(step.at("drop"), where + ".drop");
-      if (step.contains("row") == step.contains("element"))
-        Fail(where, "a drop at a point drops a document \"element\" or a tree view's \"row\" (with \"from\"), one of them");
-      if (step.contains("row")) {
+      if (int(step.contains("row")) + int(step.contains("element")) + int(step.contains("file")) != 1)
+        Fail(where,
+             "a drop at a point drops a document \"element\", a tree view's \"row\" (with \"from\") or a \"file\", "
+             "one of them");
+      if (step.contains("file")) {
+        if (step.contains("from")) Fail(where, "\"from\" names the tree view of a dropped \"row\"");
+        if (!step.at("file").is_string() || step.at("file").get<std::string>().empty())
+          Fail(where + ".file", "takes a file name");
+        out.file = step.at("file").get<std::string>();
+      } else if (step.contains("row")) {
         if (!step.contains("from")) Fail(where, "a dropped \"row\" needs the tree view it is dragged \"from\"");
         input.fromTree = ReadWhole(step.at("from"), where + ".from");
         if (!step.at("row").is_string()) Fail(where + ".row", "takes a text");

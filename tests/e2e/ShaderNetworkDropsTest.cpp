@@ -1,0 +1,129 @@
+// What a user drops onto the shader network editor's graph area, played through `host`
+// answers files: another material (a reference node where it lands, which the material
+// lists), an object (an object node linking it), a picture file (an image node reading it)
+// and an OSL source file (an OSL node holding its code); the edited material itself is
+// refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/RenderScript.h"
+#include "support/TempFolderTree.h"
+
+namespace shader_network_drops_test {  // this file's helpers and tests, apart from its neighbours'
+
+using json = nlohmann::json;
+
+namespace {
+
+using testsupport::Joined;
+
+constexpr int kRendererShaderNode = 1033990;
+constexpr int kReferenceNode = 1035541;
+constexpr int kObjectNode = 1055077;
+constexpr const char* kImageFilename = "1737748425";
+constexpr const char* kOslCode = "2146591652";
+constexpr const char* kObjectLink = "1356912441";
+
+// examples/network_graph.json with a second network material, "Red", beside the edited "Blue".
+std::string TwoMaterials(const TempFolderTree& folder) {
+  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json");
+  json document = json::parse(in);
+  json red = document["materials"][0];
+  red["name"] = "Red";
+  red.erase("active");
+  red["graph"]["nodes"][0]["parameters"]["1044225467"] = json::array({0.9, 0.1, 0.1});
+  document["materials"].push_back(red);
+  const std::string path = folder.Path("two_materials.json");
+  std::ofstream(path) << document.dump(1);
+  return path;
+}
+
+struct EditorRun {
+  testsupport::ProgramRun run;
+  json saved;
+};
+
+// The shader network editor opened on "Blue", the steps played, the document saved.
+EditorRun DropOnto(TempFolderTree& folder, const std::string& steps) {
+  const std::string answers = folder.AddFile("answers.json", "{\"steps\": [" + steps + "]}");
+  const std::string saved = folder.Path("after.json");
+  std::filesystem::remove(saved);
+  EditorRun out;
+  out.run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", TwoMaterials(folder), "-command", "1033989",
+                                  "-answers", answers, "-save", saved},
+                                 folder.Root());
+  std::ifstream in(saved);
+  if (in) out.saved = json::parse(in, nullptr, false);
+  return out;
+}
+
+const json& Material(const json& document, const std::string& name) {
+  for (const json& material : document["materials"])
+    if (material.value("name", "") == name) return material;
+  static const json none;
+  return none;
+}
+
+std::map<std::string, json> NodesOf(const json& material) {
+  std::map<std::string, json> nodes;
+  for (const json& node : material["graph"]["nodes"]) nodes[node.value("name", "")] = node;
+  return nodes;
+}
+
+}  // namespace
+
+// One drop of each kind onto Blue's graph: Red lands as a reference node exactly where it
+// was let go and enters it in Red's list of references; the cube, the picture and the OSL
+// file each become their node, named after what was dropped.
+TEST(ShaderNetworkDrops, EachKindOfDropMakesItsNodeInTheEditedNetwork) {
+  TempFolderTree folder;
+  const std::string picture = folder.AddFile("bricks.png", "");
+  const std::string osl = folder.AddFile("stripes.osl", "shader stripes(output color c = 1) { c = color(u, v, 0); }\n");
+  const EditorRun run = DropOnto(folder, R"({"dialog": 1033989, "drop": 1002, "element": "Red", "at": [520, 60]},
+      {"dialog": 1033989, "drop": 1002, "element": "Cube", "at": [520, 200]},
+      {"dialog": 1033989, "drop": 1002, "file": ")" + picture + R"(", "at": [520, 320]},
+      {"dialog": 1033989, "drop": 1002, "file": ")" + osl + R"(", "at": [520, 440]})");
+  ASSERT_EQ(run.run.status, 0) << Joined(run.run.lines);
+  ASSERT_TRUE(run.saved.is_object()) << Joined(run.run.lines);
+  std::map<std::string, json> nodes = NodesOf(Material(run.saved, "Blue"));
+  ASSERT_EQ(nodes.size(), 5u) << Material(run.saved, "Blue").dump(1);
+
+  ASSERT_TRUE(nodes.count("Red")) << Material(run.saved, "Blue").dump(1);
+  EXPECT_EQ(nodes["Red"]["type"], kReferenceNode);
+  EXPECT_EQ(nodes["Red"]["position"], json::array({520, 60, 0})) << "a reference node goes where it was let go";
+  const json& red = Material(run.saved, "Red");
+  EXPECT_EQ(red["parameters"]["300"], 1) << red.dump(1);
+  EXPECT_TRUE(red["parameters"].contains("301")) << red.dump(1);
+
+  const auto object = std::find_if(nodes.begin(), nodes.end(), [](const auto& n) { return n.second["type"] == kObjectNode; });
+  ASSERT_NE(object, nodes.end()) << Material(run.saved, "Blue").dump(1);
+  EXPECT_EQ(object->second["parameters"][kObjectLink], json({{"link", "Cube"}})) << object->second.dump();
+
+  ASSERT_TRUE(nodes.count("bricks")) << Material(run.saved, "Blue").dump(1);
+  EXPECT_EQ(nodes["bricks"]["type"], kRendererShaderNode);
+  EXPECT_NE(nodes["bricks"]["parameters"][kImageFilename].dump().find("bricks.png"), std::string::npos)
+      << nodes["bricks"].dump();
+
+  ASSERT_TRUE(nodes.count("stripes")) << Material(run.saved, "Blue").dump(1);
+  EXPECT_EQ(nodes["stripes"]["parameters"][kOslCode], "shader stripes(output color c = 1) { c = color(u, v, 0); }\n");
+}
+
+// Blue dropped onto its own editor is refused, and so is a file that is neither a picture nor
+// OSL source: the run says the area does not take it and saves nothing.
+TEST(ShaderNetworkDrops, TheEditedMaterialAndAnUnknownFileAreRefused) {
+  TempFolderTree folder;
+  const std::string text = folder.AddFile("notes.txt", "not a shader");
+  for (const std::string& drop : {std::string(R"("element": "Blue")"), R"("file": ")" + text + "\""}) {
+    SCOPED_TRACE(drop);
+    const EditorRun run = DropOnto(folder, R"({"dialog": 1033989, "drop": 1002, )" + drop + R"(, "at": [520, 60]})");
+    EXPECT_NE(run.run.status, 0) << Joined(run.run.lines);
+    EXPECT_NE(Joined(run.run.lines).find("does not take"), std::string::npos) << Joined(run.run.lines);
+  }
+}
+
+}  // namespace shader_network_drops_test
