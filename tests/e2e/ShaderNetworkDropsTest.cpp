@@ -1,8 +1,9 @@
 // What a user drops onto the shader network editor's graph area, played through `host`
 // answers files: another material (a reference node where it lands, which the material
 // lists), an object (an object node linking it), a picture file (an image node reading it)
-// and an OSL source file (an OSL node holding its code); the edited material itself is
-// refused.
+// and an OSL source file (an OSL node holding its code), and entries of the editor's node
+// list (a renderer shader, a host shader, a material reference); the edited material itself
+// is refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +11,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "plugin/util/values/HashName.h"
 #include "support/RenderScript.h"
 #include "support/TempFolderTree.h"
 
@@ -25,6 +28,7 @@ using testsupport::Joined;
 constexpr int kRendererShaderNode = 1033990;
 constexpr int kReferenceNode = 1035541;
 constexpr int kObjectNode = 1055077;
+constexpr int kHostShaderNode = 1034190;
 constexpr const char* kImageFilename = "1737748425";
 constexpr const char* kOslCode = "2146591652";
 constexpr const char* kObjectLink = "1356912441";
@@ -124,6 +128,46 @@ TEST(ShaderNetworkDrops, TheEditedMaterialAndAnUnknownFileAreRefused) {
     EXPECT_NE(run.run.status, 0) << Joined(run.run.lines);
     EXPECT_NE(Joined(run.run.lines).find("does not take"), std::string::npos) << Joined(run.run.lines);
   }
+}
+
+// The node list shows the catalogue in its categories; an entry dragged from it lands as its
+// node where it is let go: the material reference at the top level, and, once the search
+// narrows the list to "noise" (its categories open), the renderer's noise shader and the
+// host's noise shader.
+TEST(ShaderNetworkDrops, AnEntryOfTheNodeListBecomesItsNodeWhereItLands) {
+  TempFolderTree folder;
+  const EditorRun run = DropOnto(folder, R"({"dialog": 1033989, "read": 1102},
+      {"dialog": 1033989, "drop": 1002, "from": 1102, "row": "Material Reference", "at": [520, 60]},
+      {"dialog": 1033989, "set": 1100, "value": "noise"},
+      {"dialog": 1033989, "read": 1102},
+      {"dialog": 1033989, "drop": 1002, "from": 1102, "row": "noise", "at": [520, 200]},
+      {"dialog": 1033989, "drop": 1002, "from": 1102, "row": "C4D Noise", "at": [520, 320]})");
+  ASSERT_EQ(run.run.status, 0) << Joined(run.run.lines);
+  const std::string tree = "host: the gadget 1102 of \"Ostrel Shader Network Editor\" (1033989) shows \"";
+  std::vector<std::string> shown;
+  for (const std::string& line : run.run.lines)
+    if (line.rfind(tree, 0) == 0) shown.push_back(line.substr(tree.size()));
+  ASSERT_EQ(shown.size(), 2u) << Joined(run.run.lines);
+  EXPECT_EQ(shown[0].rfind("C4D shaders\\nMaterial Reference\\nOstrel shaders\\n  ", 0), 0u)
+      << "only the renderer's category starts open\n" << shown[0];
+  EXPECT_NE(shown[1].find("C4D shaders\\n  C4D Noise"), std::string::npos) << "a search opens every category\n" << shown[1];
+  EXPECT_NE(shown[1].find("\\n    noise"), std::string::npos) << shown[1];
+
+  std::map<std::string, json> nodes = NodesOf(Material(run.saved, "Blue"));
+  ASSERT_EQ(nodes.size(), 4u) << Material(run.saved, "Blue").dump(1);
+  const struct {
+    const char* name;
+    int type;
+    int x, y;
+  } made[] = {{"Material Reference", kReferenceNode, 520, 60}, {"noise", kRendererShaderNode, 520, 200},
+              {"C4D Noise", kHostShaderNode, 520, 320}};
+  for (const auto& m : made) {
+    SCOPED_TRACE(m.name);
+    ASSERT_TRUE(nodes.count(m.name)) << Material(run.saved, "Blue").dump(1);
+    EXPECT_EQ(nodes[m.name]["type"], m.type);
+    EXPECT_EQ(nodes[m.name]["position"], json::array({m.x, m.y, 0}));
+  }
+  EXPECT_EQ(nodes["noise"]["parameters"]["200"], NameId("noise")) << nodes["noise"].dump();
 }
 
 }  // namespace shader_network_drops_test
