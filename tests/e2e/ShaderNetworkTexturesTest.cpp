@@ -1,0 +1,170 @@
+// The shader network editor's texture menu through `host` answers files: "Write texture..."
+// renders the shader selected in the graph into a picture of the size, format and depth the
+// write-texture dialog asks for (read back with the image library: its colour in the space the
+// depth calls for; one picture per tile for a UDIM name), and "Load textures..." makes an image
+// node for every texture of a folder.
+#include <gtest/gtest.h>
+
+#include <OpenImageIO/imagebuf.h>
+#include <OpenImageIO/imagebufalgo.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "plugin/util/values/HashName.h"
+#include "support/RenderScript.h"
+#include "support/TempFolderTree.h"
+
+namespace shader_network_textures_test {  // this file's helpers and tests, apart from its neighbours'
+
+using json = nlohmann::json;
+
+namespace {
+
+using testsupport::Joined;
+
+constexpr const char* kImageFilename = "1737748425";
+
+// examples/network_graph.json whose material Blue holds, beside its surface, an unconnected
+// flat shader of a linear colour (0.2, 0.6, 0.9) at (100, 300).
+std::string WithFlatShader(TempFolderTree& folder) {
+  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json");
+  json document = json::parse(in);
+  document["materials"][0]["graph"]["nodes"].push_back(
+      {{"type", 1033990},
+       {"name", "Flat"},
+       {"position", {100, 300, 0}},
+       {"parameters", {{"200", NameId("flat")}, {std::to_string(NameId("flat", "color")), {0.2, 0.6, 0.9}}}}});
+  const std::string path = folder.Path("flat_shader.json");
+  std::ofstream(path) << document.dump(1);
+  return path;
+}
+
+testsupport::ProgramRun RunEditor(TempFolderTree& folder, const std::string& document, const std::string& steps,
+                                  const std::string& saved = "") {
+  const std::string answers = folder.AddFile("answers.json", "{\"steps\": [" + steps + "]}");
+  std::vector<std::string> args = {"-plugins", TAMRIK_PLUGINS_DIR, "-load", document, "-command", "1033989", "-answers", answers};
+  if (!saved.empty()) args.insert(args.end(), {"-save", saved});
+  return testsupport::RunHost(args, folder.Root());
+}
+
+}  // namespace
+
+// The flat shader, clicked in the graph, written as an 8-bit PNG shows its colour in the
+// display's narrow space (sRGB: 124, 203, 243 of 255), as a 32-bit EXR in the rendering space
+// (the linear colour itself); either picture has the size the dialog was given, and the run
+// ends with the success message.
+TEST(ShaderNetworkTextures, WriteTextureRendersTheSelectedShaderIntoThePictureTheDialogAsksFor) {
+  const struct {
+    const char* file;
+    const char* format;
+    const char* depth;
+    std::array<float, 3> colour;
+  } cases[] = {{"flat.png", "PNG", "8 Bit/Channel", {124 / 255.0f, 203 / 255.0f, 243 / 255.0f}},
+               {"flat.exr", "OpenEXR", "32 Bit/Channel", {0.2f, 0.6f, 0.9f}}};
+  TempFolderTree folder;
+  const std::string document = WithFlatShader(folder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string picture = folder.Path(c.file);
+    const testsupport::ProgramRun run = RunEditor(folder, document, R"({"dialog": 1033989, "mouse": 1002, "at": [110, 310]},
+        {"dialog": 1033989, "menu": "Write texture..."},
+        {"dialog": 1037830, "set": 101, "value": ")" + picture + R"("},
+        {"dialog": 1037830, "set": 103, "value": ")" + c.format + R"("},
+        {"dialog": 1037830, "set": 105, "value": ")" + c.depth + R"("},
+        {"dialog": 1037830, "set": 107, "value": 16},
+        {"dialog": 1037830, "set": 109, "value": 8},
+        {"dialog": 1037830, "press": 112},
+        {"messageBox": "ok"})");
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    EXPECT_NE(Joined(run.lines).find("host: message box: Texture is written successfully"), std::string::npos)
+        << Joined(run.lines);
+    OIIO::ImageBuf image(picture);
+    ASSERT_TRUE(image.read()) << image.geterror();
+    EXPECT_EQ(image.spec().width, 16);
+    EXPECT_EQ(image.spec().height, 8);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{15, 7}}) {
+      std::array<float, 3> pixel{};
+      image.getpixel(x, y, pixel.data(), 3);
+      for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(pixel[channel], c.colour[channel], 0.01f) << "channel " << channel << " at " << x << ", " << y;
+    }
+  }
+}
+
+// An output name with a UDIM token writes one picture per tile the selected image node finds
+// on disk, each rendered from its own tile: a red 1001 and a blue 1002.
+TEST(ShaderNetworkTextures, WriteTextureWritesAPictureForEveryTileOfTheSelectedImage) {
+  TempFolderTree folder;
+  std::filesystem::create_directories(folder.Path("udim"));
+  const std::map<std::string, std::array<float, 3>> tiles = {{"1001", {1, 0, 0}}, {"1002", {0, 0, 1}}};
+  for (const auto& [tile, colour] : tiles) {
+    OIIO::ImageBuf picture(OIIO::ImageSpec(4, 4, 3, OIIO::TypeDesc::UINT8));
+    OIIO::ImageBufAlgo::fill(picture, colour);
+    ASSERT_TRUE(picture.write(folder.Path("udim/wood_" + tile + ".png"))) << picture.geterror();
+  }
+  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json");
+  json document = json::parse(in);
+  document["materials"][0]["graph"]["nodes"].push_back(
+      {{"type", 1033990},
+       {"name", "Wood"},
+       {"position", {100, 300, 0}},
+       {"parameters", {{"200", NameId("image")}, {kImageFilename, {{"file", folder.Path("udim/wood_<UDIM>.png")}}}}}});
+  const std::string path = folder.Path("udim_shader.json");
+  std::ofstream(path) << document.dump(1);
+  const testsupport::ProgramRun run = RunEditor(folder, path, R"({"dialog": 1033989, "mouse": 1002, "at": [110, 310]},
+      {"dialog": 1033989, "menu": "Write texture..."},
+      {"dialog": 1037830, "set": 101, "value": ")" + folder.Path("udim/out_<UDIM>.png") + R"("},
+      {"dialog": 1037830, "set": 103, "value": "PNG"},
+      {"dialog": 1037830, "set": 107, "value": 8},
+      {"dialog": 1037830, "set": 109, "value": 8},
+      {"dialog": 1037830, "press": 112},
+      {"messageBox": "ok"})");
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  for (const auto& [tile, colour] : tiles) {
+    SCOPED_TRACE(tile);
+    OIIO::ImageBuf written(folder.Path("udim/out_" + tile + ".png"));
+    ASSERT_TRUE(written.read()) << written.geterror() << "\n" << Joined(run.lines);
+    std::array<float, 3> pixel{};
+    written.getpixel(4, 4, pixel.data(), 3);
+    for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(pixel[channel], colour[channel], 0.01f) << "channel " << channel;
+  }
+}
+
+// Without a selected shader nothing is written and the user is told so.
+TEST(ShaderNetworkTextures, WriteTextureWithoutASelectedShaderSaysSo) {
+  TempFolderTree folder;
+  const testsupport::ProgramRun run =
+      RunEditor(folder, WithFlatShader(folder), R"({"dialog": 1033989, "menu": "Write texture..."}, {"messageBox": "ok"})");
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_NE(Joined(run.lines).find("Please select a shader!"), std::string::npos) << Joined(run.lines);
+}
+
+// A folder of a PNG, a JPEG with its .tx conversion beside it, a lone .tx and a text file
+// gives an image node for the PNG, the JPEG and the lone .tx, each named after its file and
+// reading it relative to the project.
+TEST(ShaderNetworkTextures, LoadTexturesMakesAnImageNodeForEveryTextureOfTheFolder) {
+  TempFolderTree folder;
+  for (const char* file : {"tex/wood.png", "tex/metal.jpg", "tex/metal.tx", "tex/stone.tx", "tex/readme.txt"})
+    folder.AddFile(file, "");
+  const std::string saved = folder.Path("after.json");
+  const std::string document = folder.Path("network_graph.json");
+  std::filesystem::copy_file(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json", document);
+  const testsupport::ProgramRun run = RunEditor(
+      folder, document, R"({"dialog": 1033989, "menu": "Load textures..."}, {"fileRequest": ")" + folder.Path("tex") + "\"}",
+      saved);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::ifstream in(saved);
+  const json after = json::parse(in);
+  std::map<std::string, std::string> files;
+  for (const json& node : after["materials"][0]["graph"]["nodes"])
+    if (node.value("name", "") != "Surface") files[node.value("name", "")] = node["parameters"][kImageFilename].value("file", "");
+  EXPECT_EQ(files, (std::map<std::string, std::string>{{"wood", "tex/wood.png"}, {"metal", "tex/metal.jpg"}, {"stone", "tex/stone.tx"}}))
+      << after["materials"][0]["graph"].dump(1);
+}
+
+}  // namespace shader_network_textures_test
