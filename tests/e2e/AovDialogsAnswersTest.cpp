@@ -1,6 +1,7 @@
 // The AOV set-up window of a driver and the two modal dialogs its AOV list opens, worked
 // through the `host` program from the driver's "Setup AOVs" button: a custom AOV and a new
-// driver show in the saved document.
+// driver show in the saved document, and so do AOVs dragged between the list's trees, the
+// settings section's switches and an AOV preset saved in one run and loaded in the next.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,15 +31,27 @@ void ListObjects(const json& objects, const std::string& indent, std::vector<std
 }
 
 // examples/sphere_aov.json with the answers, saved to after.json; its objects.
-std::vector<std::string> RunOnDriver(const fs::path& folder, const std::string& steps, testsupport::ProgramRun& run) {
+// environment: as RunHost takes it (runs that share a TMPDIR share the host's preferences).
+std::vector<std::string> RunOnDriver(const fs::path& folder, const std::string& steps, testsupport::ProgramRun& run,
+                                     const std::vector<std::string>& environment = {}) {
   std::ofstream(folder / "answers.json") << R"({"steps": [{"element": "PNG", "press": 104}, )" << steps << "]}";
   run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", std::string(TAMRIK_SOURCE_DIR) + "/examples/sphere_aov.json",
                               "-answers", (folder / "answers.json").string(), "-save", (folder / "after.json").string()},
-                             folder.string());
+                             folder.string(), environment);
   std::vector<std::string> objects;
   std::ifstream in(folder / "after.json");
   if (in) ListObjects(json::parse(in, nullptr, false).value("objects", json::array()), "", objects);
   return objects;
+}
+
+// The parameters of the saved document's object of that name under the driver PNG.
+json AovParameters(const fs::path& folder, const std::string& name) {
+  std::ifstream in(folder / "after.json");
+  for (const json& object : json::parse(in, nullptr, false).value("objects", json::array()))
+    if (object.value("name", "") == "PNG")
+      for (const json& aov : object.value("children", json::array()))
+        if (aov.value("name", "") == name) return aov.value("parameters", json::object());
+  return json::object();
 }
 
 constexpr const char* kSetup = R"("dialog": "Setup AOVs of driver PNG")";
@@ -77,6 +90,45 @@ TEST(AovDialogsAnswers, CancelledDialogsAddNothing) {
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
   const std::vector<std::string> expected{"5103 Camera", "5102 Sun", "5160 Sphere", "1030141 PNG", "  1030369 N"};
   EXPECT_EQ(objects, expected) << Joined(objects);
+}
+
+// Z dragged from the available AOVs onto the active ones joins the driver, N dragged back
+// leaves it; the preset saved in between (N and Z) is listed in the next run's preset menu and
+// loading it gives the driver both again. A custom AOV picked in the active tree takes the
+// settings section's switch.
+TEST(AovDialogsAnswers, DraggedAovsTheSettingsSectionAndAPresetReachTheSavedDocument) {
+  const RunFolder folder("aov_list_trees");
+  const std::vector<std::string> environment = {"TMPDIR=" + (folder.path / "tmp").string()};
+  fs::create_directories(folder.path / "tmp");
+  testsupport::ProgramRun run;
+  const std::vector<std::string> first = RunOnDriver(folder.path, std::string("{") + kSetup + R"(, "drop": 1007, "from": 1003, "row": "Z"},
+      {)" + kSetup + R"(, "press": 1026}, {"popupMenu": "Save..."},
+      {"dialog": 1038826, "set": 201, "value": "NZ"}, {"dialog": 1038826, "press": 300},
+      {)" + kSetup + R"(, "drop": 1003, "from": 1007, "row": "N"},
+      {)" + kSetup + R"(, "press": 1005},
+      {"dialog": "New custom AOV", "set": 1001, "value": "shine"},
+      {"dialog": "New custom AOV", "set": 1005, "value": "C_.*"},
+      {"dialog": 1032076, "press": 1002},
+      {)" + kSetup + R"json(, "tree": 1007, "row": "shine (custom)", "click": true},
+      {)json" + kSetup + R"(, "set": 1025, "value": true},
+      {)" + kSetup + R"(, "close": true})",
+                                                     run, environment);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const std::vector<std::string> dragged{"5103 Camera", "5102 Sun", "5160 Sphere", "1030141 PNG", "  1030369 Z",
+                                         "  1030369 shine"};
+  EXPECT_EQ(first, dragged) << Joined(first);
+  const json shine = AovParameters(folder.path, "shine");
+  EXPECT_EQ(shine.value("107", ""), "C_.*");
+  EXPECT_EQ(shine.value("202", false), true) << "the settings section's switch on the picked custom AOV";
+
+  const std::vector<std::string> next =
+      RunOnDriver(folder.path, std::string("{") + kSetup + R"(, "press": 1026}, {"popupMenu": "NZ"},
+      {)" + kSetup + R"(, "close": true})",
+                  run, environment);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const std::vector<std::string> loaded{"5103 Camera", "5102 Sun", "5160 Sphere", "1030141 PNG", "  1030369 N",
+                                        "  1030369 Z"};
+  EXPECT_EQ(next, loaded) << Joined(next);
 }
 
 }  // namespace

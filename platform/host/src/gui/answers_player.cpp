@@ -452,7 +452,35 @@ std::string TakeSetStep(const AnswerStep& step, const FoundGadget& found, const 
   return "";
 }
 
+// A row of one tree view of the dialog dragged onto another and let go over its empty space:
+// the target's callbacks take it or refuse it, as the view's drag loop asks them.
+std::string TakeTreeRowDrop(const AnswerStep& step, const FoundGadget& found, const std::string& name) {
+  auto* onto = found.record.kind == "customgui" && found.record.customGuiId == CUSTOMGUI_TREEVIEW
+                   ? static_cast<TreeViewCustomGui*>(found.owner->FindCustomGui(step.gadget, CUSTOMGUI_TREEVIEW))
+                   : nullptr;
+  if (!onto) return "the " + name + " is no tree view, which takes no dragged row";
+  auto* from = static_cast<TreeViewCustomGui*>(found.owner->FindCustomGui(step.input.fromTree, CUSTOMGUI_TREEVIEW));
+  if (!from) return "the gadget " + std::to_string(step.input.fromTree) + " is no tree view";
+  const std::vector<hosttest::TreeRow> rows = hosttest::TreeViewRows(*from);
+  const auto row = std::find_if(rows.begin(), rows.end(), [&](const hosttest::TreeRow& r) { return r.name == step.row; });
+  if (row == rows.end()) {
+    std::string names;
+    for (const hosttest::TreeRow& r : rows) names += (names.empty() ? "" : ", ") + Quoted(r.name);
+    return "the tree view " + std::to_string(step.input.fromTree) + " shows no row " + Quoted(step.row) + " (rows: " +
+           (names.empty() ? "none" : names) + ")";
+  }
+  // Pressing an unselected row selects it alone before the drag starts; a selected one drags
+  // the whole selection.
+  const Int32 line = static_cast<Int32>(row - rows.begin());
+  if (!row->selected) hosttest::ClickTreeRow(*from, line, SELECTION_NEW);
+  if (hosttest::DragTreeRowsOnto(*from, line, *onto, -1) == 0)
+    return "the " + name + " does not take the row " + Quoted(step.row);
+  EndInteraction(*found.owner);
+  return "";
+}
+
 std::string TakeDropStep(const AnswerStep& step, const FoundGadget& found, const std::string& name) {
+  if (step.input.fromTree) return TakeTreeRowDrop(step, found, name);
   GeDialog& owner = *found.owner;
   const hosttest::GadgetRecord& gadget = found.record;
   const std::vector<BaseList2D*> elements = NamedElements(step.element);

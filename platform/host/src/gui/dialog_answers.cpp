@@ -502,7 +502,18 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
     host_gui::ReadInputStep(step, out);
     return out;
   }
-  if (step.contains("row") && out.action == Action::Drop) Fail(where, "a dropped \"row\" goes onto a user area at a point (\"at\")");
+  // A tree view's row dragged onto another tree view of the dialog, let go over its empty space.
+  if (step.contains("row") && out.action == Action::Drop) {
+    if (!step.contains("from")) Fail(where, "a dropped \"row\" needs the tree view it is dragged \"from\"");
+    if (step.contains("element")) Fail(where, "a drop drops a document \"element\" or a tree view's \"row\", one of them");
+    out.gadget = ReadId(step.at("drop"), where, "drop");
+    out.input.fromTree = ReadId(step.at("from"), where, "from");
+    out.row = ReadText(step.at("row"), where, "row");
+    for (const auto& item : step.items())
+      if (host_gui::IsInputKey(item.key()) && item.key() != "from")
+        Fail(where, "\"" + item.key() + "\" belongs to another kind of step");
+    return out;
+  }
   for (const auto& item : step.items())
     if (host_gui::IsInputKey(item.key()) && !(item.key() == "qualifiers" && out.action == Action::Press))
       Fail(where, "\"" + item.key() + "\" belongs to another kind of step");
