@@ -364,7 +364,7 @@ TEST(AnswersFileUserAreas, MalformedStepsAreRefusedWithThePlace) {
       {R"({"dialog": "A", "press": 1, "at": [1, 2]})", "steps[0]: \"at\" belongs to another kind of step"},
       {R"({"dialog": "A", "key": "Home"})", "steps[0].key: takes a key: Up, Down"},
       {R"({"dialog": "A", "key": "a", "qualifiers": ["meta"]})", "steps[0].qualifiers[0]: takes \"shift\", \"ctrl\" or \"alt\""},
-      {R"({"dialog": "A", "drop": 1, "at": [1, 2]})", "a document \"element\" or a tree view's \"row\""},
+      {R"({"dialog": "A", "drop": 1, "at": [1, 2]})", "a document \"element\", a tree view's \"row\" (with \"from\") or a \"file\""},
       {R"({"dialog": "A", "drop": 1, "row": "r", "at": [1, 2]})", "needs the tree view it is dragged \"from\""},
       {R"({"dialog": "A", "drop": 1, "row": "r"})", "steps[0]: a dropped \"row\" needs the tree view it is dragged \"from\""},
       {R"({"dialog": "A", "drop": 1, "row": "r", "from": 2, "element": "T"})", "a document \"element\" or a tree view's \"row\", one of them"},
