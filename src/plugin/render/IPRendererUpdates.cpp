@@ -66,7 +66,11 @@ void IPRenderer::QueueObjectUpdate(BaseList2D* element, Int32 bits) {
 
 bool IPRenderer::HasPendingChanges() { return _graph.GetPendingChanges().HasQueuedTranslators(); }
 
-bool IPRenderer::NeedsFullRestart() { return _context && _context->IsRestartRequested(); }
+// A bitmap's texture asks by the restart request, an image node's colour space by the texture
+// change; either makes the running universe's textures stale.
+bool IPRenderer::NeedsFullRestart() {
+  return _context && (_context->IsRestartRequested() || _context->HasTimeDependentShaders());
+}
 
 Int32 IPRenderer::ClassifyPendingChanges() {
   const PendingChanges& pending = _graph.GetPendingChanges();

@@ -158,6 +158,31 @@ TEST_F(IPRendererUpdatesTest, RestartIfChangedWaitsWhilePausedAndResumeApplies) 
   EXPECT_TRUE(ipr->IsRunning());
 }
 
+// Both ways a shader says its texture changed beyond what the running universe can take
+// (an image node's colour space, a bitmap's texture) ask the scene hook for a full restart,
+// and the restart's fresh job asks for none.
+TEST_F(IPRendererUpdatesTest, ATextureChangeOfAShaderAsksForAFullRestart) {
+  using Ask = void (*)(RenderContext&);
+  const struct {
+    const char* name;
+    Ask ask;
+  } cases[] = {
+      {"texture change (image node colour space)", [](RenderContext& c) { c.SetTimeDependentShaders(true); }},
+      {"restart request (bitmap texture)", [](RenderContext& c) { c.RequestRestart(); }},
+  };
+  for (const auto& c : cases) {
+    Script({OX_RENDER_UPDATE_BEFORE_PASS, OX_RENDER_UPDATE_AFTER_PASS, OX_RENDER_UPDATE_FINISHED});
+    ipr->Start();
+    ASSERT_NE(ipr->GetContext(), nullptr) << c.name;
+    EXPECT_FALSE(ipr->NeedsFullRestart()) << c.name;
+    c.ask(*ipr->GetContext());
+    EXPECT_TRUE(ipr->NeedsFullRestart()) << c.name;
+    ipr->Restart();
+    EXPECT_FALSE(ipr->NeedsFullRestart()) << c.name << ": the restarted job starts clear";
+    ipr->Stop();
+  }
+}
+
 TEST_F(IPRendererUpdatesTest, AColourEditReexportsOnlyThatMaterialIntoTheSameUniverse) {
   Script({OX_RENDER_UPDATE_BEFORE_PASS, OX_RENDER_UPDATE_AFTER_PASS, OX_RENDER_UPDATE_FINISHED});
   ipr->Start();
