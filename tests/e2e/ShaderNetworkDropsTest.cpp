@@ -1,9 +1,9 @@
 // What a user drops onto the shader network editor's graph area, played through `host`
 // answers files: another material (a reference node where it lands, which the material
-// lists), an object (an object node linking it), a picture file (an image node reading it)
-// and an OSL source file (an OSL node holding its code), and entries of the editor's node
-// list (a renderer shader, a host shader, a material reference); the edited material itself
-// is refused.
+// lists), an object (an object node linking it), a vertex map (a vertex-map shader's node),
+// a picture file (an image node reading it) and an OSL source file (an OSL node holding its
+// code), and entries of the editor's node list (a renderer shader, a host shader, a material
+// reference); the edited material itself is refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,6 +29,7 @@ constexpr int kRendererShaderNode = 1033990;
 constexpr int kReferenceNode = 1035541;
 constexpr int kObjectNode = 1055077;
 constexpr int kHostShaderNode = 1034190;
+constexpr int kVertexMapShader = 1011137;
 constexpr const char* kImageFilename = "1737748425";
 constexpr const char* kOslCode = "2146591652";
 constexpr const char* kObjectLink = "1356912441";
@@ -42,6 +43,9 @@ std::string TwoMaterials(const TempFolderTree& folder) {
   red.erase("active");
   red["graph"]["nodes"][0]["parameters"]["1044225467"] = json::array({0.9, 0.1, 0.1});
   document["materials"].push_back(red);
+  for (json& object : document["objects"])
+    if (object["name"] == "Cube")
+      object["tags"].push_back({{"type", 5682}, {"name", "Weights"}, {"values", {1.0, 0.5, 0.25, 0.1, 1.0, 0.5, 0.25, 0.1}}});
   const std::string path = folder.Path("two_materials.json");
   std::ofstream(path) << document.dump(1);
   return path;
@@ -82,8 +86,8 @@ std::map<std::string, json> NodesOf(const json& material) {
 }  // namespace
 
 // One drop of each kind onto Blue's graph: Red lands as a reference node exactly where it
-// was let go and enters it in Red's list of references; the cube, the picture and the OSL
-// file each become their node, named after what was dropped.
+// was let go and enters it in Red's list of references; the cube, the picture, the OSL file
+// and the cube's vertex map each become their node, named after what was dropped.
 TEST(ShaderNetworkDrops, EachKindOfDropMakesItsNodeInTheEditedNetwork) {
   TempFolderTree folder;
   const std::string picture = folder.AddFile("bricks.png", "");
@@ -91,11 +95,12 @@ TEST(ShaderNetworkDrops, EachKindOfDropMakesItsNodeInTheEditedNetwork) {
   const EditorRun run = DropOnto(folder, R"({"dialog": 1033989, "drop": 1002, "element": "Red", "at": [520, 60]},
       {"dialog": 1033989, "drop": 1002, "element": "Cube", "at": [520, 200]},
       {"dialog": 1033989, "drop": 1002, "file": ")" + picture + R"(", "at": [520, 320]},
-      {"dialog": 1033989, "drop": 1002, "file": ")" + osl + R"(", "at": [520, 440]})");
+      {"dialog": 1033989, "drop": 1002, "file": ")" + osl + R"(", "at": [520, 440]},
+      {"dialog": 1033989, "drop": 1002, "element": "Weights", "at": [520, 560]})");
   ASSERT_EQ(run.run.status, 0) << Joined(run.run.lines);
   ASSERT_TRUE(run.saved.is_object()) << Joined(run.run.lines);
   std::map<std::string, json> nodes = NodesOf(Material(run.saved, "Blue"));
-  ASSERT_EQ(nodes.size(), 5u) << Material(run.saved, "Blue").dump(1);
+  ASSERT_EQ(nodes.size(), 6u) << Material(run.saved, "Blue").dump(1);
 
   ASSERT_TRUE(nodes.count("Red")) << Material(run.saved, "Blue").dump(1);
   EXPECT_EQ(nodes["Red"]["type"], kReferenceNode);
@@ -115,6 +120,10 @@ TEST(ShaderNetworkDrops, EachKindOfDropMakesItsNodeInTheEditedNetwork) {
 
   ASSERT_TRUE(nodes.count("stripes")) << Material(run.saved, "Blue").dump(1);
   EXPECT_EQ(nodes["stripes"]["parameters"][kOslCode], "shader stripes(output color c = 1) { c = color(u, v, 0); }\n");
+
+  ASSERT_TRUE(nodes.count("Weights")) << Material(run.saved, "Blue").dump(1);
+  EXPECT_EQ(nodes["Weights"]["type"], kHostShaderNode) << "a vertex map becomes a host vertex-map shader's node";
+  EXPECT_EQ(nodes["Weights"]["parameters"]["200"], kVertexMapShader) << nodes["Weights"].dump(1);
 }
 
 // Blue dropped onto its own editor is refused, and so is a file that is neither a picture nor

@@ -191,8 +191,8 @@ void ReadInputStep(const json& step, hostapp::AnswerStep& out) {
       out.gadget = ReadWhole(step.at("drop"), where + ".drop");
       if (int(step.contains("row")) + int(step.contains("element")) + int(step.contains("file")) != 1)
         Fail(where,
-             "a drop at a point drops a document \"element\", a tree view's \"row\" (with \"from\") or a \"file\", "
-             "one of them");
+             "a drop at a point drops a document \"element\" or a tree view's \"row\" (with \"from\") or a "
+             "\"file\", one of them");
       if (step.contains("file")) {
         if (step.contains("from")) Fail(where, "\"from\" names the tree view of a dropped \"row\"");
         if (!step.at("file").is_string() || step.at("file").get<std::string>().empty())
