@@ -79,7 +79,7 @@ bool RedrawOpenView(BaseDocument* doc) {
   if (!view || !view->IsViewOpen(doc)) return false;
   const DrawingMark drawing;
   hosttest::ClearViewDrawCalls(view);
-  host_gui::StartViewPicture(view);
+  host_gui::StartViewPicture(view, doc);
   BaseDrawHelp help(view, doc);
   DrawSceneHooks(doc, view, &help, kBackgroundPass);
   DrawObjects(doc->GetFirstObject(), true, view, &help);

@@ -3,6 +3,7 @@
 #include "c4d_types.h"
 
 class BaseDraw;
+class BaseDocument;
 
 namespace host_gui {
 
@@ -15,7 +16,8 @@ inline constexpr Int32 kDrawViewsCameraMove = 0x10000;
 void AnswerDrawViews(Int32 flags);
 
 // A redraw of the view begins: its picture takes the frame's size and shows the empty
-// background; drawing starts in world space.
-void StartViewPicture(BaseDraw* view);
+// background; drawing starts in world space, seen through the view's scene camera in doc (or its
+// own camera without one).
+void StartViewPicture(BaseDraw* view, const BaseDocument* doc);
 
 }  // namespace host_gui

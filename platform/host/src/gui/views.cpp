@@ -24,6 +24,12 @@ struct ViewDrawRecord {
   // What the screen shows: the frame's pixels from its top-left corner (left, top).
   hostapp::ViewPicture picture;
   Int32 pictureLeft = 0, pictureTop = 0;
+  // The camera the redraw looks through: world space into the camera's axes, and the pixels
+  // a unit spans at a unit's distance (perspective cameras only; other projections draw
+  // nothing of world space into the picture).
+  bool projects = false;
+  Matrix worldToCamera;
+  Float pixelsPerUnit = 0.0;
 };
 
 struct ViewDrawAccess {
@@ -91,6 +97,57 @@ void RasteriseTexturedTriangle(ViewDrawRecord& record, const BaseBitmap& bitmap,
     }
 }
 
+// A flat-coloured triangle of the screen plane, its corner colours interpolated. There is no
+// depth test: later drawing covers earlier, as the calls come.
+void RasteriseColouredTriangle(ViewDrawRecord& record, const Vector* p, const Vector* colour) {
+  const Float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+  if (std::abs(area) < 1e-12) return;
+  const Int32 x0 = static_cast<Int32>(std::floor(std::min({p[0].x, p[1].x, p[2].x})));
+  const Int32 x1 = static_cast<Int32>(std::ceil(std::max({p[0].x, p[1].x, p[2].x})));
+  const Int32 y0 = static_cast<Int32>(std::floor(std::min({p[0].y, p[1].y, p[2].y})));
+  const Int32 y1 = static_cast<Int32>(std::ceil(std::max({p[0].y, p[1].y, p[2].y})));
+  for (Int32 y = std::max(y0, record.pictureTop); y <= std::min(y1, record.pictureTop + record.picture.height - 1); ++y)
+    for (Int32 x = std::max(x0, record.pictureLeft); x <= std::min(x1, record.pictureLeft + record.picture.width - 1);
+         ++x) {
+      const Float cx = x + 0.5, cy = y + 0.5;
+      const Float w0 = ((p[1].x - cx) * (p[2].y - cy) - (p[2].x - cx) * (p[1].y - cy)) / area;
+      const Float w1 = ((p[2].x - cx) * (p[0].y - cy) - (p[0].x - cx) * (p[2].y - cy)) / area;
+      const Float w2 = 1.0 - w0 - w1;
+      constexpr Float kEdge = -1e-9;
+      if (w0 < kEdge || w1 < kEdge || w2 < kEdge) continue;
+      const Vector c = colour[0] * w0 + colour[1] * w1 + colour[2] * w2;
+      PutViewPixel(record, x, y, ColourByte(c.x), ColourByte(c.y), ColourByte(c.z));
+    }
+}
+
+// A world point as a point of the view's pixels; false behind (or at) the camera.
+bool ProjectToView(const ViewDrawRecord& record, const Vector& world, Vector& screen) {
+  if (!record.projects) return false;
+  const Vector local = record.worldToCamera * world;
+  constexpr Float kNear = 1e-3;
+  if (local.z <= kNear) return false;
+  const Float centreX = record.pictureLeft + record.picture.width * 0.5;
+  const Float centreY = record.pictureTop + record.picture.height * 0.5;
+  screen = Vector(centreX + local.x / local.z * record.pixelsPerUnit, centreY - local.y / local.z * record.pixelsPerUnit,
+                  local.z);
+  return true;
+}
+
+// A world-space polygon (3 or 4 corners) where the camera sees it, in its corner colours; a
+// polygon with a corner behind the camera is left out.
+void RasteriseWorldPolygon(ViewDrawRecord& record, const std::vector<Vector>& world, const std::vector<Vector>& colours,
+                           Int32 count) {
+  Vector screen[4];
+  for (Int32 i = 0; i < count; ++i)
+    if (!ProjectToView(record, world[static_cast<std::size_t>(i)], screen[i])) return;
+  for (Int32 first = 1; first + 1 < count; ++first) {
+    const Vector p[3] = {screen[0], screen[first], screen[first + 1]};
+    const Vector c[3] = {colours[0], colours[static_cast<std::size_t>(first)],
+                         colours[static_cast<std::size_t>(first) + 1]};
+    RasteriseColouredTriangle(record, p, c);
+  }
+}
+
 // A line of the screen plane in the pen's colour.
 void RasteriseLine(ViewDrawRecord& record, const Vector& a, const Vector& b, const Vector& pen) {
   const Int32 ax = static_cast<Int32>(std::floor(a.x)), ay = static_cast<Int32>(std::floor(a.y));
@@ -104,7 +161,7 @@ void RasteriseLine(ViewDrawRecord& record, const Vector& a, const Vector& b, con
 }
 }  // namespace
 
-void host_gui::StartViewPicture(BaseDraw* view) {
+void host_gui::StartViewPicture(BaseDraw* view, const BaseDocument* doc) {
   ViewDrawRecord& record = ViewDrawAccess::Record(view);
   Int32 left = 0, top = 0, right = 0, bottom = 0;
   view->GetFrame(&left, &top, &right, &bottom);
@@ -115,6 +172,13 @@ void host_gui::StartViewPicture(BaseDraw* view) {
   record.picture.rgb.assign(static_cast<std::size_t>(record.picture.width) * record.picture.height * 3,
                             kViewBackground);
   record.screenSpace = false;
+  BaseObject* camera = view->GetSceneCamera(doc);
+  if (!camera) camera = view->GetEditorCamera();
+  const auto* lens = dynamic_cast<const CameraObject*>(camera);
+  const Float focus = lens ? lens->GetFocus() : 36.0, aperture = lens ? lens->GetAperture() : 36.0;
+  record.projects = (!lens || lens->GetProjection() == Pperspective) && aperture > 0.0 && record.picture.width > 0;
+  record.worldToCamera = camera ? ~camera->GetMg() : Matrix();
+  record.pixelsPerUnit = aperture > 0.0 ? focus / aperture * record.picture.width : 0.0;
 }
 
 hostapp::ViewPicture hostapp::ViewPictureOf(const BaseDraw* view) {
@@ -178,6 +242,10 @@ void BaseDraw::DrawLine(const Vector& p1, const Vector& p2, Int32 flags) {
   call.flags = flags;
   call.points = {p1, p2};
   Append(this, std::move(call));
+  // A world-space line shows where the view's camera sees it (both ends in front of it).
+  Vector a, b;
+  if (!_record->screenSpace && ProjectToView(*_record, _matrix * p1, a) && ProjectToView(*_record, _matrix * p2, b))
+    RasteriseLine(*_record, a, b, _pen);
 }
 
 void BaseDraw::SetMatrix_Screen() {
@@ -263,7 +331,12 @@ void BaseDraw::DrawPolygon(const Vector* points, const Vector* colors, Bool isQu
     if (points) call.points.push_back(points[i]);
     call.colors.push_back(colors ? colors[i] : Vector());
   }
+  const std::vector<Vector> corners = call.colors;
   Append(this, std::move(call));
+  if (!_record->screenSpace && points) {
+    const std::vector<Vector>& world = _record->calls.back().worldPoints;
+    RasteriseWorldPolygon(*_record, world, corners, isQuad ? 4 : 3);
+  }
 }
 
 void BaseDraw::DrawPoly(const Vector* points, const Vector* colors, const Vector* normals, Int32 pointCount,
@@ -276,7 +349,11 @@ void BaseDraw::DrawPoly(const Vector* points, const Vector* colors, const Vector
     call.colors.push_back(colors ? colors[i] : Vector());
     call.normals.push_back(normals ? normals[i] : Vector());
   }
+  const Int32 corners = call.pointCount;
+  const std::vector<Vector> colours = call.colors;
   Append(this, std::move(call));
+  if (!_record->screenSpace && points)
+    RasteriseWorldPolygon(*_record, _record->calls.back().worldPoints, colours, corners);
 }
 
 void BaseDraw::DrawPointArray(Int32 count, const Float32* points, const Float32* colors, Int32 colorCount,
@@ -289,7 +366,19 @@ void BaseDraw::DrawPointArray(Int32 count, const Float32* points, const Float32*
   }
   for (Int32 i = 0; colors && i < colorCount; ++i)
     call.colors.emplace_back(colors[3 * i], colors[3 * i + 1], colors[3 * i + 2]);
+  // Each point is one pixel where the camera sees it, in its own colour (one colour for all,
+  // or the pen's without colours).
+  const std::vector<Vector> colours = call.colors;
   Append(this, std::move(call));
+  if (_record->screenSpace) return;
+  const std::vector<Vector>& world = _record->calls.back().worldPoints;
+  for (std::size_t i = 0; i < world.size(); ++i) {
+    Vector at;
+    if (!ProjectToView(*_record, world[i], at)) continue;
+    const Vector c = colours.empty() ? _pen : colours[colours.size() == world.size() ? i : 0];
+    PutViewPixel(*_record, static_cast<Int32>(std::floor(at.x)), static_cast<Int32>(std::floor(at.y)), ColourByte(c.x),
+                 ColourByte(c.y), ColourByte(c.z));
+  }
 }
 
 void BaseDraw::EndPolygons() { Append(this, ViewDrawAccess::Begin(this, hosttest::ViewDrawCall::Kind::EndPolygons)); }

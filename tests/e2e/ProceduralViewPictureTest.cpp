@@ -1,0 +1,102 @@
+// The document's open view draws a procedural object's box where its camera sees it: the box
+// comes from the scene file's own "bounds" entry, or else from the table of contents beside
+// it, without the file being expanded; the file's z axis points the other way.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "c4d.h"
+#include "ox/ox.h"
+#include "support/RenderScript.h"
+#include "support/SquareSceneFile.h"
+
+namespace procedural_view_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::Joined;
+
+struct BitmapDeleter {
+  void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }
+};
+
+// The square scene in centimetres, with a "bounds" entry only when bounds is not empty.
+bool WriteScene(const fs::path& path, const std::string& bounds) {
+  OxBegin();
+  OtUniverse* universe = OxUniverse();
+  testsupport::AddSquareMesh(universe, "/square");
+  OtMetadataStore* metadata = OxMetadataStore();
+  OxMetadataStoreSetStr(metadata, "meters_per_unit", "0.01");
+  if (!bounds.empty()) OxMetadataStoreSetStr(metadata, "bounds", bounds.c_str());
+  OtParamValueMap* params = OxParamValueMap();
+  OxParamValueMapSetInt(params, "mask", OX_NODE_SHAPE);
+  const bool written = OxSceneWrite(universe, path.string().c_str(), params, metadata);
+  OxParamValueMapDestroy(params);
+  OxMetadataStoreDestroy(metadata);
+  OxUniverseDestroy(universe);
+  OxEnd();
+  return written;
+}
+
+bool IsRed(const BaseBitmap& picture, Int32 x, Int32 y) {
+  std::uint16_t r = 0, g = 0, b = 0;
+  picture.GetPixel(x, y, &r, &g, &b);
+  return r > 200 && g < 60 && b < 60;
+}
+
+// Whether a red pixel lies within a pixel of (x, y).
+bool RedNear(const BaseBitmap& picture, Int32 x, Int32 y) {
+  for (Int32 dy = -1; dy <= 1; ++dy)
+    for (Int32 dx = -1; dx <= 1; ++dx)
+      if (IsRed(picture, x + dx, y + dy)) return true;
+  return false;
+}
+
+}  // namespace
+
+// 160 x 120 through a 36 mm lens from z = -500: a unit at distance d spans 160 / d pixels,
+// centre (80, 60). The box is drawn in red alone (display "None", own colour).
+TEST(ProceduralViewPicture, TheViewDrawsTheBoxTheSceneFileNames) {
+  const testsupport::RunFolder folder("procedural_view");
+  // Table of contents: x, y -50..50, file z -250..0, so z 0..250 here: the front face's sides
+  // at columns 64 and 96 (500 away), the back face's at about 69 and 90 (750 away). Unturned,
+  // the front face would stand 250 away, at columns 48 and 112.
+  const std::string toc = "scene -50 -50 -250 50 50 0 trailing words\nnot -1 -1 -1 1 1 1\n";
+  const struct Case {
+    const char* name;
+    std::string bounds;         // the file's "bounds" entry
+    std::vector<Int32> drawn;   // columns with a red edge in row 60
+    std::vector<Int32> empty;   // columns without
+  } cases[] = {
+      {"table of contents", "", {64, 69, 90, 96}, {48, 80, 112}},
+      // x, y -25..25 wins over the table: its sides at columns 72 and 88, then 75 and 85.
+      {"bounds entry", "-25 -25 -250 25 25 0", {72, 75, 85, 88}, {64, 80, 96}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path scene = folder.path / "scene.osc";
+    ASSERT_TRUE(WriteScene(scene, c.bounds));
+    std::ofstream(folder.path / "scene.osctoc") << toc;
+    const fs::path document = folder.path / "view.json", image = folder.path / "ipr.png";
+    std::ofstream(document) << testsupport::SquareProceduralDocument(scene, "", R"("202": 0, "249": 5, "250": [1, 0, 0])");
+    const auto run = testsupport::RunHost(
+        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", document.string(), "-view", "-ipr", "-oimage", image.string()});
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    std::unique_ptr<BaseBitmap, BitmapDeleter> view(BaseBitmap::Alloc());
+    ASSERT_EQ(view->InitFromFile(Filename(String((folder.path / "ipr_view.png").string()))), IMAGERESULT_OK)
+        << Joined(run.lines);
+    ASSERT_EQ(view->GetBw(), 160);
+    for (Int32 x : c.drawn) EXPECT_TRUE(RedNear(*view, x, 60)) << "an edge at column " << x;
+    for (Int32 x : c.empty) EXPECT_FALSE(RedNear(*view, x, 60)) << "no edge at column " << x;
+    // The front face's top edge runs along row 44 (c.drawn's first and last columns apart).
+    EXPECT_TRUE(RedNear(*view, 80, c.drawn.front() == 64 ? 44 : 52)) << "the front face's top edge";
+  }
+}
+
+}  // namespace procedural_view_picture_test
