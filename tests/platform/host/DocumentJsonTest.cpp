@@ -54,6 +54,10 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
        "objects[0].segments: the counts add up to 3, not the 2 points"},
       {R"({"objects": [{"type": "spline", "points": [[0,0,0]], "segments": [0, 1]}]})",
        "objects[0].segments[0]: expected a point count of at least 1"},
+      {R"({"objects": [{"type": "null", "tags": [{"type": 5682, "elements": [0]}]}]})",
+       "objects[0].tags[0].elements: only selection tags take elements"},
+      {R"({"objects": [{"type": "null", "tags": [{"type": 5673, "elements": [-1]}]}]})",
+       "objects[0].tags[0].elements[0]: expected an index from 0"},
       {R"({"objects": [{"type": "instance", "instances": [{"offset": [1, 2]}]}]})",
        "objects[0].instances[0].offset: expected [x, y, z]"},
       {R"({"objects": [{"type": "hair", "guides": {"segments": 2, "points": [[0,0,0],[0,1,0]]}}]})",
@@ -382,6 +386,25 @@ TEST(DocumentJson, VertexMapWeightsAndLinksToTagsSaveBack) {
   DocumentPtr reloaded(hostapp::ParseDocumentJson(hostapp::WriteDocumentJson(doc.get()), "/tmp", &again));
   ASSERT_NE(reloaded, nullptr) << again;
   EXPECT_EQ(hostapp::WriteDocumentJson(reloaded.get()), hostapp::WriteDocumentJson(doc.get()));
+}
+
+// A selection tag's elements are read into its selection and written back as they were.
+TEST(DocumentJson, SelectionTagElementsSaveBack) {
+  const char* text = R"({
+    "objects": [{"type": "null", "name": "A",
+                 "tags": [{"type": 5673, "name": "Polygons", "elements": [7, 2, 3]},
+                          {"type": 5674, "name": "Points", "elements": []}]}]
+  })";
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(text, "/tmp", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  const auto* polygons = static_cast<SelectionTag*>(doc->SearchObject(String("A"))->GetFirstTag());
+  EXPECT_EQ(polygons->GetBaseSelect()->GetCount(), 3);
+  EXPECT_TRUE(polygons->GetBaseSelect()->IsSelected(7));
+  EXPECT_FALSE(polygons->GetBaseSelect()->IsSelected(4));
+  const nlohmann::json saved = nlohmann::json::parse(hostapp::WriteDocumentJson(doc.get()));
+  EXPECT_EQ(saved["objects"][0]["tags"][0]["elements"], nlohmann::json({2, 3, 7}));
+  EXPECT_EQ(saved["objects"][0]["tags"][1]["elements"], nlohmann::json::array());
 }
 
 // User data entries (with the ids the element gave them), parameter states and a rotation

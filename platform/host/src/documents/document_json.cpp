@@ -913,7 +913,7 @@ struct Builder {
     BaseTag* pred = nullptr;
     for (std::size_t i = 0; i < tags.size(); ++i) {
       const std::string at = where + ".tags[" + std::to_string(i) + "]";
-      WarnUnknownKeys(tags[i], {"type", "name", "parameters", "userData", "states", "tracks", "active", "selected", "material", "values", "colors", "polygonColors", "pluginData"}, at);
+      WarnUnknownKeys(tags[i], {"type", "name", "parameters", "userData", "states", "tracks", "active", "selected", "material", "values", "colors", "polygonColors", "elements", "pluginData"}, at);
       const Int32 type = TypeOf(tags[i], at);
       BaseTag* tag = BaseTag::Alloc(type);
       if (!tag && !host_registry::FindElementType(type)) {
@@ -935,6 +935,7 @@ struct Builder {
         tagMaterials.push_back({textureTag, tags[i]["material"].get<std::string>(), at + ".material"});
       }
       if (tags[i].contains("values")) SetVertexMapValues(tag, tags[i]["values"], at + ".values");
+      if (tags[i].contains("elements")) SetSelectedElements(tag, tags[i]["elements"], at + ".elements");
       if (tags[i].contains("colors") || tags[i].contains("polygonColors")) SetVertexColors(tag, tags[i], at);
     }
   }
@@ -972,6 +973,21 @@ struct Builder {
       if (!list[i].is_array() || list[i].size() != 4) throw FormatError(item + ": expected the colours of four corners");
       for (Int32 corner = 0; corner < 4; ++corner)
         colors->SetPolygonColor(static_cast<Int32>(i), corner, ColorOf(list[i][corner], item + "[" + std::to_string(corner) + "]"));
+    }
+  }
+
+  // A selection tag's selected points, polygons or edges: their indices.
+  void SetSelectedElements(BaseTag* tag, const json& elements, const std::string& where) {
+    const Int32 type = tag->GetType();
+    if (type != Tpolygonselection && type != Tpointselection && type != Tedgeselection)
+      throw FormatError(where + ": only selection tags take elements");
+    if (!elements.is_array()) throw FormatError(where + ": expected a list of indices");
+    BaseSelect* select = static_cast<SelectionTag*>(tag)->GetBaseSelect();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      const json& index = elements[i];
+      if (!index.is_number_integer() || index.get<Int64>() < 0 || index.get<Int64>() > 2147483647)
+        throw FormatError(where + "[" + std::to_string(i) + "]: expected an index from 0");
+      select->Select(index.get<Int32>());
     }
   }
 

@@ -498,6 +498,18 @@ private:
         for (Int32 i = 0; i < map->GetDataCount(); ++i) values.push_back(static_cast<double>(weights[i]));
         node["values"] = std::move(values);
         list.push_back(node);
+      } else if (tag->GetType() == Tpolygonselection || tag->GetType() == Tpointselection ||
+                 tag->GetType() == Tedgeselection) {
+        json node = Element(tag);
+        const BaseSelect* select = static_cast<const SelectionTag*>(tag)->GetBaseSelect();
+        json elements = json::array();
+        for (Int32 segment = 0; segment < select->GetSegments(); ++segment) {
+          Int32 first = 0, last = -1;
+          if (!select->GetRange(segment, 2147483647, &first, &last)) continue;
+          for (Int32 index = first; index <= last; ++index) elements.push_back(index);
+        }
+        node["elements"] = std::move(elements);
+        list.push_back(node);
       } else if (tag->GetType() == Tvertexcolor) {
         json node = Element(tag);
         const auto* colors = static_cast<const VertexColorTag*>(tag);

@@ -1,0 +1,99 @@
+// The scatter object puts its shapes on the polygons a selection tag of its surface names, and
+// turns them as its orientation settings say: the render shows a long red bar lying or standing
+// on the selected polygon alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/PictureFile.h"
+#include "support/RenderScript.h"
+
+namespace scatter_surface_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using testsupport::Joined;
+using testsupport::PixelAt;
+
+bool Red(const testsupport::Rgb& c) { return c.r > 2 * c.g + 1; }
+
+// A plane of four 100-unit squares around the origin at z 100 (a polygon selection tag "Top
+// right" holds its upper right square, 3), seen from z -500: a unit spans 160 / 600 pixels, the
+// squares' centres stand about 13 pixels off the picture's centre (80, 60). The scatter puts one
+// 120 x 30 x 30 red bar at each selected polygon's centre.
+json Document(const json& orientation) {
+  json scatter = {{"200", {{"link", "Plane"}}}, {"201", 2}, {"229", "Top right"}};
+  scatter.update(orientation);
+  return {
+      {"name", "scatter_surface"}, {"fps", 30}, {"frame", 0}, {"camera", "Camera"},
+      {"materials",
+       {{{"type", "material"}, {"name", "White"}, {"parameters", {{"2100", {0.8, 0.8, 0.8}}}}},
+        {{"type", "material"}, {"name", "Red"}, {"parameters", {{"2100", {0.8, 0.1, 0.1}}}}}}},
+      {"objects",
+       {{{"type", "camera"}, {"name", "Camera"}, {"position", {0, 0, -500}}, {"parameters", {{"1001", 0}}}},
+        {{"type", "light"}, {"name", "Sun"}, {"position", {0, 0, 0}}, {"rotation", {0, -10, 0}}, {"parameters", {{"90002", 3}}}},
+        {{"type", "polygon"},
+         {"name", "Plane"},
+         {"points",
+          {{-100, -100, 100}, {0, -100, 100}, {100, -100, 100}, {-100, 0, 100}, {0, 0, 100}, {100, 0, 100},
+           {-100, 100, 100}, {0, 100, 100}, {100, 100, 100}}},
+         {"polygons", {{3, 4, 1, 0}, {4, 5, 2, 1}, {6, 7, 4, 3}, {7, 8, 5, 4}}},
+         {"tags",
+          {{{"type", "texture"}, {"name", "Texture"}, {"material", "White"}},
+           {{"type", 5673}, {"name", "Top right"}, {"elements", {3}}}}}},
+        {{"type", 1055097},
+         {"name", "Scatter"},
+         {"parameters", scatter},
+         {"children",
+          {{{"type", "cube"},
+            {"name", "Bar"},
+            {"parameters", {{"1100", {120, 30, 30}}}},
+            {"tags", {{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}}}}}}}}},
+      {"renderData",
+       {{{"name", "Ostrel"},
+         {"active", true},
+         {"parameters", {{"5008", 160}, {"5009", 120}, {"5036", true}, {"5300", 1029988}}},
+         {"videoPosts", {{{"type", 1029988}, {"name", "Ostrel"}}}}}}}};
+}
+
+}  // namespace
+
+// Up mode (210: 0 an axis of the surface, 1 its normal), up axis (211) and face axis (215, face
+// mode 0; axes 0 +X, 2 +Y, 4 +Z): the bar's own x axis, its long one, comes out along the
+// world's x (lying) or y (standing). Along the normal (the world's z) and faced along +Z, the
+// face direction gives no x axis and the fallback turns the bar upright.
+TEST(ScatterSurfacePicture, ShapesStandOnTheSelectedPolygonTurnedByTheOrientation) {
+  const struct Case {
+    const char* name;
+    json orientation;
+    bool lying;
+  } cases[] = {
+      {"up +Y, face +Z", {{"210", 0}, {"211", 2}, {"214", 0}, {"215", 4}}, true},
+      {"up +X, face +Z", {{"210", 0}, {"211", 0}, {"214", 0}, {"215", 4}}, false},
+      {"up the normal, face +Y", {{"210", 1}, {"214", 0}, {"215", 2}}, true},
+      {"up the normal, face +Z", {{"210", 1}, {"214", 0}, {"215", 4}}, false},
+  };
+  const testsupport::RunFolder folder("scatter_surface");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path input = folder.path / "scatter.json", image = folder.path / "scatter.png";
+    std::ofstream(input) << Document(c.orientation).dump(2);
+    const auto run = testsupport::RenderScript(input.string(), image);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const testsupport::Picture picture = testsupport::LoadPicture(image);
+    ASSERT_TRUE(picture) << Joined(run.lines);
+    EXPECT_TRUE(Red(PixelAt(picture, 93, 47))) << "the bar on the selected square\n" << Joined(run.lines);
+    // The bar spans 32 pixels along its length, 8 across.
+    EXPECT_EQ(Red(PixelAt(picture, 93 - 12, 47)), c.lying) << "beside its middle";
+    EXPECT_EQ(Red(PixelAt(picture, 93, 47 - 12)), !c.lying) << "above its middle";
+    for (const auto& [x, y] : {std::pair{67, 47}, std::pair{67, 73}, std::pair{93, 73}})
+      EXPECT_FALSE(Red(PixelAt(picture, x, y))) << "nothing on the square at (" << x << ", " << y << ")";
+  }
+}
+
+}  // namespace scatter_surface_picture_test
