@@ -99,4 +99,38 @@ TEST(ProceduralViewPicture, TheViewDrawsTheBoxTheSceneFileNames) {
   }
 }
 
+// The file's square (x, y -50..50 at z 0: columns and rows 64..96 and 44..76) in the display
+// modes, in the object's own green, its box not drawn: smooth fills it to its edges, shaded
+// fills it inside black edges, wire draws its edges alone.
+TEST(ProceduralViewPicture, TheViewDrawsTheFilesGeometryInTheDisplayMode) {
+  const testsupport::RunFolder folder("procedural_view_modes");
+  const fs::path scene = folder.path / "square.osc";
+  ASSERT_TRUE(testsupport::WriteSquareScene(scene));
+  const struct Case {
+    const char* name;
+    int mode;
+    bool filled, greenEdge;
+  } cases[] = {{"smooth", 6, true, true}, {"shaded with wire", 4, true, false}, {"wire", 3, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path document = folder.path / "view.json", image = folder.path / "ipr.png";
+    std::ofstream(document) << testsupport::SquareProceduralDocument(
+        scene, "", R"("202": )" + std::to_string(c.mode) + R"(, "223": false, "249": 5, "250": [0, 1, 0])");
+    const auto run = testsupport::RunHost(
+        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", document.string(), "-view", "-ipr", "-oimage", image.string()});
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    std::unique_ptr<BaseBitmap, BitmapDeleter> view(BaseBitmap::Alloc());
+    ASSERT_EQ(view->InitFromFile(Filename(String((folder.path / "ipr_view.png").string()))), IMAGERESULT_OK)
+        << Joined(run.lines);
+    const auto green = [&](Int32 x, Int32 y) {
+      std::uint16_t r = 0, g = 0, b = 0;
+      view->GetPixel(x, y, &r, &g, &b);
+      return g > 60 && r < g / 2 && b < g / 2;
+    };
+    EXPECT_EQ(green(80, 60), c.filled) << "the square's middle\n" << Joined(run.lines);
+    EXPECT_EQ(green(64, 60) || green(63, 60), c.greenEdge) << "its left edge";
+    EXPECT_FALSE(green(40, 60)) << "left of it";
+  }
+}
+
 }  // namespace procedural_view_picture_test

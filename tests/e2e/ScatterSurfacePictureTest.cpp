@@ -96,4 +96,38 @@ TEST(ScatterSurfacePicture, ShapesStandOnTheSelectedPolygonTurnedByTheOrientatio
   }
 }
 
+// With the document's view open, the scatter draws its bar where the render shows it, in the
+// bar's own display colour, green (display colour mode 1, the shapes' colours): shaded (display mode 5) the bar is filled, as
+// boxes (3) its outline alone. The view's picture looks through the same camera.
+TEST(ScatterSurfacePicture, TheViewDrawsTheScatteredShapesWhereTheyStand) {
+  const struct Case {
+    const char* name;
+    int mode;
+    bool filled;
+  } cases[] = {{"shaded", 5, true}, {"boxes", 3, false}};
+  const testsupport::RunFolder folder("scatter_surface_view");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json document = Document({{"210", 0}, {"211", 2}, {"214", 0}, {"215", 4}, {"231", c.mode}, {"245", 1}});
+    document["objects"][3]["children"][0]["parameters"].update({{"239", 2}, {"880", {0, 1, 0}}});
+    const fs::path input = folder.path / "scatter.json", image = folder.path / "ipr.png";
+    std::ofstream(input) << document.dump(2);
+    const auto run = testsupport::RunHost(
+        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", input.string(), "-view", "-ipr", "-oimage", image.string()});
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const testsupport::Picture view = testsupport::LoadPicture(folder.path / "ipr_view.png");
+    ASSERT_TRUE(view) << Joined(run.lines);
+    const auto green = [&](int x, int y) {
+      const testsupport::Rgb p = PixelAt(view, x, y);
+      return p.g > 60 && p.r < p.g / 2 && p.b < p.g / 2;
+    };
+    // The bar lies 32 pixels long about (93, 47), 8 high: its ends near columns 77 and 109.
+    EXPECT_EQ(green(93, 47), c.filled) << "the bar's middle\n" << Joined(run.lines);
+    bool end = false;
+    for (int x = 75; x <= 79; ++x) end = end || green(x, 47);
+    EXPECT_TRUE(end) << "its left end";
+    EXPECT_FALSE(green(93, 73)) << "nothing on the squares the tag leaves out";
+  }
+}
+
 }  // namespace scatter_surface_picture_test
