@@ -1,8 +1,8 @@
 // The shader network editor's texture menu through `host` answers files: "Write texture..."
 // renders the shader selected in the graph into a picture of the size, format and depth the
 // write-texture dialog asks for (read back with the image library: its colour in the space the
-// depth calls for; one picture per tile for a UDIM name), and "Load textures..." makes an image
-// node for every texture of a folder.
+// depth calls for; one picture per tile or frame for a UDIM or '#' name), and "Load
+// textures..." makes an image node for every texture of a folder.
 #include <gtest/gtest.h>
 
 #include <OpenImageIO/imagebuf.h>
@@ -14,6 +14,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "plugin/util/values/HashName.h"
 #include "support/RenderScript.h"
@@ -97,41 +99,60 @@ TEST(ShaderNetworkTextures, WriteTextureRendersTheSelectedShaderIntoThePictureTh
 }
 
 // An output name with a UDIM token writes one picture per tile the selected image node finds
-// on disk, each rendered from its own tile: a red 1001 and a blue 1002.
-TEST(ShaderNetworkTextures, WriteTextureWritesAPictureForEveryTileOfTheSelectedImage) {
-  TempFolderTree folder;
-  std::filesystem::create_directories(folder.Path("udim"));
-  const std::map<std::string, std::array<float, 3>> tiles = {{"1001", {1, 0, 0}}, {"1002", {0, 0, 1}}};
-  for (const auto& [tile, colour] : tiles) {
-    OIIO::ImageBuf picture(OIIO::ImageSpec(4, 4, 3, OIIO::TypeDesc::UINT8));
-    OIIO::ImageBufAlgo::fill(picture, colour);
-    ASSERT_TRUE(picture.write(folder.Path("udim/wood_" + tile + ".png"))) << picture.geterror();
-  }
-  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json");
-  json document = json::parse(in);
-  document["materials"][0]["graph"]["nodes"].push_back(
-      {{"type", 1033990},
-       {"name", "Wood"},
-       {"position", {100, 300, 0}},
-       {"parameters", {{"200", NameId("image")}, {kImageFilename, {{"file", folder.Path("udim/wood_<UDIM>.png")}}}}}});
-  const std::string path = folder.Path("udim_shader.json");
-  std::ofstream(path) << document.dump(1);
-  const testsupport::ProgramRun run = RunEditor(folder, path, R"({"dialog": 1033989, "mouse": 1002, "at": [110, 310]},
-      {"dialog": 1033989, "menu": "Write texture..."},
-      {"dialog": 1037830, "set": 101, "value": ")" + folder.Path("udim/out_<UDIM>.png") + R"("},
-      {"dialog": 1037830, "set": 103, "value": "PNG"},
-      {"dialog": 1037830, "set": 107, "value": 8},
-      {"dialog": 1037830, "set": 109, "value": 8},
-      {"dialog": 1037830, "press": 112},
-      {"messageBox": "ok"})");
-  ASSERT_EQ(run.status, 0) << Joined(run.lines);
-  for (const auto& [tile, colour] : tiles) {
-    SCOPED_TRACE(tile);
-    OIIO::ImageBuf written(folder.Path("udim/out_" + tile + ".png"));
-    ASSERT_TRUE(written.read()) << written.geterror() << "\n" << Joined(run.lines);
-    std::array<float, 3> pixel{};
-    written.getpixel(4, 4, pixel.data(), 3);
-    for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(pixel[channel], colour[channel], 0.01f) << "channel " << channel;
+// on disk, a '#' run one per frame of its sequence; each is rendered from its own tile or
+// frame (red, green, blue), and a frame's picture ends under the name the '#' run gives it.
+TEST(ShaderNetworkTextures, WriteTextureWritesAPictureForEveryTileOrFrameOfTheSelectedImage) {
+  using Colour = std::array<float, 3>;
+  const struct {
+    const char* mode;
+    const char* texture;
+    const char* output;
+    std::vector<std::tuple<std::string, std::string, Colour>> pictures;  // texture file, written file, colour
+  } cases[] = {
+      {"udim", "wood_<UDIM>.png", "out_<UDIM>.png",
+       {{"wood_1001.png", "out_1001.png", {1, 0, 0}}, {"wood_1002.png", "out_1002.png", {0, 0, 1}}}},
+      {"frames", "wood_#.png", "out_##.png",
+       {{"wood_0.png", "out_00.png", {1, 0, 0}}, {"wood_1.png", "out_01.png", {0, 1, 0}}, {"wood_2.png", "out_02.png", {0, 0, 1}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    TempFolderTree folder;
+    std::filesystem::create_directories(folder.Path("tex"));
+    std::filesystem::create_directories(folder.Path("out"));
+    for (const auto& [texture, written, colour] : c.pictures) {
+      OIIO::ImageBuf picture(OIIO::ImageSpec(4, 4, 3, OIIO::TypeDesc::UINT8));
+      OIIO::ImageBufAlgo::fill(picture, colour);
+      ASSERT_TRUE(picture.write(folder.Path("tex/" + texture))) << picture.geterror();
+    }
+    std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json");
+    json document = json::parse(in);
+    document["materials"][0]["graph"]["nodes"].push_back(
+        {{"type", 1033990},
+         {"name", "Wood"},
+         {"position", {100, 300, 0}},
+         {"parameters", {{"200", NameId("image")}, {kImageFilename, {{"file", folder.Path(std::string("tex/") + c.texture)}}}}}});
+    const std::string path = folder.Path("image_shader.json");
+    std::ofstream(path) << document.dump(1);
+    const testsupport::ProgramRun run = RunEditor(folder, path, R"({"dialog": 1033989, "mouse": 1002, "at": [110, 310]},
+        {"dialog": 1033989, "menu": "Write texture..."},
+        {"dialog": 1037830, "set": 101, "value": ")" + folder.Path(std::string("out/") + c.output) + R"("},
+        {"dialog": 1037830, "set": 103, "value": "PNG"},
+        {"dialog": 1037830, "set": 107, "value": 8},
+        {"dialog": 1037830, "set": 109, "value": 8},
+        {"dialog": 1037830, "press": 112},
+        {"messageBox": "ok"})");
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path("out"))) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, c.pictures.size()) << "no picture is left under another name\n" << Joined(run.lines);
+    for (const auto& [texture, written, colour] : c.pictures) {
+      SCOPED_TRACE(written);
+      OIIO::ImageBuf picture(folder.Path("out/" + written));
+      ASSERT_TRUE(picture.read()) << picture.geterror() << "\n" << Joined(run.lines);
+      Colour pixel{};
+      picture.getpixel(4, 4, pixel.data(), 3);
+      for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(pixel[channel], colour[channel], 0.01f) << "channel " << channel;
+    }
   }
 }
 
