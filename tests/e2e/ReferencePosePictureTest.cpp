@@ -24,7 +24,7 @@ using testsupport::Joined;
 
 // A quad of those points facing the camera 600 units away, with the renderer's tag exporting
 // "Pref" and a material whose flat colour is the "Pref" user data.
-json QuadDocument(const json& points) {
+json PoseMaterialDocument(const std::string& attribute) {
   json document = testsupport::CameraAndLightDocument("reference_pose");
   document["materials"] = json::array(
       {{{"type", "material"},
@@ -35,15 +35,36 @@ json QuadDocument(const json& points) {
                                               {{"id", "surface"}, {"asset", "com.quandrel.ostrel.shader.flat"}},
                                               {{"id", "pose"},
                                                {"asset", "com.quandrel.ostrel.shader.user_data_rgb"},
-                                               {"ports", {{"attribute", "Pref"}}}}})},
+                                               {"ports", {{"attribute", attribute}}}}})},
                        {"connections", json::array({{{"from", {"surface", "output"}}, {"to", {"material", "shader"}}},
                                                     {{"from", {"pose", "output"}}, {"to", {"surface", "color"}}}})}}})}}});
+  return document;
+}
+
+json QuadDocument(const json& points) {
+  json document = PoseMaterialDocument("Pref");
   document["objects"].push_back({{"type", "polygon"},
                                  {"name", "Quad"},
                                  {"points", points},
                                  {"polygons", {{3, 2, 1, 0}}},
                                  {"tags", json::array({{{"type", 1029989}, {"name", "Ostrel"}, {"parameters", {{"1106", true}}}},
                                                        {{"type", "texture"}, {"name", "Texture"}, {"material", "Pose"}}})}});
+  return document;
+}
+
+// A cube of edge 200 turned to show three faces, its renderer's tag exporting "Nref": each
+// corner of a face keeps that face's normal, so its 24 normals outnumber its 8 points.
+json CubeDocument() {
+  json document = PoseMaterialDocument("Nref");
+  document["objects"].push_back(
+      {{"type", "polygon"},
+       {"name", "Cube"},
+       {"rotation", {45, -35, 0}},
+       {"points", {{-100, -100, -100}, {100, -100, -100}, {100, 100, -100}, {-100, 100, -100},
+                   {-100, -100, 100}, {100, -100, 100}, {100, 100, 100}, {-100, 100, 100}}},
+       {"polygons", {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}}},
+       {"tags", json::array({{{"type", 1029989}, {"name", "Ostrel"}, {"parameters", {{"1107", true}}}},
+                             {{"type", "texture"}, {"name", "Texture"}, {"material", "Pose"}}})}});
   return document;
 }
 
@@ -101,6 +122,34 @@ TEST(ReferencePosePicture, ARecordedPoseColoursTheReshapedMeshAndSurvivesASave) 
   }
   const testsupport::Rgb unrecorded = testsupport::PixelAt(lost, middleX - 20, middleY + 20);
   EXPECT_LT(unrecorded.r * 2, lowerLeft.r) << "without the recorded pose the quad shows other colours";
+}
+
+TEST(ReferencePosePicture, EachFaceOfACubeShowsItsOwnRecordedNormal) {
+  const testsupport::RunFolder folder("reference_normals");
+  std::ofstream(folder.path / "cube.json") << CubeDocument().dump(2);
+  for (const auto& args : {std::vector<std::string>{"-load", "cube.json", "-save", "recorded.json"},
+                           std::vector<std::string>{"-render", "recorded.json", "-oimage", "cube.png"}}) {
+    std::vector<std::string> all = {"-plugins", TAMRIK_PLUGINS_DIR};
+    all.insert(all.end(), args.begin(), args.end());
+    const auto run = testsupport::RunHost(all, folder.path.string());
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  }
+  const testsupport::Picture shown = testsupport::LoadPicture(folder.path / "cube.png");
+  ASSERT_TRUE(shown);
+  // The faces seen are those whose normals point along +x, +y and +z in the renderer's space
+  // (red, green, blue): each shows its own colour whole; only the pixels along the edges mix.
+  int pure[3] = {0, 0, 0}, covered = 0;
+  for (Int32 y = 0; y < shown->GetBh(); ++y)
+    for (Int32 x = 0; x < shown->GetBw(); ++x) {
+      const testsupport::Rgb p = testsupport::PixelAt(shown, x, y);
+      const int channel[3] = {p.r, p.g, p.b};
+      if (channel[0] + channel[1] + channel[2] < 20) continue;
+      ++covered;
+      for (int c = 0; c < 3; ++c)
+        if (channel[c] > 200 && channel[(c + 1) % 3] < 40 && channel[(c + 2) % 3] < 40) ++pure[c];
+    }
+  for (int c = 0; c < 3; ++c) EXPECT_GT(pure[c], covered / 6) << "face " << c << " of " << covered << " pixels";
+  EXPECT_GT(pure[0] + pure[1] + pure[2], covered * 9 / 10) << covered << " pixels";
 }
 
 }  // namespace reference_pose_picture_test

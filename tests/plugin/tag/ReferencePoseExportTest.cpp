@@ -148,6 +148,12 @@ TEST_F(ReferencePoseTest, TheRecordedPoseGivesPrefScaledAndNrefUnchanged) {
   ASSERT_EQ(nref.size(), 4u);
   for (size_t i = 0; i < 4; ++i)
     EXPECT_EQ(nref[i], (OtVector{record.refNormals[i * 3], record.refNormals[i * 3 + 1], record.refNormals[i * 3 + 2]}));
+  // One normal a corner, not a point: indexed, its indices running through the corners.
+  EXPECT_EQ(OxUserParamGetCategory(OxNodeLookUpUserParameter(node, "Nref")), OX_USERDEF_INDEXED);
+  const OtArray* nrefIndices = OxNodeGetArray(node, "Nrefidxs");
+  ASSERT_NE(nrefIndices, nullptr);
+  ASSERT_EQ(OxArrayGetNumElements(nrefIndices), 4u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(OxArrayGetUInt(nrefIndices, i), i);
   EXPECT_FALSE(translator.IsPrefInWorldSpace());
   EXPECT_TRUE(messages.empty());
 }

@@ -1,5 +1,5 @@
 // The reference pose of a polygon mesh: "Pref" (rest positions) and "Nref" (rest normals per
-// face vertex), read from a Stick Texture tag or from the pose recorded in the object tag.
+// face vertex, indexed by "Nrefidxs"), read from a Stick Texture tag or from the pose recorded in the object tag.
 // Both are written at step 0 of a full export; a world-space "Pref" also follows a
 // matrix-only change, since its values depend on the object's placement.
 #include <string>
@@ -29,6 +29,10 @@ std::string ShortName(const BaseList2D* element) {
 // A user parameter is declared once; a rebuilt node has none yet.
 void DeclareVaryingVector(OtNode* node, const char* name) {
   if (!OxNodeLookUpUserParameter(node, name)) OxNodeDeclare(node, name, "varying VECTOR");
+}
+
+void DeclareIndexedVector(OtNode* node, const char* name) {
+  if (!OxNodeLookUpUserParameter(node, name)) OxNodeDeclare(node, name, "indexed VECTOR");
 }
 
 }  // namespace
@@ -66,6 +70,7 @@ void GeometryTranslator::ExportStickTexturePref() {
 void GeometryTranslator::ExportReferencePose() {
   static const OtString kPref("Pref");
   static const OtString kNref("Nref");
+  static const OtString kNrefIndices("Nrefidxs");
   BaseObject* geometry = GetGeometryObject();
   _prefWorldSpace = false;
   OtNode* node = GetNode();
@@ -114,8 +119,18 @@ void GeometryTranslator::ExportReferencePose() {
       OxMsgWarning("%s reference object has wrong vertex count", ShortName(geometry).c_str());
       return;
     }
-    DeclareVaryingVector(node, "Nref");
-    OtArray* array = OxArrayAllocate(static_cast<uint32_t>(record->refNormalCount), 1, OX_TYPE_VECTOR);
+    // One normal a polygon corner, in the corners' order of "vidxs": an indexed parameter whose
+    // indices run through the corners, as "nlist" and "nidxs" are (varying would read it a point).
+    DeclareIndexedVector(node, "Nref");
+    const auto count = static_cast<uint32_t>(record->refNormalCount);
+    OtArray* indices = OxArrayAllocate(count, 1, OX_TYPE_UINT);
+    {
+      MappedOxArray mapped(indices);
+      uint32_t* data = mapped.As<uint32_t>();
+      for (uint32_t i = 0; i < count; ++i) data[i] = i;
+    }
+    OxNodeSetArray(node, kNrefIndices, indices);
+    OtArray* array = OxArrayAllocate(count, 1, OX_TYPE_VECTOR);
     {
       // Normals are directions: no scale and no placement, in world space too.
       MappedOxArray mapped(array);
