@@ -45,7 +45,9 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
        "objects[0].polygons[0]: point index out of range"},
       {R"({"objects": [{"type": "cube", "tags": [{"type": "texture", "material": "Red"}]}]})",
        "objects[0].tags[0].material: no material named \"Red\""},
-      {R"({"renderData": [{"videoPosts": [{"type": 777}]}]})", "renderData[0].videoPosts[0].type: unknown video post type 777"},
+      {R"({"renderData": [{"videoPosts": [{"type": 5140}]}]})", "renderData[0].videoPosts[0].type: 5140 is not a video post type"},
+      {R"({"materials": [{"type": 5140}]})", "materials[0].type: 5140 is not a material type"},
+      {R"({"materials": [{"type": 5703, "shaders": [{"type": 5703}]}]})", "materials[0].shaders[0].type: 5703 is not a shader type"},
       {R"({"fps": 0})", "fps: expected a positive whole number"},
       {R"({"fps": 4294967296})", "fps: expected a positive whole number"},  // would be cut to 0
       {R"({"renderData": [{"parameters": {"28507": {"profile": "P3"}}}]})",
@@ -470,14 +472,27 @@ TEST(DocumentJson, ElementsOfAPluginThatIsNotInstalledAreKeptAsTheyWere) {
       "children": [{"type": 5140, "name": "Child", "parameters": {"903": [0.0, 0.0, 0.0], "904": [0.0, 0.0, 0.0], "905": [1.0, 1.0, 1.0]}}]})");
   const nlohmann::json tag = nlohmann::json::parse(R"({"type": 434343, "name": "Odd", "parameters": {"7": "x"},
       "pluginData": {"level": 1, "bytes": "BQY="}})");
-  nlohmann::json text = {{"objects", {kept, {{"type", "null"}, {"name", "Host"}, {"tags", {tag}}}}}};
+  // A material, a shader in a standard material and a video post of missing plug-ins.
+  const nlohmann::json material = nlohmann::json::parse(R"({"type": 454545, "name": "Foreign", "parameters": {"2000": 0.5},
+      "shaders": [{"type": 464646, "name": "Inner", "parameters": {"3": 4}}], "pluginData": {"level": 2, "bytes": "Bwg="}})");
+  const nlohmann::json shader = nlohmann::json::parse(R"({"type": 464646, "name": "Noise", "parameters": {"10": [0.25, 0.5, 1.0]},
+      "pluginData": {"level": 0, "bytes": "CQ=="}})");
+  const nlohmann::json post = nlohmann::json::parse(R"({"type": 474747, "name": "Glow", "parameters": {"1": 3},
+      "shaders": [], "pluginData": {"level": 5, "bytes": "Cgs="}})");
+  nlohmann::json text = {{"objects", {kept, {{"type", "null"}, {"name", "Host"}, {"tags", {tag}}}}},
+                         {"materials", {material, {{"type", 5703}, {"name", "Standard"}, {"shaders", {shader}}}}},
+                         {"renderData", {{{"name", "Render"}, {"videoPosts", {post}}}}}};
   hosttest::ClearConsole();
   std::string error;
   DocumentPtr doc(hostapp::ParseDocumentJson(text.dump(), "/tmp", &error));
   ASSERT_NE(doc, nullptr) << error;
   const std::vector<std::string> named = {
+      "Warning: materials[0]: \"Foreign\" is a material of type 454545, which no installed plug-in provides; it is kept as it was",
+      "Warning: materials[0].shaders[0]: \"Inner\" is a shader of type 464646, which no installed plug-in provides; it is kept as it was",
+      "Warning: materials[1].shaders[0]: \"Noise\" is a shader of type 464646, which no installed plug-in provides; it is kept as it was",
       "Warning: objects[0]: \"Kept\" is an object of type 424242, which no installed plug-in provides; it is kept as it was",
-      "Warning: objects[1].tags[0]: \"Odd\" is a tag of type 434343, which no installed plug-in provides; it is kept as it was"};
+      "Warning: objects[1].tags[0]: \"Odd\" is a tag of type 434343, which no installed plug-in provides; it is kept as it was",
+      "Warning: renderData[0].videoPosts[0]: \"Glow\" is a video post of type 474747, which no installed plug-in provides; it is kept as it was"};
   EXPECT_EQ(hosttest::ConsoleLines(), named);
   BaseObject* object = doc->SearchObject(String("Kept"));
   ASSERT_NE(object, nullptr);
@@ -492,6 +507,9 @@ TEST(DocumentJson, ElementsOfAPluginThatIsNotInstalledAreKeptAsTheyWere) {
   const nlohmann::json saved = nlohmann::json::parse(hostapp::WriteDocumentJson(copy.get()));
   EXPECT_EQ(saved["objects"][0], kept) << saved["objects"][0].dump(1);
   EXPECT_EQ(saved["objects"][1]["tags"][0], tag) << saved["objects"][1].dump(1);
+  EXPECT_EQ(saved["materials"][0], material) << saved["materials"][0].dump(1);
+  EXPECT_EQ(saved["materials"][1]["shaders"][0], shader) << saved["materials"][1].dump(1);
+  EXPECT_EQ(saved["renderData"][0]["videoPosts"][0], post) << saved["renderData"][0].dump(1);
 }
 
 TEST(DocumentJson, UserDataEntriesOfADocument) {

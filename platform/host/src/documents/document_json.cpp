@@ -1225,7 +1225,11 @@ struct Builder {
       WarnUnknownKeys(list[i], {"type", "name", "parameters", "userData", "states", "tracks", "shaders", "pluginData"}, at);
       const Int32 type = TypeOf(list[i], at);
       BaseShader* shader = BaseShader::Alloc(type);
-      if (!shader) throw FormatError(at + ".type: unknown shader type " + std::to_string(type));
+      if (!shader && !host_registry::FindElementType(type)) {
+        shader = host_scene::AllocMissingPluginShader(type);
+        NameMissingPluginElement(list[i], "a shader", type, at);
+      }
+      if (!shader) throw FormatError(at + ".type: " + UnmadeType(type, PLUGINTYPE_SHADER, "a shader type"));
       owner->InsertShader(shader, pred);
       pred = shader;
       SetName(shader, list[i], at);
@@ -1244,7 +1248,11 @@ struct Builder {
                       at);
       const Int32 type = TypeOf(list[i], at);
       BaseMaterial* material = BaseMaterial::Alloc(type);
-      if (!material) throw FormatError(at + ".type: unknown material type " + std::to_string(type));
+      if (!material && !host_registry::FindElementType(type)) {
+        material = host_scene::AllocMissingPluginMaterial(type);
+        NameMissingPluginElement(list[i], "a material", type, at);
+      }
+      if (!material) throw FormatError(at + ".type: " + UnmadeType(type, PLUGINTYPE_MATERIAL, "a material type"));
       doc->InsertMaterial(material, pred);
       pred = material;
       SetName(material, list[i], at);
@@ -1280,7 +1288,11 @@ struct Builder {
         WarnUnknownKeys(posts[k], {"type", "name", "enabled", "shaders", "parameters", "userData", "states", "pluginData"}, vat);
         const Int32 type = TypeOf(posts[k], vat);
         BaseVideoPost* vp = BaseVideoPost::Alloc(type);
-        if (!vp) throw FormatError(vat + ".type: unknown video post type " + std::to_string(type));
+        if (!vp && !host_registry::FindElementType(type)) {
+          vp = host_scene::AllocMissingPluginVideoPost(type);
+          NameMissingPluginElement(posts[k], "a video post", type, vat);
+        }
+        if (!vp) throw FormatError(vat + ".type: " + UnmadeType(type, PLUGINTYPE_VIDEOPOST, "a video post type"));
         rd->InsertVideoPostLast(vp);
         SetName(vp, posts[k], vat);
         if (!posts[k].value("enabled", true)) vp->SetBit(BIT_VPDISABLED);

@@ -1,10 +1,13 @@
-// Placeholder objects and tags of plug-ins that are not installed.
+// Placeholder elements of plug-ins that are not installed.
 #include "missing_plugin_internal.h"
 
 #include <optional>
 #include <utility>
 #include "c4d_baseobject.h"
+#include "c4d_basematerial.h"
+#include "c4d_baseshader.h"
 #include "c4d_basetag.h"
+#include "c4d_videopost.h"
 
 namespace {
 
@@ -13,45 +16,36 @@ struct Kept {
   std::optional<host_scene::MissingPluginData> data;
 };
 
-class MissingPluginObject : public BaseObject, public Kept {
+// A placeholder of any kind of element: the host's base class of that kind, no plug-in object.
+template <class Base>
+class MissingPluginElement : public Base, public Kept {
 public:
-  explicit MissingPluginObject(Int32 type) : BaseObject(type) {}
+  explicit MissingPluginElement(Int32 type) : Base(type) {}
 
 protected:
-  C4DAtom* MakeEmptyCopy() const override { return new MissingPluginObject(_type); }
+  C4DAtom* MakeEmptyCopy() const override { return new MissingPluginElement(this->GetType()); }
   Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override {
-    if (!BaseObject::CopyInto(dest, flags, trans)) return false;
-    static_cast<MissingPluginObject*>(dest)->data = data;
+    if (!Base::CopyInto(dest, flags, trans)) return false;
+    static_cast<MissingPluginElement*>(dest)->data = data;
     return true;
   }
 };
 
-class MissingPluginTag : public BaseTag, public Kept {
-public:
-  explicit MissingPluginTag(Int32 type) : BaseTag(type) {}
-
-protected:
-  C4DAtom* MakeEmptyCopy() const override { return new MissingPluginTag(_type); }
-  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override {
-    if (!BaseTag::CopyInto(dest, flags, trans)) return false;
-    static_cast<MissingPluginTag*>(dest)->data = data;
-    return true;
-  }
-};
-
-const Kept* KeptOf(const BaseList2D* element) {
-  if (const auto* object = dynamic_cast<const MissingPluginObject*>(element)) return object;
-  if (const auto* tag = dynamic_cast<const MissingPluginTag*>(element)) return tag;
-  return nullptr;
-}
+const Kept* KeptOf(const BaseList2D* element) { return dynamic_cast<const Kept*>(element); }
 
 }  // namespace
 
 namespace host_scene {
 
-BaseObject* AllocMissingPluginObject(Int32 type) { return new MissingPluginObject(type); }
+BaseObject* AllocMissingPluginObject(Int32 type) { return new MissingPluginElement<BaseObject>(type); }
 
-BaseTag* AllocMissingPluginTag(Int32 type) { return new MissingPluginTag(type); }
+BaseTag* AllocMissingPluginTag(Int32 type) { return new MissingPluginElement<BaseTag>(type); }
+
+BaseMaterial* AllocMissingPluginMaterial(Int32 type) { return new MissingPluginElement<BaseMaterial>(type); }
+
+BaseShader* AllocMissingPluginShader(Int32 type) { return new MissingPluginElement<BaseShader>(type); }
+
+BaseVideoPost* AllocMissingPluginVideoPost(Int32 type) { return new MissingPluginElement<BaseVideoPost>(type); }
 
 bool IsMissingPluginElement(const BaseList2D* element) { return KeptOf(element) != nullptr; }
 

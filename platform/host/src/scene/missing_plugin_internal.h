@@ -1,4 +1,4 @@
-// Objects and tags of plug-ins that are not installed: the host keeps such an element as a
+// Objects, tags, materials, shaders and video posts of plug-ins that are not installed: the host keeps such an element as a
 // placeholder that holds what the file held of it, so that a document saved again writes it back.
 #pragma once
 #include <string>
@@ -7,7 +7,10 @@
 
 class BaseList2D;
 class BaseObject;
+class BaseMaterial;
+class BaseShader;
 class BaseTag;
+class BaseVideoPost;
 
 namespace host_scene {
 
@@ -24,6 +27,11 @@ struct MissingPluginData {
 BaseObject* AllocMissingPluginObject(Int32 type);
 // The same for a tag: a tag of the host's base class, kept on its object.
 BaseTag* AllocMissingPluginTag(Int32 type);
+// The same for a material, a shader (with its own shaders below it; it samples black) and a
+// video post (it takes no part in a render).
+BaseMaterial* AllocMissingPluginMaterial(Int32 type);
+BaseShader* AllocMissingPluginShader(Int32 type);
+BaseVideoPost* AllocMissingPluginVideoPost(Int32 type);
 // Whether the element is such a placeholder.
 bool IsMissingPluginElement(const BaseList2D* element);
 // The kept data of a placeholder (null for any other element, and for one without data).
