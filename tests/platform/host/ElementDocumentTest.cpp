@@ -13,6 +13,7 @@
 #include "c4d_hyperfile.h"
 #include "host_testing.h"
 #include "host_testing_registry.h"
+#include "hostapp/document_json.h"
 #include "hostapp/element_document.h"
 #include "maxon/graph.h"
 
@@ -117,6 +118,32 @@ TEST_F(ElementDocuments, EachElementReadsAtTheLevelItWasWrittenAt) {
     }
   }
   BaseMaterial::Free(material);
+}
+
+// A material of a plug-in that is not installed, kept from a JSON document, is written with
+// its plug-in's data at the level that plug-in wrote it at: a host that has the plug-in reads
+// it whole. A host without it still refuses the element (nothing says where its data ends).
+TEST_F(ElementDocuments, APlaceholdersKeptDataIsWrittenForItsPlugin) {
+  const DocumentPtr made(BaseDocument::Alloc());
+  made->InsertMaterial(BaseMaterial::Alloc(kLevelledMaterial));
+  const std::string json = hostapp::WriteDocumentJson(made.get());
+  ASSERT_NE(json.find("pluginData"), std::string::npos) << json;
+
+  HostTestResetRegistry();
+  std::string error;
+  const DocumentPtr kept(hostapp::ParseDocumentJson(json, "/tmp", &error));
+  ASSERT_NE(kept, nullptr) << error;
+  ASSERT_EQ(kept->GetFirstMaterial()->GetNodeData(), nullptr) << "a placeholder";
+  const std::string bytes = Bytes(hostapp::WriteElementDocument(*kept));
+  EXPECT_EQ(DocumentPtr(hostapp::ReadElementDocument(bytes, &error)), nullptr);
+  EXPECT_NE(error.find("unknown element type 1999461"), std::string::npos) << error;
+
+  ASSERT_TRUE(RegisterMaterialPlugin(kLevelledMaterial, String("Levelled"), 0, &LevelledMaterial::Alloc, String(), kLevel));
+  error.clear();
+  const DocumentPtr read(hostapp::ReadElementDocument(bytes, &error));
+  ASSERT_NE(read, nullptr) << error;
+  EXPECT_EQ(LevelledMaterial::readLevel, kLevel);
+  EXPECT_EQ(LevelledMaterial::readMarker, 42);
 }
 
 // A node material's graph comes back whole: nodes, values, wires, links to elements of the

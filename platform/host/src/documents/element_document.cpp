@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
@@ -13,6 +15,7 @@
 #include "c4d_hyperfile.h"
 #include "nodegraphs/node_graph_storage.h"
 #include "elements/registry_internal.h"
+#include "scene/missing_plugin_internal.h"
 
 namespace hostapp {
 namespace {
@@ -129,8 +132,16 @@ public:
     _index[element] = static_cast<Int32>(_order.size());
     _order.push_back(element);
     hf.WriteInt32(element->GetType());
-    hf.WriteInt32(CurrentLevel(element->GetType()));
+    // A placeholder of a plug-in that is not installed writes back, at the level it was
+    // written at, what that plug-in wrote of its own after the container, as the plug-in would.
+    const host_scene::MissingPluginData* kept = host_scene::MissingPluginDataOf(element);
+    hf.WriteInt32(kept ? kept->level : CurrentLevel(element->GetType()));
     element->Write(&hf);
+    if (kept && !kept->bytes.empty()) {
+      std::vector<unsigned char> bytes = hf.GetBytes();
+      bytes.insert(bytes.end(), kept->bytes.begin(), kept->bytes.end());
+      hf = HyperFile(std::move(bytes));
+    }
     std::vector<const BaseList2D*> shaders;
     for (BaseShader* s = element->GetFirstShader(); s; s = s->GetNext()) shaders.push_back(s);
     hf.WriteInt32(static_cast<Int32>(shaders.size()));
