@@ -119,6 +119,28 @@ TEST(NodeEditorUserAreas, DraggingANodeMovesItAndShiftTakesTheNodesThatFeedItAlo
   }
 }
 
+// Merge also feeds Assign, closing a circle Assign -> Merge -> Assign (a document may hold one).
+// Move dragged by (100, 100) with Shift+Alt takes the nodes it feeds along: Merge and, through
+// the circle, Assign, each once; the walk down the connections ends.
+TEST(NodeEditorUserAreas, ShiftAltTakesTheFedNodesAlongWhenTheirConnectionsRunInACircle) {
+  TempFolderTree folder;
+  std::ifstream in(OperatorsDocument(folder));
+  json document = json::parse(in);
+  for (json& object : document["objects"])
+    if (object["name"] == "Operators")
+      object["graph"]["connections"].push_back({{"from", "Merge"}, {"to", "Assign"}, {"input", 10000}});
+  const std::string path = folder.AddFile("circle.json", document.dump(1));
+  testsupport::ProgramRun run;
+  const json saved = RunEditor(folder, path, kOperatorEditor,
+                               R"({"dialog": 1040797, "mouse": 1002, "at": [110, 210], "to": [210, 310], "qualifiers": ["shift", "alt"]})",
+                               run);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::map<std::string, json> nodes = OperatorNodes(saved);
+  EXPECT_EQ(nodes["Move"]["position"], json::array({200, 300, 0}));
+  EXPECT_EQ(nodes["Merge"]["position"], json::array({400, 250, 0}));
+  EXPECT_EQ(nodes["Assign"]["position"], json::array({200, 200, 0}));
+}
+
 // Ctrl+Tab over the graph runs the editor's node search shortcut, which opens the search
 // under the pointer; Down goes from the search field into the list (its second entry),
 // Down and Up move in the list, Enter makes the node of the entry chosen where the search

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "c4d_attributemanager.h"
 #include "c4d_graphview.h"
@@ -514,13 +515,26 @@ void OstrelNodeEditor::RememberNodeInputs(GvNode* node) {
   _removedNodeInputs[node] = std::move(inputs);
 }
 
-GvNode* OstrelNodeEditor::ResolveSurvivingSource(GvNode* node) const {
+namespace {
+
+// The first surviving node upstream of node through the removed ones; a removed node met
+// again (the removed nodes fed each other in a cycle) leads nowhere.
+GvNode* SurvivingSource(GvNode* node, const std::map<GvNode*, std::vector<OstrelGvConnection>>& removedInputs,
+                        std::set<GvNode*>& passed) {
   if (!node) return nullptr;
-  auto found = _removedNodeInputs.find(node);
-  if (found == _removedNodeInputs.end()) return node;
+  auto found = removedInputs.find(node);
+  if (found == removedInputs.end()) return node;
+  if (!passed.insert(node).second) return nullptr;
   for (const OstrelGvConnection& input : found->second)
-    if (GvNode* source = ResolveSurvivingSource(input.source)) return source;
+    if (GvNode* source = SurvivingSource(input.source, removedInputs, passed)) return source;
   return nullptr;
+}
+
+}  // namespace
+
+GvNode* OstrelNodeEditor::ResolveSurvivingSource(GvNode* node) const {
+  std::set<GvNode*> passed;
+  return SurvivingSource(node, _removedNodeInputs, passed);
 }
 
 Bool OstrelNodeEditor::RootConnectionsChanged(const OstrelGvShaderNetwork& now, const OstrelGvShaderNetwork& before) const {

@@ -2,6 +2,7 @@
 // an incoming connection, in the node's port order; their sources are what a walk follows.
 #include <algorithm>
 #include <deque>
+#include <set>
 
 #include "c4d_basematerial.h"
 #include "c4d_graphview.h"
@@ -58,6 +59,8 @@ Int32 RootShaderFlags(GvNodeMaster* master, Int32 rootPortId, Int32 mask, std::v
 Int32 RootShaderFlagsOf(GvNodeMaster* master, Int32 rootPortId, Int32 mask, std::vector<const GvNodeMaster*>& chain) {
   GvNode* first = OstrelShaderNetwork::GetGvRootInputNode(master, rootPortId);
   if (!first) return 0;
+  // A node queued once is not queued again: a connection cycle of generic shaders ends the walk.
+  std::set<GvNode*> queued{first};
   std::deque<GvNode*> queue{first};
   while (!queue.empty()) {
     GvNode* node = queue.front();
@@ -85,7 +88,8 @@ Int32 RootShaderFlagsOf(GvNodeMaster* master, Int32 rootPortId, Int32 mask, std:
     }
     const Int32 value = mask != 0 ? (flags & ~mask) : flags;
     if (value != SHADER_CLASS_GENERIC) return value;
-    for (GvNode* source : InputSources(node)) queue.push_back(source);
+    for (GvNode* source : InputSources(node))
+      if (queued.insert(source).second) queue.push_back(source);
   }
   return 0;
 }
@@ -158,12 +162,23 @@ void OstrelShaderNetwork::GetSelectedNodes(BaseMaterial* material, std::vector<O
            material->GetName().GetUtf8().c_str(), material->GetTypeName().GetUtf8().c_str());
 }
 
-GvNode* OstrelShaderNetwork::FindGvUpstreamNodeOfTypeFrom(GvNode* node, Int32 gvPluginId, Int32 typeId) {
-  if (!node) return nullptr;
+namespace {
+
+// A node searched once (it led to no match, or the search is still inside it: a connection
+// cycle) is not searched again; the first match in depth-first order stays the same.
+GvNode* FindUpstreamOfType(GvNode* node, Int32 gvPluginId, Int32 typeId, std::set<GvNode*>& searched) {
+  if (!node || !searched.insert(node).second) return nullptr;
   if (Matches(node, gvPluginId, typeId)) return node;
   for (GvNode* source : InputSources(node))
-    if (GvNode* hit = FindGvUpstreamNodeOfTypeFrom(source, gvPluginId, typeId)) return hit;
+    if (GvNode* hit = FindUpstreamOfType(source, gvPluginId, typeId, searched)) return hit;
   return nullptr;
+}
+
+}  // namespace
+
+GvNode* OstrelShaderNetwork::FindGvUpstreamNodeOfTypeFrom(GvNode* node, Int32 gvPluginId, Int32 typeId) {
+  std::set<GvNode*> searched;
+  return FindUpstreamOfType(node, gvPluginId, typeId, searched);
 }
 
 GvNode* OstrelShaderNetwork::FindGvUpstreamNodeOfType(GvNodeMaster* master, Int32 gvPluginId, Int32 typeId,
@@ -233,8 +248,8 @@ void OstrelShaderNetwork::CollectGvDownstreamNodes(GvNode* node, std::set<GvNode
       GvNode* target = nullptr;
       GvPort* targetPort = nullptr;
       if (!port->GetOutgoing(target, targetPort, c) || !target || target == root) continue;
-      set.insert(target);
-      CollectGvDownstreamNodes(target, set);
+      // A node already in the set has been walked: connection cycles end here.
+      if (set.insert(target).second) CollectGvDownstreamNodes(target, set);
     }
   }
 }
@@ -283,12 +298,14 @@ void OstrelShaderNetwork::GetGvNodesRootFirst(BaseList2D* object, std::vector<Gv
 
 GvNode* OstrelShaderNetwork::FindSelectedGvUpstreamNode(GvNode* node) {
   if (!node) return nullptr;
+  std::set<GvNode*> queued{node};  // a connection cycle queues its nodes once
   std::deque<GvNode*> queue{node};
   while (!queue.empty()) {
     GvNode* current = queue.front();
     queue.pop_front();
     if (current->GetSelectState()) return current;
-    for (GvNode* source : InputSources(current)) queue.push_back(source);
+    for (GvNode* source : InputSources(current))
+      if (queued.insert(source).second) queue.push_back(source);
   }
   return nullptr;
 }

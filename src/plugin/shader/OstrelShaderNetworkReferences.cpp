@@ -2,6 +2,7 @@
 // what they stand for, what they feed and who refers to a material.
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
@@ -81,14 +82,17 @@ Int32 OstrelGraphShaderNetwork::ReadReferenceContext(const maxon::NodePath& path
 
 Int32 OstrelGraphShaderNetwork::FindUpstreamShaderFlags(const maxon::NodePath& startPath, const maxon::Id& portId,
                                                         Int32 mask) const {
-  // Breadth-first through generic shaders (the graph has no cycles).
+  // Breadth-first through generic shaders; a node queued once is not queued again, so a
+  // connection cycle ends the walk.
   std::vector<maxon::NodePath> queue{startPath};
+  std::set<maxon::NodePath> queued{startPath};
   for (size_t front = 0; front < queue.size(); ++front) {
     Int32 flags = ReadReferenceContext(queue[front], portId, mask);
     if (mask != 0) flags &= ~mask;
     if (flags & ~SHADER_CLASS_GENERIC) return flags;
     for (const OstrelGConnection& connection : connections)
-      if (connection.targetNode == queue[front]) queue.push_back(connection.sourceNode);
+      if (connection.targetNode == queue[front] && queued.insert(connection.sourceNode).second)
+        queue.push_back(connection.sourceNode);
   }
   return 0;
 }

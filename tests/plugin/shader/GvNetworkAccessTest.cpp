@@ -299,6 +299,57 @@ TEST_F(GvNetworkAccess, WalksUpAndDownTheNetwork) {
   EXPECT_EQ(material->GetDataInstance()->GetInt32(SHADER_NETWORK_ACTIVE_NODE), 2);
 }
 
+TEST_F(GvNetworkAccess, WalksEndWhereTheConnectionsRunInACircle) {
+  // A document may hold a network whose connections close a circle (the graph view takes it):
+  // every walk over the connections ends and lists each node of the circle once.
+  const Int32 mix = Type("mix_rgba"), input1 = In("mix_rgba", "input1"), input2 = In("mix_rgba", "input2");
+  struct Case {
+    const char* name;
+    bool selfCycle;
+  };
+  for (const Case& c : {Case{"two nodes", false}, Case{"one node feeding itself", true}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    GvNode* a = AddShader(mix);
+    GvNode* b = c.selfCycle ? a : AddShader(mix);
+    if (c.selfCycle) {
+      GvPort* in = a->AddPort(GV_PORT_INPUT, input1);
+      GvPort* out = a->GetOutPort(0);
+      ASSERT_TRUE(in && out && a->CreateConnection(a, out, a, in));
+    } else {
+      OstrelShaderNetwork::ConnectGvNodes(b, 0, a, input1);
+      OstrelShaderNetwork::ConnectGvNodes(a, 0, b, input2);
+    }
+    ASSERT_EQ(Source(a, input1), b);
+    OstrelShaderNetwork::ConnectToGvRoot(a, 0, OSTREL_ROOT_PORT_SHADER);
+    const std::vector<GvNode*> circle = c.selfCycle ? std::vector<GvNode*>{a} : std::vector<GvNode*>{a, b};
+    const std::set<GvNode*> circleSet(circle.begin(), circle.end());
+
+    EXPECT_EQ(OstrelShaderNetwork::FindGvUpstreamNodeOfType(master, kOstrelShaderNodeId, Type("image"), OSTREL_ROOT_PORT_SHADER),
+              nullptr);
+    EXPECT_EQ(OstrelShaderNetwork::FindGvUpstreamNodeOfTypeFrom(a, kOstrelShaderNodeId, mix), a);
+    std::vector<GvNode*> list;
+    OstrelShaderNetwork::CollectGvUpstreamNodesOfTypeFromRoot(master, kOstrelShaderNodeId, mix, OSTREL_ROOT_PORT_SHADER, list);
+    EXPECT_EQ(list, circle);
+    list.clear();
+    OstrelShaderNetwork::GetGvNodesRootFirst(material, list);
+    EXPECT_EQ(list, circle);
+    std::set<GvNode*> set;
+    OstrelShaderNetwork::CollectGvDownstreamNodes(a, set);
+    EXPECT_EQ(set, circleSet);
+    set.clear();
+    OstrelShaderNetwork::CollectGvUpstreamNodes(material, set, OSTREL_ROOT_PORT_SHADER);
+    EXPECT_EQ(set, circleSet);
+    EXPECT_TRUE(OstrelShaderNetwork::IsUpstreamOfGvRootPort(master, b, OSTREL_ROOT_PORT_SHADER));
+    EXPECT_EQ(OstrelShaderNetwork::FindSelectedGvUpstreamNodeFromRoot(master, OSTREL_ROOT_PORT_SHADER), nullptr);
+    b->Select();
+    EXPECT_EQ(OstrelShaderNetwork::FindSelectedGvUpstreamNodeFromRoot(master, OSTREL_ROOT_PORT_SHADER), b);
+    EXPECT_EQ(OstrelShaderNetwork::GetGvRootShaderFlags(master, OSTREL_ROOT_PORT_SHADER, 0), 0)
+        << "generic shaders all round: no classification";
+  }
+}
+
 TEST_F(GvNetworkAccess, RootShaderFlagsLookThroughGenericShaders) {
   // A vertex-map host shader is generic: it is looked through, and a host-shader node of it
   // has no inputs, so nothing stands behind it.
