@@ -3,6 +3,8 @@
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "c4d_basematerial.h"
 #include "plugin/shader/MaterialRootPorts.h"
@@ -241,9 +243,19 @@ void OstrelGraphShaderNetwork::ResolveShaderSource(const maxon::GraphNode& node,
                                                    maxon::GraphNode& outNode, maxon::Id& outPortId) {
   outNode = node;
   outPortId = portId;
+  // The groups and reroute nodes passed: one met again (they feed each other in a circle)
+  // leads to no source.
+  std::vector<std::pair<maxon::NodePath, maxon::Id>> passed;
   for (;;) {
     const bool isGroup = HasChildNodes(outNode);
     if (!isGroup && !IsRerouteNode(outNode)) return;
+    const std::pair<maxon::NodePath, maxon::Id> at{outNode.GetPath(), outPortId};
+    if (std::find(passed.begin(), passed.end(), at) != passed.end()) {
+      outNode = maxon::GraphNode();
+      outPortId = maxon::Id();
+      return;
+    }
+    passed.push_back(at);
     // A group's output is fed on its inner side under the same id; a reroute node through "in".
     const OstrelShaderParam input(-1, isGroup ? outPortId : maxon::Id("in"));
     const OstrelGraphShaderNode wrapper(outNode);

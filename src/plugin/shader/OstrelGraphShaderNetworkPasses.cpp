@@ -27,9 +27,15 @@ void OstrelGraphShaderNetwork::RemovePassNodes(IsPassNode isPassNode, FeedsPassP
       rewired.push_back(connection);
       continue;
     }
-    // Follow the way back through pass nodes to the real source.
+    // Follow the way back through pass nodes to the real source; a pass node met again (pass
+    // nodes feeding each other in a circle) leads to no source.
     OstrelGConnection way = connection;
+    std::set<maxon::NodePath> passed;
     while (IsComplete(way) && isPassNode(way.sourceNode)) {
+      if (!passed.insert(way.sourceNode).second) {
+        way.sourceNode = maxon::NodePath();
+        break;
+      }
       const auto feeding = std::find_if(connections.begin(), connections.end(), [&](const OstrelGConnection& c) {
         return c.targetNode == way.sourceNode && feedsPassPort(c.targetPort, way);
       });

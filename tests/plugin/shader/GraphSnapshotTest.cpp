@@ -161,6 +161,26 @@ TEST_F(Snapshots, RerouteNodesAreBypassed) {
   EXPECT_EQ(Text(s.GetShaderRootNode()), "a");
 }
 
+TEST_F(Snapshots, RerouteNodesFeedingEachOtherInACircleLeadToNoSource) {
+  Begin();
+  end = EndNode();
+  const maxon::GraphNode b = Add("mix_rgba", "b");
+  const maxon::GraphNode r1 = Add("reroute", "r1");
+  const maxon::GraphNode r2 = Add("reroute", "r2");
+  Wire(r1, "out", r2, "in");
+  Wire(r2, "out", r1, "in");
+  Wire(r2, "out", b, "input1");
+  Wire(r1, "out", end, "shader");
+  Commit();
+  const Snapshot s = Read(-1);
+  EXPECT_EQ(Texts(s.nodePaths), (Strings{"b"}));
+  EXPECT_EQ(Texts(s.connections), Strings{});
+  maxon::GraphNode node;
+  maxon::Id port;
+  Snapshot::ResolveShaderSource(r1, maxon::Id("out"), node, port);
+  EXPECT_FALSE(node.IsValid());
+}
+
 TEST_F(Snapshots, GroupsAreFlattenedThroughTheirPorts) {
   Begin();
   end = EndNode();
