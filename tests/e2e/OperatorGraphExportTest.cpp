@@ -84,6 +84,50 @@ TEST(OperatorGraphExport, TheGraphsOperatorsReachTheSceneFile) {
   fs::remove_all(folder);
 }
 
+// Merge also feeds Assign, so the graph's connections run in a circle: the export ends and
+// writes both operators' inputs as the graph holds them, and the render ends with the core's
+// line that it cut the loop, its picture saved.
+TEST(OperatorGraphExport, AGraphWhoseConnectionsRunInACircleExportsAndRenders) {
+  const fs::path folder = testsupport::TempPath("operator_graph_circle");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/operator_graph.json");
+  nlohmann::json document = nlohmann::json::parse(in);
+  for (nlohmann::json& object : document["objects"])
+    if (object["name"] == "Operators")
+      object["graph"]["connections"].push_back({{"from", "Merge"}, {"to", "Assign"}, {"input", 10000}});
+  const fs::path circle = folder / "circle.json";
+  std::ofstream(circle) << document.dump(1);
+
+  const fs::path scene = folder / "circle.osc";
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport",
+                                         "scene=" + circle.string() + ";filename=" + scene.string() +
+                                             ";startFrame=0;endFrame=0;mask=65471;asciiOsc"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  OxBegin();
+  OtUniverse* universe = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(universe, scene.string().c_str(), nullptr)) << Joined(run.lines);
+  const OtNode* assign = OxNodeLookUpByName(universe, OtString("/Operators|Assign"));
+  const OtNode* merge = OxNodeLookUpByName(universe, OtString("/Operators|Merge"));
+  ASSERT_TRUE(assign && merge);
+  const OtArray* assignInputs = OxOpGetInputs(assign);
+  ASSERT_TRUE(assignInputs && OxArrayGetNumElements(assignInputs) == 1u);
+  EXPECT_EQ(OxArrayGetPtr(assignInputs, 0), merge);
+  const OtArray* mergeInputs = OxOpGetInputs(merge);
+  ASSERT_TRUE(mergeInputs && OxArrayGetNumElements(mergeInputs) == 2u);
+  EXPECT_EQ(OxArrayGetPtr(mergeInputs, 0), assign);
+  OxUniverseDestroy(universe);
+  OxEnd();
+
+  const fs::path image = folder / "circle.png";
+  const auto render = testsupport::RenderScript(circle.string(), image);
+  EXPECT_TRUE(std::any_of(render.lines.begin(), render.lines.end(), [](const std::string& line) {
+    return line.find("merge '/Operators|Merge': is its own input; the loop is cut here") != std::string::npos;
+  })) << Joined(render.lines);
+  EXPECT_TRUE(fs::exists(image)) << Joined(render.lines);
+  fs::remove_all(folder);
+}
+
 // The scene file of the whole document (options, camera and all) imports into an empty
 // operators object: the import reads the options and operators only and drops the options'
 // references to the camera and the rest it leaves out, where it used to refuse the file (the

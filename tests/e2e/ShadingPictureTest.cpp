@@ -22,6 +22,8 @@
 
 #include "c4d.h"
 #include "support/LinearPictures.h"
+#include "support/PictureFile.h"
+#include "plugin/util/values/HashName.h"
 #include "support/RenderScript.h"
 
 namespace shading_picture_test {  // this file's helpers and tests, apart from its neighbours'
@@ -312,5 +314,47 @@ TEST(ShadingPicture, TheDisplayViewIsTheConfigurationsViewTransform) {
 }
 
 }  // namespace
+
+// The cube's shader network: two mix nodes feed each other's first input (a circle), A's
+// second input is blue and A feeds the surface's base colour. The render ends with the core's
+// warning that it cut the loop; the cube shows A's mix of blue and the cut input's default.
+TEST(ShadingPicture, AShaderNetworkWhoseConnectionsRunInACircleRendersWithTheLoopCut) {
+  constexpr int kShaderNode = 1033990, kNetworkMaterial = 1033991, kRootSurface = 537905099;
+  const int standardSurface = static_cast<int>(HashName("standard_surface"));
+  const int mix = static_cast<int>(HashName("mix_rgba"));
+  const int baseColor = static_cast<int>(HashName("standard_surface.base_color"));
+  const int input1 = static_cast<int>(HashName("mix_rgba.input1"));
+  const std::string input2 = std::to_string(HashName("mix_rgba.input2"));
+  std::ifstream in(testsupport::kCubeExample);
+  nlohmann::json document = nlohmann::json::parse(in);
+  const nlohmann::json nodes = nlohmann::json::array(
+      {{{"type", kShaderNode}, {"name", "A"}, {"position", {100, 100, 0}},
+        {"parameters", {{"200", mix}, {input2, {0.1, 0.2, 0.9}}}}},
+       {{"type", kShaderNode}, {"name", "B"}, {"position", {0, 100, 0}}, {"parameters", {{"200", mix}}}},
+       {{"type", kShaderNode}, {"name", "Surface"}, {"position", {300, 100, 0}}, {"parameters", {{"200", standardSurface}}}}});
+  const nlohmann::json connections = nlohmann::json::array(
+      {{{"from", "B"}, {"output", 0}, {"to", "A"}, {"input", input1}},
+       {{"from", "A"}, {"output", 0}, {"to", "B"}, {"input", input1}},
+       {{"from", "A"}, {"output", 0}, {"to", "Surface"}, {"input", baseColor}},
+       {{"from", "Surface"}, {"output", 0}, {"to", nullptr}, {"input", kRootSurface}}});
+  document["materials"] = nlohmann::json::array(
+      {{{"type", kNetworkMaterial}, {"name", "Red"}, {"graph", {{"nodes", nodes}, {"connections", connections}}}}});
+  const fs::path folder = testsupport::TempPath("shading_network_circle");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path file = folder / "circle.json", image = folder / "circle.png";
+  std::ofstream(file) << document.dump(1);
+  const auto run = RenderScript(file.string(), image);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(), [](const std::string& line) {
+    return line.find("shader /Red|A links back into itself; its default is used") != std::string::npos;
+  })) << Joined(run.lines);
+  const testsupport::Picture picture = testsupport::LoadPicture(image);
+  ASSERT_TRUE(picture);
+  const testsupport::Rgb centre = testsupport::PixelAt(picture, picture->GetBw() / 2, picture->GetBh() / 2);
+  EXPECT_GT(centre.b, centre.r + 20) << centre.r << " " << centre.g << " " << centre.b;
+  EXPECT_GT(centre.b, centre.g + 20);
+  fs::remove_all(folder);
+}
 
 }  // namespace shading_picture_test
