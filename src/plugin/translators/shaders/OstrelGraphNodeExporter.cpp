@@ -607,8 +607,10 @@ AbstractTranslator* OstrelGraphNodeExporter::GetPortSourceTranslator(const maxon
   maxon::GraphNode connected = connections.front().port;
   maxon::Result<maxon::GraphNode> owner = GetPortOwnerNode(connected);
   // A group's port passes the connection on: the source feeds it from the group's other side
-  // (from inside through an output port, from outside through an input port). Each step
-  // leaves one group, so the walk ends; the bound only guards a malformed graph.
+  // (from inside through an output port, from outside through an input port). A group has no
+  // translator of its own, so stopping at it would leave an input fed through a group
+  // unlinked in the render. Each step leaves one group, so the walk ends; the bound only
+  // guards a malformed graph.
   for (int crossed = 0; owner && HasChildNodes(owner.GetValue()) && crossed < kMaxGroupCrossings; ++crossed) {
     std::vector<maxon::GraphConnection> through;
     if (const maxon::Result<void> passed = connected.GetConnections(maxon::PORT_DIR::INPUT, through); !passed) {

@@ -18,7 +18,6 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/documents/NodeParameters.h"
-#include "plugin/util/core/OxNodeNames.h"
 #include "plugin/util/files/PluginFolders.h"
 #include "plugin/util/core/ValueConversions.h"
 
@@ -33,12 +32,12 @@ struct ShaderDeleter {
   void operator()(BaseShader* shader) const { BaseShader::Free(shader); }
 };
 
-// A file name part made of the asset's name: node-safe characters only and no folder
-// separators, so that the file stays inside the cache folder whatever the name.
+// A file name part made of the asset's name as the user typed it, folder separators
+// excepted: a name with "/" or "\\" would write outside the cache folder.
 std::string CacheFileStem(const BaseList2D* asset) {
-  std::string stem = SanitizeNodeName(asset->GetName().GetUtf8());
+  std::string stem = asset->GetName().GetUtf8();
   for (char& c : stem)
-    if (c == '/' || c == '|') c = '_';
+    if (c == '/' || c == '\\') c = '_';
   return stem;
 }
 

@@ -188,6 +188,19 @@ TEST_F(SubstanceShader, AssetNamesStayInsideTheCacheFolderAndSharedFilesAreRepor
   EXPECT_EQ(fs::path(file).parent_path().string(), cache) << file;
   EXPECT_TRUE(fs::exists(file));
 
+  // Other names stay as the user typed them; only folder separators are replaced.
+  const struct {
+    const char* name;
+    const char* file;
+  } kNames[] = {{"Brushed Metal.v2", "Brushed Metal.v2_1.tif"},
+                {"a\\b/c", "a_b_c_1.tif"},
+                {"#Rust-01", "#Rust-01_1.tif"}};
+  for (const auto& row : kNames) {
+    BaseList2D* named = AddAsset(row.name);
+    host_testing::SetSubstanceOutput(named, 1, Vector(1, 1, 1));
+    EXPECT_EQ(File(Exported(AddShader(named, 1))), (fs::path(cache) / row.file).string()) << row.name;
+  }
+
   // A second asset named Metal writes the first one's file.
   Exported();
   BaseList2D* twin = AddAsset("Metal");
