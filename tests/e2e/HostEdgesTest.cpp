@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -345,11 +346,29 @@ TEST(HostEdges, ARenderNamesItsPhasesInOrder) {
 
 // What a saved document cannot hold is named, one line per value: a link to an element
 // without a name was left out of -save without a word, and the reloaded document differed.
+// A link to an unnamed element the document holds is kept by the id the document gives the
+// element; one to the unnamed segment tag of a spline, which the document keeps as the
+// spline's "segments", cannot be and is named.
 TEST(HostEdges, ValuesASaveLeavesOutAreNamed) {
   const TempFolderTree folder;
-  std::ofstream(folder.Path("doc.json"))
-      << R"({"objects": [{"type": "null"}, {"type": "null", "name": "B", "parameters": {"9999": {"link": ""}}}]})";
-  const auto run = RunHostWithErrors({"-plugins", TAMRIK_PLUGINS_DIR, "-load", "doc.json", "-save", "saved.json"}, folder.Root());
+  std::ofstream(folder.Path("doc.json")) << R"({"objects": [{"type": "null"}, {"type": "null", "name": "B", "parameters": {"9999": {"link": ""}}}]})";
+  std::ofstream(folder.Path("spline.json")) << R"({"objects": [{"type": "spline", "name": "S",
+      "points": [[0, 0, 0], [1, 0, 0], [2, 0, 0], [3, 0, 0]], "segments": [2, 2]},
+      {"type": "null", "name": "B", "parameters": {"9999": {"link": ""}}}]})";
+  const auto kept = RunHostWithErrors({"-plugins", TAMRIK_PLUGINS_DIR, "-load", "doc.json", "-save", "saved.json"}, folder.Root());
+  ASSERT_EQ(kept.status, 0) << Joined(kept.lines);
+  EXPECT_EQ(LinesWith(kept.lines, "Not saved in the document"), 0u) << Joined(kept.lines);
+  std::ifstream in(folder.Path("saved.json"));
+  const nlohmann::json saved = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(saved.is_object());
+  ASSERT_TRUE(saved["objects"][0].contains("id")) << saved["objects"][0].dump();
+  EXPECT_EQ(saved["objects"][1]["parameters"]["9999"], nlohmann::json({{"linkId", saved["objects"][0]["id"]}}));
+  const auto again = RunHostWithErrors({"-plugins", TAMRIK_PLUGINS_DIR, "-load", "saved.json", "-save", "again.json"}, folder.Root());
+  ASSERT_EQ(again.status, 0) << Joined(again.lines);
+  std::ifstream savedText(folder.Path("saved.json")), againText(folder.Path("again.json"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(savedText), {}), std::string(std::istreambuf_iterator<char>(againText), {}));
+
+  const auto run = RunHostWithErrors({"-plugins", TAMRIK_PLUGINS_DIR, "-load", "spline.json", "-save", "spline_saved.json"}, folder.Root());
   EXPECT_EQ(run.status, 0) << Joined(run.lines);
   EXPECT_EQ(LinesWith(run.lines, "Not saved in the document: \"B\" (type 5140) value 9999: a link to an element without a name"),
             1u)

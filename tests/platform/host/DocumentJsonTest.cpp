@@ -108,6 +108,16 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
        "objects[0].parameters.5.graph: expected the name of the network's owner"},
       {R"({"objects": [{"type": "null", "name": "N", "parameters": {"5": {"inexclude": [{"link": "B", "graph": "N"}]}}}]})",
        "objects[0].parameters.5.inexclude.graph: \"N\" owns no graph-view network"},
+      // Links by identity name an "id" the document gave an element, once.
+      {R"({"objects": [{"type": "null", "id": 1, "parameters": {"5": {"linkId": 2}}}]})",
+       "objects[0].parameters.5.linkId: no element has the id 2"},
+      {R"({"objects": [{"type": "null", "id": 1, "shaders": [{"type": "bitmap", "id": 1}]}]})",
+       "objects[0].shaders[0].id: 1 is given twice"},
+      {R"({"objects": [{"type": "null", "id": "one"}]})", "objects[0].id: expected a positive whole number"},
+      {R"({"objects": [{"type": "null", "parameters": {"5": {"linkId": 0}}}]})",
+       "objects[0].parameters.5.linkId: expected a positive whole number"},
+      {R"({"objects": [{"type": "null", "parameters": {"5": {"inexclude": [{"linkId": 4}]}}}]})",
+       "objects[0].parameters.5.inexclude.linkId: no element has the id 4"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -365,8 +375,8 @@ TEST(DocumentJson, VertexMapWeightsAndLinksToTagsSaveBack) {
   EXPECT_EQ(b->GetFirstTag()->GetNext()->GetDataInstance()->GetLink(5, doc.get()), mapB) << "its own object's tag";
   EXPECT_EQ(doc->SearchObject(String("C"))->GetDataInstance()->GetLink(5, doc.get()), mapA) << "the first of the name";
 
-  // C's link is saved; linked from a fourth object, B's map would be found as A's: left out.
-  // D goes first: the document's first object.
+  // C's link is saved; linked from a fourth object, B's map would be found as A's: kept by the
+  // id the document gives the map. D goes first: the document's first object.
   BaseObject* d = BaseObject::Alloc(Onull);
   d->SetName(String("D"));
   d->GetDataInstance()->SetLink(5, mapB);
@@ -377,12 +387,15 @@ TEST(DocumentJson, VertexMapWeightsAndLinksToTagsSaveBack) {
   EXPECT_EQ(saved["objects"][1]["tags"][1]["parameters"]["5"], nlohmann::json({{"link", "Map"}}));
   EXPECT_EQ(saved["objects"][2]["tags"][1]["parameters"]["5"], nlohmann::json({{"link", "Map"}}));
   EXPECT_EQ(saved["objects"][3]["parameters"]["5"], nlohmann::json({{"link", "Map"}}));
-  EXPECT_FALSE(saved["objects"][0].contains("parameters") && saved["objects"][0]["parameters"].contains("5"));
+  ASSERT_TRUE(saved["objects"][2]["tags"][0].contains("id"));
+  EXPECT_EQ(saved["objects"][0]["parameters"]["5"], nlohmann::json({{"linkId", saved["objects"][2]["tags"][0]["id"]}}));
+  EXPECT_FALSE(saved["objects"][1]["tags"][0].contains("id")) << "found by its name";
   const std::vector<std::string> lines = hosttest::ConsoleLines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "Not saved in the document: \"D\" (type 5140) value 5: a link to a tag that shares its name with an "
-                      "element found before it"),
-            lines.end());
+  for (const std::string& line : lines) EXPECT_EQ(line.find("Not saved in the document"), std::string::npos) << line;
+  std::string failed;
+  DocumentPtr withD(hostapp::ParseDocumentJson(saved.dump(), "/tmp", &failed));
+  ASSERT_NE(withD, nullptr) << failed;
+  EXPECT_EQ(withD->GetFirstObject()->GetDataInstance()->GetLink(5, withD.get()), withD->SearchObject(String("B"))->GetFirstTag());
   BaseObject::Free(d);
   std::string again;
   DocumentPtr reloaded(hostapp::ParseDocumentJson(hostapp::WriteDocumentJson(doc.get()), "/tmp", &again));
@@ -591,6 +604,58 @@ TEST(DocumentJson, SelectionMarksAndShadersOnVideoPosts) {
   BaseShader* shader = doc->GetFirstRenderData()->GetFirstVideoPost()->GetFirstShader();
   ASSERT_NE(shader, nullptr);
   EXPECT_EQ(shader->GetName(), String("S"));
+}
+
+// Objects and tags keep their own shaders, with their values and the shaders below them; a
+// link to an element without a name is kept by an id the document gives the element.
+TEST(DocumentJson, ShadersOfObjectsAndTagsAndLinksToUnnamedElementsSaveBack) {
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(
+      R"({"objects": [{"type": "null", "name": "Lit", "tags": [{"type": "phong", "name": "P"}]}, {"type": "null"}]})",
+      "/tmp", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  BaseObject* lit = doc->SearchObject(String("Lit"));
+  BaseObject* unnamed = lit->GetNext();
+  BaseShader* outer = BaseShader::Alloc(Xbitmap);
+  BaseShader* inner = BaseShader::Alloc(Xbitmap);
+  BaseShader* onTag = BaseShader::Alloc(Xbitmap);
+  outer->GetDataInstance()->SetFilename(BITMAPSHADER_FILENAME, Filename(String("outer.png")));
+  inner->GetDataInstance()->SetFilename(BITMAPSHADER_FILENAME, Filename(String("inner.png")));
+  lit->InsertShader(outer, nullptr);
+  outer->InsertShader(inner, nullptr);
+  lit->GetFirstTag()->InsertShader(onTag, nullptr);
+  lit->GetDataInstance()->SetLink(5, inner);
+  lit->GetFirstTag()->GetDataInstance()->SetLink(5, onTag);
+  InExcludeData list;
+  list.InsertObject(unnamed, 2);
+  lit->GetDataInstance()->SetData(6, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
+
+  hosttest::ClearConsole();
+  const std::string text = hostapp::WriteDocumentJson(doc.get());
+  for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("Not saved"), std::string::npos) << line;
+  const nlohmann::json saved = nlohmann::json::parse(text);
+  const nlohmann::json& object = saved["objects"][0];
+  ASSERT_EQ(object["shaders"].size(), 1u) << object.dump();
+  EXPECT_EQ(object["shaders"][0]["parameters"]["1000"], nlohmann::json({{"file", "outer.png"}}));
+  ASSERT_EQ(object["shaders"][0]["shaders"].size(), 1u);
+  EXPECT_EQ(object["parameters"]["5"], nlohmann::json({{"linkId", object["shaders"][0]["shaders"][0]["id"]}}));
+  EXPECT_FALSE(object["shaders"][0].contains("id")) << "only linked elements get an id";
+  ASSERT_EQ(object["tags"][0]["shaders"].size(), 1u);
+  EXPECT_EQ(object["parameters"]["6"]["inexclude"][0]["flags"], 2);
+
+  DocumentPtr reloaded(hostapp::ParseDocumentJson(text, "/tmp", &error));
+  ASSERT_NE(reloaded, nullptr) << error;
+  BaseObject* again = reloaded->GetFirstObject();
+  BaseShader* loadedOuter = again->GetFirstShader();
+  ASSERT_NE(loadedOuter, nullptr);
+  ASSERT_NE(loadedOuter->GetFirstShader(), nullptr);
+  EXPECT_EQ(loadedOuter->GetFirstShader()->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME).GetString(), String("inner.png"));
+  EXPECT_EQ(again->GetDataInstance()->GetLink(5, reloaded.get()), loadedOuter->GetFirstShader());
+  EXPECT_EQ(again->GetFirstTag()->GetDataInstance()->GetLink(5, reloaded.get()), again->GetFirstTag()->GetFirstShader());
+  const auto* loadedList = static_cast<const InExcludeData*>(again->GetDataInstance()->GetCustomDataType(6, CUSTOMDATATYPE_INEXCLUDE_LIST));
+  ASSERT_NE(loadedList, nullptr);
+  EXPECT_EQ(loadedList->ObjectFromIndex(reloaded.get(), 0), again->GetNext());
+  EXPECT_EQ(hostapp::WriteDocumentJson(reloaded.get()), text);
 }
 
 // Node graphs of materials, built through the graph API from registered templates.

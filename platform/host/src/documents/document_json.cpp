@@ -105,6 +105,7 @@ struct Builder {
     std::string target;
     std::string where;
     std::optional<std::string> graph;  // for a link to a graph node: the element that owns its network
+    std::optional<Int32> id;           // for a link by identity: the "id" the document gave its target
   };
   std::vector<PendingLink> links;
   // The edits of an element that links to other elements by its own parameters, made once
@@ -128,6 +129,7 @@ struct Builder {
       std::string name;
       Int32 flags;
       std::optional<std::string> graph;  // a graph node's: the owner of its network
+      std::optional<Int32> id;           // an element's by identity: the "id" the document gave it
     };
     std::vector<Entry> entries;
     std::string where;
@@ -150,6 +152,27 @@ struct Builder {
   };
   std::vector<PendingMaterial> tagMaterials;
   std::map<std::string, BaseShader*> shaders;
+  // The elements a document gave an "id", which links by identity ({"linkId": n}) name: an
+  // element without a name, or one whose name finds another.
+  std::map<Int32, BaseList2D*> identified;
+
+  static Int32 IdentityOf(const json& value, const std::string& where) {
+    if (!value.is_number_integer() || value.get<Int64>() < 1 || value.get<Int64>() > INT32_MAX)
+      throw FormatError(where + ": expected a positive whole number");
+    return value.get<Int32>();
+  }
+
+  void Identify(BaseList2D* element, const json& node, const std::string& where) {
+    if (!node.contains("id")) return;
+    const Int32 id = IdentityOf(node["id"], where + ".id");
+    if (!identified.emplace(id, element).second) throw FormatError(where + ".id: " + std::to_string(id) + " is given twice");
+  }
+
+  BaseList2D* Identified(Int32 id, const std::string& where) const {
+    const auto found = identified.find(id);
+    if (found == identified.end()) throw FormatError(where + ".linkId: no element has the id " + std::to_string(id));
+    return found->second;
+  }
 
   Int32 TypeOf(const json& node, const std::string& where) const {
     if (!node.contains("type")) throw FormatError(where + ": missing \"type\"");
@@ -215,7 +238,7 @@ struct Builder {
     if (value.is_object() && value.size() == 2 && value.contains("link") && value.contains("graph")) {
       if (!value["link"].is_string()) throw FormatError(where + ".link: expected a graph node's name");
       if (!value["graph"].is_string()) throw FormatError(where + ".graph: expected the name of the network's owner");
-      links.push_back({place, value["link"].get<std::string>(), where, value["graph"].get<std::string>()});
+      links.push_back({place, value["link"].get<std::string>(), where, value["graph"].get<std::string>(), std::nullopt});
       return GeData();
     }
     if (value.is_object() && value.size() == 1) {
@@ -224,7 +247,11 @@ struct Builder {
       const json& payload = entry.value();
       if (kind == "link") {
         if (!payload.is_string()) throw FormatError(where + ".link: expected an element name");
-        links.push_back({place, payload.get<std::string>(), where, std::nullopt});
+        links.push_back({place, payload.get<std::string>(), where, std::nullopt, std::nullopt});
+        return GeData();
+      }
+      if (kind == "linkId") {
+        links.push_back({place, std::string(), where, std::nullopt, IdentityOf(payload, where + ".linkId")});
         return GeData();
       }
       if (kind == "file") {
@@ -262,17 +289,20 @@ struct Builder {
     throw FormatError(where + ": unsupported value");
   }
 
-  // An in/exclude list, [{"link": name, "flags": n}, ...] (flags 0 when left out): empty
-  // until its elements are resolved with the links.
+  // An in/exclude list, [{"link": name, "flags": n}, ...] (flags 0 when left out; an element
+  // by identity {"linkId": n, "flags": n}): empty until its elements are resolved with the links.
   GeData InExclude(const ValuePlace& place, const json& payload, const std::string& where) {
     if (!payload.is_array()) throw FormatError(where + ": expected a list of {\"link\": name, \"flags\": n}");
     PendingList pending{place, {}, where};
     for (std::size_t i = 0; i < payload.size(); ++i) {
       const json& entry = payload[i];
       const std::string at = where + "[" + std::to_string(i) + "]";
-      if (!entry.is_object() || !entry.contains("link") || !entry["link"].is_string())
+      const bool byId = entry.is_object() && entry.contains("linkId") && !entry.contains("link");
+      if (!entry.is_object() || (!byId && (!entry.contains("link") || !entry["link"].is_string())))
         throw FormatError(at + ": expected {\"link\": name, \"flags\": n}");
-      WarnUnknownKeys(entry, {"link", "flags", "graph"}, at);
+      WarnUnknownKeys(entry, {"link", "linkId", "flags", "graph"}, at);
+      std::optional<Int32> id;
+      if (byId) id = IdentityOf(entry["linkId"], at + ".linkId");
       std::optional<std::string> graph;
       if (entry.contains("graph")) {
         if (!entry["graph"].is_string()) throw FormatError(at + ".graph: expected the name of the network's owner");
@@ -286,7 +316,7 @@ struct Builder {
           throw FormatError(at + ".flags: expected a whole number");
         flags = static_cast<Int32>(value.get<Int64>());
       }
-      pending.entries.push_back({entry["link"].get<std::string>(), flags, graph});
+      pending.entries.push_back({byId ? std::string() : entry["link"].get<std::string>(), flags, graph, id});
     }
     lists.push_back(std::move(pending));
     return GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, InExcludeData());
@@ -324,8 +354,8 @@ struct Builder {
       return FormatError(where + ": parameter " + std::to_string(id) + (name.empty() ? "" : " \"" + name + "\"") +
                          " of \"" + element->GetName().GetUtf8() + "\" takes " + expected + ", not " + Shown(value));
     };
-    const bool isLink = value.is_object() && value.contains("link") &&
-                        (value.size() == 1 || (value.size() == 2 && value.contains("graph")));
+    const bool isLink = value.is_object() && ((value.contains("link") && (value.size() == 1 || (value.size() == 2 && value.contains("graph")))) ||
+                                              (value.contains("linkId") && value.size() == 1));
     const Int32 type = data.GetType();
     const bool whole = type == DA_LONG || type == DA_LLONG;
     switch (described.dtype) {
@@ -913,7 +943,7 @@ struct Builder {
     BaseTag* pred = nullptr;
     for (std::size_t i = 0; i < tags.size(); ++i) {
       const std::string at = where + ".tags[" + std::to_string(i) + "]";
-      WarnUnknownKeys(tags[i], {"type", "name", "parameters", "userData", "states", "tracks", "active", "selected", "material", "values", "colors", "polygonColors", "elements", "pluginData"}, at);
+      WarnUnknownKeys(tags[i], {"type", "name", "id", "shaders", "parameters", "userData", "states", "tracks", "active", "selected", "material", "values", "colors", "polygonColors", "elements", "pluginData"}, at);
       const Int32 type = TypeOf(tags[i], at);
       BaseTag* tag = BaseTag::Alloc(type);
       if (!tag && !host_registry::FindElementType(type)) {
@@ -925,6 +955,8 @@ struct Builder {
       op->InsertTag(tag, pred);
       pred = tag;
       SetName(tag, tags[i], at);
+      Identify(tag, tags[i], at);
+      ReplaceShaders(tag, tags[i], at);
       SetParameters(tag, tags[i], at);
       BuildTracks(tag, tags[i], at);
       if (Marked(tags[i], at)) doc->SetActiveTag(tag, SELECTION_ADD);
@@ -1159,7 +1191,7 @@ struct Builder {
   // One object with its tags and children, inserted under parent after pred (first when null).
   BaseObject* BuildObject(const json& node, BaseObject* parent, BaseObject* pred, const std::string& at) {
     if (!node.is_object()) throw FormatError(at + ": expected an object");
-    WarnUnknownKeys(node, {"type", "name", "matrix", "position", "rotation", "scale", "points", "polygons", "segments",
+    WarnUnknownKeys(node, {"type", "name", "id", "shaders", "matrix", "position", "rotation", "scale", "points", "polygons", "segments",
                            "instances", "guides", "particleIds", "parameters", "userData", "states", "rotationOrder", "pluginData", "tags", "graph", "tracks", "active", "selected",
                            "editor", "render", "children"},
                     at);
@@ -1175,6 +1207,8 @@ struct Builder {
     doc->InsertObject(op, pred ? nullptr : parent, pred);
     lastInserted = op;
     SetName(op, node, at);
+    Identify(op, node, at);
+    ReplaceShaders(op, node, at);
     if (node.contains("matrix")) op->SetMl(ToMatrix(node["matrix"], at + ".matrix"));
     if (node.contains("position")) op->SetRelPos(ToVector(node["position"], at + ".position"));
     if (node.contains("rotation")) {
@@ -1222,7 +1256,7 @@ struct Builder {
     BaseShader* pred = nullptr;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string at = where + "[" + std::to_string(i) + "]";
-      WarnUnknownKeys(list[i], {"type", "name", "parameters", "userData", "states", "tracks", "shaders", "pluginData"}, at);
+      WarnUnknownKeys(list[i], {"type", "name", "id", "parameters", "userData", "states", "tracks", "shaders", "pluginData"}, at);
       const Int32 type = TypeOf(list[i], at);
       BaseShader* shader = BaseShader::Alloc(type);
       if (!shader && !host_registry::FindElementType(type)) {
@@ -1233,6 +1267,7 @@ struct Builder {
       owner->InsertShader(shader, pred);
       pred = shader;
       SetName(shader, list[i], at);
+      Identify(shader, list[i], at);
       if (list[i].contains("name")) shaders[list[i]["name"].get<std::string>()] = shader;
       SetParameters(shader, list[i], at);
       BuildTracks(shader, list[i], at);
@@ -1244,7 +1279,7 @@ struct Builder {
     BaseMaterial* pred = nullptr;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string at = "materials[" + std::to_string(i) + "]";
-      WarnUnknownKeys(list[i], {"type", "name", "shaders", "parameters", "userData", "states", "graph", "nodeGraphs", "tracks", "active", "selected", "pluginData"},
+      WarnUnknownKeys(list[i], {"type", "name", "id", "shaders", "parameters", "userData", "states", "graph", "nodeGraphs", "tracks", "active", "selected", "pluginData"},
                       at);
       const Int32 type = TypeOf(list[i], at);
       BaseMaterial* material = BaseMaterial::Alloc(type);
@@ -1256,6 +1291,7 @@ struct Builder {
       doc->InsertMaterial(material, pred);
       pred = material;
       SetName(material, list[i], at);
+      Identify(material, list[i], at);
       ReplaceShaders(material, list[i], at);
       SetParameters(material, list[i], at);
       BuildGraph(material, list[i], at);
@@ -1274,18 +1310,19 @@ struct Builder {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const json& node = list[i];
       const std::string at = where + "[" + std::to_string(i) + "]";
-      WarnUnknownKeys(node, {"type", "name", "parameters", "userData", "states", "videoPosts", "active", "children", "pluginData"}, at);
+      WarnUnknownKeys(node, {"type", "name", "id", "parameters", "userData", "states", "videoPosts", "active", "children", "pluginData"}, at);
       RenderData* rd = RenderData::Alloc();
       if (parent)
         doc->InsertRenderData(rd, parent, parent->GetDownLast() ? static_cast<RenderData*>(parent->GetDownLast()) : nullptr);
       else
         doc->InsertRenderDataLast(rd);
       SetName(rd, node, at);
+      Identify(rd, node, at);
       SetParameters(rd, node, at);
       const json& posts = ListOf(node, "videoPosts", at);
       for (std::size_t k = 0; k < posts.size(); ++k) {
         const std::string vat = at + ".videoPosts[" + std::to_string(k) + "]";
-        WarnUnknownKeys(posts[k], {"type", "name", "enabled", "shaders", "parameters", "userData", "states", "pluginData"}, vat);
+        WarnUnknownKeys(posts[k], {"type", "name", "id", "enabled", "shaders", "parameters", "userData", "states", "pluginData"}, vat);
         const Int32 type = TypeOf(posts[k], vat);
         BaseVideoPost* vp = BaseVideoPost::Alloc(type);
         if (!vp && !host_registry::FindElementType(type)) {
@@ -1295,6 +1332,7 @@ struct Builder {
         if (!vp) throw FormatError(vat + ".type: " + UnmadeType(type, PLUGINTYPE_VIDEOPOST, "a video post type"));
         rd->InsertVideoPostLast(vp);
         SetName(vp, posts[k], vat);
+        Identify(vp, posts[k], vat);
         if (!posts[k].value("enabled", true)) vp->SetBit(BIT_VPDISABLED);
         ReplaceShaders(vp, posts[k], vat);
         SetParameters(vp, posts[k], vat);
@@ -1378,6 +1416,10 @@ struct Builder {
   }
 
   void ResolveLink(const PendingLink& link) {
+    if (link.id) {
+      SetLink(link.place, Identified(*link.id, link.where));
+      return;
+    }
     if (link.graph) {
       SetLink(link.place, GraphNodeNamed(*link.graph, link.target, link.where));
       return;
@@ -1401,8 +1443,10 @@ struct Builder {
       if (!link.place.element || link.place.path.size() != 1) ResolveLink(link);
     for (const PendingList& pending : lists) {
       InExcludeData list;
-      for (const auto& [name, flags, graph] : pending.entries) {
-        BaseList2D* target = graph ? GraphNodeNamed(*graph, name, pending.where) : OwnShader(pending.place.owner, name);
+      for (const auto& [name, flags, graph, id] : pending.entries) {
+        BaseList2D* target = id      ? Identified(*id, pending.where)
+                             : graph ? GraphNodeNamed(*graph, name, pending.where)
+                                     : OwnShader(pending.place.owner, name);
         if (!target) target = FindByName(name);
         if (!target) throw FormatError(pending.where + ": no element named \"" + name + "\"");
         if (!list.InsertObject(target, flags)) throw FormatError(pending.where + ": \"" + name + "\" is listed twice");

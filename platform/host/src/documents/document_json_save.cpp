@@ -88,7 +88,20 @@ public:
     return out;
   }
 
+  // Written twice: the first, silent, pass finds the linked elements a name cannot find (an
+  // element without a name, say), which the second gives an "id" that their links name.
   json Document() {
+    _quiet = true;
+    Body();
+    _quiet = false;
+    Int32 next = 1;
+    for (const BaseList2D* element : _written)
+      if (_unnamed.count(element) && !_ids.count(element)) _ids[element] = next++;
+    return Body();
+  }
+
+private:
+  json Body() const {
     json root = json::object();
     root["stored"] = true;  // values as the elements store them: restored, not edited, on loading
     root["name"] = _doc->GetName().GetUtf8();
@@ -125,7 +138,6 @@ public:
     return root;
   }
 
-private:
   json FrameNumber(const BaseTime& time) const {
     const double frame = time.Get() * _doc->GetFps();
     if (frame == std::round(frame)) return static_cast<Int64>(std::llround(frame));
@@ -144,13 +156,15 @@ private:
     const bool ownTag = tag && tag->GetObject() && tag->GetObject() == OwnObject(_owner);
     const bool named = dynamic_cast<BaseObject*>(target) || dynamic_cast<BaseMaterial*>(target) ||
                        dynamic_cast<BaseShader*>(target) || ownTag || (tag && FoundByName(tag));
-    if (!named) {
-      *dropped = tag ? "a link to a tag that shares its name with an element found before it"
-                     : "a link to an element other than an object, a material or a shader";
-      return nullptr;
-    }
-    if (target->GetName().GetUtf8().empty()) {
-      *dropped = "a link to an element without a name";
+    if (!named || target->GetName().GetUtf8().empty()) {
+      // Kept by identity when the document holds the element (known from the first pass).
+      if (const auto id = _ids.find(target); id != _ids.end()) return {{"linkId", id->second}};
+      _unnamed.insert(target);
+      if (!named)
+        *dropped = tag ? "a link to a tag that shares its name with an element found before it"
+                       : "a link to an element other than an object, a material or a shader";
+      else
+        *dropped = "a link to an element without a name";
       return nullptr;
     }
     return {{"link", target->GetName().GetUtf8()}};
@@ -288,7 +302,8 @@ private:
   }
 
   // One console line per thing the document leaves out.
-  static void Dropped(const BaseList2D* owner, const std::string& what) {
+  void Dropped(const BaseList2D* owner, const std::string& what) const {
+    if (_quiet) return;
     const std::string name = owner ? owner->GetName().GetUtf8() : std::string();
     GePrint(String("Not saved in the document: " +
                    (owner ? "\"" + name + "\" (type " + std::to_string(owner->GetType()) + ") " : std::string()) + what));
@@ -305,6 +320,8 @@ private:
     json node = json::object();
     node["type"] = element->GetType();
     node["name"] = element->GetName().GetUtf8();
+    if (_quiet) _written.push_back(element);
+    if (const auto id = _ids.find(element); id != _ids.end()) node["id"] = id->second;
     const std::map<Int32, Int32> dtypes = DataTypes(element);
     json parameters = Values(*element->GetDataInstance(), &dtypes, skip, element);
     if (!parameters.empty()) node["parameters"] = parameters;
@@ -373,7 +390,7 @@ private:
   // its registration, for its Read on loading. An element that owns a node network writes
   // that network, which the document holds as its "graph" (links by name, which a plug-in's
   // own data cannot keep); what such an element keeps beside it is a cache of the network.
-  static json PluginData(BaseList2D* element) {
+  json PluginData(BaseList2D* element) const {
     // A placeholder of a missing plug-in's object writes back what the file held.
     if (const host_scene::MissingPluginData* kept = host_scene::MissingPluginDataOf(element))
       return {{"level", kept->level}, {"bytes", hostapp::EncodeBase64(kept->bytes)}};
@@ -432,7 +449,7 @@ private:
   }
 
   // The graph-view network the element owns, when it has one with nodes.
-  static json Graph(BaseList2D* owner) {
+  json Graph(BaseList2D* owner) const {
     GvNode* root = GraphRoot(owner);
     if (!root || !root->GetDown()) return nullptr;
     // Names unique in the graph: a repeated name gets a number.
@@ -445,7 +462,9 @@ private:
       json entry = {{"type", node->GetOperatorID()},
                     {"name", name},
                     {"position", json::array({box ? box->GetInt32(kNodeX) : 0, box ? box->GetInt32(kNodeY) : 0, 0})}};
-      json parameters = Writer(nullptr).OperatorValues(*node->GetOpContainerInstance(), node);
+      Writer values(nullptr);
+      values._quiet = _quiet;
+      json parameters = values.OperatorValues(*node->GetOpContainerInstance(), node);
       // A node switched off keeps its switch (kept beside its operator's values).
       constexpr Int32 kNodeEnable = 200000002;
       if (const GeData* enable = node->GetDataInstance()->GetDataPointer(kNodeEnable); enable && !enable->GetBool())
@@ -528,6 +547,8 @@ private:
       } else {
         list.push_back(Element(tag));
       }
+      json shaders = Shaders(tag);
+      if (!shaders.empty()) list.back()["shaders"] = std::move(shaders);
     }
     return list;
   }
@@ -598,6 +619,8 @@ private:
       if (thickness) guides["root"] = root, guides["tip"] = tip;
       node["guides"] = guides;
     }
+    json shaders = Shaders(op);
+    if (!shaders.empty()) node["shaders"] = std::move(shaders);
     json tags = Tags(op);
     if (!tags.empty()) node["tags"] = tags;
     json graph = Graph(op);
@@ -628,6 +651,10 @@ private:
 
   BaseDocument* _doc;
   mutable const BaseList2D* _owner = nullptr;  // the element whose values are being written
+  bool _quiet = false;                          // the first pass: nothing printed
+  mutable std::vector<const BaseList2D*> _written;  // the elements the first pass wrote, in order
+  mutable std::set<const BaseList2D*> _unnamed;     // linked elements no name finds
+  std::map<const BaseList2D*, Int32> _ids;          // the ids the document gives them
 };
 
 }  // namespace
