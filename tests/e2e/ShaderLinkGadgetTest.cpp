@@ -1,7 +1,7 @@
 // The shader-link gadget of a renderer light's colour, worked through `host` answers files on
 // the light's attributes: a constant typed into its colour field, or a texture file chosen
 // through its mode popup, colours the floor the light shines on, and the saved document keeps
-// the chosen source.
+// the chosen source, which renders the same when the saved document is opened again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,8 +70,29 @@ TEST(ShaderLinkGadget, AConstantOrAChosenTextureColoursTheLightAndIsSaved) {
         const json& state =
             object["parameters"]["9988000"]["container"][std::to_string(ParamIdHash("distant_light.color"))]["container"];
         EXPECT_EQ(state.value("101", 0), c.mode) << state.dump();
+        if (c.mode == 2) {
+          // The chosen texture is the light's own shader, linked by the id the document gives it.
+          const json shaders = object.value("shaders", json::array());
+          ASSERT_EQ(shaders.size(), 1U) << shaders.dump();
+          const json& shader = shaders[0];
+          EXPECT_EQ(shader.value("parameters", json::object()).value("1000", json::object()).value("file", ""), green.string());
+          EXPECT_EQ(state.value("103", json()), json({{"linkId", shader.value("id", 0)}}));
+        }
       }
     }
+
+    // The saved document, opened afresh, keeps the light's own shader and the link to it.
+    const fs::path again = folder.path / "again.png";
+    const testsupport::ProgramRun reload = testsupport::RunHost(
+        {"-plugins", TAMRIK_PLUGINS_DIR, "-render", saved.string(), "-oimage", again.string()}, folder.path.string());
+    ASSERT_EQ(reload.status, 0) << Joined(reload.lines);
+    for (const std::string& line : run.lines) EXPECT_EQ(line.find("Not saved in the document"), std::string::npos) << line;
+    const testsupport::Picture reloaded = testsupport::LoadPicture(again);
+    ASSERT_TRUE(reloaded);
+    const testsupport::Rgb same = testsupport::PixelAt(reloaded, reloaded->GetBw() / 2, reloaded->GetBh() / 2);
+    EXPECT_NEAR(same.r, centre.r, 2);
+    EXPECT_NEAR(same.g, centre.g, 2);
+    EXPECT_NEAR(same.b, centre.b, 2);
   }
 }
 
