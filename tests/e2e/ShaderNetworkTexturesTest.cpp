@@ -87,8 +87,8 @@ TEST(ShaderNetworkTextures, WriteTextureRendersTheSelectedShaderIntoThePictureTh
         << Joined(run.lines);
     OIIO::ImageBuf image(picture);
     ASSERT_TRUE(image.read()) << image.geterror();
-    EXPECT_EQ(image.spec().width, 16);
-    EXPECT_EQ(image.spec().height, 8);
+    EXPECT_EQ(image.roi().width(), 16);
+    EXPECT_EQ(image.roi().height(), 8);
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{15, 7}}) {
       std::array<float, 3> pixel{};
       image.getpixel(x, y, pixel.data(), 3);
