@@ -66,40 +66,10 @@ void PutViewPixel(ViewDrawRecord& record, Int32 x, Int32 y, std::uint8_t r, std:
   p[2] = b;
 }
 
-// A textured triangle of the screen plane: each pixel whose centre it covers takes the texel
-// its interpolated UVW names (nearest), tinted by the interpolated corner colours.
-void RasteriseTexturedTriangle(ViewDrawRecord& record, const BaseBitmap& bitmap, const Vector* p, const Vector* uvw,
-                               const Vector* colour) {
-  const Float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
-  const Int32 bw = bitmap.GetBw(), bh = bitmap.GetBh();
-  if (std::abs(area) < 1e-12 || bw <= 0 || bh <= 0) return;
-  const Int32 x0 = static_cast<Int32>(std::floor(std::min({p[0].x, p[1].x, p[2].x})));
-  const Int32 x1 = static_cast<Int32>(std::ceil(std::max({p[0].x, p[1].x, p[2].x})));
-  const Int32 y0 = static_cast<Int32>(std::floor(std::min({p[0].y, p[1].y, p[2].y})));
-  const Int32 y1 = static_cast<Int32>(std::ceil(std::max({p[0].y, p[1].y, p[2].y})));
-  for (Int32 y = std::max(y0, record.pictureTop); y <= std::min(y1, record.pictureTop + record.picture.height - 1); ++y)
-    for (Int32 x = std::max(x0, record.pictureLeft); x <= std::min(x1, record.pictureLeft + record.picture.width - 1);
-         ++x) {
-      const Float cx = x + 0.5, cy = y + 0.5;
-      const Float w0 = ((p[1].x - cx) * (p[2].y - cy) - (p[2].x - cx) * (p[1].y - cy)) / area;
-      const Float w1 = ((p[2].x - cx) * (p[0].y - cy) - (p[0].x - cx) * (p[2].y - cy)) / area;
-      const Float w2 = 1.0 - w0 - w1;
-      constexpr Float kEdge = -1e-9;
-      if (w0 < kEdge || w1 < kEdge || w2 < kEdge) continue;
-      const Vector uv = uvw[0] * w0 + uvw[1] * w1 + uvw[2] * w2;
-      const Vector tint = colour[0] * w0 + colour[1] * w1 + colour[2] * w2;
-      const Int32 sx = std::clamp(static_cast<Int32>(std::floor(uv.x * bw)), 0, bw - 1);
-      const Int32 sy = std::clamp(static_cast<Int32>(std::floor(uv.y * bh)), 0, bh - 1);
-      std::uint16_t r = 0, g = 0, b = 0;
-      bitmap.GetPixel(sx, sy, &r, &g, &b);
-      PutViewPixel(record, x, y, ColourByte(r / 255.0 * tint.x), ColourByte(g / 255.0 * tint.y),
-                   ColourByte(b / 255.0 * tint.z));
-    }
-}
-
-// A flat-coloured triangle of the screen plane, its corner colours interpolated. There is no
-// depth test: later drawing covers earlier, as the calls come.
-void RasteriseColouredTriangle(ViewDrawRecord& record, const Vector* p, const Vector* colour) {
+// Calls `shade(x, y, w0, w1, w2)` for each pixel of the picture whose centre the screen-plane
+// triangle p covers, with the pixel's weights of the three corners.
+template <typename Shade>
+void ForEachCoveredPixel(const ViewDrawRecord& record, const Vector* p, Shade shade) {
   const Float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
   if (std::abs(area) < 1e-12) return;
   const Int32 x0 = static_cast<Int32>(std::floor(std::min({p[0].x, p[1].x, p[2].x})));
@@ -115,9 +85,35 @@ void RasteriseColouredTriangle(ViewDrawRecord& record, const Vector* p, const Ve
       const Float w2 = 1.0 - w0 - w1;
       constexpr Float kEdge = -1e-9;
       if (w0 < kEdge || w1 < kEdge || w2 < kEdge) continue;
-      const Vector c = colour[0] * w0 + colour[1] * w1 + colour[2] * w2;
-      PutViewPixel(record, x, y, ColourByte(c.x), ColourByte(c.y), ColourByte(c.z));
+      shade(x, y, w0, w1, w2);
     }
+}
+
+// A textured triangle of the screen plane: each pixel whose centre it covers takes the texel
+// its interpolated UVW names (nearest), tinted by the interpolated corner colours.
+void RasteriseTexturedTriangle(ViewDrawRecord& record, const BaseBitmap& bitmap, const Vector* p, const Vector* uvw,
+                               const Vector* colour) {
+  const Int32 bw = bitmap.GetBw(), bh = bitmap.GetBh();
+  if (bw <= 0 || bh <= 0) return;
+  ForEachCoveredPixel(record, p, [&](Int32 x, Int32 y, Float w0, Float w1, Float w2) {
+    const Vector uv = uvw[0] * w0 + uvw[1] * w1 + uvw[2] * w2;
+    const Vector tint = colour[0] * w0 + colour[1] * w1 + colour[2] * w2;
+    const Int32 sx = std::clamp(static_cast<Int32>(std::floor(uv.x * bw)), 0, bw - 1);
+    const Int32 sy = std::clamp(static_cast<Int32>(std::floor(uv.y * bh)), 0, bh - 1);
+    std::uint16_t r = 0, g = 0, b = 0;
+    bitmap.GetPixel(sx, sy, &r, &g, &b);
+    PutViewPixel(record, x, y, ColourByte(r / 255.0 * tint.x), ColourByte(g / 255.0 * tint.y),
+                 ColourByte(b / 255.0 * tint.z));
+  });
+}
+
+// A flat-coloured triangle of the screen plane, its corner colours interpolated. There is no
+// depth test: later drawing covers earlier, as the calls come.
+void RasteriseColouredTriangle(ViewDrawRecord& record, const Vector* p, const Vector* colour) {
+  ForEachCoveredPixel(record, p, [&](Int32 x, Int32 y, Float w0, Float w1, Float w2) {
+    const Vector c = colour[0] * w0 + colour[1] * w1 + colour[2] * w2;
+    PutViewPixel(record, x, y, ColourByte(c.x), ColourByte(c.y), ColourByte(c.z));
+  });
 }
 
 // A world point as a point of the view's pixels; false behind (or at) the camera.
