@@ -29,15 +29,6 @@ namespace {
 
 constexpr int kContainer = 1023131;
 
-// The red wall behind the origin, 800 x 600 units, facing the camera.
-json Wall() {
-  return {{"type", "polygon"},
-          {"name", "Wall"},
-          {"points", {{-400, -300, 150}, {400, -300, 150}, {400, 300, 150}, {-400, 300, 150}}},
-          {"polygons", {{3, 2, 1, 0}}},
-          {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}})}};
-}
-
 class FluidContainerPicture : public ::testing::Test {
  protected:
   FluidContainerPicture() {
@@ -52,7 +43,7 @@ class FluidContainerPicture : public ::testing::Test {
     json document = testsupport::CameraAndLightDocument("fluid");
     document.update({{"fps", 30}, {"frame", frame}, {"maxFrame", 30}});
     document["materials"] = testsupport::RedMaterials();
-    document["objects"].push_back(Wall());
+    document["objects"].push_back(testsupport::RedWall());
     json container = {{"type", kContainer}, {"name", "Fluid"}, {"parameters", {{"1000", {{"file", cache_.string()}}}}}};
     container["parameters"].update(parameters);
     document["objects"].push_back(container);

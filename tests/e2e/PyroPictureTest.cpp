@@ -34,11 +34,7 @@ class PyroPicture : public ::testing::Test {
     document.update({{"fps", 30}, {"frame", 0}, {"maxFrame", 30}});
     document["materials"] = testsupport::RedMaterials();
     document["objects"].push_back(
-        {{"type", "polygon"},
-         {"name", "Wall"},
-         {"points", {{-400, -300, 150}, {400, -300, 150}, {400, 300, 150}, {-400, 300, 150}}},
-         {"polygons", {{3, 2, 1, 0}}},
-         {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}})}});
+        testsupport::RedWall());
     document["objects"].push_back(
         {{"type", kPyroOutput}, {"name", "Pyro"}, {"position", {x, 0, 0}}, {"parameters", parameters}});
     return document;

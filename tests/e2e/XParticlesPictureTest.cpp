@@ -168,11 +168,7 @@ TEST_F(XParticlesPicture, AFluidSimulationShowsItsBallOfSmokeInFrontOfAWall) {
   json document = testsupport::CameraAndLightDocument("xparticles");
   document["materials"] = testsupport::RedMaterials();
   document["objects"].push_back(
-      {{"type", "polygon"},
-       {"name", "Wall"},
-       {"points", {{-400, -300, 150}, {400, -300, 150}, {400, 300, 150}, {-400, 300, 150}}},
-       {"polygons", {{3, 2, 1, 0}}},
-       {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}})}});
+      testsupport::RedWall());
   document["objects"].push_back({{"type", kFluidSimulation},
                                  {"name", "Blast"},
                                  {"position", {60, 0, 0}},
@@ -272,11 +268,7 @@ TEST_F(XParticlesPicture, ParticlesWearingTheGaseousMaterialAreSmokeThatDarkensT
     document["materials"] = testsupport::RedMaterials();
     document["materials"].push_back({{"type", kGaseousMaterial}, {"name", "Smoke"}, {"parameters", {{"7010", opacity}}}});
     document["objects"].push_back(
-        {{"type", "polygon"},
-         {"name", "Wall"},
-         {"points", {{-400, -300, 150}, {400, -300, 150}, {400, 300, 150}, {-400, 300, 150}}},
-         {"polygons", {{3, 2, 1, 0}}},
-         {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}})}});
+        testsupport::RedWall());
     json emitter = Emitter("Puffs", 0, {{"1002", 20.0}, {"1003", {0.05, 0.1, 0.9}}});
     emitter["tags"] = json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Smoke"}}});
     document["objects"].push_back(emitter);

@@ -24,6 +24,16 @@ inline nlohmann::json RedMaterials() {
       {{{"type", "material"}, {"name", "Red"}, {"parameters", {{"2100", {0.9, 0.05, 0.05}}}}}});
 }
 
+// The wall "Wall" behind the origin, 800 x 600 units at z = 150, facing the camera and
+// wearing the material "Red" of RedMaterials.
+inline nlohmann::json RedWall() {
+  return {{"type", "polygon"},
+          {"name", "Wall"},
+          {"points", {{-400, -300, 150}, {400, -300, 150}, {400, 300, 150}, {-400, 300, 150}}},
+          {"polygons", {{3, 2, 1, 0}}},
+          {"tags", nlohmann::json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Red"}}})}};
+}
+
 // The camera "Camera" at (0, 0, -600) looking along +z, a distant light there, and the renderer's
 // settings of a 160 x 120 picture in linear values; the caller adds its objects and materials.
 inline nlohmann::json CameraAndLightDocument(const std::string& name) {
