@@ -4,7 +4,7 @@
 // what the camera sees, a fog dims the wall behind it).
 #include <gtest/gtest.h>
 
-#include <OpenImageIO/imageio.h>
+#include <OpenImageIO/imagebuf.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -100,12 +100,11 @@ TEST(ExampleDocuments, TheSkyLightsTheSphereInTheColourItsCorrectionGives) {
 
 // The value of a pixel's first channel in an EXR file; -1 when it cannot be read.
 float ExrValue(const fs::path& file, int x, int y) {
-  auto in = OIIO::ImageInput::open(file.string());
-  if (!in) return -1;
-  const OIIO::ImageSpec& layout = in->spec();
-  std::vector<float> pixels(static_cast<size_t>(layout.width) * layout.height * layout.nchannels);
-  if (!in->read_image(0, 0, 0, layout.nchannels, OIIO::TypeDesc::FLOAT, pixels.data())) return -1;
-  return pixels[(static_cast<size_t>(y) * layout.width + x) * layout.nchannels];
+  OIIO::ImageBuf image(file.string());
+  if (!image.read(0, 0, true, OIIO::TypeDesc::FLOAT)) return -1;
+  const OIIO::ROI region = image.roi();
+  if (x < region.xbegin || x >= region.xend || y < region.ybegin || y >= region.yend) return -1;
+  return image.getchannel(x, y, 0, 0);
 }
 
 // The background example's sky carries an object mask: its AOV is 1 where the camera sees the
