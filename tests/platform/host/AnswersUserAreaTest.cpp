@@ -163,6 +163,17 @@ TEST_F(AnswersUserArea, ADragPressesInTheAreaMovesWithTheKeysHeldAndLetsGoAtTheE
   EXPECT_EQ(state.GetInt32(BFM_INPUT_Y), 38);
 }
 
+TEST_F(AnswersUserArea, AWheelTurnIsOneEventWithItsValueAndNoButtonDown) {
+  ASSERT_EQ(Play(R"({"dialog": "Area", "mouse": 10, "at": [5, 6], "wheel": -120, "qualifiers": ["alt"]})"), "");
+  EXPECT_TRUE(window.area.presses.empty());
+  ASSERT_EQ(window.inputs.size(), 1u);
+  EXPECT_EQ(window.inputs[0].GetInt32(BFM_INPUT_CHANNEL), BFM_INPUT_MOUSEWHEEL);
+  EXPECT_EQ(window.inputs[0].GetInt32(BFM_INPUT_VALUE), -120);
+  EXPECT_EQ(window.inputs[0].GetInt32(BFM_INPUT_QUALIFIER), QALT);
+  EXPECT_EQ(window.inputs[0].GetInt32(BFM_INPUT_X), 25);
+  EXPECT_EQ(window.inputs[0].GetInt32(BFM_INPUT_Y), 36);
+}
+
 TEST_F(AnswersUserArea, ThePointerAtRestAsksTheAreaAndTheDialogForTheCursorInformation) {
   ASSERT_EQ(Play(R"({"dialog": "Area", "hover": 10, "at": [100, 50]})"), "");
   ASSERT_EQ(window.area.cursorInfos.size(), 1u);
@@ -361,6 +372,10 @@ TEST(AnswersFileUserAreas, MalformedStepsAreRefusedWithThePlace) {
       {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "button": "thumb"})", "steps[0].button: takes \"left\""},
       {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "to": [3, 4], "double": true})", "\"double\" or \"to\", not both"},
       {R"({"dialog": "A", "hover": 1, "at": [1, 2], "to": [3, 4]})", "steps[0]: \"to\" belongs to another kind of step"},
+      {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "wheel": 0})", "steps[0].wheel: takes how far the wheel turns, not 0"},
+      {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "wheel": 1, "button": "right"})", "(\"wheel\" or \"button\", not both)"},
+      {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "wheel": 1, "to": [3, 4]})", "(\"wheel\" or \"to\", not both)"},
+      {R"({"dialog": "A", "hover": 1, "at": [1, 2], "wheel": 1})", "\"wheel\" belongs to another kind of step"},
       {R"({"dialog": "A", "press": 1, "at": [1, 2]})", "steps[0]: \"at\" belongs to another kind of step"},
       {R"({"dialog": "A", "key": "Home"})", "steps[0].key: takes a key: Up, Down"},
       {R"({"dialog": "A", "key": "a", "qualifiers": ["meta"]})", "steps[0].qualifiers[0]: takes \"shift\", \"ctrl\" or \"alt\""},

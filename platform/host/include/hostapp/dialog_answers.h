@@ -100,6 +100,7 @@ struct AnswerStep {
     Int32 toX = 0, toY = 0;
     Int32 button = 1;          // Mouse: BFM_INPUT_MOUSELEFT, ...RIGHT or ...MIDDLE
     bool doubleClick = false;  // Mouse
+    Int32 wheel = 0;           // Mouse: the wheel turns by this value (BFM_INPUT_VALUE) in place of a press
     Int32 qualifier = 0;       // the qualifier keys held (QSHIFT, QCTRL, QALT)
     Int32 key = 0;             // Key: the key's channel
     Int32 inGadget = 0;        // Key: the gadget clicked first to take the focus (0: the focused one)

@@ -151,6 +151,15 @@ void DeliverToArea(GeUserArea& area, GeDialog& owner, const BaseContainer& msg) 
 // GetInputState reports the held button at each of them, then the button up at the end.
 std::string TakeMouse(const AnswerStep& step, const host_gui::FoundGadget& found, const AreaPoint& at) {
   const AnswerStep::Input& input = step.input;
+  if (input.wheel != 0) {
+    // A turn of the wheel is one event with the pointer resting where it is; no button is down.
+    host_gui::HoldInput({input.qualifier, at.x, at.y});
+    BaseContainer msg = InputMessage(BFM_INPUT_MOUSE, BFM_INPUT_MOUSEWHEEL, input.qualifier, at.x, at.y, false);
+    msg.SetInt32(BFM_INPUT_VALUE, input.wheel);
+    DeliverToArea(*at.area, *found.owner, msg);
+    host_gui::HoldInput({0, at.x, at.y});
+    return "";
+  }
   const Int32 toX = input.drags ? input.toX : input.x, toY = input.drags ? input.toY : input.y;
   const Int32 steps = input.drags ? std::clamp(std::max(std::abs(toX - input.x), std::abs(toY - input.y)) / kDragStepPixels, 1, kMostDragSteps) : 0;
   std::vector<hosttest::InputStateAnswer> states;

@@ -35,9 +35,9 @@ std::string PointText(Int32 x, Int32 y) { return "(" + std::to_string(x) + ", " 
 BaseContainer ViewInputMessage(const AnswerStep::Input& input) {
   BaseContainer msg(BFM_INPUT);
   msg.SetInt32(BFM_INPUT_DEVICE, BFM_INPUT_MOUSE);
-  msg.SetInt32(BFM_INPUT_CHANNEL, input.button);
+  msg.SetInt32(BFM_INPUT_CHANNEL, input.wheel != 0 ? BFM_INPUT_MOUSEWHEEL : input.button);
   msg.SetInt32(BFM_INPUT_QUALIFIER, input.qualifier);
-  msg.SetInt32(BFM_INPUT_VALUE, 1);
+  msg.SetInt32(BFM_INPUT_VALUE, input.wheel != 0 ? input.wheel : 1);
   msg.SetInt32(BFM_INPUT_X, input.x);
   msg.SetInt32(BFM_INPUT_Y, input.y);
   msg.SetBool(BFM_INPUT_DOUBLECLICK, false);
@@ -61,6 +61,13 @@ void AskSceneHooksForCursor(BaseDocument* doc, BaseDraw* view, Int32 x, Int32 y)
 
 // Press, drag along the way, release, in view pixels throughout.
 void TakeViewMouse(BaseDocument* doc, BaseDraw* view, const AnswerStep::Input& input) {
+  if (input.wheel != 0) {
+    // A turn of the wheel: one event, no button down, nothing dragged.
+    host_gui::HoldInput({input.qualifier, input.x, input.y});
+    DeliverToSceneHooks(doc, view, ViewInputMessage(input));
+    host_gui::HoldInput({0, input.x, input.y});
+    return;
+  }
   const Int32 toX = input.drags ? input.toX : input.x, toY = input.drags ? input.toY : input.y;
   const Int32 steps =
       input.drags ? std::clamp(std::max(std::abs(toX - input.x), std::abs(toY - input.y)) / kDragStepPixels, 1, kMostDragSteps)

@@ -36,6 +36,7 @@ const std::vector<InputKeyRow>& InputKeys() {
       {"button", {Action::Mouse}},
       {"double", {Action::Mouse}},
       {"holding", {Action::Mouse}},
+      {"wheel", {Action::Mouse}},
       {"qualifiers", {Action::Mouse, Action::Hover, Action::Key, Action::AreaDrop}},
       {"in", {Action::Key}},
       {"from", {Action::AreaDrop}},
@@ -172,6 +173,12 @@ void ReadInputStep(const json& step, hostapp::AnswerStep& out) {
           if (input.ontoParameter == 0) Fail(where + ".onto.parameter", "takes a parameter's id, not 0");
         }
         if (input.drags) Fail(where, "a drag let go \"onto\" another place leaves the area (\"onto\" or \"to\", not both)");
+      }
+      if (step.contains("wheel")) {
+        input.wheel = ReadWhole(step.at("wheel"), where + ".wheel");
+        if (input.wheel == 0) Fail(where + ".wheel", "takes how far the wheel turns, not 0");
+        for (const char* press : {"button", "to", "onto", "double", "holding"})
+          if (step.contains(press)) Fail(where, std::string("a turn of the wheel presses no button (\"wheel\" or \"") + press + "\", not both)");
       }
       if (step.contains("double")) {
         if (step.at("double") != json(true)) Fail(where + ".double", "takes true");
