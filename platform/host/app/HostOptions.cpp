@@ -83,7 +83,9 @@ const std::vector<OptionSpec>& OptionTable() {
            o.commands.back().answers = v[0];
          return true;
        }},
-      {"-save", {"OUT.json"}, "save the document as it stands after the commands, as a JSON document",
+      {"-save", {"OUT.json"},
+       "save the document as it stands after the commands, as a JSON document (OUT.c4d: in the host's own binary "
+       "format)",
        [](Options& o, char** v) { o.saveAs = v[0]; return true; }},
       {"-saveproject", {"DIR"},
        "save the document with its files into the folder, the files in its tex folder, as the host's Save Project "

@@ -320,9 +320,12 @@ void PrintDocumentFiles(BaseDocument* doc) {
   ApplicationOutput("host: files used by the document: @", static_cast<Int32>(files.size()));
 }
 
-// Saves the document as a JSON document through the host's save; false (reported) when it fails.
+// Saves the document through the host's save, in the host's own binary format for a name that
+// ends in ".c4d", else as a JSON document; false (reported) when it fails.
 bool SaveActiveDocument(const Options& options, BaseDocument* doc) {
-  if (!SaveDocument(doc, Filename(String(options.saveAs)), SAVEDOCUMENTFLAGS_NONE, hostapp::kJsonDocumentFormat)) {
+  const std::string& name = options.saveAs;
+  const bool binary = name.size() > 4 && name.compare(name.size() - 4, 4, ".c4d") == 0;
+  if (!SaveDocument(doc, Filename(String(name)), SAVEDOCUMENTFLAGS_NONE, binary ? FORMAT_C4DEXPORT : hostapp::kJsonDocumentFormat)) {
     ApplicationOutput("host: cannot save the document to \"@\"", options.saveAs);
     return false;
   }

@@ -1,5 +1,6 @@
 // Element documents: each element's data level comes back to its Read, older documents without
-// levels still load, and node materials keep their graphs; broken graphs are refused.
+// levels still load, elements of plug-ins that are not installed are kept and written back, and
+// node materials keep their graphs; broken graphs are refused.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "c4d.h"
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
+#include "c4d_baseshader.h"
 #include "c4d_hyperfile.h"
 #include "host_testing.h"
 #include "host_testing_registry.h"
@@ -97,8 +99,8 @@ TEST_F(ElementDocuments, EachElementReadsAtTheLevelItWasWrittenAt) {
       {"a document without levels, at the type's level",
        HandWritten(hostapp::kElementDocumentMagicV1, [&](HyperFile& hf) { writeElement(hf, -100); }, false), kLevel, nullptr},
       {"an older level",
-       HandWritten(hostapp::kElementDocumentMagic, [&](HyperFile& hf) { writeElement(hf, 1); }, true), 1, ""},
-      {"a negative level", HandWritten(hostapp::kElementDocumentMagic, [&](HyperFile& hf) { writeElement(hf, -1); }, true), -100,
+       HandWritten(hostapp::kElementDocumentMagicV2, [&](HyperFile& hf) { writeElement(hf, 1); }, true), 1, ""},
+      {"a negative level", HandWritten(hostapp::kElementDocumentMagicV2, [&](HyperFile& hf) { writeElement(hf, -1); }, true), -100,
        "negative data level -1 of element type 1999461"},
   };
   for (const auto& c : cases) {
@@ -120,30 +122,71 @@ TEST_F(ElementDocuments, EachElementReadsAtTheLevelItWasWrittenAt) {
   BaseMaterial::Free(material);
 }
 
-// A material of a plug-in that is not installed, kept from a JSON document, is written with
-// its plug-in's data at the level that plug-in wrote it at: a host that has the plug-in reads
-// it whole. A host without it still refuses the element (nothing says where its data ends).
-TEST_F(ElementDocuments, APlaceholdersKeptDataIsWrittenForItsPlugin) {
+// A material of a plug-in that is not installed is kept as a placeholder, in a JSON document
+// and in the host's own format alike: the element's blocks say where its data ends, so the
+// elements after it are read, and the document saved again holds the same bytes. A host that
+// has the plug-in then reads the material whole, at the level its plug-in wrote it at.
+TEST_F(ElementDocuments, AMissingPluginsElementIsKeptAndWrittenBackUnchanged) {
   const DocumentPtr made(BaseDocument::Alloc());
-  made->InsertMaterial(BaseMaterial::Alloc(kLevelledMaterial));
-  const std::string json = hostapp::WriteDocumentJson(made.get());
-  ASSERT_NE(json.find("pluginData"), std::string::npos) << json;
+  BaseMaterial* levelled = BaseMaterial::Alloc(kLevelledMaterial);
+  levelled->SetName(String("Levelled"));
+  levelled->GetDataInstance()->SetFloat(7, 0.25);
+  levelled->InsertShader(BaseShader::Alloc(Xbitmap));
+  made->InsertMaterial(levelled);
+  BaseMaterial* after = BaseMaterial::Alloc(Mmaterial);
+  after->SetName(String("After"));
+  made->InsertMaterial(after, levelled);
+  const std::string written = Bytes(hostapp::WriteElementDocument(*made));
 
   HostTestResetRegistry();
   std::string error;
-  const DocumentPtr kept(hostapp::ParseDocumentJson(json, "/tmp", &error));
+  const DocumentPtr kept(hostapp::ReadElementDocument(written, &error));
   ASSERT_NE(kept, nullptr) << error;
-  ASSERT_EQ(kept->GetFirstMaterial()->GetNodeData(), nullptr) << "a placeholder";
-  const std::string bytes = Bytes(hostapp::WriteElementDocument(*kept));
-  EXPECT_EQ(DocumentPtr(hostapp::ReadElementDocument(bytes, &error)), nullptr);
-  EXPECT_NE(error.find("unknown element type 1999461"), std::string::npos) << error;
+  const BaseMaterial* placeholder = kept->GetFirstMaterial();
+  EXPECT_EQ(placeholder->GetNodeData(), nullptr) << "a placeholder";
+  EXPECT_EQ(placeholder->GetType(), kLevelledMaterial);
+  EXPECT_EQ(placeholder->GetName().GetUtf8(), "Levelled");
+  EXPECT_EQ(placeholder->GetDataInstance()->GetFloat(7), 0.25);
+  ASSERT_NE(placeholder->GetFirstShader(), nullptr);
+  ASSERT_NE(placeholder->GetNext(), nullptr) << "the element after the placeholder is read";
+  EXPECT_EQ(placeholder->GetNext()->GetName().GetUtf8(), "After");
+  EXPECT_EQ(Bytes(hostapp::WriteElementDocument(*kept)), written);
+  // Through a JSON document and back the placeholder stays as it was.
+  const DocumentPtr viaJson(hostapp::ParseDocumentJson(hostapp::WriteDocumentJson(kept.get()), "/tmp", &error));
+  ASSERT_NE(viaJson, nullptr) << error;
+  EXPECT_EQ(Bytes(hostapp::WriteElementDocument(viaJson->GetFirstMaterial(), nullptr)),
+            Bytes(hostapp::WriteElementDocument(placeholder, nullptr)));
 
   ASSERT_TRUE(RegisterMaterialPlugin(kLevelledMaterial, String("Levelled"), 0, &LevelledMaterial::Alloc, String(), kLevel));
-  error.clear();
-  const DocumentPtr read(hostapp::ReadElementDocument(bytes, &error));
+  const DocumentPtr read(hostapp::ReadElementDocument(Bytes(hostapp::WriteElementDocument(*kept)), &error));
   ASSERT_NE(read, nullptr) << error;
+  EXPECT_NE(read->GetFirstMaterial()->GetNodeData(), nullptr);
   EXPECT_EQ(LevelledMaterial::readLevel, kLevel);
   EXPECT_EQ(LevelledMaterial::readMarker, 42);
+}
+
+// Only framed data can be kept unread: an older document's element of an unknown type, and an
+// element of a registered type in the place of another kind, are refused.
+TEST_F(ElementDocuments, UnknownTypesOfOlderDocumentsAndTypesOfAnotherKindAreRefused) {
+  const auto unknownV2 = HandWritten(hostapp::kElementDocumentMagicV2, [](HyperFile& hf) {
+    hf.WriteInt32(1999462), hf.WriteInt32(0), hf.WriteInt32(1999462), hf.WriteString(String("x")), hf.WriteContainer(BaseContainer());
+  }, true);
+  std::string error;
+  EXPECT_EQ(DocumentPtr(hostapp::ReadElementDocument(unknownV2, &error)), nullptr);
+  EXPECT_EQ(error, "unknown element type 1999462");
+
+  const DocumentPtr made(BaseDocument::Alloc());
+  made->InsertMaterial(BaseMaterial::Alloc(kLevelledMaterial));
+  std::string bytes = Bytes(hostapp::WriteElementDocument(*made));
+  // The same document whose material is of a shader type.
+  HyperFile type;
+  type.WriteInt32(kLevelledMaterial);
+  HyperFile shaderType;
+  shaderType.WriteInt32(Xbitmap);
+  const std::string from = Bytes(type.GetBytes()), to = Bytes(shaderType.GetBytes());
+  for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) bytes.replace(at, from.size(), to);
+  EXPECT_EQ(DocumentPtr(hostapp::ReadElementDocument(bytes, &error)), nullptr);
+  EXPECT_EQ(error, "element type " + std::to_string(Xbitmap) + " is not a material");
 }
 
 // A node material's graph comes back whole: nodes, values, wires, links to elements of the
@@ -235,7 +278,7 @@ TEST_F(ElementDocuments, BrokenGraphsAreRefused) {
     }
     hf.WriteInt32(static_cast<Int32>(wires.size()));
     for (const auto& [source, target] : wires) hf.WriteInt64(source), hf.WriteInt64(target), hf.WriteInt64(0x100010);
-    return hostapp::kElementDocumentMagic + Bytes(hf.GetBytes());
+    return hostapp::kElementDocumentMagicV2 + Bytes(hf.GetBytes());
   };
   // A root holding node 2 with its lists 3 and 4 and the ports 5 (in) and 6 (out).
   const std::vector<Element> node{{1, 0, 1, {2}}, {2, 1, 1, {3, 4}}, {3, 2, 2, {5}}, {4, 2, 4, {6}}, {5, 3, 8, {}}, {6, 4, 16, {}}};

@@ -1,13 +1,18 @@
 // The element documents of assets and saved documents: materials (with their shaders and
-// node graphs) and objects (with their children; tags' data left out) written through the
-// elements' own Write/Read into a HyperFile stream. Layout (README, "Assets"): the 8 bytes
-// "TKELDOC2", then the stream: Int32 material count, each material; Int32 object count, each
+// node graphs) and objects (with their children and placement; tags left out) written through
+// the elements' own Write/Read into a HyperFile stream. Layout (README, "Assets"): the 8 bytes
+// "TKELDOC3", then the stream: Int32 material count, each material; Int32 object count, each
 // object; Int32 link count, each link as Int32 owner index, Int32 parameter id, Int32 target
 // index; Int32 graph count, each node graph as Int32 material index, then the graph. An
 // element is Int32 type, Int32 data level (of its plug-in's registration; the level its Read
-// gets back), the element's Write, Int32 shader count with each shader, Int32 child count with
-// each child; indices count the elements in that order, from 0. "TKELDOC1" documents (no
-// levels, no graphs) are still read, each element at its type's current level.
+// gets back), a memory block with the host's part of the element's Write (type, name,
+// container), a memory block with what its plug-in writes of its own, for an object its local
+// matrix, Int32 shader count with each shader, Int32 child count with each child; indices
+// count the elements in that order, from 0. The blocks carry their length, so a host without
+// the element's plug-in keeps the element as a placeholder and its plug-in's data unread.
+// "TKELDOC2" documents (the element's Write unframed, no placement) and "TKELDOC1" documents
+// (no levels, no graphs) are still read, each element of them of a type this host knows, a
+// "TKELDOC1" element at its type's current level.
 #pragma once
 #pragma GCC visibility push(default)
 #include <string>
@@ -19,7 +24,8 @@ class BaseObject;
 
 namespace hostapp {
 
-inline constexpr char kElementDocumentMagic[] = "TKELDOC2";
+inline constexpr char kElementDocumentMagic[] = "TKELDOC3";
+inline constexpr char kElementDocumentMagicV2[] = "TKELDOC2";
 inline constexpr char kElementDocumentMagicV1[] = "TKELDOC1";
 
 // The bytes of a document holding the material or the object (one of them non-null).
@@ -27,11 +33,12 @@ std::vector<unsigned char> WriteElementDocument(const BaseMaterial* material, co
 // The bytes of a document holding every material and every top-level object of doc, in
 // document order (the host's document save).
 std::vector<unsigned char> WriteElementDocument(const BaseDocument& doc);
-// Whether the bytes start like an element document (of either version).
+// Whether the bytes start like an element document (of any version).
 bool IsElementDocument(const std::string& bytes);
 // A new document from the bytes; null with the reason in *error when they are of another
-// format, truncated, or hold impossible counts, negative levels, unknown types or broken
-// graphs.
+// format, truncated, or hold impossible counts, negative levels, types of another kind than
+// their place (or, before "TKELDOC3", unknown types) or broken graphs. An element of a type no
+// installed plug-in registers is kept as a placeholder (named on the console).
 BaseDocument* ReadElementDocument(const std::string& bytes, std::string* error);
 
 // Whether an asset record text is sound (the reason in *reason when not).

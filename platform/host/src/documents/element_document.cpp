@@ -12,7 +12,9 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
+#include "c4d_general.h"
 #include "c4d_hyperfile.h"
+#include "c4d_memory.h"
 #include "nodegraphs/node_graph_storage.h"
 #include "elements/registry_internal.h"
 #include "scene/missing_plugin_internal.h"
@@ -133,15 +135,20 @@ public:
     _order.push_back(element);
     hf.WriteInt32(element->GetType());
     // A placeholder of a plug-in that is not installed writes back, at the level it was
-    // written at, what that plug-in wrote of its own after the container, as the plug-in would.
+    // written at, what that plug-in wrote of its own, as the plug-in would.
     const host_scene::MissingPluginData* kept = host_scene::MissingPluginDataOf(element);
     hf.WriteInt32(kept ? kept->level : CurrentLevel(element->GetType()));
-    element->Write(&hf);
-    if (kept && !kept->bytes.empty()) {
-      std::vector<unsigned char> bytes = hf.GetBytes();
-      bytes.insert(bytes.end(), kept->bytes.begin(), kept->bytes.end());
-      hf = HyperFile(std::move(bytes));
-    }
+    // The host's part of C4DAtom::Write, then the plug-in's part, each in a block of its own.
+    HyperFile base;
+    base.WriteInt32(element->GetType());
+    base.WriteString(element->GetName());
+    base.WriteContainer(*element->GetDataInstance());
+    WriteBlock(base.GetBytes());
+    HyperFile own;
+    if (const NodeData* data = element->GetNodeData()) data->Write(element, &own);
+    WriteBlock(kept ? kept->bytes : own.GetBytes());
+    // An object's placement is the object's own, not its container's.
+    if (const auto* object = dynamic_cast<const BaseObject*>(element)) hf.WriteMatrix(object->GetMl());
     std::vector<const BaseList2D*> shaders;
     for (BaseShader* s = element->GetFirstShader(); s; s = s->GetNext()) shaders.push_back(s);
     hf.WriteInt32(static_cast<Int32>(shaders.size()));
@@ -189,13 +196,16 @@ public:
   }
 
 private:
+  void WriteBlock(const std::vector<unsigned char>& bytes) { hf.WriteMemory(bytes.data(), static_cast<Int>(bytes.size())); }
+
   std::map<const BaseList2D*, Int32> _index;
   std::vector<const BaseList2D*> _order;
 };
 
 class Reader {
 public:
-  Reader(HyperFile& file, Int size, bool withLevels) : _hf(file), _size(size), _withLevels(withLevels) {}
+  // version: 1, 2 or 3, the document's ("TKELDOC<version>").
+  Reader(HyperFile& file, Int size, int version) : _hf(file), _size(size), _version(version) {}
 
   bool Count(Int32* count) {
     if (!_hf.ReadInt32(count)) return Fail("truncated");
@@ -203,26 +213,61 @@ public:
     return true;
   }
 
-  // kind: 0 material, 1 shader, 2 object.
-  BaseList2D* Element(int kind, int depth) {
+  // kind: 0 material, 1 shader, 2 object; where: its place, as a JSON document names it.
+  BaseList2D* Element(int kind, int depth, const std::string& where) {
     if (depth > kMaxDepth) return Fail("elements nest too deep"), nullptr;
     Int32 type = 0;
     if (!_hf.ReadInt32(&type)) return Fail("truncated"), nullptr;
     BaseList2D* element = kind == 0   ? static_cast<BaseList2D*>(BaseMaterial::Alloc(type))
                           : kind == 1 ? static_cast<BaseList2D*>(BaseShader::Alloc(type))
                                       : static_cast<BaseList2D*>(BaseObject::Alloc(type));
-    if (!element) return Fail("unknown element type " + std::to_string(type)), nullptr;
+    // Only framed data can be kept unread: an element of a type no installed plug-in
+    // registers becomes a placeholder in documents of now, and is refused in older ones.
+    const bool missing = !element && _version >= 3 && !host_registry::FindElementType(type);
+    if (missing)
+      element = kind == 0   ? static_cast<BaseList2D*>(host_scene::AllocMissingPluginMaterial(type))
+                : kind == 1 ? static_cast<BaseList2D*>(host_scene::AllocMissingPluginShader(type))
+                            : static_cast<BaseList2D*>(host_scene::AllocMissingPluginObject(type));
+    if (!element) {
+      if (host_registry::FindElementType(type))
+        return Fail("element type " + std::to_string(type) + " is not " + kKindNames[kind]), nullptr;
+      return Fail("unknown element type " + std::to_string(type)), nullptr;
+    }
     _order.push_back(element);
     // The element reads the data it wrote at its level; older documents were written at the
     // level its type has now.
     Int32 level = CurrentLevel(type);
-    if (_withLevels && !_hf.ReadInt32(&level)) return Fail("truncated"), element;
+    if (_version >= 2 && !_hf.ReadInt32(&level)) return Fail("truncated"), element;
     if (level < 0) return Fail("negative data level " + std::to_string(level) + " of element type " + std::to_string(type)), element;
-    if (!element->Read(&_hf, level)) return Fail("element data of type " + std::to_string(type) + " truncated or unreadable"), element;
+    if (_version >= 3) {
+      std::vector<unsigned char> base, own;
+      if (!ReadBlock(&base) || !ReadBlock(&own)) return element;
+      if (missing) {
+        HyperFile file(std::move(base));
+        if (!element->Read(&file, level)) return Fail("element data of type " + std::to_string(type) + " truncated or unreadable"), element;
+        // Level 0 without data is what a placeholder without kept data writes.
+        if (level != 0 || !own.empty()) host_scene::KeepMissingPluginData(element, {level, std::move(own)});
+        GePrint(String("Warning: " + where + ": \"" + element->GetName().GetUtf8() + "\" is " + kKindNames[kind] + " of type " +
+                       std::to_string(type) + ", which no installed plug-in provides; it is kept as it was"));
+      } else {
+        // The element's Write is the two parts in a row; a plug-in that reads less of its
+        // part (an older level) leaves the rest of the document where it is.
+        base.insert(base.end(), own.begin(), own.end());
+        HyperFile file(std::move(base));
+        if (!element->Read(&file, level)) return Fail("element data of type " + std::to_string(type) + " truncated or unreadable"), element;
+      }
+      if (kind == 2) {
+        Matrix placement;
+        if (!_hf.ReadMatrix(&placement)) return Fail("truncated"), element;
+        static_cast<BaseObject*>(element)->SetMl(placement);
+      }
+    } else if (!element->Read(&_hf, level)) {
+      return Fail("element data of type " + std::to_string(type) + " truncated or unreadable"), element;
+    }
     Int32 shaders = 0;
     if (!Count(&shaders)) return element;
     for (Int32 i = 0; i < shaders; ++i) {
-      BaseList2D* shader = Element(1, depth + 1);
+      BaseList2D* shader = Element(1, depth + 1, where + ".shaders[" + std::to_string(i) + "]");
       if (shader) element->InsertShader(static_cast<BaseShader*>(shader), static_cast<BaseShader*>(LastShader(element)));
       if (!_error.empty()) return element;
     }
@@ -230,7 +275,7 @@ public:
     if (!Count(&children)) return element;
     if (kind != 2 && children > 0) return Fail("a material or shader with children"), element;
     for (Int32 i = 0; i < children; ++i) {
-      BaseList2D* child = Element(2, depth + 1);
+      BaseList2D* child = Element(2, depth + 1, where + ".children[" + std::to_string(i) + "]");
       if (child) child->InsertUnderLast(element);
       if (!_error.empty()) return element;
     }
@@ -273,6 +318,17 @@ public:
   const std::string& Error() const { return _error; }
 
 private:
+  static constexpr const char* kKindNames[] = {"a material", "a shader", "an object"};
+
+  bool ReadBlock(std::vector<unsigned char>* bytes) {
+    void* data = nullptr;
+    Int size = 0;
+    if (!_hf.ReadMemory(&data, &size)) return Fail("truncated");
+    bytes->assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
+    DeleteMem(data);
+    return true;
+  }
+
   static BaseShader* LastShader(BaseList2D* element) {
     BaseShader* last = element->GetFirstShader();
     while (last && last->GetNext()) last = last->GetNext();
@@ -454,7 +510,7 @@ private:
 
   HyperFile& _hf;
   Int _size;
-  bool _withLevels;
+  int _version;
   std::vector<BaseList2D*> _order;
   std::string _error;
 };
@@ -490,10 +546,20 @@ std::vector<unsigned char> WriteElementDocument(const BaseDocument& doc) {
   return bytes;
 }
 
-bool IsElementDocument(const std::string& bytes) {
-  return bytes.size() >= kMagicSize && (std::memcmp(bytes.data(), kElementDocumentMagic, kMagicSize) == 0 ||
-                                        std::memcmp(bytes.data(), kElementDocumentMagicV1, kMagicSize) == 0);
+namespace {
+
+// The version of the document the bytes start with; 0 for none.
+int VersionOf(const std::string& bytes) {
+  if (bytes.size() < kMagicSize) return 0;
+  const char* magics[] = {kElementDocumentMagicV1, kElementDocumentMagicV2, kElementDocumentMagic};
+  for (int version = 1; version <= 3; ++version)
+    if (std::memcmp(bytes.data(), magics[version - 1], kMagicSize) == 0) return version;
+  return 0;
 }
+
+}  // namespace
+
+bool IsElementDocument(const std::string& bytes) { return VersionOf(bytes) != 0; }
 
 BaseDocument* ReadElementDocument(const std::string& bytes, std::string* error) {
   if (!IsElementDocument(bytes)) {
@@ -501,19 +567,19 @@ BaseDocument* ReadElementDocument(const std::string& bytes, std::string* error) 
     return nullptr;
   }
   HyperFile hf(std::vector<unsigned char>(bytes.begin() + kMagicSize, bytes.end()));
-  const bool current = std::memcmp(bytes.data(), kElementDocumentMagic, kMagicSize) == 0;
-  Reader reader(hf, static_cast<Int>(bytes.size()), current);
+  const int version = VersionOf(bytes);
+  Reader reader(hf, static_cast<Int>(bytes.size()), version);
   std::vector<BaseMaterial*> materials;
   std::vector<BaseObject*> objects;
   Int32 count = 0;
   if (reader.Count(&count))
     for (Int32 i = 0; i < count && reader.Error().empty(); ++i)
-      if (BaseList2D* m = reader.Element(0, 0)) materials.push_back(static_cast<BaseMaterial*>(m));
+      if (BaseList2D* m = reader.Element(0, 0, "materials[" + std::to_string(i) + "]")) materials.push_back(static_cast<BaseMaterial*>(m));
   if (reader.Error().empty() && reader.Count(&count))
     for (Int32 i = 0; i < count && reader.Error().empty(); ++i)
-      if (BaseList2D* o = reader.Element(2, 0)) objects.push_back(static_cast<BaseObject*>(o));
+      if (BaseList2D* o = reader.Element(2, 0, "objects[" + std::to_string(i) + "]")) objects.push_back(static_cast<BaseObject*>(o));
   if (reader.Error().empty()) reader.Links();
-  if (reader.Error().empty() && current) reader.Graphs();
+  if (reader.Error().empty() && version >= 2) reader.Graphs();
   if (!reader.Error().empty()) {
     for (BaseMaterial* m : materials) BaseMaterial::Free(m);
     for (BaseObject* o : objects) BaseObject::Free(o);
