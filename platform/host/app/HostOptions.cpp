@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "maxon/datadescriptiondefinition.h"
+
 namespace {
 
 bool ParseFrame(const char* text, long& frame) {
@@ -145,6 +147,14 @@ const std::vector<OptionSpec>& OptionTable() {
          if (end == v[0] || *end != '\0' || !(ratio >= 1.0 && ratio <= 4.0))
            return Complain("-pixelratio needs a number from 1 to 4");
          o.pixelRatio = ratio;
+         return true;
+       }},
+      {"-language", {"ID"},
+       "the language the host runs in (its language setting): en-US (the default), de-DE, fr-FR or ja-JP",
+       [](Options& o, char** v) {
+         if (!maxon::FindLanguage(maxon::Id(maxon::String(v[0]))))
+           return Complain("-language needs a language the host ships: en-US, de-DE, fr-FR or ja-JP");
+         o.language = v[0];
          return true;
        }},
       {"-view", {},

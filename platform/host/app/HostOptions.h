@@ -41,6 +41,7 @@ struct Options {
   bool ipr = false;  // -ipr: an interactive-render session on the document
   bool view = false;  // -view: the document is shown in the editor's view
   double pixelRatio = 1.0;  // -pixelratio: the screen's pixel ratio
+  std::string language = "en-US";  // -language: the host's language setting
   std::string edits;
   std::string clipboardImage;  // -clipboard: a picture the user copied before the run
   std::string pluginJob;  // the first option of a plug-in's job (-ostrelSceneExport, ...); empty: none

@@ -470,6 +470,7 @@ int main(int argc, char** argv) {
   hostapp::SetVersionType(VERSIONTYPE_COMMANDLINE);
   hostapp::SetCommandLineArgs(std::vector<std::string>(argv, argv + argc));
   hostapp::SetScreenPixelRatio(options.pixelRatio);
+  hostapp::SetCurrentLanguage(options.language);
 
   // The installation comes with its library (the material-preview scenes among it) before
   // any plug-in looks there.

@@ -216,6 +216,75 @@ TEST_F(Assets, RepositoriesScanTheirBasesEraseOnlyTheirOwnAndFailWhenEmpty) {
   EXPECT_EQ(a.ToString().GetUtf8().rfind("material_", 0), 0u);
 }
 
+// Versions of an asset lie beside each other ("<id>@<version>.asset"), in this repository or a
+// base: the latest is the newest by the version's numbers, or the one asked for.
+TEST_F(Assets, TheLatestAssetIsTheNewestVersionInTheRepositoryOrItsBases) {
+  maxon::AssetRepositoryRef base = MakeRepository("base");
+  const auto record = [](const std::string& version, const std::string& name) {
+    return "tamrik asset 1\nid\tcategory_v\nversion\t" + version + "\ntype\tnet.maxon.assettype.category\nmeta\t" +
+           "net.maxon.object.base.name\tstring\ten-US\t" + name + "\n";
+  };
+  tree.AddFile("base/category_v.asset", record("2024-9", "nine"));
+  tree.AddFile("base/category_v@2024-10.asset", record("2024-10", "ten"));
+  const maxon::Url url(maxon::URLSCHEME_FILESYSTEM, maxon::String(tree.Path("top")));
+  auto top = maxon::CreateRepositoryFromUrl(maxon::Id("top"), maxon::REPOSITORYTYPE_DATABASE, {base}, url, true, true, false).GetValue();
+  tree.AddFile("top/category_v.asset", record("2024-1", "one"));
+  tree.AddFile("top/category_w@3.asset", record("3", "misfiled"));  // names another asset
+
+  const maxon::Id type = maxon::ASSETTYPE_CATEGORY, id("category_v");
+  const struct {
+    const char* version;
+    const char* name;
+  } lookups[] = {{"", "ten"}, {"2024-9", "nine"}, {"2024-1", "one"}, {"7", nullptr}};
+  for (const auto& lookup : lookups) {
+    SCOPED_TRACE(lookup.version);
+    auto found = top.FindLatestAsset(type, id, maxon::String(lookup.version), maxon::ASSET_FIND_MODE_LATEST);
+    ASSERT_TRUE(found.IsOk());
+    if (!lookup.name) {
+      EXPECT_TRUE(found.GetValue().IsEmpty());
+      continue;
+    }
+    EXPECT_EQ(found.GetValue().GetMetaString(maxon::ASSETMETA_NAME, maxon::String("en-US")).GetUtf8(), lookup.name);
+  }
+  EXPECT_TRUE(top.FindLatestAsset(type, maxon::Id("category_none"), maxon::String(), 1).GetValue().IsEmpty());
+  EXPECT_FALSE(maxon::AssetRepositoryRef().FindLatestAsset(type, id, maxon::String(), 1).IsOk());
+
+  // Metadata stored on a further version is written to its own file; erasing it leaves the others.
+  const maxon::AssetDescription ten = top.FindLatestAsset(type, id, maxon::String(), 1).GetValue();
+  ASSERT_TRUE(ten.StoreMetaString(maxon::ASSETMETA_NAME, maxon::String("zehn"), maxon::String("de-DE")).IsOk());
+  Restart();
+  const maxon::AssetDescription again = top.FindLatestAsset(type, id, maxon::String(), 1).GetValue();
+  EXPECT_EQ(again.GetMetaString(maxon::ASSETMETA_NAME, maxon::String("de-DE")).GetUtf8(), "zehn");
+  EXPECT_TRUE(base.EraseAsset(again).IsOk());
+  EXPECT_EQ(top.FindLatestAsset(type, id, maxon::String(), 1).GetValue().GetIdAndVersion().second.GetUtf8(), "2024-9");
+}
+
+// A category asset is created, stored and filed under its parent; a name is read in the
+// language asked for, else the default language's, else the English one.
+TEST_F(Assets, CategoryAssetsAreFiledAndNamedPerLanguage) {
+  maxon::AssetRepositoryRef repo = MakeRepository("lib");
+  auto created = maxon::CategoryAssetInterface::Create();
+  ASSERT_TRUE(created.IsOk());
+  auto stored = repo.StoreAsset(maxon::Id("category_child"), created.GetValue());
+  ASSERT_TRUE(stored.IsOk());
+  EXPECT_EQ(stored.GetValue().GetTypeId(), maxon::ASSETTYPE_CATEGORY);
+  ASSERT_TRUE(maxon::CategoryAssetInterface::SetAssetCategory(stored.GetValue(), maxon::Id("category_parent")).IsOk());
+  EXPECT_FALSE(maxon::CategoryAssetInterface::SetAssetCategory(maxon::AssetDescription(), maxon::Id("x")).IsOk());
+  const maxon::AssetDescription asset = stored.GetValue();
+  EXPECT_EQ(asset.GetMetaData(maxon::ASSETMETA_CATEGORY).GetValue().GetText().GetUtf8(), "category_parent");
+
+  const maxon::Id key = maxon::ASSETMETA_NAME;
+  const maxon::String de("de-DE"), fr("fr-FR"), none;
+  EXPECT_EQ(asset.GetMetaString(key, de, maxon::String("id")).GetUtf8(), "id") << "no name at all";
+  ASSERT_TRUE(asset.StoreMetaString(key, maxon::String("English"), maxon::String("en-US")).IsOk());
+  EXPECT_EQ(asset.GetMetaString(key, de).GetUtf8(), "English");
+  ASSERT_TRUE(asset.StoreMetaString(key, maxon::String("Deutsch"), de).IsOk());
+  EXPECT_EQ(asset.GetMetaString(key, de).GetUtf8(), "Deutsch");
+  ASSERT_TRUE(asset.StoreMetaString(key, maxon::String("Default"), none).IsOk());
+  EXPECT_EQ(asset.GetMetaString(key, fr).GetUtf8(), "Default");
+  EXPECT_EQ(asset.GetMetaString(key, de).GetUtf8(), "Deutsch");
+}
+
 TEST_F(Assets, DatabaseListsSurviveARestartAndLoadingCanFail) {
   const maxon::Url url(maxon::URLSCHEME_FILESYSTEM, maxon::String(tree.Path("db one")));
   ASSERT_TRUE(maxon::SetDatabases({{url, false, true, false}}).IsOk());

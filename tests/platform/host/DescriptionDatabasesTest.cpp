@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "hostapp/host.h"
 #include "maxon/datadescriptiondatabase.h"
+#include "maxon/datadescriptiondefinition.h"
 #include "support/TempFolderTree.h"
 
 namespace description_databases_test {  // this file's helpers and tests, apart from its neighbours'
@@ -77,6 +79,18 @@ public:
 private:
   maxon::Result<void> _answer;
 };
+
+// The host ships four languages; its language setting takes only those, and is English
+// unless set.
+TEST(DescriptionDatabases, TheCurrentLanguageIsOneTheHostShips) {
+  for (const char* shipped : {"en-US", "de-DE", "fr-FR", "ja-JP"}) EXPECT_TRUE(maxon::FindLanguage(maxon::Id(shipped)).IsOk()) << shipped;
+  EXPECT_FALSE(maxon::FindLanguage(maxon::Id("xx-XX")).IsOk());
+  EXPECT_EQ(maxon::GetCurrentLanguage().identifier, maxon::Id("en-US"));
+  EXPECT_TRUE(hostapp::SetCurrentLanguage("de-DE"));
+  EXPECT_FALSE(hostapp::SetCurrentLanguage("xx-XX"));
+  EXPECT_EQ(maxon::GetCurrentLanguage().identifier, maxon::Id("de-DE")) << "a refused language keeps the setting";
+  EXPECT_TRUE(hostapp::SetCurrentLanguage("en-US"));
+}
 
 TEST(DescriptionDatabases, EveryDatabaseIsAskedToWriteAndTheFirstRefusalIsAnswered) {
   auto refusing = std::make_shared<WriteRecordingDatabase>(maxon::Error(maxon::String("disk full")));

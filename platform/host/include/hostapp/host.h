@@ -21,6 +21,10 @@ void SetConsoleEcho(bool echo);
 // errors.
 std::size_t ConsoleErrorCount();
 
+// The host's language setting (maxon::GetCurrentLanguage); false, and the setting kept, for a
+// language the host does not ship.
+bool SetCurrentLanguage(const std::string& identifier);
+
 // The kind of host process `GeGetVersionType` reports (VERSIONTYPE_...).
 void SetVersionType(Int32 type);
 

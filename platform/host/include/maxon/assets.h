@@ -36,6 +36,8 @@ inline const Id ASSETMETA_PREVIEWURL("net.maxon.asset.previewimageurl");  // Url
 constexpr int ASSETMETADATA_KIND_USER = 2;
 // Find mode: every version, also the assets of the base repositories.
 constexpr int ASSET_FIND_MODE_ALL = 5;
+// Find mode: the newest version only (FindLatestAsset looks at the base repositories too).
+constexpr int ASSET_FIND_MODE_LATEST = 1;
 
 // One entry of the host's list of asset databases.
 struct AssetDatabaseStruct {
@@ -82,7 +84,8 @@ public:
   Id GetRepositoryId() const;
   // "asset:///<asset id>", stable for the asset's life; resolved by ResolveUrl.
   Url GetUrl() const;
-  // The name stored for the language (empty: the default language), else the fallback.
+  // The name stored for the language (empty: the default language), else the one of the
+  // default language, else the English ("en-US") one, else the fallback.
   String GetMetaString(const Id& key, const String& language = String(), const String& fallback = String()) const;
   // The metadata under key; an empty value when the asset has none.
   Result<AssetMetaValue> GetMetaData(const Id& key) const;
@@ -94,6 +97,19 @@ public:
 
 private:
   std::shared_ptr<assets_detail::AssetRecord> _record;
+};
+
+// A category asset before it is stored: AssetRepositoryRef::StoreAsset puts it into a repository.
+class CategoryAsset {
+public:
+  Id GetTypeId() const { return ASSETTYPE_CATEGORY; }
+};
+
+class CategoryAssetInterface {
+public:
+  static Result<CategoryAsset> Create();
+  // Files the stored asset under the category (its "net.maxon.node.category" metadata).
+  static Result<void> SetAssetCategory(const AssetDescription& asset, const Id& category);
 };
 
 // A repository: a database folder with its base repositories, or the built-in repository whose
@@ -111,8 +127,13 @@ public:
   // ASSET_FIND_MODE_ALL, of its bases. Broken records are named on the console and skipped.
   // An empty repository reference fails with the null-reference error.
   Result<std::vector<AssetDescription>> FindAssets(const Id& type, const Id& id, const String& version, int findMode) const;
+  // The newest version of the asset of the type and id (only that version when one is given),
+  // looked for in this repository and its bases; an empty description when none has it. An
+  // empty repository reference fails with the null-reference error.
+  Result<AssetDescription> FindLatestAsset(const Id& type, const Id& id, const String& version, int findMode) const;
   // A new asset of the type under id, stored in this repository's folder.
   Result<AssetDescription> StoreAsset(const Id& id, const Id& type) const;
+  Result<AssetDescription> StoreAsset(const Id& id, const CategoryAsset& asset) const;
   // Erases an asset this repository holds; an error for any other.
   Result<void> EraseAsset(const AssetDescription& asset) const;
 

@@ -2,7 +2,7 @@
 // "en-US") of a node's description as the node editor reads it: an info dictionary and the
 // entries (one dictionary per port, group or command) in the order they were added. Copies
 // share their contents until one of them is written.
-// maxon::FindLanguage: the host's languages by identifier.
+// maxon::FindLanguage, maxon::GetCurrentLanguage: the host's languages by identifier.
 #pragma once
 #pragma GCC visibility push(default)
 #include <memory>
@@ -39,8 +39,11 @@ struct LanguageRef {
   friend bool operator==(const LanguageRef&, const LanguageRef&) = default;
 };
 // The language of that identifier; an error for a language the host does not ship. The
-// host ships "en-US" only.
+// host ships "en-US", "de-DE", "fr-FR" and "ja-JP".
 Result<LanguageRef> FindLanguage(const Id& identifier);
+// The language the host runs in, its language setting ("en-US" unless the host was started in
+// another).
+LanguageRef GetCurrentLanguage();
 
 }  // namespace maxon
 #pragma GCC visibility pop

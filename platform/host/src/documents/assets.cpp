@@ -38,6 +38,7 @@ struct AssetRecord {
   Id type;
   Id repositoryId;
   fs::path folder;
+  fs::path file;  // empty: "<id>.asset" of the folder; else the file of another version
   std::vector<MetaEntry> meta;
   std::mutex mutex;
 };
@@ -154,7 +155,33 @@ Result<void> WriteFile(const fs::path& path, const std::string& bytes) {
   return OK;
 }
 
-Result<void> SaveRecord(const AssetRecord& r) { return WriteFile(RecordPath(r.folder, r.id.ToString().GetUtf8()), RecordText(r)); }
+Result<void> SaveRecord(const AssetRecord& r) {
+  return WriteFile(r.file.empty() ? RecordPath(r.folder, r.id.ToString().GetUtf8()) : r.file, RecordText(r));
+}
+
+// Versions compared as the host orders them: runs of digits by their value, other text as
+// text, so that "10" is newer than "9" and "2024-05-01" newer than "2024-04-30".
+bool OlderVersion(const std::string& a, const std::string& b) {
+  size_t i = 0, j = 0;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      size_t ie = i, je = j;
+      while (ie < a.size() && digit(a[ie])) ++ie;
+      while (je < b.size() && digit(b[je])) ++je;
+      std::string x = a.substr(i, ie - i), y = b.substr(j, je - j);
+      x.erase(0, std::min(x.find_first_not_of('0'), x.size()));
+      y.erase(0, std::min(y.find_first_not_of('0'), y.size()));
+      if (x.size() != y.size()) return x.size() < y.size();
+      if (x != y) return x < y;
+      i = ie, j = je;
+    } else {
+      if (a[i] != b[j]) return a[i] < b[j];
+      ++i, ++j;
+    }
+  }
+  return a.size() - i < b.size() - j;
+}
 
 }  // namespace
 
@@ -289,7 +316,14 @@ void Collect(const Repository& repo, const Id& type, const Id& id, int findMode,
     text << in.rdbuf();
     std::string reason;
     std::shared_ptr<AssetRecord> record = ParseAssetRecord(text.str(), &reason);
-    if (record && record->id.ToString().GetUtf8() + ".asset" != file.filename().string()) record = nullptr, reason = "the record names another asset";
+    // "<id>.asset", or "<id>@<version>.asset" for a further version of the asset.
+    if (record && record->id.ToString().GetUtf8() + ".asset" != file.filename().string()) {
+      if (record->id.ToString().GetUtf8() + "@" + record->version.GetUtf8() + ".asset" == file.filename().string() &&
+          record->version.IsPopulated())
+        record->file = file;
+      else
+        record = nullptr, reason = "the record names another asset";
+    }
     if (!record) {
       GePrint(String("Asset " + file.string() + " skipped: " + reason));
       continue;
@@ -408,13 +442,16 @@ String AssetDescription::GetMetaString(const Id& key, const String& language, co
   if (!_record) return fallback;
   std::lock_guard lock(_record->mutex);
   const std::string k = key.ToString().GetUtf8();
-  const MetaEntry* best = nullptr;
+  const MetaEntry* byDefault = nullptr;
+  const MetaEntry* english = nullptr;
   for (const MetaEntry& m : _record->meta) {
     if (m.key != k || m.value.GetKind() != AssetMetaValue::kString) continue;
     if (m.language == language.GetUtf8()) return m.value.GetText();
-    if (m.language.empty() && !best) best = &m;
+    if (m.language.empty() && !byDefault) byDefault = &m;
+    if (m.language == "en-US" && !english) english = &m;
   }
-  return best ? best->value.GetText() : fallback;
+  if (byDefault) return byDefault->value.GetText();
+  return english ? english->value.GetText() : fallback;
 }
 
 Result<AssetMetaValue> AssetDescription::GetMetaData(const Id& key) const {
@@ -447,6 +484,15 @@ Result<void> AssetDescription::StoreMetaData(const Id& key, const AssetMetaValue
   return SaveRecord(*_record);
 }
 
+// ---- category assets
+
+Result<CategoryAsset> CategoryAssetInterface::Create() { return CategoryAsset(); }
+
+Result<void> CategoryAssetInterface::SetAssetCategory(const AssetDescription& asset, const Id& category) {
+  if (asset.IsEmpty()) return Error(String("empty asset description"));
+  return asset.StoreMetaData(ASSETMETA_CATEGORY, AssetMetaValue(category));
+}
+
 // ---- repositories
 
 Id AssetRepositoryRef::GetId() const { return _repository ? _repository->id : Id(); }
@@ -470,6 +516,24 @@ Result<std::vector<AssetDescription>> AssetRepositoryRef::FindAssets(const Id& t
   return found;
 }
 
+Result<AssetDescription> AssetRepositoryRef::FindLatestAsset(const Id& type, const Id& id, const String& version,
+                                                             int) const {
+  if (!_repository) return NullReference();
+  std::vector<AssetDescription> found;
+  Collect(*_repository, type, id, ASSET_FIND_MODE_ALL, found, 0);
+  AssetDescription latest;
+  for (const AssetDescription& asset : found) {
+    const std::string candidate = asset.Record()->version.GetUtf8();
+    if (version.IsPopulated() && candidate != version.GetUtf8()) continue;
+    if (latest.IsEmpty() || OlderVersion(latest.Record()->version.GetUtf8(), candidate)) latest = asset;
+  }
+  return latest;
+}
+
+Result<AssetDescription> AssetRepositoryRef::StoreAsset(const Id& id, const CategoryAsset& asset) const {
+  return StoreAsset(id, asset.GetTypeId());
+}
+
 Result<AssetDescription> AssetRepositoryRef::StoreAsset(const Id& id, const Id& type) const {
   if (!_repository || _repository->folder.empty()) return NullReference();
   const std::string text = id.ToString().GetUtf8();
@@ -491,12 +555,13 @@ Result<void> AssetRepositoryRef::EraseAsset(const AssetDescription& asset) const
   const AssetRecord* record = asset.Record();
   if (!record) return Error(String("empty asset description"));
   const std::string id = record->id.ToString().GetUtf8();
-  if (!(record->repositoryId == _repository->id) || _repository->folder.empty() || !IsFileSafeId(id) ||
-      !fs::exists(RecordPath(_repository->folder, id)))
+  const fs::path file = record->file.empty() ? RecordPath(_repository->folder, id) : record->file;
+  if (!(record->repositoryId == _repository->id) || _repository->folder.empty() || !IsFileSafeId(id) || !fs::exists(file))
     return Error(String("the repository does not hold asset ") + record->id.ToString());
   std::error_code ec;
-  fs::remove(RecordPath(_repository->folder, id), ec);
+  fs::remove(file, ec);
   if (ec) return Error(String("cannot erase asset ") + record->id.ToString() + String(": ") + String(ec.message()));
+  if (!record->file.empty()) return OK;  // a further version: the asset's files stay with its other versions
   fs::remove(DocumentPath(_repository->folder, id), ec);
   fs::remove(PreviewPath(_repository->folder, id), ec);
   return OK;

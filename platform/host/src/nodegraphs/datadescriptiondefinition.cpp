@@ -1,5 +1,12 @@
 #include "maxon/datadescriptiondefinition.h"
 
+#include <algorithm>
+#include <iterator>
+#include <mutex>
+#include <string>
+
+#include "hostapp/host.h"
+
 namespace maxon {
 
 DataDescriptionDefinition::Contents& DataDescriptionDefinition::Writable() {
@@ -33,9 +40,47 @@ const DataDictionary& DataDescriptionDefinition::GetEntry(Int index) const {
   return _contents->entries[static_cast<std::size_t>(index)];
 }
 
+namespace {
+
+constexpr const char* kShippedLanguages[] = {"en-US", "de-DE", "fr-FR", "ja-JP"};
+
+bool IsShipped(const std::string& identifier) {
+  return std::find(std::begin(kShippedLanguages), std::end(kShippedLanguages), identifier) != std::end(kShippedLanguages);
+}
+
+struct LanguageSetting {
+  std::mutex mutex;
+  std::string identifier = "en-US";
+};
+
+LanguageSetting& TheLanguageSetting() {
+  static LanguageSetting setting;
+  return setting;
+}
+
+}  // namespace
+
 Result<LanguageRef> FindLanguage(const Id& identifier) {
-  if (identifier == Id("en-US")) return LanguageRef{identifier};
+  if (IsShipped(identifier.ToString().GetUtf8())) return LanguageRef{identifier};
   return Error(String("No language is registered under ") + identifier.ToString());
 }
 
+LanguageRef GetCurrentLanguage() {
+  LanguageSetting& setting = TheLanguageSetting();
+  std::lock_guard lock(setting.mutex);
+  return LanguageRef{Id(String(setting.identifier))};
+}
+
 }  // namespace maxon
+
+namespace hostapp {
+
+bool SetCurrentLanguage(const std::string& identifier) {
+  if (!maxon::IsShipped(identifier)) return false;
+  maxon::LanguageSetting& setting = maxon::TheLanguageSetting();
+  std::lock_guard lock(setting.mutex);
+  setting.identifier = identifier;
+  return true;
+}
+
+}  // namespace hostapp
