@@ -73,6 +73,10 @@ const std::string kSaveSelection = R"({"dialog": 1033989, "mouse": 1002, "at": [
 const std::string kLoadFirst = R"({"dialog": 1033989, "menu": "Load preset..."}, {"dialog": 1052733, "mouse": 203, "at": [50, 50]})";
 // The second preset of that page, in the grid's second cell (each cell 84 pixels wide).
 const std::string kLoadSecond = R"({"dialog": 1033989, "menu": "Load preset..."}, {"dialog": 1052733, "mouse": 203, "at": [130, 50]})";
+// The same cell clicked where the user sees it on the screen: the 800 x 700 dialog shows
+// where the host places it, centred on the 1920 x 1080 screen, from (560, 190).
+const std::string kLoadSecondOnScreen =
+    R"({"dialog": 1033989, "menu": "Load preset..."}, {"dialog": 1052733, "mouse": 203, "screen": [690, 240]})";
 
 }  // namespace
 
@@ -91,6 +95,7 @@ TEST(NetworkPresetsAnswers, ASavedPresetLoadsItsNodesIntoTheShownNetwork) {
       // The presets are shown by name, "Lone" before "Whole": the click takes the one under it.
       {kSaveSelection + ", " + kSaveWhole, kLoadFirst, lone},
       {kSaveSelection + ", " + kSaveWhole, kLoadSecond, whole},
+      {kSaveSelection + ", " + kSaveWhole, kLoadSecondOnScreen, whole},
   };
   for (const Case& c : cases) {
     const RunFolder folder("network_presets_load");

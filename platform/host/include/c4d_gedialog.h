@@ -180,6 +180,14 @@ class GeDialog {
   Bool Close();
   Bool IsOpen() const;
 
+  // ---- coordinates ----------------------------------------------------------------------
+  // A point in the dialog's own coordinates (from the top-left corner of its content, those of
+  // its input messages) and the same point on the screen. The window shows at the position it
+  // was opened at; one opened at a negative position is placed by the host, centred on the
+  // screen. False, the point unchanged, while the dialog is not open.
+  Bool Local2Screen(Int32* x, Int32* y) const;
+  Bool Screen2Local(Int32* x, Int32* y) const;
+
   // ---- layout (inside CreateLayout, or after LayoutFlushGroup) ----------------------------
   Bool GroupBegin(Int32 id, Int32 flags, Int32 cols, Int32 rows, const String& title, Int32 groupflags,
                   Int32 initw = 0, Int32 inith = 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "c4d.h"
@@ -172,6 +173,25 @@ TEST_F(AnswersUserArea, AWheelTurnIsOneEventWithItsValueAndNoButtonDown) {
   EXPECT_EQ(window.inputs[0].GetInt32(BFM_INPUT_QUALIFIER), QALT);
   EXPECT_EQ(window.inputs[0].GetInt32(BFM_INPUT_X), 25);
   EXPECT_EQ(window.inputs[0].GetInt32(BFM_INPUT_Y), 36);
+}
+
+// A point on the screen is found in the window where it shows: centred on the 1920 x 1080
+// screen, the 400 x 300 window starts at (760, 390) and its area at (780, 420).
+TEST_F(AnswersUserArea, APointOnTheScreenReachesTheAreaWhereTheWindowShowsIt) {
+  ASSERT_EQ(Play(R"({"dialog": "Area", "mouse": 10, "screen": [785, 426], "to": [825, 446]},
+                    {"dialog": "Area", "hover": 10, "screen": [880, 470]})"),
+            "");
+  ASSERT_EQ(window.area.presses.size(), 1u);
+  EXPECT_EQ(std::make_pair(window.area.presses[0].x, window.area.presses[0].y), std::make_pair(5, 6));
+  ASSERT_EQ(window.area.dragEnds.size(), 1u);
+  EXPECT_EQ(std::make_pair(window.area.dragEnds[0].x, window.area.dragEnds[0].y), std::make_pair(45, 26));
+  ASSERT_EQ(window.cursorInfos.size(), 1u);
+  EXPECT_EQ(std::make_pair(window.cursorInfos[0].GetInt32(3), window.cursorInfos[0].GetInt32(4)), std::make_pair(120, 80))
+      << "the dialog's coordinates";
+  EXPECT_NE(Play(R"({"dialog": "Area", "mouse": 10, "screen": [779, 426]})")
+                .find("the point (779, 426) on the screen lies outside the gadget 10 of \"Area\" (777101) (on the screen "
+                      "from (780, 420), 400 x 300)"),
+            std::string::npos);
 }
 
 TEST_F(AnswersUserArea, ThePointerAtRestAsksTheAreaAndTheDialogForTheCursorInformation) {
@@ -400,6 +420,10 @@ TEST(AnswersFileUserAreas, MalformedStepsAreRefusedWithThePlace) {
        "steps[0].onto: unknown key \"element\""},
       {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "onto": {"dialog": "B", "drop": 3, "at": [1]}})", "steps[0].onto.at: takes a point"},
       {R"({"mouse": "view"})", "steps[0]: names the point in the area (\"at\": [x, y])"},
+      {R"({"dialog": "A", "mouse": 1, "at": [1, 2], "screen": [3, 4]})", "names the point once: in the area (\"at\") or on the screen"},
+      {R"({"dialog": "A", "hover": 1})", "names the point in the area (\"at\": [x, y]) or on the screen (\"screen\": [x, y])"},
+      {R"({"hover": "view", "screen": [3, 4]})", "steps[0]: a step in the \"view\" names the point in it"},
+      {R"({"dialog": "A", "press": 1, "screen": [1, 2]})", "steps[0]: \"screen\" belongs to another kind of step"},
       {R"({"dialog": "A", "hover": "view", "at": [1, 2]})", "steps[0]: a step in the \"view\" names no dialog"},
       {R"({"mouse": "view", "at": [1, 2], "double": true})", "a click or drag in the \"view\" takes no \"onto\" or \"double\""},
       {R"({"mouse": "window", "at": [1, 2]})", "names no dialog"},

@@ -1,12 +1,14 @@
 // The headless dialogs: layout records, opening and closing, the user's actions, core
-// messages to open dialogs and dialog resources.
+// messages to open dialogs, dialog resources and where a window shows on the screen.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "c4d.h"
+#include "c4d_subdialog.h"
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_gui.h"
@@ -275,6 +277,45 @@ TEST_F(DialogTest, AnAreaWhoseSmallestSizeChangedIsLaidOutAgainAtIt) {
   EXPECT_EQ(area.sized, 2);
   EXPECT_EQ(hosttest::UserAreaLayoutChanges(area), 3);
   dialog.Close();
+}
+
+class HoldingDialog : public GeDialog {
+ public:
+  Bool CreateLayout() override { return AddSubDialog(*this, 7, BFH_SCALEFIT, 200, 100) != nullptr; }
+};
+
+class HeldDialog : public SubDialog {};
+
+// A point moves between the dialog and the screen by where its window shows: where it was
+// opened, or centred on the host's 1920 x 1080 screen; a sub-dialog by its gadget's place too.
+TEST_F(DialogTest, PointsMoveBetweenTheDialogAndTheScreenByTheWindowsPlace) {
+  struct Case {
+    Int32 x, y, width, height;
+    Int32 left, top;
+  };
+  for (const Case& c : {Case{100, 50, 300, 200, 100, 50}, Case{-1, -1, 800, 700, 560, 190}, Case{-2, 40, 0, 0, 960, 40}}) {
+    ProbeDialog dialog;
+    Int32 x = 10, y = 20;
+    EXPECT_FALSE(dialog.Local2Screen(&x, &y)) << "not shown yet";
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(10, 20));
+    ASSERT_TRUE(dialog.Open(DLG_TYPE::ASYNC, 1, c.x, c.y, c.width, c.height));
+    ASSERT_TRUE(dialog.Local2Screen(&x, &y));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(c.left + 10, c.top + 20)) << c.x << ", " << c.y;
+    ASSERT_TRUE(dialog.Screen2Local(&x, &y));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(10, 20));
+    dialog.Close();
+    EXPECT_FALSE(dialog.Screen2Local(&x, &y)) << "closed";
+  }
+  HoldingDialog holder;
+  HeldDialog sub;
+  ASSERT_TRUE(holder.Open(DLG_TYPE::ASYNC, 1, 300, 200, 400, 300));
+  hosttest::SetGadgetOrigin(holder, 7, 30, 40);
+  ASSERT_TRUE(AttachSubDialog(holder, &sub, 7));
+  Int32 x = 1, y = 2;
+  ASSERT_TRUE(sub.Local2Screen(&x, &y));
+  EXPECT_EQ(std::make_pair(x, y), std::make_pair(331, 242));
+  holder.Close();
+  EXPECT_FALSE(sub.Local2Screen(&x, &y)) << "its window closed";
 }
 
 }  // namespace

@@ -94,8 +94,9 @@ struct AnswerStep {
   // Mouse, Hover, Key and AreaDrop: how the user acts in the user area; Press: the keys held
   // (qualifier); ListClick: a double click (doubleClick).
   struct Input {
-    Int32 x = 0, y = 0;  // the point, in the area's own coordinates
+    Int32 x = 0, y = 0;  // the point, in the area's own coordinates (onScreen: the screen's)
     bool atPoint = false;  // the step names the point (Read: the colour there is read)
+    bool onScreen = false;  // the points (x, y and toX, toY) are on the screen, where the window shows
     bool drags = false;  // Mouse: the button is held while the pointer moves to (toX, toY)
     Int32 toX = 0, toY = 0;
     Int32 button = 1;          // Mouse: BFM_INPUT_MOUSELEFT, ...RIGHT or ...MIDDLE

@@ -128,6 +128,44 @@ std::optional<AreaPoint> ReachArea(const AnswerStep& step, GeDialog& dialog, con
   return point;
 }
 
+// A step whose points lie on the screen, turned into the area's (or the gadget's) own points:
+// through the window's place on the screen, then the gadget's place in its dialog.
+std::string FromScreen(AnswerStep& step, GeDialog& dialog, const std::string& dialogName) {
+  std::optional<host_gui::FoundGadget> found = host_gui::FindGadget(dialog, step.gadget);
+  if (!found) return "the dialog " + dialogName + " has no gadget " + std::to_string(step.gadget);
+  if (found->record.kind == "customgui")
+    if (std::optional<host_gui::FoundGadget> inner = CustomGuiArea(*found)) found = inner;
+  GeUserArea* area = found->record.kind == "userarea" && found->record.visible ? ShownArea(*found) : nullptr;
+  Int32 left = 0, top = 0, width = 0, height = 0;
+  if (area) {
+    area->Local2Global(&left, &top);
+    width = area->GetWidth();
+    height = area->GetHeight();
+  } else {
+    found->owner->GetItemDim(found->record.id, &left, &top, &width, &height);
+  }
+  if (!found->owner->Local2Screen(&left, &top)) return "the dialog " + dialogName + " shows nowhere on the screen";
+  const auto outside = [&](Int32 x, Int32 y) { return x < left || y < top || x >= left + width || y >= top + height; };
+  const std::string shown = "gadget " + std::to_string(step.gadget) + " of " + dialogName + " (on the screen from " +
+                            PointText(left, top) + ", " + std::to_string(width) + " x " + std::to_string(height) + ")";
+  AnswerStep::Input& input = step.input;
+  std::vector<std::pair<Int32, Int32>> points = {{input.x, input.y}};
+  if (input.drags) points.emplace_back(input.toX, input.toY);
+  for (const auto& [x, y] : points)
+    if (outside(x, y)) return "the point " + PointText(x, y) + " on the screen lies outside the " + shown;
+  input.x -= left;
+  input.y -= top;
+  if (input.drags) {
+    input.toX -= left;
+    input.toY -= top;
+  } else {
+    input.toX = input.x;
+    input.toY = input.y;
+  }
+  input.onScreen = false;
+  return "";
+}
+
 BaseContainer InputMessage(Int32 device, Int32 channel, Int32 qualifier, Int32 x, Int32 y, bool doubleClick) {
   BaseContainer msg(BFM_INPUT);
   msg.SetInt32(BFM_INPUT_DEVICE, device);
@@ -386,8 +424,11 @@ std::string TakeAreaDrop(const AnswerStep& step, GeDialog& dialog, const std::st
 
 namespace host_gui {
 
-std::string TakeInputStep(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName) {
-  if (step.action == Action::Key) return TakeKey(step, dialog, dialogName);
+std::string TakeInputStep(const AnswerStep& given, GeDialog& dialog, const std::string& dialogName) {
+  if (given.action == Action::Key) return TakeKey(given, dialog, dialogName);
+  AnswerStep step = given;
+  if (step.input.onScreen)
+    if (std::string problem = FromScreen(step, dialog, dialogName); !problem.empty()) return problem;
   EndKeySequence();  // the pointer's input ends a two-key shortcut's wait
   if (step.action == Action::Mouse) {
     const std::optional<FoundGadget> field = FindGadget(dialog, step.gadget);

@@ -498,7 +498,7 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
   // A drop at a point goes onto a user area.
   if (out.action == Action::Drop && step.contains("at")) out.action = Action::AreaDrop;
   if (out.action == Action::Mouse || out.action == Action::Hover || out.action == Action::Key ||
-      out.action == Action::AreaDrop || step.contains("at")) {
+      out.action == Action::AreaDrop || step.contains("at") || step.contains("screen")) {
     host_gui::ReadInputStep(step, out);
     return out;
   }

@@ -31,6 +31,7 @@ struct InputKeyRow {
 const std::vector<InputKeyRow>& InputKeys() {
   static const std::vector<InputKeyRow> rows = {
       {"at", {Action::Mouse, Action::Hover, Action::AreaDrop, Action::Read}},
+      {"screen", {Action::Mouse, Action::Hover, Action::AreaDrop}},
       {"to", {Action::Mouse}},
       {"onto", {Action::Mouse}},
       {"button", {Action::Mouse}},
@@ -61,7 +62,7 @@ Int32 ReadWhole(const json& value, const std::string& where) {
 }
 
 std::pair<Int32, Int32> ReadPoint(const json& value, const std::string& where) {
-  if (!value.is_array() || value.size() != 2) Fail(where, "takes a point [x, y] in the area's coordinates");
+  if (!value.is_array() || value.size() != 2) Fail(where, "takes a point [x, y]");
   return {ReadWhole(value[0], where + "[0]"), ReadWhole(value[1], where + "[1]")};
 }
 
@@ -135,8 +136,15 @@ void ReadInputStep(const json& step, hostapp::AnswerStep& out) {
   }
   hostapp::AnswerStep::Input& input = out.input;
   if (out.action != Action::Key) {
-    if (!step.contains("at")) Fail(where, "names the point in the area (\"at\": [x, y])");
-    std::tie(input.x, input.y) = ReadPoint(step.at("at"), where + ".at");
+    // The point in the area, or where the user sees it on the screen (a dialog's window only).
+    input.onScreen = step.contains("screen");
+    if (input.onScreen && out.inView) Fail(where, "a step in the \"view\" names the point in it (\"at\": [x, y])");
+    if (input.onScreen && step.contains("at")) Fail(where, "names the point once: in the area (\"at\") or on the screen (\"screen\")");
+    if (!input.onScreen && !step.contains("at"))
+      Fail(where, std::string("names the point in the area (\"at\": [x, y])") +
+                      (out.inView ? "" : " or on the screen (\"screen\": [x, y])"));
+    const char* key = input.onScreen ? "screen" : "at";
+    std::tie(input.x, input.y) = ReadPoint(step.at(key), where + "." + key);
     input.atPoint = true;
   }
   if (step.contains("qualifiers")) input.qualifier = ReadQualifiers(step.at("qualifiers"), where + ".qualifiers");

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "c4d_customgui_filename.h"
 #include "c4d_customguiplugin.h"
@@ -50,6 +51,9 @@ void SetNumberRanges(GadgetRecord& record, Float min, Float max, Float step, Flo
   record.mixed = mixed;
 }
 
+// A dialog laid out inside the gadget of another shows in that one's window.
+void ShowInWindowOf(GeDialog& inner, const GeDialog* holder, Int32 gadget);
+
 // A dialog is told first that its window is being made ('bINI', before CreateLayout); a custom
 // GUI that is a dialog of its own (a sub-dialog inside its gadget) is laid out and told when
 // it is set up ('bINI') and when its window goes (BFM_DESTROY, once).
@@ -58,6 +62,7 @@ constexpr Int32 kGuiInitMessage = GuiFourCC('b', 'I', 'N', 'I');
 void SetUpDialogGui(BaseCustomGui* gui) {
   auto* layout = dynamic_cast<GeDialog*>(gui);
   if (!layout) return;
+  ShowInWindowOf(*layout, gui->GetDialog(), gui->GetGadgetId());
   layout->CreateLayout();
   layout->InitValues();
   BaseContainer init(kGuiInitMessage);
@@ -76,6 +81,10 @@ void DestroyDialogGui(Gadget& gadget) {
 
 // User-area flag: the area receives the core messages of its dialog.
 constexpr Int32 kAreaCoreMessages = 4;
+
+// The screen the host's windows show on; a window opened without a position is centred on it.
+constexpr Int32 kScreenWidth = 1920;
+constexpr Int32 kScreenHeight = 1080;
 
 // Every living dialog and the open ones, in the order of opening.
 // Cleared when the registry ends at exit: a dialog that the plug-in registry frees after it
@@ -132,6 +141,14 @@ struct GeDialog::State {
   Int32 dragDestination = 0;
 
   ~State() { Clear(); }
+
+  // A sub-dialog's window is the one of the dialog whose gadget shows it.
+  const GeDialog* holder = nullptr;
+  Int32 holderGadget = 0;
+
+  // Whether the dialog shows on the screen, and the top-left corner of its content there.
+  bool Shown() const;
+  std::pair<Int32, Int32> ScreenPlace() const;
 
   void Clear() {
     for (auto& gadget : gadgets) FreeGui(*gadget);
@@ -285,6 +302,47 @@ Bool GeDialog::Close() {
 }
 
 Bool GeDialog::IsOpen() const { return state_->open; }
+
+namespace {
+
+void ShowInWindowOf(GeDialog& inner, const GeDialog* holder, Int32 gadget) {
+  GeDialog::State& state = DialogState(inner);
+  state.holder = holder;
+  state.holderGadget = gadget;
+}
+
+}  // namespace
+
+bool GeDialog::State::Shown() const { return open || (holder && DialogState(*holder).Shown()); }
+
+std::pair<Int32, Int32> GeDialog::State::ScreenPlace() const {
+  if (holder) {
+    Int32 x = 0, y = 0;
+    holder->GetItemDim(holderGadget, &x, &y, nullptr, nullptr);
+    holder->Local2Screen(&x, &y);
+    return {x, y};
+  }
+  const auto place = [](Int32 position, Int32 size, Int32 screen) {
+    return position >= 0 ? position : std::max<Int32>((screen - std::max<Int32>(size, 0)) / 2, 0);
+  };
+  return {place(lastOpen.x, lastOpen.width, kScreenWidth), place(lastOpen.y, lastOpen.height, kScreenHeight)};
+}
+
+Bool GeDialog::Local2Screen(Int32* x, Int32* y) const {
+  if (!state_->Shown()) return false;
+  const auto [left, top] = state_->ScreenPlace();
+  if (x) *x += left;
+  if (y) *y += top;
+  return true;
+}
+
+Bool GeDialog::Screen2Local(Int32* x, Int32* y) const {
+  if (!state_->Shown()) return false;
+  const auto [left, top] = state_->ScreenPlace();
+  if (x) *x -= left;
+  if (y) *y -= top;
+  return true;
+}
 
 Bool GeDialog::GroupBegin(Int32 id, Int32 flags, Int32 cols, Int32 rows, const String& title, Int32 groupflags,
                           Int32 initw, Int32 inith) {
@@ -595,6 +653,7 @@ Bool AttachSubDialog(GeDialog& dialog, SubDialog* sub, Int32 id) {
   if (!sub || !gadget || gadget->record.kind != "subdialog") return false;
   gadget->sub = sub;
   GeDialog::State& state = DialogState(*sub);
+  ShowInWindowOf(*sub, &dialog, id);
   state.Clear();
   state.focus = 0;
   if (!sub->CreateLayout()) {
