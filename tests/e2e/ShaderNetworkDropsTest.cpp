@@ -15,6 +15,7 @@
 
 #include "plugin/util/values/HashName.h"
 #include "support/RenderScript.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolderTree.h"
 
 namespace shader_network_drops_test {  // this file's helpers and tests, apart from its neighbours'
@@ -124,6 +125,53 @@ TEST(ShaderNetworkDrops, EachKindOfDropMakesItsNodeInTheEditedNetwork) {
   ASSERT_TRUE(nodes.count("Weights")) << Material(run.saved, "Blue").dump(1);
   EXPECT_EQ(nodes["Weights"]["type"], kHostShaderNode) << "a vertex map becomes a host vertex-map shader's node";
   EXPECT_EQ(nodes["Weights"]["parameters"]["200"], kVertexMapShader) << nodes["Weights"].dump(1);
+}
+
+// Assets dragged from the host's asset browser: the installation's "Studio" database ships the
+// picture assets "Brick" and "Stone" and an element asset "Plank". The two pictures, dragged at
+// once, land as image nodes side by side, named after the assets and reading their URLs; the
+// element is no picture and is refused.
+TEST(ShaderNetworkDrops, PictureAssetsFromTheAssetBrowserBecomeImageNodesNamedAfterThem) {
+  TempFolderTree folder;
+  const std::string studio = "tamrik-host/app/assets/Studio/";
+  for (const auto& [id, name] : {std::pair{"tex_brick", "Brick"}, std::pair{"tex_stone", "Stone"}, std::pair{"elem_plank", "Plank"}})
+    folder.AddFile(studio + id + ".asset", std::string("tamrik asset 1\nid\t") + id +
+                                               "\nversion\t1\ntype\tnet.maxon.assettype.file\nmeta\t"
+                                               "net.maxon.object.base.name\tstring\t\t" + name + "\n");
+  folder.AddFile(studio + "tex_brick~.png", "");
+  folder.AddFile(studio + "tex_stone~.jpg", "");
+  const ScopedEnvironment tmpdir("TMPDIR", folder.Root().c_str());  // the host's installation lies below it
+  const auto dropOnto = [&](const std::string& assets) {
+    const std::string answers = folder.AddFile(
+        "answers.json", R"({"steps": [{"dialog": 1033989, "drop": 1002, "asset": )" + assets + R"(, "at": [520, 60]}]})");
+    const std::string saved = folder.Path("after.json");
+    std::filesystem::remove(saved);
+    // The asset browser opens first: the assets are dragged from its window.
+    EditorRun out{testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", TwoMaterials(folder), "-command", "1054225",
+                                        "-command", "1033989", "-answers", answers, "-save", saved},
+                                       folder.Root()),
+                  json()};
+    std::ifstream in(saved);
+    if (in) out.saved = json::parse(in, nullptr, false);
+    return out;
+  };
+
+  const EditorRun pictures = dropOnto(R"(["Brick", "Stone"])");
+  ASSERT_EQ(pictures.run.status, 0) << Joined(pictures.run.lines);
+  std::map<std::string, json> nodes = NodesOf(Material(pictures.saved, "Blue"));
+  ASSERT_EQ(nodes.size(), 3u) << Material(pictures.saved, "Blue").dump(1);
+  for (const auto& [name, url] : {std::pair{"Brick", "asset:///tex_brick~.png"}, std::pair{"Stone", "asset:///tex_stone~.jpg"}}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(nodes.count(name)) << Material(pictures.saved, "Blue").dump(1);
+    EXPECT_EQ(nodes[name]["type"], kRendererShaderNode);
+    EXPECT_EQ(nodes[name]["parameters"]["200"], NameId("image")) << nodes[name].dump();
+    EXPECT_NE(nodes[name]["parameters"][kImageFilename].dump().find(url), std::string::npos) << nodes[name].dump();
+  }
+  EXPECT_NE(nodes["Brick"]["position"], nodes["Stone"]["position"]) << "side by side, not on top of each other";
+
+  const EditorRun plank = dropOnto(R"("Plank")");
+  EXPECT_NE(plank.run.status, 0) << Joined(plank.run.lines);
+  EXPECT_NE(Joined(plank.run.lines).find("does not take the asset \"Plank\""), std::string::npos) << Joined(plank.run.lines);
 }
 
 // Blue dropped onto its own editor is refused, and so is a file that is neither a picture nor

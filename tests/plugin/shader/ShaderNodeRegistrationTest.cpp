@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "c4d_basematerial.h"
+#include "hostapp/host.h"
 #include "host_testing_app.h"
 #include "host_testing_nodes.h"
 #include "maxon/assets.h"
@@ -79,6 +80,7 @@ c4d_visible_in_editor BOOL false
   }
   void TearDown() override {
     module.reset();
+    hostapp::SetCurrentLanguage("en-US");
     C4DOxShaders::GetInstance(false)->Reset();
     RegistryTest::TearDown();
     hosttest::SetHostFolderRoot("");
@@ -91,8 +93,8 @@ c4d_visible_in_editor BOOL false
                                                            maxon::String(), maxon::ASSET_FIND_MODE_ALL);
     return found && !found.GetValue().empty() ? found.GetValue().front() : maxon::AssetDescription();
   }
-  static std::string CategoryName(const std::string& id) {
-    return Category(id).GetMetaString(maxon::ASSETMETA_NAME, maxon::String("en-US")).GetUtf8();
+  static std::string CategoryName(const std::string& id, const char* language = "en-US") {
+    return Category(id).GetMetaString(maxon::ASSETMETA_NAME, maxon::String(language)).GetUtf8();
   }
   static std::string CategoryParent(const std::string& id) {
     auto parent = Category(id).GetMetaData(maxon::ASSETMETA_CATEGORY);
@@ -154,12 +156,15 @@ TEST_F(ShaderNodeRegistration, ThePluginsOwnShadersGetNodesToo) {
   for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("ailed"), std::string::npos) << line;
 }
 
+// The categories are named in the host's language: a host running in German stores German
+// names only (the plug-in's names are the same words in every language).
 TEST_F(ShaderNodeRegistration, MenuPathsBecomeCategoryAssetsOnce) {
   // A category the user's repository holds already is left as it is.
   auto kept = maxon::GetUserPrefsRepository().StoreAsset(maxon::Id("com.quandrel.ostrel.category.deprecated"),
                                                          maxon::ASSETTYPE_CATEGORY);
   ASSERT_TRUE(kept);
   ASSERT_TRUE(kept.GetValue().StoreMetaString(maxon::ASSETMETA_NAME, maxon::String("Old"), maxon::String("en-US")));
+  ASSERT_TRUE(hostapp::SetCurrentLanguage("de-DE"));
   ASSERT_TRUE(Register());
   struct Case {
     const char* id;
@@ -173,12 +178,17 @@ TEST_F(ShaderNodeRegistration, MenuPathsBecomeCategoryAssetsOnce) {
       {"com.quandrel.ostrel.category.hidden", "Hidden", ""},  // a hidden shader still has its categories
       {"com.quandrel.ostrel.category.hidden.inner", "Inner", "com.quandrel.ostrel.category.hidden"},
       {"com.quandrel.ostrel.category.undefined", "Undefined", ""},
-      {"com.quandrel.ostrel.category.deprecated", "Old", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CategoryName(c.id), c.name) << c.id;
+    EXPECT_EQ(CategoryName(c.id, "de-DE"), c.name) << c.id;
+    EXPECT_EQ(CategoryName(c.id, "en-US"), "") << c.id << ": no English name";
     EXPECT_EQ(CategoryParent(c.id), c.parent) << c.id;
   }
+  EXPECT_EQ(CategoryName("com.quandrel.ostrel.category.deprecated", "en-US"), "Old");
+  EXPECT_EQ(Category("com.quandrel.ostrel.category.deprecated").GetMetaString(maxon::ASSETMETA_NAME, maxon::String("de-DE"),
+                                                                               maxon::String("none")).GetUtf8(),
+            "Old")
+      << "the kept category got no German name";
   EXPECT_TRUE(Category("com.quandrel.ostrel.category.TEXTURE").IsEmpty());
 }
 

@@ -77,6 +77,7 @@ struct AnswerStep {
   Int32 entryId = 0;            // PopupMenu, TreeMenu: the entry by its id, or (0) by its text
   std::string entryText;        // PopupMenu, Menu, TreeMenu: the entry's text (Menu: after the titles of its sub-menus, " > " between)
   std::optional<std::string> file;  // FileRequest: the file; nothing: cancelled
+  std::vector<std::string> assets;  // AreaDrop: the asset browser's entries of these names (its selection) are dragged
   Int32 timeoutMilliseconds = 60000;  // WaitClosed, WaitShown
   std::optional<std::string> shownText;  // WaitShown: until the gadget also shows this text
   Int32 colour[3] = {0, 0, 0};           // WaitColour: 8-bit RGB, each within kColourTolerance

@@ -9,9 +9,10 @@
 namespace hostapp {
 
 // The host's command that opens the asset browser, and the window's gadget that lists what it
-// shows: the installation's asset databases, then every active one of the preferences' list,
-// each by its repository's name and followed by its tree of categories and assets by their
-// names, two spaces further in per level, categories first and each group in name order.
+// shows: the installation's asset databases, the user's preferences repository, then every
+// active one of the preferences' list, each by its repository's name and followed by its tree of
+// categories and assets by their names in the host's language (each asset once, in its newest
+// version), two spaces further in per level, categories first and each group in name order.
 inline constexpr Int32 kAssetBrowserCommand = 1054225;
 inline constexpr Int32 kAssetBrowserContents = 1000;
 

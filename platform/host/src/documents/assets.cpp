@@ -435,6 +435,15 @@ Id AssetDescription::GetRepositoryId() const { return _record ? _record->reposit
 
 Url AssetDescription::GetUrl() const {
   if (!_record) return Url();
+  // A media asset (a picture, say) names its file's suffix, as "asset:///<id>~.png".
+  const std::string id = _record->id.ToString().GetUtf8();
+  std::error_code ec;
+  if (!_record->folder.empty())
+    for (fs::directory_iterator it(_record->folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string file = it->path().filename().string();
+      if (file.size() > id.size() + 2 && file.compare(0, id.size() + 2, id + "~.") == 0)
+        return Url(URLSCHEME_ASSET, String("/" + file));
+    }
   return Url(URLSCHEME_ASSET, String("/") + _record->id.ToString());
 }
 
@@ -708,13 +717,20 @@ bool ParseAssetRecordText(const std::string& text, std::string* reason) { return
 std::string ResolveAssetDocument(const std::string& urlText) {
   const std::string prefix = "asset:///";
   if (urlText.compare(0, prefix.size(), prefix) != 0) return std::string();
-  const std::string id = urlText.substr(prefix.size());
+  std::string id = urlText.substr(prefix.size()), media;
+  // "<id>~.<suffix>": the media file of the asset, beside its record.
+  if (const size_t tilde = id.find("~."); tilde != std::string::npos) {
+    media = id;
+    id = id.substr(0, tilde);
+    if (!maxon::IsFileSafeId(media.substr(tilde + 2))) return std::string();
+  }
   if (!maxon::IsFileSafeId(id)) return std::string();
   maxon::Store& s = maxon::TheStore();
   std::lock_guard lock(s.mutex);
   maxon::LoadLocked(s);
   for (const fs::path& folder : maxon::SearchFoldersLocked(s))
-    if (!folder.empty() && fs::exists(maxon::RecordPath(folder, id))) return maxon::DocumentPath(folder, id).string();
+    if (!folder.empty() && fs::exists(maxon::RecordPath(folder, id)))
+      return media.empty() ? maxon::DocumentPath(folder, id).string() : (folder / media).string();
   return std::string();
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "answers_steps_internal.h"
+#include "dialog_internal.h"
 #include "c4d_baselist.h"
 #include "c4d_bitmap.h"
 #include "c4d_gedialog.h"
@@ -361,10 +362,14 @@ struct AtomArrayDeleter {
 bool DeliverDrop(const host_gui::FoundGadget& found, const AreaPoint& at, Int32 type, void* object, Int32 qualifier) {
   host_gui::HoldInput({qualifier, at.x, at.y});
   BaseContainer result;
+  host_gui::ResetDragDestination(*found.owner);
   found.owner->Message(hosttest::DragMessage(at.x, at.y, type, object, false, false, qualifier), result);
+  const Int32 cursor = hosttest::DialogDragDestination(*found.owner);
   const Int32 taken = found.owner->Message(hosttest::DragMessage(at.x, at.y, type, object, true, false, qualifier), result);
   host_gui::HoldInput({0, at.x, at.y});
-  return taken != 0;
+  // A dialog that showed the drop-possible cursor while the drag moved takes the drop, whatever
+  // it answers to the drop itself (a handler may make its nodes and pass the message on).
+  return taken != 0 || (cursor != 0 && cursor != MOUSE_FORBIDDEN);
 }
 
 std::string TakeAreaDrop(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName,
@@ -374,6 +379,7 @@ std::string TakeAreaDrop(const AnswerStep& step, GeDialog& dialog, const std::st
   std::unique_ptr<AtomArray, AtomArrayDeleter> elements;
   TreeViewCustomGui* tree = nullptr;
   Filename dropped;
+  maxon::BaseArray<maxon::Url> assets;
   std::string dragged;
   if (step.input.fromTree) {
     const std::optional<host_gui::FoundGadget> from = host_gui::FindGadget(dialog, step.input.fromTree);
@@ -394,6 +400,14 @@ std::string TakeAreaDrop(const AnswerStep& step, GeDialog& dialog, const std::st
     type = drag.type;
     object = drag.object;
     dragged = "the row " + Quoted(step.row);
+  } else if (!step.assets.empty()) {
+    std::string problem;
+    const host_gui::AssetDragStart start = host_gui::GetAssetDragStart();
+    if (!start) return "the host has no asset browser to drag assets from";
+    if (!start(step.assets, assets, problem)) return problem;
+    type = DRAGTYPE_FILE_REFERENCES;
+    object = &assets;
+    for (const std::string& name : step.assets) dragged += (dragged.empty() ? "the asset " : " and ") + Quoted(name);
   } else if (step.file) {
     // A file dragged from the system's file browser: the host drags a picture's file as an
     // image file name, any other as a file name.
@@ -423,6 +437,16 @@ std::string TakeAreaDrop(const AnswerStep& step, GeDialog& dialog, const std::st
 }  // namespace
 
 namespace host_gui {
+
+namespace {
+AssetDragStart& TheAssetDragStart() {
+  static AssetDragStart start = nullptr;
+  return start;
+}
+}  // namespace
+
+void SetAssetDragStart(AssetDragStart start) { TheAssetDragStart() = start; }
+AssetDragStart GetAssetDragStart() { return TheAssetDragStart(); }
 
 std::string TakeInputStep(const AnswerStep& given, GeDialog& dialog, const std::string& dialogName) {
   if (given.action == Action::Key) return TakeKey(given, dialog, dialogName);

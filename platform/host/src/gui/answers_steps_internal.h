@@ -7,6 +7,8 @@
 
 #include "host_testing_dialogs.h"
 #include "hostapp/dialog_answers.h"
+#include "maxon/basearray.h"
+#include "maxon/url.h"
 
 class BaseList2D;
 class GeDialog;
@@ -19,6 +21,14 @@ struct FoundGadget {
   hosttest::GadgetRecord record;
 };
 std::optional<FoundGadget> FindGadget(GeDialog& dialog, Int32 id, int depth = 0);
+
+// Where the assets a step drags come from: the host's asset browser (a window of the host,
+// windows/asset_browser.cpp) registers its drag when its command is registered. The drag fills
+// urls for the named assets; false, with the reason, when it cannot start.
+using AssetDragStart = bool (*)(const std::vector<std::string>& names, maxon::BaseArray<maxon::Url>& urls,
+                                std::string& problem);
+void SetAssetDragStart(AssetDragStart start);
+AssetDragStart GetAssetDragStart();
 
 // The elements of the active document a user can drag from the managers by that name, in the
 // order they are looked up; and the failure when there is none.

@@ -32,7 +32,7 @@ const std::set<std::string>& StepKeys() {
                                              "popup",  "mouse",   "hover",      "key",       "read",
                                              "attributes", "pluginMessage", "data", "sceneHook", "message",
                                              "container", "layout", "preferences", "select", "contextMenu", "column", "panel",
-                                             "list", "command", "file"};
+                                             "list", "command", "file", "asset"};
   return keys;
 }
 
@@ -176,7 +176,7 @@ const char* ReadAction(const json& step, const std::string& where, hostapp::Answ
   const std::vector<std::pair<const char*, const char*>> owned = {
       {"value", "set"},    {"row", "tree"},           {"click", "tree"},         {"rename", "tree"},
       {"timeout", "wait"}, {"data", "pluginMessage"}, {"message", "sceneHook"}, {"container", "sceneHook"},
-      {"contextMenu", "tree"}, {"column", "tree"}, {"file", "drop"}};
+      {"contextMenu", "tree"}, {"column", "tree"}, {"file", "drop"}, {"asset", "drop"}};
   for (const auto& [key, owner] : owned)
     if (step.contains(key) && action != owner && !(key == std::string("row") && (action == "drop" || action == "list")) &&
         !(key == std::string("click") && action == "list"))

@@ -204,11 +204,23 @@ void ReadInputStep(const json& step, hostapp::AnswerStep& out) {
       break;
     case Action::AreaDrop:
       out.gadget = ReadWhole(step.at("drop"), where + ".drop");
-      if (int(step.contains("row")) + int(step.contains("element")) + int(step.contains("file")) != 1)
+      if (int(step.contains("row")) + int(step.contains("element")) + int(step.contains("file")) +
+              int(step.contains("asset")) !=
+          1)
         Fail(where,
              "a drop at a point drops a document \"element\" or a tree view's \"row\" (with \"from\") or a "
-             "\"file\", one of them");
-      if (step.contains("file")) {
+             "\"file\" or an asset browser's \"asset\", one of them");
+      if (step.contains("asset")) {
+        if (step.contains("from")) Fail(where, "\"from\" names the tree view of a dropped \"row\"");
+        // One name, or the names of the browser's selection.
+        const json& names = step.at("asset");
+        for (const json& name : names.is_array() ? names : json::array({names})) {
+          if (!name.is_string() || name.get<std::string>().empty())
+            Fail(where + ".asset", "takes the name the asset browser shows, or a list of them");
+          out.assets.push_back(name.get<std::string>());
+        }
+        if (out.assets.empty()) Fail(where + ".asset", "takes the name the asset browser shows, or a list of them");
+      } else if (step.contains("file")) {
         if (step.contains("from")) Fail(where, "\"from\" names the tree view of a dropped \"row\"");
         if (!step.at("file").is_string() || step.at("file").get<std::string>().empty())
           Fail(where + ".file", "takes a file name");

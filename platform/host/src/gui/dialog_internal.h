@@ -47,4 +47,7 @@ Int32 FocusedWindowId();
 // which windows its users reached; nothing otherwise (dialog_log.cpp).
 void LogDialogOpened(const GeDialog& dialog, Int32 pluginId, const std::string& title);
 
+// Forgets the drag cursor the dialog set (SetDragDestination), before a drag moves over it.
+void ResetDragDestination(GeDialog& dialog);
+
 }  // namespace host_gui

@@ -1010,6 +1010,8 @@ void DeliverCoreMessageToGadgets(GeDialog& dialog, Int32 id, const BaseContainer
   }
 }
 
+void ResetDragDestination(GeDialog& dialog) { DialogState(dialog).dragDestination = 0; }
+
 }  // namespace host_gui
 
 // ---- calls of the GUIs' own layouts ------------------------------------------------------

@@ -1,16 +1,20 @@
 // The host's asset browser: its command opens a window that lists the installation's asset
-// databases and every active one of the preferences by its repository's name, with the tree of
-// categories and assets each holds, as the browser's tree shows them when it opens without a
-// search.
+// databases, the user's preferences repository and every active database of the preferences by
+// its repository's name, with the tree of categories and assets each holds, as the browser's
+// tree shows them when it opens without a search: each asset once, in its newest version, by its
+// name in the host's language.
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "c4d.h"
+#include "gui/answers_steps_internal.h"
 #include "host_windows_internal.h"
 #include "hostapp/host_windows.h"
 #include "maxon/assets.h"
+#include "maxon/datadescriptiondefinition.h"
+#include "maxon/urldata.h"
 
 namespace host_gui {
 
@@ -29,22 +33,32 @@ struct Row {
   std::string id;
   std::string parent;  // the category's id; empty at the database's top
   bool category = false;
+  maxon::Url url;  // an asset's, which a drag of its row carries
 };
 
 std::vector<Row> RowsOf(const maxon::AssetRepositoryRef& repository) {
   std::vector<Row> rows;
   if (repository.IsEmpty()) return rows;
+  const maxon::String language = maxon::GetCurrentLanguage().identifier.ToString();
   for (const maxon::Id& type : {maxon::ASSETTYPE_CATEGORY, maxon::ASSETTYPE_FILE}) {
     maxon::Result<std::vector<maxon::AssetDescription>> found = repository.FindAssets(type, maxon::Id(), maxon::String(), 0);
     if (!found) continue;
-    for (const maxon::AssetDescription& asset : found.GetValue()) {
+    std::vector<std::string> listed;
+    for (const maxon::AssetDescription& version : found.GetValue()) {
+      const maxon::Id id = version.GetIdAndVersion().first;
+      if (std::find(listed.begin(), listed.end(), id.ToString().GetUtf8()) != listed.end()) continue;
+      listed.push_back(id.ToString().GetUtf8());
+      // The newest version stands for the asset, under the database that holds it.
+      maxon::Result<maxon::AssetDescription> latest = repository.FindLatestAsset(type, id, maxon::String(), maxon::ASSET_FIND_MODE_LATEST);
+      if (!latest || latest.GetValue().IsEmpty() || !(latest.GetValue().GetRepositoryId() == repository.GetId())) continue;
+      const maxon::AssetDescription& asset = latest.GetValue();
       Row row;
-      row.id = asset.GetIdAndVersion().first.ToString().GetUtf8();
-      const String name = asset.GetMetaString(maxon::ASSETMETA_NAME);
-      row.name = name.IsEmpty() ? row.id : name.GetUtf8();
+      row.id = id.ToString().GetUtf8();
+      row.name = asset.GetMetaString(maxon::ASSETMETA_NAME, language, String(row.id)).GetUtf8();
       if (maxon::Result<maxon::AssetMetaValue> category = asset.GetMetaData(maxon::ASSETMETA_CATEGORY); category)
         row.parent = category.GetValue().GetText().GetUtf8();
       row.category = type == maxon::ASSETTYPE_CATEGORY;
+      if (!row.category) row.url = asset.GetUrl();
       rows.push_back(std::move(row));
     }
   }
@@ -72,24 +86,29 @@ void AppendRows(const std::vector<Row>& rows, const std::string& parent, int dep
   }
 }
 
-// The installation's databases (the built-in repository's), then the active ones of the
-// preferences' list, each once.
-std::string ShownContents() {
-  std::string text;
-  std::vector<maxon::Id> shown;
+struct ShownDatabase {
+  std::string name;
+  std::vector<Row> rows;
+};
+
+// The installation's databases (the built-in repository's), the user's preferences repository,
+// then the active databases of the preferences' list, each once.
+std::vector<ShownDatabase> ShownDatabases() {
+  std::vector<ShownDatabase> shown;
+  std::vector<maxon::Id> ids;
   const auto show = [&](const std::string& name, const maxon::AssetRepositoryRef& repository) {
     if (!repository.IsEmpty()) {
-      if (std::find(shown.begin(), shown.end(), repository.GetId()) != shown.end()) return;
-      shown.push_back(repository.GetId());
+      if (std::find(ids.begin(), ids.end(), repository.GetId()) != ids.end()) return;
+      ids.push_back(repository.GetId());
     }
-    if (!text.empty()) text += "\n";
-    text += name;
-    AppendRows(RowsOf(repository), std::string(), 1, text);
+    shown.push_back({name, RowsOf(repository)});
   };
   for (const maxon::AssetRepositoryRef& repository : maxon::GetBuiltinRepository().GetDerived()) {
     auto name = repository.GetRepositoryName();
     show(name ? name.GetValue().GetUtf8() : repository.GetId().ToString().GetUtf8(), repository);
   }
+  const maxon::AssetRepositoryRef user = maxon::GetUserPrefsRepository();
+  show(user.GetRepositoryName().GetValue().GetUtf8(), user);
   maxon::Result<std::vector<maxon::AssetDatabaseStruct>> databases = maxon::GetDatabases();
   if (databases)
     for (const maxon::AssetDatabaseStruct& database : databases.GetValue()) {
@@ -97,6 +116,16 @@ std::string ShownContents() {
       const maxon::AssetRepositoryRef repository = maxon::FindRepository(database._dbUrl);
       show(DatabaseName(database, repository), repository);
     }
+  return shown;
+}
+
+std::string ShownContents() {
+  std::string text;
+  for (const ShownDatabase& database : ShownDatabases()) {
+    if (!text.empty()) text += "\n";
+    text += database.name;
+    AppendRows(database.rows, std::string(), 1, text);
+  }
   return text.empty() ? "(no asset database)" : text;
 }
 
@@ -115,8 +144,15 @@ public:
   void Show() { SetString(hostapp::kAssetBrowserContents, String(ShownContents())); }
 };
 
+AssetBrowserWindow*& TheBrowserWindow() {
+  static AssetBrowserWindow* window = nullptr;
+  return window;
+}
+
 class AssetBrowserCommand final : public CommandData {
 public:
+  AssetBrowserCommand() { TheBrowserWindow() = &_window; }
+  ~AssetBrowserCommand() override { TheBrowserWindow() = nullptr; }
   Bool Execute(BaseDocument*, GeDialog*) override {
     ApplicationOutput("host: the asset browser opens on every active database");
     if (_window.IsOpen()) {
@@ -130,9 +166,39 @@ private:
   AssetBrowserWindow _window;
 };
 
+// The drag the open browser starts from its asset entries of these names (the first it shows of
+// each; the selection, in that order): the assets' URLs, each carrying its name.
+bool StartAssetDrag(const std::vector<std::string>& names, maxon::BaseArray<maxon::Url>& urls, std::string& problem) {
+  const AssetBrowserWindow* window = TheBrowserWindow();
+  if (!window || !window->IsOpen()) {
+    problem = "the asset browser is not open: an asset is dragged from its window";
+    return false;
+  }
+  const std::vector<ShownDatabase> shown = ShownDatabases();
+  for (const std::string& name : names) {
+    const Row* found = nullptr;
+    std::string listed;
+    for (const ShownDatabase& database : shown)
+      for (const Row& row : database.rows) {
+        if (row.category) continue;
+        if (!found && row.name == name) found = &row;
+        listed += (listed.empty() ? "\"" : ", \"") + row.name + "\"";
+      }
+    if (!found) {
+      problem = "the asset browser shows no asset \"" + name + "\" (assets: " + (listed.empty() ? "none" : listed) + ")";
+      return false;
+    }
+    // The browser drags its selection as file references, each carrying the asset's name.
+    maxon::SetUrlData(found->url, maxon::URLDATA_NAME, maxon::String(found->name));
+    (void)urls.Append(found->url);
+  }
+  return true;
+}
+
 }  // namespace
 
 Bool RegisterAssetBrowserCommand() {
+  SetAssetDragStart(&StartAssetDrag);
   return RegisterCommandPlugin(hostapp::kAssetBrowserCommand, String("Asset Browser..."), 0, nullptr, String(),
                                new AssetBrowserCommand);
 }

@@ -10,6 +10,7 @@
 #include "c4d_substance.h"
 #include "maxon/assets.h"
 #include "maxon/datadescriptiondatabase.h"
+#include "maxon/datadescriptiondefinition.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/registry/C4DOxShaders.h"
@@ -82,24 +83,26 @@ std::vector<ShaderCategoryRecord> CollectCategories(const std::vector<C4DOxShade
   return records;
 }
 
-// Stores the categories the user's repository lacks; one found there is left as it is.
+// Stores the categories the user's repository lacks, named in the host's current language; one
+// found there (in any version) is left as it is.
 maxon::Result<void> StoreCategoryAssets(const std::vector<ShaderCategoryRecord>& records) {
   const maxon::AssetRepositoryRef repository = maxon::GetUserPrefsRepository();
+  const maxon::String language = maxon::GetCurrentLanguage().identifier.ToString();
   for (const ShaderCategoryRecord& record : records) {
     const maxon::Id id(maxon::String(record.id));
-    maxon::Result<std::vector<maxon::AssetDescription>> found =
-        repository.FindAssets(maxon::ASSETTYPE_CATEGORY, id, maxon::String(), maxon::ASSET_FIND_MODE_ALL);
+    maxon::Result<maxon::AssetDescription> found =
+        repository.FindLatestAsset(maxon::ASSETTYPE_CATEGORY, id, maxon::String(), maxon::ASSET_FIND_MODE_LATEST);
     if (!found) return found.GetError();
-    if (!found.GetValue().empty()) continue;
-    maxon::Result<maxon::AssetDescription> stored = repository.StoreAsset(id, maxon::ASSETTYPE_CATEGORY);
+    if (!found.GetValue().IsEmpty()) continue;
+    maxon::Result<maxon::CategoryAsset> category = maxon::CategoryAssetInterface::Create();
+    if (!category) return category.GetError();
+    maxon::Result<maxon::AssetDescription> stored = repository.StoreAsset(id, category.GetValue());
     if (!stored) return stored.GetError();
     if (!record.parent.empty())
-      if (auto set = stored.GetValue().StoreMetaData(maxon::ASSETMETA_CATEGORY, maxon::Id(maxon::String(record.parent)));
+      if (auto set = maxon::CategoryAssetInterface::SetAssetCategory(stored.GetValue(), maxon::Id(maxon::String(record.parent)));
           !set)
         return set;
-    if (auto set = stored.GetValue().StoreMetaString(maxon::ASSETMETA_NAME, maxon::String(record.name),
-                                                     maxon::String("en-US"));
-        !set)
+    if (auto set = stored.GetValue().StoreMetaString(maxon::ASSETMETA_NAME, maxon::String(record.name), language); !set)
       return set;
   }
   return maxon::OK;
