@@ -135,25 +135,28 @@ TEST(EditorView, ACameraOrbitedInTheWindowReachesTheRenderThroughTheViewsRedraw)
 // The other drags over the picture move the camera too, with Alt and a button or with the left
 // button while a number key is held: a pan moves the scene with the pointer (the cube follows
 // it to the right), a dolly to the right moves the camera forward (the cube grows), and key 3
-// orbits as Alt and the left button do.
+// orbits as Alt and the left button do. With Alt, a turn of the wheel is one dolly step along
+// the view axis: forward away from the user, back towards the user.
 TEST(EditorView, PanDollyAndOrbitDragsOverThePictureMoveTheRendersCamera) {
   struct Drag {
     const char* name;
-    const char* how;  // the step's button, qualifiers and held key
-    enum { kPans, kDollies, kOrbits } moves;
+    const char* how;  // the step's drag or wheel, button, qualifiers and held key
+    enum { kPans, kDollies, kBacksOff, kOrbits } moves;
   };
   const Drag drags[] = {
-      {"alt_middle", R"("button": "middle", "qualifiers": ["alt"])", Drag::kPans},
-      {"alt_right", R"("button": "right", "qualifiers": ["alt"])", Drag::kDollies},
-      {"key_1", R"("holding": "1")", Drag::kPans},
-      {"key_2", R"("holding": "2")", Drag::kDollies},
-      {"key_3", R"("holding": "3")", Drag::kOrbits},
+      {"alt_middle", R"("to": [172, 120], "button": "middle", "qualifiers": ["alt"])", Drag::kPans},
+      {"alt_right", R"("to": [172, 120], "button": "right", "qualifiers": ["alt"])", Drag::kDollies},
+      {"key_1", R"("to": [172, 120], "holding": "1")", Drag::kPans},
+      {"key_2", R"("to": [172, 120], "holding": "2")", Drag::kDollies},
+      {"key_3", R"("to": [172, 120], "holding": "3")", Drag::kOrbits},
+      {"alt_wheel_away", R"("wheel": 120, "qualifiers": ["alt"])", Drag::kDollies},
+      {"alt_wheel_back", R"("wheel": -120, "qualifiers": ["alt"])", Drag::kBacksOff},
   };
   for (const Drag& drag : drags) {
     SCOPED_TRACE(drag.name);
     const RunFolder folder(std::string("view_drag_") + drag.name);
     std::ofstream(folder.path / "edits.json") << R"({"edits": [{"edit": "window", "steps": [
-        {"dialog": 1032195, "mouse": 1005, "at": [160, 120], "to": [172, 120], )" << drag.how << "}]}]}";
+        {"dialog": 1032195, "mouse": 1005, "at": [160, 120], )" << drag.how << "}]}]}";
     const fs::path image = folder.path / "drag.png";
     const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", testsupport::kCubeExample, "-view",
                                            "-ipr", "-edits", (folder.path / "edits.json").string(), "-oimage",
@@ -169,6 +172,10 @@ TEST(EditorView, PanDollyAndOrbitDragsOverThePictureMoveTheRendersCamera) {
         break;
       case Drag::kDollies:
         EXPECT_GT(after.count, before.count + before.count / 5) << "the camera came closer";
+        EXPECT_NEAR(after.centreX, before.centreX, 4.0);
+        break;
+      case Drag::kBacksOff:
+        EXPECT_LT(after.count, before.count - before.count / 5) << "the camera moved back";
         EXPECT_NEAR(after.centreX, before.centreX, 4.0);
         break;
       case Drag::kOrbits: EXPECT_GT(after.centreX, before.centreX + 20.0) << "the orbit turned the camera"; break;
