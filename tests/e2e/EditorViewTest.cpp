@@ -183,6 +183,75 @@ TEST(EditorView, PanDollyAndOrbitDragsOverThePictureMoveTheRendersCamera) {
   }
 }
 
+// The orbit's pivot is the host's navigation preference (the "Navigation" page of its
+// preferences window). The example's cube and camera are moved 1000 units along X together, so
+// the picture starts as the example's does but the cube no longer stands at the world origin.
+// Orbiting the cube (the active object; the object under the pointer) gives one picture,
+// orbiting the origin (the default; the pointer over the empty background; the cursor mode
+// that does not pick) another, and a camera that turns in place a third.
+TEST(EditorView, TheOrbitTurnsAboutThePivotTheNavigationPreferencesChoose) {
+  const RunFolder folder("view_orbit_pivot");
+  json document = ReadJson(testsupport::kCubeExample);
+  for (json& object : document["objects"]) {
+    const std::string name = object["name"];
+    if (name == "Camera") object["position"] = {1000, 150, -500};
+    if (name == "Cube") object["position"] = {1000, 0, 0};
+  }
+  const fs::path scene = folder.path / "moved.json";
+  std::ofstream(scene) << document.dump(2);
+  enum class Pivot { kCube, kOrigin, kInPlace };
+  struct Case {
+    const char* name;
+    const char* before;  // the steps before the drag: the preferences, a selection
+    Int32 x, y;          // where the drag starts (the cube is at the picture's centre)
+    Pivot pivot;
+  };
+  const Case cases[] = {
+      {"default", "", 160, 120, Pivot::kOrigin},
+      {"active_object", R"({"preferences": "Navigation", "set": 1027, "value": "Active Object"}, {"select": "Cube"},)", 160,
+       120, Pivot::kCube},
+      {"under_cursor", R"({"preferences": "Navigation", "set": 1027, "value": "Object Under Cursor"},)", 160, 120,
+       Pivot::kCube},
+      {"under_cursor_empty", R"({"preferences": "Navigation", "set": 1027, "value": "Object Under Cursor"},)", 20, 20,
+       Pivot::kOrigin},
+      {"cursor", R"({"preferences": "Navigation", "set": 1027, "value": "Cursor"},)", 160, 120, Pivot::kCube},
+      {"cursor_mode_1", R"({"preferences": "Navigation", "set": 1027, "value": "Cursor"},
+                          {"preferences": "Navigation", "set": 1028, "value": 1},)", 160, 120, Pivot::kOrigin},
+      {"camera", R"({"preferences": "Navigation", "set": 1027, "value": "Camera"},)", 160, 120, Pivot::kInPlace},
+  };
+  std::map<Pivot, Coverage> seen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path edits = folder.path / (std::string(c.name) + ".json");
+    std::ofstream(edits) << R"({"edits": [{"edit": "window", "steps": [)" << c.before
+                         << R"({"dialog": 1032195, "mouse": 1005, "at": [)" << c.x << ", " << c.y << "], \"to\": ["
+                         << c.x + 12 << ", " << c.y << R"(], "qualifiers": ["alt"]}]}]})";
+    const fs::path image = folder.path / (std::string(c.name) + ".png");
+    const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", scene.string(), "-view", "-ipr",
+                                           "-edits", edits.string(), "-oimage", image.string()});
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const Coverage before = Measure(folder.path / (std::string(c.name) + "_0000.png"));
+    const Coverage after = Measure(folder.path / (std::string(c.name) + "_0001.png"));
+    ASSERT_GT(before.count, 1000) << "the cube is in the first picture";
+    EXPECT_NEAR(before.centreX, 160.0, 10.0);
+    const auto [first, fresh] = seen.emplace(c.pivot, after);
+    if (!fresh) {
+      EXPECT_NEAR(after.centreX, first->second.centreX, 1.0) << "as the first orbit about the same pivot";
+      EXPECT_NEAR(after.count, first->second.count, first->second.count / 50);
+    }
+    if (c.pivot == Pivot::kInPlace) {
+      EXPECT_NEAR(after.count, before.count, before.count / 20) << "a camera that turns in place keeps its distance";
+    }
+  }
+  // The cube's orbit is the example's (everything moved along): the cube turns out of the
+  // centre at the same size. About the origin, 1000 units beyond the cube, the camera swings
+  // out and away from the cube, which shrinks; turning in place moves it less.
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_GT(seen[Pivot::kCube].centreX, 180.0);
+  EXPECT_LT(seen[Pivot::kOrigin].count, seen[Pivot::kCube].count * 4 / 5);
+  EXPECT_LT(seen[Pivot::kInPlace].centreX, seen[Pivot::kCube].centreX - 20.0);
+}
+
 // A camera of the fixed front view (projection 4) banked by 30 degrees: the document's view
 // looks through that camera, so the front view takes the view's orientation, open in the
 // editor or not (a render from the command line), and the cube's front face shows as a

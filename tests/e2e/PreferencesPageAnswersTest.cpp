@@ -116,7 +116,21 @@ TEST(PreferencesPageAnswers, StepsThePageCannotTakeFailTheRunWithTheReason) {
   }
   const auto unknown = RunWithAnswers(folder.path, R"({"preferences": 42, "read": 1})");
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_TRUE(Has(unknown.lines, "the preferences have no page 42 (pages: \"Ostrel\" (1036062))")) << Joined(unknown.lines);
+  EXPECT_TRUE(Has(unknown.lines, "the preferences have no page 42 (pages: \"Navigation\" (465001600), \"Ostrel\" (1036062))")) << Joined(unknown.lines);
+}
+
+// The host's own navigation page keeps the views' orbit pivot, an entry of the world
+// preferences themselves rather than of a page's container, between runs as well.
+TEST(PreferencesPageAnswers, TheHostsNavigationPageKeepsTheOrbitPivot) {
+  const RunFolder folder("prefs_navigation");
+  const auto set = RunWithAnswers(folder.path, R"({"preferences": "Navigation", "read": 1027},
+      {"preferences": "Navigation", "set": 1027, "value": "Active Object"}, {"preferences": 465001600, "set": 1028, "value": 1})");
+  ASSERT_EQ(set.status, 0) << Joined(set.lines);
+  EXPECT_TRUE(Has(set.lines, "the parameter 1027 of the preferences page \"Navigation\" shows \"World Origin\"")) << Joined(set.lines);
+  const auto after = RunWithAnswers(folder.path, R"({"preferences": "Navigation", "read": 1027}, {"preferences": "Navigation", "read": 1028})");
+  ASSERT_EQ(after.status, 0) << Joined(after.lines);
+  EXPECT_TRUE(Has(after.lines, "the parameter 1027 of the preferences page \"Navigation\" shows \"Active Object\"")) << Joined(after.lines);
+  EXPECT_TRUE(Has(after.lines, "the parameter 1028 of the preferences page \"Navigation\" shows \"1\"")) << Joined(after.lines);
 }
 
 TEST(PreferencesPageAnswers, ADamagedPreferencesFileIsNamedAndLeftAsItWas) {

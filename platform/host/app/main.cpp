@@ -493,6 +493,7 @@ int main(int argc, char** argv) {
   // The host's own windows (the asset browser, the node editor) have their commands before the
   // plug-ins start, which may call them.
   hostapp::RegisterHostWindowCommands();
+  hostapp::RegisterHostPreferencePages();
   modules.StartAll();
 
   hostapp::DeliverSpecialEvents();

@@ -295,6 +295,48 @@ TEST_F(ViewDrawing, TheViewsPictureShowsItsScreenPlane) {
   EXPECT_EQ(shown, "rrgg....\nrrgg....\nbbww....\nbbww....\n........\n.....yyy\n");
 }
 
+// A square of the given half size around the centre, facing the camera (its normal along -Z).
+PolygonObject* Square(const char* name, const Vector& centre, Float halfX, Float halfY) {
+  PolygonObject* square = PolygonObject::Alloc(4, 1);
+  square->SetName(String(name));
+  Vector* p = square->GetPointW();
+  p[0] = centre + Vector(-halfX, -halfY, 0);
+  p[1] = centre + Vector(-halfX, halfY, 0);
+  p[2] = centre + Vector(halfX, halfY, 0);
+  p[3] = centre + Vector(halfX, -halfY, 0);
+  square->GetPolygonW()[0] = CPolygon(0, 1, 2, 3);
+  return square;
+}
+
+// The host picks the object whose polygons its view shows under a point, through the view's
+// camera (a 100-pixel frame: a unit at 500 units' distance spans 0.2 pixels): the nearer of two
+// squares where both lie, the farther where only it does, an edge within the radius, and
+// nothing over the empty background.
+TEST_F(ViewDrawing, PickingFindsTheNearestObjectUnderThePoint) {
+  BaseDocument* doc = BaseDocument::Alloc();
+  InsertBaseDocument(doc);
+  BaseObject* camera = BaseObject::Alloc(Ocamera);
+  camera->SetRelPos(Vector(0, 0, -500));
+  doc->InsertObject(camera, nullptr, nullptr);
+  PolygonObject* nearSquare = Square("near", Vector(0, 0, 0), 50, 50);   // pixels 40 to 60 both ways
+  PolygonObject* farSquare = Square("far", Vector(125, 0, 500), 175, 50);  // x 45 to 80, y 45 to 55
+  doc->InsertObject(farSquare, nullptr, nullptr);
+  doc->InsertObject(nearSquare, nullptr, nullptr);
+  BaseDraw* view = doc->GetActiveBaseDraw();
+  view->SetFrame(0, 0, 100, 100);
+  view->SetSceneCamera(camera);
+  struct Case {
+    Int32 x, y, radius;
+    BaseObject* picked;
+  };
+  const Case cases[] = {
+      {50, 50, 1, nearSquare}, {70, 50, 1, farSquare}, {50, 60, 1, nearSquare},
+      {50, 61, 1, nullptr},    {50, 60, 0, nullptr},   {10, 10, 1, nullptr},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PickObjectInView(view, doc, c.x, c.y, c.radius), c.picked) << c.x << ", " << c.y << " within " << c.radius;
+}
+
 }  // namespace
 
 }  // namespace view_drawing_test

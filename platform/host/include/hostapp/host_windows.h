@@ -1,4 +1,5 @@
-// The host's own windows that its commands open: the asset browser and the node editor. Each
+// The host's own windows that its commands open: the asset browser and the node editor, and
+// its own page of the preferences window. Each window
 // is an asynchronous window of the host (opened with its command's id, so answers files name it
 // by that id or by its title) that says on the console what it opened on. Services of the host
 // program; plug-ins never include this header: they reach the windows through CallCommand.
@@ -27,6 +28,17 @@ inline constexpr Int32 kNodeEditorNodes = 1001;
 // Registers the commands of the host's own windows, as the host has them before any plug-in
 // starts. A second call registers nothing.
 void RegisterHostWindowCommands();
+
+// The host's own page of its preferences window, "Navigation": how the views orbit, the
+// pivot mode (world preferences entry 1027: 0 the world origin, 1 the cursor, 2 the active
+// object, 3 the camera, 4 the object under the cursor) and the cursor's pivot mode (1028).
+// Both are entries of the world preferences themselves, kept between runs with the pages'
+// containers (LoadPreferences, SavePreferences).
+inline constexpr Int32 kNavigationPreferencesPage = 465001600;
+
+// Registers the host's own preference pages, as the host has them before any plug-in starts
+// (after LoadPreferences). A second call registers nothing.
+void RegisterHostPreferencePages();
 
 }  // namespace hostapp
 #pragma GCC visibility pop

@@ -138,6 +138,13 @@ const std::map<std::string, std::string_view>& BaseDescriptions() {
        "  REAL 1016 \"Contrast\" UNIT PERCENT\n"
        "  BOOL 3000 \"Compatibility\" HIDE 1\n"
        "}\n"},
+      // The host's navigation preferences: how its views orbit (world preferences 1027, 1028).
+      {"Pnavigation",
+       "GROUP 1000 \"Navigation\" DEFAULT 1 {\n"
+       "  LONG 1027 \"Orbit Pivot\" CYCLE 0 \"World Origin\" 1 \"Cursor\" 2 \"Active Object\" 3 \"Camera\" 4 "
+       "\"Object Under Cursor\"\n"
+       "  LONG 1028 \"Cursor Pivot Mode\"\n"
+       "}\n"},
       // The vertex-map shader: the map link and the host-only field list.
       {"Xvertexmap",
        "GROUP 1000 \"Shader Properties\" DEFAULT 1 {\n"

@@ -28,6 +28,11 @@ std::mutex& PreferencesMutex();
 namespace {
 
 constexpr Int32 kPreferencesFileVersion = 1;
+// Entries of the world preferences themselves that the host's own pages show (the navigation
+// page's orbit pivot, windows/navigation_preferences.cpp), kept in the file in one container
+// under kKeptWorldEntriesKey beside the pages' containers (no page has that id).
+constexpr Int32 kKeptWorldEntries[] = {1027, 1028};
+constexpr Int32 kKeptWorldEntriesKey = 1;
 
 // What the host keeps of its preference pages between runs: the pages' containers, in one
 // file of the user's preference folder.
@@ -195,6 +200,11 @@ bool LoadPreferences() {
   for (Int32 i = 0; i < pages.GetCount(); ++i) {
     const GeData* page = pages.GetIndexData(i);
     if (!page || page->GetType() != DA_CONTAINER || !page->GetContainer()) continue;
+    if (pages.GetIndexId(i) == kKeptWorldEntriesKey) {
+      for (Int32 entry : kKeptWorldEntries)
+        if (page->GetContainer()->GetType(entry) == DA_LONG) world->SetInt32(entry, page->GetContainer()->GetInt32(entry));
+      continue;
+    }
     world->SetContainer(pages.GetIndexId(i), *page->GetContainer());
     Kept().pages.insert(pages.GetIndexId(i));
   }
@@ -214,6 +224,10 @@ bool SavePreferences() {
       if (const BaseContainer* page = world->GetContainerInstance(id)) pages.SetContainer(id, *page);
     // The plug-ins' own settings (GetWorldPluginData, a dialog's column choice) are kept as well.
     if (const BaseContainer* plugins = world->GetContainerInstance(WPREF_PLUGINS)) pages.SetContainer(WPREF_PLUGINS, *plugins);
+    BaseContainer entries(kKeptWorldEntriesKey);
+    for (Int32 entry : kKeptWorldEntries)
+      if (world->GetType(entry) == DA_LONG) entries.SetInt32(entry, world->GetInt32(entry));
+    if (entries.GetCount() > 0) pages.SetContainer(kKeptWorldEntriesKey, entries);
   }
   HyperFile file;
   const std::string path = PreferencesFile();

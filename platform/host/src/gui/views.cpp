@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "c4d_basedocument.h"
 #include "c4d_bitmap.h"
@@ -155,19 +157,15 @@ void RasteriseLine(ViewDrawRecord& record, const Vector& a, const Vector& b, con
     PutViewPixel(record, x, y, ColourByte(pen.x), ColourByte(pen.y), ColourByte(pen.z));
   }
 }
-}  // namespace
 
-void host_gui::StartViewPicture(BaseDraw* view, const BaseDocument* doc) {
-  ViewDrawRecord& record = ViewDrawAccess::Record(view);
+// The view's frame and the camera it looks through, as its picture shows them (no pixels yet).
+void LookThrough(const BaseDraw* view, const BaseDocument* doc, ViewDrawRecord& record) {
   Int32 left = 0, top = 0, right = 0, bottom = 0;
   view->GetFrame(&left, &top, &right, &bottom);
   record.pictureLeft = left;
   record.pictureTop = top;
   record.picture.width = std::max(right - left, 0);
   record.picture.height = std::max(bottom - top, 0);
-  record.picture.rgb.assign(static_cast<std::size_t>(record.picture.width) * record.picture.height * 3,
-                            kViewBackground);
-  record.screenSpace = false;
   BaseObject* camera = view->GetSceneCamera(doc);
   if (!camera) camera = view->GetEditorCamera();
   const auto* lens = dynamic_cast<const CameraObject*>(camera);
@@ -175,6 +173,87 @@ void host_gui::StartViewPicture(BaseDraw* view, const BaseDocument* doc) {
   record.projects = (!lens || lens->GetProjection() == Pperspective) && aperture > 0.0 && record.picture.width > 0;
   record.worldToCamera = camera ? ~camera->GetMg() : Matrix();
   record.pixelsPerUnit = aperture > 0.0 ? focus / aperture * record.picture.width : 0.0;
+}
+
+// The distance of a point from the segment a b of the screen plane.
+Float DistanceToSegment(Float x, Float y, const Vector& a, const Vector& b) {
+  const Float dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+  const Float t = length > 0.0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / length, 0.0, 1.0) : 0.0;
+  return std::hypot(x - (a.x + t * dx), y - (a.y + t * dy));
+}
+
+// How far from the camera the screen-plane triangle p is under the point (x, y), or within
+// radius pixels of it; nothing when it is farther off.
+std::optional<Float> DepthUnder(const Vector* p, Float x, Float y, Float radius) {
+  const Float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+  if (std::abs(area) > 1e-12) {
+    const Float w0 = ((p[1].x - x) * (p[2].y - y) - (p[2].x - x) * (p[1].y - y)) / area;
+    const Float w1 = ((p[2].x - x) * (p[0].y - y) - (p[0].x - x) * (p[2].y - y)) / area;
+    const Float w2 = 1.0 - w0 - w1;
+    if (w0 >= 0.0 && w1 >= 0.0 && w2 >= 0.0) return w0 * p[0].z + w1 * p[1].z + w2 * p[2].z;
+  }
+  for (int edge = 0; edge < 3; ++edge)
+    if (DistanceToSegment(x, y, p[edge], p[(edge + 1) % 3]) <= radius) return std::min({p[0].z, p[1].z, p[2].z});
+  return std::nullopt;
+}
+
+// The nearest depth at which the polygons of op itself show under the point.
+std::optional<Float> OwnPolygonDepth(const ViewDrawRecord& look, const BaseObject* op, Float x, Float y, Float radius) {
+  if (!op->IsInstanceOf(Opolygon)) return std::nullopt;
+  const auto* mesh = static_cast<const PolygonObject*>(op);
+  const Matrix mg = mesh->GetMg();
+  const Vector* points = mesh->GetPointR();
+  std::optional<Float> nearest;
+  for (Int32 i = 0; i < mesh->GetPolygonCount(); ++i) {
+    const CPolygon& poly = mesh->GetPolygonR()[i];
+    const Int32 corners[4] = {poly.a, poly.b, poly.c, poly.d};
+    const Int32 count = poly.IsTriangle() ? 3 : 4;
+    Vector screen[4];
+    bool seen = true;
+    for (Int32 c = 0; c < count && seen; ++c)
+      seen = corners[c] >= 0 && corners[c] < mesh->GetPointCount() && ProjectToView(look, mg * points[corners[c]], screen[c]);
+    if (!seen) continue;
+    for (Int32 first = 1; first + 1 < count; ++first) {
+      const Vector triangle[3] = {screen[0], screen[first], screen[first + 1]};
+      const std::optional<Float> depth = DepthUnder(triangle, x, y, radius);
+      if (depth && (!nearest || *depth < *nearest)) nearest = depth;
+    }
+  }
+  return nearest;
+}
+
+// The same for a generator's cache: every object of it, with its neighbours and below them.
+std::optional<Float> CacheDepth(const ViewDrawRecord& look, const BaseObject* first, Float x, Float y, Float radius) {
+  std::optional<Float> nearest;
+  for (const BaseObject* part = first; part; part = part->GetNext())
+    for (const std::optional<Float> depth : {OwnPolygonDepth(look, part, x, y, radius), CacheDepth(look, part->GetDown(), x, y, radius)})
+      if (depth && (!nearest || *depth < *nearest)) nearest = depth;
+  return nearest;
+}
+
+// The object nearest to the camera of those whose shown polygons (its deformed cache, else its
+// cache, else its own) lie under the point, among op, its neighbours and everything below them.
+void PickAmong(const ViewDrawRecord& look, BaseObject* op, Float x, Float y, Float radius, BaseObject*& picked,
+               Float& nearest) {
+  for (; op; op = op->GetNext()) {
+    const BaseObject* cache = op->GetDeformCache() ? op->GetDeformCache() : op->GetCache();
+    const std::optional<Float> depth = cache ? CacheDepth(look, cache, x, y, radius) : OwnPolygonDepth(look, op, x, y, radius);
+    if (depth && *depth < nearest) {
+      nearest = *depth;
+      picked = op;
+    }
+    PickAmong(look, op->GetDown(), x, y, radius, picked, nearest);
+  }
+}
+
+}  // namespace
+
+void host_gui::StartViewPicture(BaseDraw* view, const BaseDocument* doc) {
+  ViewDrawRecord& record = ViewDrawAccess::Record(view);
+  LookThrough(view, doc, record);
+  record.picture.rgb.assign(static_cast<std::size_t>(record.picture.width) * record.picture.height * 3,
+                            kViewBackground);
+  record.screenSpace = false;
 }
 
 hostapp::ViewPicture hostapp::ViewPictureOf(const BaseDraw* view) {
@@ -257,17 +336,29 @@ void BaseDraw::DrawLine2D(const Vector& p1, const Vector& p2) {
 }
 
 namespace {
+bool g_pickScripted = false;
 BaseObject* g_scriptedPick = nullptr;
 std::vector<Int32> g_pickQueries;
 }  // namespace
 
-BaseObject* PickObjectInView(BaseDraw*, BaseDocument*, Int32 x, Int32 y, Int32 radius) {
+// The pixel's centre under the camera of the view (its scene camera, else its editor camera)
+// as the view's picture shows the document's polygons; a test may script the answer instead.
+BaseObject* PickObjectInView(BaseDraw* bd, BaseDocument* doc, Int32 x, Int32 y, Int32 radius) {
   g_pickQueries.insert(g_pickQueries.end(), {x, y, radius});
-  return g_scriptedPick;
+  if (g_pickScripted) return g_scriptedPick;
+  if (!bd || !doc) return nullptr;
+  ViewDrawRecord look;
+  LookThrough(bd, doc, look);
+  if (!look.projects) return nullptr;
+  BaseObject* picked = nullptr;
+  Float nearest = std::numeric_limits<Float>::max();
+  PickAmong(look, doc->GetFirstObject(), x + 0.5, y + 0.5, static_cast<Float>(std::max(radius, 0)), picked, nearest);
+  return picked;
 }
 
 namespace hosttest {
 void ScriptViewPick(BaseObject* object) {
+  g_pickScripted = true;
   g_scriptedPick = object;
   g_pickQueries.clear();
 }

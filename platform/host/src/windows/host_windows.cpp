@@ -1,5 +1,6 @@
-// The commands of the host's own windows, registered once for the whole process: a test's reset
-// of the plug-in registrations keeps them, as the host keeps its own.
+// The commands of the host's own windows and its own preference pages, registered once for the
+// whole process: a test's reset of the plug-in registrations keeps them, as the host keeps its
+// own.
 #include "hostapp/host_windows.h"
 
 #include "c4d_registry.h"
@@ -11,6 +12,11 @@ namespace hostapp {
 void RegisterHostWindowCommands() {
   if (FindPlugin(kAssetBrowserCommand, PLUGINTYPE_COMMAND)) return;
   HostTestRegisterForProcess([] { return host_gui::RegisterAssetBrowserCommand() && host_gui::RegisterNodeEditorCommand(); });
+}
+
+void RegisterHostPreferencePages() {
+  if (FindPlugin(kNavigationPreferencesPage, PLUGINTYPE_PREFS)) return;
+  HostTestRegisterForProcess([] { return host_gui::RegisterNavigationPreferences(); });
 }
 
 }  // namespace hostapp

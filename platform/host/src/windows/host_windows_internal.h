@@ -1,4 +1,4 @@
-// Registrations of the host's own windows' commands (hostapp/host_windows.h).
+// Registrations of the host's own windows' commands and preference page (hostapp/host_windows.h).
 #pragma once
 #include "c4d_types.h"
 
@@ -6,5 +6,6 @@ namespace host_gui {
 
 Bool RegisterAssetBrowserCommand();  // asset_browser.cpp
 Bool RegisterNodeEditorCommand();    // node_editor_window.cpp
+Bool RegisterNavigationPreferences();  // navigation_preferences.cpp
 
 }  // namespace host_gui
