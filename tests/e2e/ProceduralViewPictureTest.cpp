@@ -99,6 +99,37 @@ TEST(ProceduralViewPicture, TheViewDrawsTheBoxTheSceneFileNames) {
   }
 }
 
+// Selected (active), the object is drawn highlighted: its box in the view's active-box colour,
+// orange, in place of its own red. The table of contents gives the box of the first case above.
+TEST(ProceduralViewPicture, AnActiveObjectsBoxIsDrawnHighlighted) {
+  const testsupport::RunFolder folder("procedural_view_active");
+  const fs::path scene = folder.path / "scene.osc";
+  ASSERT_TRUE(WriteScene(scene, ""));
+  std::ofstream(folder.path / "scene.osctoc") << "scene -50 -50 -250 50 50 0\n";
+  const fs::path document = folder.path / "view.json", image = folder.path / "ipr.png";
+  std::ofstream(document) << testsupport::SquareProceduralDocument(scene, R"("active": true)",
+                                                                  R"("202": 0, "249": 5, "250": [1, 0, 0])");
+  const auto run = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-load", document.string(), "-view", "-ipr", "-oimage", image.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::unique_ptr<BaseBitmap, BitmapDeleter> view(BaseBitmap::Alloc());
+  ASSERT_EQ(view->InitFromFile(Filename(String((folder.path / "ipr_view.png").string()))), IMAGERESULT_OK)
+      << Joined(run.lines);
+  const auto orangeNear = [&](Int32 x, Int32 y) {
+    for (Int32 dy = -1; dy <= 1; ++dy)
+      for (Int32 dx = -1; dx <= 1; ++dx) {
+        std::uint16_t r = 0, g = 0, b = 0;
+        view->GetPixel(x + dx, y + dy, &r, &g, &b);
+        if (r > 230 && g > 120 && g < 160 && b < 50) return true;
+      }
+    return false;
+  };
+  for (Int32 x : {64, 69, 90, 96}) {
+    EXPECT_TRUE(orangeNear(x, 60)) << "an orange edge at column " << x << "\n" << Joined(run.lines);
+    EXPECT_FALSE(RedNear(*view, x, 60)) << "no red edge at column " << x;
+  }
+}
+
 // The file's square (x, y -50..50 at z 0: columns and rows 64..96 and 44..76) in the display
 // modes, in the object's own green, its box not drawn: smooth fills it to its edges, shaded
 // fills it inside black edges, wire draws its edges alone.

@@ -3,6 +3,7 @@
 // on the selected polygon alone.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -98,13 +99,13 @@ TEST(ScatterSurfacePicture, ShapesStandOnTheSelectedPolygonTurnedByTheOrientatio
 
 // With the document's view open, the scatter draws its bar where the render shows it, in the
 // bar's own display colour, green (display colour mode 1, the shapes' colours): shaded (display mode 5) the bar is filled, as
-// boxes (3) its outline alone. The view's picture looks through the same camera.
+// boxes (3) and wireframes (4) its outline alone. The view's picture looks through the same camera.
 TEST(ScatterSurfacePicture, TheViewDrawsTheScatteredShapesWhereTheyStand) {
   const struct Case {
     const char* name;
     int mode;
     bool filled;
-  } cases[] = {{"shaded", 5, true}, {"boxes", 3, false}};
+  } cases[] = {{"shaded", 5, true}, {"boxes", 3, false}, {"wireframes", 4, false}};
   const testsupport::RunFolder folder("scatter_surface_view");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,6 +128,45 @@ TEST(ScatterSurfacePicture, TheViewDrawsTheScatteredShapesWhereTheyStand) {
     for (int x = 75; x <= 79; ++x) end = end || green(x, 47);
     EXPECT_TRUE(end) << "its left end";
     EXPECT_FALSE(green(93, 73)) << "nothing on the squares the tag leaves out";
+  }
+}
+
+// The points display (1) marks the one point, at (50, 50, 100), with a handle of 3 x 3 pixels
+// about (93, 46) in its shape's colour, green; the axes display (2) draws the point's axes, 60
+// units long (16 pixels): up +Y and faced +Z, its x axis is Z x Y, red to the left, its y axis
+// green upwards, its z axis blue towards the camera.
+TEST(ScatterSurfacePicture, TheViewMarksThePointsOrTheirAxes) {
+  const testsupport::RunFolder folder("scatter_points_view");
+  const auto is = [](const testsupport::Rgb& p, int r, int g, int b) {
+    return std::abs(p.r - r) < 30 && std::abs(p.g - g) < 30 && std::abs(p.b - b) < 30;
+  };
+  for (const int mode : {1, 2}) {
+    SCOPED_TRACE(mode == 1 ? "points" : "axes");
+    json document = Document({{"210", 0}, {"211", 2}, {"214", 0}, {"215", 4}, {"231", mode}, {"232", 60}, {"245", 1}});
+    document["objects"][3]["children"][0]["parameters"].update({{"239", 2}, {"880", {0, 1, 0}}});
+    const fs::path input = folder.path / "scatter.json", image = folder.path / "ipr.png";
+    std::ofstream(input) << document.dump(2);
+    const auto run = testsupport::RunHost(
+        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", input.string(), "-view", "-ipr", "-oimage", image.string()});
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const testsupport::Picture view = testsupport::LoadPicture(folder.path / "ipr_view.png");
+    ASSERT_TRUE(view) << Joined(run.lines);
+    const auto pixel = [&](int x, int y) { return PixelAt(view, x, y); };
+    if (mode == 1) {
+      for (int y = 45; y <= 47; ++y)
+        for (int x = 92; x <= 94; ++x)
+          EXPECT_TRUE(is(pixel(x, y), 0, 255, 0)) << "the handle at (" << x << ", " << y << ")\n" << Joined(run.lines);
+      for (const auto& [x, y] : {std::pair{91, 46}, std::pair{95, 46}, std::pair{93, 44}, std::pair{93, 48}})
+        EXPECT_TRUE(is(pixel(x, y), 40, 40, 40)) << "beside the handle at (" << x << ", " << y << ")";
+    } else {
+      for (int x = 90; x >= 78; x -= 4)
+        EXPECT_TRUE(is(pixel(x, 46), 255, 0, 0)) << "the x axis at column " << x << "\n" << Joined(run.lines);
+      for (int y = 43; y >= 31; y -= 4) EXPECT_TRUE(is(pixel(93, y), 0, 255, 0)) << "the y axis at row " << y;
+      EXPECT_TRUE(is(pixel(94, 45), 0, 0, 255)) << "the z axis, towards the camera";
+      EXPECT_TRUE(is(pixel(74, 46), 40, 40, 40)) << "past the x axis' end";
+      EXPECT_TRUE(is(pixel(97, 46), 40, 40, 40)) << "nothing to the right";
+      EXPECT_TRUE(is(pixel(93, 27), 40, 40, 40)) << "past the y axis' end";
+    }
   }
 }
 

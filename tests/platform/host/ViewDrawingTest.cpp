@@ -91,6 +91,32 @@ public:
   }
 };
 
+constexpr Int32 kMarksHookId = 1999305;
+
+// Draws handles of three sizes and a circle in the screen plane: a red mini handle at (1, 1), a
+// green small one at (4, 1), a blue big one at (11, 4), a yellow circle of radius 2 about (3, 5).
+class MarksHook : public SceneHookData {
+public:
+  static NodeData* Alloc() { return NewObjClear<MarksHook>(); }
+  Bool HandleViewEvent(BaseSceneHook*, BaseDocument*, BaseDraw* bd, BaseDrawHelp*, BaseThread*, Int32 flags) override {
+    if (!(flags & 0x01)) return true;
+    bd->SetMatrix_Screen();
+    const struct {
+      Vector pen, at;
+      DRAWHANDLE style;
+    } handles[] = {{Vector(1, 0, 0), Vector(1, 1, 0), DRAWHANDLE_MINI},
+                   {Vector(0, 1, 0), Vector(4, 1, 0), DRAWHANDLE_SMALL},
+                   {Vector(0, 0, 1), Vector(11, 4, 0), DRAWHANDLE_BIG}};
+    for (const auto& handle : handles) {
+      bd->SetPen(handle.pen);
+      bd->DrawHandle(handle.at, handle.style, 0);
+    }
+    bd->SetPen(Vector(1, 1, 0));
+    bd->DrawCircle(Matrix(Vector(3, 5, 0), Vector(2, 0, 0), Vector(0, 2, 0), Vector(0, 0, 1)));
+    return true;
+  }
+};
+
 class Listener : public MessageData {
 public:
   Bool CoreMessage(Int32 id, const BaseContainer&) override {
@@ -104,7 +130,8 @@ class LoggedSlider : public Slider {
 public:
   static NodeData* Alloc() { return NewObjClear<LoggedSlider>(); }
   DRAWRESULT Draw(BaseObject* op, DRAWPASS pass, BaseDraw* bd, BaseDrawHelp* bh) override {
-    g_log.push_back(op->GetName().GetUtf8() + (pass == DRAWPASS_HANDLES ? " handles" : ""));
+    g_log.push_back(op->GetName().GetUtf8() + (pass == DRAWPASS_HANDLES ? " handles" : "") +
+                    (bh && bh->IsHighlighted() ? " highlighted" : ""));
     return Slider::Draw(op, pass, bd, bh);
   }
 };
@@ -200,7 +227,7 @@ TEST_F(ViewDrawing, DrawPassAndHandleDragReachThePlugin) {
 
 // The open view's redraw, after a change and when a plug-in asks for one: the windows hear of
 // the change first, then the redraw evaluates the document and draws the background, the
-// objects shown in the editor (the active one's handles after it), then the scene, and the
+// objects shown in the editor (the active one highlighted, its handles after it), then the scene, and the
 // windows hear that the document was recalculated. A closed view draws nothing, and a redraw
 // asked for while one draws is not nested. A camera move's redraw evaluates the cameras alone.
 TEST_F(ViewDrawing, AnOpenViewsRedrawEvaluatesThenDrawsInTheHostsOrder) {
@@ -240,8 +267,8 @@ TEST_F(ViewDrawing, AnOpenViewsRedrawEvaluatesThenDrawsInTheHostsOrder) {
   EXPECT_EQ((std::vector<Int32>{left, top, right, bottom}), (std::vector<Int32>{0, 0, 800, 600}))
       << "sized as the render settings' picture";
   hostapp::RunMainLoopStep();
-  const std::vector<std::string> redraw{"pass 16", "active", "active handles", "shown", "child", "shown under hidden",
-                                        "pass 1"};
+  const std::vector<std::string> redraw{"pass 16", "active highlighted", "active handles", "shown", "child",
+                                        "shown under hidden", "pass 1"};
   std::vector<std::string> expected{"changed", "execute"};
   expected.insert(expected.end(), redraw.begin(), redraw.end());
   expected.push_back("recalculated");
@@ -336,6 +363,40 @@ TEST_F(ViewDrawing, PickingFindsTheNearestObjectUnderThePoint) {
   for (const Case& c : cases)
     EXPECT_EQ(PickObjectInView(view, doc, c.x, c.y, c.radius), c.picked) << c.x << ", " << c.y << " within " << c.radius;
 }
+
+// Handles are squares of pixels in the pen's colour, 1, 3 and 7 pixels a side for the mini,
+// small and big styles; a circle is its outline alone.
+TEST_F(ViewDrawing, TheViewsPictureShowsHandlesAndCircles) {
+  ASSERT_TRUE(RegisterSceneHookPlugin(kMarksHookId, String("Marks"), 0, &MarksHook::Alloc, 0, 0));
+  BaseDocument* doc = BaseDocument::Alloc();
+  InsertBaseDocument(doc);
+  SetActiveDocument(doc);
+  BaseDraw* view = doc->GetActiveBaseDraw();
+  view->SetFrame(0, 0, 16, 9);
+  ASSERT_TRUE(hostapp::OpenDocumentView(doc));
+  ASSERT_TRUE(hostapp::RedrawOpenView(doc));
+  const hostapp::ViewPicture picture = hostapp::ViewPictureOf(view);
+  ASSERT_EQ(picture.width, 16);
+  const auto at = [&](Int32 x, Int32 y) {
+    const std::uint8_t* p = &picture.rgb[(static_cast<std::size_t>(y) * 16 + x) * 3];
+    return p[0] == 255 && p[1] == 0 && p[2] == 0     ? 'r'
+           : p[0] == 0 && p[1] == 255 && p[2] == 0   ? 'g'
+           : p[0] == 0 && p[1] == 0 && p[2] == 255   ? 'b'
+           : p[0] == 255 && p[1] == 255 && p[2] == 0 ? 'y'
+           : p[0] == 40 && p[1] == 40 && p[2] == 40  ? '.'
+                                                     : '?';
+  };
+  std::string rows;
+  for (Int32 y = 0; y < 3; ++y) {
+    for (Int32 x = 0; x < 16; ++x) rows += at(x, y);
+    rows += '\n';
+  }
+  EXPECT_EQ(rows, "...ggg..........\n.r.ggg..bbbbbbb.\n...ggg..bbbbbbb.\n");
+  for (Int32 y = 1; y <= 7; ++y) EXPECT_EQ(at(14, y), 'b') << "the big handle's right column, row " << y;
+  EXPECT_EQ(at(15, 4), '.') << "beside it";
+  for (const auto& [x, y] : {std::pair{5, 5}, std::pair{3, 7}, std::pair{1, 5}, std::pair{3, 3}})
+    EXPECT_EQ(at(x, y), 'y') << "the circle at (" << x << ", " << y << ")";
+  EXPECT_EQ(at(3, 5), '.') << "the circle's middle";}
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The redraw of a document's open view, in the order the host draws a view: the background,
-// the objects, the active objects' handles, then the scene. Nothing is rasterised: the drawing
-// calls go to the view's record (views.cpp).
+// the objects (the active ones highlighted), the active objects' handles, then the scene. The
+// drawing calls go to the view's record and its picture (views.cpp).
 #include <algorithm>
 
 #include "c4d_basedocument.h"
@@ -35,8 +35,12 @@ void DrawObjects(BaseObject* op, bool parentShown, BaseDraw* view, BaseDrawHelp*
     const bool shown = mode == MODE_UNDEF ? parentShown : mode == MODE_ON;
     if (shown) {
       if (auto* data = dynamic_cast<ObjectData*>(op->GetNodeData())) {
+        // An active object is drawn highlighted, as the user sees it selected.
+        const bool active = op->GetBit(BIT_ACTIVE);
+        help->SetHighlighted(active);
         data->Draw(op, DRAWPASS_OBJECT, view, help);
-        if (op->GetBit(BIT_ACTIVE)) data->Draw(op, DRAWPASS_HANDLES, view, help);
+        help->SetHighlighted(false);
+        if (active) data->Draw(op, DRAWPASS_HANDLES, view, help);
       }
     }
     DrawObjects(op->GetDown(), shown, view, help);

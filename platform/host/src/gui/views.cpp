@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-
+#include <numbers>
 #include "c4d_basedocument.h"
 #include "c4d_bitmap.h"
 #include "c4d_baseobject.h"
@@ -371,6 +371,20 @@ void BaseDraw::DrawCircle(const Matrix& m) {
   call.worldCircle = _matrix * m;
   call.points = {m.off, m.off + m.v1, m.off + m.v2};
   Append(this, std::move(call));
+  // The ellipse shows as a closed run of short lines in the pen's colour; a piece with an end
+  // behind the camera is left out.
+  constexpr Int32 kPieces = 64;
+  bool havePrevious = false;
+  Vector previous;
+  for (Int32 i = 0; i <= kPieces; ++i) {
+    const Float angle = 2.0 * std::numbers::pi * i / kPieces;
+    const Vector local = m.off + m.v1 * std::cos(angle) + m.v2 * std::sin(angle);
+    Vector at = local;
+    const bool seen = _record->screenSpace || ProjectToView(*_record, _matrix * local, at);
+    if (seen && havePrevious) RasteriseLine(*_record, previous, at, _pen);
+    havePrevious = seen;
+    previous = at;
+  }
 }
 
 void BaseDraw::DrawHandle(const Vector& p, DRAWHANDLE style, Int32 flags) {
@@ -379,6 +393,16 @@ void BaseDraw::DrawHandle(const Vector& p, DRAWHANDLE style, Int32 flags) {
   call.handleStyle = style;
   call.points = {p};
   Append(this, std::move(call));
+  // A handle is a square of the view's pixels about the point, in the pen's colour, of the
+  // same size at any distance: 1, 3, 5 or 7 pixels a side from the smallest style to the
+  // biggest.
+  Vector at = p;
+  if (!_record->screenSpace && !ProjectToView(*_record, _matrix * p, at)) return;
+  const Int32 reach = std::clamp(static_cast<Int32>(style), 0, 3);
+  const Int32 cx = static_cast<Int32>(std::floor(at.x)), cy = static_cast<Int32>(std::floor(at.y));
+  for (Int32 y = cy - reach; y <= cy + reach; ++y)
+    for (Int32 x = cx - reach; x <= cx + reach; ++x)
+      PutViewPixel(*_record, x, y, ColourByte(_pen.x), ColourByte(_pen.y), ColourByte(_pen.z));
 }
 
 void BaseDraw::DrawTexture(const BaseBitmap* bitmap, const Vector* points, const Vector* colors,
