@@ -99,6 +99,28 @@ TEST(ProceduralViewPicture, TheViewDrawsTheBoxTheSceneFileNames) {
   }
 }
 
+// A compressed scene file (".osc.gz") is expanded for its box: neither its "bounds" entry (x, y
+// -25..25, columns 72 and 88) nor a table of contents beside it (-75..75, columns 56 and 104)
+// is read, and the box is the square's own, flat, its sides at columns 64 and 96.
+TEST(ProceduralViewPicture, ACompressedFilesBoxComesFromItsExpandedGeometry) {
+  const testsupport::RunFolder folder("procedural_view_gz");
+  const fs::path scene = folder.path / "scene.osc.gz";
+  ASSERT_TRUE(WriteScene(scene, "-25 -25 -250 25 25 0"));
+  for (const char* toc : {"scene.osc.osctoc", "scene.osctoc"})
+    std::ofstream(folder.path / toc) << "scene -75 -75 -250 75 75 0\n";
+  const fs::path document = folder.path / "view.json", image = folder.path / "ipr.png";
+  std::ofstream(document) << testsupport::SquareProceduralDocument(scene, "", R"("202": 0, "249": 5, "250": [1, 0, 0])");
+  const auto run = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-load", document.string(), "-view", "-ipr", "-oimage", image.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::unique_ptr<BaseBitmap, BitmapDeleter> view(BaseBitmap::Alloc());
+  ASSERT_EQ(view->InitFromFile(Filename(String((folder.path / "ipr_view.png").string()))), IMAGERESULT_OK)
+      << Joined(run.lines);
+  for (Int32 x : {64, 96}) EXPECT_TRUE(RedNear(*view, x, 60)) << "an edge at column " << x << "\n" << Joined(run.lines);
+  for (Int32 x : {56, 72, 80, 88, 104}) EXPECT_FALSE(RedNear(*view, x, 60)) << "no edge at column " << x;
+  EXPECT_TRUE(RedNear(*view, 80, 44)) << "the top edge";
+}
+
 // Selected (active), the object is drawn highlighted: its box in the view's active-box colour,
 // orange, in place of its own red. The table of contents gives the box of the first case above.
 TEST(ProceduralViewPicture, AnActiveObjectsBoxIsDrawnHighlighted) {

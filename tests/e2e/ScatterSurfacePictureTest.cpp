@@ -97,6 +97,102 @@ TEST(ScatterSurfacePicture, ShapesStandOnTheSelectedPolygonTurnedByTheOrientatio
   }
 }
 
+// The directions towards objects turn the bar, whose x axis is its length: faced (214) towards a
+// target (3) or the surface object (1) far off to the side (+X), about its up axis +Y, it stands
+// its length along the line of sight, end-on; towards the render view's camera (2), here looking
+// along -X at the point from 600 units away, it lies across the camera's picture, where the
+// surface's +Z (face mode 0) shows it end-on. Its up axis towards a target (210 2) to the side,
+// faced +Z, stands it upright.
+TEST(ScatterSurfacePicture, ShapesTurnTowardsTheirTargetsOrTheCamera) {
+  const json sideCamera = {{"offset", {650, 50, 100}}, {"v1", {0, 0, 1}}, {"v2", {0, 1, 0}}, {"v3", {-1, 0, 0}}};
+  enum class Seen { kLying, kStanding, kEndOn };
+  const struct Case {
+    const char* name;
+    json orientation;
+    bool surfaceAside;  // the plane's origin stands at (1050, 50, 100), its points where they were
+    bool fromTheSide;   // the camera and the light look along -X at the point
+    Seen seen;
+  } cases[] = {
+      {"faced towards a target to the side", {{"210", 0}, {"211", 2}, {"214", 3}, {"216", {{"link", "Target"}}}}, false,
+       false, Seen::kEndOn},
+      {"faced towards the surface object to the side", {{"210", 0}, {"211", 2}, {"214", 1}}, true, false, Seen::kEndOn},
+      {"faced +Z, from the front", {{"210", 0}, {"211", 2}, {"214", 0}, {"215", 4}}, false, false, Seen::kLying},
+      {"faced towards the camera, from the side", {{"210", 0}, {"211", 2}, {"214", 2}}, false, true, Seen::kLying},
+      {"faced +Z, from the side", {{"210", 0}, {"211", 2}, {"214", 0}, {"215", 4}}, false, true, Seen::kEndOn},
+      {"up towards a target to the side", {{"210", 2}, {"212", {{"link", "Target"}}}, {"214", 0}, {"215", 4}}, false,
+       false, Seen::kStanding},
+  };
+  const testsupport::RunFolder folder("scatter_face");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json document = Document(c.orientation);
+    document["objects"].push_back({{"type", "null"}, {"name", "Target"}, {"position", {1050, 50, 100}}});
+    if (c.surfaceAside) {
+      json& plane = document["objects"][2];
+      plane["position"] = {1050, 50, 100};
+      for (json& point : plane["points"]) point = {point[0].get<int>() - 1050, point[1].get<int>() - 50, 0};
+    }
+    if (c.fromTheSide)
+      for (const int i : {0, 1}) {
+        document["objects"][i].erase("position");
+        document["objects"][i].erase("rotation");
+        document["objects"][i]["matrix"] = sideCamera;
+      }
+    const fs::path input = folder.path / "scatter.json", image = folder.path / "scatter.png";
+    std::ofstream(input) << document.dump(2);
+    const auto run = testsupport::RenderScript(input.string(), image);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const testsupport::Picture picture = testsupport::LoadPicture(image);
+    ASSERT_TRUE(picture) << Joined(run.lines);
+    // The point stands at (93, 47) from the front, at the picture's centre from the side; the
+    // bar is 32 pixels long and 8 across, end-on a square of about 8.
+    const int x = c.fromTheSide ? 80 : 93, y = c.fromTheSide ? 60 : 47;
+    EXPECT_TRUE(Red(PixelAt(picture, x, y))) << "the bar\n" << Joined(run.lines);
+    EXPECT_EQ(Red(PixelAt(picture, x - 12, y)), c.seen == Seen::kLying) << "beside its middle";
+    EXPECT_EQ(Red(PixelAt(picture, x + 12, y)), c.seen == Seen::kLying) << "on its other side";
+    EXPECT_EQ(Red(PixelAt(picture, x, y - 12)), c.seen == Seen::kStanding) << "above its middle";
+  }
+}
+
+// A point selection gives the vertices it holds (Vertices mode, 201 0) and, in Polygons mode,
+// the polygons whose corners it holds all; an edge selection (index 4 x polygon + side) gives
+// its edges (Edges mode, one centred point an edge) and the polygons whose sides it holds all.
+// Faced along +X the bar is seen end-on, a square of 8 pixels about each point: the corner
+// (100, 100) at (106, 33), the upper right square's centre at (93, 47), the middle of its top
+// side at (93, 33).
+TEST(ScatterSurfacePicture, ShapesStandOnTheSelectedPointsOrEdges) {
+  const struct Case {
+    const char* name;
+    int tagType;
+    json elements;
+    json settings;
+    std::pair<int, int> bar;
+  } cases[] = {
+      {"points, Vertices", 5674, {8}, {{"201", 0}}, {106, 33}},
+      {"points, Polygons", 5674, {4, 5, 7, 8, 0}, {{"201", 2}}, {93, 47}},
+      {"edges, Edges", 5701, {12}, {{"201", 1}, {"203", 1}, {"204", true}}, {93, 33}},
+      {"edges, Polygons", 5701, {12, 13, 14, 15, 0, 1}, {{"201", 2}}, {93, 47}},
+  };
+  const std::pair<int, int> places[] = {{106, 33}, {93, 47}, {93, 33}, {67, 73}, {53, 86}};
+  const testsupport::RunFolder folder("scatter_selections");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json settings = c.settings;
+    settings.update({{"210", 0}, {"211", 2}, {"214", 0}, {"215", 0}});
+    json document = Document(settings);
+    document["objects"][2]["tags"][1] = {{"type", c.tagType}, {"name", "Top right"}, {"elements", c.elements}};
+    const fs::path input = folder.path / "scatter.json", image = folder.path / "scatter.png";
+    std::ofstream(input) << document.dump(2);
+    const auto run = testsupport::RenderScript(input.string(), image);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const testsupport::Picture picture = testsupport::LoadPicture(image);
+    ASSERT_TRUE(picture) << Joined(run.lines);
+    for (const auto& [x, y] : places)
+      EXPECT_EQ(Red(PixelAt(picture, x, y)), (std::pair{x, y} == c.bar))
+          << "the bar at (" << x << ", " << y << ")\n" << Joined(run.lines);
+  }
+}
+
 // With the document's view open, the scatter draws its bar where the render shows it, in the
 // bar's own display colour, green (display colour mode 1, the shapes' colours): shaded (display mode 5) the bar is filled, as
 // boxes (3) and wireframes (4) its outline alone. The view's picture looks through the same camera.
