@@ -2,6 +2,7 @@
 // two snapshots.
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "plugin/shader/MaterialRootPorts.h"
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
@@ -27,12 +28,13 @@ void OstrelGraphShaderNetwork::RemovePassNodes(IsPassNode isPassNode, FeedsPassP
       rewired.push_back(connection);
       continue;
     }
-    // Follow the way back through pass nodes to the real source; a pass node met again (pass
-    // nodes feeding each other in a circle) leads to no source.
+    // Follow the way back through pass nodes to the real source; a pass node's port met again
+    // (pass nodes feeding each other in a circle) leads to no source. The port counts, not the
+    // node alone: a group whose input feeds its own output is passed twice, once on each side.
     OstrelGConnection way = connection;
-    std::set<maxon::NodePath> passed;
+    std::set<std::pair<maxon::NodePath, maxon::Id>> passed;
     while (IsComplete(way) && isPassNode(way.sourceNode)) {
-      if (!passed.insert(way.sourceNode).second) {
+      if (!passed.insert({way.sourceNode, way.sourcePort}).second) {
         way.sourceNode = maxon::NodePath();
         break;
       }

@@ -745,13 +745,38 @@ TEST_F(DocumentJsonNodeGraphs, BadGraphsNameTheirPlace) {
       {R"({"space": "test.space", "nodes": [{"id": "a", "asset": "test.node"}], "connections": [{"from": ["z", "result"], "to": ["a", "amount"]}]})",
        "materials[0].nodeGraphs[0].connections[0].from: no node \"z\""},
       {R"({"nodes": []})", "materials[0].nodeGraphs[0].space: expected a text"},
+      // Groups: their own ports only without an asset, their connections at their own level
+      // (the root's nodes are not seen inside), "" for the group itself only inside it.
+      {R"({"space": "test.space", "nodes": [{"id": "a", "asset": "test.node", "inputs": ["i"]}]})",
+       "materials[0].nodeGraphs[0].nodes[0]: only a group without an \"asset\" lists its own"},
+      {R"({"space": "test.space", "nodes": [{"id": "a", "asset": "test.node", "connections": []}]})",
+       "materials[0].nodeGraphs[0].nodes[0].connections: only a group"},
+      {R"({"space": "test.space", "nodes": [{"id": "a", "asset": "test.node"},
+          {"id": "g", "outputs": ["o"], "nodes": [{"id": "b", "asset": "test.node"}],
+           "connections": [{"from": ["a", "result"], "to": ["b", "amount"]}]}]})",
+       "materials[0].nodeGraphs[0].nodes[1].connections[0].from: no node \"a\""},
+      {R"({"space": "test.space", "nodes": [{"id": "g", "outputs": ["o"], "nodes": [{"id": "b", "asset": "test.node"}],
+           "connections": [{"from": ["b", "result"], "to": ["", "x"]}]}]})",
+       "materials[0].nodeGraphs[0].nodes[0].connections[0].to: no such port"},
+      {R"({"space": "test.space", "nodes": [{"id": "a", "asset": "test.node"}], "connections": [{"from": ["", "result"], "to": ["a", "amount"]}]})",
+       "materials[0].nodeGraphs[0].connections[0].from: no node \"\""},
+      {R"({"space": "test.space", "nodes": [{"id": "g", "inputs": "i", "nodes": []}]})",
+       "materials[0].nodeGraphs[0].nodes[0].inputs: expected a list of port ids"},
   };
   for (const auto& c : cases) {
     std::string error;
     DocumentPtr doc(hostapp::ParseDocumentJson(WithGraph(c.graph), "/tmp", &error));
     EXPECT_EQ(doc, nullptr) << c.graph;
-    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.graph << " -> " << error;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.graph.substr(0, 300) << " -> " << error;
   }
+  // Groups nest as deep as children do.
+  std::string deep = R"({"space": "test.space", "nodes": [)";
+  for (int i = 0; i < 257; ++i) deep += R"({"id": "g", "nodes": [)";
+  for (int i = 0; i < 257; ++i) deep += "]}";
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(WithGraph(deep + "]}"), "/tmp", &error));
+  EXPECT_EQ(doc, nullptr);
+  EXPECT_NE(error.find(".nodes: groups nest deeper than 256 levels"), std::string::npos) << error;
 }
 
 // The renderer's video post, which the example names, comes from the plug-in; here a bare

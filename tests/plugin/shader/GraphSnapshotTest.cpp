@@ -215,6 +215,31 @@ TEST_F(Snapshots, GroupsAreFlattenedThroughTheirPorts) {
   EXPECT_EQ(port, maxon::Id("output"));
 }
 
+// The way back from b passes the group twice, through its output and then its input: that is
+// no circle, and b is fed from outside.
+TEST_F(Snapshots, AGroupsInputPassedStraightToItsOutputFeedsWhatTheOutputFeeds) {
+  Begin();
+  end = EndNode();
+  const maxon::GraphNode outside = Add("image", "outside");
+  const maxon::GraphNode b = Add("mix_rgba", "b");
+  const maxon::GraphNode group =
+      host_testing::AddGroupNode(graph.GetRoot(), maxon::Id("group"), {maxon::Id("gin")}, {maxon::Id("gout")}).GetValue();
+  host_testing::AddChildNode(group, maxon::Id("inner"), maxon::Id("com.quandrel.ostrel.shader.mix_rgba")).GetValue();
+  Wire(outside, "output", group, "gin");
+  Wire(group, "gin", group, "gout");  // inside the group, its input feeds its output
+  Wire(group, "gout", b, "input1");
+  Wire(b, "output", end, "shader");
+  Commit();
+
+  const Snapshot flat = Read(-1, true);
+  EXPECT_EQ(Texts(flat.nodePaths), (Strings{"b", "group/inner", "outside"}));
+  EXPECT_EQ(Texts(flat.connections), (Strings{"b.output -> material.shader", "outside.output -> b.input1"}));
+  maxon::GraphNode node;
+  maxon::Id port;
+  Snapshot::ResolveShaderSource(group, maxon::Id("gout"), node, port);
+  EXPECT_EQ(Text(node.GetPath()), "outside");
+}
+
 TEST_F(Snapshots, SoloNodeStandsOnTheRoot) {
   BuildChain();
   Begin();

@@ -276,6 +276,20 @@ void SetPort(const maxon::GraphNode& node, const maxon::Id& asset, const std::st
   Check(port.SetValue(attr::DEFAULT_VALUE, data), where);
 }
 
+// The texts of a list of port ids ("inputs", "outputs" of a group); none when left out.
+std::vector<maxon::Id> PortIds(const json& entry, const char* key, const std::string& where) {
+  std::vector<maxon::Id> ids;
+  if (!entry.contains(key)) return ids;
+  const json& list = entry[key];
+  if (!list.is_array()) throw Failure{where + "." + key + ": expected a list of port ids"};
+  for (size_t i = 0; i < list.size(); ++i)
+    ids.emplace_back(maxon::String(Text(list[i], where + "." + key + "[" + std::to_string(i) + "]")));
+  return ids;
+}
+
+// Groups nest as deep as a document's children do.
+constexpr int kMaxGroupDepth = 256;
+
 class GraphBuilder {
 public:
   GraphBuilder(BaseMaterial& material, const std::string& where, std::vector<PendingPortLink>& links)
@@ -293,23 +307,33 @@ public:
     const json connections = entry.value("connections", json::array());
     if (!nodes.is_array()) throw Failure{_where + ".nodes: expected a list"};
     if (!connections.is_array()) throw Failure{_where + ".connections: expected a list"};
-    Nodes(graph, nodes);
-    for (size_t i = 0; i < connections.size(); ++i) Connection(connections[i], _where + ".connections[" + std::to_string(i) + "]");
+    Level top;
+    Nodes(graph, nodes, top);
+    Connections(connections, _where + ".connections", top, maxon::GraphNode());
     Check(transaction.Commit(), _where);
     host_node_graphs::SetSelectedNodes(graph, _selected);
   }
 
 private:
-  // The document holds the whole graph: nodes the space made that it does not list go, those
-  // it lists keep their place and lose their connections, the others are added.
-  void Nodes(const maxon::GraphModelRef& graph, const json& nodes) {
+  // The nodes one node of the tree (the root or a group) holds, by the document's ids.
+  using Level = std::map<std::string, maxon::GraphNode>;
+
+  // Checks a list of nodes: objects with ids, none listed twice.
+  static std::set<std::string> ListedIds(const json& nodes, const std::string& where) {
     std::set<std::string> listed;
     for (size_t i = 0; i < nodes.size(); ++i) {
-      const std::string at = _where + ".nodes[" + std::to_string(i) + "]";
+      const std::string at = where + "[" + std::to_string(i) + "]";
       if (!nodes[i].is_object()) throw Failure{at + ": expected an object with \"id\" and \"asset\""};
       if (!listed.insert(Text(nodes[i].value("id", json()), at + ".id")).second) throw Failure{at + ".id: listed twice"};
-      WarnUnknownKeys(nodes[i], {"id", "asset", "name", "ports", "selected"}, at);
+      WarnUnknownKeys(nodes[i], {"id", "asset", "name", "ports", "selected", "inputs", "outputs", "nodes", "connections"}, at);
     }
+    return listed;
+  }
+
+  // The document holds the whole graph: nodes the space made that it does not list go, those
+  // it lists keep their place and lose their connections, the others are added.
+  void Nodes(const maxon::GraphModelRef& graph, const json& nodes, Level& top) {
+    const std::set<std::string> listed = ListedIds(nodes, _where + ".nodes");
     const maxon::GraphNode root = graph.GetRoot();
     std::vector<maxon::GraphNode> present;
     Check(root.GetChildren(present, maxon::NODE_KIND::NODE), _where);
@@ -322,31 +346,44 @@ private:
       Check(node.GetPortList(maxon::PORT_DIR::INPUT).GetChildren(inputs, maxon::NODE_KIND::INPORT), _where);
       for (const maxon::GraphNode& port : inputs) Check(port.RemoveConnections(maxon::PORT_DIR::INPUT, maxon::WIRES_ALL_MASK), _where);
     }
-    for (size_t i = 0; i < nodes.size(); ++i) Node(graph, nodes[i], _where + ".nodes[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < nodes.size(); ++i) Node(root, nodes[i], _where + ".nodes[" + std::to_string(i) + "]", top, 0);
   }
 
-  void Node(const maxon::GraphModelRef& graph, const json& entry, const std::string& at) {
+  // A node of the template of its "asset", or a group (one with "nodes" and no asset) with its
+  // own ports, the nodes inside it and their connections.
+  void Node(const maxon::GraphNode& parent, const json& entry, const std::string& at, Level& level, int depth) {
     const std::string name = entry["id"].get<std::string>();
     const maxon::Id id{maxon::String(name)};
-    const maxon::Id asset(maxon::String(Text(entry.value("asset", json()), at + ".asset")));
-    maxon::GraphNode node = Check(graph.GetRoot().FindChild(id, maxon::NODE_KIND::NODE), at + ".id");
+    const bool group = entry.contains("nodes");
+    const bool ofAsset = !group || entry.contains("asset");
+    maxon::Id asset;
+    if (ofAsset) asset = maxon::Id(maxon::String(Text(entry.value("asset", json()), at + ".asset")));
+    if (ofAsset && (entry.contains("inputs") || entry.contains("outputs")))
+      throw Failure{at + ": only a group without an \"asset\" lists its own \"inputs\" and \"outputs\""};
+    if (!group && entry.contains("connections")) throw Failure{at + ".connections: only a group, a node with \"nodes\", holds connections"};
+    if (group && depth >= kMaxGroupDepth) throw Failure{at + ".nodes: groups nest deeper than " + std::to_string(kMaxGroupDepth) + " levels"};
+    maxon::GraphNode node = Check(parent.FindChild(id, maxon::NODE_KIND::NODE), at + ".id");
     if (!node.IsEmpty()) {
+      // A node the space made keeps its place when it is the one listed; a group's content is
+      // all in the document.
       const maxon::Data had = node.GetValue(attr::ASSET_ID).GetValueOr(maxon::Data());
       const auto* hadAsset = had.GetTypedPtr<maxon::AssetIdWithVersion>();
-      if (hadAsset && !(hadAsset->id == asset)) {
+      if (group || !hadAsset || !(hadAsset->id == asset)) {
         Check(node.Remove(), at);
         node = maxon::GraphNode();
       }
     }
-    if (node.IsEmpty()) {
+    if (node.IsEmpty() && !ofAsset) {
+      node = Check(host_node_graphs::AddGroupNode(parent, id, PortIds(entry, "inputs", at), PortIds(entry, "outputs", at)), at);
+    } else if (node.IsEmpty()) {
       // A new node gets its id as the host gives one (the asset id, "@" and a part that makes
       // it unique), unless the document holds such an id already, as a saved document does:
       // the document's own name of a node is no node id.
       const bool hostId = name == asset.ToString().GetUtf8() || name.rfind(asset.ToString().GetUtf8() + "@", 0) == 0;
-      node = Check(graph.AddChild(hostId ? id : maxon::Id(), asset), at + ".asset");
+      node = Check(host_node_graphs::AddChildNode(parent, hostId ? id : maxon::Id(), asset), at + ".asset");
       if (hostId && !(node.GetId() == id)) throw Failure{at + ".id: taken"};
     }
-    _named[name] = node;
+    level[name] = node;
     if (entry.contains("selected")) {
       if (!entry["selected"].is_boolean()) throw Failure{at + ".selected: expected true or false"};
       if (entry["selected"].get<bool>()) _selected.push_back(node);
@@ -360,15 +397,29 @@ private:
         const maxon::Id type = PortType(FindPort(node, maxon::PORT_DIR::INPUT, Split(path), pat), pat);
         if (!TakesLink(type)) throw Failure{pat + ": the port takes no link"};
         if (!value["link"].is_string()) throw Failure{pat + ".link: expected an element name"};
-        _links.push_back({&_material, _space, node.GetId(), Split(path), value["link"].get<std::string>(), pat});
+        _links.push_back({&_material, _space, node.GetPath(), Split(path), value["link"].get<std::string>(), pat});
         continue;
       }
       SetPort(node, asset, path, value, pat);
     }
+    if (!group) return;
+    const json& children = entry["nodes"];
+    if (!children.is_array()) throw Failure{at + ".nodes: expected a list"};
+    ListedIds(children, at + ".nodes");
+    Level inside;
+    for (size_t i = 0; i < children.size(); ++i) Node(node, children[i], at + ".nodes[" + std::to_string(i) + "]", inside, depth + 1);
+    Connections(entry.value("connections", json::array()), at + ".connections", inside, node);
+  }
+
+  // The connections at one level of the tree: between the nodes it holds, and inside a group
+  // from its inputs and into its outputs, which the empty node id "" names.
+  void Connections(const json& list, const std::string& where, const Level& level, const maxon::GraphNode& group) {
+    if (!list.is_array()) throw Failure{where + ": expected a list"};
+    for (size_t i = 0; i < list.size(); ++i) Connection(list[i], where + "[" + std::to_string(i) + "]", level, group);
   }
 
   // {"from": [node, output port...], "to": [node, input port...]}
-  void Connection(const json& entry, const std::string& at) {
+  void Connection(const json& entry, const std::string& at, const Level& level, const maxon::GraphNode& group) {
     WarnUnknownKeys(entry, {"from", "to"}, at);
     const auto end = [&](const char* key, maxon::PORT_DIR direction) {
       const std::string eat = at + "." + key;
@@ -376,10 +427,14 @@ private:
       if (!path.is_array() || path.size() < 2) throw Failure{eat + ": expected [node id, port id, ...]"};
       std::vector<std::string> ids;
       for (const json& id : path) ids.push_back(Text(id, eat));
-      const auto named = _named.find(ids[0]);
-      const maxon::GraphNode node = named != _named.end() ? named->second : maxon::GraphNode();
+      const std::vector<std::string> port(ids.begin() + 1, ids.end());
+      // Seen from inside, a group's input is a source and its output a target.
+      if (ids[0].empty() && !group.IsEmpty())
+        return FindPort(group, direction == maxon::PORT_DIR::OUTPUT ? maxon::PORT_DIR::INPUT : maxon::PORT_DIR::OUTPUT, port, eat);
+      const auto named = level.find(ids[0]);
+      const maxon::GraphNode node = named != level.end() ? named->second : maxon::GraphNode();
       if (node.IsEmpty()) throw Failure{eat + ": no node \"" + ids[0] + "\""};
-      return FindPort(node, direction, std::vector<std::string>(ids.begin() + 1, ids.end()), eat);
+      return FindPort(node, direction, port, eat);
     };
     const maxon::GraphNode from = end("from", maxon::PORT_DIR::OUTPUT);
     const maxon::GraphNode to = end("to", maxon::PORT_DIR::INPUT);
@@ -391,7 +446,6 @@ private:
   std::vector<PendingPortLink>& _links;
   maxon::Id _space;
   std::vector<maxon::GraphNode> _selected;  // in the node editor, in list order
-  std::map<std::string, maxon::GraphNode> _named;  // the document's ids of the nodes it lists
 };
 
 // The ports below a port list or port whose own value is set, as path → value; a value the
@@ -410,56 +464,107 @@ void PortValues(const maxon::GraphNode& parent, const std::string& prefix, json&
   }
 }
 
-// Ids from the node below the root down to the port.
-json PortPath(const maxon::GraphNode& port) {
+// Ids from the node at the level down to the port; the empty id "" for a port of the group
+// whose inside the level is.
+json PortPath(const maxon::GraphNode& port, const maxon::GraphNode& level) {
   json path = json::array();
   for (maxon::GraphNode at = port; at.IsValid() && at.GetKind() != maxon::NODE_KIND::NONE; at = at.GetParent()) {
     const maxon::NODE_KIND kind = at.GetKind();
     if (kind == maxon::NODE_KIND::INPUTS || kind == maxon::NODE_KIND::OUTPUTS) continue;
-    path.insert(path.begin(), at.GetId().ToString().GetUtf8());
+    path.insert(path.begin(), at == level ? std::string() : at.GetId().ToString().GetUtf8());
     if (kind == maxon::NODE_KIND::NODE) break;
   }
   return path;
 }
 
-json WriteGraph(const maxon::GraphModelRef& graph, const maxon::Id& space, const std::string& where,
-               std::vector<std::string>& dropped) {
-  json nodes = json::array(), connections = json::array();
-  std::vector<maxon::GraphNode> children;
-  if (!graph.GetRoot().GetChildren(children, maxon::NODE_KIND::NODE)) children.clear();
-  std::vector<maxon::GraphNode> selected;
-  if (!maxon::GraphModelHelper::GetSelectedNodes(graph, maxon::NODE_KIND::NODE, [&selected](const maxon::GraphNode& node) {
-        selected.push_back(node);
-        return true;
-      }))
-    selected.clear();
-  for (const maxon::GraphNode& node : children) {
+// The ids of the ports of a port list, in order.
+json PortIdList(const maxon::GraphNode& list) {
+  json ids = json::array();
+  std::vector<maxon::GraphNode> ports;
+  if (list.IsEmpty() || !list.GetChildren(ports, maxon::NODE_KIND::PORT_MASK)) return ids;
+  for (const maxon::GraphNode& port : ports) ids.push_back(port.GetId().ToString().GetUtf8());
+  return ids;
+}
+
+// The incoming connections of the ports below a port list, each as {"from", "to"} seen from
+// the level.
+void IncomingConnections(const maxon::GraphNode& list, const maxon::GraphNode& level, json& connections) {
+  std::vector<maxon::GraphNode> pending{list};
+  while (!pending.empty()) {
+    const maxon::GraphNode at = pending.back();
+    pending.pop_back();
+    std::vector<maxon::GraphNode> below;
+    if (at.IsEmpty() || !at.GetChildren(below, maxon::NODE_KIND::PORT_MASK)) continue;
+    for (const maxon::GraphNode& port : below) {
+      pending.push_back(port);
+      std::vector<maxon::GraphConnection> sources;
+      if (!port.GetConnections(maxon::PORT_DIR::INPUT, sources)) continue;
+      for (const maxon::GraphConnection& source : sources)
+        connections.push_back({{"from", PortPath(source.port, level)}, {"to", PortPath(port, level)}});
+    }
+  }
+}
+
+class GraphWriter {
+public:
+  GraphWriter(const maxon::GraphModelRef& graph, const std::string& where, std::vector<std::string>& dropped)
+      : _where(where), _dropped(dropped) {
+    if (!maxon::GraphModelHelper::GetSelectedNodes(graph, maxon::NODE_KIND::NODE, [this](const maxon::GraphNode& node) {
+          _selected.push_back(node);
+          return true;
+        }))
+      _selected.clear();
+  }
+
+  // The nodes under a node of the tree (the root or a group) into `nodes`, and the connections
+  // made at its level into `connections`: those into its nodes' inputs and, inside a group,
+  // those into the group's outputs.
+  void Level(const maxon::GraphNode& level, bool group, json& nodes, json& connections) {
+    std::vector<maxon::GraphNode> children;
+    if (!level.GetChildren(children, maxon::NODE_KIND::NODE)) children.clear();
+    for (const maxon::GraphNode& node : children) {
+      nodes.push_back(Node(node));
+      IncomingConnections(node.GetPortList(maxon::PORT_DIR::INPUT), level, connections);
+    }
+    if (group) IncomingConnections(level.GetPortList(maxon::PORT_DIR::OUTPUT), level, connections);
+  }
+
+private:
+  json Node(const maxon::GraphNode& node) {
     json entry = {{"id", node.GetId().ToString().GetUtf8()}};
-    if (std::find(selected.begin(), selected.end(), node) != selected.end()) entry["selected"] = true;
+    if (std::find(_selected.begin(), _selected.end(), node) != _selected.end()) entry["selected"] = true;
     const maxon::Data asset = node.GetValue(attr::ASSET_ID).GetValueOr(maxon::Data());
-    if (const auto* a = asset.GetTypedPtr<maxon::AssetIdWithVersion>()) entry["asset"] = a->id.ToString().GetUtf8();
+    const auto* assetId = asset.GetTypedPtr<maxon::AssetIdWithVersion>();
+    if (assetId) entry["asset"] = assetId->id.ToString().GetUtf8();
     const maxon::Data name = node.GetValue(attr::NAME).GetValueOr(maxon::Data());
     if (const auto* n = name.GetTypedPtr<maxon::String>()) entry["name"] = n->GetUtf8();
     json ports = json::object();
-    PortValues(node.GetPortList(maxon::PORT_DIR::INPUT), "", ports, where + " node \"" + node.GetId().ToString().GetUtf8() + "\"",
-               dropped);
+    PortValues(node.GetPortList(maxon::PORT_DIR::INPUT), "", ports, _where + " node \"" + node.GetPath().ToString().GetUtf8() + "\"",
+               _dropped);
     if (!ports.empty()) entry["ports"] = ports;
-    nodes.push_back(entry);
-    std::vector<maxon::GraphNode> pending{node.GetPortList(maxon::PORT_DIR::INPUT)};
-    while (!pending.empty()) {
-      const maxon::GraphNode at = pending.back();
-      pending.pop_back();
-      std::vector<maxon::GraphNode> below;
-      if (!at.GetChildren(below, maxon::NODE_KIND::INPORT)) continue;
-      for (const maxon::GraphNode& port : below) {
-        pending.push_back(port);
-        std::vector<maxon::GraphConnection> sources;
-        if (!port.GetConnections(maxon::PORT_DIR::INPUT, sources)) continue;
-        for (const maxon::GraphConnection& source : sources)
-          connections.push_back({{"from", PortPath(source.port)}, {"to", PortPath(port)}});
+    std::vector<maxon::GraphNode> inside;
+    if (node.GetChildren(inside, maxon::NODE_KIND::NODE) && !inside.empty()) {
+      if (!assetId) {
+        entry["inputs"] = PortIdList(node.GetPortList(maxon::PORT_DIR::INPUT));
+        entry["outputs"] = PortIdList(node.GetPortList(maxon::PORT_DIR::OUTPUT));
       }
+      json nodes = json::array(), connections = json::array();
+      Level(node, true, nodes, connections);
+      entry["nodes"] = nodes;
+      entry["connections"] = connections;
     }
+    return entry;
   }
+
+  std::string _where;
+  std::vector<std::string>& _dropped;
+  std::vector<maxon::GraphNode> _selected;
+};
+
+json WriteGraph(const maxon::GraphModelRef& graph, const maxon::Id& space, const std::string& where,
+               std::vector<std::string>& dropped) {
+  json nodes = json::array(), connections = json::array();
+  GraphWriter(graph, where, dropped).Level(graph.GetRoot(), false, nodes, connections);
   return {{"space", space.ToString().GetUtf8()}, {"nodes", nodes}, {"connections", connections}};
 }
 
@@ -481,8 +586,8 @@ std::string SetPortLink(const PendingPortLink& link, BaseList2D* target) {
   try {
     const maxon::GraphModelRef graph = Check(link.material->GetGraph(link.space), link.where);
     maxon::GraphTransaction transaction = Check(graph.BeginTransaction(), link.where);
-    const maxon::GraphNode node = Check(graph.GetRoot().FindChild(link.node, maxon::NODE_KIND::NODE), link.where);
-    if (node.IsEmpty()) throw Failure{link.where + ": the node is gone"};
+    const maxon::GraphNode node = graph.GetNode(link.node);
+    if (node.IsEmpty() || !node.IsValid()) throw Failure{link.where + ": the node is gone"};
     const maxon::GraphNode port = FindPort(node, maxon::PORT_DIR::INPUT, link.port, link.where);
     Check(port.SetValue(attr::DEFAULT_VALUE, Check(maxon::MakeLinkValue(link.material, link.space, target), link.where)), link.where);
     Check(transaction.Commit(), link.where);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "maxon/data.h"
+#include "maxon/graph.h"
 
 #pragma GCC visibility push(default)  // the SDK classes keep their exported visibility
 class BaseList2D;
@@ -20,7 +21,7 @@ namespace host_documents_json {
 struct PendingPortLink {
   BaseMaterial* material = nullptr;
   maxon::Id space;
-  maxon::Id node;                 // the node's id in the graph
+  maxon::NodePath node;           // the node's path in the graph (below groups too)
   std::vector<std::string> port;  // the input port's path of ids
   std::string target;
   std::string where;

@@ -47,6 +47,15 @@ std::vector<StoredGraph> SaveNodeSpaces(const BaseMaterial& material);
 // tree below the root or a connection names an element that is not a port.
 bool LoadNodeSpace(BaseMaterial& material, const StoredGraph& graph, std::string* error);
 
+// A node from the template of assetId under parent (the root or a group node), and a group
+// node under parent with input and output ports of the given ids: a graph's tree as the host
+// restores it. Inside a transaction.
+maxon::Result<maxon::GraphNode> AddChildNode(const maxon::GraphNode& parent, const maxon::Id& childId,
+                                             const maxon::Id& assetId);
+maxon::Result<maxon::GraphNode> AddGroupNode(const maxon::GraphNode& parent, const maxon::Id& id,
+                                             const std::vector<maxon::Id>& inputs,
+                                             const std::vector<maxon::Id>& outputs);
+
 // Replaces the node editor's selection in the graph (the order is the selection order).
 void SetSelectedNodes(const maxon::GraphModelRef& graph, const std::vector<maxon::GraphNode>& nodes);
 

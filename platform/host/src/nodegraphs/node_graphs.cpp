@@ -1359,33 +1359,12 @@ void RefuseGraphTransactions(bool refuse) { maxon::transactionsRefused = refuse;
 maxon::Result<maxon::GraphNode> AddGroupNode(const maxon::GraphNode& parent, const maxon::Id& id,
                                              const std::vector<maxon::Id>& inputs,
                                              const std::vector<maxon::Id>& outputs) {
-  if (!parent.IsValid() || parent.GetKind() != maxon::NODE_KIND::NODE)
-    return maxon::Error(maxon::String("Illegal state: groups are added under nodes. "));
-  maxon::GraphModelImpl& impl = *parent.GetGraph().GetImpl();
-  if (auto checked = impl.CheckEdit(); !checked) return checked.GetError();
-  const Int64 key = impl.AddNodeElement(maxon::GraphModelImpl::KeyOf(parent), id);
-  const Int64 lists[2] = {impl.state.elements[key].children[0], impl.state.elements[key].children[1]};
-  for (int side = 0; side < 2; ++side) {
-    std::vector<NodeTemplatePort> ports;
-    for (const maxon::Id& port : side == 0 ? inputs : outputs) ports.push_back(NodeTemplatePort{port, {}, {}, {}, nullptr});
-    impl.AddPorts(lists[side], ports, side == 0 ? maxon::NODE_KIND::INPORT : maxon::NODE_KIND::OUTPORT);
-  }
-  impl.Modified(key, maxon::GRAPH_MODIFICATION::ADDED);
-  return maxon::GraphNode(parent.GetGraph(), key);
+  return host_node_graphs::AddGroupNode(parent, id, inputs, outputs);
 }
 
 maxon::Result<maxon::GraphNode> AddChildNode(const maxon::GraphNode& parent, const maxon::Id& childId,
                                              const maxon::Id& assetId) {
-  if (!parent.IsValid()) return maxon::Error(maxon::String(maxon::kGraphNodeWithoutGraph));
-  maxon::GraphModelImpl& impl = *parent.GetGraph().GetImpl();
-  maxon::Result<Int64> key = impl.AddNode(maxon::GraphModelImpl::KeyOf(parent), childId, assetId);
-  if (!key) return key.GetError();
-  const maxon::GraphNode made(parent.GetGraph(), key.GetValue());
-  if (maxon::Result<void> done = maxon::InstantiateFromTemplate(parent.GetGraph(), key.GetValue()); !done) {
-    (void)made.Remove();
-    return done.GetError();
-  }
-  return made;
+  return host_node_graphs::AddChildNode(parent, childId, assetId);
 }
 
 bool SetWireFlagged(const maxon::GraphNode& source, const maxon::GraphNode& target, bool flagged) {
@@ -1430,6 +1409,39 @@ std::vector<maxon::GraphModelRef> ElementFactory::NodeGraphsOf(const BaseMateria
 }
 
 namespace host_node_graphs {
+
+maxon::Result<maxon::GraphNode> AddGroupNode(const maxon::GraphNode& parent, const maxon::Id& id,
+                                             const std::vector<maxon::Id>& inputs,
+                                             const std::vector<maxon::Id>& outputs) {
+  if (!parent.IsValid() || parent.GetKind() != maxon::NODE_KIND::NODE)
+    return maxon::Error(maxon::String("Illegal state: groups are added under nodes. "));
+  maxon::GraphModelImpl& impl = *parent.GetGraph().GetImpl();
+  if (auto checked = impl.CheckEdit(); !checked) return checked.GetError();
+  const Int64 key = impl.AddNodeElement(maxon::GraphModelImpl::KeyOf(parent), id);
+  const Int64 lists[2] = {impl.state.elements[key].children[0], impl.state.elements[key].children[1]};
+  for (int side = 0; side < 2; ++side) {
+    std::vector<maxon::NodeTemplatePort> ports;
+    for (const maxon::Id& port : side == 0 ? inputs : outputs) ports.push_back(maxon::NodeTemplatePort{port, {}, {}, {}, nullptr});
+    impl.AddPorts(lists[side], ports, side == 0 ? maxon::NODE_KIND::INPORT : maxon::NODE_KIND::OUTPORT);
+  }
+  impl.Modified(key, maxon::GRAPH_MODIFICATION::ADDED);
+  return maxon::GraphNode(parent.GetGraph(), key);
+}
+
+maxon::Result<maxon::GraphNode> AddChildNode(const maxon::GraphNode& parent, const maxon::Id& childId,
+                                             const maxon::Id& assetId) {
+  if (!parent.IsValid()) return maxon::Error(maxon::String(maxon::kGraphNodeWithoutGraph));
+  maxon::GraphModelImpl& impl = *parent.GetGraph().GetImpl();
+  maxon::Result<Int64> key = impl.AddNode(maxon::GraphModelImpl::KeyOf(parent), childId, assetId);
+  if (!key) return key.GetError();
+  const maxon::GraphNode made(parent.GetGraph(), key.GetValue());
+  if (maxon::Result<void> done = maxon::InstantiateFromTemplate(parent.GetGraph(), key.GetValue()); !done) {
+    (void)made.Remove();
+    return done.GetError();
+  }
+  return made;
+}
+
 namespace {
 
 bool Fail(std::string* error, const std::string& reason) {
