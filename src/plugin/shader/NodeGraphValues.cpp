@@ -56,11 +56,6 @@ maxon::GraphNode GetPrimaryOutputPort(const maxon::GraphNode& node) {
   if (!outputs || !outputs.GetValue().IsValid()) return maxon::GraphNode();
   std::vector<maxon::GraphNode> ports;
   if (!outputs.GetValue().GetChildren(ports, maxon::NODE_KIND::ALL_MASK)) return maxon::GraphNode();
-  for (const maxon::GraphNode& port : ports) {
-    const maxon::Result<maxon::Data> index = port.GetValue(maxon::graph_attributes::ORDER_INDEX);
-    const Int64* value = index ? index.GetValue().GetTypedPtr<Int64>() : nullptr;
-    if (!value || *value == 0) return port;
-  }
   return ports.empty() ? maxon::GraphNode() : ports.front();
 }
 

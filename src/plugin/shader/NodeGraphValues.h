@@ -15,8 +15,7 @@ maxon::Result<maxon::Data> GetPortEffectiveValue(const maxon::GraphNode& node, c
 // Sets the input port's default value (or the node attribute of that id when there is no
 // such port). Opens no transaction.
 maxon::Result<void> SetGraphPortValue(const maxon::GraphNode& node, const maxon::Id& name, const maxon::Data& value);
-// The first output port with order index 0 (a missing index counts as 0), else the first
-// output port; empty when none.
+// The first port of the node's output list; empty when none.
 maxon::GraphNode GetPrimaryOutputPort(const maxon::GraphNode& node);
 // The output port "output", else the primary output port.
 maxon::GraphNode GetNodeOutputPort(const maxon::GraphNode& node);

@@ -151,6 +151,24 @@ TEST_F(NodeGraphPorts, ListsOwnersGroupsAndReroutes) {
   BaseMaterial::Free(copy);
 }
 
+// A node's first output is the first port of its output list, whatever order index the ports
+// were given (here the second port claims the first place); without an "output" port it is
+// also the node's output.
+TEST_F(NodeGraphPorts, TheFirstOutputIsTheFirstPortOfTheOutputList) {
+  Begin();
+  const maxon::GraphNode group =
+      host_testing::AddGroupNode(graph.GetRoot(), maxon::Id("group"), {}, {maxon::Id("a"), maxon::Id("b")}).GetValue();
+  const maxon::GraphNode outputs = group.GetPortList(maxon::PORT_DIR::OUTPUT);
+  const maxon::GraphNode a = outputs.FindChild(maxon::Id("a"), maxon::NODE_KIND::OUTPORT).GetValue();
+  const maxon::GraphNode b = outputs.FindChild(maxon::Id("b"), maxon::NODE_KIND::OUTPORT).GetValue();
+  ASSERT_TRUE(a.SetValue(maxon::graph_attributes::ORDER_INDEX, maxon::Data(Int64(1))));
+  ASSERT_TRUE(b.SetValue(maxon::graph_attributes::ORDER_INDEX, maxon::Data(Int64(0))));
+  Commit();
+  EXPECT_TRUE(GetPrimaryOutputPort(group) == a);
+  EXPECT_TRUE(GetNodeOutputPort(group) == a);
+  EXPECT_TRUE(GetPrimaryOutputPort(maxon::GraphNode()).IsEmpty());
+}
+
 // The noise's settings as the renderer plug-in folder's metadata names them, all but the speed
 // (1020): its port is named by the bare id, as the node's description names it.
 class HostShaderNodePorts : public NodeMaterialTest<RegistryTest> {
