@@ -163,6 +163,36 @@ TEST(ViewportTextures, AnEditOfAPortTheGraphLacksEndsTheSession) {
   }
 }
 
+// The user drags a wire from the surface's output back into the flat node that feeds it while
+// the viewport shows the material: the node editor refuses the loop with the graph's message,
+// the graph stays as it was and the viewport draws the same texture again. The edit after it
+// is followed: the flat node's colour turns the texture blue.
+TEST(ViewportTextures, AWireThatWouldCloseALoopIsRefusedAndTheMaterialDrawsAsBefore) {
+  const testsupport::RunFolder folder("viewport_loop");
+  json material = NodeMaterial("Looped", {{"id", "flat"}, {"asset", "com.quandrel.ostrel.shader.flat"}, {"name", "Flat"},
+                                          {"ports", {{"color", {0.9, 0.1, 0.1}}}}});
+  material["nodeGraphs"][0]["nodes"][1]["name"] = "Surface";
+  const auto run = ViewportSession(folder.path, json::array({material}),
+                                   R"({"edits": [{"edit": "connect", "material": "Looped", "from": ["Surface", "output"],
+                                                  "to": ["Flat", "color"]},
+                                                 {"edit": "ports", "material": "Looped", "node": "Flat", "ports": {"color": [0.1, 0.1, 0.9]}}]})");
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_TRUE(HasLine(run.lines, "host: edits[0]: the node editor does not connect Surface.output to Flat.color: Illegal state: "
+                                 "the connection would close a loop of connections."))
+      << Joined(run.lines);
+  const auto average = [&](const char* frame) {
+    OIIO::ImageBuf image((folder.path / "viewport" / (std::string("Looped_base.color_") + frame + ".png")).string());
+    EXPECT_TRUE(image.read(0, 0, true, OIIO::TypeDesc::FLOAT)) << frame << ": " << image.geterror() << "\n" << Joined(run.lines);
+    const OIIO::ImageBufAlgo::PixelStats stats = OIIO::ImageBufAlgo::computePixelStats(image);
+    return std::array<float, 3>{stats.avg.size() > 2 ? stats.avg[0] : 0.0f, stats.avg.size() > 2 ? stats.avg[1] : 0.0f,
+                                stats.avg.size() > 2 ? stats.avg[2] : 0.0f};
+  };
+  const std::array<float, 3> before = average("0000"), refused = average("0001"), blue = average("0002");
+  EXPECT_GT(before[0], 2 * before[2]) << "the flat node's red";
+  EXPECT_EQ(refused, before) << "the graph stays as it was";
+  EXPECT_GT(blue[2], 2 * blue[0]) << "the edit after the refused one is followed";
+}
+
 // ---- shader-network materials
 
 constexpr int kNetworkMaterial = 1033991, kRendererNode = 1033990, kColourRampNode = 1034229;

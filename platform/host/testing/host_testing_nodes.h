@@ -69,6 +69,9 @@ std::vector<DescriptionUpdate> TakeDescriptionUpdates();
 
 // Replaces the node editor's selection in the graph (the order is the selection order).
 void SelectNodes(const maxon::GraphModelRef& graph, const std::vector<maxon::GraphNode>& nodes);
+// Connects the ports as a stored graph another program wrote may hold them: in the open
+// transaction, with every check of Connect but the refusal of a loop of connections.
+maxon::Result<void> ConnectAsStored(const maxon::GraphNode& source, const maxon::GraphNode& target);
 // Sets or clears the flag byte of the wire records of the connections from source to
 // target (no transaction needed); false when there is no such connection.
 bool SetWireFlagged(const maxon::GraphNode& source, const maxon::GraphNode& target, bool flagged);

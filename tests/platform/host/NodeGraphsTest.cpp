@@ -1,6 +1,7 @@
 // The host stand-in's node graphs: paths, templates, ports, transactions and links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -290,6 +291,47 @@ TEST_F(NodeGraphs, GroupPortsConnectOnBothSides) {
   EXPECT_EQ(maxon::NodePath::FromCString("g/n").GetKind(), maxon::NODE_KIND::NODE);
   EXPECT_EQ(groupIn.GetPath().GetKind(), maxon::NODE_KIND::INPORT);
   EXPECT_EQ(maxon::NodeToString(maxon::GraphNode()), maxon::String("null"));
+  ASSERT_TRUE(t.Commit());
+}
+
+// No connection may feed a port what flows out of it: through a node from any of its inputs
+// (child ports too) to its outputs, and through a group only along its inner connections.
+TEST_F(NodeGraphs, AConnectionThatClosesALoopIsRefused) {
+  maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+  const maxon::GraphNode a = graph.AddChild(maxon::Id("a"), kAsset).GetValue();
+  const maxon::GraphNode b = graph.AddChild(maxon::Id("b"), kAsset).GetValue();
+  const maxon::GraphNode m = graph.AddChild(maxon::Id("m"), kAsset).GetValue();
+  const maxon::GraphNode group =
+      host_testing::AddGroupNode(graph.GetRoot(), maxon::Id("g"), {maxon::Id("i"), maxon::Id("j")}, {maxon::Id("o")}).GetValue();
+  const maxon::GraphNode inner = host_testing::AddChildNode(group, maxon::Id("n"), kAsset).GetValue();
+  const maxon::GraphNode entry = PortOf(a, "<", "list").AddPort(maxon::Id()).GetValue();
+  const maxon::GraphNode listX = entry.FindChild(maxon::Id("x"), maxon::NODE_KIND::ALL_MASK).GetValue();
+  ASSERT_TRUE(PortOf(a, ">", "output").Connect(PortOf(b, "<", "amount")));
+  ASSERT_TRUE(PortOf(m, ">", "output").Connect(PortOf(group, "<", "i")));
+  ASSERT_TRUE(PortOf(group, "<", "i").Connect(PortOf(inner, "<", "amount")));
+  ASSERT_TRUE(PortOf(inner, ">", "output").Connect(PortOf(group, ">", "o")));
+  const struct {
+    const char* what;
+    maxon::GraphNode from, to;
+    bool refused;
+  } cases[] = {
+      {"a node into itself", PortOf(b, ">", "output"), PortOf(b, "<", "amount"), true},
+      {"back to the node that feeds it", PortOf(b, ">", "output"), PortOf(a, "<", "amount"), true},
+      {"back into a child port", PortOf(b, ">", "output"), listX, true},
+      {"round through the group's inside", PortOf(group, ">", "o"), PortOf(m, "<", "amount"), true},
+      {"into a group input its inside does not lead out of", PortOf(group, ">", "o"), PortOf(group, "<", "j"), false},
+      {"beside the loop", PortOf(group, ">", "o"), PortOf(a, "<", "amount"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const maxon::Result<void> connected = c.from.Connect(c.to);
+    EXPECT_EQ(!connected, c.refused);
+    if (c.refused) {
+      EXPECT_EQ(connected.GetError().GetMessage().GetUtf8(), "Illegal state: the connection would close a loop of connections. ");
+    }
+    const std::vector<std::string> feeding = Others(c.to, maxon::PORT_DIR::INPUT);
+    EXPECT_EQ(std::count(feeding.begin(), feeding.end(), c.from.GetPath().ToString().GetUtf8()), c.refused ? 0 : 1);
+  }
   ASSERT_TRUE(t.Commit());
 }
 

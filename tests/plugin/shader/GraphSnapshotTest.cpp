@@ -168,7 +168,7 @@ TEST_F(Snapshots, RerouteNodesFeedingEachOtherInACircleLeadToNoSource) {
   const maxon::GraphNode r1 = Add("reroute", "r1");
   const maxon::GraphNode r2 = Add("reroute", "r2");
   Wire(r1, "out", r2, "in");
-  Wire(r2, "out", r1, "in");
+  WireAsStored(r2, "out", r1, "in");
   Wire(r2, "out", b, "input1");
   Wire(r1, "out", end, "shader");
   Commit();

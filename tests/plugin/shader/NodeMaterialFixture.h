@@ -79,6 +79,13 @@ protected:
     ASSERT_TRUE(connected) << connected.GetError().GetMessage().GetUtf8();
   }
 
+  // A wire as a graph stored by another program may hold it, where the host's graph refuses
+  // one: one that closes a loop of connections.
+  static void WireAsStored(const maxon::GraphNode& from, const char* out, const maxon::GraphNode& to, const char* in) {
+    const maxon::Result<void> connected = host_testing::ConnectAsStored(PortOf(from, out), PortOf(to, in));
+    ASSERT_TRUE(connected) << connected.GetError().GetMessage().GetUtf8();
+  }
+
   BaseDocument* doc = nullptr;
   BaseMaterial* material = nullptr;
   maxon::GraphModelRef graph;

@@ -27,6 +27,7 @@ struct DocumentEdit {
     kRedo,        // makes the last undone step again (the host's Redo)
     kFrame,       // the document's current frame (the time slider)
     kPorts,       // input ports of a node of a node material's graph (the node editor's attributes)
+    kConnect,     // a connection in a node material's graph (a wire the user drags in the node editor)
     kUserData,    // a user data entry added to an element (the user data manager), with its value
   };
   Kind kind = Kind::kParameters;
@@ -46,6 +47,7 @@ struct DocumentEdit {
   std::string steps;  // kWindow: the "steps" list of an answers file, as JSON text
   Int32 frame = 0;    // kFrame
   std::string node;   // kPorts: the node, by its id or its name
+  std::vector<std::string> from, to;  // kConnect: node (id or name) and port ids of the output and of the input
   std::string ports;  // kPorts: the "ports" object, as JSON text
   std::string userData;  // kUserData: the entry, as a document's "userData" list holds it, as JSON text
 };

@@ -52,6 +52,13 @@ BaseMaterial* NamedMaterial(BaseDocument* doc, const std::string& name, const st
   return material;
 }
 
+// "node.port/child" of an edit's port path.
+std::string PortText(const std::vector<std::string>& path) {
+  std::string text = path[0] + ".";
+  for (size_t i = 1; i < path.size(); ++i) text += (i > 1 ? "/" : "") + path[i];
+  return text;
+}
+
 RenderData* NamedRenderData(RenderData* rd, const std::string& name) {
   for (; rd; rd = rd->GetNext()) {
     if (rd->GetName().GetUtf8() == name) return rd;
@@ -174,6 +181,20 @@ void ApplyEdit(BaseDocument* doc, const DocumentEdit& edit) {
       const std::string error = host_documents_json::SetNodePorts(*material, maxon::GetActiveNodeSpaceId(), edit.node,
                                                                  nlohmann::json::parse(edit.ports), edit.where);
       if (!error.empty()) throw Refusal{error};
+      break;
+    }
+    case Kind::kConnect: {
+      BaseMaterial* material = NamedMaterial(doc, edit.material, edit.where + ".material");
+      const UndoStep step(doc);
+      doc->AddUndo(UNDOTYPE_CHANGE_SMALL, material);
+      std::string refusal;
+      const std::string error = host_documents_json::ConnectNodePorts(*material, maxon::GetActiveNodeSpaceId(), edit.from,
+                                                                      edit.to, edit.where, &refusal);
+      if (!error.empty()) throw Refusal{error};
+      // The node editor does not make a wire its graph refuses; the user sees why.
+      if (!refusal.empty())
+        GePrint(String("host: " + edit.where + ": the node editor does not connect " + PortText(edit.from) + " to " +
+                       PortText(edit.to) + ": " + refusal));
       break;
     }
     // As the host's Undo and Redo: the step's elements as they were, and the scene hooks hear

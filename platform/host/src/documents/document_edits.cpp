@@ -93,6 +93,17 @@ void ReadHide(const json& e, DocumentEdit& edit) {
   }
 }
 
+// [node, port, child port...]: a node by its id or name, then the port's ids.
+std::vector<std::string> PortEnd(const json& value, const std::string& at) {
+  if (!value.is_array() || value.size() < 2) throw EditError(at + ": expected [node, port id, ...]");
+  std::vector<std::string> ids;
+  for (const json& id : value) {
+    if (!id.is_string() || id.get<std::string>().empty()) throw EditError(at + ": expected [node, port id, ...]");
+    ids.push_back(id.get<std::string>());
+  }
+  return ids;
+}
+
 void ReadAdd(const json& e, DocumentEdit& edit) {
   edit.added = ObjectText(e["add"], edit.where + ".add", "an object as the document's \"objects\" list holds it");
   if (e.contains("parent")) edit.object = Text(e, "parent", edit.where);
@@ -130,6 +141,12 @@ const std::vector<KindRow>& KindTable() {
          edit.material = Text(e, "material", edit.where);
          edit.node = Text(e, "node", edit.where);
          edit.ports = ObjectText(e["ports"], edit.where + ".ports", "an object of port id → value");
+       }},
+      {"connect", DocumentEdit::Kind::kConnect, {"material", "from", "to"}, {},
+       [](const json& e, DocumentEdit& edit) {
+         edit.material = Text(e, "material", edit.where);
+         edit.from = PortEnd(e["from"], edit.where + ".from");
+         edit.to = PortEnd(e["to"], edit.where + ".to");
        }},
       {"userData", DocumentEdit::Kind::kUserData, {"userData"}, {"object", "material", "shader", "renderData", "videoPost"},
        [](const json& e, DocumentEdit& edit) {

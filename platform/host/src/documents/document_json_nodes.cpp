@@ -14,6 +14,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
 #include "c4d_general.h"
+#include "c4d_substance.h"
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/datadescriptiondefinition.h"
 #include "maxon/graph.h"
@@ -204,8 +205,9 @@ maxon::Data PortValue(const maxon::Id& type, const json& value, const std::strin
 json LinkJson(const maxon::ElementLink& link, std::string& dropped) {
   BaseList2D* target = link.anchor ? *link.anchor : nullptr;
   if (!target) return nullptr;
-  if (!dynamic_cast<BaseObject*>(target) && !dynamic_cast<BaseMaterial*>(target) && !dynamic_cast<BaseShader*>(target)) {
-    dropped = "a link to an element other than an object, a material or a shader";
+  if (!dynamic_cast<BaseObject*>(target) && !dynamic_cast<BaseMaterial*>(target) && !dynamic_cast<BaseShader*>(target) &&
+      target->GetType() != ID_SUBSTANCE_ASSET) {
+    dropped = "a link to an element other than an object, a material, a shader or a Substance asset";
     return nullptr;
   }
   if (target->GetName().GetUtf8().empty()) {
@@ -597,29 +599,44 @@ std::string SetPortLink(const PendingPortLink& link, BaseList2D* target) {
   return {};
 }
 
+namespace {
+
+// The graph of the material's node space, for an edit.
+maxon::GraphModelRef EditedGraph(BaseMaterial& material, const maxon::Id& space, const std::string& where) {
+  if (!material.HasNodeSpace(space))
+    throw Failure{where + ".material: \"" + material.GetName().GetUtf8() + "\" has no node graph of the node space \"" +
+                  space.ToString().GetUtf8() + "\""};
+  return Check(material.GetGraph(space), where);
+}
+
+// The node under the root with the id, else the first of that name; `at` names the key.
+maxon::GraphNode NamedNode(const maxon::GraphModelRef& graph, const BaseMaterial& material, const std::string& node,
+                           const std::string& at) {
+  maxon::GraphNode target = Check(graph.GetRoot().FindChild(maxon::Id(maxon::String(node)), maxon::NODE_KIND::NODE), at);
+  if (target.IsEmpty()) {
+    std::vector<maxon::GraphNode> children;
+    Check(graph.GetRoot().GetChildren(children, maxon::NODE_KIND::NODE), at);
+    for (const maxon::GraphNode& child : children) {
+      const maxon::Data name = child.GetValue(attr::NAME).GetValueOr(maxon::Data());
+      const auto* text = name.GetTypedPtr<maxon::String>();
+      if (text && text->GetUtf8() == node) {
+        target = child;
+        break;
+      }
+    }
+  }
+  if (target.IsEmpty()) throw Failure{at + ": the material \"" + material.GetName().GetUtf8() + "\" has no node \"" + node + "\""};
+  return target;
+}
+
+}  // namespace
+
 std::string SetNodePorts(BaseMaterial& material, const maxon::Id& space, const std::string& node, const json& ports,
                          const std::string& where) {
   try {
     if (!ports.is_object() || ports.empty()) throw Failure{where + ".ports: expected an object of port id → value"};
-    if (!material.HasNodeSpace(space))
-      throw Failure{where + ".material: \"" + material.GetName().GetUtf8() + "\" has no node graph of the node space \"" +
-                    space.ToString().GetUtf8() + "\""};
-    const maxon::GraphModelRef graph = Check(material.GetGraph(space), where);
-    maxon::GraphNode target = Check(graph.GetRoot().FindChild(maxon::Id(maxon::String(node)), maxon::NODE_KIND::NODE), where);
-    if (target.IsEmpty()) {
-      std::vector<maxon::GraphNode> children;
-      Check(graph.GetRoot().GetChildren(children, maxon::NODE_KIND::NODE), where);
-      for (const maxon::GraphNode& child : children) {
-        const maxon::Data name = child.GetValue(attr::NAME).GetValueOr(maxon::Data());
-        const auto* text = name.GetTypedPtr<maxon::String>();
-        if (text && text->GetUtf8() == node) {
-          target = child;
-          break;
-        }
-      }
-    }
-    if (target.IsEmpty())
-      throw Failure{where + ".node: the material \"" + material.GetName().GetUtf8() + "\" has no node \"" + node + "\""};
+    const maxon::GraphModelRef graph = EditedGraph(material, space, where);
+    const maxon::GraphNode target = NamedNode(graph, material, node, where + ".node");
     const maxon::Data assetData = target.GetValue(attr::ASSET_ID).GetValueOr(maxon::Data());
     const auto* asset = assetData.GetTypedPtr<maxon::AssetIdWithVersion>();
     // A failed value rolls the whole edit back: the transaction ends without a commit.
@@ -628,6 +645,29 @@ std::string SetNodePorts(BaseMaterial& material, const maxon::Id& space, const s
       const std::string at = where + ".ports." + path;
       if (IsLinkValue(value)) throw Failure{at + ": an edit sets no links"};
       SetPort(target, asset ? asset->id : maxon::Id(), path, value, at);
+    }
+    Check(transaction.Commit(), where);
+  } catch (const Failure& failure) {
+    return failure.reason;
+  }
+  return {};
+}
+
+std::string ConnectNodePorts(BaseMaterial& material, const maxon::Id& space, const std::vector<std::string>& from,
+                             const std::vector<std::string>& to, const std::string& where, std::string* refusal) {
+  try {
+    const maxon::GraphModelRef graph = EditedGraph(material, space, where);
+    const maxon::GraphNode output = FindPort(NamedNode(graph, material, from[0], where + ".from"), maxon::PORT_DIR::OUTPUT,
+                                             std::vector<std::string>(from.begin() + 1, from.end()), where + ".from");
+    const maxon::GraphNode input = FindPort(NamedNode(graph, material, to[0], where + ".to"), maxon::PORT_DIR::INPUT,
+                                            std::vector<std::string>(to.begin() + 1, to.end()), where + ".to");
+    // The wire dropped on an input replaces what fed it; a connection the graph refuses ends
+    // the transaction without a commit, which leaves the graph as it was.
+    maxon::GraphTransaction transaction = Check(graph.BeginTransaction(), where);
+    Check(input.RemoveConnections(maxon::PORT_DIR::INPUT, maxon::WIRES_ALL_MASK), where);
+    if (const maxon::Result<void> connected = output.Connect(input); !connected) {
+      *refusal = connected.GetError().GetMessage().GetUtf8();
+      return {};
     }
     Check(transaction.Commit(), where);
   } catch (const Failure& failure) {

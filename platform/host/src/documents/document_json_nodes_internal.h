@@ -40,6 +40,14 @@ std::string SetPortLink(const PendingPortLink& link, BaseList2D* target);
 // transaction then leaves the graph as it was).
 std::string SetNodePorts(BaseMaterial& material, const maxon::Id& space, const std::string& node,
                          const nlohmann::json& ports, const std::string& where);
+// Connects an output port to an input port of nodes of the material's graph of the node space
+// ([node, port id, child port id...], each node by its id or else its name), in one graph
+// transaction, as the user's wire dropped on the input in the node editor: what fed the input
+// is replaced. Empty on success, else the reason with its place when the graph lacks what the
+// edit names; a connection the graph itself refuses leaves the graph as it was and puts the
+// graph's message in *refusal.
+std::string ConnectNodePorts(BaseMaterial& material, const maxon::Id& space, const std::vector<std::string>& from,
+                             const std::vector<std::string>& to, const std::string& where, std::string* refusal);
 // The material's node graphs in the document's form; an empty list for a material without.
 // Each port value the form cannot hold is named in `dropped` ("nodeGraphs[0] node N port P:
 // why").

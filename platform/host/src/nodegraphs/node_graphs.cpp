@@ -371,6 +371,8 @@ Result<NodeTemplate> FindNodeTemplate(const Id& assetId) {
 
 Error GraphError(const char* text) { return Error(String(text)); }
 
+constexpr const char* kConnectionClosesLoop = "Illegal state: the connection would close a loop of connections. ";
+
 struct Element {
   Id id;
   NODE_KIND kind = NODE_KIND::NODE;
@@ -517,6 +519,55 @@ public:
     const Int64 owner = OwnerNode(port);
     const bool outerSide = asSource ? kind == NODE_KIND::OUTPORT : kind == NODE_KIND::INPORT;
     return outerSide ? Find(owner)->parent : owner;
+  }
+
+  // Whether what flows out of port `from` reaches port `to`: along connections, and through a
+  // node without child nodes from each of its input ports to each of its output ports. A
+  // group passes nothing from its ports straight across: its connections inside do.
+  bool FlowReaches(Int64 from, Int64 to) const {
+    std::multimap<Int64, Int64> fed;
+    for (const ConnectionRow& row : state.connections) fed.emplace(row.source, row.target);
+    std::set<Int64> seen{from};
+    std::vector<Int64> open{from};
+    const auto visit = [&](Int64 key) {
+      if (seen.insert(key).second) open.push_back(key);
+    };
+    while (!open.empty()) {
+      const Int64 port = open.back();
+      open.pop_back();
+      if (port == to) return true;
+      for (auto [at, end] = fed.equal_range(port); at != end; ++at) visit(at->second);
+      const Element* element = Find(port);
+      if (!element || element->kind != NODE_KIND::INPORT) continue;
+      const Int64 owner = OwnerNode(port);
+      if (HasChildNodes(owner)) continue;
+      for (Int64 out : PortsBelow(owner, NODE_KIND::OUTPORT)) visit(out);
+    }
+    return false;
+  }
+
+  bool HasChildNodes(Int64 node) const {
+    const Element* element = Find(node);
+    if (!element) return false;
+    return std::any_of(element->children.begin(), element->children.end(),
+                       [this](Int64 child) { return Find(child) && Find(child)->kind == NODE_KIND::NODE; });
+  }
+
+  // The ports of a kind of the node, at any depth of its port lists.
+  std::vector<Int64> PortsBelow(Int64 node, NODE_KIND kind) const {
+    std::vector<Int64> ports, open;
+    if (const Element* element = Find(node))
+      for (Int64 child : element->children)
+        if (Find(child) && Find(child)->kind != NODE_KIND::NODE) open.push_back(child);
+    while (!open.empty()) {
+      const Element* element = Find(open.back());
+      const Int64 key = open.back();
+      open.pop_back();
+      if (!element) continue;
+      if (element->kind == kind) ports.push_back(key);
+      open.insert(open.end(), element->children.begin(), element->children.end());
+    }
+    return ports;
   }
 
   Int64 AddPort(Int64 parent, const Id& id, const NodeTemplatePort& port, NODE_KIND kind) {
@@ -1013,22 +1064,30 @@ Result<GraphNode> GraphNode::GetAncestor(NODE_KIND mask) const {
   return GraphNode();
 }
 
-Result<void> GraphNode::Connect(const GraphNode& target, Wires wires, bool reverse) const {
-  if (reverse) return target.Connect(*this, wires, false);
-  if (!_graph.IsValid() || !target._graph.IsValid()) return GraphError(kGraphNodeWithoutGraph);
-  GraphModelImpl& impl = *_graph.GetImpl();
+// A connection from the port source to the port target; a stored graph's may close a loop.
+Result<void> ConnectPorts(const GraphNode& sourcePort, const GraphNode& targetPort, Wires wires, bool refuseLoops) {
+  if (!sourcePort.GetGraph().IsValid() || !targetPort.GetGraph().IsValid()) return GraphError(kGraphNodeWithoutGraph);
+  GraphModelImpl& impl = *sourcePort.GetGraph().GetImpl();
   if (auto checked = impl.CheckEdit(); !checked) return checked;
-  const Element* source = impl.Find(_key);
-  const Element* sink = target._graph == _graph ? impl.Find(target._key) : nullptr;
-  if (!source || !sink || !IsPortKind(source->kind) || !IsPortKind(sink->kind) || _key == target._key ||
-      impl.ConnectionLevel(_key, true) != impl.ConnectionLevel(target._key, false))
+  const Int64 from = GraphModelImpl::KeyOf(sourcePort), to = GraphModelImpl::KeyOf(targetPort);
+  const Element* source = impl.Find(from);
+  const Element* sink = targetPort.GetGraph() == sourcePort.GetGraph() ? impl.Find(to) : nullptr;
+  if (!source || !sink || !IsPortKind(source->kind) || !IsPortKind(sink->kind) || from == to ||
+      impl.ConnectionLevel(from, true) != impl.ConnectionLevel(to, false))
     return GraphError("Illegal state: the ports cannot be connected. ");
   for (const ConnectionRow& row : impl.state.connections)
-    if (row.source == _key && row.target == target._key) return OK;
-  impl.state.connections.push_back(ConnectionRow{_key, target._key, wires});
-  impl.Modified(_key, GRAPH_MODIFICATION::CONNECTIONS, GraphModelInterface::OUTPUT_CONNECTION);
-  impl.Modified(target._key, GRAPH_MODIFICATION::CONNECTIONS, GraphModelInterface::INPUT_CONNECTION);
+    if (row.source == from && row.target == to) return OK;
+  // As the host's graph: no connection may feed a port what flows out of it.
+  if (refuseLoops && impl.FlowReaches(to, from)) return GraphError(kConnectionClosesLoop);
+  impl.state.connections.push_back(ConnectionRow{from, to, wires});
+  impl.Modified(from, GRAPH_MODIFICATION::CONNECTIONS, GraphModelInterface::OUTPUT_CONNECTION);
+  impl.Modified(to, GRAPH_MODIFICATION::CONNECTIONS, GraphModelInterface::INPUT_CONNECTION);
   return OK;
+}
+
+Result<void> GraphNode::Connect(const GraphNode& target, Wires wires, bool reverse) const {
+  if (reverse) return target.Connect(*this, wires, false);
+  return ConnectPorts(*this, target, wires, true);
 }
 
 Result<void> GraphNode::RemoveConnections(PORT_DIR direction, Wires wires) const {
@@ -1365,6 +1424,10 @@ maxon::Result<maxon::GraphNode> AddGroupNode(const maxon::GraphNode& parent, con
 maxon::Result<maxon::GraphNode> AddChildNode(const maxon::GraphNode& parent, const maxon::Id& childId,
                                              const maxon::Id& assetId) {
   return host_node_graphs::AddChildNode(parent, childId, assetId);
+}
+
+maxon::Result<void> ConnectAsStored(const maxon::GraphNode& source, const maxon::GraphNode& target) {
+  return maxon::ConnectPorts(source, target, maxon::WIRES_NORMAL, false);
 }
 
 bool SetWireFlagged(const maxon::GraphNode& source, const maxon::GraphNode& target, bool flagged) {
