@@ -48,7 +48,9 @@
 #include "c4d_videopost.h"
 #include "elements/registry_internal.h"
 #include "host_testing_hair.h"
+#include "c4d_substance.h"
 #include "scene/missing_plugin_internal.h"
+#include "scene/substance_internal.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -870,6 +872,57 @@ struct Builder {
 
   // The particle system's groups (nested under "groups") and their particles: "matrix" or
   // "position", "alive" (true), "velocity", "size", "mass", "scale", "color" and "age" (seconds).
+  // The document's Substance assets as the host's Substance library read their files: each
+  // {"name", "selected", "graphs": [{"name", "outputs": [{"uid", "name", "type", "color"}]}]}.
+  void BuildSubstances(const json& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string at = "substances[" + std::to_string(i) + "]";
+      const json& node = list[i];
+      if (!node.is_object()) throw FormatError(at + ": expected an object");
+      WarnUnknownKeys(node, {"name", "selected", "graphs"}, at);
+      BaseList2D* asset = AllocSubstanceAsset();
+      if (!asset || !InsertLastSubstance(doc, asset)) throw FormatError(at + ": no Substance asset could be made");
+      SetName(asset, node, at);
+      if (node.contains("selected")) {
+        if (!node["selected"].is_boolean()) throw FormatError(at + ".selected: expected true or false");
+        if (node["selected"].get<bool>()) asset->SetBit(BIT_ACTIVE);
+      }
+      std::vector<host_scene::SubstanceGraphData> graphs;
+      const json& graphList = ListOf(node, "graphs", at);
+      for (std::size_t g = 0; g < graphList.size(); ++g) {
+        const std::string gat = at + ".graphs[" + std::to_string(g) + "]";
+        const json& entry = graphList[g];
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
+          throw FormatError(gat + ": expected an object with a \"name\"");
+        WarnUnknownKeys(entry, {"name", "outputs"}, gat);
+        host_scene::SubstanceGraphData& graph = graphs.emplace_back();
+        graph.name = entry["name"].get<std::string>();
+        const json& outputs = ListOf(entry, "outputs", gat);
+        for (std::size_t o = 0; o < outputs.size(); ++o) {
+          const std::string oat = gat + ".outputs[" + std::to_string(o) + "]";
+          const json& out = outputs[o];
+          if (!out.is_object() || !out.contains("uid") || !out["uid"].is_number_integer() || out["uid"].get<Int64>() < INT32_MIN ||
+              out["uid"].get<Int64>() > INT32_MAX)
+            throw FormatError(oat + ": expected an object with a whole-number \"uid\"");
+          WarnUnknownKeys(out, {"uid", "name", "type", "color"}, oat);
+          host_scene::SubstanceOutputData& output = graph.outputs.emplace_back();
+          output.uid = out["uid"].get<Int32>();
+          if (out.contains("name")) {
+            if (!out["name"].is_string()) throw FormatError(oat + ".name: expected a text");
+            output.name = out["name"].get<std::string>();
+          }
+          if (out.contains("type")) {
+            if (!out["type"].is_number_integer() || out["type"].get<Int64>() < -1 || out["type"].get<Int64>() > INT32_MAX)
+              throw FormatError(oat + ".type: expected an output type from -1");
+            output.type = out["type"].get<Int32>();
+          }
+          if (out.contains("color")) output.color = ToVector(out["color"], oat + ".color");
+        }
+      }
+      host_scene::SetSubstanceAssetGraphs(asset, graphs);
+    }
+  }
+
   void BuildParticleGroups(const json& list, TP_PGroup* parent, const std::string& where) {
     if (list.empty()) return;
     auto* system = dynamic_cast<TP_MasterSystem*>(doc->FindSceneHook(ID_THINKINGPARTICLES));
@@ -1375,7 +1428,10 @@ struct Builder {
     if (BaseMaterial* material = doc->SearchMaterial(String(name))) return material;
     const auto it = shaders.find(name);
     if (it != shaders.end()) return it->second;
-    return TagNamed(doc->GetFirstObject(), name);
+    if (BaseList2D* tag = TagNamed(doc->GetFirstObject(), name)) return tag;
+    for (BaseList2D* asset = GetFirstSubstance(doc); asset; asset = asset->GetNext())
+      if (asset->GetName().GetUtf8() == name) return asset;
+    return nullptr;
   }
 
   // Sets a link where its value stands: an element's parameter, or inside a container.
@@ -1472,7 +1528,7 @@ struct Builder {
   void Build(const json& root) {
     if (!root.is_object()) throw FormatError("the document must be a JSON object");
     WarnUnknownKeys(root, {"name", "stored", "fps", "minFrame", "maxFrame", "frame", "materials", "objects", "renderData",
-                           "settings", "camera", "level", "particleGroups"},
+                           "settings", "camera", "level", "particleGroups", "substances"},
                     "");
     if (root.contains("stored")) {
       if (!root["stored"].is_boolean()) throw FormatError("stored: expected true or false");
@@ -1489,6 +1545,7 @@ struct Builder {
     if (root.contains("maxFrame")) doc->SetMaxTime(frameOf("maxFrame"));
     if (root.contains("frame")) doc->SetTime(frameOf("frame"));
     SetName(doc, root, "document");
+    BuildSubstances(ListOf(root, "substances", "document"));
     BuildMaterials(ListOf(root, "materials", "document"));
     BuildParticleGroups(ListOf(root, "particleGroups", "document"), nullptr, "particleGroups");
     BuildObjects(ListOf(root, "objects", "document"), nullptr, "objects");

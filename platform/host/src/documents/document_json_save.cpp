@@ -34,7 +34,9 @@
 #include "document_names_internal.h"
 #include "document_values_internal.h"
 #include "host_testing_hair.h"
+#include "c4d_substance.h"
 #include "scene/missing_plugin_internal.h"
+#include "scene/substance_internal.h"
 
 using json = nlohmann::json;
 
@@ -88,6 +90,23 @@ public:
     return out;
   }
 
+  // A Substance asset with what the Substance library read of its file.
+  static json Substance(BaseList2D* asset) {
+    json graphs = json::array();
+    for (const host_scene::SubstanceGraphData& graph : host_scene::SubstanceAssetGraphs(asset)) {
+      json outputs = json::array();
+      for (const host_scene::SubstanceOutputData& output : graph.outputs) {
+        json entry = {{"uid", output.uid}, {"name", output.name}, {"type", output.type}};
+        if (output.color) entry["color"] = VectorJson(*output.color);
+        outputs.push_back(entry);
+      }
+      graphs.push_back({{"name", graph.name}, {"outputs", outputs}});
+    }
+    json node = {{"name", asset->GetName().GetUtf8()}, {"graphs", graphs}};
+    if (asset->GetBit(BIT_ACTIVE)) node["selected"] = true;
+    return node;
+  }
+
   // Written twice: the first, silent, pass finds the linked elements a name cannot find (an
   // element without a name, say), which the second gives an "id" that their links name.
   json Document() {
@@ -110,6 +129,9 @@ private:
     root["frame"] = FrameNumber(_doc->GetTime());
     root["minFrame"] = FrameNumber(_doc->GetMinTime());
     root["maxFrame"] = FrameNumber(_doc->GetMaxTime());
+    json substances = json::array();
+    for (BaseList2D* asset = GetFirstSubstance(_doc); asset; asset = asset->GetNext()) substances.push_back(Substance(asset));
+    if (!substances.empty()) root["substances"] = substances;
     json materials = json::array();
     for (BaseMaterial* m = _doc->GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(Material(m));
     root["materials"] = materials;
@@ -155,14 +177,15 @@ private:
     const auto* tag = dynamic_cast<BaseTag*>(target);
     const bool ownTag = tag && tag->GetObject() && tag->GetObject() == OwnObject(_owner);
     const bool named = dynamic_cast<BaseObject*>(target) || dynamic_cast<BaseMaterial*>(target) ||
-                       dynamic_cast<BaseShader*>(target) || ownTag || (tag && FoundByName(tag));
+                       dynamic_cast<BaseShader*>(target) || target->GetType() == ID_SUBSTANCE_ASSET || ownTag ||
+                       (tag && FoundByName(tag));
     if (!named || target->GetName().GetUtf8().empty()) {
       // Kept by identity when the document holds the element (known from the first pass).
       if (const auto id = _ids.find(target); id != _ids.end()) return {{"linkId", id->second}};
       _unnamed.insert(target);
       if (!named)
         *dropped = tag ? "a link to a tag that shares its name with an element found before it"
-                       : "a link to an element other than an object, a material or a shader";
+                       : "a link to an element other than an object, a material, a shader or a Substance asset";
       else
         *dropped = "a link to an element without a name";
       return nullptr;

@@ -1,8 +1,10 @@
 // The host's document save: the document as an element document (hostapp/element_document.h).
 #include "c4d_documentsave.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "c4d_general.h"
@@ -33,7 +35,11 @@ Bool WriteDocument(BaseDocument* doc, const Filename& name, const std::string& p
   std::string reason;
   if (!hostapp::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason))
     return Refuse(path, reason);
-  doc->SetDocumentPath(name.GetDirectory());
+  // The document lies where the file went: a name relative to the working folder gives no
+  // folder of its own, and the document must not lose its folder for that.
+  std::error_code ec;
+  const std::filesystem::path written = std::filesystem::absolute(path, ec);
+  doc->SetDocumentPath(ec ? name.GetDirectory() : Filename(String(written.parent_path().string())));
   doc->SetDocumentName(name.GetFile());
   return true;
 }

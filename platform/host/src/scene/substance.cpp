@@ -1,5 +1,8 @@
 // Substance shaders and assets, and the Substance library's access to a document's assets.
-// A Substance shader renders its asset's channel as a small bitmap of the colour a test set.
+// A Substance shader renders its asset's channel (an output's unique id) as a small bitmap of
+// the output's colour: the one a test set, else the one the asset holds.
+#include "substance_internal.h"
+
 #include <map>
 #include <mutex>
 #include <utility>
@@ -26,6 +29,18 @@ struct SubstanceOutputs {
 // The asset's graphs (a copy), none for anything but a Substance asset.
 std::vector<host_testing::SubstanceGraphRecord> GraphsOf(const BaseList2D* asset);
 
+// Where an asset keeps its graphs: a container of graphs by index, each {name, outputs},
+// each output {uid, name, type, colour (when it renders one)}.
+enum : Int32 { kAssetGraphs = 2000, kGraphName = 1, kGraphOutputs = 2, kOutputUid = 1, kOutputName = 2, kOutputType = 3, kOutputColor = 4 };
+
+// The colour the asset's own output of that unique id renders.
+std::optional<Vector> HeldOutputColor(const BaseList2D* asset, Int32 uid) {
+  for (const host_scene::SubstanceGraphData& graph : host_scene::SubstanceAssetGraphs(asset))
+    for (const host_scene::SubstanceOutputData& output : graph.outputs)
+      if (output.uid == uid) return output.color;
+  return std::nullopt;
+}
+
 SubstanceOutputs& Outputs() {
   static SubstanceOutputs outputs;
   return outputs;
@@ -42,15 +57,16 @@ public:
     auto* shader = static_cast<BaseList2D*>(node);
     const BaseList2D* asset = shader->GetDataInstance()->GetLink(SUBSTANCESHADER_ASSET, nullptr, ID_SUBSTANCE_ASSET);
     const Int32 channel = shader->GetDataInstance()->GetInt32(SUBSTANCESHADER_CHANNEL);
-    Vector color;
+    std::optional<Vector> color;
     {
       SubstanceOutputs& outputs = Outputs();
       const std::lock_guard lock(outputs.mutex);
       ++outputs.requests;
       const auto it = outputs.colors.find({asset, channel});
-      if (!asset || it == outputs.colors.end()) return true;
-      color = it->second;
+      if (it != outputs.colors.end()) color = it->second;
     }
+    if (!color && asset) color = HeldOutputColor(asset, channel);
+    if (!asset || !color) return true;
     BaseBitmap::Free(_bitmap);
     _bitmap = BaseBitmap::Alloc();
     if (!_bitmap || _bitmap->Init(4, 4) != IMAGERESULT_OK) {
@@ -59,8 +75,8 @@ public:
     }
     for (Int32 y = 0; y < 4; ++y)
       for (Int32 x = 0; x < 4; ++x)
-        _bitmap->SetPixel(x, y, static_cast<Int32>(color.x * 255.0 + 0.5), static_cast<Int32>(color.y * 255.0 + 0.5),
-                          static_cast<Int32>(color.z * 255.0 + 0.5));
+        _bitmap->SetPixel(x, y, static_cast<Int32>(color->x * 255.0 + 0.5), static_cast<Int32>(color->y * 255.0 + 0.5),
+                          static_cast<Int32>(color->z * 255.0 + 0.5));
     answer->bitmap = _bitmap;
     return true;
   }
@@ -71,13 +87,69 @@ private:
 
 std::vector<host_testing::SubstanceGraphRecord> GraphsOf(const BaseList2D* asset) {
   if (!asset || asset->GetType() != ID_SUBSTANCE_ASSET) return {};
-  SubstanceOutputs& outputs = Outputs();
-  const std::lock_guard lock(outputs.mutex);
-  const auto it = outputs.graphs.find(asset);
-  return it == outputs.graphs.end() ? std::vector<host_testing::SubstanceGraphRecord>() : it->second;
+  {
+    SubstanceOutputs& outputs = Outputs();
+    const std::lock_guard lock(outputs.mutex);
+    const auto it = outputs.graphs.find(asset);
+    if (it != outputs.graphs.end()) return it->second;
+  }
+  std::vector<host_testing::SubstanceGraphRecord> graphs;
+  for (const host_scene::SubstanceGraphData& held : host_scene::SubstanceAssetGraphs(asset)) {
+    host_testing::SubstanceGraphRecord& graph = graphs.emplace_back();
+    graph.name = held.name;
+    for (const host_scene::SubstanceOutputData& output : held.outputs) graph.outputs.push_back({output.uid, output.name, output.type});
+  }
+  return graphs;
 }
 
 }  // namespace
+
+namespace host_scene {
+
+bool SetSubstanceAssetGraphs(BaseList2D* asset, const std::vector<SubstanceGraphData>& graphs) {
+  if (!asset || asset->GetType() != ID_SUBSTANCE_ASSET) return false;
+  BaseContainer held;
+  for (size_t g = 0; g < graphs.size(); ++g) {
+    BaseContainer graph, outputs;
+    graph.SetString(kGraphName, String(graphs[g].name.c_str()));
+    for (size_t o = 0; o < graphs[g].outputs.size(); ++o) {
+      const SubstanceOutputData& data = graphs[g].outputs[o];
+      BaseContainer output;
+      output.SetInt32(kOutputUid, data.uid);
+      output.SetString(kOutputName, String(data.name.c_str()));
+      output.SetInt32(kOutputType, data.type);
+      if (data.color) output.SetVector(kOutputColor, *data.color);
+      outputs.SetContainer(static_cast<Int32>(o), output);
+    }
+    graph.SetContainer(kGraphOutputs, outputs);
+    held.SetContainer(static_cast<Int32>(g), graph);
+  }
+  asset->GetDataInstance()->SetContainer(kAssetGraphs, held);
+  return true;
+}
+
+std::vector<SubstanceGraphData> SubstanceAssetGraphs(const BaseList2D* asset) {
+  if (!asset || asset->GetType() != ID_SUBSTANCE_ASSET) return {};
+  const BaseContainer* held = asset->GetDataInstance()->GetContainerInstance(kAssetGraphs);
+  std::vector<SubstanceGraphData> graphs;
+  for (Int32 g = 0; held && held->GetContainerInstance(g); ++g) {
+    const BaseContainer* graph = held->GetContainerInstance(g);
+    SubstanceGraphData& data = graphs.emplace_back();
+    data.name = graph->GetString(kGraphName).GetUtf8();
+    const BaseContainer* outputs = graph->GetContainerInstance(kGraphOutputs);
+    for (Int32 o = 0; outputs && outputs->GetContainerInstance(o); ++o) {
+      const BaseContainer* output = outputs->GetContainerInstance(o);
+      SubstanceOutputData& out = data.outputs.emplace_back();
+      out.uid = output->GetInt32(kOutputUid);
+      out.name = output->GetString(kOutputName).GetUtf8();
+      out.type = output->GetInt32(kOutputType, -1);
+      if (output->GetData(kOutputColor).GetType() == DA_VECTOR) out.color = output->GetVector(kOutputColor);
+    }
+  }
+  return graphs;
+}
+
+}  // namespace host_scene
 
 Int32 GetSubstanceGraphCount(const BaseList2D* asset) { return static_cast<Int32>(GraphsOf(asset).size()); }
 

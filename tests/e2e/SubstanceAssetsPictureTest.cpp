@@ -1,0 +1,164 @@
+// Substance assets of a document through the `host` program: a host material's Substance
+// shader and a node material's Substance node render the colour of their asset's output (the
+// renderer reads the picture the plug-in bakes of it into the document's texture cache, which
+// the image library reads back), and the conversion command turns the selected asset into a
+// shader-network material whose surface the asset's outputs feed, which an object then wears in
+// an interactive render.
+#include <gtest/gtest.h>
+
+#include <OpenImageIO/imagebuf.h>
+#include <OpenImageIO/imagebufalgo.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "support/PictureFile.h"
+#include "support/ProgramRun.h"
+#include "support/RedPictureRender.h"
+#include "support/RenderScript.h"
+
+namespace substance_assets_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace OIIO = OIIO_NAMESPACE;
+using json = nlohmann::json;
+using testsupport::Joined;
+
+constexpr int kSubstanceShader = 1032171, kNetworkMaterial = 1033991, kConvertCommand = 1038816;
+constexpr int kBaseColourOutput = 7;
+
+// The asset "Metal": a green base colour, a grey roughness and a normal map (selected), and
+// the asset "Wood" (not selected) with a base colour of its own.
+json Substances() {
+  return json::parse(R"([
+    {"name": "Metal", "selected": true, "graphs": [{"name": "metal", "outputs": [
+      {"uid": 7, "name": "basecolor", "type": 1, "color": [0.1, 0.8, 0.1]},
+      {"uid": 8, "name": "roughness", "type": 15, "color": [0.5, 0.5, 0.5]},
+      {"uid": 9, "name": "normal", "type": 7, "color": [0.5, 0.5, 1.0]}]}]},
+    {"name": "Wood", "graphs": [{"name": "wood", "outputs": [{"uid": 3, "name": "basecolor", "type": 1, "color": [0.6, 0.3, 0.1]}]}]}
+  ])");
+}
+
+json Cube(const char* name, double x, const char* material) {
+  return {{"type", "cube"},
+          {"name", name},
+          {"position", {x, 0, 0}},
+          {"parameters", {{"1100", {150, 150, 150}}}},
+          {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", material}}})}};
+}
+
+TEST(SubstanceAssetsPicture, AShaderAndANodeRenderTheirAssetsOutputBakedIntoTheTextureCache) {
+  const testsupport::RunFolder folder("substance_assets");
+  json document = testsupport::CameraAndLightDocument("substance_assets");
+  document["substances"] = Substances();
+  const json host = {{"type", "material"},
+                     {"name", "Host"},
+                     {"parameters", {{"2100", {1, 1, 1}}, {"8000", {{"link", "Sub"}}}}},
+                     {"shaders", json::array({{{"type", kSubstanceShader},
+                                               {"name", "Sub"},
+                                               {"parameters", {{"1000", {{"link", "Metal"}}}, {"1001", kBaseColourOutput}}}}})}};
+  const json node = {
+      {"type", "material"},
+      {"name", "Node"},
+      {"nodeGraphs",
+       json::array({{{"space", "com.quandrel.ostrel.nodespace"},
+                     {"nodes", json::array({{{"id", "material"}, {"asset", "com.quandrel.ostrel.material"}},
+                                            {{"id", "surface"}, {"asset", "com.quandrel.ostrel.shader.standard_surface"}},
+                                            {{"id", "sub"},
+                                             {"asset", "com.quandrel.ostrel.shader.c4d_substance_shader"},
+                                             {"ports", {{"asset", {{"link", "Wood"}}}, {"channel", 3}}}}})},
+                     {"connections", json::array({{{"from", {"sub", "output"}}, {"to", {"surface", "base_color"}}},
+                                                  {{"from", {"surface", "output"}}, {"to", {"material", "shader"}}}})}}})}};
+  document["materials"] = json::array({host, node});
+  document["objects"].push_back(Cube("Left", -150, "Host"));
+  document["objects"].push_back(Cube("Right", 150, "Node"));
+  std::ofstream(folder.path / "substances.json") << document.dump(2);
+
+  const auto run = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-render", "substances.json", "-oimage", "substances.png", "-save", "saved.json"},
+      folder.path.string());
+  const std::string lines = Joined(run.lines);
+  ASSERT_EQ(run.status, 0) << lines;
+  const testsupport::Picture picture = testsupport::LoadPicture(folder.path / "substances.png");
+  ASSERT_TRUE(picture) << lines;
+  const Int32 quarter = picture->GetBw() / 4, middle = picture->GetBh() / 2;
+  const testsupport::Rgb metal = testsupport::PixelAt(picture, quarter, middle);
+  const testsupport::Rgb wood = testsupport::PixelAt(picture, 3 * quarter, middle);
+  EXPECT_GT(metal.g, 2 * metal.r + 20) << "the metal's green base colour\n" << lines;
+  EXPECT_GT(metal.g, 2 * metal.b + 20) << lines;
+  EXPECT_GT(wood.r, wood.g + 20) << "the wood's brown\n" << lines;
+  EXPECT_GT(wood.g, wood.b) << lines;
+
+  // The baked pictures of the outputs, where the document lies, read by the image library.
+  for (const auto& [file, channel] : {std::pair{"Metal_7.tif", 1}, std::pair{"Wood_3.tif", 0}}) {
+    OIIO::ImageBuf baked((folder.path / "tex" / "substance_cache" / file).string());
+    ASSERT_TRUE(baked.read(0, 0, true, OIIO::TypeDesc::FLOAT)) << file << ": " << baked.geterror() << "\n" << lines;
+    const OIIO::ImageBufAlgo::PixelStats stats = OIIO::ImageBufAlgo::computePixelStats(baked);
+    EXPECT_GT(stats.avg[channel], 0.5f) << file;
+  }
+
+  // A save keeps the assets and the links to them.
+  std::ifstream in(folder.path / "saved.json");
+  const json saved = json::parse(in, nullptr, false);
+  ASSERT_FALSE(saved.is_discarded()) << lines;
+  EXPECT_EQ(saved["substances"], Substances()) << saved["substances"].dump(1);
+  EXPECT_EQ(saved["materials"][0]["shaders"][0]["parameters"]["1000"], json({{"link", "Metal"}}));
+  json nodeLink;
+  for (const json& saved_node : saved["materials"][1]["nodeGraphs"][0]["nodes"])
+    if (saved_node["asset"] == "com.quandrel.ostrel.shader.c4d_substance_shader") nodeLink = saved_node["ports"]["asset"];
+  EXPECT_EQ(nodeLink, json({{"link", "Wood"}})) << saved["materials"][1].dump(1);
+}
+
+// The selected asset becomes a shader-network material named after it, first among the
+// materials, with a texture node per output feeding the surface; the asset nobody selected
+// makes none. In an interactive render the cube then wears it and shows the asset's green.
+TEST(SubstanceAssetsPicture, TheConversionCommandMakesTheSelectedAssetANetworkMaterial) {
+  const testsupport::RunFolder folder("substance_conversion");
+  std::ifstream example(testsupport::kCubeExample);
+  json document = json::parse(example, nullptr, false);
+  ASSERT_FALSE(document.is_discarded());
+  document["substances"] = Substances();
+  std::ofstream(folder.path / "document.json") << document.dump(2);
+
+  const auto converted = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", "document.json", "-command",
+                                               std::to_string(kConvertCommand), "-save", "converted.json"},
+                                              folder.path.string());
+  ASSERT_EQ(converted.status, 0) << Joined(converted.lines);
+  std::ifstream in(folder.path / "converted.json");
+  const json saved = json::parse(in, nullptr, false);
+  ASSERT_FALSE(saved.is_discarded());
+  ASSERT_EQ(saved["materials"].size(), 2u) << saved["materials"].dump(1);
+  const json& material = saved["materials"][0];
+  EXPECT_EQ(material["name"], "Metal");
+  EXPECT_EQ(material["type"], kNetworkMaterial);
+  std::set<std::string> nodes;
+  for (const json& gv : material["graph"]["nodes"]) nodes.insert(gv["name"].get<std::string>());
+  EXPECT_EQ(nodes, (std::set<std::string>{"main", "base", "roughness", "normal_map", "normal"})) << material["graph"].dump(1);
+
+  const fs::path edits = folder.path / "edits.json";
+  std::ofstream(edits) << json{{"edits",
+                                json::array({{{"edit", "window"}, {"steps", json::array({{{"command", kConvertCommand}}})}},
+                                             {{"edit", "material"}, {"object", "Cube"}, {"material", "Metal"}}})}}
+                              .dump();
+  const auto session = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", "document.json", "-ipr", "-edits",
+                                             edits.string(), "-oimage", "ipr.png"},
+                                            folder.path.string());
+  ASSERT_EQ(session.status, 0) << Joined(session.lines);
+  const auto centre = [&](const char* file) {
+    const testsupport::Picture picture = testsupport::LoadPicture(folder.path / file);
+    EXPECT_TRUE(picture) << file << "\n" << Joined(session.lines);
+    return picture ? testsupport::PixelAt(picture, picture->GetBw() / 2, picture->GetBh() / 2) : testsupport::Rgb{};
+  };
+  const testsupport::Rgb red = centre("ipr_0000.png"), green = centre("ipr_0002.png");
+  EXPECT_GT(red.r, 2 * red.g) << "the cube's own red first";
+  EXPECT_GT(green.g, 2 * green.r) << "the asset's green base colour\n" << Joined(session.lines);
+}
+
+}  // namespace
+
+}  // namespace substance_assets_picture_test
