@@ -1,7 +1,7 @@
 // The OSL editor (command 1050719) reached as a user reaches it through `host`: the OSL node's
 // "Open Editor" button opens it on that node, the code typed into it compiles into the node,
-// the status field gives the compiler's verdict, and the saved document keeps the code, the
-// compiled input and the node's result text.
+// the status field gives the compiler's verdict with its messages, and the saved document
+// keeps the code, the compiled input and the node's result text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +70,9 @@ TEST(OslEditorAnswers, TheNodesButtonOpensTheEditorOnItAndTheTypedCodeCompilesIn
   } cases[] = {
       {tint, "Compiling...\\nSuccessfully compiled\\n"},
       {"shader broken( {", "Compiling...\\nCompile failed: "},
+      // A fault in the body: the compiler's message with its line.
+      {"shader body(output color Cout = 0)\n{\n    Cout = k * 2;\n}",
+       "Compiling...\\nCompile failed: 1 errors\\n<source>:3: error: 'k' was not declared in this scope\\n\""},
   };
   for (const auto& c : cases) {
     const json steps = {{"steps",

@@ -100,6 +100,19 @@ INSTANTIATE_TEST_SUITE_P(
                       OxNodeLink(ramp, "base_color", s);
                     },
                     RowIs([](float u) { return std::vector<float>{u, 0, 1 - u}; })},
+        // An OSL shader runs at every point: its first output is the node's value, its
+        // inputs take their links, a named output feeds another input.
+        NetworkCase{"OslShaderOfTheGlobalsAndALinkedInput",
+                    [](OtUniverse* u, OtNode* s) {
+                      OtNode* osl = Make(u, "osl", "osl");
+                      OxNodeSetStr(osl, "code",
+                                   "shader ramp(float gain = 1, output color Cout = 0, output float weight = 0) {\n"
+                                   "  Cout = color(1, 1 - u, 0.5) * gain;\n  weight = 0.5;\n}");
+                      OxNodeLink(UAsFloat(u), "param_gain", osl);
+                      OxNodeLink(osl, "base_color", s);
+                      OxNodeLinkOutput(osl, "param_weight", s, "base");
+                    },
+                    RowIs([](float u) { return std::vector<float>{0.5f * u, 0.5f * (1 - u) * u, 0.25f * u}; })},
         // A layer whose mix is a mask: the lower layer shows where the mask is 0.
         NetworkCase{"MaskedLayer",
                     [](OtUniverse* u, OtNode* s) {
@@ -255,7 +268,7 @@ TEST_F(ShadingTest, AnEntryWithoutARuleIsNamedOncePerRenderAndPassesItsDefault) 
 // Every shader entry that gives a colour or a value is either computed (no warning) or
 // among the few this renderer cannot compute, which are named once.
 TEST_F(ShadingTest, EveryValueEntryHasARuleOrItsWarning) {
-  const std::set<std::string> kWithoutRule = {"osl",          "physical_sky",     "light_blocker",   "gobo",
+  const std::set<std::string> kWithoutRule = {"physical_sky",     "light_blocker",   "gobo",
                                               "distance",     "shadow_matte",     "user_data_string", "float_to_matrix",
                                               "c4d_vertex_map", "c4d_substance_shader"};
   std::vector<std::string> entries;

@@ -208,7 +208,9 @@ uint16_t NetworkCompiler::CompileNode(const OtNode* node) {
   open_.insert(node);
   uint16_t out = 0;
   if (rule) {
-    out = Block(rule->outputs);
+    const int outputs = rule->outputs != ValueRule::kEntryOutputs ? rule->outputs
+                        : 1 + static_cast<int>(node->entry ? node->entry->outputs.size() : 0);
+    out = Block(outputs);
     rule->compile(*this, node, out);
   } else {
     context_.NoRule(node);

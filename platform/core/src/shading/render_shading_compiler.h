@@ -111,7 +111,8 @@ shading::Value ParamValue(const OtNode* node, const std::string& param);
 // outputs after it); a closure rule writes the closure's three registers.
 struct ValueRule {
   void (*compile)(NetworkCompiler& compiler, const OtNode* node, uint16_t out);
-  int outputs = 1;  // registers the node's outputs take
+  int outputs = 1;  // registers the node's outputs take; kEntryOutputs: one more than its entry lists
+  static constexpr int kEntryOutputs = -1;
 };
 using ClosureRule = void (*)(NetworkCompiler& compiler, const OtNode* node, shading::ClosureRegisters closure);
 const ValueRule* FindValueRule(const std::string& entry);

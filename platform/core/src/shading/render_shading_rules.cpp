@@ -19,6 +19,7 @@
 #include "colour/render_colour_maths.h"
 #include "render_shading_compiler.h"
 #include "render_shading_noise.h"
+#include "render_shading_osl.h"
 
 namespace ox::render {
 namespace {
@@ -1055,6 +1056,7 @@ const std::unordered_map<std::string, ValueRule>& ValueRules() {
       {"displacement", {DisplacementRule}},
       {"vector_map", {VectorMapRule}},
       {"space_transform", {SpaceTransformRule}},
+      {"osl", {OslRule, ValueRule::kEntryOutputs}},
   };
   return kRules;
 }
