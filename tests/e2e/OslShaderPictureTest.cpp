@@ -1,11 +1,14 @@
 // OSL shader nodes seen through the `host` program: a shader-network material whose surface
 // colour comes from an OSL node renders what the node's code computes with the node's
 // parameters; in the interactive render a new code compiles again, its parameter list
-// replacing the old one, as the attribute manager edits the node.
+// replacing the old one, as the attribute manager edits the node; and a material exported to
+// a scene file comes back through the material import with its OSL node's code, values and
+// link.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -165,6 +168,60 @@ TEST(OslShaderPicture, NewCodeInTheInteractiveRenderCompilesAgainAndItsParameter
     EXPECT_GT(left.g, 3 * left.b) << Show(left);
   }
   EXPECT_NEAR(value.upperRight.r, code.upperRight.r, 4) << "the grey half stays as it was";
+}
+
+// Exported with the node's own value of "a" (green) and imported into another document, the
+// material keeps the OSL node's code, its value and its link into the surface, and renders the
+// green and blue checker there.
+TEST(OslShaderPicture, AnImportedMaterialKeepsItsOslNodeWithItsValuesAndLink) {
+  const RunFolder folder("osl_import");
+  const std::string aId = std::to_string(NameId("osl", "param_a"));
+  const fs::path exported = OslDocument(folder.path, {{aId, {0.1, 0.9, 0.1}}});
+  const fs::path file = folder.path / "materials.osc";
+  auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelMaterialExport",
+                                   "scene=" + exported.string() + ";filename=" + file.string() + ";format=osc;materials=Blue"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+
+  std::ofstream(folder.path / "answers.json") << json({{"steps", {{{"fileRequest", file.string()}}}}}).dump();
+  const fs::path saved = folder.path / "imported.json";
+  run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", testsupport::kCubeExample, "-command", "1053547",
+                              "-answers", (folder.path / "answers.json").string(), "-save", saved.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::ifstream in(saved);
+  json document = json::parse(in, nullptr, false);
+  ASSERT_FALSE(document.is_discarded()) << Joined(run.lines);
+  json* imported = nullptr;
+  for (json& material : document["materials"])
+    if (material.value("name", "") == "Blue") imported = &material;
+  ASSERT_NE(imported, nullptr) << document["materials"].dump(1).substr(0, 2000);
+  const json& graph = (*imported)["graph"];
+  const json* osl = nullptr;
+  for (const json& node : graph["nodes"])
+    if (node.value("type", 0) == kOslNode) osl = &node;
+  ASSERT_NE(osl, nullptr) << graph.dump(1).substr(0, 2000);
+  EXPECT_EQ((*osl)["parameters"].value(kCode, ""), kChecker);
+  const json& a = (*osl)["parameters"][aId];
+  ASSERT_TRUE(a.is_array() && a.size() == 3) << osl->dump();
+  EXPECT_NEAR(a[1].get<double>(), 0.9, 1e-6) << a.dump();
+  const bool linked = std::any_of(graph["connections"].begin(), graph["connections"].end(), [&](const json& c) {
+    return c.value("from", "") == (*osl)["name"] && c.value("input", 0) == kBaseColor;
+  });
+  EXPECT_TRUE(linked) << "the OSL node feeds the surface's colour: " << graph["connections"].dump();
+
+  // The cube wears the imported material.
+  for (json& object : document["objects"])
+    if (object.contains("tags"))
+      for (json& tag : object["tags"])
+        if (tag.contains("material")) tag["material"] = "Blue";
+  testsupport::WithoutDisplayView(document);
+  const fs::path wearing = folder.path / "wearing.json";
+  std::ofstream(wearing) << document.dump(1);
+  const fs::path image = folder.path / "imported.png";
+  run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render", wearing.string(), "-oimage", image.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const Quarters q = FrontFace(testsupport::LoadPicture(image));
+  EXPECT_TRUE(Dominant(q.upperLeft, &Rgb::g)) << Show(q.upperLeft);
+  EXPECT_TRUE(Dominant(q.upperRight, &Rgb::b)) << Show(q.upperRight);
 }
 
 }  // namespace osl_shader_picture_test

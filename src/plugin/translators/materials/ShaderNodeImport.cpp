@@ -210,7 +210,14 @@ void ImportOslShader(OtNode* source, OstrelShaderNode* target, OstrelColorManage
   if (!source || !target) return;
   OstrelGraphTransaction edit(target);
   const OtString code = OxNodeGetStr(source, OtString("code"));
-  target->SetString(OstrelShaderParam(ParamIds::kOslCode, "code"), code.empty() ? String() : String(code.c_str()));
+  const String text = code.empty() ? String() : String(code.c_str());
+  if (GvNode* gvNode = GvNodeOf(target)) {
+    // Set as the attribute manager sets it: the node compiles the code and its ports follow
+    // (the output that the links import next connect to is the compiled shader's).
+    gvNode->SetParameter(DescID(ParamIds::kOslCode), GeData(text), DESCFLAGS_SET_NONE);
+  } else {
+    target->SetString(OstrelShaderParam(ParamIds::kOslCode, "code"), text);
+  }
   TranslatorUtilEntry record;
   GetOslParameterList(source, record);
   if (!record.params) return;
