@@ -54,7 +54,7 @@ struct ShaderOperator : GvOperatorData {
     if (!request || node->GetOperatorID() == kForeignOperator) return true;
     switch (request->GetInt32(OSTREL_REQUEST_CODE)) {
       case OSTREL_REQUEST_RESOLVE_NODE:
-      case OSTREL_REQUEST_NODE_OBJECT: request->SetVoid(OSTREL_REQUEST_ANSWER1, node); break;
+      case OSTREL_REQUEST_NODE_OBJECT: request->SetLink(OSTREL_REQUEST_ANSWER1, node); break;
       case OSTREL_REQUEST_CREATE_IMAGE_NODE:
         request->SetLink(OSTREL_REQUEST_ANSWER1,
                          OstrelShaderNetwork::CreateGvImageShader(node, request->GetInt32(OSTREL_REQUEST_ARG1),

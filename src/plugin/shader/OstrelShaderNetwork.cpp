@@ -65,7 +65,9 @@ BaseList2D* OstrelShaderNetwork::ResolveGvReference(GvNode* node) {
   ResolutionScope scope(master);
   OstrelRequest request(OSTREL_REQUEST_RESOLVE_NODE);
   request.Send(node);
-  auto* answer = static_cast<BaseList2D*>(request.Data().GetVoid(OSTREL_REQUEST_ANSWER1));
+  // The answer may live outside any document (a material not yet inserted, a host shader
+  // held by its node), so the link is not resolved against one.
+  BaseList2D* answer = request.Data().GetLink(OSTREL_REQUEST_ANSWER1, nullptr);
   return answer ? answer : node;
 }
 
@@ -73,7 +75,7 @@ BaseList2D* OstrelShaderNetwork::GetGvNodeObject(GvNode* node) {
   if (!node) return nullptr;
   OstrelRequest request(OSTREL_REQUEST_NODE_OBJECT);
   request.Send(node);
-  return static_cast<BaseList2D*>(request.Data().GetVoid(OSTREL_REQUEST_ANSWER1));
+  return request.Data().GetLink(OSTREL_REQUEST_ANSWER1, nullptr);
 }
 
 void OstrelShaderNetwork::SetGvShaderType(GvNode* node, Int32 typeId, bool clearFlag) {

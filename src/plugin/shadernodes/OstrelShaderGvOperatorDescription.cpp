@@ -123,10 +123,10 @@ Bool OstrelShaderGvOperatorData::Message(GeListNode* element, Int32 type, void* 
   } else if (type == MSG_OSTREL_REQUEST && data) {
     auto* request = static_cast<BaseContainer*>(data);
     switch (request->GetInt32(OSTREL_REQUEST_CODE)) {
-      // Plain pointers, not links: the network walks read them with GetVoid, and a foreign
-      // node that does not answer leaves null.
-      case OSTREL_REQUEST_RESOLVE_NODE: request->SetVoid(OSTREL_REQUEST_ANSWER1, GetPortSource(node)); break;
-      case OSTREL_REQUEST_NODE_OBJECT: request->SetVoid(OSTREL_REQUEST_ANSWER1, GetReferencedElement(node)); break;
+      // Links: a foreign node that does not answer leaves none, and an element freed before
+      // the sender reads the answer reads as none rather than as a dangling pointer.
+      case OSTREL_REQUEST_RESOLVE_NODE: request->SetLink(OSTREL_REQUEST_ANSWER1, GetPortSource(node)); break;
+      case OSTREL_REQUEST_NODE_OBJECT: request->SetLink(OSTREL_REQUEST_ANSWER1, GetReferencedElement(node)); break;
       case OSTREL_REQUEST_CREATE_IMAGE_NODE:
         request->SetLink(OSTREL_REQUEST_ANSWER1,
                          OstrelShaderNetwork::CreateGvImageShader(node, request->GetInt32(OSTREL_REQUEST_ARG1),

@@ -199,8 +199,8 @@ TEST_F(GraphNode, AnswersTheNetworkRequests) {
   BaseContainer answer = Request(node, OSTREL_REQUEST_SHADER_TYPE);
   EXPECT_EQ(answer.GetInt32(OSTREL_REQUEST_ANSWER1), 314733630);
   EXPECT_EQ(answer.GetString(OSTREL_REQUEST_ANSWER2), String("standard_surface"));
-  EXPECT_EQ(Request(node, OSTREL_REQUEST_RESOLVE_NODE).GetVoid(OSTREL_REQUEST_ANSWER1), node);
-  EXPECT_EQ(Request(node, OSTREL_REQUEST_NODE_OBJECT).GetVoid(OSTREL_REQUEST_ANSWER1), node);
+  EXPECT_EQ(Request(node, OSTREL_REQUEST_RESOLVE_NODE).GetLink(OSTREL_REQUEST_ANSWER1, nullptr), node);
+  EXPECT_EQ(Request(node, OSTREL_REQUEST_NODE_OBJECT).GetLink(OSTREL_REQUEST_ANSWER1, nullptr), node);
   EXPECT_EQ(OstrelShaderNetwork::ResolveGvReference(node), node);
 
   BaseContainer unknown = Request(node, 1004);

@@ -111,7 +111,7 @@ TEST_F(HostShaderNode, ANodeMadeForATypeKeepsItAndReportsItsColourSpace) {
   GvNode* bitmap = ForType(Xbitmap);
   BaseShader* held = bitmap->GetFirstShader();
   ASSERT_NE(held, nullptr);
-  EXPECT_EQ(Request(bitmap, OSTREL_REQUEST_NODE_OBJECT).GetVoid(OSTREL_REQUEST_ANSWER1), held)
+  EXPECT_EQ(Request(bitmap, OSTREL_REQUEST_NODE_OBJECT).GetLink(OSTREL_REQUEST_ANSWER1, nullptr), held)
       << "the node stands for its shader";
   Data(bitmap).SetBool(10102, true);
   Data(bitmap).SetString(10101, String("ACEScg"));

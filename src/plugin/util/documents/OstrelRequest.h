@@ -27,9 +27,9 @@ enum : Int32 {
   OSTREL_REQUEST_REBUILD_SHADER_NODE = 1003,  // renderer shader node: rebuild for the type in its Int32 200
   OSTREL_REQUEST_NODE_CHANGED = 1013,         // material: a node of its network changed
   OSTREL_REQUEST_NODE_MASTER = 1014,          // material, operator object: Link answer = node master
-  OSTREL_REQUEST_RESOLVE_NODE = 1015,         // GV node: void answer = the element it stands for
+  OSTREL_REQUEST_RESOLVE_NODE = 1015,         // GV node: Link answer = the element it stands for
   OSTREL_REQUEST_COPY_NODE = 1021,            // new GV node: copy from the node in void argument 1
-  OSTREL_REQUEST_NODE_OBJECT = 1027,          // GV node: void answer = the object behind it
+  OSTREL_REQUEST_NODE_OBJECT = 1027,          // GV node: Link answer = the object behind it
   OSTREL_REQUEST_CREATE_IMAGE_NODE = 1038,    // GV node: Int32 input port, Filename; Link answer = node
   OSTREL_REQUEST_INPUT_MENU = 1039,           // GV node: Bool with title, Int32 value type; container answer
   OSTREL_REQUEST_DISPLACEMENT_NODE = 1049,    // material: Link answer = resolved displacement source
