@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "c4d.h"
 #include "host_testing.h"
@@ -173,6 +177,100 @@ TEST(ExternalModule, HostProgramRefusesModulesOfAnotherInterfaceAndLoadsTheRest)
       << console;
   EXPECT_TRUE(std::filesystem::exists(image)) << console;
   EXPECT_EQ(run.status, 1) << "the refusals are errors of the run\n" << console;
+}
+
+// The document the host saved after running one of the fur module's commands on a document.
+nlohmann::json SavedAfterCommand(TempFolderTree& folders, const nlohmann::json& document, const char* command,
+                                 testsupport::ProgramRun& run) {
+  const std::string in = folders.AddFile("in.json", document.dump());
+  const std::string out = folders.Path("out.json");
+  run = testsupport::RunHost({"-plugins", FUR_PLUGINS_DIR, "-load", in, "-command", command, "-save", out});
+  std::ifstream saved(out);
+  return saved ? nlohmann::json::parse(saved, nullptr, false) : nlohmann::json();
+}
+
+nlohmann::json ExampleDocument(const char* name) {
+  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/" + name);
+  return nlohmann::json::parse(in);
+}
+
+nlohmann::json& RendererSettings(nlohmann::json& document) { return document["renderData"][0]["videoPosts"][0]["parameters"]; }
+
+TEST(ExternalModule, AnotherPluginsRequestLinksTheRenderToTheFirstOperatorObjectThatRenders) {
+  // The render settings' operator parameter; the example links it to its "Operators" object.
+  const std::string kOperatorLink = "931647947";
+  const auto withoutLink = [&](nlohmann::json document) {
+    RendererSettings(document).erase(kOperatorLink);
+    return document;
+  };
+  const auto operatorsOff = [](nlohmann::json document) {
+    for (nlohmann::json& object : document["objects"])
+      if (object.value("name", "") == "Operators") object["render"] = "off";
+    return document;
+  };
+  const auto operatorsUnderANull = [](nlohmann::json document) {
+    nlohmann::json objects = nlohmann::json::array();
+    nlohmann::json rig = {{"type", "null"}, {"name", "Rig"}, {"children", nlohmann::json::array()}};
+    for (nlohmann::json& object : document["objects"])
+      (object.value("name", "") == "Operators" ? rig["children"] : objects).push_back(object);
+    objects.push_back(rig);
+    document["objects"] = objects;
+    return document;
+  };
+  const nlohmann::json example = ExampleDocument("operator_graph.json");
+  struct Case {
+    const char* what;
+    nlohmann::json document;
+    nlohmann::json link;  // null: the saved settings link nothing
+  };
+  const std::vector<Case> cases = {
+      {"an unlinked operator object is linked", withoutLink(example), {{"link", "Operators"}}},
+      {"one below a null is found", operatorsUnderANull(withoutLink(example)), {{"link", "Operators"}}},
+      {"a link to an operator object that does not render is cleared", operatorsOff(example), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolderTree folders;
+    testsupport::ProgramRun run;
+    nlohmann::json saved = SavedAfterCommand(folders, c.document, "1060103", run);
+    std::string console;
+    for (const std::string& line : run.lines) console += line + "\n";
+    ASSERT_EQ(run.status, 0) << console;
+    EXPECT_NE(console.find("fur: asks the renderer for the scene's operators"), std::string::npos) << console;
+    const nlohmann::json settings = RendererSettings(saved);
+    EXPECT_EQ(settings.contains(kOperatorLink) ? settings[kOperatorLink] : nlohmann::json(), c.link) << settings.dump();
+  }
+}
+
+TEST(ExternalModule, HostProgramSavesTheNodeMaterialTheModuleBuiltThroughTheMaterialLibrary) {
+  TempFolderTree folders;
+  testsupport::ProgramRun run;
+  const nlohmann::json saved = SavedAfterCommand(folders, ExampleDocument("cube.json"), "1060102", run);
+  std::string console;
+  for (const std::string& line : run.lines) console += line + "\n";
+  ASSERT_EQ(run.status, 0) << console;
+  EXPECT_EQ(FurLines(run.lines),
+            (std::vector<std::string>{"fur: registered Fur (interface 1, plug-in 4.7.7.1)",
+                                      "fur: Fur skin has 2 shaders, 1 connections, surface Skin yes, displacement no"}))
+      << console;
+  const nlohmann::json* skin = nullptr;
+  for (const nlohmann::json& material : saved["materials"])
+    if (material.value("name", "") == "Fur skin") skin = &material;
+  ASSERT_NE(skin, nullptr) << saved.dump();
+  ASSERT_EQ(skin->value("nodeGraphs", nlohmann::json::array()).size(), 1u) << skin->dump();
+  const nlohmann::json& graph = (*skin)["nodeGraphs"][0];
+  std::map<std::string, std::string> idOf;  // name -> node id
+  for (const nlohmann::json& node : graph.value("nodes", nlohmann::json::array()))
+    if (node.contains("name")) idOf[node.value("name", "")] = node.value("id", "");
+  ASSERT_TRUE(idOf.count("Skin") && idOf.count("Fur map")) << graph.dump();
+  EXPECT_FALSE(idOf.count("Tint") || idOf.count("Stray")) << "removed, and dropped with its edit: " << graph.dump();
+  // The map feeds the surface's base colour, and nothing else feeds the surface.
+  std::vector<nlohmann::json> intoSkin;
+  for (const nlohmann::json& connection : graph.value("connections", nlohmann::json::array()))
+    if (connection["to"][0] == idOf["Skin"]) intoSkin.push_back(connection);
+  ASSERT_EQ(intoSkin.size(), 1u) << graph.dump();
+  EXPECT_EQ(intoSkin[0]["from"], nlohmann::json::array({idOf["Fur map"], "output"})) << graph.dump();
+  EXPECT_EQ(intoSkin[0]["to"][1], "base_color") << graph.dump();
 }
 
 }  // namespace

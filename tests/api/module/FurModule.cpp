@@ -5,9 +5,13 @@
 //
 // It registers its module "Fur" when the plug-in announces its libraries, and a second
 // module "FurLate" when asked later with plug-in message kRegisterLateMessage. Plug-in
-// message kBuildSkinMessage makes the node material "Fur skin" in the active document
-// through the material library alone, then tries an edit that it drops.
+// message kBuildSkinMessage, or its command "Fur skin", makes the node material "Fur skin"
+// in the active document through the material library alone, then tries an edit that it
+// drops. Its command "Fur operators" asks the renderer, as any plug-in may, to render the
+// document's first operator object that renders (the renderer's core message 1037879 with
+// the code 1080).
 #include <cstring>
+#include <memory>
 
 #include "api/tamrik_lib.h"
 #include "api/tamrik_material_lib.h"
@@ -20,6 +24,11 @@ namespace {
 
 constexpr Int32 kRegisterLateMessage = 1060100;
 constexpr Int32 kBuildSkinMessage = 1060101;
+constexpr Int32 kBuildSkinCommand = 1060102;
+constexpr Int32 kLinkOperatorsCommand = 1060103;
+// The renderer's core message and its code that link the render settings to an operator object.
+constexpr Int32 kRendererMessage = 1037879;
+constexpr UInt64 kLinkOperatorsCode = 1080;
 
 class FurLight : public tamrik_lib::BaseTranslator {
 public:
@@ -98,9 +107,31 @@ void BuildSkin() {
                     YesNo(!skin.GetDisplacementShader().IsEmpty()));
 }
 
+class BuildSkinCommand : public CommandData {
+public:
+  Bool Execute(BaseDocument*, GeDialog*) override {
+    BuildSkin();
+    return true;
+  }
+};
+
+class LinkOperatorsCommand : public CommandData {
+public:
+  Bool Execute(BaseDocument*, GeDialog*) override {
+    ApplicationOutput("fur: asks the renderer for the scene's operators");
+    return SpecialEventAdd(kRendererMessage, kLinkOperatorsCode, 0);
+  }
+};
+
 }  // namespace
 
-Bool PluginStart() { return true; }
+// The host owns a registered command object.
+Bool PluginStart() {
+  return RegisterCommandPlugin(kBuildSkinCommand, String("Fur skin"), 0, nullptr, String(),
+                               std::make_unique<BuildSkinCommand>().release()) &&
+         RegisterCommandPlugin(kLinkOperatorsCommand, String("Fur operators"), 0, nullptr, String(),
+                               std::make_unique<LinkOperatorsCommand>().release());
+}
 
 Bool PluginMessage(Int32 id, void*) {
   if (id == tamrik_lib::kModulesRegisterMessage) {
