@@ -230,6 +230,37 @@ TEST(HostAnswers, TheLightManagerRenamesAGroupAndAddsOneThroughItsModalDialog) {
   EXPECT_EQ(settings.find("\"key\""), std::string::npos) << settings;
 }
 
+// The light manager's rename reaches every light mixer of the render settings: the layer of
+// the old group goes on under the new name with its own intensity, the other layer stays.
+TEST(HostAnswers, ARenamedLightGroupRenamesTheLightMixersLayerAndKeepsItsMix) {
+  const RunFolder folder("answers_light_mixer");
+  json document = ReadJson(kExamples + "light_groups.json");
+  // Layer fields: 10000 + 50 * layer + field (0 the group's name, 1 its intensity); the mixer
+  // has its layers already ("imager_light_mixer.initialized", 2048287847), so it keeps them.
+  const json mixerValues = {{"101", 1284065973}, {"2048287847", true}, {"10000", "key"}, {"10001", 2.5}, {"10050", "fill"}};
+  document["renderData"][0]["videoPosts"].push_back(
+      {{"type", 1055310},
+       {"name", "Mixer"},
+       {"shaders", json::array({{{"type", 1055723}, {"name", "Mixer"}, {"parameters", mixerValues}}})}});
+  const fs::path loaded = folder.path / "mixer.json", saved = folder.path / "after.json";
+  std::ofstream(loaded) << document.dump(1);
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", loaded.string(), "-command", "1039255",
+                                         "-answers", kExamples + "answers/light_groups.json", "-save", saved.string()},
+                                        folder.path.string());
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const json after = ReadJson(saved);
+  ASSERT_TRUE(after.is_object()) << Joined(run.lines);
+  const json* mixer = nullptr;
+  for (const json& post : after["renderData"][0]["videoPosts"])
+    if (post.value("name", "") == "Mixer") mixer = &post;
+  ASSERT_NE(mixer, nullptr) << after["renderData"].dump(1);
+  const json& values = (*mixer)["shaders"][0]["parameters"];
+  std::map<std::string, double> layers;  // name -> intensity
+  for (int layer = 0; values.value(std::to_string(10000 + 50 * layer), "") != ""; ++layer)
+    layers[values[std::to_string(10000 + 50 * layer)]] = values.value(std::to_string(10001 + 50 * layer), 1.0);
+  EXPECT_EQ(layers, (std::map<std::string, double>{{"fill", 1.0}, {"rim", 2.5}})) << values.dump(1);
+}
+
 // A host light's row in the light manager's grid: its intensity cell writes the light's own
 // intensity and gives the light the renderer's tag it had none of; its exposure cell then
 // writes the point light's exposure on that tag.
