@@ -131,6 +131,51 @@ TEST(AovDialogsAnswers, DraggedAovsTheSettingsSectionAndAPresetReachTheSavedDocu
   EXPECT_EQ(next, loaded) << Joined(next);
 }
 
+// The filters choose which rows Select All takes, each clear button gives its tree back whole,
+// the section's two buttons show each other, and a preset saved in one run is deleted in the
+// next: its files leave the user preset library.
+TEST(AovDialogsAnswers, FiltersNarrowWhatSelectAllTakesAndAPresetMenuDeletesAPreset) {
+  const RunFolder folder("aov_list_filters");
+  const fs::path tmp = folder.path / "tmp";
+  const std::vector<std::string> environment = {"TMPDIR=" + tmp.string()};
+  fs::create_directories(tmp);
+  testsupport::ProgramRun run;
+  const std::vector<std::string> filtered = RunOnDriver(folder.path, std::string("{") + kSetup + R"(, "set": 1011, "value": "z"},
+      {)" + kSetup + R"(, "tree": 1003, "row": "Z", "contextMenu": "Select All"},
+      {)" + kSetup + R"(, "tree": 1003, "row": "Z", "contextMenu": "Activate"},
+      {)" + kSetup + R"(, "press": 1010},
+      {)" + kSetup + R"(, "drop": 1007, "from": 1003, "row": "P"},
+      {)" + kSetup + R"(, "set": 1013, "value": "VOL"},
+      {)" + kSetup + R"(, "tree": 1007, "row": "volume_Z*", "contextMenu": "Select All"},
+      {)" + kSetup + R"(, "tree": 1007, "row": "volume_Z*", "contextMenu": "Deactivate"},
+      {)" + kSetup + R"(, "press": 1012},
+      {)" + kSetup + R"(, "tree": 1007, "row": "N", "click": true},
+      {)" + kSetup + R"(, "press": 1022}, {)" + kSetup + R"(, "press": 1021}, {)" + kSetup + R"(, "press": 1022},
+      {)" + kSetup + R"(, "press": 1026}, {"popupMenu": "Save..."},
+      {"dialog": 1038826, "set": 201, "value": "Short"}, {"dialog": 1038826, "press": 300},
+      {)" + kSetup + R"(, "close": true})",
+                                                        run, environment);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  // "z" takes Z and volume_Z; the cleared filter shows P again; "VOL" leaves only volume_Z to go.
+  const std::vector<std::string> expected{"5103 Camera", "5102 Sun", "5160 Sphere", "1030141 PNG", "  1030369 N",
+                                          "  1030369 Z", "  1030369 P"};
+  EXPECT_EQ(filtered, expected) << Joined(filtered);
+
+  const auto presetFiles = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(tmp))
+      if (entry.path().filename().string().rfind("material_", 0) == 0) names.push_back(entry.path().filename().string());
+    return names;
+  };
+  ASSERT_FALSE(presetFiles().empty()) << "the saved preset is in the user library";
+  // The Delete sub-menu's first entry (its ids follow the Load sub-menu's names).
+  RunOnDriver(folder.path, std::string("{") + kSetup + R"(, "press": 1026}, {"popupMenu": 902000},
+      {)" + kSetup + R"(, "close": true})",
+              run, environment);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_EQ(presetFiles(), std::vector<std::string>{}) << Joined(run.lines);
+}
+
 }  // namespace
 
 }  // namespace aov_dialogs_answers_test
