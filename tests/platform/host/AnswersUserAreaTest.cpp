@@ -403,7 +403,7 @@ TEST(AnswersFileUserAreas, MalformedStepsAreRefusedWithThePlace) {
       {R"({"dialog": "A", "drop": 1, "row": "r", "at": [1, 2]})", "needs the tree view it is dragged \"from\""},
       {R"({"dialog": "A", "drop": 1, "row": "r"})", "steps[0]: a dropped \"row\" needs the tree view it is dragged \"from\""},
       {R"({"dialog": "A", "drop": 1, "row": "r", "from": 2, "element": "T"})", "a document \"element\" or a tree view's \"row\", one of them"},
-      {R"({"dialog": "A", "drop": 1, "file": "f.png", "row": "r", "from": 2, "at": [1, 2]})", "or a \"file\", one of them"},
+      {R"({"dialog": "A", "drop": 1, "file": "f.png", "row": "r", "from": 2, "at": [1, 2]})", "or a \"file\" or an asset browser's \"asset\", one of them"},
       {R"({"dialog": "A", "drop": 1, "file": "", "at": [1, 2]})", "steps[0].file: takes a file name"},
       {R"({"dialog": "A", "drop": 1, "file": "f.png"})", "steps[0]: a drop step names the document's \"element\""},
       {R"({"dialog": "A", "drop": 1, "file": "f.png", "element": "T"})", "a dropped \"file\" goes onto a user area at a point"},
