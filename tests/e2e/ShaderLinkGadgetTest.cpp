@@ -1,12 +1,14 @@
 // The shader-link gadget of a renderer light's colour, worked through `host` answers files on
-// the light's attributes: a constant typed into its colour field, or a texture file chosen
-// through its mode popup, colours the floor the light shines on, and the saved document keeps
-// the chosen source, which renders the same when the saved document is opened again.
+// the light's attributes: a constant typed into its colour field, a texture file chosen through
+// its mode popup or dropped onto it, or a texture material linked or dropped, colours the floor
+// the light shines on ("Clear" takes the texture away again), and the saved document keeps the
+// chosen source, which renders the same when the saved document is opened again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <cstdlib>
 #include <string>
 
 #include "c4d.h"
@@ -28,28 +30,57 @@ std::string Row() {
          "}, ";
 }
 
+// The light-filter example with a shader-network material "Glow" whose network is a texture
+// of the picture: a material the gadget can link into the light's colour.
+fs::path WriteScene(const fs::path& folder, const fs::path& picture) {
+  std::ifstream example(std::string(TAMRIK_SOURCE_DIR) + "/examples/light_filter.json");
+  json scene = json::parse(example);
+  const json image = {{"type", 1033990},
+                      {"name", "Picture"},
+                      {"position", {100, 100, 0}},
+                      {"parameters", {{"200", ParamIdHash("image")}, {std::to_string(ParamIdHash("image.filename")), {{"file", picture.string()}}}}}};
+  scene["materials"].push_back({{"type", 1033991},
+                                {"name", "Glow"},
+                                {"graph",
+                                 {{"nodes", {image}},
+                                  {"connections", {{{"from", "Picture"}, {"output", 0}, {"to", nullptr}, {"input", 537905099}}}}}}});
+  std::ofstream(folder / "scene.json") << scene.dump(1);
+  return folder / "scene.json";
+}
+
 TEST(ShaderLinkGadget, AConstantOrAChosenTextureColoursTheLightAndIsSaved) {
   const testsupport::RunFolder folder("shader_link_gadget");
   const fs::path green = folder.path / "green.png";
   ASSERT_TRUE(testsupport::WriteColourImage(green, 8, 8, 0.0f, 1.0f, 0.0f));
+  const fs::path scene = WriteScene(folder.path, green);
   struct Case {
     const char* what;
     std::string steps;
     int mode;      // the source the saved state holds
-    int dominant;  // the channel that leads in the middle of the floor
+    int dominant;  // the channel that leads in the middle of the floor; -1: none (a white light)
+    const char* colourSpace = nullptr;  // the light's texture's colour space, when one is chosen
   };
+  const std::string chooseGreen = Row() + R"("set": 1100, "value": 2}, {"fileRequest": ")" + green.string() +
+                                  R"("}, {"messageBox": "no"})";
   const Case cases[] = {
       {"a constant", Row() + R"("set": 1101, "value": [1, 0, 0]})", 1, 0},
-      {"a texture", Row() + R"("set": 1100, "value": 2}, {"fileRequest": ")" + green.string() +
-                        R"("}, {"messageBox": "no"}, )" + Row() + R"("read": 1104})",
-       2, 1},
+      {"a texture", chooseGreen + ", " + Row() + R"("read": 1104})", 2, 1},
+      // A picture's file dragged from the file browser onto the gadget is its texture.
+      {"a dropped texture", Row() + R"("drop": 1, "file": ")" + green.string() + R"("})", 2, 1},
+      // "Clear" takes the texture away again: the light shines in its own white.
+      {"a cleared texture", chooseGreen + ", " + Row() + R"("set": 1103, "value": 1})", 2, -1},
+      {"a texture's colour space", chooseGreen + ", " + Row() + R"("press": 1112}, {"popupMenu": "ACEScg"})", 2, 1,
+       "ACEScg"},
+      // A texture material linked in the material mode's link box, or dropped onto the gadget.
+      {"a linked material", Row() + R"("set": 1100, "value": 3}, )" + Row() + R"("drop": 1110, "element": "Glow"})", 3, 1},
+      {"a dropped material", Row() + R"("drop": 1, "element": "Glow"})", 3, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::ofstream(folder.path / "answers.json") << R"({"steps": [)" << c.steps << "]}";
     const fs::path picture = folder.path / "light.png", saved = folder.path / "saved.json";
     const testsupport::ProgramRun run = testsupport::RunHost(
-        {"-plugins", TAMRIK_PLUGINS_DIR, "-render", std::string(TAMRIK_SOURCE_DIR) + "/examples/light_filter.json",
+        {"-plugins", TAMRIK_PLUGINS_DIR, "-render", scene.string(),
          "-answers", (folder.path / "answers.json").string(), "-save", saved.string(), "-oimage", picture.string()},
         folder.path.string());
     ASSERT_EQ(run.status, 0) << Joined(run.lines);
@@ -58,8 +89,12 @@ TEST(ShaderLinkGadget, AConstantOrAChosenTextureColoursTheLightAndIsSaved) {
     const testsupport::Rgb centre = testsupport::PixelAt(image, image->GetBw() / 2, image->GetBh() / 2);
     const int channels[3] = {centre.r, centre.g, centre.b};
     for (int i = 0; i < 3; ++i) {
-      if (i == c.dominant) continue;
-      EXPECT_GT(channels[c.dominant], 4 * channels[i] + 10) << centre.r << " " << centre.g << " " << centre.b;
+      if (c.dominant < 0) {
+        EXPECT_GT(channels[i], 40) << centre.r << " " << centre.g << " " << centre.b;
+        EXPECT_LT(std::abs(channels[i] - channels[0]), 8) << centre.r << " " << centre.g << " " << centre.b;
+      } else if (i != c.dominant) {
+        EXPECT_GT(channels[c.dominant], 4 * channels[i] + 10) << centre.r << " " << centre.g << " " << centre.b;
+      }
     }
 
     std::ifstream in(saved);
@@ -70,13 +105,23 @@ TEST(ShaderLinkGadget, AConstantOrAChosenTextureColoursTheLightAndIsSaved) {
         const json& state =
             object["parameters"]["9988000"]["container"][std::to_string(ParamIdHash("distant_light.color"))]["container"];
         EXPECT_EQ(state.value("101", 0), c.mode) << state.dump();
-        if (c.mode == 2) {
+        if (c.mode == 3) {
+          EXPECT_EQ(state.value("104", json()), json({{"link", "Glow"}})) << state.dump();
+        }
+        if (c.dominant < 0) {
+          EXPECT_EQ(object.value("shaders", json::array()), json::array()) << "the cleared texture is gone";
+          EXPECT_FALSE(state.contains("103")) << state.dump();
+        } else if (c.mode == 2) {
           // The chosen texture is the light's own shader, linked by the id the document gives it.
           const json shaders = object.value("shaders", json::array());
           ASSERT_EQ(shaders.size(), 1U) << shaders.dump();
           const json& shader = shaders[0];
           EXPECT_EQ(shader.value("parameters", json::object()).value("1000", json::object()).value("file", ""), green.string());
           EXPECT_EQ(state.value("103", json()), json({{"linkId", shader.value("id", 0)}}));
+          if (c.colourSpace) {
+            EXPECT_EQ(shader["parameters"].value("10101", ""), c.colourSpace) << shader.dump();
+            EXPECT_EQ(shader["parameters"].value("10102", 0), 1) << "the colour space is set: " << shader.dump();
+          }
         }
       }
     }
@@ -93,6 +138,31 @@ TEST(ShaderLinkGadget, AConstantOrAChosenTextureColoursTheLightAndIsSaved) {
     EXPECT_NEAR(same.r, centre.r, 2);
     EXPECT_NEAR(same.g, centre.g, 2);
     EXPECT_NEAR(same.b, centre.b, 2);
+  }
+}
+
+// What the gadget does not take fails the run: a host material (no shader network) and a file
+// that is no picture.
+TEST(ShaderLinkGadget, ADropOfWhatTheGadgetDoesNotTakeFailsTheRun) {
+  const testsupport::RunFolder folder("shader_link_refused");
+  const fs::path notes = folder.path / "notes.txt";
+  std::ofstream(notes) << "no picture";
+  const fs::path scene = WriteScene(folder.path, notes);
+  const std::string gadget = "the gadget 1 of attributes \"Light\" (parameter " +
+                             std::to_string(ParamIdHash("distant_light.color")) + ") does not take ";
+  const struct {
+    std::string drop, refusal;
+  } cases[] = {
+      {R"("element": "White")", gadget + "\"White\""},
+      {R"("file": ")" + notes.string() + "\"", gadget + "the file \"" + notes.string() + "\""},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folder.path / "answers.json") << R"({"steps": [)" << Row() << R"("drop": 1, )" << c.drop << "}]}";
+    const testsupport::ProgramRun run = testsupport::RunHost(
+        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", scene.string(), "-answers", (folder.path / "answers.json").string()},
+        folder.path.string());
+    EXPECT_EQ(run.status, 1) << Joined(run.lines);
+    EXPECT_NE(Joined(run.lines).find(c.refusal), std::string::npos) << c.refusal << "\n" << Joined(run.lines);
   }
 }
 

@@ -76,7 +76,7 @@ struct AnswerStep {
   Int32 button = 0;             // MessageBox: GEMB_R_...
   Int32 entryId = 0;            // PopupMenu, TreeMenu: the entry by its id, or (0) by its text
   std::string entryText;        // PopupMenu, Menu, TreeMenu: the entry's text (Menu: after the titles of its sub-menus, " > " between)
-  std::optional<std::string> file;  // FileRequest: the file; nothing: cancelled
+  std::optional<std::string> file;  // FileRequest: the file; nothing: cancelled. Drop, AreaDrop: the file dropped
   std::vector<std::string> assets;  // AreaDrop: the asset browser's entries of these names (its selection) are dragged
   Int32 timeoutMilliseconds = 60000;  // WaitClosed, WaitShown
   std::optional<std::string> shownText;  // WaitShown: until the gadget also shows this text

@@ -412,8 +412,7 @@ std::string TakeAreaDrop(const AnswerStep& step, GeDialog& dialog, const std::st
     // A file dragged from the system's file browser: the host drags a picture's file as an
     // image file name, any other as a file name.
     dropped = Filename(String(step.file->c_str()));
-    const std::string suffix = std::filesystem::path(*step.file).extension().string();
-    type = GetImageFilterForSuffix(suffix.empty() ? suffix : suffix.substr(1)) ? DRAGTYPE_FILES : kDragTypeFileName;
+    type = host_gui::FileDragType(*step.file);
     object = &dropped;
     dragged = "the file " + Quoted(*step.file);
   } else {
@@ -487,6 +486,11 @@ std::string DropOnArea(GeDialog& dialog, const std::string& dialogName, Int32 ga
     return "the user area " + std::to_string(gadget) + " of " + dialogName + " does not take " + dragged + " at " +
            PointText(x, y);
   return "";
+}
+
+Int32 FileDragType(const std::string& file) {
+  const std::string suffix = std::filesystem::path(file).extension().string();
+  return GetImageFilterForSuffix(suffix.empty() ? suffix : suffix.substr(1)) ? DRAGTYPE_FILES : kDragTypeFileName;
 }
 
 void EndKeySequence() { PendingSequence() = KeySequence(); }

@@ -479,10 +479,50 @@ std::string TakeTreeRowDrop(const AnswerStep& step, const FoundGadget& found, co
   return "";
 }
 
+// The drag messages of a drag over a custom GUI that lays itself out reach the GUI, which
+// answers whether it takes the drop: moving over it, then let go. Whether it was taken.
+bool DeliverDropToGui(GeDialog& gui, Int32 type, void* object) {
+  BaseContainer result;
+  gui.Message(hosttest::DragMessage(0, 0, type, object, false, false), result);
+  return gui.Message(hosttest::DragMessage(0, 0, type, object, true, false), result) != 0;
+}
+
+struct AtomArrayFree {
+  void operator()(AtomArray* array) const { AtomArray::Free(array); }
+};
+
+// A file from the system's file browser, or the first element of that name the GUI takes (as
+// the managers drag it, an element array), dropped onto a custom GUI of its own layout.
+std::string DropOnOwnGui(const AnswerStep& step, GeDialog& owner, GeDialog& gui, const std::string& name) {
+  bool dropped = false;
+  std::string dragged;
+  if (step.file) {
+    Filename file(String(step.file->c_str()));
+    dropped = DeliverDropToGui(gui, host_gui::FileDragType(*step.file), &file);
+    dragged = "the file " + Quoted(*step.file);
+  } else {
+    const std::vector<BaseList2D*> elements = NamedElements(step.element);
+    if (elements.empty()) return NoElementNamed(step.element);
+    for (BaseList2D* element : elements) {
+      const std::unique_ptr<AtomArray, AtomArrayFree> array(AtomArray::Alloc());
+      array->Append(element);
+      if ((dropped = DeliverDropToGui(gui, DRAGTYPE_ATOMARRAY, array.get()))) break;
+    }
+    dragged = Quoted(step.element);
+  }
+  if (!dropped) return "the " + name + " does not take " + dragged;
+  EndInteraction(owner);
+  return "";
+}
+
 std::string TakeDropStep(const AnswerStep& step, const FoundGadget& found, const std::string& name) {
   if (step.input.fromTree) return TakeTreeRowDrop(step, found, name);
   GeDialog& owner = *found.owner;
   const hosttest::GadgetRecord& gadget = found.record;
+  if (gadget.kind == "customgui")
+    if (auto* gui = dynamic_cast<GeDialog*>(owner.FindCustomGui(step.gadget, gadget.customGuiId)))
+      return DropOnOwnGui(step, owner, *gui, name);
+  if (step.file) return "the " + name + " takes no dropped file (a custom GUI of its own layout or a user area does)";
   const std::vector<BaseList2D*> elements = NamedElements(step.element);
   if (elements.empty()) return NoElementNamed(step.element);
   // The first element of that name the gadget takes is the one dragged, as a user picks it.

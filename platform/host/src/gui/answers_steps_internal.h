@@ -50,6 +50,9 @@ std::string TakeViewInputStep(const hostapp::AnswerStep& step);
 // what was dragged, for the message.
 std::string DropOnArea(GeDialog& dialog, const std::string& dialogName, Int32 gadget, Int32 x, Int32 y, Int32 type,
                        void* object, const std::string& dragged);
+// The drag type the host gives a file dragged from the system's file browser: a picture's
+// file (by a suffix of the image formats the host reads) DRAGTYPE_FILES, any other 205.
+Int32 FileDragType(const std::string& file);
 // PluginMessage and SceneHookMessage, sent as a script sends them; what came back goes to the
 // console. Why the step cannot be taken, or nothing.
 std::string SendPluginMessageStep(const hostapp::AnswerStep& step);

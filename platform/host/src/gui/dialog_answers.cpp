@@ -399,8 +399,13 @@ void ReadActionArgument(const json& step, const std::string& where, const char* 
     case Action::Drop:
       out.gadget = ReadId(argument, where, "drop");
       if (step.contains("at")) break;  // a drop onto a user area: read by ReadInputStep
-      if (!step.contains("element")) Fail(where, "a drop step names the document's \"element\" dropped");
-      if (step.contains("file")) Fail(where, "a dropped \"file\" goes onto a user area at a point (\"at\")");
+      if (step.contains("element") == step.contains("file"))
+        Fail(where, "a drop step names the document's \"element\" dropped or a \"file\", one of them");
+      if (step.contains("file")) {
+        out.file = ReadText(step.at("file"), where, "file");
+        if (out.file->empty()) Fail(where + ".file", "takes a file name");
+        break;
+      }
       out.element = ReadText(step.at("element"), where, "element");
       if (out.element.empty()) Fail(where + ".element", "takes an element's name");
       break;
@@ -474,7 +479,8 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
     if (step.contains("dialog") || step.contains("attributes"))
       Fail(where, "a " + action + " step names no dialog: it answers what the step before opened");
   } else if (step.contains("attributes")) {
-    const std::set<std::string> rowActions = {"set", "press", "popup", "mouse", "hover", "key", "read", "wait", "layout"};
+    const std::set<std::string> rowActions = {"set",  "press", "popup", "mouse",  "hover",
+                                              "key",  "read",  "wait",  "layout", "drop"};
     if (!rowActions.count(action)) Fail(where, "a \"" + action + "\" step names a dialog, not \"attributes\"");
     ReadAttributes(step, out);
   } else if ((out.action == Action::Mouse || out.action == Action::Hover) && step.at(action) == "view") {
