@@ -170,6 +170,53 @@ TEST(SmallDialogsAnswers, TheNodeEditorsHelpListsEachShortcutWithItsSecondKeyUnt
     EXPECT_TRUE(Has(run.lines, line)) << line << "\n" << Joined(run.lines);
 }
 
+// The chooser shows the kind of colour space the texture's shader takes: a shader that
+// overrides its colour space gets the renderer's colour-space chooser, one of a document whose
+// colours are managed by an OCIO configuration the list of the configuration's spaces.
+TEST(SmallDialogsAnswers, TheChooserOfTheTexturesKindOfColourSpaceSetsIt) {
+  const RunFolder folder("small_dialogs_colour_kinds");
+  const fs::path cube = testsupport::WriteOrangeTextureCube(folder.path);
+  const fs::path config = fs::path(TAMRIK_PLUGINS_DIR) / "tamrik" / "ostrel" / "ocio" / "configs" / "ostrel" / "config.ocio";
+  const std::string open = R"({"dialog": "Tx Manager", "tree": 1009, "row": "", "click": true},
+      {"dialog": "Tx Manager", "tree": 1009, "row": "", "contextMenu": "Replace Color Space..."}, )";
+  const struct {
+    const char* what;
+    json shaderParameters, documentSettings;
+    std::string steps;
+    const char* label;   // the label of the chooser the dialog shows
+    const char* saved;   // the shader's parameter that holds the choice
+    json value;          // and its value
+  } cases[] = {
+      {"override", {{"10102", true}, {"10101", "sRGB"}}, json::object(),
+       R"({"dialog": "Select color space", "read": 200}, {"dialog": "Select color space", "press": 201},
+          {"popupMenu": "ACEScg"}, {"dialog": 1055042, "press": 300})",
+       "the gadget 200 of \"Select color space\" (1055042) shows \"Color space\"", "10101", "ACEScg"},
+      // The configuration's third space (the document numbers them from 0).
+      {"OCIO", json::object(), {{"2", {{"50050", 1}, {"50030", {{"file", config.string()}}}}}},
+       R"({"dialog": "Select color space", "read": 204}, {"dialog": "Select color space", "set": 205, "value": 2},
+          {"dialog": 1055042, "press": 300})",
+       "the gadget 204 of \"Select color space\" (1055042) shows \"C4D Bitmap Color space\"", "2019", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    json document = ReadJson(cube);
+    for (json& material : document["materials"])
+      if (material["name"] == "Red") material["shaders"][0]["parameters"].update(c.shaderParameters);
+    if (!c.documentSettings.empty()) document["settings"].update(c.documentSettings);
+    const fs::path written = folder.path / (std::string(c.what) + ".json");
+    std::ofstream(written) << document.dump(2);
+    const auto run = RunCommand(folder.path, written, "1034460", open + c.steps);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    EXPECT_TRUE(Has(run.lines, c.label)) << Joined(run.lines);
+    const json after = ReadJson(folder.path / "after.json");
+    json chosen;
+    for (const json& material : after["materials"])
+      for (const json& shader : material.value("shaders", json::array()))
+        if (shader.value("name", "") == "Quad") chosen = shader["parameters"].value(c.saved, json());
+    EXPECT_EQ(chosen, c.value) << after["materials"].dump();
+  }
+}
+
 }  // namespace
 
 }  // namespace small_dialogs_answers_test
