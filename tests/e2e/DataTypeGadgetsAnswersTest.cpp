@@ -5,6 +5,7 @@
 // document opens again with the value in the gadget.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -65,6 +66,21 @@ std::string Row(const char* parameter) {
   return R"({"attributes": {"element": "Tex", "parameter": )" + std::to_string(ParamIdHash(parameter)) + "}, ";
 }
 
+// The bytes of a document's base64 text (a value of a plug-in's data type, as it is saved).
+std::string Base64Decoded(const std::string& text) {
+  static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  unsigned bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    const std::size_t digit = digits.find(c);
+    if (digit == std::string::npos) break;  // '=' ends it
+    bits = (bits << 6) | static_cast<unsigned>(digit);
+    if ((count += 6) >= 8) bytes += static_cast<char>((bits >> (count -= 8)) & 0xFF);
+  }
+  return bytes;
+}
+
 bool Shows(const testsupport::ProgramRun& run, int gadget, const std::string& text) {
   const std::string line = "the gadget " + std::to_string(gadget) + " of ";
   for (const std::string& l : run.lines)
@@ -112,6 +128,28 @@ TEST(DataTypeGadgetsInHost, ATypedValueIsSavedAndSeenAgainWhenTheSavedDocumentOp
     ASSERT_EQ(reopened.status, 0) << c.what << "\n" << Joined(reopened.lines);
     EXPECT_TRUE(Shows(reopened, c.field, c.shown)) << c.what << "\n" << Joined(reopened.lines);
   }
+}
+
+// In the attribute manager's expanded layout the vertex-colour gadget edits a colour with the
+// large colour chooser; a colour picked there is what the saved document holds.
+TEST(DataTypeGadgetsInHost, TheExpandedVertexColourGadgetPicksAColourWithItsChooser) {
+  const testsupport::RunFolder folder("data_type_gadget_expanded_colour");
+  const fs::path document = Document(folder.path, "image", "node image\nparam multiply\nc4d_widget STRING \"vcolor\"\n");
+  const std::string row = Row("image.multiply");
+  const fs::path saved = folder.path / "after.json";
+  const testsupport::ProgramRun edit = RunSteps(
+      folder.path, document, row + R"("layout": "expanded"}, )" + row + R"("set": 1002, "value": [1, 0.5, 0]})", saved);
+  ASSERT_EQ(edit.status, 0) << Joined(edit.lines);
+  const json value = SavedTexValue(saved, "image.multiply");
+  EXPECT_EQ(value["data"].value("type", 0), 1035785) << value.dump();
+  // The value's stored form ends in its three components, 64-bit floats.
+  const std::string bytes = Base64Decoded(value["data"].value("bytes", ""));
+  ASSERT_GE(bytes.size(), 24u) << value.dump();
+  double rgb[3];
+  std::memcpy(rgb, bytes.data() + bytes.size() - 24, sizeof rgb);
+  EXPECT_EQ(rgb[0], 1.0);
+  EXPECT_EQ(rgb[1], 0.5);
+  EXPECT_EQ(rgb[2], 0.0);
 }
 
 }  // namespace data_type_gadgets_answers_test
