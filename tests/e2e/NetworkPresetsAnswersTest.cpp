@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "c4d.h"
 #include "support/RenderScript.h"
@@ -121,6 +122,27 @@ TEST(NetworkPresetsAnswers, APresetOutlivesTheRunUntilItIsDeleted) {
             (std::set<std::string>{"Surface", "Tex", "Correct"}))
       << Joined(run.lines);
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
+}
+
+// The editor's node list offers the user's material presets under "Presets (user)" once one is
+// saved; before, with no preset in the library, it has no preset category at all. (A search
+// rebuilds the list; "e" is in every name the test looks for.)
+TEST(NetworkPresetsAnswers, TheNodeListOffersTheUsersPresetsOnceOneIsSaved) {
+  const RunFolder folder("network_presets_node_list");
+  testsupport::ProgramRun run;
+  const std::string search = R"({"dialog": 1033989, "set": 1100, "value": "e"}, {"dialog": 1033989, "read": 1102})";
+  RunEditor(folder.path, search + ", " + kSaveWhole + R"(, {"dialog": 1033989, "set": 1100, "value": "Whole"},
+      {"dialog": 1033989, "read": 1102})",
+            run);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const std::string tree = "host: the gadget 1102 of \"Ostrel Shader Network Editor\" (1033989) shows \"";
+  std::vector<std::string> shown;
+  for (const std::string& line : run.lines)
+    if (line.rfind(tree, 0) == 0) shown.push_back(line.substr(tree.size()));
+  ASSERT_EQ(shown.size(), 2u) << Joined(run.lines);
+  EXPECT_EQ(shown[0].find("Presets ("), std::string::npos) << "no preset, no preset category\n" << shown[0];
+  EXPECT_NE(shown[1].find("Presets (user)\\n  Whole"), std::string::npos) << shown[1];
+  EXPECT_EQ(shown[1].find("Presets (built-in)"), std::string::npos) << shown[1];
 }
 
 }  // namespace network_presets_answers_test

@@ -1,9 +1,10 @@
 // What a user drops onto the shader network editor's graph area, played through `host`
 // answers files: another material (a reference node where it lands, which the material
 // lists), an object (an object node linking it), a vertex map (a vertex-map shader's node),
-// a picture file (an image node reading it) and an OSL source file (an OSL node holding its
-// code), and entries of the editor's node list (a renderer shader, a host shader, a material
-// reference); the edited material itself is refused.
+// a picture file (an image node reading it), an OSL source file (an OSL node holding its
+// code), picture assets dragged from the host's asset browser (image nodes named after them),
+// and entries of the editor's node list (a renderer shader, a host shader, a material
+// reference); the edited material itself, and a material that already refers to it, are refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -184,6 +185,51 @@ TEST(ShaderNetworkDrops, TheEditedMaterialAndAnUnknownFileAreRefused) {
     const EditorRun run = DropOnto(folder, R"({"dialog": 1033989, "drop": 1002, )" + drop + R"(, "at": [520, 60]})");
     EXPECT_NE(run.run.status, 0) << Joined(run.run.lines);
     EXPECT_NE(Joined(run.run.lines).find("does not take"), std::string::npos) << Joined(run.run.lines);
+  }
+}
+
+// A reference that would close a cycle is not made: Red's editor takes Blue (Red now refers to
+// Blue), Blue's editor then takes Green but not Red, which already refers to Blue.
+TEST(ShaderNetworkDrops, AMaterialThatAlreadyRefersToTheEditedOneGetsNoReferenceNode) {
+  TempFolderTree folder;
+  json document = json::parse(std::ifstream(TwoMaterials(folder)));
+  json green = Material(document, "Red");
+  green["name"] = "Green";
+  document["materials"].push_back(green);
+  const std::string three = folder.Path("three_materials.json");
+  std::ofstream(three) << document.dump(1);
+  const auto steps = [&](const std::string& name, const std::string& text) { return folder.AddFile(name, "{\"steps\": [" + text + "]}"); };
+  const std::string selectRed = steps("select_red.json", R"({"select": "Red"})"),
+                    selectBlue = steps("select_blue.json", R"({"select": "Blue"})"),
+                    dropBlue = steps("drop_blue.json", R"({"dialog": 1033989, "drop": 1002, "element": "Blue", "at": [520, 60]})");
+  const struct {
+    const char* drops;
+    bool taken;
+  } cases[] = {{R"({"dialog": 1033989, "drop": 1002, "element": "Green", "at": [520, 60]})", true},
+               {R"({"dialog": 1033989, "drop": 1002, "element": "Green", "at": [520, 60]},
+                   {"dialog": 1033989, "drop": 1002, "element": "Red", "at": [520, 200]})",
+                false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drops);
+    const std::string saved = folder.Path("after.json");
+    std::filesystem::remove(saved);
+    const testsupport::ProgramRun run = testsupport::RunHost(
+        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", three, "-answers", selectRed, "-command", "1033989", "-answers", dropBlue,
+         "-answers", selectBlue, "-command", "1033989", "-answers", steps("drops.json", c.drops), "-save", saved},
+        folder.Root());
+    if (!c.taken) {
+      EXPECT_NE(run.status, 0) << Joined(run.lines);
+      EXPECT_NE(Joined(run.lines).find("does not take \"Red\""), std::string::npos) << Joined(run.lines);
+      EXPECT_FALSE(std::filesystem::exists(saved));
+      continue;
+    }
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const json after = json::parse(std::ifstream(saved));
+    const std::map<std::string, json> red = NodesOf(Material(after, "Red")), blue = NodesOf(Material(after, "Blue"));
+    ASSERT_TRUE(red.count("Blue")) << Material(after, "Red").dump(1);
+    EXPECT_EQ(red.at("Blue")["type"], kReferenceNode);
+    ASSERT_TRUE(blue.count("Green")) << Material(after, "Blue").dump(1);
+    EXPECT_EQ(blue.at("Green")["type"], kReferenceNode);
   }
 }
 

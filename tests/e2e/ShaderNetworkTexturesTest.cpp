@@ -1,7 +1,7 @@
 // The shader network editor's texture menu through `host` answers files: "Write texture..."
 // renders the shader selected in the graph into a picture of the size, format and depth the
 // write-texture dialog asks for (read back with the image library: its colour in the space the
-// depth calls for; one picture per tile or frame for a UDIM or '#' name), and "Load
+// depth calls for; one picture per tile or frame for a UDIM, TILE or '#' name), and "Load
 // textures..." makes an image node for every texture of a folder.
 #include <gtest/gtest.h>
 
@@ -98,8 +98,8 @@ TEST(ShaderNetworkTextures, WriteTextureRendersTheSelectedShaderIntoThePictureTh
   }
 }
 
-// An output name with a UDIM token writes one picture per tile the selected image node finds
-// on disk, a '#' run one per frame of its sequence; each is rendered from its own tile or
+// An output name with a UDIM or TILE token writes one picture per tile the selected image node
+// finds on disk, a '#' run one per frame of its sequence; each is rendered from its own tile or
 // frame (red, green, blue), and a frame's picture ends under the name the '#' run gives it.
 TEST(ShaderNetworkTextures, WriteTextureWritesAPictureForEveryTileOrFrameOfTheSelectedImage) {
   using Colour = std::array<float, 3>;
@@ -113,6 +113,8 @@ TEST(ShaderNetworkTextures, WriteTextureWritesAPictureForEveryTileOrFrameOfTheSe
        {{"wood_1001.png", "out_1001.png", {1, 0, 0}}, {"wood_1002.png", "out_1002.png", {0, 0, 1}}}},
       {"frames", "wood_#.png", "out_##.png",
        {{"wood_0.png", "out_00.png", {1, 0, 0}}, {"wood_1.png", "out_01.png", {0, 1, 0}}, {"wood_2.png", "out_02.png", {0, 0, 1}}}},
+      {"tile", "wood<TILE>.png", "out<TILE>.png",
+       {{"wood_u1_v1.png", "out_u1_v1.png", {1, 0, 0}}, {"wood_u2_v1.png", "out_u2_v1.png", {0, 1, 0}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -156,6 +158,49 @@ TEST(ShaderNetworkTextures, WriteTextureWritesAPictureForEveryTileOrFrameOfTheSe
   }
 }
 
+// The tiles written are those every image upstream of the selected shader has: an "add" of a
+// texture on tiles 1001 and 1002 and one on 1001 and 1003 writes the 1001 tile alone.
+TEST(ShaderNetworkTextures, WriteTextureWritesOnlyTheTilesEveryUpstreamTextureHas) {
+  TempFolderTree folder;
+  std::filesystem::create_directories(folder.Path("tex"));
+  std::filesystem::create_directories(folder.Path("out"));
+  const std::array<float, 3> red{1, 0, 0}, green{0, 1, 0};
+  for (const auto& [file, colour] : {std::pair{"wood_1001.png", red}, std::pair{"wood_1002.png", red},
+                                     std::pair{"stone_1001.png", green}, std::pair{"stone_1003.png", green}}) {
+    OIIO::ImageBuf picture(OIIO::ImageSpec(4, 4, 3, OIIO::TypeDesc::UINT8));
+    OIIO::ImageBufAlgo::fill(picture, colour);
+    ASSERT_TRUE(picture.write(folder.Path(std::string("tex/") + file))) << picture.geterror();
+  }
+  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json");
+  json document = json::parse(in);
+  json& graph = document["materials"][0]["graph"];
+  const auto image = [&](const char* name, const char* file, int y) {
+    return json{{"type", 1033990},
+                {"name", name},
+                {"position", {20, y, 0}},
+                {"parameters", {{"200", NameId("image")}, {kImageFilename, {{"file", folder.Path(std::string("tex/") + file)}}}}}};
+  };
+  graph["nodes"].push_back(image("Wood", "wood_<UDIM>.png", 250));
+  graph["nodes"].push_back(image("Stone", "stone_<UDIM>.png", 350));
+  graph["nodes"].push_back({{"type", 1033990}, {"name", "Sum"}, {"position", {200, 300, 0}}, {"parameters", {{"200", NameId("add")}}}});
+  for (const auto& [from, input] : {std::pair{"Wood", "input1"}, std::pair{"Stone", "input2"}})
+    graph["connections"].push_back({{"from", from}, {"output", 0}, {"to", "Sum"}, {"input", NameId("add", input)}});
+  const std::string path = folder.Path("tiles.json");
+  std::ofstream(path) << document.dump(1);
+  const testsupport::ProgramRun run = RunEditor(folder, path, R"({"dialog": 1033989, "mouse": 1002, "at": [210, 310]},
+      {"dialog": 1033989, "menu": "Write texture..."},
+      {"dialog": 1037830, "set": 101, "value": ")" + folder.Path("out/out_<UDIM>.png") + R"("},
+      {"dialog": 1037830, "set": 103, "value": "PNG"},
+      {"dialog": 1037830, "set": 107, "value": 8},
+      {"dialog": 1037830, "set": 109, "value": 8},
+      {"dialog": 1037830, "press": 112},
+      {"messageBox": "ok"})");
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path("out"))) written.push_back(entry.path().filename().string());
+  EXPECT_EQ(written, std::vector<std::string>{"out_1001.png"}) << Joined(run.lines);
+}
+
 // Without a selected shader nothing is written and the user is told so.
 TEST(ShaderNetworkTextures, WriteTextureWithoutASelectedShaderSaysSo) {
   TempFolderTree folder;
@@ -163,6 +208,31 @@ TEST(ShaderNetworkTextures, WriteTextureWithoutASelectedShaderSaysSo) {
       RunEditor(folder, WithFlatShader(folder), R"({"dialog": 1033989, "menu": "Write texture..."}, {"messageBox": "ok"})");
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
   EXPECT_NE(Joined(run.lines).find("Please select a shader!"), std::string::npos) << Joined(run.lines);
+}
+
+// A folder that is empty, or holds no texture, makes no node; the user is told which.
+TEST(ShaderNetworkTextures, LoadTexturesFromAFolderWithoutTexturesSaysSo) {
+  const struct {
+    std::vector<const char*> files;
+    const char* message;
+  } cases[] = {{{}, "The selected folder is empty"}, {{"readme.txt", "notes.md"}, "The selected folder does not contain any textures"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    TempFolderTree folder;
+    std::filesystem::create_directories(folder.Path("tex"));
+    for (const char* file : c.files) folder.AddFile(std::string("tex/") + file, "text");
+    const std::string saved = folder.Path("after.json");
+    const std::string document = folder.Path("network_graph.json");
+    std::filesystem::copy_file(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json", document);
+    const testsupport::ProgramRun run = RunEditor(folder, document,
+                                                  R"({"dialog": 1033989, "menu": "Load textures..."}, {"fileRequest": ")" +
+                                                      folder.Path("tex") + R"("}, {"messageBox": "ok"})",
+                                                  saved);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    EXPECT_NE(Joined(run.lines).find(std::string("host: message box: ") + c.message), std::string::npos) << Joined(run.lines);
+    const json after = json::parse(std::ifstream(saved));
+    EXPECT_EQ(after["materials"][0]["graph"]["nodes"].size(), 1u) << "only the surface\n" << after["materials"][0]["graph"].dump(1);
+  }
 }
 
 // A folder of a PNG, a JPEG with its .tx conversion beside it, a lone .tx and a text file
