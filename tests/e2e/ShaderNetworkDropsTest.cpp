@@ -7,6 +7,9 @@
 // reference); the edited material itself, and a material that already refers to it, are refused.
 #include <gtest/gtest.h>
 
+#include <OpenImageIO/imagebuf.h>
+#include <OpenImageIO/imagebufalgo.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -139,7 +142,9 @@ TEST(ShaderNetworkDrops, PictureAssetsFromTheAssetBrowserBecomeImageNodesNamedAf
     folder.AddFile(studio + id + ".asset", std::string("tamrik asset 1\nid\t") + id +
                                                "\nversion\t1\ntype\tnet.maxon.assettype.file\nmeta\t"
                                                "net.maxon.object.base.name\tstring\t\t" + name + "\n");
-  folder.AddFile(studio + "tex_brick~.png", "");
+  OIIO::ImageBuf red(OIIO::ImageSpec(4, 4, 3, OIIO::TypeDesc::UINT8));
+  OIIO::ImageBufAlgo::fill(red, {1.0f, 0.0f, 0.0f});
+  ASSERT_TRUE(red.write(folder.Path(studio + "tex_brick~.png"))) << red.geterror();
   folder.AddFile(studio + "tex_stone~.jpg", "");
   const ScopedEnvironment tmpdir("TMPDIR", folder.Root().c_str());  // the host's installation lies below it
   const auto dropOnto = [&](const std::string& assets) {
@@ -169,6 +174,21 @@ TEST(ShaderNetworkDrops, PictureAssetsFromTheAssetBrowserBecomeImageNodesNamedAf
     EXPECT_NE(nodes[name]["parameters"][kImageFilename].dump().find(url), std::string::npos) << nodes[name].dump();
   }
   EXPECT_NE(nodes["Brick"]["position"], nodes["Stone"]["position"]) << "side by side, not on top of each other";
+
+  // The asset's picture reaches the render: Brick linked into Blue's base colour turns the cube red.
+  json linked = pictures.saved;
+  for (json& material : linked["materials"])
+    if (material.value("name", "") == "Blue")
+      material["graph"]["connections"].push_back({{"from", "Brick"}, {"output", 0}, {"to", "Surface"}, {"input", 1044225467}});
+  const std::string document = folder.Path("linked.json"), picture = folder.Path("linked.png");
+  std::ofstream(document) << linked.dump(1);
+  const testsupport::ProgramRun render =
+      testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render", document, "-oimage", picture}, folder.Root());
+  ASSERT_EQ(render.status, 0) << Joined(render.lines);
+  OIIO::ImageBuf rendered(picture);
+  ASSERT_TRUE(rendered.read()) << rendered.geterror();
+  const OIIO::ImageBufAlgo::PixelStats stats = OIIO::ImageBufAlgo::computePixelStats(rendered);
+  EXPECT_GT(stats.avg[0], 2 * stats.avg[2]) << "red " << stats.avg[0] << ", blue " << stats.avg[2];
 
   const EditorRun plank = dropOnto(R"("Plank")");
   EXPECT_NE(plank.run.status, 0) << Joined(plank.run.lines);

@@ -158,6 +158,23 @@ TEST(ShaderNetworkTextures, WriteTextureWritesAPictureForEveryTileOrFrameOfTheSe
   }
 }
 
+// A surface shader is no texture: writing it is refused with the reason, and nothing is written.
+TEST(ShaderNetworkTextures, WriteTextureOfASurfaceShaderIsRefused) {
+  TempFolderTree folder;
+  std::filesystem::create_directories(folder.Path("out"));
+  const testsupport::ProgramRun run = RunEditor(folder, WithFlatShader(folder), R"({"dialog": 1033989, "mouse": 1002, "at": [310, 110]},
+      {"dialog": 1033989, "menu": "Write texture..."},
+      {"dialog": 1037830, "set": 101, "value": ")" + folder.Path("out/surface.png") + R"("},
+      {"dialog": 1037830, "set": 107, "value": 8},
+      {"dialog": 1037830, "set": 109, "value": 8},
+      {"dialog": 1037830, "press": 112},
+      {"messageBox": "ok"})");
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_NE(Joined(run.lines).find("Invalid shader! Please select a texture type shader or subnetwork!"), std::string::npos)
+      << Joined(run.lines);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path("out")));
+}
+
 // The tiles written are those every image upstream of the selected shader has: an "add" of a
 // texture on tiles 1001 and 1002 and one on 1001 and 1003 writes the 1001 tile alone.
 TEST(ShaderNetworkTextures, WriteTextureWritesOnlyTheTilesEveryUpstreamTextureHas) {

@@ -71,6 +71,7 @@ class RecordingArea : public GeUserArea {
 // element arrays.
 class AreaWindow : public GeDialog {
  public:
+  static constexpr Int32 kDragFileName = 205, kDropCursor = 19;
   Bool CreateLayout() override {
     SetTitle(String("Area"));
     AddUserArea(kArea, 0, 0, 0);
@@ -90,6 +91,12 @@ class AreaWindow : public GeDialog {
         GetDragObject(msg, &type, &object);
         if (type == DRAGTYPE_ATOMARRAY && CheckDropArea(kArea, msg, true, true))
           dropped = static_cast<AtomArray*>(object)->GetIndex(0);
+        // A picture shows the drop-possible cursor, any other file the forbidden one; either
+        // drop itself is passed on unanswered, as a handler that made its nodes may do.
+        if (type == DRAGTYPE_FILES || type == kDragFileName) {
+          if (!msg.GetBool(BFM_DRAG_FINISHED)) return SetDragDestination(type == DRAGTYPE_FILES ? kDropCursor : MOUSE_FORBIDDEN);
+          return 0;
+        }
         return type == DRAGTYPE_ATOMARRAY;
       }
       default: break;
@@ -302,8 +309,11 @@ TEST_F(AnswersUserArea, ADropReachesTheDialogAtThePointAndOneItRefusesFailsTheRu
        "the point (400, 2) lies outside the user area 10 of \"Area\" (777101) (400 x 300)"},
       {R"({"dialog": "Area", "hover": 11, "at": [1, 2]})", "the gadget 11 of \"Area\" (777101) is no user area"},
       {R"({"dialog": "Area", "drop": 10, "from": 11, "row": "r", "at": [1, 2]})", "the gadget 11 of \"Area\" (777101) is no tree view"},
+      {R"({"dialog": "Area", "drop": 10, "file": "notes.txt", "at": [1, 2]})", "does not take the file \"notes.txt\""},
   };
   for (const Case& c : cases) EXPECT_NE(Play(c.steps).find(c.error), std::string::npos) << c.steps << "\n" << Play(c.steps);
+  // The drop-possible cursor shown while the picture moved over the area takes its drop.
+  EXPECT_EQ(Play(R"({"dialog": "Area", "drop": 10, "file": "wood.png", "at": [1, 2]})"), "");
   HostTestResetDocuments();
 }
 
@@ -403,7 +413,14 @@ TEST(AnswersFileUserAreas, MalformedStepsAreRefusedWithThePlace) {
       {R"({"dialog": "A", "drop": 1, "row": "r", "at": [1, 2]})", "needs the tree view it is dragged \"from\""},
       {R"({"dialog": "A", "drop": 1, "row": "r"})", "steps[0]: a dropped \"row\" needs the tree view it is dragged \"from\""},
       {R"({"dialog": "A", "drop": 1, "row": "r", "from": 2, "element": "T"})", "a document \"element\" or a tree view's \"row\", one of them"},
-      {R"({"dialog": "A", "drop": 1, "file": "f.png", "row": "r", "from": 2, "at": [1, 2]})", "or a \"file\" or an asset browser's \"asset\", one of them"},
+      {R"({"dialog": "A", "drop": 1, "file": "f.png", "row": "r", "from": 2, "at": [1, 2]})",
+       "or a \"file\" or an asset browser's \"asset\", one of them"},
+      {R"({"dialog": "A", "drop": 1, "file": "f.png", "asset": "Brick", "at": [1, 2]})", "\"asset\", one of them"},
+      {R"({"dialog": "A", "drop": 1, "asset": [], "at": [1, 2]})", "steps[0].asset: takes the name the asset browser shows"},
+      {R"({"dialog": "A", "drop": 1, "asset": ["Brick", 3], "at": [1, 2]})", "steps[0].asset: takes the name"},
+      {R"({"dialog": "A", "drop": 1, "asset": "Brick", "from": 2, "at": [1, 2]})", "\"from\" names the tree view of a dropped \"row\""},
+      {R"({"dialog": "A", "drop": 1, "asset": "Brick"})", "a dragged \"asset\" goes onto a user area at a point"},
+      {R"({"dialog": "A", "press": 1, "asset": "Brick"})", "\"asset\" belongs to a \"drop\" step"},
       {R"({"dialog": "A", "drop": 1, "file": "", "at": [1, 2]})", "steps[0].file: takes a file name"},
       {R"({"dialog": "A", "drop": 1})", "steps[0]: a drop step names the document's \"element\" dropped or a \"file\""},
       {R"({"dialog": "A", "drop": 1, "file": "f.png", "element": "T"})", "dropped or a \"file\", one of them"},

@@ -399,6 +399,7 @@ void ReadActionArgument(const json& step, const std::string& where, const char* 
     case Action::Drop:
       out.gadget = ReadId(argument, where, "drop");
       if (step.contains("at")) break;  // a drop onto a user area: read by ReadInputStep
+      if (step.contains("asset")) Fail(where, "a dragged \"asset\" goes onto a user area at a point (\"at\")");
       if (step.contains("element") == step.contains("file"))
         Fail(where, "a drop step names the document's \"element\" dropped or a \"file\", one of them");
       if (step.contains("file")) {
