@@ -2,6 +2,7 @@
 // dragging, dolly steps by the wheel. The camera is the one the window's camera list
 // selects; the IPR re-renders through its scene updates. No undo step is recorded.
 #include <cmath>
+#include <memory>
 
 #include "c4d_basecontainer.h"
 #include "c4d_basedocument.h"
@@ -31,6 +32,10 @@ constexpr double kPi = 3.14159265358979323846;
 // World preferences of the orbit pivot.
 constexpr Int32 kPrefOrbitPivot = 1027;
 constexpr Int32 kPrefOrbitPivotCursorMode = 1028;
+
+struct FreeObject {
+  void operator()(BaseObject* object) const { BaseObject::Free(object); }
+};
 
 // Runs step(dx, dy) for every pointer position while the button stays down.
 template <typename Step>
@@ -124,7 +129,12 @@ void OstrelIprWindow::OrbitCamera(const BaseContainer& input, Int32 channel) {
     const double c = r.y / radius;
     polar = c >= 1.0 ? 0.0 : c <= -1.0 ? kPi : std::acos(c);
   }
-  const Vector hpb = MatrixToHPB(start);
+  // The start rotation as the host's objects read it, through a temporary null object.
+  Vector hpb = MatrixToHPB(start);
+  if (const std::unique_ptr<BaseObject, FreeObject> probe(BaseObject::Alloc(Onull)); probe) {
+    probe->SetMg(start);
+    hpb = probe->GetRelRot();
+  }
   DragLoop(input, channel, [&](double dx, double dy) {
     const double a = azimuth - kOrbitRadiansPerPixel * dx;
     const double b = polar - kOrbitRadiansPerPixel * dy;
