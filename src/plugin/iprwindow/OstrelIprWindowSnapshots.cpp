@@ -129,7 +129,7 @@ void OstrelIprWindow::TakeSnapshot() {
     const Int32 width = std::max(x1 - x0, 1);
     const Int32 height = std::max(y1 - y0, 1);
     copy.reset(BaseBitmap::Alloc());
-    if (copy->Init(width, height, 24) != IMAGERESULT_OK) return;
+    if (!copy || copy->Init(width, height, 24) != IMAGERESULT_OK) return;
     for (Int32 y = 0; y < height; ++y)
       for (Int32 x = 0; x < width; ++x) {
         std::uint16_t r = 0, g = 0, b = 0;
