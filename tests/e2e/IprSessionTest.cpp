@@ -722,6 +722,48 @@ TEST(IprSession, TheMotionBlurButtonSmearsAMovingCubeAlongItsPath) {
   EXPECT_GT(dimmer, compared / 2) << "the cube covered these pixels for part of the shutter";
 }
 
+// An emitter sends red drops up at 1000 units a second, 100 a second, and the document stands
+// at frame 6: the IPR draws the drops as round dots until its motion-blur button is pressed,
+// then as streaks along their way over the shutter (a frame: 33 units), which cover more of
+// the picture, each of its pixels for part of the shutter only. The drops are simulated
+// content: the clone is brought to the frame from frame 0 and each key reads its particles.
+TEST(IprSession, TheMotionBlurButtonStreaksEmittedParticlesAlongTheirFlight) {
+  nlohmann::json document = testsupport::CameraAndLightDocument("ipr_emitter_blur");
+  document.update({{"fps", 30}, {"frame", 6}, {"maxFrame", 90}});
+  document["materials"] = testsupport::RedMaterials();
+  document["objects"].push_back(
+      {{"type", 5109},
+       {"name", "Emitter"},
+       {"position", {0, -150, 0}},
+       {"rotation", {0, -90, 0}},
+       {"parameters", {{"1001", 100.0}, {"1008", 1000.0}, {"1014", 200.0}, {"1015", 0.0}}},
+       {"children", nlohmann::json::array({{{"type", "sphere"},
+                                            {"name", "Drop"},
+                                            {"parameters", {{"1110", 10.0}}},
+                                            {"tags", nlohmann::json::array({{{"type", "texture"},
+                                                                             {"name", "Texture"},
+                                                                             {"material", "Red"}}})}}})}});
+  document["renderData"][0]["videoPosts"][0]["parameters"] = {{"1200", true}, {"1210", 3}, {"1207", 1.0}, {"1211", 0}};
+  const fs::path file = testsupport::TempPath("ipr_emitter_blur.json");
+  std::ofstream(file) << document.dump(1);
+  const Session session("ipr_emitter_blur", R"({ "edits": [
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1093 }, { "dialog": 1032195, "press": 1035 } ] }
+  ] })", file.string());
+  fs::remove(file);
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Picture still = session.Get(0), blurred = session.Get(1);
+  const auto red = [](const std::uint16_t* c) { return c[0] > 2 * c[1] + 10 && c[0] > 2 * c[2] + 10; };
+  int stillRed = 0, blurredRed = 0, brightestStill = 0, brightestBlurred = 0;
+  for (Int32 y = 0; y < still.height; ++y)
+    for (Int32 x = 0; x < still.width; ++x) {
+      if (red(still.At(x, y))) ++stillRed, brightestStill = std::max<int>(brightestStill, still.At(x, y)[0]);
+      if (red(blurred.At(x, y))) ++blurredRed, brightestBlurred = std::max<int>(brightestBlurred, blurred.At(x, y)[0]);
+    }
+  ASSERT_GT(stillRed, 40) << "the drops at frame 6\n" << Joined(session.run.lines);
+  EXPECT_GT(blurredRed, stillRed * 3 / 2) << "streaks along the drops' way";
+  EXPECT_LT(brightestBlurred + 8, brightestStill) << "each pixel covered for part of the shutter";
+}
+
 // A stereo camera (parallel eyes 100 units apart) with stereoscopic rendering on: the camera
 // list offers the camera and its two eyes. The camera shows as an anaglyph, the left eye's
 // picture in red and the right eye's in green and blue; each eye picked shows that eye's
