@@ -997,6 +997,30 @@ TEST(IprSession, EachCompositionGuideDrawsItsLines) {
   EXPECT_TRUE(DiffersNear(plain, spiral, 198, 238)) << "its first arc ends at the golden split of the bottom edge";
 }
 
+// The wheel over the picture, without a key held, zooms a step about the pointer: from 100 %
+// in to 125 %, then twice out, back to 100 % and on to 90 %; the zoom field follows and the
+// picture shows the cube larger, then smaller.
+TEST(IprSession, TheWheelZoomsThePictureInSteps) {
+  const Session session("ipr_wheel_zoom", R"({ "edits": [
+    { "edit": "window", "steps": [
+      { "dialog": 1032195, "mouse": 1005, "at": [160, 120], "wheel": 120 },
+      { "dialog": 1032195, "read": 1010 } ] },
+    { "edit": "window", "steps": [
+      { "dialog": 1032195, "mouse": 1005, "at": [160, 120], "wheel": -120 },
+      { "dialog": 1032195, "mouse": 1005, "at": [160, 120], "wheel": -120 },
+      { "dialog": 1032195, "read": 1010 } ] }
+  ] })");
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const std::vector<std::string> zoom = session.Shown(1010);
+  ASSERT_EQ(zoom.size(), 2u) << Joined(session.run.lines);
+  EXPECT_NEAR(std::stod(zoom[0].substr(1)), 1.25, 1e-4);
+  EXPECT_NEAR(std::stod(zoom[1].substr(1)), 0.9, 1e-4);
+  const int cube = RedCount(session.Get(0));
+  ASSERT_GT(cube, 10000) << "the red cube fills much of the first picture";
+  EXPECT_NEAR(RedCount(session.Get(1)), cube * 1.5625, cube * 0.1);
+  EXPECT_NEAR(RedCount(session.Get(2)), cube * 0.81, cube * 0.06);
+}
+
 // The zoom drag: the right button held with Ctrl and moved across the picture zooms about the
 // view's centre by 0.001 per pixel of horizontal travel from the press (the vertical travel
 // counts for nothing), and the zoom field follows; the picture shows the cube larger.
