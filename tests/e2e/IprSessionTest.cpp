@@ -1128,6 +1128,19 @@ TEST(IprSession, RenderToViewportShowsTheRenderInTheViewAndBack) {
   EXPECT_EQ(RedCount(session.GetView(5)), 0);
 }
 
+// The start/stop button pressed while the render shows in the viewport stops it and redraws the
+// host's views: the view shows the render no more.
+TEST(IprSession, StoppingARenderShownInTheViewportTakesItOutOfTheView) {
+  const Session session("ipr_viewport_stop", R"({ "edits": [
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1018 } ] },
+    { "edit": "window", "steps": [ { "dialog": 1032195, "press": 1001 } ] }
+  ] })",
+                        testsupport::kCubeExample, true);
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  ASSERT_GT(RedCount(session.GetView(1)), 10000) << "the render in the view";
+  EXPECT_EQ(RedCount(session.GetView(2)), 0) << "gone from the view once stopped";
+}
+
 // The part of a view's picture that shows a render: the box of the pixels that are neither the
 // view's empty background nor the region's red handles.
 Box ShownInView(const Picture& p) {

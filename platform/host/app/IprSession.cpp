@@ -27,7 +27,6 @@
 #include "hostapp/dialog_answers.h"
 #include "hostapp/document_edits.h"
 #include "hostapp/document_editor.h"
-#include "hostapp/document_view.h"
 #include "hostapp/host.h"
 #include "hostapp/view_picture.h"
 
@@ -296,11 +295,11 @@ class IprSession {
   }
 
   // With the document's view open (-view), the view as the screen shows it beside the
-  // window's picture: "<name>_view" numbered alike, redrawn first as the screen is.
+  // window's picture: "<name>_view" numbered alike, as last drawn (by DrawViews or the main
+  // loop's redraw after a change), not drawn anew for the picture.
   bool SaveViewPicture(long number) {
     BaseDraw* view = doc_->GetActiveBaseDraw();
     if (!view || !view->IsViewOpen(doc_)) return true;
-    hostapp::RedrawOpenView(doc_);
     const hostapp::ViewPicture shown = hostapp::ViewPictureOf(view);
     std::unique_ptr<BaseBitmap, BitmapDeleter> picture(BaseBitmap::Alloc());
     if (!picture || shown.width <= 0 || shown.height <= 0 ||
