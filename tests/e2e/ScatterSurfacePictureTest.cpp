@@ -154,6 +154,44 @@ TEST(ScatterSurfacePicture, ShapesTurnTowardsTheirTargetsOrTheCamera) {
   }
 }
 
+// The invert switches turn the direction they follow about: with a shape that reaches from the
+// point along its x axis alone (the bar moved 60 along x under a null), faced towards a target
+// between the point and the camera the bar reaches to the right, away from the target (face
+// invert, 217) to the left; up along the surface's normal, towards the camera, and faced +X it
+// reaches upwards, with the up axis inverted (213) downwards.
+TEST(ScatterSurfacePicture, TheInvertSwitchesTurnTheShapesAbout) {
+  const struct Case {
+    const char* name;
+    json orientation;
+    std::pair<int, int> reached, empty;  // a pixel the bar reaches, and its mirror about the point
+  } cases[] = {
+      {"faced towards the target", {{"210", 0}, {"211", 2}, {"214", 3}, {"216", {{"link", "Target"}}}}, {105, 47},
+       {81, 47}},
+      {"faced away from it", {{"210", 0}, {"211", 2}, {"214", 3}, {"216", {{"link", "Target"}}}, {"217", true}},
+       {81, 47}, {105, 47}},
+      {"up the normal", {{"210", 1}, {"214", 0}, {"215", 0}}, {93, 35}, {93, 59}},
+      {"up the inverted normal", {{"210", 1}, {"213", true}, {"214", 0}, {"215", 0}}, {93, 59}, {93, 35}},
+  };
+  const testsupport::RunFolder folder("scatter_invert");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json document = Document(c.orientation);
+    document["objects"].push_back({{"type", "null"}, {"name", "Target"}, {"position", {50, 50, -400}}});
+    json bar = document["objects"][3]["children"][0];
+    bar["position"] = {60, 0, 0};
+    document["objects"][3]["children"][0] = {{"type", "null"}, {"name", "Shape"}, {"children", {bar}}};
+    const fs::path input = folder.path / "scatter.json", image = folder.path / "scatter.png";
+    std::ofstream(input) << document.dump(2);
+    const auto run = testsupport::RenderScript(input.string(), image);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const testsupport::Picture picture = testsupport::LoadPicture(image);
+    ASSERT_TRUE(picture) << Joined(run.lines);
+    EXPECT_TRUE(Red(PixelAt(picture, c.reached.first, c.reached.second)))
+        << "where the bar reaches\n" << Joined(run.lines);
+    EXPECT_FALSE(Red(PixelAt(picture, c.empty.first, c.empty.second))) << "the other side of the point";
+  }
+}
+
 // A point selection gives the vertices it holds (Vertices mode, 201 0) and, in Polygons mode,
 // the polygons whose corners it holds all; an edge selection (index 4 x polygon + side) gives
 // its edges (Edges mode, one centred point an edge) and the polygons whose sides it holds all.
