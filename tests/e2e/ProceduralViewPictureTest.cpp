@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "c4d.h"
@@ -149,6 +151,42 @@ TEST(ProceduralViewPicture, AnActiveObjectsBoxIsDrawnHighlighted) {
   for (Int32 x : {64, 69, 90, 96}) {
     EXPECT_TRUE(orangeNear(x, 60)) << "an orange edge at column " << x << "\n" << Joined(run.lines);
     EXPECT_FALSE(RedNear(*view, x, 60)) << "no red edge at column " << x;
+  }
+}
+
+// Under a generator that takes its children as input (a cloner) the object draws nothing of its
+// own, but selected it still shows its highlighted box.
+TEST(ProceduralViewPicture, UnderAClonerOnlyTheHighlightedBoxIsDrawn) {
+  const testsupport::RunFolder folder("procedural_view_cloner");
+  const fs::path scene = folder.path / "scene.osc";
+  ASSERT_TRUE(WriteScene(scene, "-50 -50 -250 50 50 0"));
+  for (const bool active : {false, true}) {
+    SCOPED_TRACE(active ? "selected" : "not selected");
+    nlohmann::json document = nlohmann::json::parse(testsupport::SquareProceduralDocument(
+        scene, active ? R"("active": true)" : "", R"("202": 6, "249": 5, "250": [1, 0, 0])"));
+    nlohmann::json procedural = document["objects"][2];
+    document["objects"][2] = {{"type", 1018544}, {"name", "Cloner"}, {"children", {procedural}}};
+    const fs::path input = folder.path / "view.json", image = folder.path / "ipr.png";
+    std::ofstream(input) << document.dump(2);
+    const auto run = testsupport::RunHost(
+        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", input.string(), "-view", "-ipr", "-oimage", image.string()});
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    std::unique_ptr<BaseBitmap, BitmapDeleter> view(BaseBitmap::Alloc());
+    ASSERT_EQ(view->InitFromFile(Filename(String((folder.path / "ipr_view.png").string()))), IMAGERESULT_OK)
+        << Joined(run.lines);
+    const auto is = [&](Int32 x, Int32 y, int r, int g, int b) {
+      std::uint16_t pr = 0, pg = 0, pb = 0;
+      view->GetPixel(x, y, &pr, &pg, &pb);
+      return std::abs(pr - r) < 30 && std::abs(pg - g) < 30 && std::abs(pb - b) < 30;
+    };
+    // The box's front face runs along column 64; the square, smooth, would fill (80, 60) red.
+    bool orangeEdge = false;
+    for (Int32 x = 63; x <= 65; ++x) orangeEdge = orangeEdge || is(x, 60, 255, 140, 26);
+    EXPECT_EQ(orangeEdge, active) << "the highlighted box's edge\n" << Joined(run.lines);
+    EXPECT_TRUE(is(80, 60, 40, 40, 40)) << "no square";
+    if (!active) {
+      EXPECT_TRUE(is(64, 50, 40, 40, 40)) << "no box of its own";
+    }
   }
 }
 

@@ -154,6 +154,29 @@ TEST(ScatterSurfacePicture, ShapesTurnTowardsTheirTargetsOrTheCamera) {
   }
 }
 
+// Inside a generator that takes its children as input (a cloner) the scatter object is not
+// drawn; inside a null it is: its point's handle at (93, 46).
+TEST(ScatterSurfacePicture, AScatterInsideAClonerIsNotDrawn) {
+  const testsupport::RunFolder folder("scatter_cloner_view");
+  for (const bool cloner : {false, true}) {
+    SCOPED_TRACE(cloner ? "inside a cloner" : "inside a null");
+    json document = Document({{"210", 0}, {"211", 2}, {"214", 0}, {"215", 4}, {"231", 1}, {"245", 1}});
+    document["objects"][3]["children"][0]["parameters"].update({{"239", 2}, {"880", {0, 1, 0}}});
+    const json scatter = document["objects"][3];
+    document["objects"][3] = {
+        {"type", cloner ? json(1018544) : json("null")}, {"name", "Group"}, {"children", {scatter}}};
+    const fs::path input = folder.path / "scatter.json", image = folder.path / "ipr.png";
+    std::ofstream(input) << document.dump(2);
+    const auto run = testsupport::RunHost(
+        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", input.string(), "-view", "-ipr", "-oimage", image.string()});
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const testsupport::Picture view = testsupport::LoadPicture(folder.path / "ipr_view.png");
+    ASSERT_TRUE(view) << Joined(run.lines);
+    const testsupport::Rgb p = PixelAt(view, 93, 46);
+    EXPECT_EQ(p.g > 200 && p.r < 60 && p.b < 60, !cloner) << "the point's handle\n" << Joined(run.lines);
+  }
+}
+
 // The invert switches turn the direction they follow about: with a shape that reaches from the
 // point along its x axis alone (the bar moved 60 along x under a null), faced towards a target
 // between the point and the camera the bar reaches to the right, away from the target (face
