@@ -177,6 +177,38 @@ TEST(ScatterSurfacePicture, AScatterInsideAClonerIsNotDrawn) {
   }
 }
 
+// The view follows edits as the user makes them: the shape's display colour turned blue makes
+// the scatter regenerate its points (the shape's dirty stamp changed), so the handle turns
+// blue; the display fraction 0 leaves no point to mark.
+TEST(ScatterSurfacePicture, TheViewFollowsEditsOfTheShapeAndTheDisplayFraction) {
+  const testsupport::RunFolder folder("scatter_view_edits");
+  json document = Document({{"210", 0}, {"211", 2}, {"214", 0}, {"215", 4}, {"231", 1}, {"245", 1}});
+  document["objects"][3]["children"][0]["parameters"].update({{"239", 2}, {"880", {0, 1, 0}}});
+  const json edits = {{"edits",
+                       {{{"edit", "parameters"}, {"object", "Bar"}, {"parameters", {{"880", {0, 0, 1}}}}},
+                        {{"edit", "parameters"}, {"object", "Scatter"}, {"parameters", {{"230", 0.0}}}}}}};
+  const fs::path input = folder.path / "scatter.json", editsFile = folder.path / "edits.json",
+                 image = folder.path / "ipr.png";
+  std::ofstream(input) << document.dump(2);
+  std::ofstream(editsFile) << edits.dump(2);
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", input.string(), "-view", "-ipr",
+                                         "-edits", editsFile.string(), "-oimage", image.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const struct {
+    const char* picture;
+    testsupport::Rgb handle;
+  } expected[] = {
+      {"ipr_view_0000.png", {0, 255, 0}}, {"ipr_view_0001.png", {0, 0, 255}}, {"ipr_view_0002.png", {40, 40, 40}}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.picture);
+    const testsupport::Picture view = testsupport::LoadPicture(folder.path / e.picture);
+    ASSERT_TRUE(view) << Joined(run.lines);
+    const testsupport::Rgb p = PixelAt(view, 93, 46);
+    EXPECT_TRUE(std::abs(p.r - e.handle.r) < 30 && std::abs(p.g - e.handle.g) < 30 && std::abs(p.b - e.handle.b) < 30)
+        << "the handle is (" << p.r << ", " << p.g << ", " << p.b << ")\n" << Joined(run.lines);
+  }
+}
+
 // The invert switches turn the direction they follow about: with a shape that reaches from the
 // point along its x axis alone (the bar moved 60 along x under a null), faced towards a target
 // between the point and the camera the bar reaches to the right, away from the target (face
