@@ -396,7 +396,8 @@ TEST_F(ViewDrawing, TheViewsPictureShowsHandlesAndCircles) {
   EXPECT_EQ(at(15, 4), '.') << "beside it";
   for (const auto& [x, y] : {std::pair{5, 5}, std::pair{3, 7}, std::pair{1, 5}, std::pair{3, 3}})
     EXPECT_EQ(at(x, y), 'y') << "the circle at (" << x << ", " << y << ")";
-  EXPECT_EQ(at(3, 5), '.') << "the circle's middle";}
+  EXPECT_EQ(at(3, 5), '.') << "the circle's middle";
+}
 
 }  // namespace
 
