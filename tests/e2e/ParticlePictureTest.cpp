@@ -299,4 +299,53 @@ TEST_F(ParticlePicture, TheVertexColoursOfAMeshColourItsPoints) {
   EXPECT_EQ(colors[2][3], 1.0) << "opaque where the document gave no alpha";
 }
 
+// The points take the vertex colour tag named in the particles tag's list as they take those of
+// the object; a vertex colour tag that holds colours per polygon corner gives its points no
+// colour of their own, so the shader reading it shows them black.
+TEST_F(ParticlePicture, ListedVertexColoursColourThePointsAndCornerColoursLeaveThemBlack) {
+  const json pointColours = {{0.9, 0.05, 0.05}, {0.9, 0.05, 0.05}, {0.05, 0.05, 0.9}, {0.05, 0.05, 0.9}};
+  const json cornerColours = json::array({pointColours});
+  const struct {
+    const char* what;
+    const char* key;  // of the tag's colours
+    json colours;
+    json particleParameters;
+    bool coloured;
+  } cases[] = {
+      {"the tag of the list", "colors", pointColours, {{"1109", 1}, {"1110", {{"inexclude", json::array({{{"link", "Paint"}}})}}}}, true},
+      {"colours per polygon corner", "polygonColors", cornerColours, {{"1109", 2}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const json paint = {{"type", 431000045}, {"name", "Paint"}, {c.key, c.colours}};
+    json document = Scene(json::array({{{"type", "polygon"},
+                                        {"name", "Cloud"},
+                                        {"points", {{-150, -100, 0}, {150, -100, 0}, {150, 100, 0}, {-150, 100, 0}}},
+                                        {"polygons", {{0, 1, 2, 3}}},
+                                        {"tags", json::array({paint,
+                                                              {{"type", 1036721}, {"name", "Particles"}, {"parameters", c.particleParameters}},
+                                                              {{"type", "texture"}, {"name", "Texture"}, {"material", "Painted"}}})}}}),
+                          0);
+    document["materials"].push_back({{"type", "material"},
+                                     {"name", "Painted"},
+                                     {"parameters", {{"8000", {{"link", "Map"}}}}},
+                                     {"shaders", json::array({{{"type", 1011137}, {"name", "Map"}, {"parameters", {{"1001", {{"link", "Paint"}}}}}}})}});
+    const testsupport::Picture picture = RenderPicture(document, c.coloured ? "listed" : "corners");
+    ASSERT_TRUE(picture);
+    const Int32 middleX = picture->GetBw() / 2, middleY = picture->GetBh() / 2;
+    for (const Int32 x : {middleX - 20, middleX + 20}) {
+      const testsupport::Rgb below = testsupport::PixelAt(picture, x, middleY + 13);
+      const testsupport::Rgb above = testsupport::PixelAt(picture, x, middleY - 13);
+      if (c.coloured) {
+        EXPECT_GT(below.r, 2 * (below.g + below.b) + 10) << "red below at " << x;
+        EXPECT_GT(above.b, 2 * (above.r + above.g) + 10) << "blue above at " << x;
+      } else {
+        EXPECT_LT(below.r + below.g + below.b, 30) << "black below at " << x;
+        EXPECT_LT(above.r + above.g + above.b, 30) << "black above at " << x;
+        EXPECT_GT(picture->GetAlphaPixel(x, middleY + 13), 200) << "a point is there at " << x;
+      }
+    }
+  }
+}
+
 }  // namespace particle_picture_test

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -101,6 +102,19 @@ TEST(SubstanceAssetsPicture, AShaderAndANodeRenderTheirAssetsOutputBakedIntoTheT
     const OIIO::ImageBufAlgo::PixelStats stats = OIIO::ImageBufAlgo::computePixelStats(baked);
     EXPECT_GT(stats.avg[channel], 0.5f) << file;
   }
+
+  // A scene export names the baked pictures alone and finds them through its texture search
+  // folders.
+  const auto exported = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport",
+                                              "scene=substances.json;filename=scene.osc;format=osc;startFrame=0;endFrame=0"},
+                                             folder.path.string());
+  ASSERT_EQ(exported.status, 0) << Joined(exported.lines);
+  std::ifstream sceneFile(folder.path / "scene.osc");
+  const std::string scene((std::istreambuf_iterator<char>(sceneFile)), {});
+  const std::string cache = (folder.path / "tex" / "substance_cache").string();
+  EXPECT_NE(scene.find("\"Metal_7.tif\""), std::string::npos) << scene;
+  EXPECT_EQ(scene.find(cache + "/Metal_7.tif"), std::string::npos) << scene;
+  EXPECT_NE(scene.find(cache), std::string::npos) << "the cache among the search folders\n" << scene;
 
   // A save keeps the assets and the links to them.
   std::ifstream in(folder.path / "saved.json");
