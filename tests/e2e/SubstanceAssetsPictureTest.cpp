@@ -33,14 +33,16 @@ using testsupport::Joined;
 constexpr int kSubstanceShader = 1032171, kNetworkMaterial = 1033991, kConvertCommand = 1038816;
 constexpr int kBaseColourOutput = 7;
 
-// The asset "Metal": a green base colour, a grey roughness and a normal map (selected), and
-// the asset "Wood" (not selected) with a base colour of its own.
+// The asset "Metal": a green base colour, a grey roughness, a normal map, a bump map and a
+// height, each flat (selected), and the asset "Wood" (not selected) with a base colour of its own.
 json Substances() {
   return json::parse(R"([
     {"name": "Metal", "selected": true, "graphs": [{"name": "metal", "outputs": [
       {"uid": 7, "name": "basecolor", "type": 1, "color": [0.1, 0.8, 0.1]},
       {"uid": 8, "name": "roughness", "type": 15, "color": [0.5, 0.5, 0.5]},
-      {"uid": 9, "name": "normal", "type": 7, "color": [0.5, 0.5, 1.0]}]}]},
+      {"uid": 9, "name": "normal", "type": 7, "color": [0.5, 0.5, 1.0]},
+      {"uid": 10, "name": "bump", "type": 8, "color": [0.5, 0.5, 0.5]},
+      {"uid": 11, "name": "height", "type": 9, "color": [0.5, 0.5, 0.5]}]}]},
     {"name": "Wood", "graphs": [{"name": "wood", "outputs": [{"uid": 3, "name": "basecolor", "type": 1, "color": [0.6, 0.3, 0.1]}]}]}
   ])");
 }
@@ -152,7 +154,18 @@ TEST(SubstanceAssetsPicture, TheConversionCommandMakesTheSelectedAssetANetworkMa
   EXPECT_EQ(material["type"], kNetworkMaterial);
   std::set<std::string> nodes;
   for (const json& gv : material["graph"]["nodes"]) nodes.insert(gv["name"].get<std::string>());
-  EXPECT_EQ(nodes, (std::set<std::string>{"main", "base", "roughness", "normal_map", "normal"})) << material["graph"].dump(1);
+  // The bump's and the normal map's texture nodes are both "normal", the displacement's texture
+  // node shares its node's name: a saved graph names them apart.
+  EXPECT_EQ(nodes, (std::set<std::string>{"main", "base", "roughness", "bump", "normal_map", "normal", "normal 2", "displacement",
+                                          "displacement 2"}))
+      << material["graph"].dump(1);
+  // The surface and the displacement feed the material; the normal map feeds the bump, which
+  // feeds the surface's normal.
+  std::set<std::string> wires;
+  for (const json& c : material["graph"]["connections"])
+    wires.insert(c["from"].get<std::string>() + " > " + (c["to"].is_null() ? std::string("root") : c["to"].get<std::string>()));
+  for (const char* wire : {"main > root", "displacement > root", "bump > main", "normal_map > bump", "base > main"})
+    EXPECT_EQ(wires.count(wire), 1u) << wire << "\n" << material["graph"].dump(1);
 
   const fs::path edits = folder.path / "edits.json";
   std::ofstream(edits) << json{{"edits",
