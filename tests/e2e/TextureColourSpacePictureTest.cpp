@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/LinearPictures.h"
+#include "support/ProgramRun.h"
 #include "support/RenderScript.h"
 
 namespace texture_colour_space_picture_test {  // this file's helpers and tests, apart from its neighbours'
@@ -98,6 +99,44 @@ TEST(TextureColourSpacePicture, PngIsConvertedAndRendersAsItsTxFile) {
   EXPECT_NEAR(tx, png, 0.02);
   EXPECT_GT(png, 0.02);  // lit, not the missing-texture colour
   fs::remove_all(folder);
+}
+
+// A bitmap shader whose layer set chooses the alpha channels reads the picture's alpha alone,
+// as grey: a red picture of half alpha renders grey, not red; a document keeps the choice.
+TEST(TextureColourSpacePicture, AnAlphaLayerSetReadsThePicturesAlphaAsGrey) {
+  const testsupport::RunFolder folder("texture_alpha_layer");
+  const fs::path texture = folder.path / "red_half_alpha.png";
+  OIIO::ImageBuf image(OIIO::ImageSpec(4, 4, 4, OIIO::TypeDesc::UINT8));
+  const float redHalfAlpha[4] = {1.0f, 0.0f, 0.0f, 0.5f};
+  OIIO::ImageBufAlgo::fill(image, redHalfAlpha);
+  ASSERT_TRUE(image.write(texture.string())) << image.geterror();
+  for (const bool alpha : {false, true}) {
+    SCOPED_TRACE(alpha ? "the alpha layer set" : "the colours");
+    nlohmann::json document = TexturedCube(texture);
+    if (alpha) document["materials"][0]["shaders"][0]["parameters"]["1005"] = {{"layerSet", {{"mode", "alphas"}}}};
+    const std::string name = alpha ? "alpha" : "colours";
+    std::ofstream(folder.path / (name + ".json")) << document.dump();
+    const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render", name + ".json", "-oimage", name + ".png",
+                                           "-save", name + "_saved.json"},
+                                          folder.path.string());
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    OIIO::ImageBuf picture((folder.path / (name + ".png")).string());
+    ASSERT_TRUE(picture.read(0, 0, true, OIIO::TypeDesc::FLOAT)) << picture.geterror();
+    double red = 0, green = 0;
+    for (OIIO::ImageBuf::ConstIterator<float> pixel(picture); !pixel.done(); ++pixel)
+      if (pixel[3] >= 1.0f) red += pixel[0], green += pixel[1];
+    ASSERT_GT(red, 1.0) << Joined(run.lines);
+    if (alpha) {
+      EXPECT_NEAR(green / red, 1.0, 0.05) << "grey";
+      std::ifstream in(folder.path / (name + "_saved.json"));
+      const nlohmann::json saved = nlohmann::json::parse(in, nullptr, false);
+      ASSERT_FALSE(saved.is_discarded());
+      EXPECT_EQ(saved["materials"][0]["shaders"][0]["parameters"]["1005"],
+                nlohmann::json({{"layerSet", {{"mode", "alphas"}, {"names", nlohmann::json::array()}}}}));
+    } else {
+      EXPECT_LT(green * 10, red) << "red";
+    }
+  }
 }
 
 }  // namespace texture_colour_space_picture_test

@@ -275,6 +275,7 @@ struct Builder {
         profile.SetProfile(name == "linear" ? ColorProfile::GetDefaultLinearRGB() : ColorProfile::GetDefaultSRGB());
         return GeData(CUSTOMDATATYPE_COLORPROFILE, profile);
       }
+      if (kind == "layerSet") return LayerSetValue(payload, where + ".layerSet");
       if (kind == "container") {
         if (depth >= kMaxNesting) {
           // The place of a deep value is long: the message names the parameter.
@@ -289,6 +290,24 @@ struct Builder {
       if (kind == "inexclude") return InExclude(place, payload, where + ".inexclude");
     }
     throw FormatError(where + ": unsupported value");
+  }
+
+  // The layers a bitmap shader reads, {"mode": "layers" | "alphas" | "masks", "names": [...]}.
+  static GeData LayerSetValue(const json& payload, const std::string& where) {
+    if (!payload.is_object()) throw FormatError(where + ": expected {\"mode\": ..., \"names\": [...]}");
+    WarnUnknownKeys(payload, {"mode", "names"}, where);
+    static const std::map<std::string, Int32> kModes = {
+        {"layers", LAYERSETMODE_LAYERS}, {"alphas", LAYERSETMODE_ALPHAS}, {"masks", LAYERSETMODE_LAYERMASKS}};
+    const json mode = payload.value("mode", json("layers"));
+    const auto found = mode.is_string() ? kModes.find(mode.get<std::string>()) : kModes.end();
+    if (found == kModes.end()) throw FormatError(where + ".mode: expected \"layers\", \"alphas\" or \"masks\"");
+    LayerSet layers;
+    layers.SetMode(found->second);
+    for (const json& name : payload.value("names", json::array())) {
+      if (!name.is_string()) throw FormatError(where + ".names: expected texts");
+      layers.AddName(String(name.get<std::string>()));
+    }
+    return GeData(CUSTOMDATATYPE_LAYERSET, layers);
   }
 
   // An in/exclude list, [{"link": name, "flags": n}, ...] (flags 0 when left out; an element

@@ -290,15 +290,29 @@ private:
       case DA_CONTAINER: return {{"container", Values(*value.GetContainer(), nullptr, {}, _owner)}};
       case DA_ALIASLINK: return Link(value, dropped);
       case CUSTOMDATATYPE_INEXCLUDE_LIST: return InExclude(value, dropped);
-      default: {
-        std::vector<unsigned char> bytes;
-        if (!hostapp::WriteCustomValue(value, bytes)) {
-          *dropped = "a value of data type " + std::to_string(value.GetType()) + " that cannot be written";
-          return nullptr;
-        }
-        return {{"data", {{"type", value.GetType()}, {"bytes", hostapp::EncodeBase64(bytes)}}}};
+      case CUSTOMDATATYPE_LAYERSET: {
+        const auto* layers = static_cast<const LayerSet*>(value.GetCustomDataType(CUSTOMDATATYPE_LAYERSET));
+        if (!layers) return nullptr;
+        const Int32 mode = layers->GetMode();
+        json names = json::array();
+        for (const String& name : layers->GetNames()) names.push_back(name.GetUtf8());
+        if (mode == LAYERSETMODE_LAYERS || mode == LAYERSETMODE_ALPHAS || mode == LAYERSETMODE_LAYERMASKS)
+          return {{"layerSet", {{"mode", mode == LAYERSETMODE_LAYERS ? "layers" : mode == LAYERSETMODE_ALPHAS ? "alphas" : "masks"},
+                                {"names", names}}}};
+        return DataBytes(value, dropped);  // a mode the document form has no word for
       }
+      default: return DataBytes(value, dropped);
     }
+  }
+
+  // A value of a registered data type as its own write stores it.
+  static json DataBytes(const GeData& value, std::string* dropped) {
+    std::vector<unsigned char> bytes;
+    if (!hostapp::WriteCustomValue(value, bytes)) {
+      *dropped = "a value of data type " + std::to_string(value.GetType()) + " that cannot be written";
+      return nullptr;
+    }
+    return {{"data", {{"type", value.GetType()}, {"bytes", hostapp::EncodeBase64(bytes)}}}};
   }
 
   // The values of a container as id → value; Bool parameters (by the element's description)
