@@ -44,6 +44,14 @@ const std::string kChecker =
     "    Cout = fmod(s, 2) < 1 ? a : b;\n"
     "}\n";
 
+// Other code with another input: green (its input "left") on the left half, grey on the right.
+const std::string kStripes =
+    "shader stripes(color left = color(0.1, 0.8, 0.1),\n"
+    "    output color Cout = 0)\n"
+    "{\n"
+    "    Cout = u < 0.5 ? left : color(0.8);\n"
+    "}\n";
+
 // The shader-network example, its surface's colour linked from the OSL node "Checker".
 fs::path OslDocument(const fs::path& folder, const json& oslParameters = json::object()) {
   std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json");
@@ -128,15 +136,9 @@ TEST(OslShaderPicture, ACheckerNodeRendersItsCodeWithTheNodesParameters) {
 TEST(OslShaderPicture, NewCodeInTheInteractiveRenderCompilesAgainAndItsParametersFollow) {
   const RunFolder folder("osl_ipr");
   const fs::path document = OslDocument(folder.path);
-  const std::string stripes =
-      "shader stripes(color left = color(0.1, 0.8, 0.1),\n"
-      "    output color Cout = 0)\n"
-      "{\n"
-      "    Cout = u < 0.5 ? left : color(0.8);\n"
-      "}\n";
   const json edits = {
       {"edits",
-       {{{"edit", "window"}, {"steps", {{{"element", "Checker"}, {"set", NameId("osl", "code")}, {"value", stripes}}}}},
+       {{{"edit", "window"}, {"steps", {{{"element", "Checker"}, {"set", NameId("osl", "code")}, {"value", kStripes}}}}},
         {{"edit", "window"},
          {"steps", {{{"element", "Checker"}, {"set", NameId("osl", "param_left")}, {"value", {0.9, 0.9, 0.1}}}}}}}}};
   std::ofstream(folder.path / "edits.json") << edits.dump();
@@ -222,6 +224,39 @@ TEST(OslShaderPicture, AnImportedMaterialKeepsItsOslNodeWithItsValuesAndLink) {
   const Quarters q = FrontFace(testsupport::LoadPicture(image));
   EXPECT_TRUE(Dominant(q.upperLeft, &Rgb::g)) << Show(q.upperLeft);
   EXPECT_TRUE(Dominant(q.upperRight, &Rgb::b)) << Show(q.upperRight);
+}
+
+// The OSL node of a node material, its code and then its new input set as the node editor's
+// attributes set them: the material renders the checker, then the new code, then the new
+// input's value (the node's translator hears of the change through its material).
+TEST(OslShaderPicture, ANodeMaterialsOslNodeFollowsNewCodeInTheInteractiveRender) {
+  const RunFolder folder("osl_node_material");
+  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/node_material.json");
+  json document = json::parse(in);
+  testsupport::WithoutDisplayView(document);
+  json& graph = document["materials"][0]["nodeGraphs"][0];
+  graph["nodes"].push_back({{"id", "osl"}, {"asset", "com.quandrel.ostrel.shader.osl"}, {"name", "Checker"}, {"ports", {{"code", kChecker}}}});
+  graph["connections"].push_back({{"from", {"osl", "param_Cout"}}, {"to", {"standard_surface", "base_color"}}});
+  const fs::path path = folder.path / "node_material.json";
+  std::ofstream(path) << document.dump(1);
+  const json edits = {{"edits",
+                       {{{"edit", "ports"}, {"material", "Green"}, {"node", "Checker"}, {"ports", {{"code", kStripes}}}},
+                        {{"edit", "ports"}, {"material", "Green"}, {"node", "Checker"}, {"ports", {{"param_left", {0.9, 0.9, 0.1}}}}}}}};
+  std::ofstream(folder.path / "edits.json") << edits.dump();
+  const fs::path image = folder.path / "ipr.png";
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", path.string(), "-ipr", "-edits",
+                                         (folder.path / "edits.json").string(), "-oimage", image.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const auto picture = [&](int number) {
+    return testsupport::LoadPicture(folder.path / ("ipr_000" + std::to_string(number) + ".png"));
+  };
+  const Quarters checker = FrontFace(picture(0)), stripes = FrontFace(picture(1)), yellow = FrontFace(picture(2));
+  EXPECT_TRUE(Dominant(checker.upperLeft, &Rgb::r)) << Show(checker.upperLeft);
+  EXPECT_TRUE(Dominant(checker.upperRight, &Rgb::b)) << Show(checker.upperRight);
+  EXPECT_TRUE(Dominant(stripes.upperLeft, &Rgb::g)) << "new code: " << Show(stripes.upperLeft);
+  EXPECT_NEAR(stripes.upperRight.r, stripes.upperRight.b, 8) << "new code, grey: " << Show(stripes.upperRight);
+  EXPECT_GT(yellow.upperLeft.r, 3 * yellow.upperLeft.b) << "the new input's value: " << Show(yellow.upperLeft);
+  EXPECT_GT(yellow.upperLeft.g, 3 * yellow.upperLeft.b) << Show(yellow.upperLeft);
 }
 
 }  // namespace osl_shader_picture_test

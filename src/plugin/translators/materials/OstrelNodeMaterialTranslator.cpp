@@ -346,6 +346,15 @@ void OstrelNodeMaterialTranslator::PropagateUpdateFlags() {
   for (auto& [path, translator] : _nodeTranslators) translator->PropagateUpdateFlags();
 }
 
+// The interactive renderer reports an update to the translators of its translation graph
+// only; the shader translators of the graph's nodes hear of it through their material, so that
+// an OSL node sets its changed code again (and its parameter list follows) before it exports.
+void OstrelNodeMaterialTranslator::OnUpdated() {
+  AbstractMaterialTranslator::OnUpdated();
+  for (auto& [path, translator] : _nodeTranslators)
+    if (translator->IsDirty()) translator->OnUpdated();
+}
+
 void OstrelNodeMaterialTranslator::OnRemoved() {
   AbstractMaterialTranslator::OnRemoved();
   for (auto& [path, translator] : _nodeTranslators) translator->DisconnectNode();

@@ -42,6 +42,8 @@ public:
   void StoreDirtySnapshot() override;
   void ComputeDirtyFlags() override;
   void PropagateUpdateFlags() override;
+  // Passed on to the shader translators that changed: they are not in the translation graph.
+  void OnUpdated() override;
   // The shader translators are disconnected and deleted.
   void OnRemoved() override;
   const char* GetNodeEntryName() override { return ""; }
