@@ -3,6 +3,7 @@
 // on the clipboard), and the unselected sphere beside it is not rendered at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -29,10 +30,12 @@ constexpr Int32 kCubeX = 16, kSphereX = 50, kMiddleY = 24;  // pixels of the 64 
 
 // A red cube (selected) on the left and a green sphere on the right; `pass` holds the
 // object-mask settings of the render engine (none: an ordinary render).
-fs::path WriteDocument(const fs::path& folder, const std::string& name, const json& pass) {
+// greenSelected: the material "Green" is selected in the material manager as well.
+fs::path WriteDocument(const fs::path& folder, const std::string& name, const json& pass, bool greenSelected = false) {
   testsupport::SmallScene scene{name};
   scene.materials = {{{"type", "material"}, {"name", "Red"}, {"parameters", {{"2100", {1, 0, 0}}}}},
                      {{"type", "material"}, {"name", "Green"}, {"parameters", {{"2100", {0, 1, 0}}}}}};
+  if (greenSelected) scene.materials[1]["selected"] = true;
   json cube = testsupport::TexturedObject("cube", "Cube", "Red", {{"1100", {120, 120, 120}}});
   cube["position"] = {-110, 0, 0};
   cube["selected"] = true;
@@ -104,6 +107,42 @@ TEST(ObjectMaskPass, TheSelectedObjectIsRenderedOverEachBackgroundAndTheOthersAr
     EXPECT_TRUE(c.backgroundColour(sphere)) << "the sphere's place shows the background: " << sphere.r << " " << sphere.g
                                             << " " << sphere.b;
     EXPECT_TRUE(c.backgroundColour(corner)) << corner.r << " " << corner.g << " " << corner.b;
+  }
+}
+
+// What each selection mode chooses (the cube is the selected object in every document): the
+// selected materials' shapes, objects and materials both, or the elements of the pass's list.
+TEST(ObjectMaskPass, EachSelectionModeRendersTheShapesItChooses) {
+  const testsupport::RunFolder run("object_mask_pass_modes");
+  struct Case {
+    const char* name;
+    json pass;  // beside the pass's switch and the black background
+    bool greenSelected;
+    bool cubeShown, sphereShown;
+  };
+  const Case cases[] = {
+      {"selected materials", {{"1133", 1}}, true, false, true},
+      {"objects and materials", {{"1133", 2}}, true, true, true},
+      {"list", {{"1133", 3}, {"1135", {{"inexclude", {{{"link", "Sphere"}}}}}}}, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json pass = c.pass;
+    pass["1132"] = true;
+    pass["1134"] = 0;
+    std::string file = c.name;
+    std::replace(file.begin(), file.end(), ' ', '_');
+    const fs::path picture = run.path / (file + ".png");
+    const auto render = RenderScript(WriteDocument(run.path, file, pass, c.greenSelected).string(), picture);
+    EXPECT_EQ(render.status, 0) << Joined(render.lines);
+    const testsupport::Picture masked = testsupport::LoadPicture(picture);
+    ASSERT_TRUE(masked);
+    const Rgb cube = PixelAt(masked, kCubeX, kMiddleY), sphere = PixelAt(masked, kSphereX, kMiddleY);
+    EXPECT_EQ(IsRed(cube), c.cubeShown) << cube.r << " " << cube.g << " " << cube.b;
+    EXPECT_EQ(IsGreen(sphere), c.sphereShown) << sphere.r << " " << sphere.g << " " << sphere.b << "\n" << Joined(render.lines);
+    if (!c.cubeShown) {
+      EXPECT_TRUE(IsBlack(cube)) << cube.r << " " << cube.g << " " << cube.b;
+    }
   }
 }
 

@@ -169,7 +169,14 @@ std::set<OtNode*> ObjectMaskPass::CollectMaskedShapes(const std::set<BaseObject*
   }
   if (materials.empty()) return masked;
   std::map<OtNode*, OxNodeSet> networks;
-  for (OtNode* shape : shapes) CollectShapeShaderNodes(shape, networks[shape]);
+  // A shape of one material holds its shader as a single node, not as an array: its network
+  // counts too, or choosing that material masked none of the shapes that wear it.
+  for (OtNode* shape : shapes) {
+    if (OxNodeGetArray(shape, "shader"))
+      CollectShapeShaderNodes(shape, networks[shape]);
+    else if (auto* single = static_cast<OtNode*>(OxNodeGetPtr(shape, "shader")))
+      CollectUpstreamNodes(single, networks[shape]);
+  }
   for (BaseList2D* material : materials) {
     AbstractTranslator* translator = _context->FindTranslator(material);
     OtNode* node = translator ? translator->GetNode() : nullptr;
