@@ -242,7 +242,7 @@ TEST(ExternalModule, AnotherPluginsRequestLinksTheRenderToTheFirstOperatorObject
   }
 }
 
-TEST(ExternalModule, HostProgramSavesTheNodeMaterialTheModuleBuiltThroughTheMaterialLibrary) {
+TEST(ExternalModule, HostProgramSavesTheMaterialsTheModuleBuiltThroughTheMaterialLibrary) {
   TempFolderTree folders;
   testsupport::ProgramRun run;
   const nlohmann::json saved = SavedAfterCommand(folders, ExampleDocument("cube.json"), "1060102", run);
@@ -251,7 +251,8 @@ TEST(ExternalModule, HostProgramSavesTheNodeMaterialTheModuleBuiltThroughTheMate
   ASSERT_EQ(run.status, 0) << console;
   EXPECT_EQ(FurLines(run.lines),
             (std::vector<std::string>{"fur: registered Fur (interface 1, plug-in 4.7.7.1)",
-                                      "fur: Fur skin has 2 shaders, 1 connections, surface Skin yes, displacement no"}))
+                                      "fur: Fur skin has 2 shaders, 1 connections, surface Skin yes, displacement no",
+                                      "fur: Fur coat has 2 shaders, 1 connections, surface Coat yes, displacement no"}))
       << console;
   const nlohmann::json* skin = nullptr;
   for (const nlohmann::json& material : saved["materials"])
@@ -271,6 +272,27 @@ TEST(ExternalModule, HostProgramSavesTheNodeMaterialTheModuleBuiltThroughTheMate
   ASSERT_EQ(intoSkin.size(), 1u) << graph.dump();
   EXPECT_EQ(intoSkin[0]["from"], nlohmann::json::array({idOf["Fur map"], "output"})) << graph.dump();
   EXPECT_EQ(intoSkin[0]["to"][1], "base_color") << graph.dump();
+
+  // The legacy network: the map feeds the surface's base colour ("standard_surface.base_color",
+  // 1044225467), the surface feeds the material's shader root (537905099), and nothing else is
+  // connected.
+  const nlohmann::json* coat = nullptr;
+  for (const nlohmann::json& material : saved["materials"])
+    if (material.value("name", "") == "Fur coat") coat = &material;
+  ASSERT_NE(coat, nullptr) << saved.dump();
+  EXPECT_EQ(coat->value("type", 0), 1033991);
+  std::vector<std::string> coatNodes;
+  for (const nlohmann::json& node : (*coat)["graph"].value("nodes", nlohmann::json::array()))
+    coatNodes.push_back(node.value("name", ""));
+  std::sort(coatNodes.begin(), coatNodes.end());
+  EXPECT_EQ(coatNodes, (std::vector<std::string>{"Coat", "Coat map"})) << coat->dump();
+  const nlohmann::json connections = {{{"from", "Coat map"}, {"output", 0}, {"to", "Coat"}, {"input", 1044225467}},
+                                      {{"from", "Coat"}, {"output", 0}, {"to", nullptr}, {"input", 537905099}}};
+  std::vector<nlohmann::json> saw = (*coat)["graph"].value("connections", nlohmann::json::array());
+  std::vector<nlohmann::json> want(connections.begin(), connections.end());
+  std::sort(saw.begin(), saw.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(saw, want) << coat->dump();
 }
 
 }  // namespace

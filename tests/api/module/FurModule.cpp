@@ -5,11 +5,11 @@
 //
 // It registers its module "Fur" when the plug-in announces its libraries, and a second
 // module "FurLate" when asked later with plug-in message kRegisterLateMessage. Plug-in
-// message kBuildSkinMessage, or its command "Fur skin", makes the node material "Fur skin"
-// in the active document through the material library alone, then tries an edit that it
-// drops. Its command "Fur operators" asks the renderer, as any plug-in may, to render the
-// document's first operator object that renders (the renderer's core message 1037879 with
-// the code 1080).
+// message kBuildSkinMessage makes the node material "Fur skin" in the active document
+// through the material library alone, then tries an edit that it drops; its command "Fur
+// skin" does that and makes the legacy shader-network material "Fur coat" beside it. Its
+// command "Fur operators" asks the renderer, as any plug-in may, to render the document's
+// first operator object that renders (the renderer's core message 1037879 with the code 1080).
 #include <cstring>
 #include <memory>
 
@@ -107,10 +107,40 @@ void BuildSkin() {
                     YesNo(!skin.GetDisplacementShader().IsEmpty()));
 }
 
+// The legacy twin of the skin, "Fur coat": a renderer shader network whose ports are the
+// renderer parameters' ids (the interface's hash of "entry.parameter").
+void BuildCoat() {
+  tamrik_lib::OstrelLegacyMaterial coat(maxon::String("Fur coat"));
+  BaseDocument* doc = GetActiveDocument();
+  if (!coat.IsValid() || !doc) {
+    ApplicationOutput("fur: no legacy material");
+    return;
+  }
+  doc->InsertMaterial(coat.GetMaterial());
+  GvNode* surface = coat.CreateShader("standard_surface", maxon::String("Coat"));
+  GvNode* map = coat.CreateShader("image", maxon::String("Coat map"));
+  GvNode* tint = coat.CreateShader("multiply", maxon::String("Tint"));
+  const Int32 baseColor = tamrik_lib::HashString(maxon::String("standard_surface.base_color"));
+  const Int32 specularColor = tamrik_lib::HashString(maxon::String("standard_surface.specular_color"));
+  coat.Connect(map, 0, surface, baseColor);
+  coat.Connect(tint, 0, surface, specularColor);
+  coat.ConnectRoot(surface, 0, tamrik_lib::kShaderRoot);
+  coat.ConnectRoot(map, 0, tamrik_lib::kDisplacementRoot);
+  coat.Disconnect(surface, specularColor);
+  coat.DisconnectRoot(tamrik_lib::kDisplacementRoot);
+  coat.RemoveShader(tint);
+  coat.Update();
+  ApplicationOutput("fur: Fur coat has @ shaders, @ connections, surface Coat @, displacement @", coat.GetShaders().GetCount(),
+                    coat.GetConnections().GetCount(), YesNo(coat.GetSurfaceShader() == surface),
+                    YesNo(coat.GetDisplacementShader() != nullptr));
+}
+
+
 class BuildSkinCommand : public CommandData {
 public:
   Bool Execute(BaseDocument*, GeDialog*) override {
     BuildSkin();
+    BuildCoat();
     return true;
   }
 };
