@@ -303,6 +303,47 @@ TEST(HostAnswers, TheLightManagersGridWritesAHostLightAndItsNewTag) {
   EXPECT_EQ((*tag)["parameters"].value(std::to_string(NameId("point_light", "exposure")), 0.0), 1.5);
 }
 
+// The grid's rows of a sky and of an object with a mesh-light tag write the renderer's skydome
+// and mesh-light parameters: the sky's on the sky itself, the mesh light's on its tag.
+TEST(HostAnswers, TheLightManagersGridWritesASkyAndAMeshLight) {
+  const RunFolder folder("answers_sky_mesh_light");
+  json document = ReadJson(kExamples + "light_groups.json");
+  json objects = json::array();
+  for (json& object : document["objects"])
+    if (object["type"] == "camera" || object["type"] == "cube") objects.push_back(object);
+  for (json& object : objects)
+    if (object["type"] == "cube") object["tags"].push_back({{"type", 1032418}, {"name", "Glow"}});
+  objects.push_back({{"type", 1034624}, {"name", "Sky"}});
+  document["objects"] = objects;
+  const fs::path loaded = folder.path / "lights.json", answers = folder.path / "answers.json", saved = folder.path / "after.json";
+  std::ofstream(loaded) << document.dump(1);
+  // Row 0 is the group, row 1 the cube's mesh light, row 2 the sky (rows 20 gadgets apart from
+  // 1000; intensity and exposure are a row's gadgets 6 and 7).
+  std::ofstream(answers) << R"({ "steps": [
+    { "dialog": "Ostrel Light Manager", "set": 1026, "value": 2.5 },
+    { "dialog": "Ostrel Light Manager", "set": 1027, "value": 0.5 },
+    { "dialog": "Ostrel Light Manager", "set": 1046, "value": 3.5 },
+    { "dialog": "Ostrel Light Manager", "set": 1047, "value": 1.5 },
+    { "dialog": "Ostrel Light Manager", "close": true } ] })";
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", loaded.string(), "-command", "1039255",
+                                         "-answers", answers.string(), "-save", saved.string()},
+                                        folder.path.string());
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const json after = ReadJson(saved);
+  ASSERT_TRUE(after.is_object()) << Joined(run.lines);
+  json glow, sky;
+  for (const json& object : after["objects"]) {
+    if (object["name"] == "Sky") sky = object["parameters"];
+    for (const json& tag : object.value("tags", json::array()))
+      if (tag.value("type", 0) == 1032418) glow = tag["parameters"];
+  }
+  ASSERT_TRUE(glow.is_object() && sky.is_object()) << after["objects"].dump(1);
+  EXPECT_EQ(glow.value(std::to_string(NameId("mesh_light", "intensity")), 0.0), 2.5) << glow.dump();
+  EXPECT_EQ(glow.value(std::to_string(NameId("mesh_light", "exposure")), 0.0), 0.5) << glow.dump();
+  EXPECT_EQ(sky.value(std::to_string(NameId("skydome_light", "intensity")), 0.0), 3.5) << sky.dump();
+  EXPECT_EQ(sky.value(std::to_string(NameId("skydome_light", "exposure")), 0.0), 1.5) << sky.dump();
+}
+
 // The light manager's other edits: Alt+G moves the selected light into a new group, the
 // Delete key removes the selected group (its lights fall back to the default group), "Create
 // Default Groups" gives each light of the default group a group of its own, and a group's mute
