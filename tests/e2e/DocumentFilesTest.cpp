@@ -1,12 +1,14 @@
 // The host collects the files a document uses by asking each of its elements: the
 // renderer's volume object names its grid file, the render settings their colour
-// configuration, and a document whose elements name no file lists none.
+// configuration, a photometric light its light file, and a document whose elements name no
+// file lists none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -54,12 +56,25 @@ TEST(DocumentFiles, EachElementNamesTheFilesItUses) {
       fs::path(TAMRIK_PLUGINS_DIR) / "tamrik" / "ostrel" / "ocio" / "configs" / "ostrel" / "config.ocio";
   const fs::path managed = folder / "cube_ocio.json";
   { std::ofstream(managed) << CubeWithColourConfiguration(config); }
+  // A renderer light of the photometric type (101: "photometric_light") names its light file
+  // ("photometric_light.filename", 1413133543), beside the document.
+  const fs::path photometric = folder / "cube_lamp.json";
+  { std::ofstream(folder / "lamp.ies"); }
+  {
+    std::ifstream in(kExamples + "cube.json");
+    nlohmann::json document = nlohmann::json::parse(in);
+    document["objects"].push_back({{"type", 1030424},
+                                   {"name", "Lamp"},
+                                   {"parameters", {{"101", 1980850506}, {"1413133543", {{"file", "lamp.ies"}}}}}});
+    std::ofstream(photometric) << document.dump();
+  }
   const struct {
     std::string document;
     std::vector<std::string> fileNames;  // the file names of the listed files, in order
   } cases[] = {
       {kExamples + "vdb_volume.json", {"fog.vdb"}},
       {managed.string(), {"config.ocio"}},
+      {photometric.string(), {"lamp.ies"}},
       {kExamples + "cube.json", {}},
   };
   for (const auto& c : cases) {
