@@ -161,7 +161,7 @@ TEST(ScatterSurfacePicture, AScatterInsideAClonerIsNotDrawn) {
   for (const bool cloner : {false, true}) {
     SCOPED_TRACE(cloner ? "inside a cloner" : "inside a null");
     json document = Document({{"210", 0}, {"211", 2}, {"214", 0}, {"215", 4}, {"231", 1}, {"245", 1}});
-    document["objects"][3]["children"][0]["parameters"].update({{"239", 2}, {"880", {0, 1, 0}}});
+    document["objects"][3]["children"][0]["parameters"].update({{"907", 2}, {"908", {0, 1, 0}}});
     const json scatter = document["objects"][3];
     document["objects"][3] = {
         {"type", cloner ? json(1018544) : json("null")}, {"name", "Group"}, {"children", {scatter}}};
@@ -183,9 +183,9 @@ TEST(ScatterSurfacePicture, AScatterInsideAClonerIsNotDrawn) {
 TEST(ScatterSurfacePicture, TheViewFollowsEditsOfTheShapeAndTheDisplayFraction) {
   const testsupport::RunFolder folder("scatter_view_edits");
   json document = Document({{"210", 0}, {"211", 2}, {"214", 0}, {"215", 4}, {"231", 1}, {"245", 1}});
-  document["objects"][3]["children"][0]["parameters"].update({{"239", 2}, {"880", {0, 1, 0}}});
+  document["objects"][3]["children"][0]["parameters"].update({{"907", 2}, {"908", {0, 1, 0}}});
   const json edits = {{"edits",
-                       {{{"edit", "parameters"}, {"object", "Bar"}, {"parameters", {{"880", {0, 0, 1}}}}},
+                       {{{"edit", "parameters"}, {"object", "Bar"}, {"parameters", {{"908", {0, 0, 1}}}}},
                         {{"edit", "parameters"}, {"object", "Scatter"}, {"parameters", {{"230", 0.0}}}}}}};
   const fs::path input = folder.path / "scatter.json", editsFile = folder.path / "edits.json",
                  image = folder.path / "ipr.png";
@@ -299,7 +299,7 @@ TEST(ScatterSurfacePicture, TheViewDrawsTheScatteredShapesWhereTheyStand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     json document = Document({{"210", 0}, {"211", 2}, {"214", 0}, {"215", 4}, {"231", c.mode}, {"245", 1}});
-    document["objects"][3]["children"][0]["parameters"].update({{"239", 2}, {"880", {0, 1, 0}}});
+    document["objects"][3]["children"][0]["parameters"].update({{"907", 2}, {"908", {0, 1, 0}}});
     const fs::path input = folder.path / "scatter.json", image = folder.path / "ipr.png";
     std::ofstream(input) << document.dump(2);
     const auto run = testsupport::RunHost(
@@ -332,7 +332,7 @@ TEST(ScatterSurfacePicture, TheViewMarksThePointsOrTheirAxes) {
   for (const int mode : {1, 2}) {
     SCOPED_TRACE(mode == 1 ? "points" : "axes");
     json document = Document({{"210", 0}, {"211", 2}, {"214", 0}, {"215", 4}, {"231", mode}, {"232", 60}, {"245", 1}});
-    document["objects"][3]["children"][0]["parameters"].update({{"239", 2}, {"880", {0, 1, 0}}});
+    document["objects"][3]["children"][0]["parameters"].update({{"907", 2}, {"908", {0, 1, 0}}});
     const fs::path input = folder.path / "scatter.json", image = folder.path / "ipr.png";
     std::ofstream(input) << document.dump(2);
     const auto run = testsupport::RunHost(

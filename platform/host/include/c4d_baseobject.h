@@ -42,7 +42,7 @@ enum ROTATIONORDER : Int32 { ROTATIONORDER_YXZGLOBAL = 5, ROTATIONORDER_DEFAULT 
 // Parameter: the enabled switch of generators and deformers.
 enum : Int32 { ID_BASEOBJECT_GENERATOR_FLAG = 906 };
 // Parameters: the object's display colour and its mode (0 off, 1 automatic, 2 on, 3 layer).
-enum : Int32 { ID_BASEOBJECT_USECOLOR = 239, ID_BASEOBJECT_COLOR = 880 };
+enum : Int32 { ID_BASEOBJECT_USECOLOR = 907, ID_BASEOBJECT_COLOR = 908 };
 enum : Int32 { ID_BASEOBJECT_USECOLOR_OFF = 0, ID_BASEOBJECT_USECOLOR_AUTOMATIC = 1, ID_BASEOBJECT_USECOLOR_ALWAYS = 2 };
 
 // The object's colour settings as GetColorProperties reports them.
