@@ -224,4 +224,35 @@ TEST(ProceduralViewPicture, TheViewDrawsTheFilesGeometryInTheDisplayMode) {
   }
 }
 
+// The file's square in the two lightest display modes, in the object's own green, its box off:
+// as points (2) its four corners are single pixels, (64, 44) to (96, 76), its edges empty; as
+// boxes (1) the box of its geometry is its outline.
+TEST(ProceduralViewPicture, TheViewDrawsTheFilesPointsOrTheBoxOfItsGeometry) {
+  const testsupport::RunFolder folder("procedural_view_points");
+  const fs::path scene = folder.path / "square.osc";
+  ASSERT_TRUE(testsupport::WriteSquareScene(scene));
+  for (const int mode : {2, 1}) {
+    SCOPED_TRACE(mode == 2 ? "points" : "boxes");
+    const fs::path document = folder.path / "view.json", image = folder.path / "ipr.png";
+    std::ofstream(document) << testsupport::SquareProceduralDocument(
+        scene, "", R"("202": )" + std::to_string(mode) + R"(, "223": false, "249": 5, "250": [0, 1, 0])");
+    const auto run = testsupport::RunHost(
+        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", document.string(), "-view", "-ipr", "-oimage", image.string()});
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    std::unique_ptr<BaseBitmap, BitmapDeleter> view(BaseBitmap::Alloc());
+    ASSERT_EQ(view->InitFromFile(Filename(String((folder.path / "ipr_view.png").string()))), IMAGERESULT_OK)
+        << Joined(run.lines);
+    const auto green = [&](Int32 x, Int32 y) {
+      std::uint16_t r = 0, g = 0, b = 0;
+      view->GetPixel(x, y, &r, &g, &b);
+      return g > 200 && r < 60 && b < 60;
+    };
+    for (const auto& [x, y] : {std::pair{64, 44}, std::pair{96, 44}, std::pair{96, 76}, std::pair{64, 76}})
+      EXPECT_TRUE(green(x, y)) << "the corner at (" << x << ", " << y << ")\n" << Joined(run.lines);
+    EXPECT_EQ(green(80, 44), mode == 1) << "the top edge's middle";
+    EXPECT_EQ(green(64, 60), mode == 1) << "the left edge's middle";
+    EXPECT_FALSE(green(80, 60)) << "the middle";
+  }
+}
+
 }  // namespace procedural_view_picture_test
