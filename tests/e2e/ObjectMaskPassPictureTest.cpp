@@ -31,7 +31,9 @@ constexpr Int32 kCubeX = 16, kSphereX = 50, kMiddleY = 24;  // pixels of the 64 
 // A red cube (selected) on the left and a green sphere on the right; `pass` holds the
 // object-mask settings of the render engine (none: an ordinary render).
 // greenSelected: the material "Green" is selected in the material manager as well.
-fs::path WriteDocument(const fs::path& folder, const std::string& name, const json& pass, bool greenSelected = false) {
+// cubeChild: an object under the cube.
+fs::path WriteDocument(const fs::path& folder, const std::string& name, const json& pass, bool greenSelected = false,
+                       const json& cubeChild = nullptr) {
   testsupport::SmallScene scene{name};
   scene.materials = {{{"type", "material"}, {"name", "Red"}, {"parameters", {{"2100", {1, 0, 0}}}}},
                      {{"type", "material"}, {"name", "Green"}, {"parameters", {{"2100", {0, 1, 0}}}}}};
@@ -39,6 +41,7 @@ fs::path WriteDocument(const fs::path& folder, const std::string& name, const js
   json cube = testsupport::TexturedObject("cube", "Cube", "Red", {{"1100", {120, 120, 120}}});
   cube["position"] = {-110, 0, 0};
   cube["selected"] = true;
+  if (!cubeChild.is_null()) cube["children"] = json::array({cubeChild});
   json sphere = testsupport::TexturedObject("sphere", "Sphere", "Green", {{"1110", 70}});
   sphere["position"] = {110, 0, 0};
   scene.objects = {cube, sphere};
@@ -142,6 +145,31 @@ TEST(ObjectMaskPass, EachSelectionModeRendersTheShapesItChooses) {
     EXPECT_EQ(IsGreen(sphere), c.sphereShown) << sphere.r << " " << sphere.g << " " << sphere.b << "\n" << Joined(render.lines);
     if (!c.cubeShown) {
       EXPECT_TRUE(IsBlack(cube)) << cube.r << " " << cube.g << " " << cube.b;
+    }
+  }
+}
+
+// A green ball under the selected cube, above the frame's middle: it joins the mask with the
+// cube's children, the default, and stays out when they are left out (1140 off).
+TEST(ObjectMaskPass, TheSelectedObjectsChildrenJoinUnlessLeftOut) {
+  const testsupport::RunFolder run("object_mask_pass_children");
+  json ball = testsupport::TexturedObject("sphere", "Ball", "Green", {{"1110", 25}});
+  ball["position"] = {110, 100, 0};  // in the cube's frame: above the middle of the picture
+  for (const bool children : {true, false}) {
+    SCOPED_TRACE(children ? "with children" : "without children");
+    const std::string name = children ? "with" : "without";
+    const fs::path picture = run.path / (name + ".png");
+    const auto render =
+        RenderScript(WriteDocument(run.path, name, {{"1132", true}, {"1134", 0}, {"1140", children}}, false, ball).string(),
+                     picture);
+    EXPECT_EQ(render.status, 0) << Joined(render.lines);
+    const testsupport::Picture masked = testsupport::LoadPicture(picture);
+    ASSERT_TRUE(masked);
+    EXPECT_TRUE(IsRed(PixelAt(masked, kCubeX, kMiddleY)));
+    const Rgb top = PixelAt(masked, 32, 8);
+    EXPECT_EQ(IsGreen(top), children) << top.r << " " << top.g << " " << top.b;
+    if (!children) {
+      EXPECT_TRUE(IsBlack(top)) << top.r << " " << top.g << " " << top.b;
     }
   }
 }
