@@ -104,6 +104,9 @@ TEST(DataTypeGadgetsInHost, ATypedValueIsSavedAndSeenAgainWhenTheSavedDocumentOp
   const Case cases[] = {
       {"float per channel", "image", "node image\nparam multiply\nc4d_widget STRING \"float_per_channel\"\n", "image.multiply",
        R"("set": 1101, "value": 0.25})", 1101, "0.25", 1055695},
+      // Switched to one number per channel, the green one set alone.
+      {"float per channel split", "image", "node image\nparam multiply\nc4d_widget STRING \"float_per_channel\"\n",
+       "image.multiply", R"("set": 1100, "value": 2}, {ROW"set": 1105, "value": 0.75})", 1105, "0.75", 1055695},
       // Switched to a vector, the value is three plain numbers.
       {"vertex colour", "image", "node image\nparam multiply\nc4d_widget STRING \"vcolor\"\n", "image.multiply",
        R"("set": 1001, "value": "vector"}, {ROW"set": 2001, "value": 0.75})", 2001, "0.75", 1035785},
