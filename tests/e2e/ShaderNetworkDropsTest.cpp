@@ -5,19 +5,24 @@
 // code), picture assets dragged from the host's asset browser (image nodes named after them),
 // and entries of the editor's node list (a renderer shader, a host shader, a material
 // reference); the edited material itself, and a material that already refers to it, are refused.
+// A vertex map's node keeps its shader and the shader's vertex map through a save and a fresh load.
 #include <gtest/gtest.h>
 
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imagebufalgo.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "plugin/util/values/HashName.h"
+#include "support/PictureFile.h"
 #include "support/RenderScript.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolderTree.h"
@@ -291,6 +296,60 @@ TEST(ShaderNetworkDrops, AnEntryOfTheNodeListBecomesItsNodeWhereItLands) {
     EXPECT_EQ(nodes[m.name]["position"], json::array({m.x, m.y, 0}));
   }
   EXPECT_EQ(nodes["noise"]["parameters"]["200"], NameId("noise")) << nodes["noise"].dump();
+}
+
+// The node a dropped vertex map makes holds a vertex-map shader of that map, which the node
+// links; both are in the saved document. Fed into the surface's colour, the node shows the
+// map's weights (grey, not the surface's blue), the same after the document is saved and
+// opened again.
+TEST(ShaderNetworkDrops, AVertexMapsNodeKeepsItsShaderThroughASaveAndALoad) {
+  TempFolderTree folder;
+  const EditorRun run = DropOnto(folder, R"({"dialog": 1033989, "drop": 1002, "element": "Weights", "at": [520, 560]})");
+  ASSERT_EQ(run.run.status, 0) << Joined(run.run.lines);
+  ASSERT_TRUE(run.saved.is_object()) << Joined(run.run.lines);
+  std::map<std::string, json> nodes = NodesOf(Material(run.saved, "Blue"));
+  ASSERT_TRUE(nodes.count("Weights")) << Material(run.saved, "Blue").dump(1);
+  const json& weights = nodes["Weights"];
+  ASSERT_EQ(weights["shaders"].size(), 1u) << weights.dump(1);
+  const json& shader = weights["shaders"][0];
+  EXPECT_EQ(shader["type"], kVertexMapShader);
+  // The shader is named after the map, so the map is linked by the id the document gives it: a
+  // link by the name would find the shader first.
+  json tagId;
+  for (const json& object : run.saved["objects"])
+    for (const json& tag : object.value("tags", json::array()))
+      if (tag.value("name", "") == "Weights") tagId = tag.value("id", json());
+  ASSERT_FALSE(tagId.is_null()) << run.saved["objects"].dump(1);
+  EXPECT_EQ(shader["parameters"]["1001"], json({{"linkId", tagId}})) << shader.dump(1);
+  // The node links its shader: by its name, or by the id the document gives a shader without one.
+  EXPECT_EQ(weights["parameters"]["201"],
+            shader.contains("id") ? json({{"linkId", shader["id"]}}) : json({{"link", shader["name"]}}))
+      << weights.dump(1);
+  EXPECT_EQ(Joined(run.run.lines).find("Not saved in the document"), std::string::npos) << Joined(run.run.lines);
+
+  json document = run.saved;
+  for (json& material : document["materials"])
+    if (material["name"] == "Blue")
+      material["graph"]["connections"].push_back({{"from", "Weights"}, {"output", 0}, {"to", "Surface"}, {"input", 1044225467}});
+  const std::string fed = folder.Path("fed.json"), saved = folder.Path("saved.json");
+  std::ofstream(fed) << document.dump(1);
+  // Two places of the cube's front, upper left and lower right, where the weights differ.
+  const auto pixels = [](const std::string& image) {
+    const testsupport::Picture picture = testsupport::LoadPicture(image);
+    EXPECT_TRUE(picture) << image;
+    if (!picture) return std::pair<testsupport::Rgb, testsupport::Rgb>();
+    const Int32 w = picture->GetBw(), h = picture->GetBh();
+    return std::pair(testsupport::PixelAt(picture, w * 3 / 8, h * 5 / 12), testsupport::PixelAt(picture, w * 5 / 8, h * 2 / 3));
+  };
+  auto render = testsupport::RenderScript(fed, folder.Path("fed.png"), {"-save", saved});
+  ASSERT_EQ(render.status, 0) << Joined(render.lines);
+  const auto [heavy, light] = pixels(folder.Path("fed.png"));
+  EXPECT_LT(std::abs(heavy.r - heavy.b), 10) << "grey weights, not the surface's own blue: " << heavy.r << " " << heavy.b;
+  EXPECT_GT(heavy.r, light.r + 20) << "the map's weights vary over the face: " << heavy.r << " and " << light.r;
+  render = testsupport::RenderScript(saved, folder.Path("again.png"));
+  ASSERT_EQ(render.status, 0) << Joined(render.lines);
+  const auto [heavyAgain, lightAgain] = pixels(folder.Path("again.png"));
+  EXPECT_EQ(std::tie(heavyAgain.r, heavyAgain.g, lightAgain.r), std::tie(heavy.r, heavy.g, light.r));
 }
 
 }  // namespace shader_network_drops_test

@@ -669,6 +669,9 @@ protected:
                    NodeTemplatePort{maxon::Id("on"), maxon::GetDataType<bool>(), maxon::Data(false), {}, nullptr}};
     node.outputs = {NodeTemplatePort{maxon::Id("result"), maxon::GetDataType<Float64>(), maxon::Data(), {}, nullptr}};
     host_testing::RegisterNodeTemplate(maxon::Id("test.node"), node);
+    host_testing::NodeTemplate linking;
+    linking.inputs = {NodeTemplatePort{maxon::Id("target"), maxon::GetDataType<maxon::Uuid>(), maxon::Data(), {}, nullptr}};
+    host_testing::RegisterNodeTemplate(maxon::Id("test.linking"), linking);
   }
   void TearDown() override { host_testing::ClearNodeTemplates(); }
 
@@ -728,6 +731,45 @@ TEST_F(DocumentJsonNodeGraphs, NodesPortValuesAndConnectionsLoadAndSaveBack) {
   EXPECT_NE(saved.find("\"selected\": true"), std::string::npos) << saved;
 }
 
+// A port's link to an element without a name is kept by the id the document gives that
+// element, and links the same element when the document is loaded again.
+TEST_F(DocumentJsonNodeGraphs, PortLinksToElementsWithoutANameKeepThemByTheirId) {
+  const std::string text = R"({"objects": [{"type": "null", "name": "Named"}, {"type": "null", "id": 7}],
+    "materials": [{"type": "material", "name": "N", "nodeGraphs": [{"space": "test.space",
+      "nodes": [{"id": "a", "asset": "test.linking", "ports": {"target": {"linkId": 7}}},
+                {"id": "b", "asset": "test.linking", "ports": {"target": {"link": "Named"}}}]}]}]})";
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(text, "/tmp", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  const auto targets = [](BaseDocument* document) {
+    BaseMaterial* material = document->GetFirstMaterial();
+    const maxon::GraphModelRef graph = material->GetGraph(maxon::Id("test.space")).GetValue();
+    std::vector<maxon::GraphNode> nodes;
+    EXPECT_TRUE(graph.GetRoot().GetChildren(nodes, maxon::NODE_KIND::NODE));
+    std::vector<BaseList2D*> linked;
+    for (const maxon::GraphNode& node : nodes) {
+      const maxon::GraphNode port =
+          node.GetPortList(maxon::PORT_DIR::INPUT).FindChild(maxon::Id("target"), maxon::NODE_KIND::INPORT).GetValue();
+      const maxon::Data value = port.GetValue(maxon::graph_attributes::VALUE).GetValue();
+      linked.push_back(maxon::ResolveLinkValue(material, maxon::Id("test.space"), value).GetValueOr(nullptr));
+    }
+    return linked;
+  };
+  BaseObject* unnamed = doc->GetFirstObject()->GetNext();
+  EXPECT_EQ(targets(doc.get()), (std::vector<BaseList2D*>{unnamed, doc->GetFirstObject()}));
+
+  hosttest::ClearConsole();
+  const nlohmann::json saved = nlohmann::json::parse(hostapp::WriteDocumentJson(doc.get()));
+  EXPECT_TRUE(hosttest::ConsoleLines().empty()) << "nothing is left out";
+  const nlohmann::json& nodes = saved["materials"][0]["nodeGraphs"][0]["nodes"];
+  ASSERT_TRUE(saved["objects"][1].contains("id")) << saved["objects"].dump();
+  EXPECT_EQ(nodes[0]["ports"]["target"], nlohmann::json({{"linkId", saved["objects"][1]["id"]}})) << nodes.dump();
+  EXPECT_EQ(nodes[1]["ports"]["target"], nlohmann::json({{"link", "Named"}}));
+  DocumentPtr again(hostapp::ParseDocumentJson(saved.dump(), "/tmp", &error));
+  ASSERT_NE(again, nullptr) << error;
+  EXPECT_EQ(targets(again.get()), (std::vector<BaseList2D*>{again->GetFirstObject()->GetNext(), again->GetFirstObject()}));
+}
+
 TEST_F(DocumentJsonNodeGraphs, BadGraphsNameTheirPlace) {
   const struct {
     std::string graph;
@@ -745,6 +787,10 @@ TEST_F(DocumentJsonNodeGraphs, BadGraphsNameTheirPlace) {
       {R"({"space": "test.space", "nodes": [{"id": "a", "asset": "test.node"}], "connections": [{"from": ["z", "result"], "to": ["a", "amount"]}]})",
        "materials[0].nodeGraphs[0].connections[0].from: no node \"z\""},
       {R"({"nodes": []})", "materials[0].nodeGraphs[0].space: expected a text"},
+      {R"({"space": "test.space", "nodes": [{"id": "a", "asset": "test.linking", "ports": {"target": {"linkId": 0}}}]})",
+       "materials[0].nodeGraphs[0].nodes[0].ports.target.linkId: expected a positive whole number"},
+      {R"({"space": "test.space", "nodes": [{"id": "a", "asset": "test.linking", "ports": {"target": {"linkId": 3}}}]})",
+       "materials[0].nodeGraphs[0].nodes[0].ports.target.linkId: no element has the id 3"},
       // Groups: their own ports only without an asset, their connections at their own level
       // (the root's nodes are not seen inside), "" for the group itself only inside it.
       {R"({"space": "test.space", "nodes": [{"id": "a", "asset": "test.node", "inputs": ["i"]}]})",

@@ -1132,13 +1132,16 @@ struct Builder {
       const json& entry = nodes[i];
       if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
         throw FormatError(nat + ": expected an object with a \"name\"");
-      WarnUnknownKeys(entry, {"type", "name", "position", "parameters"}, nat);
+      WarnUnknownKeys(entry, {"type", "name", "position", "parameters", "shaders"}, nat);
       const Vector place = entry.contains("position") ? ToVector(entry["position"], nat + ".position") : Vector();
       GvNode* gv = master->CreateNode(master->GetRoot(), TypeOf(entry, nat), nullptr, static_cast<Int32>(place.x),
                                       static_cast<Int32>(place.y));
       if (!gv) throw FormatError(nat + ".type: unknown graph-view operator");
       SetName(gv, entry, nat);
       SetParameters(gv, entry, nat);
+      // After its values: a node's own shaders (a host-shader node's, made when its type is
+      // chosen) give way to those the document lists.
+      ReplaceShaders(gv, entry, nat);
       byName[entry["name"].get<std::string>()] = gv;
     }
     const json& connections = ListOf(graph, "connections", at);
@@ -1529,10 +1532,10 @@ struct Builder {
       SetValue(pending.place, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
     }
     for (const host_documents_json::PendingPortLink& link : portLinks) {
-      BaseList2D* target = OwnShader(link.material, link.target);
+      BaseList2D* target = link.targetId ? Identified(link.targetId, link.where) : OwnShader(link.material, link.target);
       if (!target) target = FindByName(link.target);
       if (!target) throw FormatError(link.where + ".link: no element named \"" + link.target + "\"");
-      hostapp::WarnSharedName(doc, target, link.where + ".link");
+      if (!link.targetId) hostapp::WarnSharedName(doc, target, link.where + ".link");
       const std::string failed = host_documents_json::SetPortLink(link, target);
       if (!failed.empty()) throw FormatError(failed);
     }

@@ -93,7 +93,9 @@ json MatrixJson(const Matrix& m) {
   return {{"matrix", {{"offset", vector(m.off)}, {"v1", vector(m.v1)}, {"v2", vector(m.v2)}, {"v3", vector(m.v3)}}}};
 }
 
-bool IsLinkValue(const json& value) { return value.is_object() && value.size() == 1 && value.contains("link"); }
+bool IsLinkValue(const json& value) {
+  return value.is_object() && value.size() == 1 && (value.contains("link") || value.contains("linkId"));
+}
 
 bool TakesLink(const maxon::Id& type) { return IsType<maxon::ElementLink>(type) || IsType<maxon::Uuid>(type); }
 
@@ -200,9 +202,9 @@ maxon::Data PortValue(const maxon::Id& type, const json& value, const std::strin
   throw Failure{where + ": a port of type \"" + type.ToString().GetUtf8() + "\" takes no value in a document"};
 }
 
-// A link's target in the document's form: {"link": name}; null, with the reason in
-// `dropped`, for one a document cannot name.
-json LinkJson(const maxon::ElementLink& link, std::string& dropped) {
+// A link's target in the document's form, as the document's writer names it; null, with the
+// reason in `dropped`, for one a document cannot name.
+json LinkJson(const maxon::ElementLink& link, const LinkWriter& linkOf, std::string& dropped) {
   BaseList2D* target = link.anchor ? *link.anchor : nullptr;
   if (!target) return nullptr;
   if (!dynamic_cast<BaseObject*>(target) && !dynamic_cast<BaseMaterial*>(target) && !dynamic_cast<BaseShader*>(target) &&
@@ -210,17 +212,13 @@ json LinkJson(const maxon::ElementLink& link, std::string& dropped) {
     dropped = "a link to an element other than an object, a material, a shader or a Substance asset";
     return nullptr;
   }
-  if (target->GetName().GetUtf8().empty()) {
-    dropped = "a link to an element without a name";
-    return nullptr;
-  }
-  return {{"link", target->GetName().GetUtf8()}};
+  return linkOf(target, dropped);
 }
 
 // A port's value in the document's form; null for kinds a document does not hold, with the
 // reason in `dropped` where a value was there to lose.
-json PortJson(const maxon::Data& value, std::string& dropped) {
-  if (const auto* v = value.GetTypedPtr<maxon::ElementLink>()) return LinkJson(*v, dropped);
+json PortJson(const maxon::Data& value, const LinkWriter& linkOf, std::string& dropped) {
+  if (const auto* v = value.GetTypedPtr<maxon::ElementLink>()) return LinkJson(*v, linkOf, dropped);
   if (const auto* v = value.GetTypedPtr<bool>()) return *v;
   if (const auto* v = value.GetTypedPtr<Int32>()) return *v;
   if (const auto* v = value.GetTypedPtr<Int64>()) return *v;
@@ -398,8 +396,17 @@ private:
       if (IsLinkValue(value)) {
         const maxon::Id type = PortType(FindPort(node, maxon::PORT_DIR::INPUT, Split(path), pat), pat);
         if (!TakesLink(type)) throw Failure{pat + ": the port takes no link"};
-        if (!value["link"].is_string()) throw Failure{pat + ".link: expected an element name"};
-        _links.push_back({&_material, _space, node.GetPath(), Split(path), value["link"].get<std::string>(), pat});
+        PendingPortLink link{&_material, _space, node.GetPath(), Split(path), {}, 0, pat};
+        if (value.contains("linkId")) {
+          const json& id = value["linkId"];
+          if (!id.is_number_integer() || id.get<Int64>() < 1 || id.get<Int64>() > INT32_MAX)
+            throw Failure{pat + ".linkId: expected a positive whole number"};
+          link.targetId = id.get<Int32>();
+        } else {
+          if (!value["link"].is_string()) throw Failure{pat + ".link: expected an element name"};
+          link.target = value["link"].get<std::string>();
+        }
+        _links.push_back(std::move(link));
         continue;
       }
       SetPort(node, asset, path, value, pat);
@@ -453,16 +460,16 @@ private:
 // The ports below a port list or port whose own value is set, as path → value; a value the
 // document cannot hold is named in `dropped` (`where` names the node).
 void PortValues(const maxon::GraphNode& parent, const std::string& prefix, json& ports, const std::string& where,
-                std::vector<std::string>& dropped) {
+                const LinkWriter& linkOf, std::vector<std::string>& dropped) {
   std::vector<maxon::GraphNode> children;
   if (!parent.GetChildren(children, maxon::NODE_KIND::INPORT)) return;
   for (const maxon::GraphNode& port : children) {
     const std::string path = prefix + port.GetId().ToString().GetUtf8();
     std::string reason;
-    const json value = PortJson(port.GetValue(attr::VALUE).GetValueOr(maxon::Data()), reason);
+    const json value = PortJson(port.GetValue(attr::VALUE).GetValueOr(maxon::Data()), linkOf, reason);
     if (!value.is_null()) ports[path] = value;
     else if (!reason.empty()) dropped.push_back(where + " port \"" + path + "\": " + reason);
-    PortValues(port, path + "/", ports, where, dropped);
+    PortValues(port, path + "/", ports, where, linkOf, dropped);
   }
 }
 
@@ -509,8 +516,9 @@ void IncomingConnections(const maxon::GraphNode& list, const maxon::GraphNode& l
 
 class GraphWriter {
 public:
-  GraphWriter(const maxon::GraphModelRef& graph, const std::string& where, std::vector<std::string>& dropped)
-      : _where(where), _dropped(dropped) {
+  GraphWriter(const maxon::GraphModelRef& graph, const std::string& where, const LinkWriter& linkOf,
+              std::vector<std::string>& dropped)
+      : _where(where), _linkOf(linkOf), _dropped(dropped) {
     if (!maxon::GraphModelHelper::GetSelectedNodes(graph, maxon::NODE_KIND::NODE, [this](const maxon::GraphNode& node) {
           _selected.push_back(node);
           return true;
@@ -542,7 +550,7 @@ private:
     if (const auto* n = name.GetTypedPtr<maxon::String>()) entry["name"] = n->GetUtf8();
     json ports = json::object();
     PortValues(node.GetPortList(maxon::PORT_DIR::INPUT), "", ports, _where + " node \"" + node.GetPath().ToString().GetUtf8() + "\"",
-               _dropped);
+               _linkOf, _dropped);
     if (!ports.empty()) entry["ports"] = ports;
     std::vector<maxon::GraphNode> inside;
     if (node.GetChildren(inside, maxon::NODE_KIND::NODE) && !inside.empty()) {
@@ -559,14 +567,15 @@ private:
   }
 
   std::string _where;
+  const LinkWriter& _linkOf;
   std::vector<std::string>& _dropped;
   std::vector<maxon::GraphNode> _selected;
 };
 
 json WriteGraph(const maxon::GraphModelRef& graph, const maxon::Id& space, const std::string& where,
-               std::vector<std::string>& dropped) {
+               const LinkWriter& linkOf, std::vector<std::string>& dropped) {
   json nodes = json::array(), connections = json::array();
-  GraphWriter(graph, where, dropped).Level(graph.GetRoot(), false, nodes, connections);
+  GraphWriter(graph, where, linkOf, dropped).Level(graph.GetRoot(), false, nodes, connections);
   return {{"space", space.ToString().GetUtf8()}, {"nodes", nodes}, {"connections", connections}};
 }
 
@@ -676,12 +685,13 @@ std::string ConnectNodePorts(BaseMaterial& material, const maxon::Id& space, con
   return {};
 }
 
-json WriteNodeGraphs(const BaseMaterial& material, std::vector<std::string>& dropped) {
+json WriteNodeGraphs(const BaseMaterial& material, const LinkWriter& linkOf, std::vector<std::string>& dropped) {
   json graphs = json::array();
   for (const host_node_graphs::StoredGraph& stored : host_node_graphs::SaveNodeSpaces(material)) {
     const maxon::Result<maxon::GraphModelRef> graph = material.GetGraph(stored.space);
     if (graph)
-      graphs.push_back(WriteGraph(graph.GetValue(), stored.space, "nodeGraphs[" + std::to_string(graphs.size()) + "]", dropped));
+      graphs.push_back(
+          WriteGraph(graph.GetValue(), stored.space, "nodeGraphs[" + std::to_string(graphs.size()) + "]", linkOf, dropped));
   }
   return graphs;
 }

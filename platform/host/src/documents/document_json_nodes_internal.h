@@ -2,6 +2,7 @@
 // through the host's node-graph API, so that a node space's templates, node system and
 // change observers run as when a user edits the graph.
 #pragma once
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -16,14 +17,15 @@ class BaseMaterial;
 
 namespace host_documents_json {
 
-// A port that links to an element by its name ({"link": name}): set once every element of
-// the document exists.
+// A port that links to an element by its name ({"link": name}) or by the id the document gives
+// it ({"linkId": n}): set once every element of the document exists.
 struct PendingPortLink {
   BaseMaterial* material = nullptr;
   maxon::Id space;
   maxon::NodePath node;           // the node's path in the graph (below groups too)
   std::vector<std::string> port;  // the input port's path of ids
-  std::string target;
+  std::string target;  // the element's name, when linked by name
+  Int32 targetId = 0;  // the element's id in the document, when linked by id
   std::string where;
 };
 
@@ -48,9 +50,12 @@ std::string SetNodePorts(BaseMaterial& material, const maxon::Id& space, const s
 // graph's message in *refusal.
 std::string ConnectNodePorts(BaseMaterial& material, const maxon::Id& space, const std::vector<std::string>& from,
                              const std::vector<std::string>& to, const std::string& where, std::string* refusal);
+// A link's target in the document's form ({"link": name} or {"linkId": n}); null, with the
+// reason in the text, for one the document cannot name. The document's writer gives it.
+using LinkWriter = std::function<nlohmann::json(BaseList2D* target, std::string& dropped)>;
 // The material's node graphs in the document's form; an empty list for a material without.
 // Each port value the form cannot hold is named in `dropped` ("nodeGraphs[0] node N port P:
 // why").
-nlohmann::json WriteNodeGraphs(const BaseMaterial& material, std::vector<std::string>& dropped);
+nlohmann::json WriteNodeGraphs(const BaseMaterial& material, const LinkWriter& linkOf, std::vector<std::string>& dropped);
 
 }  // namespace host_documents_json

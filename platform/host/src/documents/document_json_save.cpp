@@ -111,6 +111,13 @@ public:
   // element without a name, say), which the second gives an "id" that their links name.
   json Document() {
     _quiet = true;
+    // A first look counts the names of the shaders written, which a link by name meets before
+    // tags; the silent pass then decides which links a name finds.
+    Body();
+    for (const BaseList2D* element : _written)
+      if (dynamic_cast<const BaseShader*>(element)) ++_shaderNames[element->GetName().GetUtf8()];
+    _written.clear();
+    _unnamed.clear();
     Body();
     _quiet = false;
     Int32 next = 1;
@@ -177,7 +184,8 @@ private:
     const auto* tag = dynamic_cast<BaseTag*>(target);
     const bool ownTag = tag && tag->GetObject() && tag->GetObject() == OwnObject(_owner);
     const bool named = dynamic_cast<BaseObject*>(target) || dynamic_cast<BaseMaterial*>(target) ||
-                       dynamic_cast<BaseShader*>(target) || target->GetType() == ID_SUBSTANCE_ASSET || ownTag ||
+                       (dynamic_cast<BaseShader*>(target) && FoundByName(static_cast<BaseShader*>(target))) ||
+                       target->GetType() == ID_SUBSTANCE_ASSET || ownTag ||
                        (tag && FoundByName(tag));
     if (!named || target->GetName().GetUtf8().empty()) {
       // Kept by identity when the document holds the element (known from the first pass).
@@ -185,6 +193,8 @@ private:
       _unnamed.insert(target);
       if (!named)
         *dropped = tag ? "a link to a tag that shares its name with an element found before it"
+                   : dynamic_cast<BaseShader*>(target)
+                       ? "a link to a shader that shares its name with another element"
                        : "a link to an element other than an object, a material, a shader or a Substance asset";
       else
         *dropped = "a link to an element without a name";
@@ -197,8 +207,16 @@ private:
   // taken depth first, and no object or material of that name.
   bool FoundByName(const BaseTag* tag) const {
     const String name = tag->GetName();
-    if (_doc->SearchObject(name) || _doc->SearchMaterial(name)) return false;
+    if (_doc->SearchObject(name) || _doc->SearchMaterial(name) || _shaderNames.count(name.GetUtf8())) return false;
     return FirstTagNamed(_doc->GetFirstObject(), name) == tag;
+  }
+  // Whether a document's link by this shader's name finds it: no object or material of its
+  // name, and no other shader of it (a graph node's shader is named after its node).
+  bool FoundByName(const BaseShader* shader) const {
+    const String name = shader->GetName();
+    if (_doc->SearchObject(name) || _doc->SearchMaterial(name)) return false;
+    const auto count = _shaderNames.find(name.GetUtf8());
+    return count == _shaderNames.end() || count->second == 1;
   }
   static const BaseTag* FirstTagNamed(const BaseObject* op, const String& name) {
     for (; op; op = op->GetNext()) {
@@ -479,7 +497,10 @@ private:
     json graph = Graph(material);
     if (!graph.is_null()) node["graph"] = graph;
     std::vector<std::string> dropped;
-    json nodeGraphs = host_documents_json::WriteNodeGraphs(*material, dropped);
+    const host_documents_json::LinkWriter linkOf = [this](BaseList2D* target, std::string& reason) {
+      return Link(GeData(target), &reason);
+    };
+    json nodeGraphs = host_documents_json::WriteNodeGraphs(*material, linkOf, dropped);
     for (const std::string& what : dropped) Dropped(material, what);
     if (!nodeGraphs.empty()) node["nodeGraphs"] = nodeGraphs;
     return node;
@@ -499,14 +520,14 @@ private:
       json entry = {{"type", node->GetOperatorID()},
                     {"name", name},
                     {"position", json::array({box ? box->GetInt32(kNodeX) : 0, box ? box->GetInt32(kNodeY) : 0, 0})}};
-      Writer values(nullptr);
-      values._quiet = _quiet;
-      json parameters = values.OperatorValues(*node->GetOpContainerInstance(), node);
+      json parameters = OperatorValues(*node->GetOpContainerInstance(), node);
       // A node switched off keeps its switch (kept beside its operator's values).
       constexpr Int32 kNodeEnable = 200000002;
       if (const GeData* enable = node->GetDataInstance()->GetDataPointer(kNodeEnable); enable && !enable->GetBool())
         parameters[std::to_string(kNodeEnable)] = false;
       if (!parameters.empty()) entry["parameters"] = parameters;
+      json shaders = Shaders(node);
+      if (!shaders.empty()) entry["shaders"] = std::move(shaders);
       nodes.push_back(entry);
     }
     json connections = json::array();
@@ -527,6 +548,8 @@ private:
 
   // Operator settings: links by name (a node's container holds no document-relative time).
   json OperatorValues(const BaseContainer& bc, const GvNode* node) const {
+    const BaseList2D* const outer = _owner;
+    _owner = node;
     json values = json::object();
     for (Int i = 0; i < bc.GetCount(); ++i) {
       const GeData& data = *bc.GetIndexData(i);
@@ -535,6 +558,7 @@ private:
       if (value.is_null() && !dropped.empty()) Dropped(node, "graph node value " + std::to_string(bc.GetIndexId(i)) + ": " + dropped);
       if (!value.is_null()) values[std::to_string(bc.GetIndexId(i))] = std::move(value);
     }
+    _owner = outer;
     return values;
   }
 
@@ -691,6 +715,7 @@ private:
   bool _quiet = false;                          // the first pass: nothing printed
   mutable std::vector<const BaseList2D*> _written;  // the elements the first pass wrote, in order
   mutable std::set<const BaseList2D*> _unnamed;     // linked elements no name finds
+  std::map<std::string, Int32> _shaderNames;        // the written shaders' names, with their counts
   std::map<const BaseList2D*, Int32> _ids;          // the ids the document gives them
 };
 
