@@ -359,4 +359,23 @@ TEST(ScatterSurfacePicture, TheViewMarksThePointsOrTheirAxes) {
   }
 }
 
+// Colour mode 0 marks the points in the scatter object's own display colour (on, blue), not its
+// shape's green: the object's colour lives under the host's ids, apart from the scatter's own.
+TEST(ScatterSurfacePicture, ColourModeZeroMarksThePointsInTheObjectsOwnColour) {
+  const testsupport::RunFolder folder("scatter_own_colour_view");
+  json document = Document({{"210", 0}, {"211", 2}, {"214", 0}, {"215", 4}, {"231", 1}, {"245", 0},
+                            {"907", 2}, {"908", {0, 0, 1}}});
+  document["objects"][3]["children"][0]["parameters"].update({{"907", 2}, {"908", {0, 1, 0}}});
+  const fs::path input = folder.path / "scatter.json", image = folder.path / "ipr.png";
+  std::ofstream(input) << document.dump(2);
+  const auto run = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-load", input.string(), "-view", "-ipr", "-oimage", image.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const testsupport::Picture view = testsupport::LoadPicture(folder.path / "ipr_view.png");
+  ASSERT_TRUE(view) << Joined(run.lines);
+  const testsupport::Rgb handle = PixelAt(view, 93, 46);
+  EXPECT_TRUE(handle.b > 200 && handle.r < 30 && handle.g < 30)
+      << "the handle is " << handle.r << ", " << handle.g << ", " << handle.b << "\n" << Joined(run.lines);
+}
+
 }  // namespace scatter_surface_picture_test
