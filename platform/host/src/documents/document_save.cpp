@@ -11,6 +11,7 @@
 #include "hostapp/document_json.h"
 #include "hostapp/element_document.h"
 #include "base/file_replacement_internal.h"
+#include "element_document_internal.h"
 
 namespace host_documents {
 void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
@@ -26,15 +27,20 @@ Bool Refuse(const std::string& path, const std::string& reason) {
 
 Bool WriteDocument(BaseDocument* doc, const Filename& name, const std::string& path, Int32 format) {
   std::vector<unsigned char> bytes;
+  int notSaved = 0;
   if (format == hostapp::kJsonDocumentFormat) {
     const std::string text = hostapp::WriteDocumentJson(doc);
     bytes.assign(text.begin(), text.end());
   } else {
-    bytes = hostapp::WriteElementDocument(*doc);
+    bytes = hostapp::WriteElementDocument(*doc, &notSaved);
   }
   std::string reason;
   if (!hostapp::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason))
     return Refuse(path, reason);
+  // A save that leaves something out says so, under the lines that name each part.
+  if (notSaved > 0)
+    GePrint(String("Warning: document \"" + path + "\" saved without " + std::to_string(notSaved) +
+                   (notSaved == 1 ? " part" : " parts") + " of it that its format cannot keep (named above)"));
   // The document lies where the file went: a name relative to the working folder gives no
   // folder of its own, and the document must not lose its folder for that.
   std::error_code ec;

@@ -1,10 +1,13 @@
 // Element documents of assets (layout in hostapp/element_document.h and the README).
 #include "hostapp/element_document.h"
 
+#include "element_document_internal.h"
+
 #include <array>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,9 +15,14 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
+#include "c4d_basetag.h"
 #include "c4d_general.h"
+#include "c4d_hosttypes.h"
 #include "c4d_hyperfile.h"
 #include "c4d_memory.h"
+#include "c4d_particles.h"
+#include "c4d_renderdata.h"
+#include "host_testing_hair.h"
 #include "nodegraphs/node_graph_storage.h"
 #include "elements/registry_internal.h"
 #include "scene/missing_plugin_internal.h"
@@ -148,7 +156,10 @@ public:
     if (const NodeData* data = element->GetNodeData()) data->Write(element, &own);
     WriteBlock(kept ? kept->bytes : own.GetBytes());
     // An object's placement is the object's own, not its container's.
-    if (const auto* object = dynamic_cast<const BaseObject*>(element)) hf.WriteMatrix(object->GetMl());
+    if (const auto* object = dynamic_cast<const BaseObject*>(element)) {
+      hf.WriteMatrix(object->GetMl());
+      NameWhatIsNotKept(object);
+    }
     std::vector<const BaseList2D*> shaders;
     for (BaseShader* s = element->GetFirstShader(); s; s = s->GetNext()) shaders.push_back(s);
     hf.WriteInt32(static_cast<Int32>(shaders.size()));
@@ -195,8 +206,49 @@ public:
     }
   }
 
+  // The elements and data named as not kept.
+  int NotSaved() const { return _notSaved; }
+
+  void NotKept(const BaseList2D* owner, const std::string& what) {
+    ++_notSaved;
+    GePrint(String("Not saved in the document: \"" + std::string(owner->GetName().GetUtf8()) + "\" (type " +
+                   std::to_string(owner->GetType()) + ") " + what));
+  }
+
 private:
   void WriteBlock(const std::vector<unsigned char>& bytes) { hf.WriteMemory(bytes.data(), static_cast<Int>(bytes.size())); }
+
+  // The format holds an object's container, placement, plug-in data, shaders and children; its
+  // tags and the data the host keeps for it outside its container are named, never dropped
+  // unsaid (in the words of the JSON document's save).
+  void NameWhatIsNotKept(const BaseObject* object) {
+    const auto count = [](Int32 n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+    for (const BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
+      NotKept(object, "its tag \"" + std::string(tag->GetName().GetUtf8()) + "\" (type " + std::to_string(tag->GetType()) + ")");
+    if (object->GetType() == Opolygon) {
+      const auto* poly = static_cast<const PolygonObject*>(object);
+      if (poly->GetPointCount() > 0 || poly->GetPolygonCount() > 0)
+        NotKept(object, "its " + count(poly->GetPointCount(), "point", "points") + " and " + count(poly->GetPolygonCount(), "polygon", "polygons"));
+    } else if (object->GetType() == Ospline) {
+      const auto* spline = static_cast<const SplineObject*>(object);
+      if (spline->GetPointCount() > 0 || spline->GetSegmentCount() > 0)
+        NotKept(object, "its " + count(spline->GetPointCount(), "point", "points") + " and " + count(spline->GetSegmentCount(), "segment", "segments"));
+    } else if (object->GetType() == Oparticlegroup || object->GetType() == Oparticlemultigroup) {
+      const auto* group = static_cast<const ParticleGroupObject*>(object);
+      if (group->GetPointCount() > 0) NotKept(object, "its " + count(group->GetPointCount(), "particle", "particles"));
+    } else if (object->GetType() == Oinstance) {
+      const auto* instance = static_cast<const InstanceObject*>(object);
+      if (instance->GetInstanceCount() > 0) NotKept(object, "its " + count(instance->GetInstanceCount(), "instance matrix", "instance matrices"));
+    }
+    Int32 segments = 0;
+    std::vector<Vector> points;
+    bool thickness = false;
+    Float root = 0.0, tip = 0.0;
+    if (hosttest::GetHairStrands(object, segments, points, thickness, root, tip))
+      NotKept(object, "its hair guides (" + count(static_cast<Int32>(points.size()), "point", "points") + ")");
+  }
+
+  int _notSaved = 0;
 
   std::map<const BaseList2D*, Int32> _index;
   std::vector<const BaseList2D*> _order;
@@ -530,7 +582,21 @@ std::vector<unsigned char> WriteElementDocument(const BaseMaterial* material, co
   return bytes;
 }
 
-std::vector<unsigned char> WriteElementDocument(const BaseDocument& doc) {
+namespace {
+
+// Whether bc holds every value of reference as reference does. Values the renderer's plug-in
+// adds to a document's render settings on loading come again when the document is loaded.
+bool HoldsValuesOf(const BaseContainer& bc, const BaseContainer& reference) {
+  for (Int i = 0; i < reference.GetCount(); ++i)
+    if (!(*reference.GetIndexData(i) == bc.GetData(reference.GetIndexId(i)))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<unsigned char> WriteElementDocument(const BaseDocument& doc) { return WriteElementDocument(doc, nullptr); }
+
+std::vector<unsigned char> WriteElementDocument(const BaseDocument& doc, int* notSaved) {
   Writer writer;
   std::vector<const BaseList2D*> materials, objects;
   for (const BaseMaterial* m = doc.GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(m);
@@ -541,6 +607,16 @@ std::vector<unsigned char> WriteElementDocument(const BaseDocument& doc) {
   }
   writer.Links();
   writer.Graphs();
+  // Render settings are not kept: any but the ones a new document has are named.
+  const std::unique_ptr<BaseDocument, void (*)(BaseDocument*)> blank(BaseDocument::Alloc(), [](BaseDocument* d) { BaseDocument::Free(d); });
+  const RenderData* fresh = blank ? blank->GetFirstRenderData() : nullptr;
+  for (const RenderData* rd = doc.GetFirstRenderData(); rd; rd = rd->GetNext()) {
+    const bool asNew = fresh && !fresh->GetNext() && rd == doc.GetFirstRenderData() && !rd->GetNext() && !rd->GetDown() &&
+                       !rd->GetFirstVideoPost() && !fresh->GetFirstVideoPost() && rd->GetName() == fresh->GetName() &&
+                       HoldsValuesOf(*rd->GetDataInstance(), *fresh->GetDataInstance());
+    if (!asNew) writer.NotKept(rd, "the render settings, with their video posts and children");
+  }
+  if (notSaved) *notSaved = writer.NotSaved();
   std::vector<unsigned char> bytes(kElementDocumentMagic, kElementDocumentMagic + kMagicSize);
   bytes.insert(bytes.end(), writer.hf.GetBytes().begin(), writer.hf.GetBytes().end());
   return bytes;
