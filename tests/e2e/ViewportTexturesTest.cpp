@@ -304,6 +304,46 @@ TEST(ViewportTextures, AShaderNetworkMaterialIsDrawnWithItsNetworkSampledOnTheCp
   }
 }
 
+// The viewport samples the colour operators and the layer node on the CPU as the renderer
+// would shade them: a colour correction that takes the saturation out of red leaves its
+// lightness, a conversion to HSV gives orange's hue, saturation and value, the random node's
+// grey follows its seed alone, and a layer multiplied half over the one below blends the two.
+TEST(ViewportTextures, ColourOperatorsAndLayersAreSampledWithTheirFormulas) {
+  const testsupport::RunFolder folder("viewport_operators");
+  const auto id = [](const char* entry, const char* parameter) { return std::to_string(NameId(entry, parameter)); };
+  json layers = NetworkNode("Layers", kRendererNode, "layer_rgba",
+                            {{id("layer_rgba", "input1"), {0.8, 0.4, 0.2}},
+                             {id("layer_rgba", "enable2"), true},
+                             {id("layer_rgba", "input2"), {0.5, 0.5, 0.5}},
+                             {id("layer_rgba", "operation2"), 23},
+                             {id("layer_rgba", "mix2"), 0.5}});
+  const struct {
+    const char* material;
+    json node;
+    std::array<int, 3> expected;
+  } cases[] = {
+      {"Greyed", NetworkNode("Correct", kRendererNode, "color_correct",
+                             {{id("color_correct", "input"), {1.0, 0.0, 0.0}}, {id("color_correct", "saturation"), 0.0}}),
+       {128, 128, 128}},
+      {"Hsv", NetworkNode("Convert", kRendererNode, "color_convert",
+                          {{id("color_convert", "input"), {1.0, 0.5, 0.0}}, {id("color_convert", "from"), 0}, {id("color_convert", "to"), 4}}),
+       {21, 255, 255}},
+      {"Seeded", NetworkNode("Random", kRendererNode, "random", {{id("random", "grayscale"), true}}), {158, 158, 158}},
+      {"Reseeded", NetworkNode("Random", kRendererNode, "random", {{id("random", "grayscale"), true}, {id("random", "seed"), 1}}),
+       {13, 13, 13}},
+      {"Layered", layers, {153, 77, 38}},
+  };
+  json materials = json::array();
+  for (const auto& c : cases) materials.push_back(NetworkMaterial(c.material, c.node));
+  const auto run = ShowInViewport(folder.path, materials);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  for (const auto& c : cases) {
+    const Texture texture = ReadTexture(folder.path / "viewport" / (std::string(c.material) + ".png"));
+    ASSERT_EQ(texture.width, 64) << c.material << "\n" << Joined(run.lines);
+    for (const int at : {0, 40}) ExpectPixel(texture, at, 63 - at, c.expected, c.material);
+  }
+}
+
 // A missing file shows red and is named; a node the viewport has no formula for shows what
 // feeds its default input, black with nothing there, and is named; the host's own materials
 // are not asked.
