@@ -31,6 +31,7 @@
 #include "ox/ox.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/datatypes/OstrelArrayData.h"
+#include "plugin/datatypes/OstrelVColorData.h"
 #include "plugin/parameters/OstrelFilterData.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shadernodes/OstrelComplexIORShader.h"
@@ -343,7 +344,18 @@ bool MakeValue(const OtNodeEntry* entry, const OtParamEntry* param, Case& c) {
       const double length = kLengths.count(c.entry + "." + c.param) ? kUnitScale : 1.0;
       c.value = json::array({0.25, 0.5, 0.75});
       c.numbers = {0.25 * length, 0.5 * length, 0.75 * length};
-      return true;
+      if (Meta(entry, name, "c4d_widget") == "vcolor") {
+        // A vertex colour holds its kind beside the colour: a node's port as the data type's
+        // members, a classic parameter as the plug-in's own data type writes it.
+        if (c.kind == "node") {
+          c.value = {{"type", 1}, {"value", c.value}};
+        } else {
+          OstrelVColorData vcolor;
+          vcolor.color = Vector(0.25, 0.5, 0.75);
+          c.value = DataValue(kVertexColorDataTypeId, vcolor);
+        }
+      }
+      return !c.value.is_null();
     }
     case OX_TYPE_VECTOR:
       c.value = json::array({1.5, -2.5, 3.5});
@@ -529,6 +541,8 @@ class EntryValuesRoundTrip : public ::testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder);
     OxBegin();
+    // The entries as the plug-in shows them: its own metadata says which colours are vertex colours.
+    ASSERT_TRUE(OxMetaDataLoadFile((std::string(TAMRIK_PLUGINS_DIR) + "/tamrik/tamrik.mtd").c_str()));
   }
   void TearDown() override {
     OxEnd();
@@ -585,7 +599,7 @@ class EntryValuesRoundTrip : public ::testing::Test {
           c.text = "/textures/" + c.text;
           c.value = "file://" + c.text;
         }
-        if (c.type == OX_TYPE_RGBA) {
+        if (c.type == OX_TYPE_RGBA && c.value.is_array()) {
           c.value.push_back(0.5);
           c.numbers.push_back(0.5);
         }

@@ -15,7 +15,14 @@
 #include <string>
 #include <vector>
 
+#include <OpenImageIO/strutil.h>
+
+#include "c4d_hyperfile.h"
+#include "host_testing_registry.h"
+#include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/datatypes/OstrelVColorData.h"
 #include "plugin/util/values/HashName.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/ProgramRun.h"
 #include "support/RenderScript.h"
 
@@ -341,6 +348,59 @@ TEST(ViewportTextures, ColourOperatorsAndLayersAreSampledWithTheirFormulas) {
     const Texture texture = ReadTexture(folder.path / "viewport" / (std::string(c.material) + ".png"));
     ASSERT_EQ(texture.width, 64) << c.material << "\n" << Joined(run.lines);
     for (const int at : {0, 40}) ExpectPixel(texture, at, 63 - at, c.expected, c.material);
+  }
+}
+
+// A vertex colour as a document holds it: the bytes the plug-in's own data type writes, with
+// the type registered for the moment as the plug-in registers it (the registry is left as a
+// new host has it).
+json VertexColour(Int32 mode, const Vector& colour) {
+  OstrelVColorData value;
+  value.mode = mode;
+  value.color = colour;
+  std::vector<unsigned char> bytes;
+  if (const OstrelDataTypeRow* row = FindOstrelDataTypeRow(kVertexColorDataTypeId); row && RegisterOstrelDataType(*row)) {
+    HyperFile file;
+    if (file.WriteGeData(GeData(kVertexColorDataTypeId, value))) bytes = file.GetBytes();
+  }
+  HostTestResetRegistry();
+  EXPECT_FALSE(bytes.empty());
+  return {{"data", {{"type", kVertexColorDataTypeId}, {"bytes", OIIO::Strutil::base64_encode(std::string(bytes.begin(), bytes.end()))}}}};
+}
+
+// The colour arithmetic and the two-layer blend take their constant inputs as vertex colours:
+// a colour, or a vector kept as typed (negated here into a colour).
+TEST(ViewportTextures, ConstantVertexColoursFeedTheColourArithmetic) {
+  const testsupport::RunFolder folder("viewport_vertex_colours");
+  const auto id = [](const char* entry, const char* parameter) { return std::to_string(NameId(entry, parameter)); };
+  const auto binary = [&](const char* entry, const Vector& a, const Vector& b) {
+    return NetworkNode("Binary", kRendererNode, entry,
+                       {{id(entry, "input1"), VertexColour(1, a)}, {id(entry, "input2"), VertexColour(1, b)}});
+  };
+  const struct {
+    const char* material;
+    json node;
+    std::array<int, 3> expected;
+  } cases[] = {
+      {"Added", binary("add", Vector(0.2, 0.1, 0.0), Vector(0.3, 0.2, 0.1)), {128, 77, 26}},
+      {"Subtracted", binary("subtract", Vector(0.75, 0.5, 0.25), Vector(0.25, 0.25, 0.25)), {128, 64, 0}},
+      {"Multiplied", binary("multiply", Vector(0.5, 1.0, 0.25), Vector(1.0, 0.5, 1.0)), {128, 128, 64}},
+      {"Negated", NetworkNode("Negate", kRendererNode, "negate", {{id("negate", "input"), VertexColour(2, Vector(-0.5, -0.25, 0.0))}}),
+       {128, 64, 0}},
+      {"Blended", NetworkNode("Blend", kRendererNode, "alLayer",
+                              {{id("alLayer", "mix"), 0.5},
+                               {id("alLayer", "layer1"), VertexColour(1, Vector(1.0, 0.0, 0.0))},
+                               {id("alLayer", "layer2"), VertexColour(1, Vector(0.0, 0.0, 1.0))}}),
+       {128, 0, 128}},
+  };
+  json materials = json::array();
+  for (const auto& c : cases) materials.push_back(NetworkMaterial(c.material, c.node));
+  const auto run = ShowInViewport(folder.path, materials);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  for (const auto& c : cases) {
+    const Texture texture = ReadTexture(folder.path / "viewport" / (std::string(c.material) + ".png"));
+    ASSERT_EQ(texture.width, 64) << c.material << "\n" << Joined(run.lines);
+    ExpectPixel(texture, 20, 20, c.expected, c.material);
   }
 }
 

@@ -156,6 +156,24 @@ void CheckLimits(const maxon::Id& asset, const std::string& portId, const maxon:
   }
 }
 
+maxon::Data PortValue(const maxon::Id& type, const json& value, const std::string& where);
+
+// A value of a registered struct type, {"member": value, ...}, read member by member as the
+// type describes its serialisation; a member left out stays empty.
+maxon::Data StructPortValue(const maxon::Id& type, const std::vector<maxon::DataTypeMember>& members, const json& value,
+                            const std::string& where) {
+  if (!value.is_object()) throw Failure{where + ": expected the members of \"" + type.ToString().GetUtf8() + "\" by name"};
+  maxon::DataDictionary dictionary;
+  for (const auto& item : value.items()) {
+    const auto member = std::find_if(members.begin(), members.end(),
+                                     [&](const maxon::DataTypeMember& m) { return m.name.ToString().GetUtf8() == item.key(); });
+    if (member == members.end())
+      throw Failure{where + "." + item.key() + ": \"" + type.ToString().GetUtf8() + "\" has no such member"};
+    dictionary.Set(member->name, PortValue(member->type.GetId(), item.value(), where + "." + item.key()));
+  }
+  return Check(maxon::MakeStructData(type, dictionary), where);
+}
+
 // The value a port of the type takes from the document's value.
 maxon::Data PortValue(const maxon::Id& type, const json& value, const std::string& where) {
   if (IsType<bool>(type)) {
@@ -199,6 +217,7 @@ maxon::Data PortValue(const maxon::Id& type, const json& value, const std::strin
     return maxon::Data(maxon::TimeValue{value.get<Float64>()});
   }
   if (TakesLink(type)) throw Failure{where + ": expected {\"link\": name}"};
+  if (maxon::Result<std::vector<maxon::DataTypeMember>> members = maxon::GetDataTypeMembers(type)) return StructPortValue(type, members.GetValue(), value, where);
   throw Failure{where + ": a port of type \"" + type.ToString().GetUtf8() + "\" takes no value in a document"};
 }
 
@@ -233,6 +252,20 @@ json PortJson(const maxon::Data& value, const LinkWriter& linkOf, std::string& d
   if (const auto* v = value.GetTypedPtr<maxon::Id>()) return v->ToString().GetUtf8();
   if (const auto* v = value.GetTypedPtr<maxon::Url>()) return v->GetUrl().GetUtf8();
   if (const auto* v = value.GetTypedPtr<maxon::TimeValue>()) return v->seconds;
+  if (const auto* v = value.GetTypedPtr<maxon::StructValue>()) {
+    // Member by member, as the type describes its serialisation.
+    const maxon::Result<std::vector<maxon::DataTypeMember>> members = maxon::GetDataTypeMembers(v->type);
+    if (members) {
+      json object = json::object();
+      for (const maxon::DataTypeMember& member : members.GetValue()) {
+        const maxon::Data* held = v->members.Find(member.name);
+        if (!held || held->IsEmpty()) continue;
+        const json shown = PortJson(*held, linkOf, dropped);
+        if (!shown.is_null()) object[member.name.ToString().GetUtf8()] = shown;
+      }
+      return object;
+    }
+  }
   if (value.IsPopulated()) dropped = "a value of type \"" + value.GetType().GetId().ToString().GetUtf8() + "\" that a document cannot hold";
   return nullptr;
 }
