@@ -218,6 +218,51 @@ TEST(ShaderNetworkTextures, WriteTextureWritesOnlyTheTilesEveryUpstreamTextureHa
   EXPECT_EQ(written, std::vector<std::string>{"out_1001.png"}) << Joined(run.lines);
 }
 
+// An "add" of two image nodes, written as a 32-bit EXR, holds the sum of the two pictures'
+// linear colours at every pixel, not either picture alone nor white.
+TEST(ShaderNetworkTextures, WriteTextureOfAnAddOfTwoImagesHoldsTheirSum) {
+  TempFolderTree folder;
+  std::filesystem::create_directories(folder.Path("tex"));
+  const std::array<float, 3> wood{0.2f, 0.1f, 0.0f}, stone{0.1f, 0.3f, 0.4f};
+  for (const auto& [file, colour] : {std::pair{"wood.exr", wood}, std::pair{"stone.exr", stone}}) {
+    OIIO::ImageBuf picture(OIIO::ImageSpec(4, 4, 3, OIIO::TypeDesc::FLOAT));
+    OIIO::ImageBufAlgo::fill(picture, colour);
+    ASSERT_TRUE(picture.write(folder.Path(std::string("tex/") + file))) << picture.geterror();
+  }
+  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json");
+  json document = json::parse(in);
+  json& graph = document["materials"][0]["graph"];
+  for (const auto& [name, file, y] : {std::tuple{"Wood", "wood.exr", 250}, std::tuple{"Stone", "stone.exr", 350}})
+    graph["nodes"].push_back({{"type", 1033990},
+                              {"name", name},
+                              {"position", {20, y, 0}},
+                              {"parameters", {{"200", NameId("image")}, {kImageFilename, {{"file", folder.Path(std::string("tex/") + file)}}}}}});
+  graph["nodes"].push_back({{"type", 1033990}, {"name", "Sum"}, {"position", {200, 300, 0}}, {"parameters", {{"200", NameId("add")}}}});
+  for (const auto& [from, input] : {std::pair{"Wood", "input1"}, std::pair{"Stone", "input2"}})
+    graph["connections"].push_back({{"from", from}, {"output", 0}, {"to", "Sum"}, {"input", NameId("add", input)}});
+  const std::string path = folder.Path("sum.json");
+  std::ofstream(path) << document.dump(1);
+  const std::string picture = folder.Path("sum.exr");
+  const testsupport::ProgramRun run = RunEditor(folder, path, R"({"dialog": 1033989, "mouse": 1002, "at": [210, 310]},
+      {"dialog": 1033989, "menu": "Write texture..."},
+      {"dialog": 1037830, "set": 101, "value": ")" + picture + R"("},
+      {"dialog": 1037830, "set": 103, "value": "OpenEXR"},
+      {"dialog": 1037830, "set": 105, "value": "32 Bit/Channel"},
+      {"dialog": 1037830, "set": 107, "value": 8},
+      {"dialog": 1037830, "set": 109, "value": 8},
+      {"dialog": 1037830, "press": 112},
+      {"messageBox": "ok"})");
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  OIIO::ImageBuf image(picture);
+  ASSERT_TRUE(image.read()) << image.geterror() << "\n" << Joined(run.lines);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{4, 4}, std::pair{7, 7}}) {
+    std::array<float, 3> pixel{};
+    image.getpixel(x, y, pixel.data(), 3);
+    for (int channel = 0; channel < 3; ++channel)
+      EXPECT_NEAR(pixel[channel], wood[channel] + stone[channel], 0.01f) << "channel " << channel << " at " << x << ", " << y;
+  }
+}
+
 // Without a selected shader nothing is written and the user is told so.
 TEST(ShaderNetworkTextures, WriteTextureWithoutASelectedShaderSaysSo) {
   TempFolderTree folder;

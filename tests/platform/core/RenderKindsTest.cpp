@@ -542,6 +542,18 @@ TEST_F(RenderKindsTest, BackgroundShaderOrVisibleSkyShowsWhereNothingIsHit) {
   EXPECT_NEAR(Rgba(3, 3)[2], 0.6f, 1e-5f);
   EXPECT_EQ(Alpha(3, 3), 0.0f);
 
+  // A network linked in that is neither an image nor a constant shader is computed per pixel.
+  OtNode* sum = OxNode(universe_, "add", "sum");
+  OxNodeSetRGB(sum, "input1", 0.1f, 0.2f, 0.3f);
+  OtNode* more = OxNode(universe_, "add", "more");
+  OxNodeSetRGB(more, "input1", 0.3f, 0.1f, 0.0f);
+  OxNodeSetRGB(more, "input2", 0.0f, 0.1f, 0.1f);
+  OxNodeLink(more, "input2", sum);
+  OxNodeLink(sum, "passthrough", backdrop);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(Rgba(3, 3)[channel], 0.4f, 1e-5f) << "channel " << channel;
+  EXPECT_EQ(Alpha(3, 3), 0.0f);
+
   OxNodeSetByte(options_, "background_visibility", 0);  // not for the camera: the sky the camera sees instead
   OtNode* sky = OxNode(universe_, "skydome_light", "sky");
   OxNodeSetRGB(sky, "color", 0.5f, 0.5f, 1.0f);

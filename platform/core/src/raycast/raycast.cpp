@@ -312,7 +312,7 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
     // What a ray that misses every shape sees is the background, a sky light the camera
     // sees as well as a background shader. It counts to its group, so that the groups add
     // up to the beauty.
-    sample.color = BackgroundColor(px, py) * transmittance;
+    sample.color = BackgroundColor(px, py, origin, direction) * transmittance;
     // A volume covers the background by what it absorbs.
     sample.alpha = 1.0f - transmittance;
     sample.parts.background = sample.color;
@@ -551,10 +551,29 @@ float Raycaster::Transmittance(Vec3 origin, Vec3 direction, float t_max) const {
   return transmittance;
 }
 
-Vec3 Raycaster::BackgroundColor(float px, float py) const {
+Vec3 Raycaster::BackgroundColor(float px, float py, const Vec3& origin, const Vec3& direction) const {
   const Background& background = scene_.background;
   if (background.texture >= 0 && static_cast<std::size_t>(background.texture) < scene_.textures.size())
     return SampleTexture(scene_.textures[static_cast<std::size_t>(background.texture)], {px / xres_, 1.0f - py / yres_});
+  if (background.program >= 0 && static_cast<std::size_t>(background.program) < scene_.programs.size()) {
+    const shading::Program& program = scene_.programs[static_cast<std::size_t>(background.program)];
+    shading::Point point;
+    point.sc = 2;
+    point.P = point.Po = point.Ro = origin;
+    point.Rd = direction;
+    point.N = -direction;
+    point.u = px / xres_;
+    point.v = 1.0f - py / yres_;
+    point.has_uv = true;
+    point.sx = 2.0f * px / xres_ - 1.0f;
+    point.sy = 1.0f - 2.0f * py / yres_;
+    point.x = static_cast<int>(px);
+    point.y = static_cast<int>(py);
+    shading::ScopedRegisters registers(program.RegisterCount());
+    program.Run(point, registers.data());
+    const shading::Value colour = registers.data()[background.reg];
+    return {colour.r, colour.g, colour.b};
+  }
   return background.color;
 }
 

@@ -249,6 +249,11 @@ struct Volume {
 struct Background {
   Vec3 color;
   int texture = -1;  // sampled at the pixel's place on the screen, (0, 0) bottom-left
+  // A network linked in that is neither an image nor a constant: its program (an index into
+  // Scene::programs) runs at every pixel that shows the background, uv the pixel's place on
+  // the screen as for the texture, and `reg` holds its colour.
+  int program = -1;
+  uint16_t reg = 0;
   int group = 0;     // the group it counts to: the sky light's, else "default"
 };
 
@@ -443,7 +448,7 @@ class Raycaster {
   void EvaluateMaterial(const Material& material, const Hit& hit, Surface& surface, Sample* aovs = nullptr) const;
   // Runs the options' AOV shaders at `point` (a surface's or the background's) into `sample`.
   void RunAovShaders(const shading::Point& point, Sample& sample) const;
-  Vec3 BackgroundColor(float px, float py) const;
+  Vec3 BackgroundColor(float px, float py, const Vec3& origin, const Vec3& direction) const;
   // A uv camera's texel into `sample` (fresh, with infinite depth).
   void TraceUv(float px, float py, Sample& sample) const;
   void BuildUvGrid();

@@ -128,6 +128,20 @@ raycast::Material MaterialReader::ShaderMaterial(const OtNode* shader, std::vect
   return material;
 }
 
+int MaterialReader::BackgroundProgram(const OtNode* shader, const std::string& param, uint16_t& reg) {
+  shading::Program program;
+  std::vector<std::string> user_names;
+  NetworkCompiler compiler(program, context_, user_names);
+  reg = compiler.Input(shader, param);
+  if (compiler.Failed()) {
+    context_.WarnOnce("too large:" + OxNodeGetName(shader).str(),
+                      "[render] background " + OxNodeGetName(shader).str() + ": its network is too large; its own colour is shown");
+    return -1;
+  }
+  scene_.programs.push_back(std::move(program));
+  return static_cast<int>(scene_.programs.size()) - 1;
+}
+
 void MaterialReader::ReadAovShaders(const OtNode* options) {
   const OtArray* shaders = HasParam(options, "aov_shaders") ? OxNodeGetArray(options, "aov_shaders") : nullptr;
   if (!shaders || OxArrayGetType(shaders) != OX_TYPE_NODE) return;

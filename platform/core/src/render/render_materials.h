@@ -33,6 +33,10 @@ class MaterialReader {
   // An "image" node linked into a colour; -1 for any other source. A file that cannot be
   // read renders its missing-texture colour, with one warning per file.
   int TextureOf(const OtNode* shader, const OtNode* source, int component);
+  // Compiles what is linked into input `param` of the background shader into a program of
+  // the scene; the program's index with `reg` the register of its colour, -1 when the network
+  // is too large. The background is no shape: the network reads no user data.
+  int BackgroundProgram(const OtNode* shader, const std::string& param, uint16_t& reg);
   // The shaders of the options' "aov_shaders", compiled for every point the camera sees; a
   // shader that writes no AOV is said once and left out.
   void ReadAovShaders(const OtNode* options);

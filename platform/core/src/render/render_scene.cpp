@@ -114,8 +114,9 @@ void ReadCamera(const OtNode* camera, const MotionTime& time, RenderWarnings& wa
 }
 
 // What camera rays that miss everything show: the options' background shader where the
-// camera sees it (an image linked into it, else the colour of a shader linked into it,
-// else its own colour), else a sky dome the camera sees; alpha stays 0 either way.
+// camera sees it (an image linked into it, else the colour of a constant shader linked into
+// it, else the network linked into it computed per pixel, else its own colour), else a sky
+// dome the camera sees; alpha stays 0 either way.
 void ReadBackground(OtUniverse* universe, const OtNode* options, MaterialReader& materials, raycast::Background& out,
                     std::vector<std::string>& groups) {
   const OtNode* shader = NodeParam(options, "background");
@@ -129,8 +130,16 @@ void ReadBackground(OtUniverse* universe, const OtNode* options, MaterialReader&
       int output = -1, component = -1;
       const OtNode* source = OxNodeGetLinkOutput(shader, input, output, component);
       out.texture = materials.TextureOf(shader, source, component);
-      // Any other shader linked in shows its constant colour.
-      if (out.texture < 0 && source && HasParam(source, "color")) out.color = ToVec3(OxNodeGetRGB(source, "color"));
+      if (out.texture >= 0 || !source) return;
+      // A shader of a constant colour linked in shows that colour; any other network (a sum of
+      // textures, a pattern) is computed at every pixel the background shows.
+      const bool constant = std::none_of(source->links.begin(), source->links.end(),
+                                         [](const auto& link) { return link.second.source != nullptr; });
+      if (HasParam(source, "color") && constant) {
+        out.color = ToVec3(OxNodeGetRGB(source, "color"));
+        return;
+      }
+      out.program = materials.BackgroundProgram(shader, input, out.reg);
       return;
     }
   }
