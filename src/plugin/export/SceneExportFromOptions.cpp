@@ -158,6 +158,10 @@ bool RunSceneExportFromOptions(const char* text) {
   if (!document) return false;
   if (!request.take.empty()) {
     LogInfo("Select take: %s", request.take.c_str());
+    // Said as a missing camera is: the scene would otherwise come out in the current take
+    // without a word, as if it were the one asked for.
+    if (!FindTakeByName(document, String(request.take)))
+      LogWarning("No take with name '%s' found, current take is used.", request.take.c_str());
     SelectTakeByName(document, String(request.take));
   }
   for (const std::string& camera : request.cameras) ActivateCamera(document, camera);

@@ -11,6 +11,7 @@
 #include "c4d_registry.h"
 #include "c4d_renderdata.h"
 #include "c4d_scenehook.h"
+#include "c4d_takes.h"
 #include "host_testing_registry.h"
 #include "elements/element_internal.h"
 
@@ -355,6 +356,8 @@ Bool BaseDocument::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) c
       !host_elements::CopyListInto(&_substances, &dest->_substances, flags, trans))
     return false;
   dest->_settings = _settings;
+  // The copy has the same takes, the same one current, overriding the copied elements.
+  if (_takes) dest->_takes = _takes->CopyFor(trans);
   dest->_path = _path;
   dest->_docName = _docName;
   RenderData* active = ActiveRenderDataIfAlive();

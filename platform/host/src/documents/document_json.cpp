@@ -45,6 +45,7 @@
 #include "c4d_renderdata.h"
 #include "c4d_nodedata.h"
 #include "c4d_scenehook.h"
+#include "c4d_takes.h"
 #include "c4d_videopost.h"
 #include "elements/registry_internal.h"
 #include "host_testing_hair.h"
@@ -1456,6 +1457,98 @@ struct Builder {
     return nullptr;
   }
 
+  // "takes": {"name", "current", "overrides", "takes"}: the take tree below the document's main
+  // take. A take is {"name", "overrides", "takes"}, each override {"element": {"link": name} or
+  // {"linkId": n}, "parameters": {id: value}}; the main take's own "overrides" are the values
+  // that takes in force replaced (a save made while another take was current writes them). The
+  // current take is chosen once the document is whole.
+  void BuildTakes(const json& node) {
+    if (!node.is_object()) throw FormatError("takes: expected {\"current\": name, \"takes\": [...]}");
+    WarnUnknownKeys(node, {"name", "current", "overrides", "takes"}, "takes");
+    TakeData* takes = doc->GetTakeData();
+    BaseTake* main = takes->GetMainTake();
+    SetName(main, node, "takes");
+    BuildOverrides(main, node, "takes");
+    BuildTakeList(takes, main, ListOf(node, "takes", "takes"), "takes.takes");
+    if (node.contains("current")) {
+      if (!node["current"].is_string()) throw FormatError("takes.current: expected the name of a take");
+      currentTake = TakeNamed(main, String(node["current"].get<std::string>()));
+      if (!currentTake) throw FormatError("takes.current: no take named \"" + node["current"].get<std::string>() + "\"");
+    }
+    hasTakes = true;
+  }
+
+  void BuildTakeList(TakeData* takes, BaseTake* parent, const json& list, const std::string& where) {
+    if (list.empty()) return;
+    const NestingLevel level(nesting, where);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string at = where + "[" + std::to_string(i) + "]";
+      const json& entry = list[i];
+      if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
+        throw FormatError(at + ": expected {\"name\": text, \"overrides\": [...], \"takes\": [...]}");
+      WarnUnknownKeys(entry, {"name", "overrides", "takes"}, at);
+      BaseTake* take = takes->AddTake(String(entry["name"].get<std::string>()), parent);
+      BuildOverrides(take, entry, at);
+      BuildTakeList(takes, take, ListOf(entry, "takes", at), at + ".takes");
+    }
+  }
+
+  // A take's overrides; the values are read as the element's parameters are, in their own
+  // types and limits. Links among them are set once every element exists.
+  void BuildOverrides(BaseTake* take, const json& node, const std::string& where) {
+    const json& list = ListOf(node, "overrides", where);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string at = where + ".overrides[" + std::to_string(i) + "]";
+      const json& entry = list[i];
+      if (!entry.is_object()) throw FormatError(at + ": expected {\"element\": {\"link\": name}, \"parameters\": {...}}");
+      WarnUnknownKeys(entry, {"element", "parameters"}, at);
+      BaseList2D* element = OverriddenElement(entry, at);
+      if (!entry.contains("parameters") || !entry["parameters"].is_object())
+        throw FormatError(at + ".parameters: expected an object of id → value");
+      const DescribedParameters described = DescribedParametersOf(element);
+      for (const auto& [key, value] : entry["parameters"].items()) {
+        const std::string vat = at + ".parameters." + key;
+        const Int32 id = ParameterId(key, vat);
+        // The override holds the value (an empty one until a link in it is set).
+        BaseOverride* override = take->FindOrAddOverrideParam(nullptr, element, DescID(id), GeData());
+        ValuePlace place;
+        place.owner = element;
+        place.settings = &override->GetValuesInstance();
+        GeData data = ToData(place.Below(id), value, vat);
+        if (const auto found = described.find(id); found != described.end())
+          data = Fitted(element, id, found->second, data, value, vat);
+        else if (const std::optional<Described> held = HeldKind(element, id))
+          data = Fitted(element, id, *held, data, value, vat);
+        if (!data.IsNil()) override->GetValuesInstance().SetData(id, data);
+      }
+    }
+  }
+
+  BaseList2D* OverriddenElement(const json& entry, const std::string& where) {
+    const json* element = entry.contains("element") ? &entry["element"] : nullptr;
+    if (element && element->is_object() && element->size() == 1 && element->contains("linkId"))
+      return Identified(IdentityOf((*element)["linkId"], where + ".element.linkId"), where + ".element");
+    if (!element || !element->is_object() || element->size() != 1 || !element->contains("link") ||
+        !(*element)["link"].is_string())
+      throw FormatError(where + ".element: expected {\"link\": name} or {\"linkId\": n}, the element overridden");
+    const std::string name = (*element)["link"].get<std::string>();
+    BaseList2D* target = FindByName(name);
+    if (!target) throw FormatError(where + ".element.link: no element named \"" + name + "\"");
+    hostapp::WarnSharedName(doc, target, where + ".element");
+    return target;
+  }
+
+  // The first take of that name, the main take first, then its takes depth first.
+  static BaseTake* TakeNamed(BaseTake* take, const String& name) {
+    for (; take; take = take->GetNext()) {
+      if (take->GetName() == name) return take;
+      if (BaseTake* below = TakeNamed(take->GetDown(), name)) return below;
+    }
+    return nullptr;
+  }
+  bool hasTakes = false;
+  BaseTake* currentTake = nullptr;
+
   // Sets a link where its value stands: an element's parameter, or inside a container.
   static void SetLink(const ValuePlace& place, BaseList2D* target) { SetValue(place, GeData(target)); }
 
@@ -1550,7 +1643,7 @@ struct Builder {
   void Build(const json& root) {
     if (!root.is_object()) throw FormatError("the document must be a JSON object");
     WarnUnknownKeys(root, {"name", "stored", "fps", "minFrame", "maxFrame", "frame", "materials", "objects", "renderData",
-                           "settings", "camera", "level", "particleGroups", "substances"},
+                           "settings", "camera", "level", "particleGroups", "substances", "takes"},
                     "");
     if (root.contains("stored")) {
       if (!root["stored"].is_boolean()) throw FormatError("stored: expected true or false");
@@ -1597,8 +1690,11 @@ struct Builder {
         FillContainer(*bc, place, values, "settings." + key, 0);
       }
     }
+    if (root.contains("takes")) BuildTakes(root["takes"]);
     ResolveLinks();
     ReadPluginData();
+    // The document shows its current take (the main take's values where none is named).
+    if (hasTakes) doc->GetTakeData()->SetCurrentTake(currentTake ? currentTake : doc->GetTakeData()->GetMainTake());
     if (root.contains("camera")) {
       if (!root["camera"].is_string()) throw FormatError("camera: expected the name of a camera object");
       BaseObject* camera = doc->SearchObject(String(root["camera"].get<std::string>()));

@@ -29,6 +29,7 @@
 #include "c4d_hyperfile.h"
 #include "c4d_nodedata.h"
 #include "c4d_renderdata.h"
+#include "c4d_takes.h"
 #include "c4d_videopost.h"
 #include "document_json_nodes_internal.h"
 #include "document_names_internal.h"
@@ -164,7 +165,64 @@ private:
     if (!settings.empty()) root["settings"] = settings;
     if (BaseDraw* view = _doc->GetRenderBaseDraw())
       if (BaseObject* camera = view->GetSceneCamera(_doc)) root["camera"] = camera->GetName().GetUtf8();
+    if (json takes = Takes(); !takes.is_null()) root["takes"] = std::move(takes);
     return root;
+  }
+
+  // The take tree, when the document has more than its main take. The elements are written
+  // as they show the current take; the main take's overrides keep the values it replaced.
+  json Takes() const {
+    const TakeData* takes = _doc->GetTakeData();
+    BaseTake* main = takes->GetMainTake();
+    if (!main->GetDown() && main->GetOverrideCount() == 0) return nullptr;
+    json node = {{"name", main->GetName().GetUtf8()}};
+    if (json overrides = Overrides(main); !overrides.empty()) node["overrides"] = std::move(overrides);
+    node["takes"] = TakeList(main->GetDown());
+    if (const BaseTake* current = takes->GetCurrentTake(); current != main) {
+      node["current"] = current->GetName().GetUtf8();
+      if (FirstTakeNamed(main, current->GetName()) != current)
+        Dropped(current, "the choice of this take as the current one: a take found before it has its name");
+    }
+    return node;
+  }
+
+  json TakeList(const BaseTake* take) const {
+    json list = json::array();
+    for (; take; take = take->GetNext()) {
+      json node = {{"name", take->GetName().GetUtf8()}};
+      if (json overrides = Overrides(take); !overrides.empty()) node["overrides"] = std::move(overrides);
+      if (take->GetDown()) node["takes"] = TakeList(take->GetDown());
+      list.push_back(std::move(node));
+    }
+    return list;
+  }
+
+  json Overrides(const BaseTake* take) const {
+    json list = json::array();
+    for (Int32 i = 0; i < take->GetOverrideCount(); ++i) {
+      const BaseOverride* override = take->GetOverride(i);
+      BaseList2D* element = override->GetSceneNode();
+      std::string dropped;
+      json link = element ? Link(GeData(element), &dropped) : json();
+      if (link.is_null() || link.contains("graph")) {
+        Dropped(take, "override " + std::to_string(i) + ": " +
+                          (!element          ? std::string("its element is gone")
+                           : dropped.empty() ? std::string("it overrides a graph node")
+                                             : "its element is named by " + dropped));
+        continue;
+      }
+      const std::map<Int32, Int32> dtypes = DataTypes(element);
+      list.push_back({{"element", std::move(link)}, {"parameters", Values(override->GetValues(), &dtypes, {}, take)}});
+    }
+    return list;
+  }
+
+  static const BaseTake* FirstTakeNamed(const BaseTake* take, const String& name) {
+    for (; take; take = take->GetNext()) {
+      if (take->GetName() == name) return take;
+      if (const BaseTake* below = FirstTakeNamed(take->GetDown(), name)) return below;
+    }
+    return nullptr;
   }
 
   json FrameNumber(const BaseTime& time) const {

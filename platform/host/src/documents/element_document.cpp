@@ -22,6 +22,7 @@
 #include "c4d_memory.h"
 #include "c4d_particles.h"
 #include "c4d_renderdata.h"
+#include "c4d_takes.h"
 #include "host_testing_hair.h"
 #include "nodegraphs/node_graph_storage.h"
 #include "elements/registry_internal.h"
@@ -616,6 +617,11 @@ std::vector<unsigned char> WriteElementDocument(const BaseDocument& doc, int* no
                        HoldsValuesOf(*rd->GetDataInstance(), *fresh->GetDataInstance());
     if (!asNew) writer.NotKept(rd, "the render settings, with their video posts and children");
   }
+  // Takes are not kept: the elements are written as the current take shows them.
+  const TakeData* takes = doc.GetTakeData();
+  if (const BaseTake* main = takes->GetMainTake(); main->GetDown())
+    writer.NotKept(main, "the takes below it with their overrides; the elements are kept as the take \"" +
+                             std::string(takes->GetCurrentTake()->GetName().GetUtf8()) + "\" shows them");
   if (notSaved) *notSaved = writer.NotSaved();
   std::vector<unsigned char> bytes(kElementDocumentMagic, kElementDocumentMagic + kMagicSize);
   bytes.insert(bytes.end(), writer.hf.GetBytes().begin(), writer.hf.GetBytes().end());

@@ -590,33 +590,3 @@ TakeData* BaseDocument::GetTakeData() const {
   return _takes.get();
 }
 
-BaseTake* BaseTake::Alloc() { return new BaseTake(Otake); }
-
-void BaseTake::Free(BaseTake*& take) {
-  if (!take) return;
-  take->Remove();
-  delete take;
-  take = nullptr;
-}
-
-C4DAtom* BaseTake::MakeEmptyCopy() const { return new BaseTake(_type); }
-
-TakeData::TakeData() : _main(BaseTake::Alloc()) { _main->SetName(String("Main")); }
-
-TakeData::~TakeData() { BaseTake::Free(_main); }
-
-Bool TakeData::SetCurrentTake(BaseTake* take) {
-  if (!take) return false;
-  const GeListNode* top = take;
-  while (top->GetUp()) top = top->GetUp();
-  if (top != _main) return false;
-  _current = take;
-  return true;
-}
-
-BaseTake* TakeData::AddTake(const String& name, BaseTake* parent) {
-  BaseTake* take = BaseTake::Alloc();
-  take->SetName(name);
-  take->InsertUnderLast(parent ? parent : _main);
-  return take;
-}
