@@ -1292,6 +1292,10 @@ TEST(IprSession, ABadEditsFileFailsWithItsMessage) {
        "edits[0].steps: expected a list of answers-file steps", 0},
       {"unknown_gadget", R"({ "edits": [ { "edit": "window", "steps": [ { "dialog": 1032195, "press": 999999 } ] } ] })",
        "host: edits[0].steps[0]: the dialog \"Ostrel IPR Window", 1},
+      {"unknown_substance", R"({ "edits": [ { "edit": "substance", "substance": "Metal", "outputs": { "7": [1, 0, 0] } } ] })",
+       "host: edits[0].substance: no Substance asset named \"Metal\"", 1},
+      {"output_by_name", R"({ "edits": [ { "edit": "substance", "substance": "Metal", "outputs": { "basecolor": [1, 0, 0] } } ] })",
+       "edits[0].outputs.basecolor: expected an output's unique id", 0},
   };
   for (const BadEditsCase& c : cases) {
     const Session session(std::string("ipr_bad_") + c.name, c.edits);

@@ -3,7 +3,9 @@
 // renderer reads the picture the plug-in bakes of it into the document's texture cache, which
 // the image library reads back), and the conversion command turns the selected asset into a
 // shader-network material whose surface the asset's outputs feed, which an object then wears in
-// an interactive render.
+// an interactive render. The texture cache: a material's swatch bakes into the user's folder, an
+// edit of the asset in an interactive render bakes it again, and the flush-caches command removes
+// the cache folders.
 #include <gtest/gtest.h>
 
 #include <OpenImageIO/imagebuf.h>
@@ -11,10 +13,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <array>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/PictureFile.h"
 #include "support/ProgramRun.h"
@@ -30,7 +36,8 @@ namespace OIIO = OIIO_NAMESPACE;
 using json = nlohmann::json;
 using testsupport::Joined;
 
-constexpr int kSubstanceShader = 1032171, kNetworkMaterial = 1033991, kConvertCommand = 1038816;
+constexpr int kSubstanceShader = 1032171, kNetworkMaterial = 1033991, kConvertCommand = 1038816, kFlushCaches = 1034280;
+constexpr int kFlushSubstanceCache = 1004;
 constexpr int kBaseColourOutput = 7;
 
 // The asset "Metal": a green base colour, a grey roughness, a normal map, a bump map and a
@@ -55,9 +62,10 @@ json Cube(const char* name, double x, const char* material) {
           {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", material}}})}};
 }
 
-TEST(SubstanceAssetsPicture, AShaderAndANodeRenderTheirAssetsOutputBakedIntoTheTextureCache) {
-  const testsupport::RunFolder folder("substance_assets");
-  json document = testsupport::CameraAndLightDocument("substance_assets");
+// Left, a host material's Substance shader of "Metal"'s base colour; right, a node material's
+// Substance node of "Wood"'s.
+json TwoCubesDocument(const std::string& name) {
+  json document = testsupport::CameraAndLightDocument(name);
   document["substances"] = Substances();
   const json host = {{"type", "material"},
                      {"name", "Host"},
@@ -80,7 +88,37 @@ TEST(SubstanceAssetsPicture, AShaderAndANodeRenderTheirAssetsOutputBakedIntoTheT
   document["materials"] = json::array({host, node});
   document["objects"].push_back(Cube("Left", -150, "Host"));
   document["objects"].push_back(Cube("Right", 150, "Node"));
-  std::ofstream(folder.path / "substances.json") << document.dump(2);
+  return document;
+}
+
+// The colours of a picture's left and right cube.
+std::pair<testsupport::Rgb, testsupport::Rgb> CubeColours(const fs::path& file) {
+  const testsupport::Picture picture = testsupport::LoadPicture(file);
+  if (!picture) return {};
+  const Int32 quarter = picture->GetBw() / 4, middle = picture->GetBh() / 2;
+  return {testsupport::PixelAt(picture, quarter, middle), testsupport::PixelAt(picture, 3 * quarter, middle)};
+}
+
+// The mean colour of a baked picture, read by the image library; none when it cannot be read.
+std::optional<std::array<float, 3>> BakedColour(const fs::path& file) {
+  OIIO::ImageBuf baked(file.string());
+  if (!baked.read(0, 0, true, OIIO::TypeDesc::FLOAT)) return std::nullopt;
+  const OIIO::ImageBufAlgo::PixelStats stats = OIIO::ImageBufAlgo::computePixelStats(baked);
+  return std::array<float, 3>{stats.avg[0], stats.avg[1], stats.avg[2]};
+}
+
+// The files below a folder, one a line, for a failure's message.
+std::string Listing(const fs::path& root) {
+  std::string text;
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(root, error))
+    if (entry.is_regular_file(error)) text += fs::relative(entry.path(), root, error).string() + "\n";
+  return text;
+}
+
+TEST(SubstanceAssetsPicture, AShaderAndANodeRenderTheirAssetsOutputBakedIntoTheTextureCache) {
+  const testsupport::RunFolder folder("substance_assets");
+  std::ofstream(folder.path / "substances.json") << TwoCubesDocument("substance_assets").dump(2);
 
   const auto run = testsupport::RunHost(
       {"-plugins", TAMRIK_PLUGINS_DIR, "-render", "substances.json", "-oimage", "substances.png", "-save", "saved.json"},
@@ -128,6 +166,92 @@ TEST(SubstanceAssetsPicture, AShaderAndANodeRenderTheirAssetsOutputBakedIntoTheT
   for (const json& saved_node : saved["materials"][1]["nodeGraphs"][0]["nodes"])
     if (saved_node["asset"] == "com.quandrel.ostrel.shader.c4d_substance_shader") nodeLink = saved_node["ports"]["asset"];
   EXPECT_EQ(nodeLink, json({{"link", "Wood"}})) << saved["materials"][1].dump(1);
+}
+
+// The plug-in's user folder lies in the host's startup-write folder, below the run's temporary
+// folder. A material's swatch is a preview: it bakes there, never beside the document, which a
+// render does. The flush-caches command removes the cache folder of the document it runs on (none
+// for the host's start document, which was never saved) and the user folder's.
+TEST(SubstanceAssetsPicture, ASwatchBakesIntoTheUsersFolderAndTheFlushRemovesTheCacheFolders) {
+  const testsupport::RunFolder folder("substance_user_cache");
+  const fs::path temporary = folder.path / "host";
+  fs::create_directories(temporary);
+  const std::vector<std::string> environment = {"TMPDIR=" + temporary.string()};
+  const fs::path userCache = temporary / "tamrik-host" / "prefs" / "2024" / "Tamrik" / "tex" / "substance_cache";
+  const fs::path documentCache = folder.path / "tex" / "substance_cache";
+  std::ofstream(folder.path / "substances.json") << TwoCubesDocument("substance_user_cache").dump(2);
+
+  // The conversion makes "Metal" a shader-network material; the user clicks it in the material
+  // manager, which renders its swatch. Then the document renders.
+  std::ofstream(folder.path / "select.json") << R"({"steps": [{"select": "Metal"}]})";
+  const auto baked = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render", "substances.json", "-command",
+                                           std::to_string(kConvertCommand), "-answers", "select.json", "-oimage", "substances.png"},
+                                          folder.path.string(), environment);
+  const std::string lines = Joined(baked.lines);
+  ASSERT_EQ(baked.status, 0) << lines;
+  const std::optional<std::array<float, 3>> swatch = BakedColour(userCache / "Metal_7.tif");
+  ASSERT_TRUE(swatch) << "the swatch's bake in the user's folder\n" << lines << Listing(folder.path);
+  EXPECT_GT((*swatch)[1], 0.5f) << "the metal's green";
+  for (const char* file : {"Metal_8.tif", "Metal_9.tif", "Metal_10.tif", "Metal_11.tif"})
+    EXPECT_TRUE(fs::exists(userCache / file)) << file << "\n" << lines;
+  EXPECT_FALSE(fs::exists(userCache / "Wood_3.tif")) << "the render bakes beside the document";
+  for (const char* file : {"Metal_7.tif", "Wood_3.tif"}) EXPECT_TRUE(fs::exists(documentCache / file)) << file << "\n" << lines;
+  EXPECT_FALSE(fs::exists(documentCache / "Metal_8.tif")) << "the swatch bakes in the user's folder alone";
+
+  // On the start document only the user's folder is flushed; on the loaded one its own folder too.
+  const auto unsaved = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-command", std::to_string(kFlushCaches) + ":" + std::to_string(kFlushSubstanceCache)},
+      folder.path.string(), environment);
+  ASSERT_EQ(unsaved.status, 0) << Joined(unsaved.lines);
+  EXPECT_FALSE(fs::exists(userCache)) << Joined(unsaved.lines);
+  EXPECT_TRUE(fs::exists(userCache.parent_path())) << "the flush removes the cache folder alone";
+  EXPECT_TRUE(fs::exists(documentCache / "Metal_7.tif"));
+
+  const auto loaded = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", "substances.json", "-command",
+                                            std::to_string(kFlushCaches)},
+                                           folder.path.string(), environment);
+  ASSERT_EQ(loaded.status, 0) << Joined(loaded.lines);
+  EXPECT_FALSE(fs::exists(documentCache)) << Joined(loaded.lines);
+  EXPECT_TRUE(fs::exists(folder.path / "tex"));
+}
+
+// The user changes an asset's inputs in an interactive render: the shader and the node of that
+// asset bake their picture again and the render shows the new colour.
+TEST(SubstanceAssetsPicture, AnEditOfTheAssetBakesItsPictureAgainInAnInteractiveRender) {
+  const testsupport::RunFolder folder("substance_rebake");
+  std::ofstream(folder.path / "substances.json") << TwoCubesDocument("substance_rebake").dump(2);
+  const json edits = {{"edits", json::array({{{"edit", "substance"}, {"substance", "Metal"}, {"outputs", {{"7", {0.8, 0.1, 0.1}}}}},
+                                             {{"edit", "substance"}, {"substance", "Wood"}, {"outputs", {{"3", {0.1, 0.1, 0.8}}}}}})}};
+  std::ofstream(folder.path / "edits.json") << edits.dump();
+  const auto session = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-load", "substances.json", "-ipr", "-edits", "edits.json", "-oimage", "ipr.png"},
+      folder.path.string());
+  const std::string lines = Joined(session.lines);
+  ASSERT_EQ(session.status, 0) << lines;
+  const auto [greenMetal, brownWood] = CubeColours(folder.path / "ipr_0000.png");
+  const auto [redMetal, brownStill] = CubeColours(folder.path / "ipr_0001.png");
+  const auto [redStill, blueWood] = CubeColours(folder.path / "ipr_0002.png");
+  EXPECT_GT(greenMetal.g, 2 * greenMetal.r + 20) << lines;
+  EXPECT_GT(brownWood.r, brownWood.b + 20) << lines;
+  EXPECT_GT(redMetal.r, 2 * redMetal.g + 20) << "the metal's new red\n" << lines;
+  EXPECT_GT(brownStill.r, brownStill.b + 20) << "the wood is not edited yet";
+  EXPECT_GT(redStill.r, 2 * redStill.g + 20);
+  EXPECT_GT(blueWood.b, 2 * blueWood.r + 20) << "the wood's new blue\n" << lines;
+  const fs::path cache = folder.path / "tex" / "substance_cache";
+  const std::optional<std::array<float, 3>> metal = BakedColour(cache / "Metal_7.tif"), wood = BakedColour(cache / "Wood_3.tif");
+  ASSERT_TRUE(metal && wood) << lines;
+  EXPECT_GT((*metal)[0], 0.5f);
+  EXPECT_GT((*wood)[2], 0.5f);
+
+  // An output the asset lacks ends the session with the edit's place.
+  std::ofstream(folder.path / "missing.json")
+      << json{{"edits", json::array({{{"edit", "substance"}, {"substance", "Metal"}, {"outputs", {{"99", {1, 0, 0}}}}}})}}.dump();
+  const auto missing = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-load", "substances.json", "-ipr", "-edits", "missing.json", "-oimage", "missing.png"},
+      folder.path.string());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(Joined(missing.lines).find("host: edits[0].outputs.99: the asset \"Metal\" has no output 99"), std::string::npos)
+      << Joined(missing.lines);
 }
 
 // The selected asset becomes a shader-network material named after it, first among the

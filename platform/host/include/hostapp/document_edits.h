@@ -5,6 +5,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "c4d_types.h"
@@ -29,6 +30,7 @@ struct DocumentEdit {
     kPorts,       // input ports of a node of a node material's graph (the node editor's attributes)
     kConnect,     // a connection in a node material's graph (a wire the user drags in the node editor)
     kUserData,    // a user data entry added to an element (the user data manager), with its value
+    kSubstance,   // a Substance asset's inputs changed (its manager): what its outputs render
   };
   Kind kind = Kind::kParameters;
   std::string where;  // "edits[i]", for messages
@@ -50,6 +52,8 @@ struct DocumentEdit {
   std::vector<std::string> from, to;  // kConnect: node (id or name) and port ids of the output and of the input
   std::string ports;  // kPorts: the "ports" object, as JSON text
   std::string userData;  // kUserData: the entry, as a document's "userData" list holds it, as JSON text
+  std::string substance;  // kSubstance: the asset, by its name
+  std::vector<std::pair<Int32, std::vector<Float>>> outputs;  // kSubstance: output uid → the colour it renders now
 };
 
 class DocumentEditsFile {

@@ -13,7 +13,9 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "hostapp/document_json.h"
+#include "c4d_substance.h"
 #include "maxon/nodespaces.h"
+#include "scene/substance_internal.h"
 
 #include "document_json_nodes_internal.h"
 #include "document_names_internal.h"
@@ -100,6 +102,36 @@ BaseList2D* ParameterTarget(BaseDocument* doc, const DocumentEdit& edit) {
 }
 
 Vector ToVector(const std::vector<Float>& v) { return Vector(v[0], v[1], v[2]); }
+
+BaseList2D* NamedSubstance(BaseDocument* doc, const std::string& name, const std::string& at) {
+  for (BaseList2D* asset = GetFirstSubstance(doc); asset; asset = asset->GetNext())
+    if (asset->GetName().GetUtf8() == name) return asset;
+  throw Refusal{at + ": no Substance asset named \"" + name + "\""};
+}
+
+// The user changed the asset's inputs in the Substance asset manager: the library renders its
+// outputs anew (the stand-in's library renders each as the colour the edit gives it), and the
+// asset is a changed element of the document.
+void ChangeSubstanceOutputs(BaseDocument* doc, const DocumentEdit& edit) {
+  BaseList2D* asset = NamedSubstance(doc, edit.substance, edit.where + ".substance");
+  std::vector<host_scene::SubstanceGraphData> graphs = host_scene::SubstanceAssetGraphs(asset);
+  for (const auto& [uid, color] : edit.outputs) {
+    bool found = false;
+    for (host_scene::SubstanceGraphData& graph : graphs)
+      for (host_scene::SubstanceOutputData& output : graph.outputs)
+        if (output.uid == uid) {
+          output.color = ToVector(color);
+          found = true;
+        }
+    if (!found)
+      throw Refusal{edit.where + ".outputs." + std::to_string(uid) + ": the asset \"" + edit.substance + "\" has no output " +
+                    std::to_string(uid)};
+  }
+  const UndoStep step(doc);
+  doc->AddUndo(UNDOTYPE_CHANGE, asset);
+  host_scene::SetSubstanceAssetGraphs(asset, graphs);
+  asset->SetDirty(DIRTYFLAGS_DATA);
+}
 
 void ApplyEdit(BaseDocument* doc, const DocumentEdit& edit) {
   using Kind = DocumentEdit::Kind;
@@ -208,6 +240,9 @@ void ApplyEdit(BaseDocument* doc, const DocumentEdit& edit) {
     case Kind::kFrame:
       // Moving the time slider is no undo step.
       doc->SetTime(BaseTime(edit.frame, doc->GetFps()));
+      break;
+    case Kind::kSubstance:
+      ChangeSubstanceOutputs(doc, edit);
       break;
     case Kind::kCamera:
     case Kind::kAov:

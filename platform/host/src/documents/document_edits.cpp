@@ -104,6 +104,27 @@ std::vector<std::string> PortEnd(const json& value, const std::string& at) {
   return ids;
 }
 
+// {"substance": name, "outputs": {"uid": [r, g, b], ...}}: what the asset's outputs render after
+// the user changed its inputs.
+void ReadSubstance(const json& e, DocumentEdit& edit) {
+  edit.substance = Text(e, "substance", edit.where);
+  const json& outputs = e["outputs"];
+  const std::string at = edit.where + ".outputs";
+  if (!outputs.is_object() || outputs.empty()) throw EditError(at + ": expected an object of output uid → [r, g, b]");
+  for (const auto& [key, value] : outputs.items()) {
+    std::size_t end = 0;
+    long uid = 0;
+    try {
+      uid = std::stol(key, &end);
+    } catch (const std::exception&) {
+      end = 0;
+    }
+    if (end == 0 || end != key.size() || uid < INT32_MIN || uid > INT32_MAX)
+      throw EditError(at + "." + key + ": expected an output's unique id");
+    edit.outputs.emplace_back(static_cast<Int32>(uid), Triple(value, at + "." + key));
+  }
+}
+
 void ReadAdd(const json& e, DocumentEdit& edit) {
   edit.added = ObjectText(e["add"], edit.where + ".add", "an object as the document's \"objects\" list holds it");
   if (e.contains("parent")) edit.object = Text(e, "parent", edit.where);
@@ -156,6 +177,7 @@ const std::vector<KindRow>& KindTable() {
          edit.parameters.clear();
          edit.userData = ObjectText(e["userData"], edit.where + ".userData", "a user data entry as a document's \"userData\" lists it");
        }},
+      {"substance", DocumentEdit::Kind::kSubstance, {"substance", "outputs"}, {}, ReadSubstance},
       // The steps themselves are read as the answers file's when they are played.
       {"window", DocumentEdit::Kind::kWindow, {"steps"}, {},
        [](const json& e, DocumentEdit& edit) {
