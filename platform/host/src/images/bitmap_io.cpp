@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "bitmap_loaders_internal.h"
 #include "c4d_bitmapsaver.h"
 #include "host_testing_app.h"
+#include "host_testing_bitmaps.h"
 #include "hostapp/host.h"
 #include "c4d_string.h"
 #include "c4d_general.h"
@@ -194,6 +197,7 @@ IMAGERESULT BaseBitmap::InitFromFile(const Filename& file, Int32 frame, Bool* is
 
 namespace {
 std::atomic<Int32> nextSaveFailure{0};
+std::atomic<bool> breakNextSave{false};
 
 // A save that failed: the console names the file and the reason.
 IMAGERESULT NotSaved(const std::string& path, const std::string& reason, IMAGERESULT result = IMAGERESULT_FILEERROR) {
@@ -204,6 +208,7 @@ IMAGERESULT NotSaved(const std::string& path, const std::string& reason, IMAGERE
 
 namespace hosttest {
 void FailNextBitmapSave(Int32 result) { nextSaveFailure = result; }
+void BreakNextBitmapSave() { breakNextSave = true; }
 }  // namespace hosttest
 
 IMAGERESULT BaseBitmap::Save(const Filename& file, Int32 format, const BaseContainer* data, Int32 saveBits) const {
@@ -279,6 +284,16 @@ IMAGERESULT BaseBitmap::Save(const Filename& file, Int32 format, const BaseConta
   const bool written = out->write_image(OIIO::TypeDesc::FLOAT, pixels.data());
   const bool closed = out->close();
   if (!written || !closed) return NotSaved(path, out->geterror());
+  if (breakNextSave.exchange(false)) {
+    // A save that writes in place and breaks off: half the file where the whole one belongs.
+    if (!inMemory) {
+      std::ifstream whole(replacement.TemporaryPath(), std::ios::binary);
+      encoded.assign(std::istreambuf_iterator<char>(whole), std::istreambuf_iterator<char>());
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(encoded.data()),
+                                                                 static_cast<std::streamsize>(encoded.size() / 2));
+    return NotSaved(path, "the save broke off half way");
+  }
   if (inMemory && !replacement.Write(std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size())))
     return NotSaved(path, replacement.Reason());
   if (!replacement.Commit()) return NotSaved(path, replacement.Reason());

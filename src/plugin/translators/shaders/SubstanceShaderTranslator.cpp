@@ -19,6 +19,7 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/files/PluginFolders.h"
+#include "plugin/util/files/ReplacingFile.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {
@@ -105,8 +106,14 @@ bool SubstanceShaderTranslator::SaveTexture(BaseList2D* asset, const Filename& p
   OxTextureInvalidate(file.c_str());
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+  // The picture goes to a temporary file beside the cache file and replaces it only once whole:
+  // a save that breaks off leaves no broken file for a later render to read.
+  ReplacingFile replacing(file);
   const BaseContainer settings;
-  const IMAGERESULT result = answer.bitmap->Save(path, FILTER_TIF, &settings);
+  IMAGERESULT result = replacing.TemporaryPath().empty()
+                           ? IMAGERESULT_FILEERROR
+                           : answer.bitmap->Save(StdStringToFilename(replacing.TemporaryPath()), FILTER_TIF, &settings);
+  if (result == IMAGERESULT_OK && !replacing.Commit()) result = IMAGERESULT_FILEERROR;
   if (result == IMAGERESULT_OK) return true;
   RendererLogError("Failed to save Substance Shader texture: %s (%d)", file.c_str(), static_cast<int>(result));
   return false;

@@ -18,6 +18,9 @@ public:
   // The stream to write to; null when no temporary file could be made (no folder, an empty
   // path, a path naming a folder).
   std::FILE* Get() const { return _file; }
+  // The temporary file's path (empty without one), for a writer that writes the file by its
+  // name; the stream is then left unused and Commit renames what that writer left there.
+  const std::string& TemporaryPath() const { return _temporary; }
   // Closes the stream and renames the file into place. False when any write failed, the
   // file could not be closed or renamed, or there is no stream; the target is then unchanged.
   bool Commit();

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "c4d_bitmap.h"
 #include "c4d_substance.h"
 #include "host_testing_app.h"
+#include "host_testing_bitmaps.h"
 #include "host_testing_substance.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -178,6 +181,36 @@ TEST_F(SubstanceShader, FailuresLeaveTheNodeWithoutFileAndTheCacheUntouched) {
   auto none = Exported(empty);
   EXPECT_FALSE(none->IsEnabled());
   EXPECT_EQ(none->GetNode(), nullptr);
+}
+
+// A save that breaks off half way (a full disk, a crash) leaves no broken picture where a later
+// render would read it: no file at all the first time, the last whole one after an edit.
+TEST_F(SubstanceShader, ASaveThatBreaksOffLeavesNoBrokenFile) {
+  const fs::path cache = folder.Path("projects/a/tex/substance_cache");
+  const std::string path = (cache / "Metal_2.tif").string();
+  const auto cacheFiles = [&] {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(cache, error)) names.push_back(entry.path().filename().string());
+    return names;
+  };
+  hosttest::BreakNextBitmapSave();
+  auto translator = Exported();
+  EXPECT_EQ(File(translator), "");
+  EXPECT_EQ(cacheFiles(), std::vector<std::string>{});
+  EXPECT_EQ(ConsoleCount("Failed to save Substance Shader texture: " + path + " (" + std::to_string(IMAGERESULT_FILEERROR) + ")"), 1);
+
+  translator->Export(0);
+  EXPECT_EQ(PixelOf(path), Vector(0, 1, 0)) << "the next export writes it whole";
+  host_testing::SetSubstanceOutput(asset, 2, Vector(1, 0, 0));
+  asset->SetDirty(DIRTYFLAGS_DATA);
+  hosttest::BreakNextBitmapSave();
+  translator->Export(0);
+  EXPECT_EQ(File(translator), "");
+  EXPECT_EQ(cacheFiles(), std::vector<std::string>{"Metal_2.tif"});
+  EXPECT_EQ(PixelOf(path), Vector(0, 1, 0)) << "the last whole picture stays";
+  translator->Export(0);
+  EXPECT_EQ(PixelOf(path), Vector(1, 0, 0));
 }
 
 TEST_F(SubstanceShader, AssetNamesStayInsideTheCacheFolderAndSharedFilesAreReported) {
