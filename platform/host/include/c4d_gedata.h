@@ -14,6 +14,9 @@ class BaseDocument;
 class BaseLink;
 class BaseList2D;
 class HyperFile;
+namespace host_values {
+struct KeptValues;
+}
 
 // Kinds of stored values (GeData::GetType, BaseContainer::GetType).
 enum : Int32 {
@@ -165,6 +168,8 @@ public:
   friend Bool operator!=(const GeData& a, const GeData& b) { return !(a == b); }
 
 private:
+  // The host's document readers keep a value of a type no installed plug-in registers.
+  friend struct host_values::KeptValues;
   // A value keeps the handler it was made with: it can be copied and freed after its type's
   // registration has gone.
   struct Custom {

@@ -1,6 +1,8 @@
 // Container semantics: order, repeated ids, typed access, sub-containers, copies, merges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "c4d.h"
@@ -253,6 +255,38 @@ TEST(HyperFile, ContainersNestedWithoutEndAreRefused) {
   HyperFile hostile(bytes);
   EXPECT_FALSE(hostile.ReadContainer(&read, true));
   EXPECT_EQ(hostile.GetError(), FILEERROR_WRONG_VALUE);
+}
+
+// A file holding a value of a type no installed plug-in registers (a registered type's bytes,
+// renamed to another id): the value is kept as it was, the entries after it read, nobody gets
+// its payload as an object of the type, and the container is written back byte for byte.
+TEST(HyperFile, KeepsValuesOfUnregisteredTypesAsWritten) {
+  // Registered once a process, here or by the test above.
+  ASSERT_TRUE(FindCustomDataTypeHandler(kKnotsType) ||
+              RegisterCustomDataTypeHandler(kKnotsType, std::make_shared<SimpleCustomDataTypeHandler<Knots>>()));
+  constexpr Int32 kUnknownType = 1999077;
+  BaseContainer bc;
+  bc.SetData(1, GeData(kKnotsType, Knots()));
+  bc.SetInt32(2, 5);
+  HyperFile written;
+  ASSERT_TRUE(written.WriteContainer(bc));
+  std::vector<unsigned char> bytes = written.GetBytes();
+  const auto* known = reinterpret_cast<const unsigned char*>(&kKnotsType);
+  const auto at = std::search(bytes.begin(), bytes.end(), known, known + sizeof(Int32));
+  ASSERT_NE(at, bytes.end());
+  std::memcpy(&*at, &kUnknownType, sizeof(Int32));
+
+  HyperFile in(bytes);
+  BaseContainer read;
+  ASSERT_TRUE(in.ReadContainer(&read, true));
+  EXPECT_EQ(read.GetType(1), kUnknownType);
+  EXPECT_EQ(read.GetInt32(2), 5);
+  EXPECT_EQ(read.GetData(1).GetCustomDataType(kUnknownType), nullptr);
+  const BaseContainer copy = read;
+  EXPECT_EQ(copy, read);
+  HyperFile again;
+  ASSERT_TRUE(again.WriteContainer(copy));
+  EXPECT_EQ(again.GetBytes(), bytes);
 }
 
 }  // namespace container_test

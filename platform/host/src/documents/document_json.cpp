@@ -47,6 +47,7 @@
 #include "c4d_scenehook.h"
 #include "c4d_takes.h"
 #include "c4d_videopost.h"
+#include "elements/kept_values_internal.h"
 #include "elements/registry_internal.h"
 #include "host_testing_hair.h"
 #include "c4d_substance.h"
@@ -1925,6 +1926,8 @@ static BaseDocument* LoadAnyDocument(const std::string& name, std::string* error
     *error = "\"" + path + "\" is a folder";
     return nullptr;
   }
+  // Values of data types no installed plug-in provides are kept; each type is named once.
+  const host_values::UnknownDataTypeNotices notices(path);
   std::ifstream in(path, std::ios::binary);
   char head[sizeof(hostapp::kElementDocumentMagic) - 1] = {};
   in.read(head, sizeof(head));

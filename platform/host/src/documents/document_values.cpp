@@ -5,6 +5,7 @@
 #include "c4d_description.h"
 #include "c4d_gedata.h"
 #include "c4d_hyperfile.h"
+#include "elements/kept_values_internal.h"
 
 namespace hostapp {
 namespace {
@@ -82,7 +83,7 @@ bool DecodeBase64(const std::string& text, std::vector<unsigned char>& bytes) {
 }
 
 bool WriteCustomValue(const GeData& value, std::vector<unsigned char>& bytes) {
-  if (!FindCustomDataTypeHandler(value.GetType())) return false;
+  if (!FindCustomDataTypeHandler(value.GetType()) && !host_values::KeptValues::BytesOf(value)) return false;
   HyperFile file;
   if (!file.WriteGeData(value)) return false;
   bytes = file.GetBytes();
@@ -90,10 +91,15 @@ bool WriteCustomValue(const GeData& value, std::vector<unsigned char>& bytes) {
 }
 
 bool ReadCustomValue(Int32 type, const std::vector<unsigned char>& bytes, GeData& value) {
-  if (!FindCustomDataTypeHandler(type)) return false;
+  if (!FindCustomDataTypeHandler(type) && type < DA_CUSTOMDATATYPE) return false;
   HyperFile file(bytes);
   GeData read;
   if (!file.ReadGeData(&read) || read.GetType() != type) return false;
+  // A kept value is written back as the bytes it came with: bytes beyond it would be lost.
+  if (host_values::KeptValues::BytesOf(read)) {
+    std::vector<unsigned char> again;
+    if (!WriteCustomValue(read, again) || again != bytes) return false;
+  }
   value = read;
   return true;
 }

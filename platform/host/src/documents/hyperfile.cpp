@@ -5,6 +5,7 @@
 #include "c4d_hyperfile.h"
 #include "c4d_memory.h"
 #include "c4d_nodedata.h"
+#include "elements/kept_values_internal.h"
 
 namespace {
 enum Tag : unsigned char {
@@ -90,8 +91,15 @@ Bool HyperFile::WriteGeData(const GeData& v) {
     case DA_ALIASLINK:
     case DA_VOID: return true;
     default: {
+      // A custom value goes in a block of its own, its level first: a reader without the
+      // type's plug-in keeps the block unread and the rest of the file stays readable.
+      if (const std::vector<unsigned char>* kept = host_values::KeptValues::BytesOf(v))
+        return WriteMemory(kept->data(), static_cast<Int>(kept->size()));
       const CustomDataTypeHandler* handler = FindCustomDataTypeHandler(type);
-      return handler && WriteInt32(handler->GetDiskLevel()) && handler->Write(v.GetCustomDataType(type), this);
+      HyperFile block;
+      if (!handler || !block.WriteInt32(handler->GetDiskLevel()) || !handler->Write(v.GetCustomDataType(type), &block))
+        return false;
+      return WriteMemory(block.GetBytes().data(), static_cast<Int>(block.GetBytes().size()));
     }
   }
 }
@@ -211,6 +219,26 @@ Bool HyperFile::ReadGeData(GeData* v) {
       GeData d(type, DEFAULTVALUE);
       const CustomDataTypeHandler* handler = FindCustomDataTypeHandler(type);
       Int32 level = 0;
+      if (_pos < _bytes.size() && _bytes[_pos] == T_MEMORY) {
+        Int64 n = 0;
+        if (!Take(T_MEMORY, &n, 8)) return false;
+        if (n < 0 || static_cast<UInt64>(n) > _bytes.size() - _pos) return Fail(FILEERROR_READ);
+        std::vector<unsigned char> block(_bytes.begin() + static_cast<std::ptrdiff_t>(_pos),
+                                         _bytes.begin() + static_cast<std::ptrdiff_t>(_pos + static_cast<size_t>(n)));
+        _pos += static_cast<size_t>(n);
+        if (!handler && type >= DA_CUSTOMDATATYPE) {
+          // No installed plug-in registers the type: its value is kept as it was written.
+          host_values::NoteUnknownDataType(type);
+          *v = host_values::KeptValues::Make(type, std::move(block));
+          return true;
+        }
+        HyperFile inner(std::move(block));
+        if (!handler || d.IsNil() || !inner.ReadInt32(&level) || !handler->Read(d.GetCustomDataType(type), &inner, level))
+          return Fail(FILEERROR_WRONG_VALUE);
+        *v = d;
+        return true;
+      }
+      // Files of before the block: the value follows in line, readable only by its type.
       if (!handler || d.IsNil() || !ReadInt32(&level) || !handler->Read(d.GetCustomDataType(type), this, level))
         return Fail(FILEERROR_WRONG_VALUE);
       *v = d;

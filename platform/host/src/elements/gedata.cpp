@@ -4,6 +4,7 @@
 #include "c4d_basecontainer.h"
 #include "c4d_baselist.h"
 #include "c4d_gedata.h"
+#include "elements/kept_values_internal.h"
 #include "registry_internal.h"
 
 namespace {
@@ -173,8 +174,9 @@ void* GeData::GetVoid() const {
   return v ? *v : nullptr;
 }
 CustomDataType* GeData::GetCustomDataType(Int32 type) const {
+  // A kept value's payload is no object of its type's class: nobody is there to read it.
   auto* v = std::get_if<Custom>(&_value);
-  return v && v->type == type ? v->data : nullptr;
+  return v && v->type == type && !host_values::IsKeptValueHandler(v->handler.get()) ? v->data : nullptr;
 }
 
 void GeData::SetInt32(Int32 v) { Free(); _type = DA_LONG; _value = Int64(v); }
@@ -234,7 +236,9 @@ Bool operator==(const GeData& a, const GeData& b) {
   }
   if (auto* ca = std::get_if<GeData::Custom>(&a._value)) {
     auto* cb = std::get_if<GeData::Custom>(&b._value);
-    return cb && ca->handler->Compare(ca->data, cb->data) == 0;
+    if (!cb || host_values::IsKeptValueHandler(ca->handler.get()) != host_values::IsKeptValueHandler(cb->handler.get()))
+      return false;
+    return ca->handler->Compare(ca->data, cb->data) == 0;
   }
   return a._value == b._value;
 }
