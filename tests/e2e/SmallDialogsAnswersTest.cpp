@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "ox/ox.h"
 #include "support/OrangeTextureCube.h"
 #include "support/RenderScript.h"
 
@@ -191,7 +192,7 @@ TEST(SmallDialogsAnswers, TheChooserOfTheTexturesKindOfColourSpaceSetsIt) {
        R"({"dialog": "Select color space", "read": 200}, {"dialog": "Select color space", "press": 201},
           {"popupMenu": "ACEScg"}, {"dialog": 1055042, "press": 300})",
        "the gadget 200 of \"Select color space\" (1055042) shows \"Color space\"", "10101", "ACEScg"},
-      // The configuration's third space (the document numbers them from 0).
+      // The configuration's second space (the document numbers them from 1).
       {"OCIO", json::object(), {{"2", {{"50050", 1}, {"50030", {{"file", config.string()}}}}}},
        R"({"dialog": "Select color space", "read": 204}, {"dialog": "Select color space", "set": 205, "value": 2},
           {"dialog": 1055042, "press": 300})",
@@ -217,6 +218,50 @@ TEST(SmallDialogsAnswers, TheChooserOfTheTexturesKindOfColourSpaceSetsIt) {
   }
 }
 
+
+// In a document whose colours an OCIO configuration manages, the chooser's empty entry and the
+// configuration's first space are told apart: the exported scene's image reads the first space
+// by its name where it was chosen, and leaves the choice to the renderer ("auto") where the
+// empty entry was.
+TEST(SmallDialogsAnswers, TheFirstOcioSpaceIsNotTheEmptyEntry) {
+  const RunFolder folder("small_dialogs_first_ocio_space");
+  const fs::path config = fs::path(TAMRIK_PLUGINS_DIR) / "tamrik" / "ostrel" / "ocio" / "configs" / "ostrel" / "config.ocio";
+  json document = ReadJson(testsupport::WriteOrangeTextureCube(folder.path));
+  document["settings"]["2"] = {{"50050", 1}, {"50030", {{"file", config.string()}}}};
+  const fs::path written = folder.path / "managed.json";
+  std::ofstream(written) << document.dump(2);
+  const struct {
+    int entry;
+    const char* space;  // the exported image's colour space
+  } cases[] = {{1, "sRGB - Display"}, {0, "auto"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const auto run = RunCommand(folder.path, written, "1034460",
+                                R"({"dialog": "Tx Manager", "tree": 1009, "row": "", "click": true},
+          {"dialog": "Tx Manager", "tree": 1009, "row": "", "contextMenu": "Replace Color Space..."},
+          {"dialog": "Select color space", "set": 205, "value": )" +
+                                    std::to_string(c.entry) + R"(}, {"dialog": 1055042, "press": 300})");
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const fs::path scene = folder.path / ("entry" + std::to_string(c.entry) + ".osc");
+    const auto exported = testsupport::RunHost(
+        {"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport",
+         "scene=" + (folder.path / "after.json").string() + ";filename=" + scene.string() + ";format=OSC;startFrame=0;endFrame=0;mask=65471"});
+    ASSERT_EQ(exported.status, 0) << Joined(exported.lines);
+    std::vector<std::string> spaces;
+    OxBegin();
+    OtUniverse* universe = OxUniverse();
+    if (OxSceneLoad(universe, scene.string().c_str(), nullptr)) {
+      OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_SHADER);
+      while (!OxNodeIteratorFinished(it))
+        if (const OtNode* node = OxNodeIteratorGetNext(it); node && OxNodeIs(node, OtString("image")))
+          spaces.push_back(OxNodeGetStr(node, OtString("color_space")).c_str() ? OxNodeGetStr(node, OtString("color_space")).c_str() : "");
+      OxNodeIteratorDestroy(it);
+    }
+    OxUniverseDestroy(universe);
+    OxEnd();
+    EXPECT_EQ(spaces, std::vector<std::string>{c.space}) << Joined(exported.lines);
+  }
+}
 }  // namespace
 
 }  // namespace small_dialogs_answers_test

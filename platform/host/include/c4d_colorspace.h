@@ -63,9 +63,9 @@ maxon::Result<const OcioConverter*> QueryDocumentOcioConverter(const BaseDocumen
 
 // The name of one of the OCIO colour spaces of a document's configuration, by the number the
 // host stores for it in a colour-space parameter (parameterId names the parameter; every
-// colour-space parameter numbers the spaces alike: their index in the configuration). As the
-// host returns it: 8-bit text, empty when the document uses no OCIO colour management, its
-// configuration cannot be read, or no space has that number.
+// colour-space parameter numbers the spaces alike: from 1 in the configuration's order, 0
+// being no colour space). As the host returns it: 8-bit text, empty when the document uses no
+// OCIO colour management, its configuration cannot be read, or no space has that number.
 std::string GetDocumentOcioColorSpaceName(const BaseDocument* doc, Int32 parameterId, Int32 number);
 
 // Pixel formats of packed pixel rows handed to colour transforms.

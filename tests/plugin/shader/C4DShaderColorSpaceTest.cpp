@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
@@ -74,10 +75,12 @@ TEST_F(C4DShaderColorSpace, OcioSpaceByTheDocumentsNumbering) {
   EXPECT_EQ(GetShaderColorSpaceMode(shader), kShaderColorSpaceOcio);
   shader->GetDataInstance()->SetInt32(2019, 10000);
   EXPECT_EQ(SpaceOf(shader), "auto");
-  shader->GetDataInstance()->SetInt32(2019, 1);
-  EXPECT_EQ(SpaceOf(shader), "Utility - Linear - sRGB");
-  shader->GetDataInstance()->SetInt32(2019, 999);
-  EXPECT_EQ(SpaceOf(shader), "");
+  // The document numbers its spaces from 1: 0 is no space, not the configuration's first.
+  for (const auto& [number, name] : {std::pair<Int32, const char*>{1, "ACEScg"}, {2, "Utility - Linear - sRGB"}, {0, ""},
+                                     {999, ""}}) {
+    shader->GetDataInstance()->SetInt32(2019, number);
+    EXPECT_EQ(SpaceOf(shader), name) << number;
+  }
 
   // A shader in no document is judged by the active document.
   BaseShader* loose = BaseShader::Alloc(Xbitmap);

@@ -233,13 +233,14 @@ const OcioConverter* GetDocumentOcioConverter(const BaseDocument* doc, Int32 fla
 }
 
 std::string GetDocumentOcioColorSpaceName(const BaseDocument* doc, Int32, Int32 number) {
-  if (!doc || number < 0) return {};
+  // 0 is no colour space: the first space of the configuration is 1.
+  if (!doc || number < 1) return {};
   const Settings settings = ReadSettings(doc);
   if (!settings.ocio || settings.config.empty()) return {};
   try {
     const OCIO::ConstConfigRcPtr config = OCIO::Config::CreateFromFile(settings.config.c_str());
-    if (number >= config->getNumColorSpaces()) return {};
-    const char* name = config->getColorSpaceNameByIndex(number);
+    if (number > config->getNumColorSpaces()) return {};
+    const char* name = config->getColorSpaceNameByIndex(number - 1);
     return name ? name : "";
   } catch (const OCIO::Exception&) {
     return {};
@@ -296,7 +297,7 @@ maxon::BaseArray<String> BaseDocument::GetColorSpaceNames() const {
 Int32 BaseDocument::GetColorSpaceIdFromName(Int32, const String& name) const {
   const maxon::BaseArray<String> names = GetColorSpaceNames();
   for (Int i = 0; i < names.GetCount(); ++i)
-    if (names[i].GetUtf8() == name.GetUtf8()) return static_cast<Int32>(i);
+    if (names[i].GetUtf8() == name.GetUtf8()) return static_cast<Int32>(i + 1);
   return -1;
 }
 
