@@ -11,6 +11,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "c4d.h"
@@ -335,6 +336,41 @@ TEST(DocumentRoundTrip, ValuesThatDoNotFitEndTheRunWithTheirLine) {
   fs::remove(file);
 }
 
+
+// The ports of a node material's closures (a surface's output, the material's shader input)
+// carry nothing: a save writes no value for them, the {} that earlier saves wrote loads, and the
+// saved graph loads back and saves again the same.
+TEST(DocumentRoundTrip, ClosurePortsHoldNoValueInASavedDocument) {
+  std::ifstream example(testsupport::kCubeExample);
+  json document = json::parse(example, nullptr, false);
+  ASSERT_FALSE(document.is_discarded());
+  document["materials"].push_back(json::parse(R"({"type": "material", "name": "Node", "nodeGraphs": [
+      {"space": "com.quandrel.ostrel.nodespace",
+       "nodes": [{"id": "material", "asset": "com.quandrel.ostrel.material", "ports": {"shader": {}}},
+                 {"id": "surface", "asset": "com.quandrel.ostrel.shader.standard_surface", "ports": {"base_color": [0.2, 0.4, 0.6]}}],
+       "connections": [{"from": ["surface", "output"], "to": ["material", "shader"]}]}]})"));
+  TempFolderTree folder;
+  const std::string source = folder.Path("closure.json"), once = folder.Path("once.json"), twice = folder.Path("twice.json");
+  std::ofstream(source) << document.dump();
+  for (const auto& [from, to] : {std::pair{source, once}, std::pair{once, twice}}) {
+    const auto run = Host({"-load", from, "-save", to});
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  }
+  const json saved = ReadJson(once), again = ReadJson(twice);
+  const auto graphOf = [](const json& doc) {
+    for (const json& material : doc.value("materials", json::array()))
+      if (material.value("name", "") == "Node") return material.value("nodeGraphs", json::array());
+    return json::array();
+  };
+  const json graphs = graphOf(saved);
+  ASSERT_EQ(graphs.size(), 1u) << saved.dump(1);
+  for (const json& node : graphs[0]["nodes"]) {
+    const json ports = node.value("ports", json::object());
+    for (const auto& [port, value] : ports.items()) EXPECT_NE(value, json::object()) << node.value("id", "") << "." << port;
+  }
+  EXPECT_EQ(graphs[0]["connections"].size(), 1u) << graphs.dump(1);
+  EXPECT_EQ(graphOf(again), graphs);
+}
 }  // namespace
 
 }  // namespace document_round_trip_test

@@ -253,8 +253,10 @@ json PortJson(const maxon::Data& value, const LinkWriter& linkOf, std::string& d
   if (const auto* v = value.GetTypedPtr<maxon::Url>()) return v->GetUrl().GetUtf8();
   if (const auto* v = value.GetTypedPtr<maxon::TimeValue>()) return v->seconds;
   if (const auto* v = value.GetTypedPtr<maxon::StructValue>()) {
-    // Member by member, as the type describes its serialisation.
+    // Member by member, as the type describes its serialisation. A type without members (a
+    // closure) only marks its ports: its values carry nothing, and the document holds none.
     const maxon::Result<std::vector<maxon::DataTypeMember>> members = maxon::GetDataTypeMembers(v->type);
+    if (members && members.GetValue().empty()) return nullptr;
     if (members) {
       json object = json::object();
       for (const maxon::DataTypeMember& member : members.GetValue()) {
@@ -304,7 +306,13 @@ maxon::GraphNode FindPort(const maxon::GraphNode& node, maxon::PORT_DIR directio
 void SetPort(const maxon::GraphNode& node, const maxon::Id& asset, const std::string& path, const json& value,
              const std::string& where) {
   const maxon::GraphNode port = FindPort(node, maxon::PORT_DIR::INPUT, Split(path), where);
-  const maxon::Data data = PortValue(PortType(port, where), value, where);
+  const maxon::Id type = PortType(port, where);
+  const maxon::Data data = PortValue(type, value, where);
+  // A closure's value carries nothing: the port keeps what it holds (earlier saves wrote {}).
+  if (const maxon::StructValue* held = data.GetTypedPtr<maxon::StructValue>(); held && held->members.GetCount() == 0) {
+    const maxon::Result<std::vector<maxon::DataTypeMember>> members = maxon::GetDataTypeMembers(type);
+    if (members && members.GetValue().empty()) return;
+  }
   if (path.find('/') == std::string::npos) CheckLimits(asset, path, data, where);
   Check(port.SetValue(attr::DEFAULT_VALUE, data), where);
 }
