@@ -232,6 +232,40 @@ TEST(IprSession, UndoAndRedoTakeThePictureBackAndForth) {
   EXPECT_EQ(DifferingCount(p[10], p[0]), 0) << "the move undone: the first picture again";
 }
 
+// A wire the node graph refuses (it would close a loop) is no step of the undo history: the
+// Undo after it takes back the edit before it, and the hidden cube shows again.
+TEST(IprSession, AnUndoAfterARefusedWireTakesBackTheEditBeforeIt) {
+  std::ifstream example(testsupport::kCubeExample);
+  nlohmann::json document = nlohmann::json::parse(example, nullptr, false);
+  ASSERT_FALSE(document.is_discarded());
+  document["materials"].push_back(nlohmann::json::parse(R"({"type": "material", "name": "Looped", "nodeGraphs": [
+      {"space": "com.quandrel.ostrel.nodespace",
+       "nodes": [{"id": "material", "asset": "com.quandrel.ostrel.material"},
+                 {"id": "surface", "asset": "com.quandrel.ostrel.shader.standard_surface", "name": "Surface"},
+                 {"id": "flat", "asset": "com.quandrel.ostrel.shader.flat", "name": "Flat"}],
+       "connections": [{"from": ["surface", "output"], "to": ["material", "shader"]},
+                       {"from": ["flat", "output"], "to": ["surface", "base_color"]}]}]})"));
+  const fs::path file = testsupport::TempPath("ipr_refused_wire_document.json");
+  std::ofstream(file) << document.dump();
+  const Session session("ipr_refused_wire", R"({ "edits": [
+    { "edit": "hide", "object": "Cube" },
+    { "edit": "connect", "material": "Looped", "from": ["Surface", "output"], "to": ["Flat", "color"] },
+    { "edit": "undo" }
+  ] })",
+                        file.string());
+  fs::remove(file);
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  EXPECT_NE(Joined(session.run.lines).find("host: edits[1]: the node editor does not connect Surface.output to Flat.color"),
+            std::string::npos)
+      << Joined(session.run.lines);
+  std::vector<Picture> p;
+  for (int i = 0; i <= 3; ++i) p.push_back(session.Get(i));
+  EXPECT_GT(p[0].CoveredCount(), 1000) << "the cube";
+  EXPECT_EQ(p[1].CoveredCount(), 0) << "hidden";
+  EXPECT_EQ(DifferingCount(p[2], p[1]), 0) << "the refused wire changes nothing";
+  EXPECT_EQ(DifferingCount(p[3], p[0]), 0) << "the undo shows the cube again";
+}
+
 // One session with an edit of every other kind, each picture compared with the one before,
 // on the cube example with a second camera nearer the cube.
 TEST(IprSession, EveryKindOfEditReachesThePicture) {

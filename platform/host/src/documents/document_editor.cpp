@@ -217,16 +217,23 @@ void ApplyEdit(BaseDocument* doc, const DocumentEdit& edit) {
     }
     case Kind::kConnect: {
       BaseMaterial* material = NamedMaterial(doc, edit.material, edit.where + ".material");
-      const UndoStep step(doc);
-      doc->AddUndo(UNDOTYPE_CHANGE_SMALL, material);
+      const maxon::Id space = maxon::GetActiveNodeSpaceId();
+      // The wire is tried first: one the graph refuses is not made, and no undo step is
+      // recorded for it (an undo after it takes back the edit before).
       std::string refusal;
-      const std::string error = host_documents_json::ConnectNodePorts(*material, maxon::GetActiveNodeSpaceId(), edit.from,
-                                                                      edit.to, edit.where, &refusal);
+      std::string error =
+          host_documents_json::ConnectNodePorts(*material, space, edit.from, edit.to, edit.where, &refusal, false);
       if (!error.empty()) throw Refusal{error};
       // The node editor does not make a wire its graph refuses; the user sees why.
-      if (!refusal.empty())
+      if (!refusal.empty()) {
         GePrint(String("host: " + edit.where + ": the node editor does not connect " + PortText(edit.from) + " to " +
                        PortText(edit.to) + ": " + refusal));
+        break;
+      }
+      const UndoStep step(doc);
+      doc->AddUndo(UNDOTYPE_CHANGE_SMALL, material);
+      error = host_documents_json::ConnectNodePorts(*material, space, edit.from, edit.to, edit.where, &refusal);
+      if (!error.empty()) throw Refusal{error};
       break;
     }
     // As the host's Undo and Redo: the step's elements as they were, and the scene hooks hear

@@ -704,7 +704,8 @@ std::string SetNodePorts(BaseMaterial& material, const maxon::Id& space, const s
 }
 
 std::string ConnectNodePorts(BaseMaterial& material, const maxon::Id& space, const std::vector<std::string>& from,
-                             const std::vector<std::string>& to, const std::string& where, std::string* refusal) {
+                             const std::vector<std::string>& to, const std::string& where, std::string* refusal,
+                             bool commit) {
   try {
     const maxon::GraphModelRef graph = EditedGraph(material, space, where);
     const maxon::GraphNode output = FindPort(NamedNode(graph, material, from[0], where + ".from"), maxon::PORT_DIR::OUTPUT,
@@ -719,7 +720,7 @@ std::string ConnectNodePorts(BaseMaterial& material, const maxon::Id& space, con
       *refusal = connected.GetError().GetMessage().GetUtf8();
       return {};
     }
-    Check(transaction.Commit(), where);
+    if (commit) Check(transaction.Commit(), where);
   } catch (const Failure& failure) {
     return failure.reason;
   }

@@ -47,9 +47,11 @@ std::string SetNodePorts(BaseMaterial& material, const maxon::Id& space, const s
 // transaction, as the user's wire dropped on the input in the node editor: what fed the input
 // is replaced. Empty on success, else the reason with its place when the graph lacks what the
 // edit names; a connection the graph itself refuses leaves the graph as it was and puts the
-// graph's message in *refusal.
+// graph's message in *refusal. Without `commit` the connection is only tried: the transaction
+// ends without a commit either way, so a caller learns what the edit would meet first.
 std::string ConnectNodePorts(BaseMaterial& material, const maxon::Id& space, const std::vector<std::string>& from,
-                             const std::vector<std::string>& to, const std::string& where, std::string* refusal);
+                             const std::vector<std::string>& to, const std::string& where, std::string* refusal,
+                             bool commit = true);
 // A link's target in the document's form ({"link": name} or {"linkId": n}); null, with the
 // reason in the text, for one the document cannot name. The document's writer gives it.
 using LinkWriter = std::function<nlohmann::json(BaseList2D* target, std::string& dropped)>;
