@@ -11,6 +11,7 @@
 #include "c4d.h"
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
+#include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
 #include "c4d_hyperfile.h"
 #include "host_testing.h"
@@ -66,8 +67,8 @@ protected:
     ASSERT_TRUE(RegisterMaterialPlugin(kLevelledMaterial, String("Levelled"), 0, &LevelledMaterial::Alloc, String(), kLevel));
     NodeTemplate node;
     node.inputs = {NodeTemplatePort{maxon::Id("amount"), maxon::GetDataType<Float64>(), maxon::Data(0.5), {}, nullptr},
-                   NodeTemplatePort{maxon::Id("tint"), maxon::DataType(), maxon::Data(), {}, nullptr},
-                   NodeTemplatePort{maxon::Id("other"), maxon::DataType(), maxon::Data(), {}, nullptr}};
+                   NodeTemplatePort{maxon::Id("tint"), maxon::GetDataType<maxon::ColorA>(), maxon::Data(), {}, nullptr},
+                   NodeTemplatePort{maxon::Id("other"), maxon::GetDataType<maxon::Uuid>(), maxon::Data(), {}, nullptr}};
     node.outputs = {NodeTemplatePort{maxon::Id("output"), maxon::GetDataType<Float64>(), maxon::Data(), {}, nullptr}};
     host_testing::RegisterNodeTemplate(kAsset, node);
     LevelledMaterial::readLevel = -100;
@@ -122,9 +123,9 @@ TEST_F(ElementDocuments, EachElementReadsAtTheLevelItWasWrittenAt) {
   BaseMaterial::Free(material);
 }
 
-// A material of a plug-in that is not installed is kept as a placeholder, in a JSON document
-// and in the host's own format alike: the element's blocks say where its data ends, so the
-// elements after it are read, and the document saved again holds the same bytes. A host that
+// A material of a plug-in that is not installed is kept as a placeholder, in a JSON document,
+// a saved document and an asset's document alike: the elements after it are read, and the
+// document saved again holds the same bytes. A host that
 // has the plug-in then reads the material whole, at the level its plug-in wrote it at.
 TEST_F(ElementDocuments, AMissingPluginsElementIsKeptAndWrittenBackUnchanged) {
   const DocumentPtr made(BaseDocument::Alloc());
@@ -136,6 +137,8 @@ TEST_F(ElementDocuments, AMissingPluginsElementIsKeptAndWrittenBackUnchanged) {
   BaseMaterial* after = BaseMaterial::Alloc(Mmaterial);
   after->SetName(String("After"));
   made->InsertMaterial(after, levelled);
+  const std::unique_ptr<BaseObject, void (*)(BaseObject*)> cube(BaseObject::Alloc(Ocube), [](BaseObject* o) { BaseObject::Free(o); });
+  cube->SetName(String("After"));
   const std::string written = Bytes(hostapp::WriteElementDocument(*made));
 
   HostTestResetRegistry();
@@ -150,19 +153,40 @@ TEST_F(ElementDocuments, AMissingPluginsElementIsKeptAndWrittenBackUnchanged) {
   ASSERT_NE(placeholder->GetFirstShader(), nullptr);
   ASSERT_NE(placeholder->GetNext(), nullptr) << "the element after the placeholder is read";
   EXPECT_EQ(placeholder->GetNext()->GetName().GetUtf8(), "After");
-  EXPECT_EQ(Bytes(hostapp::WriteElementDocument(*kept)), written);
+  // Saved by this host and read again, the document holds the same bytes (the first load gave
+  // the other material the defaults of its values that the made one lacked).
+  const std::string again = Bytes(hostapp::WriteElementDocument(*kept));
+  const DocumentPtr keptAgain(hostapp::ReadElementDocument(again, &error));
+  ASSERT_NE(keptAgain, nullptr) << error;
+  EXPECT_EQ(Bytes(hostapp::WriteElementDocument(*keptAgain)), again);
   // Through a JSON document and back the placeholder stays as it was.
   const DocumentPtr viaJson(hostapp::ParseDocumentJson(hostapp::WriteDocumentJson(kept.get()), "/tmp", &error));
   ASSERT_NE(viaJson, nullptr) << error;
   EXPECT_EQ(Bytes(hostapp::WriteElementDocument(viaJson->GetFirstMaterial(), nullptr)),
             Bytes(hostapp::WriteElementDocument(placeholder, nullptr)));
 
+  // An asset's document ("TKELDOC3") frames each element's blocks: the object after the
+  // placeholder is read, and the placeholder writes back the bytes it was read from.
+  const std::string asset = Bytes(hostapp::WriteElementDocument(placeholder, cube.get()));
+  ASSERT_EQ(asset.compare(0, 8, hostapp::kElementDocumentMagicV3), 0);
+  const DocumentPtr assetDoc(hostapp::ReadElementDocument(asset, &error));
+  ASSERT_NE(assetDoc, nullptr) << error;
+  ASSERT_NE(assetDoc->GetFirstMaterial(), nullptr);
+  EXPECT_EQ(assetDoc->GetFirstMaterial()->GetNodeData(), nullptr) << "a placeholder";
+  ASSERT_NE(assetDoc->GetFirstObject(), nullptr) << "the element after the placeholder is read";
+  EXPECT_EQ(assetDoc->GetFirstObject()->GetName().GetUtf8(), "After");
+  EXPECT_EQ(Bytes(hostapp::WriteElementDocument(assetDoc->GetFirstMaterial(), assetDoc->GetFirstObject())), asset);
+
   ASSERT_TRUE(RegisterMaterialPlugin(kLevelledMaterial, String("Levelled"), 0, &LevelledMaterial::Alloc, String(), kLevel));
-  const DocumentPtr read(hostapp::ReadElementDocument(Bytes(hostapp::WriteElementDocument(*kept)), &error));
-  ASSERT_NE(read, nullptr) << error;
-  EXPECT_NE(read->GetFirstMaterial()->GetNodeData(), nullptr);
-  EXPECT_EQ(LevelledMaterial::readLevel, kLevel);
-  EXPECT_EQ(LevelledMaterial::readMarker, 42);
+  for (const std::string& bytes : {Bytes(hostapp::WriteElementDocument(*kept)), asset}) {
+    LevelledMaterial::readLevel = -100;
+    LevelledMaterial::readMarker = 0;
+    const DocumentPtr read(hostapp::ReadElementDocument(bytes, &error));
+    ASSERT_NE(read, nullptr) << error;
+    EXPECT_NE(read->GetFirstMaterial()->GetNodeData(), nullptr);
+    EXPECT_EQ(LevelledMaterial::readLevel, kLevel);
+    EXPECT_EQ(LevelledMaterial::readMarker, 42);
+  }
 }
 
 // Only framed data can be kept unread: an older document's element of an unknown type, and an
@@ -175,9 +199,9 @@ TEST_F(ElementDocuments, UnknownTypesOfOlderDocumentsAndTypesOfAnotherKindAreRef
   EXPECT_EQ(DocumentPtr(hostapp::ReadElementDocument(unknownV2, &error)), nullptr);
   EXPECT_EQ(error, "unknown element type 1999462");
 
-  const DocumentPtr made(BaseDocument::Alloc());
-  made->InsertMaterial(BaseMaterial::Alloc(kLevelledMaterial));
-  std::string bytes = Bytes(hostapp::WriteElementDocument(*made));
+  const std::unique_ptr<BaseMaterial, void (*)(BaseMaterial*)> made(BaseMaterial::Alloc(kLevelledMaterial),
+                                                                  [](BaseMaterial* m) { BaseMaterial::Free(m); });
+  std::string bytes = Bytes(hostapp::WriteElementDocument(made.get(), nullptr));
   // The same document whose material is of a shader type.
   HyperFile type;
   type.WriteInt32(kLevelledMaterial);
@@ -313,6 +337,51 @@ TEST_F(ElementDocuments, BrokenGraphsAreRefused) {
     }
   }
   BaseMaterial::Free(material);
+}
+
+// A saved document's sections are checked before its document is built: a wrong count, a
+// truncated or unknown section, a second document and a document the JSON loader refuses each
+// give their reason and no document.
+TEST_F(ElementDocuments, BrokenSectionsOfASavedDocumentAreRefused) {
+  const auto sections = [](Int32 count, const std::vector<std::pair<Int32, std::string>>& blocks, bool cut = false) {
+    HyperFile hf;
+    hf.WriteInt32(count);
+    for (const auto& [kind, text] : blocks) hf.WriteInt32(kind), hf.WriteMemory(text.data(), static_cast<Int>(text.size()));
+    std::string bytes = hostapp::kElementDocumentMagic + Bytes(hf.GetBytes());
+    if (cut) bytes.resize(bytes.size() - 3);
+    return bytes;
+  };
+  const std::string doc = R"({"objects": [{"type": "cube", "name": "Kept"}]})";
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* error;  // null: loads
+  } cases[] = {
+      {"a sound document", sections(1, {{1, doc}}), nullptr},
+      {"no count", std::string(hostapp::kElementDocumentMagic), "truncated"},
+      {"no sections", sections(0, {}), "impossible section count 0"},
+      {"too many sections", sections(17, {{1, doc}}), "impossible section count 17"},
+      {"a truncated section", sections(1, {{1, doc}}, true), "section 0 truncated"},
+      {"fewer sections than counted", sections(2, {{1, doc}}), "section 1 truncated"},
+      {"a section of another kind", sections(1, {{2, doc}}), "section 0 of unknown kind 2"},
+      {"a second document", sections(2, {{1, doc}, {1, doc}}), "a second document section"},
+      {"a document that is not JSON", sections(1, {{1, "{"}}), "document section: not valid JSON"},
+      {"a document of an unknown element type", sections(1, {{1, R"({"objects": [{"type": "no such type"}]})"}}),
+       "document section: objects[0].type"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const DocumentPtr read(hostapp::ReadElementDocument(c.bytes, &error));
+    if (!c.error) {
+      ASSERT_NE(read, nullptr) << error;
+      ASSERT_NE(read->GetFirstObject(), nullptr);
+      EXPECT_EQ(read->GetFirstObject()->GetName().GetUtf8(), "Kept");
+    } else {
+      EXPECT_EQ(read, nullptr);
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+  }
 }
 
 }  // namespace

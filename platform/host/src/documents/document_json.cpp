@@ -1373,7 +1373,7 @@ struct Builder {
       SetParameters(material, list[i], at);
       BuildGraph(material, list[i], at);
       if (list[i].contains("nodeGraphs")) {
-        const std::string failed = host_documents_json::BuildNodeGraphs(*material, list[i]["nodeGraphs"], at, portLinks);
+        const std::string failed = host_documents_json::BuildNodeGraphs(*material, list[i]["nodeGraphs"], at, portLinks, stored);
         if (!failed.empty()) throw FormatError(failed);
       }
       BuildTracks(material, list[i], at);
@@ -1935,8 +1935,18 @@ static BaseDocument* LoadAnyDocument(const std::string& name, std::string* error
   in.seekg(0);
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  BaseDocument* doc = hostapp::ReadElementDocument(bytes.str(), error);
-  if (!doc) GePrint(String("Document \"" + path + "\" not loaded: " + *error));
+  const fs::path file(path);
+  std::error_code ec;
+  const fs::path folder = fs::absolute(file, ec).parent_path();
+  BaseDocument* doc = hostapp::ReadElementDocument(bytes.str(), folder.string(), error);
+  if (!doc) {
+    GePrint(String("Document \"" + path + "\" not loaded: " + *error));
+    return nullptr;
+  }
+  // As a JSON document's load: the document lies where its file is, and the hooks hear of it.
+  doc->SetDocumentPath(Filename(String(folder.string())));
+  doc->SetDocumentName(Filename(String(file.filename().string())));
+  host_documents::SendDocumentInfo(doc, MSG_DOCUMENTINFO_TYPE_LOAD, nullptr, Filename(String(path)));
   return doc;
 }
 

@@ -333,8 +333,8 @@ constexpr int kMaxGroupDepth = 256;
 
 class GraphBuilder {
 public:
-  GraphBuilder(BaseMaterial& material, const std::string& where, std::vector<PendingPortLink>& links)
-      : _material(material), _where(where), _links(links) {}
+  GraphBuilder(BaseMaterial& material, const std::string& where, std::vector<PendingPortLink>& links, bool nodeIds)
+      : _material(material), _where(where), _links(links), _nodeIds(nodeIds) {}
 
   void Build(const json& entry) {
     if (!entry.is_object()) throw Failure{_where + ": expected an object with \"space\", \"nodes\" and \"connections\""};
@@ -418,9 +418,10 @@ private:
       node = Check(host_node_graphs::AddGroupNode(parent, id, PortIds(entry, "inputs", at), PortIds(entry, "outputs", at)), at);
     } else if (node.IsEmpty()) {
       // A new node gets its id as the host gives one (the asset id, "@" and a part that makes
-      // it unique), unless the document holds such an id already, as a saved document does:
-      // the document's own name of a node is no node id.
-      const bool hostId = name == asset.ToString().GetUtf8() || name.rfind(asset.ToString().GetUtf8() + "@", 0) == 0;
+      // it unique), unless the document holds such an id already, or is a saved document,
+      // whose ids are the nodes' own (a plug-in may choose them): the own name of a node in a
+      // document written by hand is no node id.
+      const bool hostId = _nodeIds || name == asset.ToString().GetUtf8() || name.rfind(asset.ToString().GetUtf8() + "@", 0) == 0;
       node = Check(host_node_graphs::AddChildNode(parent, hostId ? id : maxon::Id(), asset), at + ".asset");
       if (hostId && !(node.GetId() == id)) throw Failure{at + ".id: taken"};
     }
@@ -494,6 +495,7 @@ private:
   BaseMaterial& _material;
   std::string _where;
   std::vector<PendingPortLink>& _links;
+  bool _nodeIds;
   maxon::Id _space;
   std::vector<maxon::GraphNode> _selected;  // in the node editor, in list order
 };
@@ -623,11 +625,11 @@ json WriteGraph(const maxon::GraphModelRef& graph, const maxon::Id& space, const
 }  // namespace
 
 std::string BuildNodeGraphs(BaseMaterial& material, const json& graphs, const std::string& where,
-                            std::vector<PendingPortLink>& links) {
+                            std::vector<PendingPortLink>& links, bool nodeIds) {
   if (!graphs.is_array()) return where + ".nodeGraphs: expected a list";
   try {
     for (size_t i = 0; i < graphs.size(); ++i)
-      GraphBuilder(material, where + ".nodeGraphs[" + std::to_string(i) + "]", links).Build(graphs[i]);
+      GraphBuilder(material, where + ".nodeGraphs[" + std::to_string(i) + "]", links, nodeIds).Build(graphs[i]);
   } catch (const Failure& failure) {
     return failure.reason;
   }

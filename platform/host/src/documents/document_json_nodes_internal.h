@@ -31,8 +31,9 @@ struct PendingPortLink {
 
 // Builds the material's node graphs from the document's list, adding its ports' links to
 // `links`. Empty on success, else the reason with its place (where names the material).
+// nodeIds: the document's node ids are the nodes' own (a saved document), not names.
 std::string BuildNodeGraphs(BaseMaterial& material, const nlohmann::json& graphs, const std::string& where,
-                            std::vector<PendingPortLink>& links);
+                            std::vector<PendingPortLink>& links, bool nodeIds = false);
 // Sets a pending link to its target. Empty on success, else the reason with its place.
 std::string SetPortLink(const PendingPortLink& link, BaseList2D* target);
 // Sets input ports of a node of the material's graph of the node space (the node by its id,

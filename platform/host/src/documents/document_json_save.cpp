@@ -32,6 +32,7 @@
 #include "c4d_takes.h"
 #include "c4d_videopost.h"
 #include "document_json_nodes_internal.h"
+#include "document_json_save_internal.h"
 #include "document_names_internal.h"
 #include "document_values_internal.h"
 #include "host_testing_hair.h"
@@ -414,9 +415,10 @@ private:
     return values;
   }
 
-  // One console line per thing the document leaves out.
+  // One console line per thing the document leaves out, counted.
   void Dropped(const BaseList2D* owner, const std::string& what) const {
     if (_quiet) return;
+    ++_dropped;
     const std::string name = owner ? owner->GetName().GetUtf8() : std::string();
     GePrint(String("Not saved in the document: " +
                    (owner ? "\"" + name + "\" (type " + std::to_string(owner->GetType()) + ") " : std::string()) + what));
@@ -768,7 +770,13 @@ private:
     return node;
   }
 
+public:
+  // The things the last written document left out (each named on the console).
+  int DroppedCount() const { return _dropped; }
+
+private:
   BaseDocument* _doc;
+  mutable int _dropped = 0;
   mutable const BaseList2D* _owner = nullptr;  // the element whose values are being written
   bool _quiet = false;                          // the first pass: nothing printed
   mutable std::vector<const BaseList2D*> _written;  // the elements the first pass wrote, in order
@@ -781,7 +789,14 @@ private:
 
 namespace hostapp {
 
-std::string WriteDocumentJson(BaseDocument* doc) { return Writer(doc).Document().dump(2) + "\n"; }
+std::string WriteDocumentJson(BaseDocument* doc) { return WriteDocumentJson(doc, nullptr); }
+
+std::string WriteDocumentJson(BaseDocument* doc, int* dropped) {
+  Writer writer(doc);
+  std::string text = writer.Document().dump(2) + "\n";
+  if (dropped) *dropped = writer.DroppedCount();
+  return text;
+}
 
 std::string WriteContainerJson(BaseDocument* doc, const BaseContainer& bc) { return Writer(doc).Container(bc).dump(); }
 

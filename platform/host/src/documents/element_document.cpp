@@ -1,13 +1,13 @@
 // Element documents of assets (layout in hostapp/element_document.h and the README).
 #include "hostapp/element_document.h"
 
+#include "document_json_save_internal.h"
 #include "element_document_internal.h"
 
 #include <array>
 #include <cstring>
 #include <functional>
 #include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -21,8 +21,7 @@
 #include "c4d_hyperfile.h"
 #include "c4d_memory.h"
 #include "c4d_particles.h"
-#include "c4d_renderdata.h"
-#include "c4d_takes.h"
+#include "hostapp/document_json.h"
 #include "host_testing_hair.h"
 #include "nodegraphs/node_graph_storage.h"
 #include "elements/registry_internal.h"
@@ -39,6 +38,11 @@ constexpr int kMaxDepth = 64;
 constexpr Int kMinElementBytes = 8;
 // Values in graphs nest (lists, dictionaries) at most this deep.
 constexpr int kMaxValueDepth = 16;
+// Section kinds of a document of now ("TKELDOC4"); the first: the document in its JSON form.
+constexpr Int32 kDocumentSection = 1;
+// A document of now has one section; a few more leave room for later kinds, a count beyond
+// them is impossible.
+constexpr Int32 kMaxSections = 16;
 
 // The data level an element of the type is written with: its registration's.
 Int32 CurrentLevel(Int32 type) {
@@ -207,11 +211,7 @@ public:
     }
   }
 
-  // The elements and data named as not kept.
-  int NotSaved() const { return _notSaved; }
-
   void NotKept(const BaseList2D* owner, const std::string& what) {
-    ++_notSaved;
     GePrint(String("Not saved in the document: \"" + std::string(owner->GetName().GetUtf8()) + "\" (type " +
                    std::to_string(owner->GetType()) + ") " + what));
   }
@@ -248,8 +248,6 @@ private:
     if (hosttest::GetHairStrands(object, segments, points, thickness, root, tip))
       NotKept(object, "its hair guides (" + count(static_cast<Int32>(points.size()), "point", "points") + ")");
   }
-
-  int _notSaved = 0;
 
   std::map<const BaseList2D*, Int32> _index;
   std::vector<const BaseList2D*> _order;
@@ -578,53 +576,27 @@ std::vector<unsigned char> WriteElementDocument(const BaseMaterial* material, co
   if (object) writer.Element(object);
   writer.Links();
   writer.Graphs();
-  std::vector<unsigned char> bytes(kElementDocumentMagic, kElementDocumentMagic + kMagicSize);
+  std::vector<unsigned char> bytes(kElementDocumentMagicV3, kElementDocumentMagicV3 + kMagicSize);
   bytes.insert(bytes.end(), writer.hf.GetBytes().begin(), writer.hf.GetBytes().end());
   return bytes;
 }
 
-namespace {
-
-// Whether bc holds every value of reference as reference does. Values the renderer's plug-in
-// adds to a document's render settings on loading come again when the document is loaded.
-bool HoldsValuesOf(const BaseContainer& bc, const BaseContainer& reference) {
-  for (Int i = 0; i < reference.GetCount(); ++i)
-    if (!(*reference.GetIndexData(i) == bc.GetData(reference.GetIndexId(i)))) return false;
-  return true;
-}
-
-}  // namespace
-
 std::vector<unsigned char> WriteElementDocument(const BaseDocument& doc) { return WriteElementDocument(doc, nullptr); }
 
 std::vector<unsigned char> WriteElementDocument(const BaseDocument& doc, int* notSaved) {
-  Writer writer;
-  std::vector<const BaseList2D*> materials, objects;
-  for (const BaseMaterial* m = doc.GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(m);
-  for (const BaseObject* o = doc.GetFirstObject(); o; o = o->GetNext()) objects.push_back(o);
-  for (const auto* elements : {&materials, &objects}) {
-    writer.hf.WriteInt32(static_cast<Int32>(elements->size()));
-    for (const BaseList2D* element : *elements) writer.Element(element);
-  }
-  writer.Links();
-  writer.Graphs();
-  // Render settings are not kept: any but the ones a new document has are named.
-  const std::unique_ptr<BaseDocument, void (*)(BaseDocument*)> blank(BaseDocument::Alloc(), [](BaseDocument* d) { BaseDocument::Free(d); });
-  const RenderData* fresh = blank ? blank->GetFirstRenderData() : nullptr;
-  for (const RenderData* rd = doc.GetFirstRenderData(); rd; rd = rd->GetNext()) {
-    const bool asNew = fresh && !fresh->GetNext() && rd == doc.GetFirstRenderData() && !rd->GetNext() && !rd->GetDown() &&
-                       !rd->GetFirstVideoPost() && !fresh->GetFirstVideoPost() && rd->GetName() == fresh->GetName() &&
-                       HoldsValuesOf(*rd->GetDataInstance(), *fresh->GetDataInstance());
-    if (!asNew) writer.NotKept(rd, "the render settings, with their video posts and children");
-  }
-  // Takes are not kept: the elements are written as the current take shows them.
-  const TakeData* takes = doc.GetTakeData();
-  if (const BaseTake* main = takes->GetMainTake(); main->GetDown())
-    writer.NotKept(main, "the takes below it with their overrides; the elements are kept as the take \"" +
-                             std::string(takes->GetCurrentTake()->GetName().GetUtf8()) + "\" shows them");
-  if (notSaved) *notSaved = writer.NotSaved();
+  // The whole document in its JSON form, so that the host's own format keeps all that one
+  // keeps (tags, objects' own data, tracks, settings, render settings, Substance assets,
+  // particle groups, placeholders' bytes) by the same rules. The SDK's getters the writer
+  // uses are not const; it changes nothing.
+  int dropped = 0;
+  const std::string text = WriteDocumentJson(const_cast<BaseDocument*>(&doc), &dropped);
+  if (notSaved) *notSaved = dropped;
+  HyperFile hf;
+  hf.WriteInt32(1);
+  hf.WriteInt32(kDocumentSection);
+  hf.WriteMemory(text.data(), static_cast<Int>(text.size()));
   std::vector<unsigned char> bytes(kElementDocumentMagic, kElementDocumentMagic + kMagicSize);
-  bytes.insert(bytes.end(), writer.hf.GetBytes().begin(), writer.hf.GetBytes().end());
+  bytes.insert(bytes.end(), hf.GetBytes().begin(), hf.GetBytes().end());
   return bytes;
 }
 
@@ -633,23 +605,57 @@ namespace {
 // The version of the document the bytes start with; 0 for none.
 int VersionOf(const std::string& bytes) {
   if (bytes.size() < kMagicSize) return 0;
-  const char* magics[] = {kElementDocumentMagicV1, kElementDocumentMagicV2, kElementDocumentMagic};
-  for (int version = 1; version <= 3; ++version)
+  const char* magics[] = {kElementDocumentMagicV1, kElementDocumentMagicV2, kElementDocumentMagicV3, kElementDocumentMagic};
+  for (int version = 1; version <= 4; ++version)
     if (std::memcmp(bytes.data(), magics[version - 1], kMagicSize) == 0) return version;
   return 0;
+}
+
+// The document of a "TKELDOC4" file: its sections, each Int32 kind and a memory block, of
+// which the document section holds the document in its JSON form; null with the reason when
+// a section is truncated, of an unknown kind or repeated, or the document in it is broken.
+BaseDocument* ReadSections(HyperFile& hf, const std::string& folder, std::string* error) {
+  const auto fail = [error](const std::string& reason) -> BaseDocument* {
+    if (error) *error = reason;
+    return nullptr;
+  };
+  Int32 count = 0;
+  if (!hf.ReadInt32(&count)) return fail("truncated");
+  if (count < 1 || count > kMaxSections) return fail("impossible section count " + std::to_string(count));
+  std::string text;
+  bool found = false;
+  for (Int32 i = 0; i < count; ++i) {
+    Int32 kind = 0;
+    void* data = nullptr;
+    Int size = 0;
+    if (!hf.ReadInt32(&kind) || !hf.ReadMemory(&data, &size)) return fail("section " + std::to_string(i) + " truncated");
+    const std::string block(static_cast<const char*>(data), static_cast<size_t>(size));
+    DeleteMem(data);
+    if (kind != kDocumentSection) return fail("section " + std::to_string(i) + " of unknown kind " + std::to_string(kind));
+    if (found) return fail("a second document section");
+    text = block;
+    found = true;
+  }
+  std::string reason;
+  BaseDocument* doc = ParseDocumentJson(text, folder, &reason);
+  if (!doc) return fail("document section: " + reason);
+  return doc;
 }
 
 }  // namespace
 
 bool IsElementDocument(const std::string& bytes) { return VersionOf(bytes) != 0; }
 
-BaseDocument* ReadElementDocument(const std::string& bytes, std::string* error) {
+BaseDocument* ReadElementDocument(const std::string& bytes, std::string* error) { return ReadElementDocument(bytes, std::string(), error); }
+
+BaseDocument* ReadElementDocument(const std::string& bytes, const std::string& folder, std::string* error) {
   if (!IsElementDocument(bytes)) {
     if (error) *error = "not an element document";
     return nullptr;
   }
   HyperFile hf(std::vector<unsigned char>(bytes.begin() + kMagicSize, bytes.end()));
   const int version = VersionOf(bytes);
+  if (version == 4) return ReadSections(hf, folder, error);
   Reader reader(hf, static_cast<Int>(bytes.size()), version);
   std::vector<BaseMaterial*> materials;
   std::vector<BaseObject*> objects;

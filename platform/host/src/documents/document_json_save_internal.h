@@ -1,0 +1,15 @@
+// The JSON document writer as the host's other saves use it: with the count of what it left out.
+#pragma once
+#include <string>
+
+#pragma GCC visibility push(default)  // the SDK classes keep their exported visibility
+class BaseDocument;
+#pragma GCC visibility pop
+
+namespace hostapp {
+
+// The document in the JSON document form (as WriteDocumentJson(doc)); *dropped is the number of
+// things it left out, each named on the console ("Not saved in the document: …").
+std::string WriteDocumentJson(BaseDocument* doc, int* dropped);
+
+}  // namespace hostapp
