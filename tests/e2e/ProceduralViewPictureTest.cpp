@@ -46,18 +46,49 @@ bool WriteScene(const fs::path& path, const std::string& bounds) {
   return written;
 }
 
-bool IsRed(const BaseBitmap& picture, Int32 x, Int32 y) {
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+Rgb PixelOf(const BaseBitmap& picture, Int32 x, Int32 y) {
   std::uint16_t r = 0, g = 0, b = 0;
   picture.GetPixel(x, y, &r, &g, &b);
-  return r > 200 && g < 60 && b < 60;
+  return {r, g, b};
+}
+
+bool IsRed(const Rgb& c) { return c.r > 200 && c.g < 60 && c.b < 60; }
+
+// Whether a pixel within a pixel of (x, y) passes the test.
+template <class Test>
+bool Near(const BaseBitmap& picture, Int32 x, Int32 y, Test test) {
+  for (Int32 dy = -1; dy <= 1; ++dy)
+    for (Int32 dx = -1; dx <= 1; ++dx)
+      if (test(PixelOf(picture, x + dx, y + dy))) return true;
+  return false;
 }
 
 // Whether a red pixel lies within a pixel of (x, y).
-bool RedNear(const BaseBitmap& picture, Int32 x, Int32 y) {
-  for (Int32 dy = -1; dy <= 1; ++dy)
-    for (Int32 dx = -1; dx <= 1; ++dx)
-      if (IsRed(picture, x + dx, y + dy)) return true;
-  return false;
+bool RedNear(const BaseBitmap& picture, Int32 x, Int32 y) { return Near(picture, x, y, IsRed); }
+
+// A run of `host -load DOC -view -ipr` on a document in the folder and the picture of the
+// document's view it left (null when it left none).
+struct ViewRun {
+  testsupport::ProgramRun run;
+  std::unique_ptr<BaseBitmap, BitmapDeleter> view;
+  // The run ended well and left the view's picture.
+  bool Shown() const { return run.status == 0 && view; }
+  std::string Lines() const { return Joined(run.lines); }
+};
+
+ViewRun ShowInView(const fs::path& folder, const std::string& document) {
+  const fs::path input = folder / "view.json", image = folder / "ipr.png";
+  std::ofstream(input) << document;
+  ViewRun shown;
+  shown.run =
+      testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", input.string(), "-view", "-ipr", "-oimage", image.string()});
+  std::unique_ptr<BaseBitmap, BitmapDeleter> view(BaseBitmap::Alloc());
+  if (view->InitFromFile(Filename(String((folder / "ipr_view.png").string()))) == IMAGERESULT_OK) shown.view = std::move(view);
+  return shown;
 }
 
 }  // namespace
@@ -85,14 +116,10 @@ TEST(ProceduralViewPicture, TheViewDrawsTheBoxTheSceneFileNames) {
     const fs::path scene = folder.path / "scene.osc";
     ASSERT_TRUE(WriteScene(scene, c.bounds));
     std::ofstream(folder.path / "scene.osctoc") << toc;
-    const fs::path document = folder.path / "view.json", image = folder.path / "ipr.png";
-    std::ofstream(document) << testsupport::SquareProceduralDocument(scene, "", R"("202": 0, "249": 5, "250": [1, 0, 0])");
-    const auto run = testsupport::RunHost(
-        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", document.string(), "-view", "-ipr", "-oimage", image.string()});
-    ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    std::unique_ptr<BaseBitmap, BitmapDeleter> view(BaseBitmap::Alloc());
-    ASSERT_EQ(view->InitFromFile(Filename(String((folder.path / "ipr_view.png").string()))), IMAGERESULT_OK)
-        << Joined(run.lines);
+    const ViewRun shown =
+        ShowInView(folder.path, testsupport::SquareProceduralDocument(scene, "", R"("202": 0, "249": 5, "250": [1, 0, 0])"));
+    ASSERT_TRUE(shown.Shown()) << shown.Lines();
+    const BaseBitmap* view = shown.view.get();
     ASSERT_EQ(view->GetBw(), 160);
     for (Int32 x : c.drawn) EXPECT_TRUE(RedNear(*view, x, 60)) << "an edge at column " << x;
     for (Int32 x : c.empty) EXPECT_FALSE(RedNear(*view, x, 60)) << "no edge at column " << x;
@@ -110,15 +137,11 @@ TEST(ProceduralViewPicture, ACompressedFilesBoxComesFromItsExpandedGeometry) {
   ASSERT_TRUE(WriteScene(scene, "-25 -25 -250 25 25 0"));
   for (const char* toc : {"scene.osc.osctoc", "scene.osctoc"})
     std::ofstream(folder.path / toc) << "scene -75 -75 -250 75 75 0\n";
-  const fs::path document = folder.path / "view.json", image = folder.path / "ipr.png";
-  std::ofstream(document) << testsupport::SquareProceduralDocument(scene, "", R"("202": 0, "249": 5, "250": [1, 0, 0])");
-  const auto run = testsupport::RunHost(
-      {"-plugins", TAMRIK_PLUGINS_DIR, "-load", document.string(), "-view", "-ipr", "-oimage", image.string()});
-  ASSERT_EQ(run.status, 0) << Joined(run.lines);
-  std::unique_ptr<BaseBitmap, BitmapDeleter> view(BaseBitmap::Alloc());
-  ASSERT_EQ(view->InitFromFile(Filename(String((folder.path / "ipr_view.png").string()))), IMAGERESULT_OK)
-      << Joined(run.lines);
-  for (Int32 x : {64, 96}) EXPECT_TRUE(RedNear(*view, x, 60)) << "an edge at column " << x << "\n" << Joined(run.lines);
+  const ViewRun shown =
+      ShowInView(folder.path, testsupport::SquareProceduralDocument(scene, "", R"("202": 0, "249": 5, "250": [1, 0, 0])"));
+  ASSERT_TRUE(shown.Shown()) << shown.Lines();
+  const BaseBitmap* view = shown.view.get();
+  for (Int32 x : {64, 96}) EXPECT_TRUE(RedNear(*view, x, 60)) << "an edge at column " << x << "\n" << shown.Lines();
   for (Int32 x : {56, 72, 80, 88, 104}) EXPECT_FALSE(RedNear(*view, x, 60)) << "no edge at column " << x;
   EXPECT_TRUE(RedNear(*view, 80, 44)) << "the top edge";
 }
@@ -130,26 +153,13 @@ TEST(ProceduralViewPicture, AnActiveObjectsBoxIsDrawnHighlighted) {
   const fs::path scene = folder.path / "scene.osc";
   ASSERT_TRUE(WriteScene(scene, ""));
   std::ofstream(folder.path / "scene.osctoc") << "scene -50 -50 -250 50 50 0\n";
-  const fs::path document = folder.path / "view.json", image = folder.path / "ipr.png";
-  std::ofstream(document) << testsupport::SquareProceduralDocument(scene, R"("active": true)",
-                                                                  R"("202": 0, "249": 5, "250": [1, 0, 0])");
-  const auto run = testsupport::RunHost(
-      {"-plugins", TAMRIK_PLUGINS_DIR, "-load", document.string(), "-view", "-ipr", "-oimage", image.string()});
-  ASSERT_EQ(run.status, 0) << Joined(run.lines);
-  std::unique_ptr<BaseBitmap, BitmapDeleter> view(BaseBitmap::Alloc());
-  ASSERT_EQ(view->InitFromFile(Filename(String((folder.path / "ipr_view.png").string()))), IMAGERESULT_OK)
-      << Joined(run.lines);
-  const auto orangeNear = [&](Int32 x, Int32 y) {
-    for (Int32 dy = -1; dy <= 1; ++dy)
-      for (Int32 dx = -1; dx <= 1; ++dx) {
-        std::uint16_t r = 0, g = 0, b = 0;
-        view->GetPixel(x + dx, y + dy, &r, &g, &b);
-        if (r > 230 && g > 120 && g < 160 && b < 50) return true;
-      }
-    return false;
-  };
+  const ViewRun shown = ShowInView(
+      folder.path, testsupport::SquareProceduralDocument(scene, R"("active": true)", R"("202": 0, "249": 5, "250": [1, 0, 0])"));
+  ASSERT_TRUE(shown.Shown()) << shown.Lines();
+  const BaseBitmap* view = shown.view.get();
+  const auto orange = [](const Rgb& c) { return c.r > 230 && c.g > 120 && c.g < 160 && c.b < 50; };
   for (Int32 x : {64, 69, 90, 96}) {
-    EXPECT_TRUE(orangeNear(x, 60)) << "an orange edge at column " << x << "\n" << Joined(run.lines);
+    EXPECT_TRUE(Near(*view, x, 60, orange)) << "an orange edge at column " << x << "\n" << shown.Lines();
     EXPECT_FALSE(RedNear(*view, x, 60)) << "no red edge at column " << x;
   }
 }
@@ -166,23 +176,16 @@ TEST(ProceduralViewPicture, UnderAClonerOnlyTheHighlightedBoxIsDrawn) {
         scene, active ? R"("active": true)" : "", R"("202": 6, "249": 5, "250": [1, 0, 0])"));
     nlohmann::json procedural = document["objects"][2];
     document["objects"][2] = {{"type", 1018544}, {"name", "Cloner"}, {"children", {procedural}}};
-    const fs::path input = folder.path / "view.json", image = folder.path / "ipr.png";
-    std::ofstream(input) << document.dump(2);
-    const auto run = testsupport::RunHost(
-        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", input.string(), "-view", "-ipr", "-oimage", image.string()});
-    ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    std::unique_ptr<BaseBitmap, BitmapDeleter> view(BaseBitmap::Alloc());
-    ASSERT_EQ(view->InitFromFile(Filename(String((folder.path / "ipr_view.png").string()))), IMAGERESULT_OK)
-        << Joined(run.lines);
+    const ViewRun shown = ShowInView(folder.path, document.dump(2));
+    ASSERT_TRUE(shown.Shown()) << shown.Lines();
     const auto is = [&](Int32 x, Int32 y, int r, int g, int b) {
-      std::uint16_t pr = 0, pg = 0, pb = 0;
-      view->GetPixel(x, y, &pr, &pg, &pb);
-      return std::abs(pr - r) < 30 && std::abs(pg - g) < 30 && std::abs(pb - b) < 30;
+      const Rgb c = PixelOf(*shown.view, x, y);
+      return std::abs(c.r - r) < 30 && std::abs(c.g - g) < 30 && std::abs(c.b - b) < 30;
     };
     // The box's front face runs along column 64; the square, smooth, would fill (80, 60) red.
     bool orangeEdge = false;
     for (Int32 x = 63; x <= 65; ++x) orangeEdge = orangeEdge || is(x, 60, 255, 140, 26);
-    EXPECT_EQ(orangeEdge, active) << "the highlighted box's edge\n" << Joined(run.lines);
+    EXPECT_EQ(orangeEdge, active) << "the highlighted box's edge\n" << shown.Lines();
     EXPECT_TRUE(is(80, 60, 40, 40, 40)) << "no square";
     if (!active) {
       EXPECT_TRUE(is(64, 50, 40, 40, 40)) << "no box of its own";
@@ -204,21 +207,14 @@ TEST(ProceduralViewPicture, TheViewDrawsTheFilesGeometryInTheDisplayMode) {
   } cases[] = {{"smooth", 6, true, true}, {"shaded with wire", 4, true, false}, {"wire", 3, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path document = folder.path / "view.json", image = folder.path / "ipr.png";
-    std::ofstream(document) << testsupport::SquareProceduralDocument(
-        scene, "", R"("202": )" + std::to_string(c.mode) + R"(, "223": false, "249": 5, "250": [0, 1, 0])");
-    const auto run = testsupport::RunHost(
-        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", document.string(), "-view", "-ipr", "-oimage", image.string()});
-    ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    std::unique_ptr<BaseBitmap, BitmapDeleter> view(BaseBitmap::Alloc());
-    ASSERT_EQ(view->InitFromFile(Filename(String((folder.path / "ipr_view.png").string()))), IMAGERESULT_OK)
-        << Joined(run.lines);
+    const ViewRun shown = ShowInView(folder.path, testsupport::SquareProceduralDocument(
+        scene, "", R"("202": )" + std::to_string(c.mode) + R"(, "223": false, "249": 5, "250": [0, 1, 0])"));
+    ASSERT_TRUE(shown.Shown()) << shown.Lines();
     const auto green = [&](Int32 x, Int32 y) {
-      std::uint16_t r = 0, g = 0, b = 0;
-      view->GetPixel(x, y, &r, &g, &b);
+      const auto [r, g, b] = PixelOf(*shown.view, x, y);
       return g > 60 && r < g / 2 && b < g / 2;
     };
-    EXPECT_EQ(green(80, 60), c.filled) << "the square's middle\n" << Joined(run.lines);
+    EXPECT_EQ(green(80, 60), c.filled) << "the square's middle\n" << shown.Lines();
     EXPECT_EQ(green(64, 60) || green(63, 60), c.greenEdge) << "its left edge";
     EXPECT_FALSE(green(40, 60)) << "left of it";
   }
@@ -233,22 +229,15 @@ TEST(ProceduralViewPicture, TheViewDrawsTheFilesPointsOrTheBoxOfItsGeometry) {
   ASSERT_TRUE(testsupport::WriteSquareScene(scene));
   for (const int mode : {2, 1}) {
     SCOPED_TRACE(mode == 2 ? "points" : "boxes");
-    const fs::path document = folder.path / "view.json", image = folder.path / "ipr.png";
-    std::ofstream(document) << testsupport::SquareProceduralDocument(
-        scene, "", R"("202": )" + std::to_string(mode) + R"(, "223": false, "249": 5, "250": [0, 1, 0])");
-    const auto run = testsupport::RunHost(
-        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", document.string(), "-view", "-ipr", "-oimage", image.string()});
-    ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    std::unique_ptr<BaseBitmap, BitmapDeleter> view(BaseBitmap::Alloc());
-    ASSERT_EQ(view->InitFromFile(Filename(String((folder.path / "ipr_view.png").string()))), IMAGERESULT_OK)
-        << Joined(run.lines);
+    const ViewRun shown = ShowInView(folder.path, testsupport::SquareProceduralDocument(
+        scene, "", R"("202": )" + std::to_string(mode) + R"(, "223": false, "249": 5, "250": [0, 1, 0])"));
+    ASSERT_TRUE(shown.Shown()) << shown.Lines();
     const auto green = [&](Int32 x, Int32 y) {
-      std::uint16_t r = 0, g = 0, b = 0;
-      view->GetPixel(x, y, &r, &g, &b);
+      const auto [r, g, b] = PixelOf(*shown.view, x, y);
       return g > 200 && r < 60 && b < 60;
     };
     for (const auto& [x, y] : {std::pair{64, 44}, std::pair{96, 44}, std::pair{96, 76}, std::pair{64, 76}})
-      EXPECT_TRUE(green(x, y)) << "the corner at (" << x << ", " << y << ")\n" << Joined(run.lines);
+      EXPECT_TRUE(green(x, y)) << "the corner at (" << x << ", " << y << ")\n" << shown.Lines();
     EXPECT_EQ(green(80, 44), mode == 1) << "the top edge's middle";
     EXPECT_EQ(green(64, 60), mode == 1) << "the left edge's middle";
     EXPECT_FALSE(green(80, 60)) << "the middle";

@@ -62,6 +62,35 @@ json Document(const json& orientation) {
          {"videoPosts", {{{"type", 1029988}, {"name", "Ostrel"}}}}}}}};
 }
 
+// A run of `host` on a document of the folder and the picture it left (null when none).
+struct PictureRun {
+  testsupport::ProgramRun run;
+  testsupport::Picture picture;
+  // The run ended well and left its picture.
+  bool Shown() const { return run.status == 0 && picture; }
+  std::string Lines() const { return Joined(run.lines); }
+};
+
+// The document rendered (scripts/render.sh).
+PictureRun Rendered(const fs::path& folder, const json& document) {
+  const fs::path input = folder / "scatter.json", image = folder / "scatter.png";
+  std::ofstream(input) << document.dump(2);
+  PictureRun rendered{testsupport::RenderScript(input.string(), image), nullptr};
+  rendered.picture = testsupport::LoadPicture(image);
+  return rendered;
+}
+
+// The document shown in its view while an interactive render runs: the view's picture.
+PictureRun Viewed(const fs::path& folder, const json& document) {
+  const fs::path input = folder / "scatter.json", image = folder / "ipr.png";
+  std::ofstream(input) << document.dump(2);
+  PictureRun viewed{testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", input.string(), "-view", "-ipr", "-oimage",
+                                          image.string()}),
+                    nullptr};
+  viewed.picture = testsupport::LoadPicture(folder / "ipr_view.png");
+  return viewed;
+}
+
 }  // namespace
 
 // Up mode (210: 0 an axis of the surface, 1 its normal), up axis (211) and face axis (215, face
@@ -82,13 +111,10 @@ TEST(ScatterSurfacePicture, ShapesStandOnTheSelectedPolygonTurnedByTheOrientatio
   const testsupport::RunFolder folder("scatter_surface");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path input = folder.path / "scatter.json", image = folder.path / "scatter.png";
-    std::ofstream(input) << Document(c.orientation).dump(2);
-    const auto run = testsupport::RenderScript(input.string(), image);
-    ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    const testsupport::Picture picture = testsupport::LoadPicture(image);
-    ASSERT_TRUE(picture) << Joined(run.lines);
-    EXPECT_TRUE(Red(PixelAt(picture, 93, 47))) << "the bar on the selected square\n" << Joined(run.lines);
+    const PictureRun rendered = Rendered(folder.path, Document(c.orientation));
+    ASSERT_TRUE(rendered.Shown()) << rendered.Lines();
+    const testsupport::Picture& picture = rendered.picture;
+    EXPECT_TRUE(Red(PixelAt(picture, 93, 47))) << "the bar on the selected square\n" << rendered.Lines();
     // The bar spans 32 pixels along its length, 8 across.
     EXPECT_EQ(Red(PixelAt(picture, 93 - 12, 47)), c.lying) << "beside its middle";
     EXPECT_EQ(Red(PixelAt(picture, 93, 47 - 12)), !c.lying) << "above its middle";
@@ -138,16 +164,13 @@ TEST(ScatterSurfacePicture, ShapesTurnTowardsTheirTargetsOrTheCamera) {
         document["objects"][i].erase("rotation");
         document["objects"][i]["matrix"] = sideCamera;
       }
-    const fs::path input = folder.path / "scatter.json", image = folder.path / "scatter.png";
-    std::ofstream(input) << document.dump(2);
-    const auto run = testsupport::RenderScript(input.string(), image);
-    ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    const testsupport::Picture picture = testsupport::LoadPicture(image);
-    ASSERT_TRUE(picture) << Joined(run.lines);
+    const PictureRun rendered = Rendered(folder.path, document);
+    ASSERT_TRUE(rendered.Shown()) << rendered.Lines();
+    const testsupport::Picture& picture = rendered.picture;
     // The point stands at (93, 47) from the front, at the picture's centre from the side; the
     // bar is 32 pixels long and 8 across, end-on a square of about 8.
     const int x = c.fromTheSide ? 80 : 93, y = c.fromTheSide ? 60 : 47;
-    EXPECT_TRUE(Red(PixelAt(picture, x, y))) << "the bar\n" << Joined(run.lines);
+    EXPECT_TRUE(Red(PixelAt(picture, x, y))) << "the bar\n" << rendered.Lines();
     EXPECT_EQ(Red(PixelAt(picture, x - 12, y)), c.seen == Seen::kLying) << "beside its middle";
     EXPECT_EQ(Red(PixelAt(picture, x + 12, y)), c.seen == Seen::kLying) << "on its other side";
     EXPECT_EQ(Red(PixelAt(picture, x, y - 12)), c.seen == Seen::kStanding) << "above its middle";
@@ -165,15 +188,11 @@ TEST(ScatterSurfacePicture, AScatterInsideAClonerIsNotDrawn) {
     const json scatter = document["objects"][3];
     document["objects"][3] = {
         {"type", cloner ? json(1018544) : json("null")}, {"name", "Group"}, {"children", {scatter}}};
-    const fs::path input = folder.path / "scatter.json", image = folder.path / "ipr.png";
-    std::ofstream(input) << document.dump(2);
-    const auto run = testsupport::RunHost(
-        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", input.string(), "-view", "-ipr", "-oimage", image.string()});
-    ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    const testsupport::Picture view = testsupport::LoadPicture(folder.path / "ipr_view.png");
-    ASSERT_TRUE(view) << Joined(run.lines);
+    const PictureRun viewed = Viewed(folder.path, document);
+    ASSERT_TRUE(viewed.Shown()) << viewed.Lines();
+    const testsupport::Picture& view = viewed.picture;
     const testsupport::Rgb p = PixelAt(view, 93, 46);
-    EXPECT_EQ(p.g > 200 && p.r < 60 && p.b < 60, !cloner) << "the point's handle\n" << Joined(run.lines);
+    EXPECT_EQ(p.g > 200 && p.r < 60 && p.b < 60, !cloner) << "the point's handle\n" << viewed.Lines();
   }
 }
 
@@ -235,14 +254,11 @@ TEST(ScatterSurfacePicture, TheInvertSwitchesTurnTheShapesAbout) {
     json bar = document["objects"][3]["children"][0];
     bar["position"] = {60, 0, 0};
     document["objects"][3]["children"][0] = {{"type", "null"}, {"name", "Shape"}, {"children", {bar}}};
-    const fs::path input = folder.path / "scatter.json", image = folder.path / "scatter.png";
-    std::ofstream(input) << document.dump(2);
-    const auto run = testsupport::RenderScript(input.string(), image);
-    ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    const testsupport::Picture picture = testsupport::LoadPicture(image);
-    ASSERT_TRUE(picture) << Joined(run.lines);
+    const PictureRun rendered = Rendered(folder.path, document);
+    ASSERT_TRUE(rendered.Shown()) << rendered.Lines();
+    const testsupport::Picture& picture = rendered.picture;
     EXPECT_TRUE(Red(PixelAt(picture, c.reached.first, c.reached.second)))
-        << "where the bar reaches\n" << Joined(run.lines);
+        << "where the bar reaches\n" << rendered.Lines();
     EXPECT_FALSE(Red(PixelAt(picture, c.empty.first, c.empty.second))) << "the other side of the point";
   }
 }
@@ -274,15 +290,12 @@ TEST(ScatterSurfacePicture, ShapesStandOnTheSelectedPointsOrEdges) {
     settings.update({{"210", 0}, {"211", 2}, {"214", 0}, {"215", 0}});
     json document = Document(settings);
     document["objects"][2]["tags"][1] = {{"type", c.tagType}, {"name", "Top right"}, {"elements", c.elements}};
-    const fs::path input = folder.path / "scatter.json", image = folder.path / "scatter.png";
-    std::ofstream(input) << document.dump(2);
-    const auto run = testsupport::RenderScript(input.string(), image);
-    ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    const testsupport::Picture picture = testsupport::LoadPicture(image);
-    ASSERT_TRUE(picture) << Joined(run.lines);
+    const PictureRun rendered = Rendered(folder.path, document);
+    ASSERT_TRUE(rendered.Shown()) << rendered.Lines();
+    const testsupport::Picture& picture = rendered.picture;
     for (const auto& [x, y] : places)
       EXPECT_EQ(Red(PixelAt(picture, x, y)), (std::pair{x, y} == c.bar))
-          << "the bar at (" << x << ", " << y << ")\n" << Joined(run.lines);
+          << "the bar at (" << x << ", " << y << ")\n" << rendered.Lines();
   }
 }
 
@@ -300,19 +313,15 @@ TEST(ScatterSurfacePicture, TheViewDrawsTheScatteredShapesWhereTheyStand) {
     SCOPED_TRACE(c.name);
     json document = Document({{"210", 0}, {"211", 2}, {"214", 0}, {"215", 4}, {"231", c.mode}, {"245", 1}});
     document["objects"][3]["children"][0]["parameters"].update({{"907", 2}, {"908", {0, 1, 0}}});
-    const fs::path input = folder.path / "scatter.json", image = folder.path / "ipr.png";
-    std::ofstream(input) << document.dump(2);
-    const auto run = testsupport::RunHost(
-        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", input.string(), "-view", "-ipr", "-oimage", image.string()});
-    ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    const testsupport::Picture view = testsupport::LoadPicture(folder.path / "ipr_view.png");
-    ASSERT_TRUE(view) << Joined(run.lines);
+    const PictureRun viewed = Viewed(folder.path, document);
+    ASSERT_TRUE(viewed.Shown()) << viewed.Lines();
+    const testsupport::Picture& view = viewed.picture;
     const auto green = [&](int x, int y) {
       const testsupport::Rgb p = PixelAt(view, x, y);
       return p.g > 60 && p.r < p.g / 2 && p.b < p.g / 2;
     };
     // The bar lies 32 pixels long about (93, 47), 8 high: its ends near columns 77 and 109.
-    EXPECT_EQ(green(93, 47), c.filled) << "the bar's middle\n" << Joined(run.lines);
+    EXPECT_EQ(green(93, 47), c.filled) << "the bar's middle\n" << viewed.Lines();
     bool end = false;
     for (int x = 75; x <= 79; ++x) end = end || green(x, 47);
     EXPECT_TRUE(end) << "its left end";
@@ -333,23 +342,19 @@ TEST(ScatterSurfacePicture, TheViewMarksThePointsOrTheirAxes) {
     SCOPED_TRACE(mode == 1 ? "points" : "axes");
     json document = Document({{"210", 0}, {"211", 2}, {"214", 0}, {"215", 4}, {"231", mode}, {"232", 60}, {"245", 1}});
     document["objects"][3]["children"][0]["parameters"].update({{"907", 2}, {"908", {0, 1, 0}}});
-    const fs::path input = folder.path / "scatter.json", image = folder.path / "ipr.png";
-    std::ofstream(input) << document.dump(2);
-    const auto run = testsupport::RunHost(
-        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", input.string(), "-view", "-ipr", "-oimage", image.string()});
-    ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    const testsupport::Picture view = testsupport::LoadPicture(folder.path / "ipr_view.png");
-    ASSERT_TRUE(view) << Joined(run.lines);
+    const PictureRun viewed = Viewed(folder.path, document);
+    ASSERT_TRUE(viewed.Shown()) << viewed.Lines();
+    const testsupport::Picture& view = viewed.picture;
     const auto pixel = [&](int x, int y) { return PixelAt(view, x, y); };
     if (mode == 1) {
       for (int y = 45; y <= 47; ++y)
         for (int x = 92; x <= 94; ++x)
-          EXPECT_TRUE(is(pixel(x, y), 0, 255, 0)) << "the handle at (" << x << ", " << y << ")\n" << Joined(run.lines);
+          EXPECT_TRUE(is(pixel(x, y), 0, 255, 0)) << "the handle at (" << x << ", " << y << ")\n" << viewed.Lines();
       for (const auto& [x, y] : {std::pair{91, 46}, std::pair{95, 46}, std::pair{93, 44}, std::pair{93, 48}})
         EXPECT_TRUE(is(pixel(x, y), 40, 40, 40)) << "beside the handle at (" << x << ", " << y << ")";
     } else {
       for (int x = 90; x >= 78; x -= 4)
-        EXPECT_TRUE(is(pixel(x, 46), 255, 0, 0)) << "the x axis at column " << x << "\n" << Joined(run.lines);
+        EXPECT_TRUE(is(pixel(x, 46), 255, 0, 0)) << "the x axis at column " << x << "\n" << viewed.Lines();
       for (int y = 43; y >= 31; y -= 4) EXPECT_TRUE(is(pixel(93, y), 0, 255, 0)) << "the y axis at row " << y;
       EXPECT_TRUE(is(pixel(94, 45), 0, 0, 255)) << "the z axis, towards the camera";
       EXPECT_TRUE(is(pixel(74, 46), 40, 40, 40)) << "past the x axis' end";
@@ -366,16 +371,12 @@ TEST(ScatterSurfacePicture, ColourModeZeroMarksThePointsInTheObjectsOwnColour) {
   json document = Document({{"210", 0}, {"211", 2}, {"214", 0}, {"215", 4}, {"231", 1}, {"245", 0},
                             {"907", 2}, {"908", {0, 0, 1}}});
   document["objects"][3]["children"][0]["parameters"].update({{"907", 2}, {"908", {0, 1, 0}}});
-  const fs::path input = folder.path / "scatter.json", image = folder.path / "ipr.png";
-  std::ofstream(input) << document.dump(2);
-  const auto run = testsupport::RunHost(
-      {"-plugins", TAMRIK_PLUGINS_DIR, "-load", input.string(), "-view", "-ipr", "-oimage", image.string()});
-  ASSERT_EQ(run.status, 0) << Joined(run.lines);
-  const testsupport::Picture view = testsupport::LoadPicture(folder.path / "ipr_view.png");
-  ASSERT_TRUE(view) << Joined(run.lines);
+  const PictureRun viewed = Viewed(folder.path, document);
+  ASSERT_TRUE(viewed.Shown()) << viewed.Lines();
+  const testsupport::Picture& view = viewed.picture;
   const testsupport::Rgb handle = PixelAt(view, 93, 46);
   EXPECT_TRUE(handle.b > 200 && handle.r < 30 && handle.g < 30)
-      << "the handle is " << handle.r << ", " << handle.g << ", " << handle.b << "\n" << Joined(run.lines);
+      << "the handle is " << handle.r << ", " << handle.g << ", " << handle.b << "\n" << viewed.Lines();
 }
 
 }  // namespace scatter_surface_picture_test

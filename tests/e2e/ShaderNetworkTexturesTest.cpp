@@ -31,11 +31,57 @@ using testsupport::Joined;
 
 constexpr const char* kImageFilename = "1737748425";
 
+// examples/network_graph.json: the material Blue, whose graph holds its surface alone.
+json NetworkGraphExample() {
+  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json");
+  return json::parse(in);
+}
+
+// A picture of 4 x 4 pixels of one colour.
+bool WriteFlatPicture(const std::string& path, const std::array<float, 3>& colour, OIIO::TypeDesc type) {
+  OIIO::ImageBuf picture(OIIO::ImageSpec(4, 4, 3, type));
+  OIIO::ImageBufAlgo::fill(picture, colour);
+  return picture.write(path);
+}
+
+// An image node of the graph reading the file.
+json ImageNode(const std::string& name, int x, int y, const std::string& file) {
+  return {{"type", 1033990},
+          {"name", name},
+          {"position", {x, y, 0}},
+          {"parameters", {{"200", NameId("image")}, {kImageFilename, {{"file", file}}}}}};
+}
+
+// An "add" node "Sum" at (200, 300) of the image nodes "Wood" (at (20, 250)) and "Stone" (at
+// (20, 350)) reading the files.
+void AddSumOfTwoImages(json& graph, const std::string& wood, const std::string& stone) {
+  graph["nodes"].push_back(ImageNode("Wood", 20, 250, wood));
+  graph["nodes"].push_back(ImageNode("Stone", 20, 350, stone));
+  graph["nodes"].push_back({{"type", 1033990}, {"name", "Sum"}, {"position", {200, 300, 0}}, {"parameters", {{"200", NameId("add")}}}});
+  for (const auto& [from, input] : {std::pair{"Wood", "input1"}, std::pair{"Stone", "input2"}})
+    graph["connections"].push_back({{"from", from}, {"output", 0}, {"to", "Sum"}, {"input", NameId("add", input)}});
+}
+
+// The steps that click the shader at the point of the graph and write it through the dialog: to
+// the file, in the format and depth when given, width x height pixels; then the message box's OK.
+std::string WriteTextureSteps(std::pair<int, int> at, const std::string& file, int width, int height, const char* format = nullptr,
+                              const char* depth = nullptr) {
+  const auto set = [](int gadget, const std::string& value) {
+    return R"({"dialog": 1037830, "set": )" + std::to_string(gadget) + R"(, "value": )" + value + "},\n";
+  };
+  std::string steps = R"({"dialog": 1033989, "mouse": 1002, "at": [)" + std::to_string(at.first) + ", " + std::to_string(at.second) +
+                      "]},\n" + R"({"dialog": 1033989, "menu": "Write texture..."},)" + "\n";
+  steps += set(101, "\"" + file + "\"");
+  if (format) steps += set(103, "\"" + std::string(format) + "\"");
+  if (depth) steps += set(105, "\"" + std::string(depth) + "\"");
+  steps += set(107, std::to_string(width)) + set(109, std::to_string(height));
+  return steps + R"({"dialog": 1037830, "press": 112}, {"messageBox": "ok"})";
+}
+
 // examples/network_graph.json whose material Blue holds, beside its surface, an unconnected
 // flat shader of a linear colour (0.2, 0.6, 0.9) at (100, 300).
 std::string WithFlatShader(TempFolderTree& folder) {
-  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json");
-  json document = json::parse(in);
+  json document = NetworkGraphExample();
   document["materials"][0]["graph"]["nodes"].push_back(
       {{"type", 1033990},
        {"name", "Flat"},
@@ -73,15 +119,8 @@ TEST(ShaderNetworkTextures, WriteTextureRendersTheSelectedShaderIntoThePictureTh
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string picture = folder.Path(c.file);
-    const testsupport::ProgramRun run = RunEditor(folder, document, R"({"dialog": 1033989, "mouse": 1002, "at": [110, 310]},
-        {"dialog": 1033989, "menu": "Write texture..."},
-        {"dialog": 1037830, "set": 101, "value": ")" + picture + R"("},
-        {"dialog": 1037830, "set": 103, "value": ")" + c.format + R"("},
-        {"dialog": 1037830, "set": 105, "value": ")" + c.depth + R"("},
-        {"dialog": 1037830, "set": 107, "value": 16},
-        {"dialog": 1037830, "set": 109, "value": 8},
-        {"dialog": 1037830, "press": 112},
-        {"messageBox": "ok"})");
+    const testsupport::ProgramRun run =
+        RunEditor(folder, document, WriteTextureSteps({110, 310}, picture, 16, 8, c.format, c.depth));
     ASSERT_EQ(run.status, 0) << Joined(run.lines);
     EXPECT_NE(Joined(run.lines).find("host: message box: Texture is written successfully"), std::string::npos)
         << Joined(run.lines);
@@ -121,28 +160,14 @@ TEST(ShaderNetworkTextures, WriteTextureWritesAPictureForEveryTileOrFrameOfTheSe
     TempFolderTree folder;
     std::filesystem::create_directories(folder.Path("tex"));
     std::filesystem::create_directories(folder.Path("out"));
-    for (const auto& [texture, written, colour] : c.pictures) {
-      OIIO::ImageBuf picture(OIIO::ImageSpec(4, 4, 3, OIIO::TypeDesc::UINT8));
-      OIIO::ImageBufAlgo::fill(picture, colour);
-      ASSERT_TRUE(picture.write(folder.Path("tex/" + texture))) << picture.geterror();
-    }
-    std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json");
-    json document = json::parse(in);
-    document["materials"][0]["graph"]["nodes"].push_back(
-        {{"type", 1033990},
-         {"name", "Wood"},
-         {"position", {100, 300, 0}},
-         {"parameters", {{"200", NameId("image")}, {kImageFilename, {{"file", folder.Path(std::string("tex/") + c.texture)}}}}}});
+    for (const auto& [texture, written, colour] : c.pictures)
+      ASSERT_TRUE(WriteFlatPicture(folder.Path("tex/" + texture), colour, OIIO::TypeDesc::UINT8)) << texture;
+    json document = NetworkGraphExample();
+    document["materials"][0]["graph"]["nodes"].push_back(ImageNode("Wood", 100, 300, folder.Path(std::string("tex/") + c.texture)));
     const std::string path = folder.Path("image_shader.json");
     std::ofstream(path) << document.dump(1);
-    const testsupport::ProgramRun run = RunEditor(folder, path, R"({"dialog": 1033989, "mouse": 1002, "at": [110, 310]},
-        {"dialog": 1033989, "menu": "Write texture..."},
-        {"dialog": 1037830, "set": 101, "value": ")" + folder.Path(std::string("out/") + c.output) + R"("},
-        {"dialog": 1037830, "set": 103, "value": "PNG"},
-        {"dialog": 1037830, "set": 107, "value": 8},
-        {"dialog": 1037830, "set": 109, "value": 8},
-        {"dialog": 1037830, "press": 112},
-        {"messageBox": "ok"})");
+    const testsupport::ProgramRun run =
+        RunEditor(folder, path, WriteTextureSteps({110, 310}, folder.Path(std::string("out/") + c.output), 8, 8, "PNG"));
     ASSERT_EQ(run.status, 0) << Joined(run.lines);
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path("out"))) files += entry.is_regular_file() ? 1 : 0;
@@ -162,13 +187,8 @@ TEST(ShaderNetworkTextures, WriteTextureWritesAPictureForEveryTileOrFrameOfTheSe
 TEST(ShaderNetworkTextures, WriteTextureOfASurfaceShaderIsRefused) {
   TempFolderTree folder;
   std::filesystem::create_directories(folder.Path("out"));
-  const testsupport::ProgramRun run = RunEditor(folder, WithFlatShader(folder), R"({"dialog": 1033989, "mouse": 1002, "at": [310, 110]},
-      {"dialog": 1033989, "menu": "Write texture..."},
-      {"dialog": 1037830, "set": 101, "value": ")" + folder.Path("out/surface.png") + R"("},
-      {"dialog": 1037830, "set": 107, "value": 8},
-      {"dialog": 1037830, "set": 109, "value": 8},
-      {"dialog": 1037830, "press": 112},
-      {"messageBox": "ok"})");
+  const testsupport::ProgramRun run =
+      RunEditor(folder, WithFlatShader(folder), WriteTextureSteps({310, 110}, folder.Path("out/surface.png"), 8, 8));
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
   EXPECT_NE(Joined(run.lines).find("Invalid shader! Please select a texture type shader or subnetwork!"), std::string::npos)
       << Joined(run.lines);
@@ -183,35 +203,14 @@ TEST(ShaderNetworkTextures, WriteTextureWritesOnlyTheTilesEveryUpstreamTextureHa
   std::filesystem::create_directories(folder.Path("out"));
   const std::array<float, 3> red{1, 0, 0}, green{0, 1, 0};
   for (const auto& [file, colour] : {std::pair{"wood_1001.png", red}, std::pair{"wood_1002.png", red},
-                                     std::pair{"stone_1001.png", green}, std::pair{"stone_1003.png", green}}) {
-    OIIO::ImageBuf picture(OIIO::ImageSpec(4, 4, 3, OIIO::TypeDesc::UINT8));
-    OIIO::ImageBufAlgo::fill(picture, colour);
-    ASSERT_TRUE(picture.write(folder.Path(std::string("tex/") + file))) << picture.geterror();
-  }
-  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json");
-  json document = json::parse(in);
-  json& graph = document["materials"][0]["graph"];
-  const auto image = [&](const char* name, const char* file, int y) {
-    return json{{"type", 1033990},
-                {"name", name},
-                {"position", {20, y, 0}},
-                {"parameters", {{"200", NameId("image")}, {kImageFilename, {{"file", folder.Path(std::string("tex/") + file)}}}}}};
-  };
-  graph["nodes"].push_back(image("Wood", "wood_<UDIM>.png", 250));
-  graph["nodes"].push_back(image("Stone", "stone_<UDIM>.png", 350));
-  graph["nodes"].push_back({{"type", 1033990}, {"name", "Sum"}, {"position", {200, 300, 0}}, {"parameters", {{"200", NameId("add")}}}});
-  for (const auto& [from, input] : {std::pair{"Wood", "input1"}, std::pair{"Stone", "input2"}})
-    graph["connections"].push_back({{"from", from}, {"output", 0}, {"to", "Sum"}, {"input", NameId("add", input)}});
+                                     std::pair{"stone_1001.png", green}, std::pair{"stone_1003.png", green}})
+    ASSERT_TRUE(WriteFlatPicture(folder.Path(std::string("tex/") + file), colour, OIIO::TypeDesc::UINT8)) << file;
+  json document = NetworkGraphExample();
+  AddSumOfTwoImages(document["materials"][0]["graph"], folder.Path("tex/wood_<UDIM>.png"), folder.Path("tex/stone_<UDIM>.png"));
   const std::string path = folder.Path("tiles.json");
   std::ofstream(path) << document.dump(1);
-  const testsupport::ProgramRun run = RunEditor(folder, path, R"({"dialog": 1033989, "mouse": 1002, "at": [210, 310]},
-      {"dialog": 1033989, "menu": "Write texture..."},
-      {"dialog": 1037830, "set": 101, "value": ")" + folder.Path("out/out_<UDIM>.png") + R"("},
-      {"dialog": 1037830, "set": 103, "value": "PNG"},
-      {"dialog": 1037830, "set": 107, "value": 8},
-      {"dialog": 1037830, "set": 109, "value": 8},
-      {"dialog": 1037830, "press": 112},
-      {"messageBox": "ok"})");
+  const testsupport::ProgramRun run =
+      RunEditor(folder, path, WriteTextureSteps({210, 310}, folder.Path("out/out_<UDIM>.png"), 8, 8, "PNG"));
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
   std::vector<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path("out"))) written.push_back(entry.path().filename().string());
@@ -224,34 +223,15 @@ TEST(ShaderNetworkTextures, WriteTextureOfAnAddOfTwoImagesHoldsTheirSum) {
   TempFolderTree folder;
   std::filesystem::create_directories(folder.Path("tex"));
   const std::array<float, 3> wood{0.2f, 0.1f, 0.0f}, stone{0.1f, 0.3f, 0.4f};
-  for (const auto& [file, colour] : {std::pair{"wood.exr", wood}, std::pair{"stone.exr", stone}}) {
-    OIIO::ImageBuf picture(OIIO::ImageSpec(4, 4, 3, OIIO::TypeDesc::FLOAT));
-    OIIO::ImageBufAlgo::fill(picture, colour);
-    ASSERT_TRUE(picture.write(folder.Path(std::string("tex/") + file))) << picture.geterror();
-  }
-  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/network_graph.json");
-  json document = json::parse(in);
-  json& graph = document["materials"][0]["graph"];
-  for (const auto& [name, file, y] : {std::tuple{"Wood", "wood.exr", 250}, std::tuple{"Stone", "stone.exr", 350}})
-    graph["nodes"].push_back({{"type", 1033990},
-                              {"name", name},
-                              {"position", {20, y, 0}},
-                              {"parameters", {{"200", NameId("image")}, {kImageFilename, {{"file", folder.Path(std::string("tex/") + file)}}}}}});
-  graph["nodes"].push_back({{"type", 1033990}, {"name", "Sum"}, {"position", {200, 300, 0}}, {"parameters", {{"200", NameId("add")}}}});
-  for (const auto& [from, input] : {std::pair{"Wood", "input1"}, std::pair{"Stone", "input2"}})
-    graph["connections"].push_back({{"from", from}, {"output", 0}, {"to", "Sum"}, {"input", NameId("add", input)}});
+  for (const auto& [file, colour] : {std::pair{"wood.exr", wood}, std::pair{"stone.exr", stone}})
+    ASSERT_TRUE(WriteFlatPicture(folder.Path(std::string("tex/") + file), colour, OIIO::TypeDesc::FLOAT)) << file;
+  json document = NetworkGraphExample();
+  AddSumOfTwoImages(document["materials"][0]["graph"], folder.Path("tex/wood.exr"), folder.Path("tex/stone.exr"));
   const std::string path = folder.Path("sum.json");
   std::ofstream(path) << document.dump(1);
   const std::string picture = folder.Path("sum.exr");
-  const testsupport::ProgramRun run = RunEditor(folder, path, R"({"dialog": 1033989, "mouse": 1002, "at": [210, 310]},
-      {"dialog": 1033989, "menu": "Write texture..."},
-      {"dialog": 1037830, "set": 101, "value": ")" + picture + R"("},
-      {"dialog": 1037830, "set": 103, "value": "OpenEXR"},
-      {"dialog": 1037830, "set": 105, "value": "32 Bit/Channel"},
-      {"dialog": 1037830, "set": 107, "value": 8},
-      {"dialog": 1037830, "set": 109, "value": 8},
-      {"dialog": 1037830, "press": 112},
-      {"messageBox": "ok"})");
+  const testsupport::ProgramRun run =
+      RunEditor(folder, path, WriteTextureSteps({210, 310}, picture, 8, 8, "OpenEXR", "32 Bit/Channel"));
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
   OIIO::ImageBuf image(picture);
   ASSERT_TRUE(image.read()) << image.geterror() << "\n" << Joined(run.lines);
