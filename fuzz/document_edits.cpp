@@ -41,8 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::unique_ptr<BaseDocument, DocumentDeleter> document(
         hostapp::ParseDocumentJson(kDocument, fuzz::Scratch().Path().string(), &error));
     hostapp::DocumentEditor editor(document.get());
-    for (const hostapp::DocumentEdit& edit : edits.Edits())
+    for (const hostapp::DocumentEdit& edit : edits.Edits()) {
+      // A file edit writes where it names and a command runs what the host has registered:
+      // neither is made from fuzzed input (both are read all the same).
+      if (edit.kind == hostapp::DocumentEdit::Kind::kFile || edit.kind == hostapp::DocumentEdit::Kind::kCommand) continue;
       editor.Apply(edit, &error);  // the window's picks are refused
+    }
   }
   fuzz::ClearHostConsole();
   return 0;

@@ -1330,6 +1330,10 @@ TEST(IprSession, ABadEditsFileFailsWithItsMessage) {
        "host: edits[0].substance: no Substance asset named \"Metal\"", 1},
       {"output_by_name", R"({ "edits": [ { "edit": "substance", "substance": "Metal", "outputs": { "basecolor": [1, 0, 0] } } ] })",
        "edits[0].outputs.basecolor: expected an output's unique id", 0},
+      {"unknown_command", R"({ "edits": [ { "edit": "command", "command": 42 } ] })",
+       "host: edits[0].command: the host has no command 42", 1},
+      {"missing_source", R"({ "edits": [ { "edit": "file", "file": "paint.png", "source": "gone.png" } ] })",
+       "host: edits[0].source: cannot read \"gone.png\"", 1},
   };
   for (const BadEditsCase& c : cases) {
     const Session session(std::string("ipr_bad_") + c.name, c.edits);

@@ -494,6 +494,44 @@ TEST(ViewportTextures, AnImageNodesTextureShowsThePictureAtEveryUvAndTilesByItsS
           << "the cell " << column << ", " << row;
 }
 
+// A picture of one colour, 4 x 4.
+void WriteSolid(const fs::path& file, std::array<unsigned char, 3> colour) {
+  std::vector<unsigned char> pixels;
+  for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), colour.begin(), colour.end());
+  OIIO::ImageBuf image(OIIO::ImageSpec(4, 4, 3, OIIO::TypeDesc::UINT8), pixels.data());
+  ASSERT_TRUE(image.write(file.string())) << image.geterror();
+}
+
+// Another program paints the picture red while the viewport shows the shader-network material
+// that reads it. The viewport keeps the blue it read: also once the material changed and is
+// sampled anew, since the plug-in keeps the pictures of its image nodes. The host's Reload
+// Textures tells the plug-in to let them go (core message 112008) and makes the materials'
+// textures again: then the viewport shows the red picture.
+TEST(ViewportTextures, APictureChangedOnDiskShowsOnceTheUserReloadsTheTextures) {
+  const testsupport::RunFolder folder("viewport_reload");
+  const fs::path picture = folder.path / "paint.png";
+  WriteSolid(picture, {0, 0, 255});
+  WriteSolid(folder.path / "red.png", {255, 0, 0});
+  const json edits = {
+      {"edits",
+       {{{"edit", "file"}, {"file", picture.string()}, {"source", (folder.path / "red.png").string()}},
+        {{"edit", "parameters"}, {"material", "Photo"}, {"parameters", {{"208", true}}}},
+        {{"edit", "command"}, {"command", 1062010}}}}};
+  const auto run = ViewportSession(folder.path, json::array({NetworkMaterial("Photo", ImageNode(picture))}), edits.dump());
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_TRUE(HasLine(run.lines, "host: textures reload: the plug-ins let the pictures they keep go (core message 112008)"))
+      << Joined(run.lines);
+  const struct {
+    const char* frame;
+    std::array<int, 3> colour;
+  } draws[] = {{"0000", {0, 0, 255}}, {"0001", {0, 0, 255}}, {"0002", {0, 0, 255}}, {"0003", {255, 0, 0}}};
+  for (const auto& draw : draws) {
+    const Texture texture = ReadTexture(folder.path / "viewport" / (std::string("Photo_") + draw.frame + ".png"));
+    ASSERT_EQ(texture.width, 64) << draw.frame << "\n" << Joined(run.lines);
+    ExpectPixel(texture, 32, 32, draw.colour, draw.frame);
+  }
+}
+
 }  // namespace
 
 }  // namespace viewport_textures_test

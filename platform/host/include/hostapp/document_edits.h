@@ -31,6 +31,8 @@ struct DocumentEdit {
     kConnect,     // a connection in a node material's graph (a wire the user drags in the node editor)
     kUserData,    // a user data entry added to an element (the user data manager), with its value
     kSubstance,   // a Substance asset's inputs changed (its manager): what its outputs render
+    kCommand,     // a command the user chooses from the host's menus (CallCommand)
+    kFile,        // a file on disk that another program writes anew (a picture saved from a paint program)
   };
   Kind kind = Kind::kParameters;
   std::string where;  // "edits[i]", for messages
@@ -54,6 +56,9 @@ struct DocumentEdit {
   std::string userData;  // kUserData: the entry, as a document's "userData" list holds it, as JSON text
   std::string substance;  // kSubstance: the asset, by its name
   std::vector<std::pair<Int32, std::vector<Float>>> outputs;  // kSubstance: output uid → the colour it renders now
+  Int32 command = 0;      // kCommand: the command's id
+  std::string file;       // kFile: the file written
+  std::string source;     // kFile: the file whose contents it takes
 };
 
 class DocumentEditsFile {

@@ -1,5 +1,5 @@
-// The host's own windows that its commands open: the asset browser and the node editor, and
-// its own page of the preferences window. Each window
+// The host's own windows that its commands open: the asset browser and the node editor, its
+// Reload Textures, and its own page of the preferences window. Each window
 // is an asynchronous window of the host (opened with its command's id, so answers files name it
 // by that id or by its title) that says on the console what it opened on. Services of the host
 // program; plug-ins never include this header: they reach the windows through CallCommand.
@@ -25,8 +25,15 @@ inline constexpr Int32 kNodeEditorCommand = 465002362;
 inline constexpr Int32 kNodeEditorMaterial = 1000;
 inline constexpr Int32 kNodeEditorNodes = 1001;
 
-// Registers the commands of the host's own windows, as the host has them before any plug-in
-// starts. A second call registers nothing.
+// The host's Reload Textures, which a user runs after changing image files on
+// disk: it posts the core message kTexturesReloadedEvent, with which plug-ins empty the
+// pictures of textures they keep, marks every material of the document changed (its textures
+// are made again) and calls EventAdd, so the views draw again.
+inline constexpr Int32 kTextureReloadCommand = 1062010;
+inline constexpr Int32 kTexturesReloadedEvent = 112008;
+
+// Registers the host's own commands (its windows' and Reload Textures), as the host has them
+// before any plug-in starts. A second call registers nothing.
 void RegisterHostWindowCommands();
 
 // The host's own page of its preferences window, "Navigation": how the views orbit, the

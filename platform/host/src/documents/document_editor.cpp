@@ -2,6 +2,10 @@
 // recorded as one undo step each, announced with EventAdd.
 #include "hostapp/document_editor.h"
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseshader.h"
@@ -16,6 +20,8 @@
 #include "c4d_substance.h"
 #include "maxon/nodespaces.h"
 #include "scene/substance_internal.h"
+#include "c4d_registry.h"
+#include "base/file_replacement_internal.h"
 
 #include "document_json_nodes_internal.h"
 #include "document_names_internal.h"
@@ -251,6 +257,22 @@ void ApplyEdit(BaseDocument* doc, const DocumentEdit& edit) {
     case Kind::kSubstance:
       ChangeSubstanceOutputs(doc, edit);
       break;
+    // As the user picks the command in the host's menus: the command makes its own undo steps.
+    case Kind::kCommand:
+      if (!FindPlugin(edit.command, PLUGINTYPE_COMMAND))
+        throw Refusal{edit.where + ".command: the host has no command " + std::to_string(edit.command)};
+      if (!CallCommand(edit.command)) throw Refusal{edit.where + ".command: the command " + std::to_string(edit.command) + " failed"};
+      break;
+    // Another program writes the file: the host hears nothing of it.
+    case Kind::kFile: {
+      std::ifstream in(edit.source, std::ios::binary);
+      if (!in) throw Refusal{edit.where + ".source: cannot read \"" + edit.source + "\""};
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::string reason;
+      if (!ReplaceFile(edit.file, bytes, &reason))
+        throw Refusal{edit.where + ".file: cannot write \"" + edit.file + "\": " + reason};
+      break;
+    }
     case Kind::kCamera:
     case Kind::kAov:
     case Kind::kWindow:
@@ -271,7 +293,7 @@ bool DocumentEditor::Apply(const DocumentEdit& edit, std::string* error) {
     if (error) *error = refusal.message;
     return false;
   }
-  EventAdd();
+  if (edit.kind != DocumentEdit::Kind::kFile) EventAdd();
   return true;
 }
 

@@ -178,6 +178,18 @@ const std::vector<KindRow>& KindTable() {
          edit.userData = ObjectText(e["userData"], edit.where + ".userData", "a user data entry as a document's \"userData\" lists it");
        }},
       {"substance", DocumentEdit::Kind::kSubstance, {"substance", "outputs"}, {}, ReadSubstance},
+      {"command", DocumentEdit::Kind::kCommand, {"command"}, {},
+       [](const json& e, DocumentEdit& edit) {
+         const json& id = e["command"];
+         if (!id.is_number_integer() || id.get<Int64>() < 1 || id.get<Int64>() > INT32_MAX)
+           throw EditError(edit.where + ".command: expected a command's id");
+         edit.command = id.get<Int32>();
+       }},
+      {"file", DocumentEdit::Kind::kFile, {"file", "source"}, {},
+       [](const json& e, DocumentEdit& edit) {
+         edit.file = Text(e, "file", edit.where);
+         edit.source = Text(e, "source", edit.where);
+       }},
       // The steps themselves are read as the answers file's when they are played.
       {"window", DocumentEdit::Kind::kWindow, {"steps"}, {},
        [](const json& e, DocumentEdit& edit) {

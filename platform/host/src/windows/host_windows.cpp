@@ -1,4 +1,4 @@
-// The commands of the host's own windows and its own preference pages, registered once for the
+// The host's own commands (its windows', Reload Textures) and its own preference pages, registered once for the
 // whole process: a test's reset of the plug-in registrations keeps them, as the host keeps its
 // own.
 #include "hostapp/host_windows.h"
@@ -11,7 +11,8 @@ namespace hostapp {
 
 void RegisterHostWindowCommands() {
   if (FindPlugin(kAssetBrowserCommand, PLUGINTYPE_COMMAND)) return;
-  HostTestRegisterForProcess([] { return host_gui::RegisterAssetBrowserCommand() && host_gui::RegisterNodeEditorCommand(); });
+  HostTestRegisterForProcess([] { return host_gui::RegisterAssetBrowserCommand() && host_gui::RegisterNodeEditorCommand() &&
+                                     host_gui::RegisterTextureReloadCommand(); });
 }
 
 void RegisterHostPreferencePages() {
