@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -295,4 +298,166 @@ TEST(ExternalModule, HostProgramSavesTheMaterialsTheModuleBuiltThroughTheMateria
   EXPECT_EQ(saw, want) << coat->dump();
 }
 
+// ---- the module's own elements, one translator kind each
+
+// The cube example's camera under a sky, with the fur module's elements side by side: a ball
+// shaded by the node of the host material "Red" that it links, a ball wearing the "Fur"
+// material, a tuft and a swarm of three red cubes. The document's colours are not linear
+// (linear workflow off), so the job converts them from sRGB.
+nlohmann::json FurKindsDocument() {
+  nlohmann::json document = ExampleDocument("cube.json");
+  document["name"] = "fur_kinds";
+  document["settings"] = {{"2", {{"2101", false}}}};
+  document["materials"].push_back({{"type", 1060111}, {"name", "Fur"}});
+  const nlohmann::json camera = document["objects"][0];
+  constexpr int kRendererLight = 1030424, kSkyDomeType = 2054857832;  // the type: the hash of "skydome_light"
+  document["objects"] = nlohmann::json::array(
+      {camera,
+       {{"type", kRendererLight}, {"name", "Sky"}, {"parameters", {{"101", kSkyDomeType}}}},
+       {{"type", 1060110}, {"name", "Ball"}, {"position", {-180, 50, 0}}, {"parameters", {{"1001", {{"link", "Red"}}}}}},
+       {{"type", 1060110}, {"name", "Painted"}, {"position", {-60, 50, 0}},
+        {"tags", {{{"type", "texture"}, {"material", "Fur"}}}}},
+       {{"type", 1060112}, {"name", "Tuft"}, {"position", {60, 50, 0}}, {"parameters", {{"1000", 40.0}}}},
+       {{"type", 1060113}, {"name", "Swarm"}, {"position", {120, 30, 0}}, {"parameters", {{"1000", 3}, {"1001", {45, 0, 0}}}},
+        {"children",
+         {{{"type", "cube"}, {"name", "Mote"}, {"parameters", {{"1100", {30, 30, 30}}}},
+           {"tags", {{{"type", "texture"}, {"material", "Red"}}}}}}}}});
+  return document;
+}
+
+float FromSrgb(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
+
+// The picture of the fur module's elements, one row across them: from the left a red ball, the
+// yellow one, the grey tuft and three red cubes, each the colour its translator kind gave it.
+TEST(ExternalModule, HostProgramRendersTheModulesElementsOfEveryTranslatorKind) {
+  TempFolderTree folders;
+  const std::string document = folders.AddFile("fur_kinds.json", FurKindsDocument().dump());
+  const std::string image = folders.Path("fur_kinds.png");
+  const testsupport::ProgramRun run = testsupport::RunHost({"-plugins", FUR_PLUGINS_DIR, "-render", document, "-oimage", image});
+  std::string console;
+  for (const std::string& line : run.lines) console += line + "\n";
+  ASSERT_EQ(run.status, 0) << console;
+  for (const char* line : {"fur: Ball shaded by the node of Red: yes", "fur: Tuft renders its cache"})
+    EXPECT_TRUE(std::find(run.lines.begin(), run.lines.end(), line) != run.lines.end()) << line << "\n" << console;
+  std::unique_ptr<BaseBitmap, void (*)(BaseBitmap*)> picture(BaseBitmap::Alloc(), [](BaseBitmap* b) { BaseBitmap::Free(b); });
+  ASSERT_EQ(picture->InitFromFile(Filename(String(image))), IMAGERESULT_OK) << console;
+  // The runs of covered pixels along the row, each by its mean colour.
+  enum class Colour { kRed, kYellow, kGrey, kOther };
+  std::vector<Colour> runs;
+  const Int32 row = picture->GetBh() * 100 / 240;
+  double sum[3] = {0, 0, 0};
+  int count = 0;
+  const auto close = [&] {
+    if (count < 4) {
+      count = 0;
+      return;
+    }
+    const double r = sum[0] / count, g = sum[1] / count, b = sum[2] / count;
+    runs.push_back(r > 2 * g && r > 2 * b     ? Colour::kRed
+                   : r > 2 * b && g > 2 * b   ? Colour::kYellow
+                   : std::abs(r - g) < 0.1 * r && std::abs(g - b) < 0.1 * g ? Colour::kGrey
+                                                                 : Colour::kOther);
+    sum[0] = sum[1] = sum[2] = 0;
+    count = 0;
+  };
+  for (Int32 x = 0; x < picture->GetBw(); ++x) {
+    std::uint16_t r = 0, g = 0, b = 0;
+    picture->GetPixel(x, row, &r, &g, &b);
+    if (std::max({r, g, b}) > 40) {
+      sum[0] += r, sum[1] += g, sum[2] += b;
+      ++count;
+    } else {
+      close();
+    }
+  }
+  close();
+  EXPECT_EQ(runs, (std::vector<Colour>{Colour::kRed, Colour::kYellow, Colour::kGrey, Colour::kRed, Colour::kRed, Colour::kRed}))
+      << console;
+}
+
+// The exported scene holds what the ball's translator wrote with the job's services: its
+// radius in the renderer's units (the document's centimetres in metres, as the matrix), the
+// linked material's node as its shader, its colours from sRGB into the rendering space (alpha
+// kept), its direction turned to the renderer's handedness and the document's name; and the
+// fur material's colour, converted alike.
+TEST(ExternalModule, TheExportedSceneHoldsTheValuesTheModuleWroteThroughTheJobsServices) {
+  TempFolderTree folders;
+  const std::string document = folders.AddFile("fur_kinds.json", FurKindsDocument().dump());
+  const std::string scene = folders.Path("fur_kinds.osc");
+  const testsupport::ProgramRun run = testsupport::RunHost(
+      {"-plugins", FUR_PLUGINS_DIR, "-ostrelSceneExport", "scene=" + document + ";filename=" + scene + ";asciiOsc"});
+  std::string console;
+  for (const std::string& line : run.lines) console += line + "\n";
+  ASSERT_EQ(run.status, 0) << console;
+
+  OxTestingReset();
+  OxBegin();
+  OtUniverse* universe = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(universe, scene.c_str(), nullptr)) << console;
+  const OtNode* ball = OxNodeLookUpByName(universe, "/Ball");
+  const OtNode* fur = OxNodeLookUpByName(universe, "/Fur");
+  ASSERT_TRUE(ball && fur) << console;
+  EXPECT_NEAR(OxNodeGetFlt(ball, "fur_unit_scale"), 0.01f, 1e-6f);
+  EXPECT_NEAR(OxNodeGetFlt(ball, "radius"), 0.5f, 1e-6f) << "50 cm";
+  EXPECT_NEAR(OxArrayGetMtx(OxNodeGetArray(ball, "matrix"), 0)[3][0], -1.8f, 1e-5f) << "-180 cm";
+  const auto* shader = static_cast<const OtNode*>(OxNodeGetPtr(ball, "shader"));
+  ASSERT_NE(shader, nullptr);
+  EXPECT_EQ(std::string(OxNodeGetName(shader).c_str()), "/Red|main");
+  const OtRGB tint = OxNodeGetRGB(ball, "fur_tint");
+  const OtRGBA tintAlpha = OxNodeGetRGBA(ball, "fur_tint_alpha");
+  const float expected[3] = {FromSrgb(0.2f), FromSrgb(0.4f), FromSrgb(0.8f)};
+  EXPECT_NEAR(tint.r, expected[0], 1e-4f);
+  EXPECT_NEAR(tint.g, expected[1], 1e-4f);
+  EXPECT_NEAR(tint.b, expected[2], 1e-4f);
+  EXPECT_NEAR(tintAlpha.r, expected[0], 1e-4f);
+  EXPECT_NEAR(tintAlpha.b, expected[2], 1e-4f);
+  EXPECT_NEAR(tintAlpha.a, 0.5f, 1e-6f);
+  const OtVector tip = OxNodeGetVec(ball, "fur_tip");
+  EXPECT_EQ(std::vector<float>({tip.x, tip.y, tip.z}), std::vector<float>({10.0f, 20.0f, -30.0f}));
+  EXPECT_EQ(std::string(OxNodeGetStr(ball, "fur_document").c_str()), "fur_kinds");
+  const OtRGB colour = OxNodeGetRGB(fur, "base_color");
+  EXPECT_NEAR(colour.r, FromSrgb(0.9f), 1e-4f);
+  EXPECT_NEAR(colour.g, FromSrgb(0.8f), 1e-4f);
+  EXPECT_NEAR(colour.b, FromSrgb(0.1f), 1e-4f);
+  OxUniverseDestroy(universe);
+  OxEnd();
+}
+
+// The ball moved in an interactive render: the plug-in's change tracking, which the module's
+// translator leaves to the geometry base, finds the move, and the ball is exported again where
+// it now stands (lower in the picture).
+TEST(ExternalModule, AnInteractiveRenderFollowsTheModulesBallWhenItMoves) {
+  TempFolderTree folders;
+  const std::string document = folders.AddFile("fur_kinds.json", FurKindsDocument().dump());
+  const std::string edits =
+      folders.AddFile("edits.json", R"({"edits": [{"edit": "move", "object": "Ball", "position": [-180, -60, 0]}]})");
+  const std::string image = folders.Path("ipr.png");
+  const testsupport::ProgramRun run =
+      testsupport::RunHost({"-plugins", FUR_PLUGINS_DIR, "-load", document, "-ipr", "-edits", edits, "-oimage", image});
+  std::string console;
+  for (const std::string& line : run.lines) console += line + "\n";
+  ASSERT_EQ(run.status, 0) << console;
+  EXPECT_EQ(console.find("already has a parameter"), std::string::npos) << console;
+  // The mean row of what covers the picture's left fifth, where only the ball stands.
+  const auto ballRow = [&](const std::string& file) {
+    std::unique_ptr<BaseBitmap, void (*)(BaseBitmap*)> picture(BaseBitmap::Alloc(), [](BaseBitmap* b) { BaseBitmap::Free(b); });
+    if (picture->InitFromFile(Filename(String(file))) != IMAGERESULT_OK) return -1.0;
+    double rows = 0;
+    int covered = 0;
+    for (Int32 y = 0; y < picture->GetBh(); ++y)
+      for (Int32 x = 0; x < picture->GetBw() / 5; ++x) {
+        std::uint16_t r = 0, g = 0, b = 0;
+        picture->GetPixel(x, y, &r, &g, &b);
+        if (std::max({r, g, b}) > 40) rows += y, ++covered;
+      }
+    return covered > 50 ? rows / covered : -1.0;
+  };
+  const double before = ballRow(folders.Path("ipr_0000.png")), after = ballRow(folders.Path("ipr_0001.png"));
+  ASSERT_GT(before, 0) << console;
+  ASSERT_GT(after, 0) << console;
+  EXPECT_GT(after, before + 20) << console;
+}
+
 }  // namespace
+
+
