@@ -25,16 +25,18 @@ constexpr const char* kRow = "Exposure (imager_exposure)";
 
 std::string Steps(const std::string& steps) { return R"({ "edit": "window", "steps": [ )" + steps + " ] }"; }
 
-// The IPR window's Post page, the exposure imager picked in its list and deleted.
+// The menu entry that shows the IPR window's Post page (chosen again, it hides the sidebar).
+constexpr const char* kShowPostPage = R"({ "dialog": 1032195, "menu": 1144 }, )";
+
+// The exposure imager picked in the Post page's list and deleted.
 std::string DeleteTheImager() {
-  return std::string(R"({ "dialog": 1032195, "menu": 1144 }, { "dialog": 1032195, "tree": 1145, "row": ")") + kRow +
+  return std::string(R"({ "dialog": 1032195, "tree": 1145, "row": ")") + kRow +
          R"(", "click": true }, { "dialog": 1032195, "key": "Delete", "in": 1145 })";
 }
 
 // The preset menu of the Post page answered with `entry` (an id or a quoted text).
 std::string PresetMenu(const std::string& entry) {
-  return R"({ "dialog": 1032195, "menu": 1144 }, { "dialog": 1032195, "press": 1162 }, { "popupMenu": )" + entry +
-         " }";
+  return R"({ "dialog": 1032195, "press": 1162 }, { "popupMenu": )" + entry + " }";
 }
 
 Rgb CubeIn(const fs::path& file) {
@@ -53,7 +55,7 @@ TEST(IprImagerPresets, ASavedChainIsListedAndLoadedInThisRunAndTheNextAndDeleted
 
   const fs::path firstEdits = run.path / "first.json";
   std::ofstream(firstEdits) << R"({ "edits": [ )"
-                            << Steps(PresetMenu(R"("Save...")") +
+                            << Steps(kShowPostPage + PresetMenu(R"("Save...")") +
                                      R"(, { "dialog": 1038826, "set": 201, "value": "Bright" },)"
                                      R"( { "dialog": 1038826, "press": 300 })")
                             << ", " << Steps(DeleteTheImager()) << ", " << Steps(PresetMenu("10000")) << " ] }";
@@ -73,6 +75,7 @@ TEST(IprImagerPresets, ASavedChainIsListedAndLoadedInThisRunAndTheNextAndDeleted
 
   // The next run lists the preset by its name; "Delete" asks and removes it.
   const fs::path nextEdits = run.path / "next.json";
+  // The window opens as the last run left it, on the Post page.
   std::ofstream(nextEdits) << R"({ "edits": [ )" << Steps(DeleteTheImager()) << ", "
                            << Steps(PresetMenu(R"("Bright")")) << ", "
                            << Steps(PresetMenu("20000") + R"(, { "messageBox": "no" })") << ", "

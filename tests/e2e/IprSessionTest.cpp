@@ -319,7 +319,7 @@ TEST(IprSession, EveryKindOfEditReachesThePicture) {
 TEST(IprSession, TheToolbarsZoomAndChannelSelectorReachThePicture) {
   const Session session("ipr_toolbar", R"({ "edits": [
     { "edit": "window", "steps": [ { "dialog": 1032195, "set": 1010, "value": 0.5 } ] },
-    { "edit": "window", "steps": [ { "dialog": 1032195, "set": 1118, "value": "Red as grey" } ] }
+    { "edit": "window", "steps": [ { "dialog": 1032195, "menu": 1100 }, { "dialog": 1032195, "set": 1118, "value": "Red as grey" } ] }
   ] })");
   ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
   const Picture first = session.Get(0), zoomed = session.Get(1), grey = session.Get(2);

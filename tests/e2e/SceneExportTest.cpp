@@ -277,8 +277,10 @@ TEST(SceneExport, AUsdReaderFindsTheMeshesTheirPlacesAndTheirMaterials) {
 std::string ReplacingAnswers(const char* format, const std::string& file) {
   return std::string(R"json({ "steps": [
     { "dialog": "Ostrel Scene Export", "set": 5012, "value": ")json") + format + R"json(" },
-    { "dialog": "Ostrel Scene Export", "set": 1001, "value": ")json" + file + R"json(" },
-    { "dialog": "Ostrel Scene Export", "set": 5020, "value": false },
+    { "dialog": "Ostrel Scene Export", "set": 1001, "value": ")json" + file + R"json(" },)json" +
+         // The binary switch shows in the USD format's group alone.
+         (std::string(format) == "USD" ? R"json(
+    { "dialog": "Ostrel Scene Export", "set": 5020, "value": false },)json" : "") + R"json(
     { "dialog": "Ostrel Scene Export", "set": 1023, "value": "Partial (Lights, Shapes and Shaders)" },
     { "dialog": "Ostrel Scene Export", "set": 1024, "value": true },
     { "dialog": "Ostrel Scene Export", "set": 1015, "value": "Current Frame" },

@@ -5,6 +5,7 @@
 // chosen source, which renders the same when the saved document is opened again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -44,6 +45,11 @@ fs::path WriteScene(const fs::path& folder, const fs::path& picture) {
                                 {"graph",
                                  {{"nodes", {image}},
                                   {"connections", {{{"from", "Picture"}, {"output", 0}, {"to", nullptr}, {"input", 537905099}}}}}}});
+  // A host material "Moss" (on no object) whose colour channel links a bitmap shader of the picture.
+  scene["materials"].push_back({{"type", "material"},
+                                {"name", "Moss"},
+                                {"parameters", {{"8000", {{"link", "Moss picture"}}}}},
+                                {"shaders", {{{"type", "bitmap"}, {"name", "Moss picture"}, {"parameters", {{"1000", {{"file", picture.string()}}}}}}}}});
   std::ofstream(folder / "scene.json") << scene.dump(1);
   return folder / "scene.json";
 }
@@ -74,6 +80,8 @@ TEST(ShaderLinkGadget, AConstantOrAChosenTextureColoursTheLightAndIsSaved) {
       // A texture material linked in the material mode's link box, or dropped onto the gadget.
       {"a linked material", Row() + R"("set": 1100, "value": 3}, )" + Row() + R"("drop": 1110, "element": "Glow"})", 3, 1},
       {"a dropped material", Row() + R"("drop": 1, "element": "Glow"})", 3, 1},
+      // A bitmap shader dragged from another element's link field: the light takes a copy.
+      {"a dragged bitmap shader", Row() + R"("drop": 1, "shader": {"element": "Moss", "parameter": 8000}})", 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,6 +172,48 @@ TEST(ShaderLinkGadget, ADropOfWhatTheGadgetDoesNotTakeFailsTheRun) {
     EXPECT_EQ(run.status, 1) << Joined(run.lines);
     EXPECT_NE(Joined(run.lines).find(c.refusal), std::string::npos) << c.refusal << "\n" << Joined(run.lines);
   }
+}
+
+// A picture asset dragged from the host's asset browser (its URL, a list of file references) is
+// the light's texture: the floor turns green, and the saved light reads the asset's URL, which
+// renders the same when the saved document is opened again.
+TEST(ShaderLinkGadget, APictureAssetFromTheAssetBrowserIsTheLightsTexture) {
+  const testsupport::RunFolder folder("shader_link_asset");
+  const fs::path studio = folder.path / "tmp/tamrik-host/app/assets/Studio";
+  fs::create_directories(studio);
+  std::ofstream(studio / "tex_moss.asset") << "tamrik asset 1\nid\ttex_moss\nversion\t1\ntype\tnet.maxon.assettype.file\n"
+                                              "meta\tnet.maxon.object.base.name\tstring\t\tMoss\n";
+  ASSERT_TRUE(testsupport::WriteColourImage(studio / "tex_moss~.png", 8, 8, 0.0f, 1.0f, 0.0f));
+  const std::vector<std::string> environment{"TMPDIR=" + (folder.path / "tmp").string()};
+  const fs::path scene = WriteScene(folder.path, folder.path / "unused.png");
+  std::ofstream(folder.path / "answers.json") << R"({"steps": [{"command": 1054225}, )" << Row()
+                                              << R"("drop": 1, "asset": "Moss"}]})";
+  const fs::path picture = folder.path / "light.png", saved = folder.path / "saved.json", again = folder.path / "again.png";
+  const testsupport::ProgramRun run = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-render", scene.string(), "-answers", (folder.path / "answers.json").string(),
+       "-save", saved.string(), "-oimage", picture.string()},
+      folder.path.string(), environment);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const testsupport::ProgramRun reload = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-render", saved.string(), "-oimage", again.string()}, folder.path.string(),
+      environment);
+  ASSERT_EQ(reload.status, 0) << Joined(reload.lines);
+  for (const fs::path& rendered : {picture, again}) {
+    SCOPED_TRACE(rendered.filename().string());
+    const testsupport::Picture image = testsupport::LoadPicture(rendered);
+    ASSERT_TRUE(image);
+    const testsupport::Rgb centre = testsupport::PixelAt(image, image->GetBw() / 2, image->GetBh() / 2);
+    EXPECT_GT(centre.g, 4 * std::max(centre.r, centre.b) + 10) << centre.r << " " << centre.g << " " << centre.b;
+  }
+  std::ifstream in(saved);
+  const json document = json::parse(in, nullptr, false);
+  ASSERT_TRUE(document.is_object());
+  for (const json& object : document["objects"])
+    if (object.value("name", "") == "Light") {
+      const json shaders = object.value("shaders", json::array());
+      ASSERT_EQ(shaders.size(), 1U) << object.dump();
+      EXPECT_EQ(shaders[0]["parameters"]["1000"].value("file", ""), "asset:///tex_moss~.png") << shaders.dump();
+    }
 }
 
 }  // namespace

@@ -77,7 +77,10 @@ struct AnswerStep {
   Int32 entryId = 0;            // PopupMenu, TreeMenu: the entry by its id, or (0) by its text
   std::string entryText;        // PopupMenu, Menu, TreeMenu: the entry's text (Menu: after the titles of its sub-menus, " > " between)
   std::optional<std::string> file;  // FileRequest: the file; nothing: cancelled. Drop, AreaDrop: the file dropped
-  std::vector<std::string> assets;  // AreaDrop: the asset browser's entries of these names (its selection) are dragged
+  std::vector<std::string> assets;  // AreaDrop, Drop: the asset browser's entries of these names (its selection) are dragged
+  // Drop: the shader this parameter of `element`'s attributes links is dragged from its link
+  // field (0: none)
+  Int32 shaderParameter = 0;
   Int32 timeoutMilliseconds = 60000;  // WaitClosed, WaitShown
   std::optional<std::string> shownText;  // WaitShown: until the gadget also shows this text
   Int32 colour[3] = {0, 0, 0};           // WaitColour: 8-bit RGB, each within kColourTolerance

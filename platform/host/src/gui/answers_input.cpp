@@ -88,7 +88,7 @@ std::optional<host_gui::FoundGadget> CustomGuiArea(const host_gui::FoundGadget& 
   if (!own) return std::nullopt;
   for (const hosttest::GadgetRecord& record : hosttest::DialogGadgets(*own))
     if (record.kind == "userarea" && record.visible && hosttest::DialogUserArea(*own, record.id))
-      return host_gui::FoundGadget{own, record};
+      return host_gui::FoundGadget{own, record, {}};
   return std::nullopt;
 }
 
@@ -106,10 +106,7 @@ std::optional<AreaPoint> ReachArea(const AnswerStep& step, GeDialog& dialog, con
     problem = "the dialog " + dialogName + " has no gadget " + std::to_string(step.gadget);
     return std::nullopt;
   }
-  if (!found->record.visible || !found->record.enabled) {
-    problem = "the " + name + " is " + (found->record.visible ? "disabled" : "hidden");
-    return std::nullopt;
-  }
+  if (problem = host_gui::UnusableGadget(*found, name); !problem.empty()) return std::nullopt;
   if (found->record.kind == "customgui")
     if (std::optional<host_gui::FoundGadget> inner = CustomGuiArea(*found)) found = inner;
   GeUserArea* area = found->record.kind == "userarea" ? ShownArea(*found) : nullptr;
@@ -259,7 +256,7 @@ std::optional<host_gui::FoundGadget> FocusedGadget(GeDialog& dialog, int depth =
   if (record->kind == "subdialog" && depth < 16)
     if (SubDialog* sub = hosttest::DialogSubDialog(dialog, id))
       if (std::optional<host_gui::FoundGadget> inner = FocusedGadget(*sub, depth + 1)) return inner;
-  return host_gui::FoundGadget{&dialog, *record};
+  return host_gui::FoundGadget{&dialog, *record, {}};
 }
 
 // The first key of a two-key shortcut (Alt+W of Alt+W, D), waiting for the second.
@@ -323,9 +320,10 @@ std::string TakeKey(const AnswerStep& step, GeDialog& dialog, const std::string&
   if (input.inGadget) {
     target = host_gui::FindGadget(dialog, input.inGadget);
     if (!target) return "the dialog " + dialogName + " has no gadget " + std::to_string(input.inGadget);
-    if (!target->record.visible || !target->record.enabled)
-      return "the gadget " + std::to_string(input.inGadget) + " of " + dialogName + " is " +
-             (target->record.visible ? "disabled" : "hidden");
+    if (std::string unusable =
+            host_gui::UnusableGadget(*target, "gadget " + std::to_string(input.inGadget) + " of " + dialogName);
+        !unusable.empty())
+      return unusable;
     target->owner->Activate(input.inGadget);  // the click that gives it the focus
   } else {
     target = FocusedGadget(dialog);
@@ -529,7 +527,7 @@ std::string ReadGadget(const AnswerStep& step, GeDialog& dialog, const std::stri
     return "";
   }
   if (!found) return "the dialog " + dialogName + " has no gadget " + std::to_string(step.gadget);
-  if (!found->record.visible) return "the " + name + " is hidden";
+  if (!found->record.visible) return host_gui::UnusableGadget(*found, name);
   // A bitmap button shows its icon (a toggle's second icon while it is on).
   if (found->record.kind == "customgui" && found->record.customGuiId == CUSTOMGUI_BITMAPBUTTON)
     if (auto* button = dynamic_cast<BitmapButtonCustomGui*>(found->owner->FindCustomGui(found->record.id, CUSTOMGUI_BITMAPBUTTON))) {

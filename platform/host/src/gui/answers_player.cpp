@@ -28,6 +28,7 @@
 #include "c4d_general.h"
 #include "c4d_subdialog.h"
 #include "c4d_treeview.h"
+#include "c4d_userarea_drag.h"
 #include "host_testing_customguis.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_subdialogs.h"
@@ -66,18 +67,67 @@ using host_gui::NoElementNamed;
 
 }  // namespace
 
+namespace {
+
+// A gadget shows only while the groups around it show, and takes clicks only while they are
+// enabled, as a window draws and greys a group's contents with the group: the record takes
+// the first such group's state, and the cause names it.
+void FoldEnclosingGroups(GeDialog& dialog, FoundGadget& found) {
+  Int32 parent = found.record.parent;
+  for (int depth = 0; parent != 0 && depth < 64; ++depth) {
+    const std::optional<hosttest::GadgetRecord> group = hosttest::DialogGadget(dialog, parent);
+    if (!group) return;
+    if (found.record.visible && !group->visible) {
+      found.record.visible = false;
+      found.cause = "its group " + std::to_string(group->id) + " is hidden";
+      return;
+    }
+    if (found.record.visible && found.record.enabled && !group->enabled) {
+      found.record.enabled = false;
+      found.cause = "its group " + std::to_string(group->id) + " is disabled";
+    }
+    parent = group->parent;
+  }
+}
+
+}  // namespace
+
 std::optional<FoundGadget> host_gui::FindGadget(GeDialog& dialog, Int32 id, int depth) {
-  if (std::optional<hosttest::GadgetRecord> record = hosttest::DialogGadget(dialog, id)) return FoundGadget{&dialog, *record};
+  if (std::optional<hosttest::GadgetRecord> record = hosttest::DialogGadget(dialog, id)) {
+    FoundGadget found{&dialog, *record, {}};
+    FoldEnclosingGroups(dialog, found);
+    return found;
+  }
   if (depth > 16) return std::nullopt;
   // Then the gadgets of the sub-dialogs and of the custom GUIs that lay out gadgets of their own.
   for (const hosttest::GadgetRecord& gadget : hosttest::DialogGadgets(dialog)) {
     GeDialog* inner = nullptr;
     if (gadget.kind == "subdialog") inner = hosttest::DialogSubDialog(dialog, gadget.id);
     if (gadget.kind == "customgui") inner = dynamic_cast<GeDialog*>(dialog.FindCustomGui(gadget.id, gadget.customGuiId));
-    if (inner)
-      if (std::optional<FoundGadget> found = FindGadget(*inner, id, depth + 1)) return found;
+    if (!inner) continue;
+    std::optional<FoundGadget> found = FindGadget(*inner, id, depth + 1);
+    if (!found) continue;
+    // What holds it hides or greys it as a group does.
+    if (found->record.visible && found->record.enabled) {
+      FoundGadget holder{&dialog, gadget, {}};
+      FoldEnclosingGroups(dialog, holder);
+      const std::string what = (gadget.kind == "subdialog" ? "the sub-dialog " : "the custom GUI ") + std::to_string(gadget.id);
+      if (!holder.record.visible || !holder.record.enabled) {
+        found->record.visible = holder.record.visible;
+        found->record.enabled = holder.record.enabled;
+        found->cause = holder.cause.empty() ? what + " that holds it is " + (holder.record.visible ? "disabled" : "hidden")
+                                            : what + " that holds it: " + holder.cause;
+      }
+    }
+    return found;
   }
   return std::nullopt;
+}
+
+std::string host_gui::UnusableGadget(const FoundGadget& found, const std::string& name) {
+  if (found.record.visible && found.record.enabled) return "";
+  const std::string state = found.record.visible ? "disabled" : "hidden";
+  return "the " + name + " is " + state + (found.cause.empty() ? "" : " (" + found.cause + ")");
 }
 
 namespace {
@@ -491,12 +541,43 @@ struct AtomArrayFree {
   void operator()(AtomArray* array) const { AtomArray::Free(array); }
 };
 
-// A file from the system's file browser, or the first element of that name the GUI takes (as
-// the managers drag it, an element array), dropped onto a custom GUI of its own layout.
+// The shader that the parameter of the first element of that name whose attributes link one
+// there shows in its link field; null when none does.
+BaseShader* LinkedShader(const std::string& name, Int32 parameter) {
+  for (BaseList2D* element : NamedElements(name)) {
+    GeData data;
+    if (!element->GetParameter(DescID(parameter), data)) continue;
+    auto* shader = dynamic_cast<BaseShader*>(data.GetLink(element->GetDocument()));
+    if (shader) return shader;
+  }
+  return nullptr;
+}
+
+// A file from the system's file browser, the open asset browser's assets (their URLs, as it
+// drags them), or the first element of that name the GUI takes (as the managers drag it, an
+// element array), dropped onto a custom GUI of its own layout.
 std::string DropOnOwnGui(const AnswerStep& step, GeDialog& owner, GeDialog& gui, const std::string& name) {
   bool dropped = false;
   std::string dragged;
-  if (step.file) {
+  if (!step.assets.empty()) {
+    const host_gui::AssetDragStart start = host_gui::GetAssetDragStart();
+    if (!start) return "the host has no asset browser to drag assets from";
+    maxon::BaseArray<maxon::Url> urls;
+    std::string problem;
+    if (!start(step.assets, urls, problem)) return problem;
+    dropped = DeliverDropToGui(gui, DRAGTYPE_FILE_REFERENCES, &urls);
+    for (const std::string& asset : step.assets) dragged += (dragged.empty() ? "the asset " : " and ") + Quoted(asset);
+  } else if (step.shaderParameter) {
+    // The attribute manager drags the shader a link field shows as an element array.
+    BaseShader* shader = LinkedShader(step.element, step.shaderParameter);
+    if (!shader)
+      return "the attributes of " + Quoted(step.element) + " show no shader linked in the parameter " +
+             std::to_string(step.shaderParameter);
+    const std::unique_ptr<AtomArray, AtomArrayFree> array(AtomArray::Alloc());
+    array->Append(shader);
+    dropped = DeliverDropToGui(gui, DRAGTYPE_ATOMARRAY, array.get());
+    dragged = "the shader of " + Quoted(step.element) + "'s parameter " + std::to_string(step.shaderParameter);
+  } else if (step.file) {
     Filename file(String(step.file->c_str()));
     dropped = DeliverDropToGui(gui, host_gui::FileDragType(*step.file), &file);
     dragged = "the file " + Quoted(*step.file);
@@ -522,7 +603,9 @@ std::string TakeDropStep(const AnswerStep& step, const FoundGadget& found, const
   if (gadget.kind == "customgui")
     if (auto* gui = dynamic_cast<GeDialog*>(owner.FindCustomGui(step.gadget, gadget.customGuiId)))
       return DropOnOwnGui(step, owner, *gui, name);
-  if (step.file) return "the " + name + " takes no dropped file (a custom GUI of its own layout or a user area does)";
+  if (step.file || !step.assets.empty() || step.shaderParameter)
+    return "the " + name + " takes no dropped " + (step.file ? "file" : step.shaderParameter ? "shader" : "asset") +
+           " (a custom GUI of its own layout" + (step.shaderParameter ? "" : " or a user area") + " does)";
   const std::vector<BaseList2D*> elements = NamedElements(step.element);
   if (elements.empty()) return NoElementNamed(step.element);
   // The first element of that name the gadget takes is the one dragged, as a user picks it.
@@ -864,8 +947,7 @@ void AnswersPlayer::TakeGadgetStep(const AnswerStep& step, GeDialog& dialog, con
   if (!found) return Fail(step, "the dialog " + dialogName + " has no gadget " + std::to_string(step.gadget));
   const hosttest::GadgetRecord& gadget = found->record;
   const std::string gadgetName = "gadget " + std::to_string(step.gadget) + " of " + dialogName;
-  if (!gadget.visible || !gadget.enabled)
-    return Fail(step, "the " + gadgetName + " is " + (gadget.visible ? "disabled" : "hidden"));
+  if (std::string unusable = host_gui::UnusableGadget(*found, gadgetName); !unusable.empty()) return Fail(step, unusable);
   std::string problem;
   switch (step.action) {
     case Action::Press: {

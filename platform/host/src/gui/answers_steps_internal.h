@@ -15,12 +15,17 @@ class GeDialog;
 
 namespace host_gui {
 
-// A gadget found in a dialog or in one of the sub-dialogs laid out inside it.
+// A gadget found in a dialog or in one of the sub-dialogs laid out inside it. Its record shows
+// it hidden or disabled also when a group or the gadget that holds it is; cause names that.
 struct FoundGadget {
   GeDialog* owner = nullptr;
   hosttest::GadgetRecord record;
+  std::string cause;
 };
 std::optional<FoundGadget> FindGadget(GeDialog& dialog, Int32 id, int depth = 0);
+// Why a user cannot click the gadget named so ("the gadget 5 of ... is hidden (its group 4 is
+// hidden)"), or "" when they can.
+std::string UnusableGadget(const FoundGadget& found, const std::string& name);
 
 // Where the assets a step drags come from: the host's asset browser (a window of the host,
 // windows/asset_browser.cpp) registers its drag when its command is registered. The drag fills

@@ -32,7 +32,7 @@ const std::set<std::string>& StepKeys() {
                                              "popup",  "mouse",   "hover",      "key",       "read",
                                              "attributes", "pluginMessage", "data", "sceneHook", "message",
                                              "container", "layout", "preferences", "select", "contextMenu", "column", "panel",
-                                             "list", "command", "file", "asset"};
+                                             "list", "command", "file", "asset", "shader"};
   return keys;
 }
 
@@ -176,7 +176,7 @@ const char* ReadAction(const json& step, const std::string& where, hostapp::Answ
   const std::vector<std::pair<const char*, const char*>> owned = {
       {"value", "set"},    {"row", "tree"},           {"click", "tree"},         {"rename", "tree"},
       {"timeout", "wait"}, {"data", "pluginMessage"}, {"message", "sceneHook"}, {"container", "sceneHook"},
-      {"contextMenu", "tree"}, {"column", "tree"}, {"file", "drop"}, {"asset", "drop"}};
+      {"contextMenu", "tree"}, {"column", "tree"}, {"file", "drop"}, {"asset", "drop"}, {"shader", "drop"}};
   for (const auto& [key, owner] : owned)
     if (step.contains(key) && action != owner && !(key == std::string("row") && (action == "drop" || action == "list")) &&
         !(key == std::string("click") && action == "list"))
@@ -399,9 +399,26 @@ void ReadActionArgument(const json& step, const std::string& where, const char* 
     case Action::Drop:
       out.gadget = ReadId(argument, where, "drop");
       if (step.contains("at")) break;  // a drop onto a user area: read by ReadInputStep
-      if (step.contains("asset")) Fail(where, "a dragged \"asset\" goes onto a user area at a point (\"at\")");
-      if (step.contains("element") == step.contains("file"))
-        Fail(where, "a drop step names the document's \"element\" dropped or a \"file\", one of them");
+      if (int(step.contains("element")) + int(step.contains("file")) + int(step.contains("asset")) +
+              int(step.contains("shader")) !=
+          1)
+        Fail(where,
+             "a drop step names the document's \"element\" dropped, a \"file\", an asset browser's \"asset\" or a "
+             "\"shader\" dragged from a link field, one of them");
+      if (step.contains("shader")) {
+        // {"element": name, "parameter": id}: the link field in the element's attributes.
+        const json& from = step.at("shader");
+        if (!from.is_object() || !from.contains("element") || !from.contains("parameter") || from.size() != 2)
+          Fail(where + ".shader", "takes {\"element\": name, \"parameter\": id}, the link field it is dragged from");
+        out.element = ReadText(from.at("element"), where + ".shader", "element");
+        if (out.element.empty()) Fail(where + ".shader.element", "takes an element's name");
+        out.shaderParameter = ReadId(from.at("parameter"), where + ".shader", "parameter", "a parameter id");
+        break;
+      }
+      if (step.contains("asset")) {
+        host_gui::ReadDraggedAssets(step, where, out);
+        break;
+      }
       if (step.contains("file")) {
         out.file = ReadText(step.at("file"), where, "file");
         if (out.file->empty()) Fail(where + ".file", "takes a file name");

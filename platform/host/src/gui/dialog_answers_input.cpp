@@ -126,6 +126,17 @@ bool IsInputKey(const std::string& key) {
   return false;
 }
 
+void ReadDraggedAssets(const json& step, const std::string& where, hostapp::AnswerStep& out) {
+  // One name, or the names of the browser's selection.
+  const json& names = step.at("asset");
+  for (const json& name : names.is_array() ? names : json::array({names})) {
+    if (!name.is_string() || name.get<std::string>().empty())
+      Fail(where + ".asset", "takes the name the asset browser shows, or a list of them");
+    out.assets.push_back(name.get<std::string>());
+  }
+  if (out.assets.empty()) Fail(where + ".asset", "takes the name the asset browser shows, or a list of them");
+}
+
 void ReadInputStep(const json& step, hostapp::AnswerStep& out) {
   const std::string& where = out.where;
   for (const InputKeyRow& row : InputKeys()) {
@@ -212,14 +223,7 @@ void ReadInputStep(const json& step, hostapp::AnswerStep& out) {
              "\"file\" or an asset browser's \"asset\", one of them");
       if (step.contains("asset")) {
         if (step.contains("from")) Fail(where, "\"from\" names the tree view of a dropped \"row\"");
-        // One name, or the names of the browser's selection.
-        const json& names = step.at("asset");
-        for (const json& name : names.is_array() ? names : json::array({names})) {
-          if (!name.is_string() || name.get<std::string>().empty())
-            Fail(where + ".asset", "takes the name the asset browser shows, or a list of them");
-          out.assets.push_back(name.get<std::string>());
-        }
-        if (out.assets.empty()) Fail(where + ".asset", "takes the name the asset browser shows, or a list of them");
+        ReadDraggedAssets(step, where, out);
       } else if (step.contains("file")) {
         if (step.contains("from")) Fail(where, "\"from\" names the tree view of a dropped \"row\"");
         if (!step.at("file").is_string() || step.at("file").get<std::string>().empty())
