@@ -195,6 +195,25 @@ TEST(ShaderNetworkTextures, WriteTextureOfASurfaceShaderIsRefused) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path("out")));
 }
 
+// A render that cannot write the chosen file (a folder has its name) is told as a failure, not
+// as a written texture.
+TEST(ShaderNetworkTextures, WriteTextureThatCannotWriteItsFileSaysSo) {
+  TempFolderTree folder;
+  std::filesystem::create_directories(folder.Path("out/flat.png"));
+  const testsupport::ProgramRun run = RunEditor(folder, WithFlatShader(folder), R"({"dialog": 1033989, "mouse": 1002, "at": [110, 310]},
+      {"dialog": 1033989, "menu": "Write texture..."},
+      {"dialog": 1037830, "set": 101, "value": ")" + folder.Path("out/flat.png") + R"("},
+      {"dialog": 1037830, "set": 107, "value": 8},
+      {"dialog": 1037830, "set": 109, "value": 8},
+      {"dialog": 1037830, "press": 112},
+      {"messageBox": "ok"})");
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const std::string lines = Joined(run.lines);
+  EXPECT_NE(lines.find("host: message box: Failed to render the texture"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("Texture is written successfully"), std::string::npos) << lines;
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path("out/flat.png")));
+}
+
 // The tiles written are those every image upstream of the selected shader has: an "add" of a
 // texture on tiles 1001 and 1002 and one on 1001 and 1003 writes the 1001 tile alone.
 TEST(ShaderNetworkTextures, WriteTextureWritesOnlyTheTilesEveryUpstreamTextureHas) {
