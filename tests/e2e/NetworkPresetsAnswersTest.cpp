@@ -145,4 +145,32 @@ TEST(NetworkPresetsAnswers, TheNodeListOffersTheUsersPresetsOnceOneIsSaved) {
   EXPECT_EQ(shown[1].find("Presets (built-in)"), std::string::npos) << shown[1];
 }
 
+// The presets the installation ships (its "Ostrel" database, here one made by a first run's
+// save and moved from the user's library into the host's installation) are listed under
+// "Presets (built-in)", and Enter on one puts its nodes into the shown network.
+TEST(NetworkPresetsAnswers, TheNodeListOffersTheInstallationsPresets) {
+  const RunFolder folder("network_presets_built_in");
+  testsupport::ProgramRun run;
+  RunEditor(folder.path, kSaveWhole, run);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  fs::path library;
+  for (const auto& entry : fs::recursive_directory_iterator(folder.path))
+    if (entry.path().filename().string().rfind("material_", 0) == 0) library = entry.path().parent_path();
+  ASSERT_FALSE(library.empty()) << "the saved preset is in the user library";
+  const fs::path shipped = folder.path / "tamrik-host/app/assets/Ostrel";
+  fs::create_directories(shipped.parent_path());
+  fs::rename(library, shipped);
+
+  const std::set<std::string> names = RunEditor(folder.path, R"({"dialog": 1033989, "set": 1100, "value": "Whole"},
+      {"dialog": 1033989, "read": 1102},
+      {"dialog": 1033989, "tree": 1102, "row": "Whole", "click": true},
+      {"dialog": 1033989, "key": "Enter", "in": 1102})",
+                                                run);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_NE(Joined(run.lines).find("(1033989) shows \"Presets (built-in)\\n  Whole\""), std::string::npos) << Joined(run.lines);
+  EXPECT_EQ(Joined(run.lines).find("Presets (user)"), std::string::npos) << Joined(run.lines);
+  const std::set<std::string> expected{"Surface", "Tex", "Correct", "Surface 2", "Tex 2", "Correct 2"};
+  EXPECT_EQ(names, expected);
+}
+
 }  // namespace network_presets_answers_test
