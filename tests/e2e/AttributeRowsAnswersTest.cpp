@@ -96,6 +96,42 @@ TEST(NodeAttributeRows, APortsColourSpaceIsShownAndChosenThroughItsUiConversion)
   EXPECT_EQ((*node)["ports"]["color_space"], "ACEScg") << node->dump(1);
 }
 
+// A colour correction's multiply is a vertex colour kept linear: the colour picked in its row
+// is taken in the document's profile and stored linear, so a document without the linear
+// workflow (sRGB) stores mid grey as 0.214, one with it stores the grey as picked.
+TEST(NodeAttributeRows, AVertexColourPortStoresThePickedColourLinear) {
+  const struct {
+    bool linearWorkflow;
+    double stored;
+  } cases[] = {{false, 0.2140}, {true, 0.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.linearWorkflow ? "linear workflow" : "sRGB");
+    TempFolderTree folder;
+    std::ifstream in(testsupport::kCubeExample);
+    json document = json::parse(in);
+    document["settings"] = {{"2", {{"2101", c.linearWorkflow}}}};
+    document["materials"].push_back(
+        {{"type", "material"},
+         {"name", "Mat"},
+         {"nodeGraphs",
+          {{{"space", "com.quandrel.ostrel.nodespace"},
+            {"nodes",
+             {{{"id", "material"}, {"asset", "com.quandrel.ostrel.material"}},
+              {{"id", "cc"}, {"asset", "com.quandrel.ostrel.shader.color_correct"}, {"name", "CC"}, {"selected", true}}}},
+            {"connections", {{{"from", {"cc", "output"}}, {"to", {"material", "shader"}}}}}}}}});
+    testsupport::ProgramRun run;
+    const json saved = RunAnswers(folder, folder.AddFile("document.json", document.dump(1)),
+                                  R"({"attributes": {"element": "CC", "port": "multiply"}, "set": 1002, "value": [0.5, 0.5, 0.5]})",
+                                  run);
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    const json* node = NodeNamed(saved, "CC");
+    ASSERT_NE(node, nullptr) << saved.dump(1);
+    const json& multiply = (*node)["ports"]["multiply"];
+    ASSERT_EQ(multiply.value("value", json()).size(), 3u) << node->dump(1);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(multiply["value"][i].get<double>(), c.stored, 0.001) << node->dump(1);
+  }
+}
+
 TEST(NodeAttributeRows, RowsTheAttributesDoNotShowFailTheRunWithTheReason) {
   struct Case {
     bool substanceSelected;
