@@ -2,7 +2,8 @@
 // beside the renderer's: an emitter's particles fly up from it in their own colour, and the
 // particles of a group render through the group object, in the colour its particle material
 // gives them; particles of a group that has no object stay with their emitter, which is said.
-// Its fluid simulation object renders its grids: a ball of smoke in front of a red wall. Its
+// Its fluid simulation object renders its grids: a ball of smoke in front of a red wall, whose
+// hot middle glows orange and whose colour channel tints the smoke a volume material scatters. Its
 // trail object draws the paths of an emitter's particles as curves in their colour. Particles
 // wearing its gaseous material are smoke: they darken the wall behind them as their opacity
 // says and show no surface of their own. Its generator object places a copy of its child at
@@ -19,6 +20,7 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
+#include "plugin/util/values/HashName.h"
 #include "support/LinearPictures.h"
 #include "support/PictureFile.h"
 #include "support/RedPictureRender.h"
@@ -186,6 +188,63 @@ TEST_F(XParticlesPicture, AFluidSimulationShowsItsBallOfSmokeInFrontOfAWall) {
   EXPECT_GT(wall.r, 40) << lines;
   EXPECT_LT(middle.r * 2, wall.r) << "the smoke hides the wall\n" << lines;
   EXPECT_EQ(corner.r, wall.r) << "the ball leaves the grid's corners clear";
+}
+
+// Thin smoke (0.01 a unit) round the simulation's place, unlit, nothing behind it: the hot
+// inner half of its ball glows orange through the smoke (the renderer's default shader of the
+// simulation is a blackbody of half its temperature channel's 5000 K), the outer half, smoke
+// of a fifth of that temperature, stays dark.
+TEST_F(XParticlesPicture, AFluidSimulationsFireGlowsOrangeInsideItsSmoke) {
+  json document = testsupport::CameraAndLightDocument("xparticles");
+  document["objects"].erase(1);  // the light: what shows is the fire's own
+  document["objects"].push_back(
+      {{"type", kFluidSimulation}, {"name", "Blast"}, {"parameters", {{"1000", 32}, {"1001", 8.0}, {"1002", 0.01}}}});
+  std::string lines;
+  const testsupport::Picture picture = Render(document, 0, "fire", lines);
+  ASSERT_TRUE(picture);
+  // The ball is 205 units across, its fire 102: 3.75 units a pixel at its distance.
+  const testsupport::Rgb fire = testsupport::PixelAt(picture, 80, 60), smoke = testsupport::PixelAt(picture, 80 + 20, 60);
+  EXPECT_GT(fire.r, 60) << "it glows\n" << lines;
+  EXPECT_GT(2 * fire.r, 3 * fire.g) << "orange: " << fire.r << " " << fire.g << " " << fire.b;
+  EXPECT_GT(fire.g, 2 * fire.b) << fire.r << " " << fire.g << " " << fire.b;
+  EXPECT_LT(smoke.r * 4, fire.r) << "the cooler smoke round it does not glow: " << smoke.r;
+}
+
+// A node material of a standard volume on the simulation, lit all round by a sky the camera
+// does not see: its smoke scatters the sky's white in grey, or, with the simulation's colour
+// channel as its scatter colour, in that channel's red (1, 0.3, 0.3 in the outer half).
+TEST_F(XParticlesPicture, TheSimulationsColourChannelTintsItsSmoke) {
+  const auto document = [](bool tinted) {
+    json document = testsupport::CameraAndLightDocument("xparticles");
+    document["objects"][1]["parameters"] = {{"101", NameId("skydome_light")}, {std::to_string(NameId("skydome_light", "camera")), 0.0}};
+    json volume = {{"id", "volume"},
+                   {"asset", "com.quandrel.ostrel.shader.standard_volume"},
+                   {"ports", {{"density_channel", "smoke"}, {"emission_mode", 0}}}};
+    if (tinted) volume["ports"]["scatter_color_channel"] = "color";
+    document["materials"] = json::array(
+        {{{"type", "material"},
+          {"name", "Smoke"},
+          {"nodeGraphs",
+           json::array({{{"space", "com.quandrel.ostrel.nodespace"},
+                         {"nodes", json::array({{{"id", "material"}, {"asset", "com.quandrel.ostrel.material"}}, volume})},
+                         {"connections", json::array({{{"from", {"volume", "output"}}, {"to", {"material", "shader"}}}})}}})}}});
+    document["objects"].push_back({{"type", kFluidSimulation},
+                                   {"name", "Blast"},
+                                   {"parameters", {{"1000", 32}, {"1001", 4.0}, {"1002", 0.05}}},
+                                   {"tags", json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Smoke"}}})}});
+    return document;
+  };
+  std::string lines;
+  const testsupport::Picture grey = Render(document(false), 0, "grey_smoke", lines);
+  const std::string greyLines = lines;
+  const testsupport::Picture red = Render(document(true), 0, "red_smoke", lines);
+  ASSERT_TRUE(grey && red);
+  const testsupport::Rgb plain = testsupport::PixelAt(grey, 80 + 10, 60), tint = testsupport::PixelAt(red, 80 + 10, 60);
+  EXPECT_GT(plain.r, 40) << "the sky lights the smoke\n" << greyLines;
+  EXPECT_NEAR(plain.g, plain.r, 3) << "in grey";
+  EXPECT_GT(tint.r, 40) << lines;
+  EXPECT_GT(2 * tint.r, 3 * tint.g) << "in the channel's red: " << tint.r << " " << tint.g << " " << tint.b;
+  EXPECT_NEAR(tint.g, tint.b, 3);
 }
 
 // A material whose surface colour is the curves' "xp_color" user data.

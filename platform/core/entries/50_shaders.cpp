@@ -104,7 +104,8 @@ entry standard_volume shader CLOSURE
   param temperature_channel STRING "temperature"
   param scatter_color_channel STRING ""
   param transparent_channel STRING ""
-  param emission_mode ENUM density density,channel,blackbody
+  param emission_mode ENUM blackbody none,channel,density,blackbody
+  param blackbody_kelvin FLOAT 5000
   param blackbody_intensity FLOAT 1
   param transparent_depth FLOAT 1
   param displacement VECTOR 0 0 0

@@ -524,6 +524,7 @@ TEST_F(RenderKindsTest, VolumeDimsWhatLiesBehindItByItsDensity) {
   OxNodeSetStr(fog, "filename", file.c_str());
   OtNode* thick = OxNode(universe_, "standard_volume", "thick");
   OxNodeSetFlt(thick, "density", 2.0f);
+  OxNodeSetFlt(thick, "scatter", 0.0f);  // it only absorbs: the sky lights it in no colour of its own
   OxNodeSetPtr(fog, "shader", thick);
   ASSERT_EQ(Render(), OX_SUCCESS);
   std::filesystem::remove(file);
@@ -1061,6 +1062,7 @@ TEST_F(RenderKindsTest, AVoxelFieldWithItsChannelDimsWhatLiesBehindIt) {
   OtNode* smoke = OxNode(universe_, "standard_volume", "smoke");
   OxNodeSetStr(smoke, "density_channel", "smoke");
   OxNodeSetFlt(smoke, "density", 2.0f);
+  OxNodeSetFlt(smoke, "scatter", 0.0f);
   OxNodeSetPtr(field, "shader", smoke);
   ASSERT_EQ(Render(), OX_SUCCESS);
   const float behind = Red(32, 32), beside = Red(2, 32);
@@ -1069,6 +1071,63 @@ TEST_F(RenderKindsTest, AVoxelFieldWithItsChannelDimsWhatLiesBehindIt) {
   EXPECT_LT(behind, beside * 0.5f);
   EXPECT_GT(behind, beside * std::exp(-2.0f) * 0.9f);
   EXPECT_EQ(Count("volume_voxel_field"), 0);
+}
+
+// A unit box of 4 x 4 x 4 voxels of smoke in front of nothing, lit by a sky of radiance 1
+// all round: what it sends the camera is the light it scatters, its scatter colour times its
+// colour channel times what it covers (alpha); its temperature channel makes it glow as a
+// blackbody, and its emission channel in the emission colour.
+TEST_F(RenderKindsTest, AVoxelFieldScattersInItsColourChannelAndGlowsByItsTemperature) {
+  OxNode(universe_, "skydome_light", "sky");
+  OtNode* field = OxNode(universe_, "volume_voxel_field", "field");
+  OxNodeSetVec(field, "num_voxels", 4, 4, 4);
+  OxNodeSetVec(field, "bbox_min", -0.5f, -0.5f, -0.5f);
+  OxNodeSetVec(field, "bbox_max", 0.5f, 0.5f, 0.5f);
+  for (const char* channel : {"ch_smoke", "ch_temperature", "ch_fire"}) {
+    ASSERT_TRUE(OxNodeDeclare(field, channel, "constant ARRAY FLOAT"));
+    OxNodeSetArray(field, channel, Floats(std::vector<float>(64, 1.0f)));
+  }
+  ASSERT_TRUE(OxNodeDeclare(field, "ch_color", "constant ARRAY RGB"));
+  OtArray* colours = OxArrayAllocate(64, 1, OX_TYPE_RGB);
+  for (uint32_t i = 0; i < 64; ++i) OxArraySetRGB(colours, i, OtRGB{1.0f, 0.2f, 0.6f});
+  OxNodeSetArray(field, "ch_color", colours);
+  OtNode* smoke = OxNode(universe_, "standard_volume", "smoke");
+  OxNodeSetStr(smoke, "density_channel", "smoke");
+  OxNodeSetStr(smoke, "scatter_color_channel", "color");
+  OxNodeSetStr(smoke, "emission_mode", "none");
+  OxNodeSetFlt(smoke, "density", 3.0f);
+  OxNodeSetPtr(field, "shader", smoke);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  const float* lit = Rgba(32, 32);
+  ASSERT_GT(lit[3], 0.8f);
+  // Single scattering of a uniform sky: the albedo times what the volume covers, the voxels'
+  // colour fading towards the box's faces as their density does.
+  EXPECT_NEAR(lit[0], 0.5f * lit[3], 0.1f);
+  EXPECT_NEAR(lit[1] / lit[0], 0.2f, 0.01f) << "tinted by the colour channel";
+  EXPECT_NEAR(lit[2] / lit[0], 0.6f, 0.01f);
+  EXPECT_EQ(Alpha(2, 32), 0.0f) << "nothing beside it";
+
+  // Hot: 0.5 of 5000 K glows orange, at 2 x 0.5 = 1 a unit of length before the smoke takes
+  // its share.
+  OxNodeSetFlt(smoke, "scatter", 0.0f);
+  OxNodeSetStr(smoke, "emission_mode", "blackbody");
+  OxNodeSetFlt(smoke, "temperature", 0.5f);
+  OxNodeSetFlt(smoke, "blackbody_intensity", 2.0f);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  const float* hot = Rgba(32, 32);
+  EXPECT_GT(hot[0], 2.0f * hot[1]) << hot[0] << " " << hot[1] << " " << hot[2];
+  EXPECT_GT(hot[1], 3.0f * hot[2]);
+  EXPECT_GT(hot[0], 0.3f);
+
+  // The emission channel in the emission colour.
+  OxNodeSetStr(smoke, "emission_mode", "channel");
+  OxNodeSetStr(smoke, "emission_channel", "fire");
+  OxNodeSetRGB(smoke, "emission_color", 0.0f, 0.0f, 1.0f);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  const float* blue = Rgba(32, 32);
+  EXPECT_GT(blue[2], 0.2f);
+  EXPECT_EQ(blue[0], 0.0f);
+  EXPECT_EQ(blue[1], 0.0f);
 }
 
 // ---- Procedurals of USD text: the file's shapes drawn in the procedural's place ----

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "raycast_embree.h"
-#include "raycast_volume.h"
 
 namespace ox::raycast {
 namespace {
@@ -294,7 +293,10 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
   int light_group = 0;
   const bool emitter = HitsEmitter(origin, direction, surface ? hit.t : t_max, light_radiance, light_t, light_group);
   const float end = emitter ? light_t : surface ? hit.t : t_max;
-  const float transmittance = Transmittance(origin, direction, end);
+  // The volumes in front of what the ray meets dim it and add their own light.
+  VolumeLight volumes;
+  VolumesAlong(origin, direction, end, time, volumes);
+  const float transmittance = volumes.transmittance;
   if (emitter) {
     if (layer == 0) {
       sample.hit = true;
@@ -306,6 +308,7 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
     sample.parts.emission = sample.color;
     sample.parts.group_emission[static_cast<std::size_t>(light_group)] = sample.color;
     sample.parts.opacity = {1, 1, 1};
+    AddVolumeLight(volumes, sample);
     return;
   }
   if (!surface) {
@@ -330,6 +333,7 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
       point.y = static_cast<int>(py);
       RunAovShaders(point, sample);
     }
+    AddVolumeLight(volumes, sample);
     return;
   }
   if (layer == 0) {
@@ -342,7 +346,10 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
     sample.id = hit.id;
   }
   const std::size_t index = static_cast<std::size_t>(hit.material);
-  if (index < scene_.materials.size() && scene_.materials[index].hold_out) return;  // black, alpha 0
+  if (index < scene_.materials.size() && scene_.materials[index].hold_out) {  // black, alpha 0, behind the volumes
+    AddVolumeLight(volumes, sample);
+    return;
+  }
   hit.px = px;
   hit.py = py;
   Surface shaded;
@@ -358,6 +365,7 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
     TraceTransmission(hit, shaded, std::max(t_max - hit.t, 0.0f), transmittance * opacity, layer + 1, sample);
   sample.parts.albedo = albedo;
   sample.parts.opacity = Vec3{1, 1, 1} * opacity;
+  AddVolumeLight(volumes, sample);
   if (opacity >= 1.0f || layer + 1 >= kMaxLayers) return;
   // What lies behind a partly transparent surface shows through it.
   Sample behind;
@@ -540,15 +548,6 @@ bool Raycaster::HitsEmitter(Vec3 origin, Vec3 direction, float t_max, Vec3& radi
   radiance = scene_.emitters[static_cast<std::size_t>(emitter)].radiance;
   group = scene_.emitters[static_cast<std::size_t>(emitter)].group;
   return true;
-}
-
-float Raycaster::Transmittance(Vec3 origin, Vec3 direction, float t_max) const {
-  float transmittance = 1.0f;
-  for (const Volume& volume : scene_.volumes) {
-    transmittance *= VolumeTransmittance(volume, origin, direction, t_max);
-    if (transmittance <= 0.0f) break;
-  }
-  return transmittance;
 }
 
 Vec3 Raycaster::BackgroundColor(float px, float py, const Vec3& origin, const Vec3& direction) const {

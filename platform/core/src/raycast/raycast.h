@@ -1,8 +1,9 @@
 #pragma once
 // A small deterministic ray caster on Embree: primary rays from every camera kind, diffuse
-// shading from point, spot, distant, area and sky lights with hard shadows, absorbing
-// volumes and the background. It knows nothing of nodes; render_scene.cpp builds its Scene
-// from a universe. Embree and OpenVDB stay inside raycast*.cpp.
+// shading from point, spot, distant, area and sky lights with hard shadows, volumes that
+// absorb, scatter and emit light, and the background. It knows nothing of nodes;
+// render_scene.cpp builds its Scene from a universe. Embree and OpenVDB stay inside
+// raycast*.cpp.
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -237,13 +238,39 @@ struct Emitter {
   int group = 0;  // its light's group
 };
 
-// A density grid read from a volume file; its values dim what lies behind them.
-class DensityGrid;
+// A float grid of a volume: its density, or another channel its shader reads.
+class VoxelGrid;
+
+// How a volume shades, from its volume shader's parameters ("standard_volume"'s defaults).
+struct VolumeShading {
+  // The density grid times `density` is the light lost per unit of length; of that
+  // `scatter` x the scatter colour (times the colour channel's, where the shader names one)
+  // is light of the lights sent on, by a Henyey-Greenstein phase of `anisotropy`.
+  float density = 1.0f;
+  float scatter = 1.0f;
+  Vec3 scatter_color{0.5f, 0.5f, 0.5f};
+  float anisotropy = 0.0f;
+  // What it emits per unit of length: none; the emission channel's value; that times the
+  // density; or a blackbody of the temperature channel's value x `temperature` x
+  // `blackbody_kelvin` (see VolumeEmission).
+  enum class Emission { None, Channel, Density, Blackbody };
+  Emission emission_mode = Emission::Blackbody;
+  float emission = 1.0f;
+  Vec3 emission_color{1, 1, 1};
+  float temperature = 1.0f;
+  float blackbody_kelvin = 5000.0f;
+  float blackbody_intensity = 1.0f;
+};
 
 struct Volume {
-  std::shared_ptr<const DensityGrid> grid;
+  std::shared_ptr<const VoxelGrid> grid;  // the density
+  // The channels its shader reads besides (null: none); a colour channel's components, all
+  // three or none.
+  std::shared_ptr<const VoxelGrid> emission, temperature;
+  std::array<std::shared_ptr<const VoxelGrid>, 3> scatter_color;
+  bool has_scatter_color = false;
   Mat4 to_world;
-  float density = 1.0f;  // multiplies the grid's values
+  VolumeShading shading;
 };
 
 struct Background {
@@ -423,7 +450,21 @@ class Raycaster {
   // The fraction that shadow rays keep through the shapes they see (0 past an opaque one).
   Vec3 ShadowTransmission(Vec3 origin, Vec3 direction, float t_max, float time) const;
   bool HitsEmitter(Vec3 origin, Vec3 direction, float t_max, Vec3& radiance, float& t, int& group) const;
-  float Transmittance(Vec3 origin, Vec3 direction, float t_max) const;
+  // What the volumes between origin and origin + direction x t_max give a camera ray: the
+  // share of what lies behind them that passes, and the light they emit and scatter
+  // towards the ray's origin (raycast_volume_light.cpp).
+  struct VolumeLight {
+    float transmittance = 1.0f;
+    Vec3 emission;
+    std::array<Vec3, kMaxLightGroups> scattered{};  // by light group
+  };
+  void VolumesAlong(Vec3 origin, Vec3 direction, float t_max, float time, VolumeLight& light) const;
+  // The light of the lights at a point inside a volume that its phase sends along
+  // -direction (towards the ray's origin), by light group, added to `by_group` x weight.
+  void InScatter(Vec3 point, Vec3 direction, float anisotropy, float time, Vec3 weight,
+                 std::array<Vec3, kMaxLightGroups>& by_group) const;
+  // Adds the volumes' light in front of what `sample` shows to its colour and parts.
+  void AddVolumeLight(const VolumeLight& light, Sample& sample) const;
   // What a surface gives at a point: its network's values, or the material's constants.
   struct Surface {
     Vec3 albedo, emission, transmission;

@@ -74,7 +74,7 @@ void GeometryReader::ReadFluidCache(const OtNode* node, const raycast::Mat4& to_
   std::string channel = shader ? Text(shader, "density_channel") : std::string();
   if (channel.empty()) channel = "smoke";
   raycast::Volume volume;
-  volume.grid = raycast::LoadDensityGrid(file, {channel}, error);
+  volume.grid = raycast::LoadVoxelGrid(file, {channel}, error);
   if (!volume.grid) {
     warnings_.Once("fluid:" + name, "[render] " + name + ": fluid cache \"" + file + "\" " + error + "; not drawn");
     return;
@@ -87,7 +87,8 @@ void GeometryReader::ReadFluidCache(const OtNode* node, const raycast::Mat4& to_
   to_renderer.m[1][1] = scale;
   to_renderer.m[2][2] = -scale;
   volume.to_world = raycast::Multiply(to_renderer, to_world);
-  volume.density = shader && HasParam(shader, "density") ? OxNodeGetFlt(shader, "density") : 1.0f;
+  volume.shading = VolumeShadingOf(shader);
+  ReadFileChannels(shader, file, {}, volume);
   scene_.volumes.push_back(std::move(volume));
 }
 

@@ -1,8 +1,10 @@
 #include "render_geometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <string_view>
 
@@ -62,6 +64,10 @@ std::vector<float> Floats(const OtArray* array) {
 
 std::string EnumName(const OtNode* node, OtString name) {
   return HasParam(node, name) ? std::string(OxNodeGetStr(node, name).c_str()) : std::string();
+}
+
+Vec3 RgbParam(const OtNode* node, OtString name, Vec3 fallback) {
+  return HasParam(node, name) ? ToVec3(OxNodeGetRGB(node, name)) : fallback;
 }
 
 // Two unit vectors at right angles to `axis` (unit length) and to each other.
@@ -587,8 +593,58 @@ void GeometryReader::ReadPlane(const OtNode* node, const Mat4& to_world, Rays ra
   scene_.planes.push_back(plane);
 }
 
-// A volume's density grid dims what lies behind it; a volume without a readable float grid
-// is said once and left out.
+raycast::VolumeShading GeometryReader::VolumeShadingOf(const OtNode* shader) {
+  raycast::VolumeShading shading;
+  if (!shader || std::string_view(OxNodeEntryGetName(OxNodeGetNodeEntry(shader)).c_str()) != "standard_volume") return shading;
+  shading.density = FltParam(shader, "density", shading.density);
+  shading.scatter = FltParam(shader, "scatter", shading.scatter);
+  shading.scatter_color = RgbParam(shader, "scatter_color", shading.scatter_color);
+  shading.anisotropy = FltParam(shader, "scatter_anisotropy", shading.anisotropy);
+  const std::string mode = EnumName(shader, "emission_mode");
+  using Emission = raycast::VolumeShading::Emission;
+  shading.emission_mode = mode == "none"      ? Emission::None
+                          : mode == "channel" ? Emission::Channel
+                          : mode == "density" ? Emission::Density
+                                              : Emission::Blackbody;
+  shading.emission = FltParam(shader, "emission", shading.emission);
+  shading.emission_color = RgbParam(shader, "emission_color", shading.emission_color);
+  shading.temperature = FltParam(shader, "temperature", shading.temperature);
+  shading.blackbody_kelvin = FltParam(shader, "blackbody_kelvin", shading.blackbody_kelvin);
+  shading.blackbody_intensity = FltParam(shader, "blackbody_intensity", shading.blackbody_intensity);
+  return shading;
+}
+
+namespace {
+
+// The channel a volume shader names by `param` ("" for none, or for a shader that is not a
+// standard volume).
+std::string ChannelName(const OtNode* shader, OtString param) {
+  if (!shader || std::string_view(OxNodeEntryGetName(OxNodeGetNodeEntry(shader)).c_str()) != "standard_volume") return {};
+  return EnumName(shader, param);
+}
+
+}  // namespace
+
+void GeometryReader::ReadFileChannels(const OtNode* shader, const std::string& path, const std::string& bytes,
+                                      raycast::Volume& volume) {
+  const raycast::VolumeShading::Emission mode = volume.shading.emission_mode;
+  if (mode == raycast::VolumeShading::Emission::Channel || mode == raycast::VolumeShading::Emission::Density) {
+    const auto grids = raycast::LoadChannel(path, bytes, ChannelName(shader, "emission_channel"));
+    if (!grids.empty()) volume.emission = grids.front();
+  }
+  if (mode == raycast::VolumeShading::Emission::Blackbody) {
+    const auto grids = raycast::LoadChannel(path, bytes, ChannelName(shader, "temperature_channel"));
+    if (!grids.empty()) volume.temperature = grids.front();
+  }
+  const auto colour = raycast::LoadChannel(path, bytes, ChannelName(shader, "scatter_color_channel"));
+  if (colour.size() == 3) {
+    volume.scatter_color = {colour[0], colour[1], colour[2]};
+    volume.has_scatter_color = true;
+  }
+}
+
+// A volume's density grid dims what lies behind it, and its shader's channels shade it; a
+// volume without a readable float grid is said once and left out.
 void GeometryReader::ReadVolume(const OtNode* node, const Mat4& to_world) {
   const std::string path = HasParam(node, "filename") ? OxNodeGetStr(node, "filename").c_str() : "";
   const std::string name = OxNodeGetName(node).c_str();
@@ -604,12 +660,13 @@ void GeometryReader::ReadVolume(const OtNode* node, const Mat4& to_world) {
     for (uint32_t i = 0; i < OxArrayGetNumElements(names); ++i) grids.emplace_back(OxArrayGetStr(names, i).c_str());
   std::string error;
   raycast::Volume volume;
+  std::string data;
   if (byteCount > 0) {
-    std::string data(byteCount, '\0');
+    data.assign(byteCount, '\0');
     for (uint32_t i = 0; i < byteCount; ++i) data[i] = static_cast<char>(OxArrayGetByte(bytes, i));
-    volume.grid = raycast::LoadDensityGridFromBytes(data, grids, error);
+    volume.grid = raycast::LoadVoxelGridFromBytes(data, grids, error);
   } else {
-    volume.grid = raycast::LoadDensityGrid(path, grids, error);
+    volume.grid = raycast::LoadVoxelGrid(path, grids, error);
   }
   if (!volume.grid) {
     const std::string what = byteCount > 0 ? "volume data in memory" : "volume file \"" + path + "\"";
@@ -618,17 +675,53 @@ void GeometryReader::ReadVolume(const OtNode* node, const Mat4& to_world) {
   }
   volume.to_world = to_world;
   const OtNode* shader = MaterialReader::FirstShader(node);
-  volume.density = shader && HasParam(shader, "density") ? OxNodeGetFlt(shader, "density") : 1.0f;
+  volume.shading = VolumeShadingOf(shader);
+  ReadFileChannels(shader, path, data, volume);
   scene_.volumes.push_back(std::move(volume));
 }
 
 // Fluid volumes that carry their voxels: the float channel "ch_<name>" of "<name>_num_voxels"
 // voxels filling "<name>_bbox_min" to "<name>_bbox_max" (else the node's own "num_voxels",
 // "bbox_min" and "bbox_max"), <name> being the volume shader's "density_channel" or the
-// first such channel. Without one (a cache only the simulation's own library reads) the
-// node is said once and left out.
+// first such channel; the channels its shader names for emission, temperature and scatter
+// colour (an RGB or vector channel) likewise. Without a density channel (a cache only the
+// simulation's own library reads) the node is said once and left out.
 void GeometryReader::ReadVoxelField(const OtNode* node, const Mat4& to_world) {
   const OtNode* shader = MaterialReader::FirstShader(node);
+  // The channel's grids, one a component (null where the component holds nothing above 0);
+  // none when the node has no such channel or its counts do not fit its values.
+  const auto channel_grids = [&](const std::string& channel) {
+    std::vector<std::shared_ptr<const raycast::VoxelGrid>> grids;
+    const OtString array_name(("ch_" + channel).c_str());
+    const OtArray* values = !channel.empty() && OxNodeLookUpUserParameter(node, array_name) ? OxNodeGetArray(node, array_name) : nullptr;
+    if (!values) return grids;
+    const auto vector = [&](const std::string& suffix, Vec3 fallback) {
+      const OtString own((channel + "_" + suffix).c_str());
+      if (OxNodeLookUpUserParameter(node, own)) return ToVec3(OxNodeGetVec(node, own));
+      return VecParam(node, OtString(suffix.c_str()), fallback);
+    };
+    const Vec3 counts = vector("num_voxels", {});
+    const auto make = [&](const std::vector<float>& floats) {
+      return raycast::MakeVoxelGrid(static_cast<int>(counts.x), static_cast<int>(counts.y), static_cast<int>(counts.z),
+                                    vector("bbox_min", {}), vector("bbox_max", {}), floats);
+    };
+    const uint8_t type = OxArrayGetType(values);
+    if (type == OX_TYPE_FLOAT) {
+      if (auto grid = make(Floats(values))) grids.push_back(grid);
+    } else if (type == OX_TYPE_RGB || type == OX_TYPE_VECTOR) {
+      const uint32_t n = OxArrayGetNumElements(values);
+      std::array<std::vector<float>, 3> parts;
+      for (auto& part : parts) part.resize(n);
+      for (uint32_t i = 0; i < n; ++i) {
+        const Vec3 v = type == OX_TYPE_RGB ? ToVec3(OxArrayGetRGB(values, i)) : ToVec3(OxArrayGetVec(values, i));
+        parts[0][i] = v.x;
+        parts[1][i] = v.y;
+        parts[2][i] = v.z;
+      }
+      for (const auto& part : parts) grids.push_back(make(part));
+    }
+    return grids;
+  };
   std::vector<std::string> candidates;
   if (shader && HasParam(shader, "density_channel")) candidates.emplace_back(OxNodeGetStr(shader, "density_channel").c_str());
   OtUserParamIterator* it = OxNodeGetUserParamIterator(node);
@@ -639,21 +732,25 @@ void GeometryReader::ReadVoxelField(const OtNode* node, const Mat4& to_world) {
     }
   OxUserParamIteratorDestroy(it);
   for (const std::string& channel : candidates) {
-    const OtString array_name(("ch_" + channel).c_str());
-    const OtArray* values = OxNodeLookUpUserParameter(node, array_name) ? OxNodeGetArray(node, array_name) : nullptr;
-    if (!values || OxArrayGetType(values) != OX_TYPE_FLOAT) continue;
-    const auto vector = [&](const std::string& suffix, Vec3 fallback) {
-      const OtString own((channel + "_" + suffix).c_str());
-      if (OxNodeLookUpUserParameter(node, own)) return ToVec3(OxNodeGetVec(node, own));
-      return VecParam(node, OtString(suffix.c_str()), fallback);
-    };
-    const Vec3 counts = vector("num_voxels", {});
+    const auto density = channel_grids(channel);
+    if (density.size() != 1) continue;
     raycast::Volume volume;
-    volume.grid = raycast::MakeDensityGrid(static_cast<int>(counts.x), static_cast<int>(counts.y), static_cast<int>(counts.z),
-                                           vector("bbox_min", {}), vector("bbox_max", {}), Floats(values));
-    if (!volume.grid) continue;
+    volume.grid = density.front();
     volume.to_world = to_world;
-    volume.density = shader && HasParam(shader, "density") ? OxNodeGetFlt(shader, "density") : 1.0f;
+    volume.shading = VolumeShadingOf(shader);
+    using Emission = raycast::VolumeShading::Emission;
+    if (volume.shading.emission_mode == Emission::Channel || volume.shading.emission_mode == Emission::Density) {
+      const auto emission = channel_grids(ChannelName(shader, "emission_channel"));
+      if (emission.size() == 1) volume.emission = emission.front();
+    } else if (volume.shading.emission_mode == Emission::Blackbody) {
+      const auto temperature = channel_grids(ChannelName(shader, "temperature_channel"));
+      if (temperature.size() == 1) volume.temperature = temperature.front();
+    }
+    const auto colour = channel_grids(ChannelName(shader, "scatter_color_channel"));
+    if (colour.size() == 3) {
+      volume.scatter_color = {colour[0], colour[1], colour[2]};
+      volume.has_scatter_color = true;
+    }
     scene_.volumes.push_back(std::move(volume));
     return;
   }

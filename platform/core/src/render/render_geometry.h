@@ -67,6 +67,13 @@ class GeometryReader {
   void ReadPointVolume(const OtNode* node, const raycast::Mat4& to_world);
   // A fluid container's cache frame, found through its simulation's library (render_fluid_cache.cpp).
   void ReadFluidCache(const OtNode* node, const raycast::Mat4& to_world);
+  // How a volume's shader shades it: a "standard_volume"'s parameters (its defaults for
+  // any other shader or none).
+  static raycast::VolumeShading VolumeShadingOf(const OtNode* shader);
+  // The grids of a volume file (`bytes`: its bytes held in memory) that the shader names
+  // for its emission, temperature and scatter colour channels, into `volume`.
+  static void ReadFileChannels(const OtNode* shader, const std::string& path, const std::string& bytes,
+                               raycast::Volume& volume);
 
   raycast::Scene& scene_;
   MaterialReader& materials_;

@@ -78,9 +78,17 @@ void GeometryReader::ReadPointVolume(const OtNode* node, const raycast::Mat4& to
         }
   }
   raycast::Volume volume;
-  volume.grid = raycast::MakeDensityGrid(nx, ny, nz, low, high, values);
+  volume.grid = raycast::MakeVoxelGrid(nx, ny, nz, low, high, values);
   if (!volume.grid) return;
   volume.to_world = to_world;
+  // The gas's values are its optical density already; a standard volume's light is its own,
+  // a gaseous shader's smoke only absorbs.
+  volume.shading = VolumeShadingOf(gaseous ? nullptr : shader);
+  volume.shading.density = 1.0f;
+  if (gaseous) {
+    volume.shading.scatter = 0.0f;
+    volume.shading.emission_mode = raycast::VolumeShading::Emission::None;
+  }
   scene_.volumes.push_back(std::move(volume));
 }
 
