@@ -174,6 +174,44 @@ TEST(ObjectMaskPass, TheSelectedObjectsChildrenJoinUnlessLeftOut) {
   }
 }
 
+// A background that is an image sequence of two frames, blue then yellow: each rendered frame
+// of a range shows the image its frame maps to, the last one held, looped, or none past the
+// sequence's end (which is named, and leaves the background black).
+TEST(ObjectMaskPass, AnImageSequenceBackgroundShowsTheImageOfEachFrame) {
+  const testsupport::RunFolder run("object_mask_pass_sequence");
+  ASSERT_TRUE(testsupport::WriteColourImage(run.path / "sky_0000.png", 64, 48, 0, 0, 1));
+  ASSERT_TRUE(testsupport::WriteColourImage(run.path / "sky_0001.png", 64, 48, 1, 1, 0));
+  struct Case {
+    const char* name;
+    int after;  // 1147: after the last frame
+    bool (*frames[3])(const Rgb&);
+  };
+  const Case cases[] = {
+      {"hold", 1, {IsBlue, IsYellow, IsYellow}},
+      {"loop", 2, {IsBlue, IsYellow, IsBlue}},
+      {"none", 0, {IsBlue, IsYellow, IsBlack}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The file named is the sequence's first; its number gives the place of the frame's.
+    const json pass = {{"1132", true},  {"1134", 1}, {"1136", (run.path / "sky_0000.png").string()},
+                       {"1142", true},  {"1143", 0}, {"1144", 1},
+                       {"1147", c.after}};
+    const fs::path picture = run.path / (std::string(c.name) + ".png");
+    const auto render = RenderScript(WriteDocument(run.path, c.name, pass).string(), picture, {"-frame", "0", "2"});
+    EXPECT_EQ(render.status, c.after == 0 ? 1 : 0) << Joined(render.lines);
+    EXPECT_EQ(HasLine(render.lines, "Failed to load background image"), c.after == 0) << Joined(render.lines);
+    for (int frame = 0; frame < 3; ++frame) {
+      const testsupport::Picture masked =
+          testsupport::LoadPicture(run.path / (std::string(c.name) + "_000" + std::to_string(frame) + ".png"));
+      ASSERT_TRUE(masked) << "frame " << frame << "\n" << Joined(render.lines);
+      const Rgb sphere = PixelAt(masked, kSphereX, kMiddleY);
+      EXPECT_TRUE(c.frames[frame](sphere)) << "frame " << frame << ": " << sphere.r << " " << sphere.g << " " << sphere.b;
+      EXPECT_TRUE(IsRed(PixelAt(masked, kCubeX, kMiddleY))) << "frame " << frame;
+    }
+  }
+}
+
 TEST(ObjectMaskPass, AnEmptyClipboardIsNamedAndLeavesTheBackgroundAlone) {
   const testsupport::RunFolder run("object_mask_pass_clipboard");
   const fs::path picture = run.path / "empty.png";
