@@ -369,7 +369,8 @@ json VertexColour(Int32 mode, const Vector& colour) {
 }
 
 // The colour arithmetic and the two-layer blend take their constant inputs as vertex colours:
-// a colour, or a vector kept as typed (negated here into a colour).
+// a colour, or a vector kept as typed (negated here into a colour); the colour mix takes
+// plain colours.
 TEST(ViewportTextures, ConstantVertexColoursFeedTheColourArithmetic) {
   const testsupport::RunFolder folder("viewport_vertex_colours");
   const auto id = [](const char* entry, const char* parameter) { return std::to_string(NameId(entry, parameter)); };
@@ -391,6 +392,11 @@ TEST(ViewportTextures, ConstantVertexColoursFeedTheColourArithmetic) {
                               {{id("alLayer", "mix"), 0.5},
                                {id("alLayer", "layer1"), VertexColour(1, Vector(1.0, 0.0, 0.0))},
                                {id("alLayer", "layer2"), VertexColour(1, Vector(0.0, 0.0, 1.0))}}),
+       {128, 0, 128}},
+      // Colour-and-alpha inputs hold plain colours, which the viewport reads as such.
+      {"Mixed", NetworkNode("Mix", kRendererNode, "mix_rgba",
+                            {{id("mix_rgba", "mix"), 0.5}, {id("mix_rgba", "input1"), {1.0, 0.0, 0.0}},
+                             {id("mix_rgba", "input2"), {0.0, 0.0, 1.0}}}),
        {128, 0, 128}},
   };
   json materials = json::array();

@@ -66,6 +66,8 @@ public:
 
   Int32 PlainInt(const std::string& name) const { return data_.GetInt32(Id(name)); }
   bool PlainBool(const std::string& name) const { return data_.GetBool(Id(name)); }
+  // The parameter holds a plain colour (a vector), not a vertex colour's data.
+  bool PlainColour(const std::string& name) const { return data_.GetData(Id(name)).GetType() == DA_VECTOR; }
   Float32 PlainFloat(const std::string& name) const { return static_cast<Float32>(data_.GetFloat(Id(name))); }
   std::string PlainString(const std::string& name) const { return StringToStdString(data_.GetString(Id(name))); }
   std::string PlainFilename(const std::string& name) const {
@@ -212,8 +214,10 @@ std::unique_ptr<ViewportSampler> BuildLayerShader(const NodeParameters& p) {
 std::unique_ptr<ViewportSampler> BuildMixRgba(const NodeParameters& p) {
   auto record = std::make_unique<MixRgbaSampler>();
   record->mix = p.Float("mix");
-  record->input1 = p.Color("input1", true);
-  record->input2 = p.Color("input2", true);
+  // Its inputs take vertex colours, but as colours with alpha the node itself holds plain
+  // colours, which the renderer shows: those are read as colours, not as black.
+  record->input1 = p.Color("input1", !p.PlainColour("input1"));
+  record->input2 = p.Color("input2", !p.PlainColour("input2"));
   return record;
 }
 
