@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <OpenImageIO/imagebuf.h>
+#include <OpenImageIO/imagebufalgo.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "c4d.h"
@@ -95,6 +98,53 @@ TEST(ExampleDocuments, TheSkyLightsTheSphereInTheColourItsCorrectionGives) {
     } else {
       EXPECT_GT(b, 2 * r) << "blue: " << r << " " << g << " " << b;
     }
+  }
+}
+
+// A picture round the scene: the sky's texture tag wears a material whose colour is a bitmap,
+// blue in its upper half and green in its lower half (a lat-long picture: above the horizon
+// and below it). The sphere is lit blue from above and green from below, and the camera sees
+// the picture behind it, blue above and green below.
+TEST(ExampleDocuments, TheSkysPictureLightsTheSphereAndShowsRoundIt) {
+  const testsupport::RunFolder folder("sky_picture");
+  const fs::path texture = folder.path / "sky_picture.png";
+  {
+    OIIO::ImageBuf picture(OIIO::ImageSpec(8, 4, 3, OIIO::TypeDesc::UINT8));
+    const float blue[] = {0, 0, 1}, green[] = {0, 1, 0};
+    OIIO::ImageBufAlgo::fill(picture, blue, OIIO::ROI(0, 8, 0, 2));
+    OIIO::ImageBufAlgo::fill(picture, green, OIIO::ROI(0, 8, 2, 4));
+    ASSERT_TRUE(picture.write(texture.string())) << picture.geterror();
+  }
+  json document = ReadExample("sky_color_correct");
+  document["materials"].push_back({{"type", "material"},
+                                   {"name", "Sky picture"},
+                                   {"parameters", {{"8000", {{"link", "Sky texture"}}}}},
+                                   {"shaders", json::array({{{"type", "bitmap"},
+                                                             {"name", "Sky texture"},
+                                                             {"parameters", {{"1000", {{"file", texture.string()}}}}}}})}});
+  json& sky = ObjectNamed(document, "Sky");
+  sky["parameters"]["1795372458"] = false;  // no colour correction
+  sky["tags"] = json::array({{{"type", "texture"}, {"name", "Texture"}, {"material", "Sky picture"}}});
+  const fs::path file = folder.path / "sky.json", image = folder.path / "sky.exr";  // the background's colours keep their alpha of 0
+  std::ofstream(file) << document.dump(1);
+  const auto run = RenderScript(file.string(), image);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  OIIO::ImageBuf rendered(image.string());
+  ASSERT_TRUE(rendered.read(0, 0, true, OIIO::TypeDesc::FLOAT)) << rendered.geterror();
+  const auto pixel = [&](int x, int y) {
+    std::array<float, 3> rgb{};
+    for (int c = 0; c < 3; ++c) rgb[c] = rendered.getchannel(x, y, 0, c);
+    return rgb;
+  };
+  const auto blueish = [](const std::array<float, 3>& p) { return p[2] > 2 * p[1] && p[2] > 2 * p[0] && p[2] > 0.05f; };
+  const auto greenish = [](const std::array<float, 3>& p) { return p[1] > 2 * p[2] && p[1] > 2 * p[0] && p[1] > 0.05f; };
+  const auto text = [](const std::array<float, 3>& p) {
+    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+  };
+  for (const auto& [x, y, above, what] : {std::tuple{4, 5, true, "the sky above"}, std::tuple{4, 115, false, "the sky below"},
+                                          std::tuple{80, 28, true, "the sphere's top"}, std::tuple{80, 92, false, "its bottom"}}) {
+    const std::array<float, 3> p = pixel(x, y);
+    EXPECT_TRUE(above ? blueish(p) : greenish(p)) << what << ": " << text(p) << "\n" << Joined(run.lines);
   }
 }
 

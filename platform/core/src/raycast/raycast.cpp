@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "raycast_embree.h"
+#include "raycast_sky.h"
 
 namespace ox::raycast {
 namespace {
@@ -573,6 +574,24 @@ Vec3 Raycaster::BackgroundColor(float px, float py, const Vec3& origin, const Ve
     const shading::Value colour = registers.data()[background.reg];
     return {colour.r, colour.g, colour.b};
   }
+  if (background.sky_program >= 0 && static_cast<std::size_t>(background.sky_program) < scene_.programs.size()) {
+    const shading::Program& program = scene_.programs[static_cast<std::size_t>(background.sky_program)];
+    const Uv uv = SkyUv(static_cast<SkyFormat>(background.sky_format), Normalize(TransformVector(background.sky_to_light, direction)));
+    shading::Point point;
+    point.sc = 2;
+    point.P = point.Po = point.Ro = origin;
+    point.Rd = direction;
+    point.N = -direction;
+    point.u = uv.u;
+    point.v = uv.v;
+    point.has_uv = true;
+    point.x = static_cast<int>(px);
+    point.y = static_cast<int>(py);
+    shading::ScopedRegisters registers(program.RegisterCount());
+    program.Run(point, registers.data());
+    const shading::Value colour = registers.data()[background.sky_reg];
+    return Vec3{colour.r, colour.g, colour.b} * background.sky_weight;
+  }
   return background.color;
 }
 
@@ -587,8 +606,18 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, Surface& surface, Sa
     Vec3& irradiance = parts.group_diffuse[static_cast<std::size_t>(light.group)];
     switch (light.kind) {
       case Light::Kind::Sky:
-        // A uniform dome over the hemisphere integrates to pi x radiance; no occlusion.
-        irradiance += light.radiance * kPi;
+        // A uniform dome over the hemisphere integrates to pi x radiance; a picture's light
+        // is gathered from the dome's directions above the surface. No occlusion.
+        if (light.dome.empty()) {
+          irradiance += light.radiance * kPi;
+        } else {
+          const std::vector<Vec3>& directions = DomeDirections();
+          const float solid_angle = 4.0f * kPi / static_cast<float>(directions.size());
+          for (std::size_t i = 0; i < directions.size() && i < light.dome.size(); ++i) {
+            const float cosine = Dot(hit.normal, directions[i]);
+            if (cosine > 0.0f) irradiance += light.dome[i] * (cosine * solid_angle);
+          }
+        }
         break;
       case Light::Kind::Distant: {
         const Vec3 to_light = Normalize(-light.direction);

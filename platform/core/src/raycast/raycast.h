@@ -228,6 +228,9 @@ struct Light {
   std::vector<Gobo> gobos;
   SlideFrame slide_frame;
   int group = 0;  // index into Scene::light_groups
+  // Sky lights with a picture: the radiance from each of DomeDirections() (raycast_sky.h),
+  // world directions; empty: `radiance` from every side.
+  std::vector<Vec3> dome;
 };
 
 // A light's surface as the camera sees it (lights with a "camera" weight): triangles that
@@ -282,6 +285,15 @@ struct Background {
   int program = -1;
   uint16_t reg = 0;
   int group = 0;     // the group it counts to: the sky light's, else "default"
+  // A sky the camera sees whose colour is a network (a picture): its program runs for every
+  // ray that misses, at the texture coordinates of the ray's direction in the sky's own space
+  // (`sky_to_light`, its picture laid out as `sky_format` says, an int of SkyFormat), `sky_reg`
+  // holding its colour, times `sky_weight`.
+  int sky_program = -1;
+  uint16_t sky_reg = 0;
+  Mat4 sky_to_light;
+  int sky_format = 0;
+  float sky_weight = 1.0f;
 };
 
 // Light groups: lights name theirs by their "aov" parameter; "default" is always group 0.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "raycast.h"
+#include "raycast_sky.h"
 #include "raycast_volume.h"
 
 namespace ox::raycast {
@@ -44,8 +45,16 @@ void Raycaster::InScatter(Vec3 point, Vec3 direction, float anisotropy, float ti
     Vec3& group = by_group[static_cast<std::size_t>(light.group)];
     switch (light.kind) {
       case Light::Kind::Sky:
-        // A uniform dome all round: the phase sums to one over it.
-        group += light.radiance * weight;
+        // A uniform dome all round: the phase sums to one over it; a picture's light comes
+        // from the dome's directions.
+        if (light.dome.empty()) {
+          group += light.radiance * weight;
+        } else {
+          const std::vector<Vec3>& directions = DomeDirections();
+          const float solid_angle = 4.0f * kPi / static_cast<float>(directions.size());
+          for (std::size_t i = 0; i < directions.size() && i < light.dome.size(); ++i)
+            group += light.dome[i] * weight * (solid_angle * Phase(anisotropy, Dot(directions[i], direction)));
+        }
         break;
       case Light::Kind::Distant: {
         const Vec3 to_light = Normalize(-light.direction);

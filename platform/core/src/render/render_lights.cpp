@@ -9,6 +9,7 @@
 #include "ox/array.h"
 #include "ox/node.h"
 #include "ox/params.h"
+#include "raycast/raycast_sky.h"
 #include "render_light_filters.h"
 
 namespace ox::render {
@@ -56,6 +57,32 @@ Vec3 LightColour(const OtNode* light, ShadingContext& shading) {
   middle.u = middle.v = 0.5f;
   middle.has_uv = true;
   return program.Evaluate(middle, result).Rgb();
+}
+
+std::vector<Vec3> SkyDome(const OtNode* light, const Mat4& to_world, float power, ShadingContext& shading) {
+  std::vector<Vec3> dome;
+  if (!HasParam(light, "color")) return dome;
+  shading::Program program;
+  std::vector<std::string> user_names;
+  NetworkCompiler compiler(program, shading, user_names);
+  const uint16_t result = compiler.Input(light, "color");
+  Mat4 to_light;
+  if (compiler.Failed() || !compiler.Linked() || !raycast::Invert(to_world, to_light)) return dome;  // LightColour said why
+  const raycast::SkyFormat format =
+      raycast::SkyFormatNamed(HasParam(light, "format") ? OxNodeGetStr(light, "format").str() : std::string());
+  const std::vector<Vec3>& directions = raycast::DomeDirections();
+  dome.reserve(directions.size());
+  for (const Vec3& direction : directions) {
+    const raycast::Uv uv = raycast::SkyUv(format, raycast::Normalize(raycast::TransformVector(to_light, direction)));
+    shading::Point point;
+    point.u = uv.u;
+    point.v = uv.v;
+    point.has_uv = true;
+    point.Rd = -direction;  // the light comes in from the direction
+    point.N = direction;
+    dome.push_back(program.Evaluate(point, result).Rgb() * power);
+  }
+  return dome;
 }
 
 void LightReader::AddArea(const OtNode* node, raycast::Light& light, std::vector<Vec3> triangles, float area) {
@@ -221,6 +248,7 @@ void LightReader::ReadLight(const OtNode* node) {
     scene_.lights.push_back(light);
   } else if (OxNodeIs(node, "skydome_light")) {
     light.kind = raycast::Light::Kind::Sky;
+    light.dome = SkyDome(node, matrix, power, shading_);
     scene_.lights.push_back(light);
   } else if (OxNodeIs(node, "quad_light")) {
     ReadQuadLight(node, matrix, facing, light);

@@ -1,6 +1,6 @@
 #pragma once
 // The ray caster's lights from the light nodes of a universe: point, spot, distant, sky
-// dome, photometric (as a point light) and the area lights (quad, disk, cylinder, mesh)
+// dome (a picture round the scene where a network feeds its colour), photometric (as a point light) and the area lights (quad, disk, cylinder, mesh)
 // as fixed stratified points of their surfaces; lights that the camera sees also become
 // emitters. Each light's shadow settings and filters go with it. Light portals change nothing here;
 // anything else is said once and left out.
@@ -13,8 +13,14 @@
 namespace ox::render {
 
 // A light's "color": its value, or the network linked into it, evaluated once per render at
-// the middle of its texture space (u, v 0.5): a light here is one colour all over.
+// the middle of its texture space (u, v 0.5): a light here is one colour all over, except a
+// sky dome, whose network is its picture round the scene (SkyDome).
 raycast::Vec3 LightColour(const OtNode* light, ShadingContext& shading);
+
+// A sky dome whose "color" is a network: its radiance (times `power`) from each of the dome's
+// directions, the network run at the texture coordinates its "format" gives each direction in
+// the sky's own space (`to_world` its matrix); empty when nothing is linked into its colour.
+std::vector<raycast::Vec3> SkyDome(const OtNode* light, const raycast::Mat4& to_world, float power, ShadingContext& shading);
 
 class LightReader {
  public:

@@ -20,6 +20,7 @@
 #include "ox/params.h"
 #include "ox/render.h"
 #include "ox/texture.h"
+#include "raycast/raycast_sky.h"
 #include "ox/universe.h"
 #include "render_drivers.h"
 #include "render_file_driver.h"
@@ -150,8 +151,20 @@ void ReadBackground(OtUniverse* universe, const OtNode* options, MaterialReader&
     const float camera = FltParam(light, "camera", 0.0f);
     if (camera <= 0.0f) continue;
     const Vec3 colour = LightColour(light, materials.context());
-    out.color = colour * (camera * FltParam(light, "intensity", 1.0f) * std::exp2(FltParam(light, "exposure", 0.0f)));
+    const float weight = camera * FltParam(light, "intensity", 1.0f) * std::exp2(FltParam(light, "exposure", 0.0f));
+    out.color = colour * weight;
     out.group = raycast::LightGroupIndex(groups, HasParam(light, "aov") ? OxNodeGetStr(light, "aov").str() : "");
+    // A picture linked into its colour shows round the scene, each ray seeing the part of it
+    // its direction points to.
+    const OtNode* source = HasParam(light, "color") ? OxNodeGetLink(light, "color") : nullptr;
+    raycast::Mat4 to_light;
+    if (source && raycast::Invert(ToMat4(OxNodeGetMatrix(light, "matrix")), to_light)) {
+      out.sky_program = materials.BackgroundProgram(light, "color", out.sky_reg);
+      out.sky_to_light = to_light;
+      out.sky_format = static_cast<int>(
+          raycast::SkyFormatNamed(HasParam(light, "format") ? OxNodeGetStr(light, "format").str() : std::string()));
+      out.sky_weight = weight;
+    }
     break;
   }
   OxNodeIteratorDestroy(iter);
