@@ -311,6 +311,31 @@ TEST(ViewportTextures, AShaderNetworkMaterialIsDrawnWithItsNetworkSampledOnTheCp
   }
 }
 
+// A network node holding the host's own bitmap shader of the quadrants picture: the viewport
+// samples the host shader, which shows its picture as the image node does (the document works
+// in linear colour: the orange quadrant's 128 comes out 55).
+TEST(ViewportTextures, AHostBitmapShadersNodeShowsItsPicture) {
+  const testsupport::RunFolder folder("viewport_host_bitmap");
+  const fs::path picture = folder.path / "quadrants.png";
+  WriteQuadrants(picture);
+  constexpr int kHostShaderNode = 1034190;
+  const json node = {{"type", kHostShaderNode},
+                     {"name", "Held"},
+                     {"position", {100, 100, 0}},
+                     {"shaders", json::array({{{"type", "bitmap"},
+                                               {"name", "Quadrants"},
+                                               {"parameters", {{"1000", {{"file", picture.string()}}}}}}})},
+                     {"parameters", {{"201", {{"link", "Quadrants"}}}}}};
+  const auto run = ShowInViewport(folder.path, json::array({NetworkMaterial("Held", node)}));
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const Texture held = ReadTexture(folder.path / "viewport" / "Held.png");
+  ASSERT_EQ(held.width, 64) << Joined(run.lines);
+  ExpectPixel(held, 2, 2, {0, 255, 0}, "green");
+  ExpectPixel(held, 61, 2, {0, 0, 255}, "blue");
+  ExpectPixel(held, 2, 61, {255, 255, 255}, "white");
+  ExpectPixel(held, 61, 61, {255, 55, 0}, "orange");
+}
+
 // The viewport samples the colour operators and the layer node on the CPU as the renderer
 // would shade them: a colour correction that takes the saturation out of red leaves its
 // lightness, a conversion to HSV gives orange's hue, saturation and value, the random node's

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include "bitmap_shader_internal.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_particles.h"
@@ -435,6 +436,7 @@ void RegisterMaterialTypes() {
   }
   {
     auto r = Type(Xbitmap, PLUGINTYPE_SHADER, "Bitmap");
+    r.allocator = host_scene::BitmapShaderAllocator();
     r.initDefaults = [](BaseList2D* e) { e->GetDataInstance()->SetFilename(BITMAPSHADER_FILENAME, Filename()); };
     Add(std::move(r));
   }
