@@ -174,6 +174,43 @@ TEST(ShaderLinkGadget, ADropOfWhatTheGadgetDoesNotTakeFailsTheRun) {
   }
 }
 
+// The expanded gadget shows the chosen texture's own attributes through the light's additional
+// link parameter (the renderer parameter's own name and "_link"), which then links the light's
+// own shader; the compact gadget empties it again.
+TEST(ShaderLinkGadget, TheExpandedGadgetLinksItsTextureInTheAdditionalLinkParameter) {
+  const testsupport::RunFolder folder("shader_link_expanded");
+  const fs::path green = folder.path / "green.png";
+  ASSERT_TRUE(testsupport::WriteColourImage(green, 8, 8, 0.0f, 1.0f, 0.0f));
+  const fs::path scene = WriteScene(folder.path, green);
+  const std::string link = std::to_string(ParamIdHash("color_link"));
+  const std::string chooseGreen = Row() + R"("set": 1100, "value": 2}, {"fileRequest": ")" + green.string() +
+                                  R"("}, {"messageBox": "no"}, )" + Row() + R"("layout": "expanded"})";
+  for (const bool compactAgain : {false, true}) {
+    SCOPED_TRACE(compactAgain ? "compact again" : "expanded");
+    std::ofstream(folder.path / "answers.json")
+        << R"({"steps": [)" << chooseGreen << (compactAgain ? ", " + Row() + R"("layout": "compact"})" : "") << "]}";
+    const fs::path saved = folder.path / "saved.json";
+    const testsupport::ProgramRun run = testsupport::RunHost(
+        {"-plugins", TAMRIK_PLUGINS_DIR, "-load", scene.string(), "-answers", (folder.path / "answers.json").string(),
+         "-save", saved.string()},
+        folder.path.string());
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    std::ifstream in(saved);
+    const json document = json::parse(in, nullptr, false);
+    ASSERT_TRUE(document.is_object());
+    for (const json& object : document["objects"])
+      if (object.value("name", "") == "Light") {
+        const json shaders = object.value("shaders", json::array());
+        ASSERT_EQ(shaders.size(), 1U) << object.dump();
+        const json linked = object["parameters"].value(link, json());
+        if (compactAgain)
+          EXPECT_TRUE(linked.is_null() || linked == json({{"link", nullptr}})) << linked.dump();
+        else
+          EXPECT_EQ(linked, json({{"linkId", shaders[0].value("id", 0)}})) << object.dump();
+      }
+  }
+}
+
 // A picture asset dragged from the host's asset browser (its URL, a list of file references) is
 // the light's texture: the floor turns green, and the saved light reads the asset's URL, which
 // renders the same when the saved document is opened again.
