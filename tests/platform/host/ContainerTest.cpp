@@ -148,7 +148,9 @@ constexpr Int32 kKnotsType = 1999001;
 }  // namespace
 
 TEST(GeData, CustomDataRegisteredById) {
+  // Registered once a process, here or by the HyperFile test below (the tests run in any order).
   static const bool registered =
+      FindCustomDataTypeHandler(kKnotsType) ||
       RegisterCustomDataTypeHandler(kKnotsType, std::make_shared<SimpleCustomDataTypeHandler<Knots>>());
   ASSERT_TRUE(registered);
   Knots k;
@@ -261,7 +263,7 @@ TEST(HyperFile, ContainersNestedWithoutEndAreRefused) {
 // renamed to another id): the value is kept as it was, the entries after it read, nobody gets
 // its payload as an object of the type, and the container is written back byte for byte.
 TEST(HyperFile, KeepsValuesOfUnregisteredTypesAsWritten) {
-  // Registered once a process, here or by the test above.
+  // Registered once a process, here or by the GeData test above.
   ASSERT_TRUE(FindCustomDataTypeHandler(kKnotsType) ||
               RegisterCustomDataTypeHandler(kKnotsType, std::make_shared<SimpleCustomDataTypeHandler<Knots>>()));
   constexpr Int32 kUnknownType = 1999077;
