@@ -215,6 +215,24 @@ TEST(SubstanceAssetsPicture, ASwatchBakesIntoTheUsersFolderAndTheFlushRemovesThe
   EXPECT_TRUE(fs::exists(folder.path / "tex"));
 }
 
+// A command run alone, with no user in its windows, is followed by the host's idle time too: the
+// material manager shows the network material the conversion made, and its swatch bakes the
+// asset into the user's folder.
+TEST(SubstanceAssetsPicture, TheSwatchOfTheMaterialACommandMadeRendersOnceTheHostIdles) {
+  const testsupport::RunFolder folder("substance_command_swatch");
+  const fs::path temporary = folder.path / "host";
+  fs::create_directories(temporary);
+  const fs::path userCache = temporary / "tamrik-host" / "prefs" / "2024" / "Tamrik" / "tex" / "substance_cache";
+  std::ofstream(folder.path / "substances.json") << TwoCubesDocument("substance_command_swatch").dump(2);
+  const auto run = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-load", "substances.json", "-command", std::to_string(kConvertCommand)},
+      folder.path.string(), {"TMPDIR=" + temporary.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const std::optional<std::array<float, 3>> swatch = BakedColour(userCache / "Metal_7.tif");
+  ASSERT_TRUE(swatch) << "the swatch's bake in the user's folder\n" << Joined(run.lines) << Listing(folder.path);
+  EXPECT_GT((*swatch)[1], 0.5f) << "the metal's green";
+}
+
 // The user changes an asset's inputs in an interactive render: the shader and the node of that
 // asset bake their picture again and the render shows the new colour.
 TEST(SubstanceAssetsPicture, AnEditOfTheAssetBakesItsPictureAgainInAnInteractiveRender) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "MainLoop.h"
 #include "PictureSave.h"
 #include "c4d.h"
 #include "hostapp/document_editor.h"
@@ -183,15 +184,9 @@ std::string Numbered(long picture) {
 bool Settle(const hostapp::DocumentEditsFile& edits, const std::string& what, std::uint64_t mark) {
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(edits.TimeoutSeconds()));
-  do {
-    hostapp::RunMainLoopStep();
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0 || !hostapp::FinishRunningWork(mark, static_cast<Int32>(std::min<long long>(left, 86400000)))) {
-      ApplicationOutput("host: the viewport did not settle within @ seconds after @", edits.TimeoutSeconds(), what);
-      return false;
-    }
-  } while (!hostapp::MainLoopIdle());
-  return true;
+  if (TurnMainLoopUntilIdle(mark, deadline)) return true;
+  ApplicationOutput("host: the viewport did not settle within @ seconds after @", edits.TimeoutSeconds(), what);
+  return false;
 }
 
 }  // namespace

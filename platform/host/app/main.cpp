@@ -12,7 +12,9 @@
 // the user in the windows that command opens (hostapp::AnswersPlayer), one without a
 // -command before it on the document's elements (their attributes' buttons); a step that
 // fails ends the program the same way. The work a command leaves running (its window's
-// thread, jobs queued for the main thread) ends before the program goes on.
+// thread, jobs queued for the main thread) ends before the program goes on, and the main loop
+// turns until it is idle, as the host's event loop does once a command returns (its EventAdd
+// answered, the material manager's swatches brought up to date).
 //
 // With -view the document is shown in the editor's view: every change is redrawn there and
 // followed by the document-recalculated message, as in the host's main window.
@@ -32,6 +34,7 @@
 // of its plug-ins is refused before anything runs, and so is a run without arguments.
 // A plug-in that answers C4DPL_COMMANDLINEARGS with true ran a job of the command line (an
 // export, a bake): the host then renders nothing of its own (-render, -ipr, -teamrender).
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -63,6 +66,7 @@
 #include "FrameFile.h"
 #include "HostOptions.h"
 #include "IprSession.h"
+#include "MainLoop.h"
 #include "PictureSave.h"
 #include "RenderMemory.h"
 #include "ViewportTextures.h"
@@ -141,6 +145,16 @@ bool FinishCommandWork(const std::string& step, std::uint64_t mark) {
   return false;
 }
 
+// Lets a command's work end as the host's event loop does once the command returns: the loop
+// turns until it is idle (the command's EventAdd answered, its events delivered, the swatches of
+// the materials it changed rendered), and the threads and main-thread jobs it started end; false
+// (reported) when it is still busy after kWorkTimeoutSeconds.
+bool SettleCommandWork(const std::string& step, std::uint64_t mark) {
+  if (TurnMainLoopUntilIdle(mark, std::chrono::steady_clock::now() + std::chrono::seconds(kWorkTimeoutSeconds))) return true;
+  ApplicationOutput("host: the work of @ is still running after @ seconds", step, kWorkTimeoutSeconds);
+  return false;
+}
+
 // Runs the commands of the command line on the active document, each with the user of its
 // answers file; false (reported) when one is unknown, fails, or a step of its answers fails.
 bool RunCommands(const Options& options) {
@@ -188,8 +202,9 @@ bool RunCommands(const Options& options) {
       return false;
     }
     // What the command left running (an export on its window's thread, reactions queued for
-    // the main thread) ends before the next command, the save, the render or the end.
-    if (!FinishCommandWork("command " + name, mark)) return false;
+    // the main thread, the main loop's answer to its changes) ends before the next command, the
+    // save, the render or the end.
+    if (!SettleCommandWork("command " + name, mark)) return false;
   }
   return true;
 }

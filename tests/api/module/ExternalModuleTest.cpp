@@ -252,10 +252,14 @@ TEST(ExternalModule, HostProgramSavesTheMaterialsTheModuleBuiltThroughTheMateria
   std::string console;
   for (const std::string& line : run.lines) console += line + "\n";
   ASSERT_EQ(run.status, 0) << console;
+  // Once the command returned, the host's material manager renders the swatch of the new
+  // shader-network material: its preview scene's light is exported by the module's light
+  // translator as in any render.
   EXPECT_EQ(FurLines(run.lines),
             (std::vector<std::string>{"fur: registered Fur (interface 1, plug-in 4.7.7.1)",
                                       "fur: Fur skin has 2 shaders, 1 connections, surface Skin yes, displacement no",
-                                      "fur: Fur coat has 2 shaders, 1 connections, surface Coat yes, displacement no"}))
+                                      "fur: Fur coat has 2 shaders, 1 connections, surface Coat yes, displacement no",
+                                      "fur: exported Front Light step 0 at -200 200 300 color 1 0.5 0.25"}))
       << console;
   const nlohmann::json* skin = nullptr;
   for (const nlohmann::json& material : saved["materials"])
