@@ -182,6 +182,52 @@ TEST(IprSession, TheExampleMovesTheCubeThenRecoloursOnlyIt) {
   EXPECT_GT(blue.At(cx, cy)[2], 2 * blue.At(cx, cy)[0]) << "blue after";
 }
 
+// A user who edits in the interactive render and then saves keeps the edits: the document and
+// the project saved after the session hold the moved cube and its new colour. A session whose
+// edit fails saves nothing.
+TEST(IprSession, TheDocumentSavedAfterTheSessionHoldsItsEdits) {
+  const testsupport::RunFolder folder("ipr_saved");
+  const fs::path saved = folder.path / "saved.json", project = folder.path / "project";
+  const std::string example = std::string(TAMRIK_SOURCE_DIR) + "/examples/cube_ipr_edits.json";
+  {
+    const Session session("ipr_saved", example, testsupport::kCubeExample, false,
+                          {"-save", saved.string(), "-saveproject", project.string()});
+    ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+    // The save follows the session's last picture.
+    const std::vector<std::string>& lines = session.run.lines;
+    const auto lastPicture = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(session.File(2).filename().string()) != std::string::npos;
+    });
+    const auto save = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& line) { return line.rfind("host: document saved to", 0) == 0; });
+    ASSERT_NE(lastPicture, lines.end()) << Joined(lines);
+    ASSERT_NE(save, lines.end()) << Joined(lines);
+    EXPECT_GT(save - lines.begin(), lastPicture - lines.begin()) << Joined(lines);
+  }
+  fs::path projectDocument;
+  for (const fs::directory_entry& entry : fs::directory_iterator(project))
+    if (entry.path().extension() == ".json") projectDocument = entry.path();
+  for (const fs::path& file : {saved, projectDocument}) {
+    std::ifstream in(file);
+    const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(document.is_discarded()) << file;
+    EXPECT_EQ(document["materials"][0]["name"], "Red") << file;
+    EXPECT_EQ(document["materials"][0]["parameters"]["2100"], nlohmann::json({0.1, 0.2, 0.9})) << file;
+    nlohmann::json position;
+    for (const nlohmann::json& object : document["objects"])
+      if (object["name"] == "Cube") position = object["parameters"].value("903", nlohmann::json());
+    EXPECT_EQ(position, nlohmann::json({60.0, 0.0, 0.0})) << file;
+  }
+
+  fs::remove(saved);
+  const Session failed("ipr_saved_failed",
+                       R"({ "edits": [ { "edit": "move", "object": "Cube", "position": [60, 0, 0] },
+                                       { "edit": "move", "object": "Sphere", "position": [0, 0, 0] } ] })",
+                       testsupport::kCubeExample, false, {"-save", saved.string()});
+  EXPECT_EQ(failed.run.status, 1) << Joined(failed.run.lines);
+  EXPECT_FALSE(fs::exists(saved)) << Joined(failed.run.lines);
+}
+
 // A deleted object leaves the picture: the undo step that holds it once kept it there, as if
 // it were still in the document.
 TEST(IprSession, ADeletedObjectLeavesThePicture) {

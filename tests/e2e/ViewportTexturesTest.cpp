@@ -113,7 +113,8 @@ std::vector<std::string> DrawnValues(const std::vector<std::string>& lines, cons
   return values;
 }
 
-testsupport::ProgramRun ViewportSession(const fs::path& folder, const json& materials, const std::string& edits) {
+testsupport::ProgramRun ViewportSession(const fs::path& folder, const json& materials, const std::string& edits,
+                                        const std::vector<std::string>& options = {}) {
   std::ifstream example(testsupport::kCubeExample);
   json document = json::parse(example, nullptr, false);
   EXPECT_FALSE(document.is_discarded());
@@ -121,9 +122,10 @@ testsupport::ProgramRun ViewportSession(const fs::path& folder, const json& mate
   const fs::path source = folder / "surface.json";
   std::ofstream(source) << document.dump();
   std::ofstream(folder / "edits.json") << edits;
-  return testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", source.string(), "-viewport",
-                               (folder / "viewport").string(), "-edits", (folder / "edits.json").string()},
-                              folder.string());
+  std::vector<std::string> arguments = {"-plugins", TAMRIK_PLUGINS_DIR, "-load", source.string(), "-viewport",
+                                        (folder / "viewport").string(), "-edits", (folder / "edits.json").string()};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  return testsupport::RunHost(arguments, folder.string());
 }
 
 // The user picks a metal preset of the surface node while the viewport shows the material: the
@@ -146,6 +148,27 @@ TEST(ViewportTextures, ANodeEditWhileTheViewportShowsTheMaterialIsFollowedAndDra
   EXPECT_NE(DrawnValues(run.lines, "Edited", "type")[1], DrawnValues(run.lines, "Edited", "type")[0]) << "a metal now";
   EXPECT_EQ(DrawnValues(run.lines, "Untouched", "base.color"),
             (std::vector<std::string>{"[0.1, 0.7, 0.2]", "[0.1, 0.7, 0.2]"}));
+}
+
+// The user edits a node's port while the viewport shows the material and then saves: the saved
+// document holds the edited colour.
+TEST(ViewportTextures, TheDocumentSavedAfterAnEditedViewportHoldsTheEdit) {
+  const testsupport::RunFolder folder("viewport_edit_saved");
+  const auto run = ViewportSession(folder.path, json::array({SurfaceMaterial("Edited")}),
+                                   R"({"edits": [{"edit": "ports", "material": "Edited", "node": "Surface",
+                                                  "ports": {"base_color": [0.9, 0.1, 0.1]}}]})",
+                                   {"-save", "saved.json"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_EQ(DrawnValues(run.lines, "Edited", "base.color"), (std::vector<std::string>{"[0.1, 0.7, 0.2]", "[0.9, 0.1, 0.1]"}));
+  std::ifstream in(folder.path / "saved.json");
+  const json saved = json::parse(in, nullptr, false);
+  ASSERT_FALSE(saved.is_discarded()) << Joined(run.lines);
+  json colour;
+  for (const json& material : saved["materials"])
+    if (material["name"] == "Edited")
+      for (const json& node : material["nodeGraphs"][0]["nodes"])
+        if (node.value("name", "") == "Surface") colour = node["ports"]["base_color"];
+  EXPECT_EQ(colour, json({0.9, 0.1, 0.1})) << saved["materials"].dump(1);
 }
 
 // An edit that names what the graph lacks, or a value the port cannot take, ends the session

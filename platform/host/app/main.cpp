@@ -20,7 +20,9 @@
 // followed by the document-recalculated message, as in the host's main window.
 //
 // With -ipr the document is shown in the renderer's interactive-render window, its settled
-// picture saved, then again after each edit of the -edits file (IprSession.h).
+// picture saved, then again after each edit of the -edits file (IprSession.h). -save and
+// -saveproject follow that session (and a -viewport session with -edits), so that the saved
+// document holds its edits; otherwise they come before a render.
 //
 // With -teamrender N the document's current frame is rendered as a single-frame Team Render
 // job of N clients in this process; the render engine saves it, OUT being the image path of
@@ -538,13 +540,22 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     if (options.files) PrintDocumentFiles(doc);
-    if (!options.saveAs.empty() && !SaveActiveDocument(options, doc)) status = 1;
-    else if (!options.projectFolder.empty() && !SaveActiveProject(options, doc)) status = 1;
+    // A user who edits in an interactive session (the interactive-render window, the viewport
+    // with an edits file) and then saves keeps the edits: the saves follow such a session. They
+    // come before a render, whose files a save-as places in the document's new folder.
+    const bool iprRuns = options.ipr && !commandLineTaken;
+    const bool savesAfterSession = iprRuns || (!options.viewportFolder.empty() && !options.edits.empty());
+    const auto saves = [&] {
+      return (options.saveAs.empty() || SaveActiveDocument(options, doc)) &&
+             (options.projectFolder.empty() || SaveActiveProject(options, doc));
+    };
+    if (!savesAfterSession && !saves()) status = 1;
     else if (!options.viewportFolder.empty() && !SaveViewportTextures(doc, options.viewportFolder, options.edits)) status = 1;
     else if ((options.render || options.ipr) && commandLineTaken)
       ApplicationOutput("host: a plug-in took the command line and ran its job; the host renders nothing of its own");
     else if (options.render && !RenderFrames(options, doc)) status = 1;
-    else if (options.ipr && !RunIprSession(doc, options.edits, options.image)) status = 1;
+    else if (iprRuns && !RunIprSession(doc, options.edits, options.image)) status = 1;
+    else if (savesAfterSession && !saves()) status = 1;
   }
   hostapp::DeliverSpecialEvents();
 
