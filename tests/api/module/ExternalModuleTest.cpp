@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -331,36 +332,37 @@ nlohmann::json FurKindsDocument() {
 
 float FromSrgb(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
 
-// The picture of the fur module's elements, one row across them: from the left a red ball, the
-// yellow one, the grey tuft and three red cubes, each the colour its translator kind gave it.
-TEST(ExternalModule, HostProgramRendersTheModulesElementsOfEveryTranslatorKind) {
-  TempFolderTree folders;
-  const std::string document = folders.AddFile("fur_kinds.json", FurKindsDocument().dump());
-  const std::string image = folders.Path("fur_kinds.png");
-  const testsupport::ProgramRun run = testsupport::RunHost({"-plugins", FUR_PLUGINS_DIR, "-render", document, "-oimage", image});
-  std::string console;
-  for (const std::string& line : run.lines) console += line + "\n";
-  ASSERT_EQ(run.status, 0) << console;
-  for (const char* line : {"fur: Ball shaded by the node of Red: yes", "fur: Tuft renders its cache"})
-    EXPECT_TRUE(std::find(run.lines.begin(), run.lines.end(), line) != run.lines.end()) << line << "\n" << console;
+enum class Colour { kRed, kYellow, kBlue, kGrey, kOther };
+
+void PrintTo(Colour colour, std::ostream* out) {
+  static const char* const names[] = {"red", "yellow", "blue", "grey", "other"};
+  *out << names[static_cast<int>(colour)];
+}
+
+// One run of covered pixels along a row of a picture: its mean colour and its width.
+struct ColourRun {
+  Colour colour;
+  int width;
+};
+
+// The runs of covered pixels along the row through the fur elements' middles.
+std::vector<ColourRun> RowRuns(const std::string& file) {
+  std::vector<ColourRun> runs;
   std::unique_ptr<BaseBitmap, void (*)(BaseBitmap*)> picture(BaseBitmap::Alloc(), [](BaseBitmap* b) { BaseBitmap::Free(b); });
-  ASSERT_EQ(picture->InitFromFile(Filename(String(image))), IMAGERESULT_OK) << console;
-  // The runs of covered pixels along the row, each by its mean colour.
-  enum class Colour { kRed, kYellow, kGrey, kOther };
-  std::vector<Colour> runs;
+  if (picture->InitFromFile(Filename(String(file))) != IMAGERESULT_OK) return runs;
   const Int32 row = picture->GetBh() * 100 / 240;
   double sum[3] = {0, 0, 0};
   int count = 0;
   const auto close = [&] {
-    if (count < 4) {
-      count = 0;
-      return;
+    if (count >= 4) {
+      const double r = sum[0] / count, g = sum[1] / count, b = sum[2] / count;
+      runs.push_back({r > 2 * g && r > 2 * b                                  ? Colour::kRed
+                      : r > 2 * b && g > 2 * b                                ? Colour::kYellow
+                      : b > 2 * r && b > 2 * g                                ? Colour::kBlue
+                      : std::abs(r - g) < 0.1 * r && std::abs(g - b) < 0.1 * g ? Colour::kGrey
+                                                                                : Colour::kOther,
+                      count});
     }
-    const double r = sum[0] / count, g = sum[1] / count, b = sum[2] / count;
-    runs.push_back(r > 2 * g && r > 2 * b     ? Colour::kRed
-                   : r > 2 * b && g > 2 * b   ? Colour::kYellow
-                   : std::abs(r - g) < 0.1 * r && std::abs(g - b) < 0.1 * g ? Colour::kGrey
-                                                                 : Colour::kOther);
     sum[0] = sum[1] = sum[2] = 0;
     count = 0;
   };
@@ -375,6 +377,28 @@ TEST(ExternalModule, HostProgramRendersTheModulesElementsOfEveryTranslatorKind) 
     }
   }
   close();
+  return runs;
+}
+
+std::vector<Colour> RowColours(const std::string& file) {
+  std::vector<Colour> colours;
+  for (const ColourRun& run : RowRuns(file)) colours.push_back(run.colour);
+  return colours;
+}
+
+// The picture of the fur module's elements, one row across them: from the left a red ball, the
+// yellow one, the grey tuft and three red cubes, each the colour its translator kind gave it.
+TEST(ExternalModule, HostProgramRendersTheModulesElementsOfEveryTranslatorKind) {
+  TempFolderTree folders;
+  const std::string document = folders.AddFile("fur_kinds.json", FurKindsDocument().dump());
+  const std::string image = folders.Path("fur_kinds.png");
+  const testsupport::ProgramRun run = testsupport::RunHost({"-plugins", FUR_PLUGINS_DIR, "-render", document, "-oimage", image});
+  std::string console;
+  for (const std::string& line : run.lines) console += line + "\n";
+  ASSERT_EQ(run.status, 0) << console;
+  for (const char* line : {"fur: Ball shaded by the node of Red: yes", "fur: Tuft renders its cache"})
+    EXPECT_TRUE(std::find(run.lines.begin(), run.lines.end(), line) != run.lines.end()) << line << "\n" << console;
+  const std::vector<Colour> runs = RowColours(image);
   EXPECT_EQ(runs, (std::vector<Colour>{Colour::kRed, Colour::kYellow, Colour::kGrey, Colour::kRed, Colour::kRed, Colour::kRed}))
       << console;
 }
@@ -460,6 +484,47 @@ TEST(ExternalModule, AnInteractiveRenderFollowsTheModulesBallWhenItMoves) {
   ASSERT_GT(before, 0) << console;
   ASSERT_GT(after, 0) << console;
   EXPECT_GT(after, before + 20) << console;
+}
+
+// The user edits a parameter of each of the module's other elements in an interactive render,
+// then switches the swarm off: the change tracking of the material, generator and instancer
+// kinds and the instancer's enabled test, which the module's translators leave to their bases,
+// find each edit, and the picture follows it.
+TEST(ExternalModule, AnInteractiveRenderFollowsEditsOfTheModulesMaterialTuftAndSwarm) {
+  TempFolderTree folders;
+  const std::string document = folders.AddFile("fur_kinds.json", FurKindsDocument().dump());
+  const std::string edits = folders.AddFile("edits.json", R"({"edits": [
+      {"edit": "parameters", "material": "Fur", "parameters": {"1000": [0.1, 0.2, 0.9]}},
+      {"edit": "parameters", "object": "Tuft", "parameters": {"1000": 25.0}},
+      {"edit": "parameters", "object": "Swarm", "parameters": {"1000": 2}},
+      {"edit": "hide", "object": "Swarm"}]})");
+  const std::string image = folders.Path("ipr.png");
+  const testsupport::ProgramRun run =
+      testsupport::RunHost({"-plugins", FUR_PLUGINS_DIR, "-load", document, "-ipr", "-edits", edits, "-oimage", image});
+  std::string console;
+  for (const std::string& line : run.lines) console += line + "\n";
+  ASSERT_EQ(run.status, 0) << console;
+  using C = Colour;
+  const std::vector<std::vector<Colour>> colours = {
+      {C::kRed, C::kYellow, C::kGrey, C::kRed, C::kRed, C::kRed},  // as the document has them
+      {C::kRed, C::kBlue, C::kGrey, C::kRed, C::kRed, C::kRed},    // the fur material turned blue
+      {C::kRed, C::kBlue, C::kGrey, C::kRed, C::kRed, C::kRed},    // the tuft shrank
+      {C::kRed, C::kBlue, C::kGrey, C::kRed, C::kRed},             // the swarm has two copies
+      {C::kRed, C::kBlue, C::kGrey}};                              // the swarm switched off
+  std::vector<std::vector<ColourRun>> runs;
+  for (int i = 0; i < 5; ++i) {
+    runs.push_back(RowRuns(folders.Path("ipr_000" + std::to_string(i) + ".png")));
+    std::vector<Colour> seen;
+    for (const ColourRun& r : runs.back()) seen.push_back(r.colour);
+    std::string widths;
+    for (const ColourRun& r : runs.back()) widths += std::to_string(r.width) + " ";
+    EXPECT_EQ(seen, colours[static_cast<size_t>(i)]) << "picture " << i << ", widths " << widths << "\n" << console;
+  }
+  ASSERT_EQ(runs[1].size(), 6u) << console;
+  ASSERT_EQ(runs[2].size(), 6u) << console;
+  // 40 to 25: the tuft's sphere is narrower by more than a quarter; the balls keep their size.
+  EXPECT_LT(runs[2][2].width * 4, runs[1][2].width * 3) << console;
+  EXPECT_EQ(runs[2][1].width, runs[1][1].width) << console;
 }
 
 }  // namespace
