@@ -303,6 +303,48 @@ TEST(ExternalModule, HostProgramSavesTheMaterialsTheModuleBuiltThroughTheMateria
   EXPECT_EQ(saw, want) << coat->dump();
 }
 
+// The module's command "Fur convert" over the materials "Fur skin" made (each inserted first, as
+// the host inserts a new material): the material library
+// tells it each material's kind, and converts the legacy "Fur coat" into a node material of
+// the same nodes, which the saved document holds after it.
+TEST(ExternalModule, HostProgramConvertsTheLegacyMaterialThroughTheMaterialLibrary) {
+  TempFolderTree folders;
+  testsupport::ProgramRun run;
+  const nlohmann::json built = SavedAfterCommand(folders, ExampleDocument("cube.json"), "1060102", run);
+  ASSERT_EQ(run.status, 0);
+  const nlohmann::json saved = SavedAfterCommand(folders, built, "1060104", run);
+  std::string console;
+  for (const std::string& line : run.lines) console += line + "\n";
+  ASSERT_EQ(run.status, 0) << console;
+  EXPECT_EQ(FurLines(run.lines), (std::vector<std::string>{"fur: registered Fur (interface 1, plug-in 4.7.7.1)",
+                                                           "fur: interface 1.1, renderer core 7.3.4.1",
+                                                           "fur: Fur coat: renderer yes, legacy yes, node no",
+                                                           "fur: Fur coat converted, node yes",
+                                                           "fur: Fur skin: renderer yes, legacy no, node yes",
+                                                           "fur: Red: renderer no, legacy no, node no"}))
+      << console;
+  std::vector<int> coatTypes;
+  const nlohmann::json* converted = nullptr;
+  for (const nlohmann::json& material : saved["materials"])
+    if (material.value("name", "") == "Fur coat") {
+      coatTypes.push_back(material.value("type", 0));
+      if (material.value("type", 0) == 5703) converted = &material;
+    }
+  EXPECT_EQ(coatTypes, (std::vector<int>{1033991, 5703})) << "the legacy material, then its node twin: " << saved.dump();
+  ASSERT_NE(converted, nullptr) << saved.dump();
+  ASSERT_EQ(converted->value("nodeGraphs", nlohmann::json::array()).size(), 1u) << converted->dump();
+  const nlohmann::json& graph = (*converted)["nodeGraphs"][0];
+  std::map<std::string, std::string> idOf;  // name -> node id
+  for (const nlohmann::json& node : graph.value("nodes", nlohmann::json::array()))
+    if (node.contains("name")) idOf[node.value("name", "")] = node.value("id", "");
+  ASSERT_TRUE(idOf.count("Coat") && idOf.count("Coat map")) << graph.dump();
+  bool mapFeedsBaseColour = false;
+  for (const nlohmann::json& connection : graph.value("connections", nlohmann::json::array()))
+    if (connection["to"][0] == idOf["Coat"] && connection["to"][1] == "base_color" && connection["from"][0] == idOf["Coat map"])
+      mapFeedsBaseColour = true;
+  EXPECT_TRUE(mapFeedsBaseColour) << graph.dump();
+}
+
 // ---- the module's own elements, one translator kind each
 
 // The cube example's camera under a sky, with the fur module's elements side by side: a ball

@@ -8,8 +8,10 @@
 // message kBuildSkinMessage makes the node material "Fur skin" in the active document
 // through the material library alone, then tries an edit that it drops; its command "Fur
 // skin" does that and makes the legacy shader-network material "Fur coat" beside it. Its
-// command "Fur operators" asks the renderer, as any plug-in may, to render the document's
-// first operator object that renders (the renderer's core message 1037879 with the code 1080).
+// command "Fur convert" says which of the active document's materials are the renderer's, and
+// of which kind, and converts each legacy one into a node material set after it. Its command
+// "Fur operators" asks the renderer, as any plug-in may, to render the document's first
+// operator object that renders (the renderer's core message 1037879 with the code 1080).
 //
 // It brings elements of its own, each translated by a translator of one kind: the object "Fur
 // ball" (geometry: a renderer sphere of its radius, shaded as its texture tag says or with the
@@ -34,6 +36,7 @@ constexpr Int32 kRegisterLateMessage = 1060100;
 constexpr Int32 kBuildSkinMessage = 1060101;
 constexpr Int32 kBuildSkinCommand = 1060102;
 constexpr Int32 kLinkOperatorsCommand = 1060103;
+constexpr Int32 kConvertCommand = 1060104;
 // The renderer's core message and its code that link the render settings to an operator object.
 constexpr Int32 kRendererMessage = 1037879;
 constexpr UInt64 kLinkOperatorsCode = 1080;
@@ -318,12 +321,42 @@ void BuildCoat() {
                     YesNo(coat.GetDisplacementShader() != nullptr));
 }
 
+// The document's renderer materials by kind; each legacy one gets a node material of its own,
+// made by the renderer's converter and inserted after it.
+void ConvertMaterials() {
+  BaseDocument* doc = GetActiveDocument();
+  if (!doc) return;
+  ApplicationOutput("fur: interface @.@, renderer core @", tamrik_lib::GetApiVersion(), tamrik_lib::GetAbiVersion(),
+                    tamrik_lib::GetCoreVersion(nullptr, nullptr, nullptr, nullptr));
+  using tamrik_lib::OstrelMaterial;
+  for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext()) {
+    ApplicationOutput("fur: @: renderer @, legacy @, node @", material->GetName(), YesNo(OstrelMaterial::IsOstrelMaterial(material)),
+                      YesNo(OstrelMaterial::IsLegacyMaterial(material)), YesNo(OstrelMaterial::IsNodeMaterial(material)));
+    if (!OstrelMaterial::IsLegacyMaterial(material)) continue;
+    BaseMaterial* converted = OstrelMaterial::ConvertToNodeMaterial(material);
+    if (!converted) {
+      ApplicationOutput("fur: @ was not converted", material->GetName());
+      continue;
+    }
+    doc->InsertMaterial(converted, material);
+    ApplicationOutput("fur: @ converted, node @", material->GetName(), YesNo(OstrelMaterial::IsNodeMaterial(converted)));
+    material = converted;
+  }
+}
 
 class BuildSkinCommand : public CommandData {
 public:
   Bool Execute(BaseDocument*, GeDialog*) override {
     BuildSkin();
     BuildCoat();
+    return true;
+  }
+};
+
+class ConvertCommand : public CommandData {
+public:
+  Bool Execute(BaseDocument*, GeDialog*) override {
+    ConvertMaterials();
     return true;
   }
 };
@@ -346,6 +379,8 @@ Bool PluginStart() {
          RegisterObjectPlugin(kFurSwarm, String("Fur swarm"), 0, &FurSwarmData::Alloc, String(), nullptr, 0) &&
          RegisterCommandPlugin(kBuildSkinCommand, String("Fur skin"), 0, nullptr, String(),
                                std::make_unique<BuildSkinCommand>().release()) &&
+         RegisterCommandPlugin(kConvertCommand, String("Fur convert"), 0, nullptr, String(),
+                               std::make_unique<ConvertCommand>().release()) &&
          RegisterCommandPlugin(kLinkOperatorsCommand, String("Fur operators"), 0, nullptr, String(),
                                std::make_unique<LinkOperatorsCommand>().release());
 }
