@@ -438,7 +438,9 @@ TEST(ExternalModule, HostProgramRendersTheModulesElementsOfEveryTranslatorKind) 
   std::string console;
   for (const std::string& line : run.lines) console += line + "\n";
   ASSERT_EQ(run.status, 0) << console;
-  for (const char* line : {"fur: Ball shaded by the node of Red: yes", "fur: Tuft renders its cache"})
+  // The module's folder of renderer plug-ins is the renderer's too.
+  for (const std::string& line : {std::string("fur: Ball shaded by the node of Red: yes"), std::string("fur: Tuft renders its cache"),
+                                  "[tamrik] Loading renderer plug-ins from " + std::string(FUR_PLUGINS_DIR) + "/fur/shaders"})
     EXPECT_TRUE(std::find(run.lines.begin(), run.lines.end(), line) != run.lines.end()) << line << "\n" << console;
   const std::vector<Colour> runs = RowColours(image);
   EXPECT_EQ(runs, (std::vector<Colour>{Colour::kRed, Colour::kYellow, Colour::kGrey, Colour::kRed, Colour::kRed, Colour::kRed}))

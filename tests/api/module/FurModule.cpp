@@ -3,7 +3,8 @@
 // through the host's libraries alone. It translates host lights into renderer point lights
 // and reports each step on the console ("fur: ...").
 //
-// It registers its module "Fur" when the plug-in announces its libraries, and a second
+// It registers its module "Fur", with the folder of the renderer plug-ins it brings ("shaders"
+// beside it), when the plug-in announces its libraries, and a second
 // module "FurLate" when asked later with plug-in message kRegisterLateMessage. Plug-in
 // message kBuildSkinMessage makes the node material "Fur skin" in the active document
 // through the material library alone, then tries an edit that it drops; its command "Fur
@@ -247,6 +248,8 @@ void Register(const char* name) {
   if (!tamrik_lib::IsCompatible(maxon::String(name))) return;
   tamrik_lib::ModuleInfo info{maxon::String(name)};
   info.factory = MakeTranslator;
+  // The renderer plug-ins the module brings, in the folder "shaders" beside it.
+  info.pluginSearchPath = maxon::String((GeGetPluginPath() + Filename("shaders")).GetString().GetUtf8().c_str());
   tamrik_lib::RegisterModule(info);
   ApplicationOutput("fur: registered @ (interface @, plug-in @)", name, tamrik_lib::GetAbiVersion(),
                     tamrik_lib::GetPluginVersion(nullptr, nullptr, nullptr, nullptr));
