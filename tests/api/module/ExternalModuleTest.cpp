@@ -306,7 +306,8 @@ TEST(ExternalModule, HostProgramSavesTheMaterialsTheModuleBuiltThroughTheMateria
 // The module's command "Fur convert" over the materials "Fur skin" made (each inserted first, as
 // the host inserts a new material): the material library
 // tells it each material's kind, and converts the legacy "Fur coat" into a node material of
-// the same nodes, which the saved document holds after it.
+// the same nodes, which the saved document holds after it; the swatch the host renders after the
+// command goes through the module too.
 TEST(ExternalModule, HostProgramConvertsTheLegacyMaterialThroughTheMaterialLibrary) {
   TempFolderTree folders;
   testsupport::ProgramRun run;
@@ -321,7 +322,11 @@ TEST(ExternalModule, HostProgramConvertsTheLegacyMaterialThroughTheMaterialLibra
                                                            "fur: Fur coat: renderer yes, legacy yes, node no",
                                                            "fur: Fur coat converted, node yes",
                                                            "fur: Fur skin: renderer yes, legacy no, node yes",
-                                                           "fur: Red: renderer no, legacy no, node no"}))
+                                                           "fur: Red: renderer no, legacy no, node no",
+                                                           // The host's idle time after the command renders the
+                                                           // converted material's swatch, whose preview scene's
+                                                           // light the module translates.
+                                                           "fur: exported Front Light step 0 at -200 200 300 color 1 0.5 0.25"}))
       << console;
   std::vector<int> coatTypes;
   const nlohmann::json* converted = nullptr;
