@@ -171,6 +171,23 @@ TEST(ViewportTextures, TheDocumentSavedAfterAnEditedViewportHoldsTheEdit) {
   EXPECT_EQ(colour, json({0.9, 0.1, 0.1})) << saved["materials"].dump(1);
 }
 
+// The host's Undo takes a node edit back: the graph is as it was before the edit, and the
+// viewport draws the material as it did; Redo makes the edit again.
+TEST(ViewportTextures, AnUndoneNodeEditIsDrawnAsBeforeAndARedoAgain) {
+  const testsupport::RunFolder folder("viewport_undo");
+  const auto run = ViewportSession(folder.path, json::array({SurfaceMaterial("Edited")}),
+                                   R"({"edits": [{"edit": "ports", "material": "Edited", "node": "Surface",
+                                                  "ports": {"metal_presets": 2}},
+                                                 {"edit": "undo"}, {"edit": "redo"}]})");
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const std::vector<std::string> drawn = DrawnValues(run.lines, "Edited", "base.color");
+  ASSERT_EQ(drawn.size(), 4u) << Joined(run.lines);
+  EXPECT_EQ(drawn[0], "[0.1, 0.7, 0.2]");
+  EXPECT_NE(drawn[1], drawn[0]) << "copper";
+  EXPECT_EQ(drawn[2], drawn[0]) << "undone: the surface's own colour again";
+  EXPECT_EQ(drawn[3], drawn[1]) << "redone: copper again";
+}
+
 // An edit that names what the graph lacks, or a value the port cannot take, ends the session
 // with the place and the reason.
 TEST(ViewportTextures, AnEditOfAPortTheGraphLacksEndsTheSession) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "elements/element_internal.h"
 
@@ -14,8 +15,9 @@ void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const 
 
 namespace {
 
-// The element's own values: its container, name, placement, points and the like. What hangs
-// below it (children, tags, shaders, video posts) has entries of its own.
+// The element's own values: its container, name, placement, points and the like (and a
+// material's node graphs, kept beside them). What hangs below it (children, tags, shaders, video
+// posts) has entries of its own.
 constexpr Int32 kValuesCopyFlags =
     COPYFLAGS_NO_HIERARCHY | COPYFLAGS_NO_BRANCHES | COPYFLAGS_NO_BITS | host_elements::kCopyOwnValuesOnly;
 
@@ -90,6 +92,13 @@ void TakeOut(BaseList2D* element, UndoRecord& record) {
   record.takenOut = true;
 }
 
+// A material's node graphs are its values too (a node edit changes them alone): the values'
+// copy keeps copies of them, which an undo or redo puts back into the material's own graphs.
+void KeepNodeGraphs(const BaseList2D& element, BaseList2D& values) {
+  if (element.IsInstanceOf(Mbase))
+    ElementFactory::CopyNodeSpaces(static_cast<const BaseMaterial&>(element), static_cast<BaseMaterial&>(values));
+}
+
 // Takes the entry back (undo) or makes it again (redo). An element freed since is left alone.
 void Apply(const UndoEntry& entry, bool undo) {
   UndoRecord* record = entry.record.get();
@@ -112,10 +121,13 @@ void Apply(const UndoEntry& entry, bool undo) {
   }
   if (!record->values) return;
   auto* current = static_cast<BaseList2D*>(element->GetClone(kValuesCopyFlags, nullptr));
+  if (current) KeepNodeGraphs(*element, *current);
   if (!current || !record->values->CopyTo(element, kValuesCopyFlags, nullptr)) {
     BaseList2D::Free(current);
     return;
   }
+  if (element->IsInstanceOf(Mbase))
+    ElementFactory::RestoreNodeSpaces(*static_cast<BaseMaterial*>(record->values), *static_cast<BaseMaterial*>(element));
   BaseList2D::Free(record->values);
   record->values = current;
   element->SetDirty(DIRTYFLAGS_DATA | DIRTYFLAGS_MATRIX);
@@ -132,6 +144,7 @@ std::shared_ptr<UndoRecord> Record(UNDOTYPE type, BaseList2D* element) {
     record->bits = element->GetAllBits();
   } else {
     record->values = static_cast<BaseList2D*>(element->GetClone(kValuesCopyFlags, nullptr));
+    if (record->values) KeepNodeGraphs(*element, *record->values);
   }
   return record;
 }

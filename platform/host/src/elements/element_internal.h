@@ -22,6 +22,9 @@ public:
   static void SetDirtyStamps(C4DAtom* atom);
   // Gives the copy of a material its own copies of the source's node graphs.
   static void CopyNodeSpaces(const BaseMaterial& source, BaseMaterial& copy);
+  // Sets the material's node graphs to the states of the source's (a copy CopyNodeSpaces
+  // made), each graph keeping its identity; graphs the source lacks are let go.
+  static void RestoreNodeSpaces(const BaseMaterial& source, BaseMaterial& material);
   // The material's node graphs, one per node space (element documents store them).
   static std::vector<maxon::GraphModelRef> NodeGraphsOf(const BaseMaterial& material);
 };

@@ -835,6 +835,19 @@ Result<bool> GraphModelRef::GetModificationsSince(
   return reported;
 }
 
+// Tells the manager's observers that the graph's changes were committed, on this thread.
+static void NotifyCommitted(GraphModelImpl& impl) {
+  if (!impl.manager) return;
+  const std::shared_ptr<GraphModelImpl> keep = impl.shared_from_this();
+  const std::shared_ptr<NodeSystemManagerImpl> manager = impl.manager;
+  std::shared_ptr<ObservableImpl> committed;
+  {
+    std::lock_guard lock(manager->mutex);
+    committed = manager->committed;
+  }
+  if (committed) committed->Notify();
+}
+
 // ---- transactions
 
 GraphTransaction::GraphTransaction(GraphTransaction&& other) noexcept : _graph(std::move(other._graph)), _level(other._level) {
@@ -871,16 +884,7 @@ Result<void> GraphTransaction::Commit() {
   // Kept changes change the owner's data, as any edit of a node material does.
   if (impl.stamp != begun && impl.owner) impl.owner->SetDirty(DIRTYFLAGS_DATA);
   // An outermost commit tells the manager's observers, on this thread; they may commit again.
-  if (impl.snapshots.empty() && impl.manager) {
-    const std::shared_ptr<GraphModelImpl> keep = impl.shared_from_this();
-    const std::shared_ptr<NodeSystemManagerImpl> manager = impl.manager;
-    std::shared_ptr<ObservableImpl> committed;
-    {
-      std::lock_guard lock(manager->mutex);
-      committed = manager->committed;
-    }
-    if (committed) committed->Notify();
-  }
+  if (impl.snapshots.empty()) NotifyCommitted(impl);
   return OK;
 }
 
@@ -1316,6 +1320,27 @@ void ElementFactory::CopyNodeSpaces(const BaseMaterial& source, BaseMaterial& co
     clone->state = graph.GetImpl()->state;
     copy._nodeSpaces->graphs[space] = maxon::GraphModelRef(std::move(clone));
   }
+}
+
+void ElementFactory::RestoreNodeSpaces(const BaseMaterial& source, BaseMaterial& material) {
+  // Each graph keeps its identity (plug-ins hold references to it): its state is set in place
+  // and reported as a change of its root, as a commit of the graph's own undo would.
+  std::map<maxon::Id, maxon::GraphModelRef> kept;
+  if (material._nodeSpaces) kept.swap(material._nodeSpaces->graphs);
+  if (!material._nodeSpaces) material._nodeSpaces = std::make_unique<BaseMaterial::NodeSpaces>();
+  if (source._nodeSpaces)
+    for (const auto& [space, graph] : source._nodeSpaces->graphs) {
+      const auto found = kept.find(space);
+      maxon::GraphModelRef restored = found != kept.end() ? found->second : maxon::GraphModelRef(maxon::MakeGraphModel(&material, space));
+      if (found != kept.end()) kept.erase(found);
+      maxon::GraphModelImpl& impl = *restored.GetImpl();
+      impl.state = graph.GetImpl()->state;
+      impl.Modified(1, maxon::GRAPH_MODIFICATION::CHANGED);
+      material._nodeSpaces->graphs[space] = restored;
+      maxon::NotifyCommitted(impl);
+    }
+  // A graph made after the values were taken goes, as it came, with the step.
+  for (auto& [space, graph] : kept) maxon::ReleaseGraphOwner(graph.GetImpl());
 }
 
 void BaseMaterial::TranslateLinks(AliasTrans* trans) {
