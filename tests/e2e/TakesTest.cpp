@@ -142,6 +142,24 @@ TEST(Takes, ADocumentShowsItsCurrentTakeAndItsSaveKeepsTheMainTakesValues) {
   }
 }
 
+// A document saved while a take that gives an element a parameter it lacked is current: its
+// main take keeps that the parameter had no value (null), so that the document loaded from the
+// save and saved again is the same document, not one whose main take gained the take's value.
+TEST(Takes, ASaveOfALoadedDocumentIsTheDocumentLoaded) {
+  const testsupport::RunFolder folder("takes_stable");
+  const std::string source = std::string(TAMRIK_SOURCE_DIR) + "/fuzz/corpus/document_json/takes.json";
+  const auto save = [&](const std::string& from, const std::string& to) {
+    const auto run = testsupport::RunHost({"-load", from, "-save", (folder.path / to).string()});
+    EXPECT_EQ(run.status, 0) << Joined(run.lines);
+    return nlohmann::json::parse(std::ifstream(folder.path / to), nullptr, false);
+  };
+  const nlohmann::json first = save(source, "first.json");
+  const nlohmann::json second = save((folder.path / "first.json").string(), "second.json");
+  ASSERT_TRUE(first.is_object()) << first;
+  EXPECT_EQ(second, first) << "saved again:\n" << second.dump(1) << "\nfirst save:\n" << first.dump(1);
+  EXPECT_EQ(first["takes"]["overrides"][1]["parameters"]["5"], nullptr) << first["takes"].dump(1);
+}
+
 // A take block that does not fit the document ends the run with its place.
 TEST(Takes, ATakeThatDoesNotFitEndsTheRunWithItsLine) {
   const testsupport::RunFolder folder("takes_refused");

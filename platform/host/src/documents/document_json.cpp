@@ -1512,6 +1512,11 @@ struct Builder {
         const Int32 id = ParameterId(key, vat);
         // The override holds the value (an empty one until a link in it is set).
         BaseOverride* override = take->FindOrAddOverrideParam(nullptr, element, DescID(id), GeData());
+        // The main take's null: the parameter had no value before a take set one.
+        if (value.is_null() && take == doc->GetTakeData()->GetMainTake()) {
+          override->GetValuesInstance().SetData(id, GeData());
+          continue;
+        }
         ValuePlace place;
         place.owner = element;
         place.settings = &override->GetValuesInstance();

@@ -213,7 +213,13 @@ private:
         continue;
       }
       const std::map<Int32, Int32> dtypes = DataTypes(element);
-      list.push_back({{"element", std::move(link)}, {"parameters", Values(override->GetValues(), &dtypes, {}, take)}});
+      json parameters = Values(override->GetValues(), &dtypes, {}, take);
+      // The main take also keeps that a parameter had no value before a take set one (null),
+      // so that a load chooses the current take from the same values.
+      if (take == _doc->GetTakeData()->GetMainTake())
+        for (Int j = 0; j < override->GetValues().GetCount(); ++j)
+          if (override->GetValues().GetIndexData(j)->IsNil()) parameters[std::to_string(override->GetValues().GetIndexId(j))] = nullptr;
+      list.push_back({{"element", std::move(link)}, {"parameters", std::move(parameters)}});
     }
     return list;
   }
