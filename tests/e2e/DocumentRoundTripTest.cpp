@@ -371,6 +371,58 @@ TEST(DocumentRoundTrip, ClosurePortsHoldNoValueInASavedDocument) {
   EXPECT_EQ(graphs[0]["connections"].size(), 1u) << graphs.dump(1);
   EXPECT_EQ(graphOf(again), graphs);
 }
+
+// A port its template gives no type (a reroute's input) holds a value of the type the document
+// names beside it: a save writes the value so, and the saved graph loads back and saves again
+// the same. A plain value there, or a type that does not fit the port, ends the run with its line.
+TEST(DocumentRoundTrip, APortOfNoTypeKeepsItsValueWithItsType) {
+  const auto withPorts = [](const json& rerouteIn, const json& surfaceColour) {
+    std::ifstream example(testsupport::kCubeExample);
+    json document = json::parse(example, nullptr, false);
+    document["materials"].push_back({{"type", "material"}, {"name", "Node"}, {"nodeGraphs", json::array({{
+        {"space", "com.quandrel.ostrel.nodespace"},
+        {"nodes", json::array({{{"id", "hop"}, {"asset", "net.maxon.node.reroute"}, {"ports", {{"in", rerouteIn}}}},
+                               {{"id", "surface"}, {"asset", "com.quandrel.ostrel.shader.standard_surface"},
+                                {"ports", {{"base_color", surfaceColour}}}}})}}})}});
+    return document;
+  };
+  const json colour = {{"dataType", "net.maxon.parametrictype.col<3,float64>"}, {"value", {0.2, 0.4, 0.6}}};
+  TempFolderTree folder;
+  const std::string source = folder.Path("untyped.json"), once = folder.Path("once.json"), twice = folder.Path("twice.json");
+  std::ofstream(source) << withPorts(colour, {0.1, 0.1, 0.1}).dump();
+  for (const auto& [from, to] : {std::pair{source, once}, std::pair{once, twice}}) {
+    const auto run = Host({"-load", from, "-save", to});
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  }
+  const json saved = ReadJson(once);
+  json hop;
+  for (const json& material : saved.value("materials", json::array()))
+    if (material.value("name", "") == "Node")
+      for (const json& node : material["nodeGraphs"][0]["nodes"])
+        if (node.value("asset", "") == "net.maxon.node.reroute") hop = node;
+  ASSERT_TRUE(hop.is_object()) << saved.dump(1);
+  EXPECT_EQ(hop["ports"]["in"], colour) << hop.dump();
+  EXPECT_EQ(ReadJson(twice), saved);
+
+  const struct {
+    const char* what;
+    json rerouteIn, surfaceColour;
+    const char* line;
+  } refused[] = {
+      {"a plain value", {0.2, 0.4, 0.6}, {0.1, 0.1, 0.1},
+       "ports.in: the port has no type (the value of a port of no type is given as {\"dataType\": id, \"value\": value})"},
+      {"a type that is no text", {{"dataType", 7}, {"value", 1.0}}, {0.1, 0.1, 0.1},
+       "ports.in: expected {\"dataType\": a data type's id, \"value\": value}"},
+      {"another type than the port's", colour, {{"dataType", "float64"}, {"value", 1.0}},
+       "ports.base_color.dataType: the port's type is \"net.maxon.parametrictype.col<3,float64>\", not \"float64\""},
+  };
+  for (const auto& c : refused) {
+    std::ofstream(source) << withPorts(c.rerouteIn, c.surfaceColour).dump();
+    const auto run = Host({"-load", source, "-save", once});
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_NE(Joined(run.lines).find(c.line), std::string::npos) << c.what << "\n" << Joined(run.lines);
+  }
+}
 }  // namespace
 
 }  // namespace document_round_trip_test

@@ -272,13 +272,35 @@ json PortJson(const maxon::Data& value, const LinkWriter& linkOf, std::string& d
   return nullptr;
 }
 
-// The type of a port: its fixed type, else the type of the value in force.
-maxon::Id PortType(const maxon::GraphNode& port, const std::string& where) {
+// The fixed type of a port (its template's); empty for a port its template gives none.
+maxon::Id FixedType(const maxon::GraphNode& port) {
   const maxon::Data fixed = port.GetValue(attr::FIXED_TYPE).GetValueOr(maxon::Data());
-  if (const auto* id = fixed.GetTypedPtr<maxon::Id>(); id && !id->IsEmpty()) return *id;
+  const auto* id = fixed.GetTypedPtr<maxon::Id>();
+  return id ? *id : maxon::Id();
+}
+
+// The type of a port: its fixed type, else the type the document names with the value
+// (`named`, {"dataType": id, "value": value}), else the type of the value in force.
+maxon::Id PortType(const maxon::GraphNode& port, const std::string& where, const maxon::Id& named = maxon::Id()) {
+  if (const maxon::Id fixed = FixedType(port); !fixed.IsEmpty()) {
+    if (!named.IsEmpty() && !(named == fixed))
+      throw Failure{where + ".dataType: the port's type is \"" + fixed.ToString().GetUtf8() + "\", not \"" +
+                    named.ToString().GetUtf8() + "\""};
+    return fixed;
+  }
+  if (!named.IsEmpty()) return named;
   const maxon::Data effective = port.GetValue(attr::EFFECTIVE_VALUE).GetValueOr(maxon::Data());
   if (effective.IsPopulated()) return effective.GetType().GetId();
-  throw Failure{where + ": the port has no type"};
+  throw Failure{where + ": the port has no type (the value of a port of no type is given as {\"dataType\": id, \"value\": value})"};
+}
+
+// A port's value with the type it is given in, {"dataType": id, "value": value}: the value and
+// the type; any other value as it stands, with no type.
+std::pair<json, maxon::Id> TypedPortValue(const json& value, const std::string& where) {
+  if (!value.is_object() || !value.contains("dataType")) return {value, maxon::Id()};
+  if (value.size() != 2 || !value.contains("value") || !value["dataType"].is_string() || value["dataType"].get<std::string>().empty())
+    throw Failure{where + ": expected {\"dataType\": a data type's id, \"value\": value}"};
+  return {value["value"], maxon::Id(maxon::String(value["dataType"].get<std::string>()))};
 }
 
 std::vector<std::string> Split(const std::string& path) {
@@ -303,10 +325,11 @@ maxon::GraphNode FindPort(const maxon::GraphNode& node, maxon::PORT_DIR directio
 
 // Sets an input port of the node (its path of port ids, "a/b" for a child port) to the
 // document's value, read in the port's own type within the limits of the node's description.
-void SetPort(const maxon::GraphNode& node, const maxon::Id& asset, const std::string& path, const json& value,
+void SetPort(const maxon::GraphNode& node, const maxon::Id& asset, const std::string& path, const json& given,
              const std::string& where) {
   const maxon::GraphNode port = FindPort(node, maxon::PORT_DIR::INPUT, Split(path), where);
-  const maxon::Id type = PortType(port, where);
+  const auto [value, named] = TypedPortValue(given, where);
+  const maxon::Id type = PortType(port, where, named);
   const maxon::Data data = PortValue(type, value, where);
   // A closure's value carries nothing: the port keeps what it holds (earlier saves wrote {}).
   if (const maxon::StructValue* held = data.GetTypedPtr<maxon::StructValue>(); held && held->members.GetCount() == 0) {
@@ -433,10 +456,10 @@ private:
     if (entry.contains("name")) Check(node.SetValue(attr::NAME, maxon::Data(maxon::String(Text(entry["name"], at + ".name")))), at + ".name");
     const json ports = entry.value("ports", json::object());
     if (!ports.is_object()) throw Failure{at + ".ports: expected an object of port id → value"};
-    for (const auto& [path, value] : ports.items()) {
+    for (const auto& [path, given] : ports.items()) {
       const std::string pat = at + ".ports." + path;
-      if (IsLinkValue(value)) {
-        const maxon::Id type = PortType(FindPort(node, maxon::PORT_DIR::INPUT, Split(path), pat), pat);
+      if (const auto [value, named] = TypedPortValue(given, pat); IsLinkValue(value)) {
+        const maxon::Id type = PortType(FindPort(node, maxon::PORT_DIR::INPUT, Split(path), pat), pat, named);
         if (!TakesLink(type)) throw Failure{pat + ": the port takes no link"};
         PendingPortLink link{&_material, _space, node.GetPath(), Split(path), {}, 0, pat};
         if (value.contains("linkId")) {
@@ -451,7 +474,7 @@ private:
         _links.push_back(std::move(link));
         continue;
       }
-      SetPort(node, asset, path, value, pat);
+      SetPort(node, asset, path, given, pat);
     }
     if (!group) return;
     const json& children = entry["nodes"];
@@ -509,8 +532,12 @@ void PortValues(const maxon::GraphNode& parent, const std::string& prefix, json&
   for (const maxon::GraphNode& port : children) {
     const std::string path = prefix + port.GetId().ToString().GetUtf8();
     std::string reason;
-    const json value = PortJson(port.GetValue(attr::VALUE).GetValueOr(maxon::Data()), linkOf, reason);
-    if (!value.is_null()) ports[path] = value;
+    const maxon::Data held = port.GetValue(attr::VALUE).GetValueOr(maxon::Data());
+    const json value = PortJson(held, linkOf, reason);
+    // A port its template gives no type takes its value's type from the document.
+    if (!value.is_null() && FixedType(port).IsEmpty())
+      ports[path] = {{"dataType", held.GetType().GetId().ToString().GetUtf8()}, {"value", value}};
+    else if (!value.is_null()) ports[path] = value;
     else if (!reason.empty()) dropped.push_back(where + " port \"" + path + "\": " + reason);
     PortValues(port, path + "/", ports, where, linkOf, dropped);
   }
