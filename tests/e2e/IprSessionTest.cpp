@@ -278,6 +278,40 @@ TEST(IprSession, UndoAndRedoTakeThePictureBackAndForth) {
   EXPECT_EQ(DifferingCount(p[10], p[0]), 0) << "the move undone: the first picture again";
 }
 
+// An object saved as an asset keeps what the document keeps of it: dragged back into the
+// document after the object was deleted, the asset brings its points and its texture tag (with
+// the material the tag links), and the picture is the first one again.
+TEST(IprSession, AnObjectAssetDraggedBackIntoTheDocumentRendersAsTheObjectDid) {
+  std::ifstream example(testsupport::kCubeExample);
+  nlohmann::json document = nlohmann::json::parse(example, nullptr, false);
+  ASSERT_FALSE(document.is_discarded());
+  document["materials"].push_back({{"type", "material"}, {"name", "Green"}, {"parameters", {{"2100", {0.1, 0.8, 0.1}}}}});
+  document["objects"].push_back(nlohmann::json::parse(R"({"type": "polygon", "name": "Card",
+      "points": [[-260, -60, -150], [-140, -60, -150], [-140, 60, -150], [-260, 60, -150]], "polygons": [[3, 2, 1, 0]],
+      "tags": [{"type": "texture", "name": "Texture", "material": "Green"}, {"type": 5671, "name": "UVW"}]})"));
+  const fs::path source = testsupport::TempPath("ipr_object_asset.json");
+  std::ofstream(source) << document.dump();
+  const Session session("ipr_object_asset", R"({ "edits": [
+    { "edit": "storeAsset", "object": "Card", "asset": "Green card" },
+    { "edit": "delete", "object": "Card" },
+    { "edit": "dropAsset", "asset": "Green card" },
+    { "edit": "undo" }
+  ] })", source.string());
+  fs::remove(source);
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  std::vector<Picture> p;
+  for (int i = 0; i <= 4; ++i) p.push_back(session.Get(i));
+  ASSERT_EQ(p[0].width, 320);
+  int green = 0;
+  for (Int32 y = 0; y < p[0].height; ++y)
+    for (Int32 x = 0; x < p[0].width; ++x) green += p[0].At(x, y)[1] > 2 * p[0].At(x, y)[0] + 20 ? 1 : 0;
+  ASSERT_GT(green, 200) << "the green card is in the first picture";
+  EXPECT_EQ(DifferingCount(p[1], p[0]), 0) << "saving the asset changes nothing in the document";
+  EXPECT_GT(DifferingCount(p[2], p[0]), 200) << "the card deleted";
+  EXPECT_EQ(DifferingCount(p[3], p[0]), 0) << "the asset brings the card back whole: its points, its tag, its green";
+  EXPECT_EQ(DifferingCount(p[4], p[2]), 0) << "the drop is one undo step";
+}
+
 // A wire the node graph refuses (it would close a loop) is no step of the undo history: the
 // Undo after it takes back the edit before it, and the hidden cube shows again.
 TEST(IprSession, AnUndoAfterARefusedWireTakesBackTheEditBeforeIt) {

@@ -15,6 +15,7 @@
 #include "c4d_baseshader.h"
 #include "c4d_hyperfile.h"
 #include "host_testing.h"
+#include "host_testing_assets.h"
 #include "host_testing_registry.h"
 #include "hostapp/document_json.h"
 #include "hostapp/element_document.h"
@@ -96,7 +97,7 @@ TEST_F(ElementDocuments, EachElementReadsAtTheLevelItWasWrittenAt) {
     Int32 level;         // what Read gets; -100: nothing read
     const char* error;   // null: the document loads
   } cases[] = {
-      {"a document of now", Bytes(hostapp::WriteElementDocument(material, nullptr)), kLevel, nullptr},
+      {"an asset's document of an earlier host", Bytes(hosttest::WriteOlderAssetDocument(material, nullptr)), kLevel, nullptr},
       {"a document without levels, at the type's level",
        HandWritten(hostapp::kElementDocumentMagicV1, [&](HyperFile& hf) { writeElement(hf, -100); }, false), kLevel, nullptr},
       {"an older level",
@@ -165,9 +166,9 @@ TEST_F(ElementDocuments, AMissingPluginsElementIsKeptAndWrittenBackUnchanged) {
   EXPECT_EQ(Bytes(hostapp::WriteElementDocument(viaJson->GetFirstMaterial(), nullptr)),
             Bytes(hostapp::WriteElementDocument(placeholder, nullptr)));
 
-  // An asset's document ("TKELDOC3") frames each element's blocks: the object after the
+  // An earlier host's asset document ("TKELDOC3") frames each element's blocks: the object after the
   // placeholder is read, and the placeholder writes back the bytes it was read from.
-  const std::string asset = Bytes(hostapp::WriteElementDocument(placeholder, cube.get()));
+  const std::string asset = Bytes(hosttest::WriteOlderAssetDocument(placeholder, cube.get()));
   ASSERT_EQ(asset.compare(0, 8, hostapp::kElementDocumentMagicV3), 0);
   const DocumentPtr assetDoc(hostapp::ReadElementDocument(asset, &error));
   ASSERT_NE(assetDoc, nullptr) << error;
@@ -175,7 +176,7 @@ TEST_F(ElementDocuments, AMissingPluginsElementIsKeptAndWrittenBackUnchanged) {
   EXPECT_EQ(assetDoc->GetFirstMaterial()->GetNodeData(), nullptr) << "a placeholder";
   ASSERT_NE(assetDoc->GetFirstObject(), nullptr) << "the element after the placeholder is read";
   EXPECT_EQ(assetDoc->GetFirstObject()->GetName().GetUtf8(), "After");
-  EXPECT_EQ(Bytes(hostapp::WriteElementDocument(assetDoc->GetFirstMaterial(), assetDoc->GetFirstObject())), asset);
+  EXPECT_EQ(Bytes(hosttest::WriteOlderAssetDocument(assetDoc->GetFirstMaterial(), assetDoc->GetFirstObject())), asset);
 
   ASSERT_TRUE(RegisterMaterialPlugin(kLevelledMaterial, String("Levelled"), 0, &LevelledMaterial::Alloc, String(), kLevel));
   for (const std::string& bytes : {Bytes(hostapp::WriteElementDocument(*kept)), asset}) {
@@ -201,7 +202,7 @@ TEST_F(ElementDocuments, UnknownTypesOfOlderDocumentsAndTypesOfAnotherKindAreRef
 
   const std::unique_ptr<BaseMaterial, void (*)(BaseMaterial*)> made(BaseMaterial::Alloc(kLevelledMaterial),
                                                                   [](BaseMaterial* m) { BaseMaterial::Free(m); });
-  std::string bytes = Bytes(hostapp::WriteElementDocument(made.get(), nullptr));
+  std::string bytes = Bytes(hosttest::WriteOlderAssetDocument(made.get(), nullptr));
   // The same document whose material is of a shader type.
   HyperFile type;
   type.WriteInt32(kLevelledMaterial);

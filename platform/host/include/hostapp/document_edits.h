@@ -33,6 +33,8 @@ struct DocumentEdit {
     kSubstance,   // a Substance asset's inputs changed (its manager): what its outputs render
     kCommand,     // a command the user chooses from the host's menus (CallCommand)
     kFile,        // a file on disk that another program writes anew (a picture saved from a paint program)
+    kStoreAsset,  // an object or material saved as an asset of the user's preferences repository
+    kDropAsset,   // an object or material asset dragged from the asset browser into the document
   };
   Kind kind = Kind::kParameters;
   std::string where;  // "edits[i]", for messages
@@ -59,6 +61,7 @@ struct DocumentEdit {
   Int32 command = 0;      // kCommand: the command's id
   std::string file;       // kFile: the file written
   std::string source;     // kFile: the file whose contents it takes
+  std::string asset;      // kStoreAsset, kDropAsset: the asset, by its name
 };
 
 class DocumentEditsFile {

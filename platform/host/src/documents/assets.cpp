@@ -352,11 +352,16 @@ std::shared_ptr<Repository> BuiltinLocked() {
   return builtin;
 }
 
-// Every folder an asset URL may lie in: the built-in databases and the active databases.
+// The folder of the user's preferences repository.
+fs::path UserPrefsFolder() { return PathOf(GeGetC4DPath(C4D_PATH_PREFS)) / "assets" / "userprefs"; }
+
+// Every folder an asset URL may lie in: the built-in databases, the user's preferences
+// repository and the active databases.
 std::vector<fs::path> SearchFoldersLocked(Store& s) {
   std::vector<fs::path> folders;
   const std::shared_ptr<Repository> builtin = BuiltinLocked();  // outlives the walk over its members
   for (const auto& derived : builtin->derived) folders.push_back(derived->folder);
+  folders.push_back(UserPrefsFolder());
   for (const AssetDatabaseStruct& d : s.databases)
     if (d._active) folders.push_back(LocalFolder(d._dbUrl));
   return folders;
@@ -641,7 +646,7 @@ Result<AssetRepositoryRef> CreateRepositoryFromUrl(const Id& id, const Id& type,
 AssetRepositoryRef GetBuiltinRepository() { return AssetRepositoryRef(BuiltinLocked()); }
 
 AssetRepositoryRef GetUserPrefsRepository() {
-  const fs::path folder = PathOf(GeGetC4DPath(C4D_PATH_PREFS)) / "assets" / "userprefs";
+  const fs::path folder = UserPrefsFolder();
   std::error_code ec;
   fs::create_directories(folder, ec);
   auto repository = MakeRepository(Id("net.maxon.assets.repository.userprefs"), String("User Preferences"), folder);

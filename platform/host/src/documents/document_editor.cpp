@@ -23,6 +23,7 @@
 #include "c4d_registry.h"
 #include "base/file_replacement_internal.h"
 
+#include "document_asset_edits_internal.h"
 #include "document_json_nodes_internal.h"
 #include "document_names_internal.h"
 #include "document_values_internal.h"
@@ -271,6 +272,24 @@ void ApplyEdit(BaseDocument* doc, const DocumentEdit& edit) {
       std::string reason;
       if (!ReplaceFile(edit.file, bytes, &reason))
         throw Refusal{edit.where + ".file: cannot write \"" + edit.file + "\": " + reason};
+      break;
+    }
+    // The user saves the element as an asset (the asset browser's drop of an element from the
+    // managers): the document does not change, and no undo step is made.
+    case Kind::kStoreAsset: {
+      BaseList2D* element = edit.object.empty() ? static_cast<BaseList2D*>(NamedMaterial(doc, edit.material, edit.where + ".material"))
+                                                : NamedObject(doc, edit.object, edit.where + ".object");
+      if (const std::string error = StoreElementAsset(doc, element, edit.asset); !error.empty())
+        throw Refusal{edit.where + ": the asset \"" + edit.asset + "\" was not saved: " + error};
+      GePrint(String("host: " + edit.where + ": \"" + element->GetName().GetUtf8() + "\" saved as the asset \"" + edit.asset +
+                     "\" in the user preferences"));
+      break;
+    }
+    // The user drags the asset from the asset browser into the viewport: what it holds comes into
+    // the document as one undo step.
+    case Kind::kDropAsset: {
+      const UndoStep step(doc);
+      if (const std::string error = DropAsset(doc, edit.asset); !error.empty()) throw Refusal{edit.where + ".asset: " + error};
       break;
     }
     case Kind::kCamera:

@@ -190,6 +190,15 @@ const std::vector<KindRow>& KindTable() {
          edit.file = Text(e, "file", edit.where);
          edit.source = Text(e, "source", edit.where);
        }},
+      {"storeAsset", DocumentEdit::Kind::kStoreAsset, {"asset"}, {"object", "material"},
+       [](const json& e, DocumentEdit& edit) {
+         if (e.contains("object") == e.contains("material"))
+           throw EditError(edit.where + ": a \"storeAsset\" edit names an \"object\" or a \"material\"");
+         (e.contains("object") ? edit.object : edit.material) = Text(e, e.contains("object") ? "object" : "material", edit.where);
+         edit.asset = Text(e, "asset", edit.where);
+       }},
+      {"dropAsset", DocumentEdit::Kind::kDropAsset, {"asset"}, {},
+       [](const json& e, DocumentEdit& edit) { edit.asset = Text(e, "asset", edit.where); }},
       // The steps themselves are read as the answers file's when they are played.
       {"window", DocumentEdit::Kind::kWindow, {"steps"}, {},
        [](const json& e, DocumentEdit& edit) {

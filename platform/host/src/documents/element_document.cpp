@@ -4,10 +4,12 @@
 #include "document_json_save_internal.h"
 #include "element_document_internal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "c4d_memory.h"
 #include "c4d_particles.h"
 #include "hostapp/document_json.h"
+#include "host_testing_assets.h"
 #include "host_testing_hair.h"
 #include "nodegraphs/node_graph_storage.h"
 #include "elements/registry_internal.h"
@@ -568,7 +571,8 @@ private:
 
 }  // namespace
 
-std::vector<unsigned char> WriteElementDocument(const BaseMaterial* material, const BaseObject* object) {
+// An asset's document as hosts before "TKELDOC4" wrote it: materials and objects alone.
+static std::vector<unsigned char> WriteOlderAssetDocument(const BaseMaterial* material, const BaseObject* object) {
   Writer writer;
   writer.hf.WriteInt32(material ? 1 : 0);
   if (material) writer.Element(material);
@@ -579,6 +583,38 @@ std::vector<unsigned char> WriteElementDocument(const BaseMaterial* material, co
   std::vector<unsigned char> bytes(kElementDocumentMagicV3, kElementDocumentMagicV3 + kMagicSize);
   bytes.insert(bytes.end(), writer.hf.GetBytes().begin(), writer.hf.GetBytes().end());
   return bytes;
+}
+
+std::vector<unsigned char> WriteElementDocument(const BaseMaterial* material, const BaseObject* object) {
+  // An asset keeps its element whole, as a saved document keeps it: a document of its own holds
+  // a copy of the element, and an object's copy brings the materials its texture tags use, so
+  // that the tags keep them. Links among the copies point at the copies.
+  const std::unique_ptr<BaseDocument, void (*)(BaseDocument*)> doc(BaseDocument::Alloc(), [](BaseDocument* d) { BaseDocument::Free(d); });
+  std::vector<const BaseMaterial*> materials;
+  if (material) materials.push_back(material);
+  // The object, then its children at any depth (its neighbours are not the asset's).
+  const std::function<void(const BaseObject*, bool)> collect = [&](const BaseObject* o, bool withNeighbours) {
+    for (; o; o = withNeighbours ? o->GetNext() : nullptr) {
+      for (const BaseTag* tag = o->GetFirstTag(); tag; tag = tag->GetNext()) {
+        if (tag->GetType() != Ttexture) continue;
+        const BaseMaterial* used = static_cast<const TextureTag*>(tag)->GetMaterial(true);
+        if (used && std::find(materials.begin(), materials.end(), used) == materials.end()) materials.push_back(used);
+      }
+      collect(o->GetDown(), true);
+    }
+  };
+  collect(object, false);
+  AliasTrans trans;
+  BaseMaterial* lastMaterial = nullptr;
+  for (const BaseMaterial* m : materials)
+    if (auto* copy = static_cast<BaseMaterial*>(m->GetClone(COPYFLAGS_NONE, &trans))) {
+      doc->InsertMaterial(copy, lastMaterial);
+      lastMaterial = copy;
+    }
+  if (object)
+    if (auto* copy = static_cast<BaseObject*>(object->GetClone(COPYFLAGS_NONE, &trans))) doc->InsertObject(copy, nullptr, nullptr);
+  trans.Translate(true);
+  return WriteElementDocument(*doc, nullptr);
 }
 
 std::vector<unsigned char> WriteElementDocument(const BaseDocument& doc) { return WriteElementDocument(doc, nullptr); }
@@ -689,3 +725,11 @@ BaseDocument* ReadElementDocument(const std::string& bytes, const std::string& f
 }
 
 }  // namespace hostapp
+
+namespace hosttest {
+
+std::vector<unsigned char> WriteOlderAssetDocument(const BaseMaterial* material, const BaseObject* object) {
+  return hostapp::WriteOlderAssetDocument(material, object);
+}
+
+}  // namespace hosttest
