@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -168,6 +169,24 @@ TEST(HostFormatSave, ADocumentLoadedBackIsTheJsonSavesDocumentAndRendersTheSameP
   // not at x = 400 where its parameter alone would put it (off to the right).
   const testsupport::Rgb left = testsupport::PixelAt(fromBinary, fromBinary->GetBw() / 4, fromBinary->GetBh() / 2);
   EXPECT_GT(left.g, 2 * left.r + 20) << "the quad where its track puts it";
+}
+
+// A document with an empty link in a container (the renderer light's target) saved in the
+// host's own format, loaded back and saved again, gives the same bytes.
+TEST(HostFormatSave, ASaveOfALoadedDocumentHoldsTheSameBytes) {
+  const testsupport::RunFolder folder("host_format_stable");
+  std::ofstream(folder.path / "lit.json") << testsupport::CameraAndLightDocument("lit").dump(2);
+  const std::string plugins = TAMRIK_PLUGINS_DIR;
+  for (const auto& [from, to] : {std::pair{"lit.json", "first.c4d"}, std::pair{"first.c4d", "second.c4d"}}) {
+    const auto run = testsupport::RunHost({"-plugins", plugins, "-load", from, "-save", to}, folder.path.string());
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  }
+  const auto bytes = [&](const char* name) {
+    std::ifstream in(folder.path / name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  ASSERT_FALSE(bytes("first.c4d").empty());
+  EXPECT_EQ(bytes("second.c4d"), bytes("first.c4d"));
 }
 
 }  // namespace host_format_save_test
