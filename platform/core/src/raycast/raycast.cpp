@@ -19,11 +19,6 @@ Vec3 FaceForward(Vec3 n, Vec3 direction) { return Dot(n, direction) > 0.0f ? -n 
 
 float Radians(float degrees) { return degrees * kPi / 180.0f; }
 
-float SmoothStep(float x) {
-  x = std::clamp(x, 0.0f, 1.0f);
-  return x * x * (3.0f - 2.0f * x);
-}
-
 // Spheres by angle: u around the y axis, v from the bottom pole to the top one.
 Uv SphereUv(Vec3 n) {
   n = Normalize(n);
@@ -634,12 +629,8 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, Surface& surface, Sa
         const float distance = Length(offset);
         if (distance <= 0.0f) break;
         const Vec3 to_light = offset * (1.0f / distance);
-        float cone = 1.0f;
-        if (light.kind == Light::Kind::Spot) {
-          const float along = Dot(-to_light, light.direction);
-          if (along <= light.cos_outer) break;
-          if (along < light.cos_inner) cone = SmoothStep((along - light.cos_outer) / (light.cos_inner - light.cos_outer));
-        }
+        const float cone = light.SpotCone(to_light);
+        if (cone <= 0.0f) break;
         const float cosine = Dot(hit.normal, to_light);
         if (cosine <= 0.0f) break;
         Vec3 radiance = light.radiance;

@@ -231,6 +231,16 @@ struct Light {
   // Sky lights with a picture: the radiance from each of DomeDirections() (raycast_sky.h),
   // world directions; empty: `radiance` from every side.
   std::vector<Vec3> dome;
+
+  // The share of its light a spot light sends towards a point `to_light` (from the point to
+  // the light) points away from: none outside the outer cone, all inside the inner one, an
+  // S-curve between. Other lights send all of it.
+  float SpotCone(Vec3 to_light) const {
+    if (kind != Kind::Spot) return 1.0f;
+    const float along = Dot(-to_light, direction);
+    if (along <= cos_outer) return 0.0f;
+    return along < cos_inner ? SmoothStep((along - cos_outer) / (cos_inner - cos_outer)) : 1.0f;
+  }
 };
 
 // A light's surface as the camera sees it (lights with a "camera" weight): triangles that

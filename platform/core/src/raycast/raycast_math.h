@@ -3,6 +3,7 @@
 //
 // Matrices follow the core's convention: 4x4 floats stored by rows, points are row
 // vectors multiplied on the left (p' = p * M), so the translation sits in the last row.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -25,6 +26,11 @@ inline Vec3 Cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 inline float Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
+// 0 below 0, 1 above 1, and an S-curve between.
+inline float SmoothStep(float x) {
+  x = std::clamp(x, 0.0f, 1.0f);
+  return x * x * (3.0f - 2.0f * x);
+}
 inline Vec3 Normalize(Vec3 a) {
   const float len = Length(a);
   return len > 0.0f ? a * (1.0f / len) : a;

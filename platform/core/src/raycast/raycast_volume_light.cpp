@@ -27,11 +27,6 @@ float Phase(float anisotropy, float cosine) {
   return (1.0f - g * g) / (4.0f * kPi * denominator * std::sqrt(denominator));
 }
 
-float SmoothStep(float x) {
-  x = std::clamp(x, 0.0f, 1.0f);
-  return x * x * (3.0f - 2.0f * x);
-}
-
 bool Scatters(const VolumeShading& shading) {
   return shading.scatter > 0.0f && std::max({shading.scatter_color.x, shading.scatter_color.y, shading.scatter_color.z}) > 0.0f;
 }
@@ -68,12 +63,8 @@ void Raycaster::InScatter(Vec3 point, Vec3 direction, float anisotropy, float ti
         const float distance = Length(offset);
         if (distance <= 0.0f) break;
         const Vec3 to_light = offset * (1.0f / distance);
-        float cone = 1.0f;
-        if (light.kind == Light::Kind::Spot) {
-          const float along = Dot(-to_light, light.direction);
-          if (along <= light.cos_outer) break;
-          if (along < light.cos_inner) cone = SmoothStep((along - light.cos_outer) / (light.cos_inner - light.cos_outer));
-        }
+        const float cone = light.SpotCone(to_light);
+        if (cone <= 0.0f) break;
         Vec3 radiance = light.radiance;
         for (const Gobo& gobo : light.gobos) radiance = ThroughGobo(gobo, light.slide_frame, radiance, point, to_light);
         group += radiance * LightPassing(light, point, to_light, distance, time) * weight *
