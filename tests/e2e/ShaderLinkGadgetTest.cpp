@@ -54,6 +54,17 @@ fs::path WriteScene(const fs::path& folder, const fs::path& picture) {
   return folder / "scene.json";
 }
 
+// The object "Light" of the document saved to `saved`; null where the file holds no document or
+// the document no such object.
+json SavedLight(const fs::path& saved) {
+  std::ifstream in(saved);
+  const json document = json::parse(in, nullptr, false);
+  if (!document.is_object()) return json();
+  for (const json& object : document.value("objects", json::array()))
+    if (object.value("name", "") == "Light") return object;
+  return json();
+}
+
 TEST(ShaderLinkGadget, AConstantOrAChosenTextureColoursTheLightAndIsSaved) {
   const testsupport::RunFolder folder("shader_link_gadget");
   const fs::path green = folder.path / "green.png";
@@ -195,19 +206,15 @@ TEST(ShaderLinkGadget, TheExpandedGadgetLinksItsTextureInTheAdditionalLinkParame
          "-save", saved.string()},
         folder.path.string());
     ASSERT_EQ(run.status, 0) << Joined(run.lines);
-    std::ifstream in(saved);
-    const json document = json::parse(in, nullptr, false);
-    ASSERT_TRUE(document.is_object());
-    for (const json& object : document["objects"])
-      if (object.value("name", "") == "Light") {
-        const json shaders = object.value("shaders", json::array());
-        ASSERT_EQ(shaders.size(), 1U) << object.dump();
-        const json linked = object["parameters"].value(link, json());
-        if (compactAgain)
-          EXPECT_TRUE(linked.is_null() || linked == json({{"link", nullptr}})) << linked.dump();
-        else
-          EXPECT_EQ(linked, json({{"linkId", shaders[0].value("id", 0)}})) << object.dump();
-      }
+    const json light = SavedLight(saved);
+    ASSERT_TRUE(light.is_object()) << "no light in the saved document";
+    const json shaders = light.value("shaders", json::array());
+    ASSERT_EQ(shaders.size(), 1U) << light.dump();
+    const json linked = light["parameters"].value(link, json());
+    if (compactAgain)
+      EXPECT_TRUE(linked.is_null() || linked == json({{"link", nullptr}})) << linked.dump();
+    else
+      EXPECT_EQ(linked, json({{"linkId", shaders[0].value("id", 0)}})) << light.dump();
   }
 }
 
@@ -242,15 +249,11 @@ TEST(ShaderLinkGadget, APictureAssetFromTheAssetBrowserIsTheLightsTexture) {
     const testsupport::Rgb centre = testsupport::PixelAt(image, image->GetBw() / 2, image->GetBh() / 2);
     EXPECT_GT(centre.g, 4 * std::max(centre.r, centre.b) + 10) << centre.r << " " << centre.g << " " << centre.b;
   }
-  std::ifstream in(saved);
-  const json document = json::parse(in, nullptr, false);
-  ASSERT_TRUE(document.is_object());
-  for (const json& object : document["objects"])
-    if (object.value("name", "") == "Light") {
-      const json shaders = object.value("shaders", json::array());
-      ASSERT_EQ(shaders.size(), 1U) << object.dump();
-      EXPECT_EQ(shaders[0]["parameters"]["1000"].value("file", ""), "asset:///tex_moss~.png") << shaders.dump();
-    }
+  const json light = SavedLight(saved);
+  ASSERT_TRUE(light.is_object()) << "no light in the saved document";
+  const json shaders = light.value("shaders", json::array());
+  ASSERT_EQ(shaders.size(), 1U) << light.dump();
+  EXPECT_EQ(shaders[0]["parameters"]["1000"].value("file", ""), "asset:///tex_moss~.png") << shaders.dump();
 }
 
 }  // namespace

@@ -46,6 +46,14 @@ std::vector<std::string> FurLines(const std::vector<std::string>& lines) {
   return out;
 }
 
+// Each named node's id in a saved node graph.
+std::map<std::string, std::string> NodeIdsByName(const nlohmann::json& graph) {
+  std::map<std::string, std::string> idOf;
+  for (const nlohmann::json& node : graph.value("nodes", nlohmann::json::array()))
+    if (node.contains("name")) idOf[node.value("name", "")] = node.value("id", "");
+  return idOf;
+}
+
 // A fresh host and core with the fur module loaded beside the plug-in and both started; the
 // console holds only what the start wrote.
 testing::AssertionResult StartBesideFurModule() {
@@ -268,9 +276,7 @@ TEST(ExternalModule, HostProgramSavesTheMaterialsTheModuleBuiltThroughTheMateria
   ASSERT_NE(skin, nullptr) << saved.dump();
   ASSERT_EQ(skin->value("nodeGraphs", nlohmann::json::array()).size(), 1u) << skin->dump();
   const nlohmann::json& graph = (*skin)["nodeGraphs"][0];
-  std::map<std::string, std::string> idOf;  // name -> node id
-  for (const nlohmann::json& node : graph.value("nodes", nlohmann::json::array()))
-    if (node.contains("name")) idOf[node.value("name", "")] = node.value("id", "");
+  std::map<std::string, std::string> idOf = NodeIdsByName(graph);
   ASSERT_TRUE(idOf.count("Skin") && idOf.count("Fur map")) << graph.dump();
   EXPECT_FALSE(idOf.count("Tint") || idOf.count("Stray")) << "removed, and dropped with its edit: " << graph.dump();
   // The map feeds the surface's base colour, and nothing else feeds the surface.
@@ -339,9 +345,7 @@ TEST(ExternalModule, HostProgramConvertsTheLegacyMaterialThroughTheMaterialLibra
   ASSERT_NE(converted, nullptr) << saved.dump();
   ASSERT_EQ(converted->value("nodeGraphs", nlohmann::json::array()).size(), 1u) << converted->dump();
   const nlohmann::json& graph = (*converted)["nodeGraphs"][0];
-  std::map<std::string, std::string> idOf;  // name -> node id
-  for (const nlohmann::json& node : graph.value("nodes", nlohmann::json::array()))
-    if (node.contains("name")) idOf[node.value("name", "")] = node.value("id", "");
+  std::map<std::string, std::string> idOf = NodeIdsByName(graph);
   ASSERT_TRUE(idOf.count("Coat") && idOf.count("Coat map")) << graph.dump();
   bool mapFeedsBaseColour = false;
   for (const nlohmann::json& connection : graph.value("connections", nlohmann::json::array()))
@@ -375,6 +379,17 @@ nlohmann::json FurKindsDocument() {
          {{{"type", "cube"}, {"name", "Mote"}, {"parameters", {{"1100", {30, 30, 30}}}},
            {"tags", {{{"type", "texture"}, {"material", "Red"}}}}}}}}});
   return document;
+}
+
+// An interactive render of the fur kinds document through the edits file `edits`: its pictures
+// are ipr.png's numbered frames in `folders`, its console gathered into `console`.
+testsupport::ProgramRun FurKindsIpr(TempFolderTree& folders, const char* edits, std::string& console) {
+  const std::string document = folders.AddFile("fur_kinds.json", FurKindsDocument().dump());
+  const std::string editsFile = folders.AddFile("edits.json", edits);
+  testsupport::ProgramRun run = testsupport::RunHost(
+      {"-plugins", FUR_PLUGINS_DIR, "-load", document, "-ipr", "-edits", editsFile, "-oimage", folders.Path("ipr.png")});
+  for (const std::string& line : run.lines) console += line + "\n";
+  return run;
 }
 
 float FromSrgb(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
@@ -505,14 +520,9 @@ TEST(ExternalModule, TheExportedSceneHoldsTheValuesTheModuleWroteThroughTheJobsS
 // it now stands (lower in the picture).
 TEST(ExternalModule, AnInteractiveRenderFollowsTheModulesBallWhenItMoves) {
   TempFolderTree folders;
-  const std::string document = folders.AddFile("fur_kinds.json", FurKindsDocument().dump());
-  const std::string edits =
-      folders.AddFile("edits.json", R"({"edits": [{"edit": "move", "object": "Ball", "position": [-180, -60, 0]}]})");
-  const std::string image = folders.Path("ipr.png");
-  const testsupport::ProgramRun run =
-      testsupport::RunHost({"-plugins", FUR_PLUGINS_DIR, "-load", document, "-ipr", "-edits", edits, "-oimage", image});
   std::string console;
-  for (const std::string& line : run.lines) console += line + "\n";
+  const testsupport::ProgramRun run =
+      FurKindsIpr(folders, R"({"edits": [{"edit": "move", "object": "Ball", "position": [-180, -60, 0]}]})", console);
   ASSERT_EQ(run.status, 0) << console;
   EXPECT_EQ(console.find("already has a parameter"), std::string::npos) << console;
   // The mean row of what covers the picture's left fifth, where only the ball stands.
@@ -541,17 +551,12 @@ TEST(ExternalModule, AnInteractiveRenderFollowsTheModulesBallWhenItMoves) {
 // find each edit, and the picture follows it.
 TEST(ExternalModule, AnInteractiveRenderFollowsEditsOfTheModulesMaterialTuftAndSwarm) {
   TempFolderTree folders;
-  const std::string document = folders.AddFile("fur_kinds.json", FurKindsDocument().dump());
-  const std::string edits = folders.AddFile("edits.json", R"({"edits": [
+  std::string console;
+  const testsupport::ProgramRun run = FurKindsIpr(folders, R"({"edits": [
       {"edit": "parameters", "material": "Fur", "parameters": {"1000": [0.1, 0.2, 0.9]}},
       {"edit": "parameters", "object": "Tuft", "parameters": {"1000": 25.0}},
       {"edit": "parameters", "object": "Swarm", "parameters": {"1000": 2}},
-      {"edit": "hide", "object": "Swarm"}]})");
-  const std::string image = folders.Path("ipr.png");
-  const testsupport::ProgramRun run =
-      testsupport::RunHost({"-plugins", FUR_PLUGINS_DIR, "-load", document, "-ipr", "-edits", edits, "-oimage", image});
-  std::string console;
-  for (const std::string& line : run.lines) console += line + "\n";
+      {"edit": "hide", "object": "Swarm"}]})", console);
   ASSERT_EQ(run.status, 0) << console;
   using C = Colour;
   const std::vector<std::vector<Colour>> colours = {
