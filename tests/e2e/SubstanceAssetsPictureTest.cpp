@@ -107,6 +107,15 @@ std::optional<std::array<float, 3>> BakedColour(const fs::path& file) {
   return std::array<float, 3>{stats.avg[0], stats.avg[1], stats.avg[2]};
 }
 
+// The texts the host's status bar showed, in their order (the host prints each new one).
+std::vector<std::string> StatusTexts(const std::vector<std::string>& lines) {
+  const std::string prefix = "host: status: ";
+  std::vector<std::string> texts;
+  for (const std::string& line : lines)
+    if (line.rfind(prefix, 0) == 0) texts.push_back(line.substr(prefix.size()));
+  return texts;
+}
+
 // The files below a folder, one a line, for a failure's message.
 std::string Listing(const fs::path& root) {
   std::string text;
@@ -171,7 +180,8 @@ TEST(SubstanceAssetsPicture, AShaderAndANodeRenderTheirAssetsOutputBakedIntoTheT
 // The plug-in's user folder lies in the host's startup-write folder, below the run's temporary
 // folder. A material's swatch is a preview: it bakes there, never beside the document, which a
 // render does. The flush-caches command removes the cache folder of the document it runs on (none
-// for the host's start document, which was never saved) and the user folder's.
+// for the host's start document, which was never saved) and the user folder's, and the host's
+// status bar tells its progress and its result.
 TEST(SubstanceAssetsPicture, ASwatchBakesIntoTheUsersFolderAndTheFlushRemovesTheCacheFolders) {
   const testsupport::RunFolder folder("substance_user_cache");
   const fs::path temporary = folder.path / "host";
@@ -206,6 +216,12 @@ TEST(SubstanceAssetsPicture, ASwatchBakesIntoTheUsersFolderAndTheFlushRemovesThe
   EXPECT_FALSE(fs::exists(userCache)) << Joined(unsaved.lines);
   EXPECT_TRUE(fs::exists(userCache.parent_path())) << "the flush removes the cache folder alone";
   EXPECT_TRUE(fs::exists(documentCache / "Metal_7.tif"));
+  // The Substance flush first flushes the renderer's textures, which tells its own progress.
+  EXPECT_EQ(StatusTexts(unsaved.lines),
+            (std::vector<std::string>{"Flushing Substance texture cache...", "Flushing caches...",
+                                      "Flush caches executed successfully",
+                                      "Substance texture cache folder is removed successfully"}))
+      << Joined(unsaved.lines);
 
   const auto loaded = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", "substances.json", "-command",
                                             std::to_string(kFlushCaches)},
@@ -213,6 +229,30 @@ TEST(SubstanceAssetsPicture, ASwatchBakesIntoTheUsersFolderAndTheFlushRemovesThe
   ASSERT_EQ(loaded.status, 0) << Joined(loaded.lines);
   EXPECT_FALSE(fs::exists(documentCache)) << Joined(loaded.lines);
   EXPECT_TRUE(fs::exists(folder.path / "tex"));
+  EXPECT_EQ(StatusTexts(loaded.lines),
+            (std::vector<std::string>{"Flushing caches...", "Flush caches executed successfully",
+                                      "Flushing Substance texture cache...", "Flushing caches...",
+                                      "Flush caches executed successfully",
+                                      "Substance texture cache folder is removed successfully",
+                                      "Flush caches executed successfully"}))
+      << Joined(loaded.lines);
+
+  // A document cache folder that is a link to another folder is left alone, and the status bar
+  // says the flush failed instead of claiming success.
+  const fs::path elsewhere = folder.path / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "keep.txt") << "kept";
+  fs::create_directory_symlink(elsewhere, documentCache);
+  const auto linked = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", "substances.json", "-command",
+                                            std::to_string(kFlushCaches)},
+                                           folder.path.string(), environment);
+  const std::string linkedLines = Joined(linked.lines);
+  EXPECT_TRUE(fs::exists(elsewhere / "keep.txt")) << linkedLines;
+  EXPECT_NE(linkedLines.find("Flush Caches | Failed to delete folder: "), std::string::npos) << linkedLines;
+  const std::vector<std::string> failed = StatusTexts(linked.lines);
+  ASSERT_GE(failed.size(), 2u) << linkedLines;
+  EXPECT_EQ(failed[failed.size() - 2], "Flush Substance texture cache failed") << linkedLines;
+  EXPECT_EQ(failed.back(), "Flush caches failed") << linkedLines;
 }
 
 // A command run alone, with no user in its windows, is followed by the host's idle time too: the

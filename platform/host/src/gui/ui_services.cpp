@@ -1,6 +1,6 @@
 // Headless user interface: status bar, message boxes, popup menus, file selector and web
 // addresses. Tests script the answers and read what was shown; the `host` program prints
-// message boxes on its console.
+// message boxes and each new status bar text on its console.
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -57,9 +57,15 @@ hostapp::HostUser* InteractiveUser() { return GeIsMainThread() ? hostapp::Curren
 }  // namespace
 
 void StatusSetText(const String& text) {
-  UiState& ui = TheUi();
-  const std::lock_guard lock(ui.mutex);
-  ui.status = text.GetUtf8();
+  std::string shown = text.GetUtf8();
+  {
+    UiState& ui = TheUi();
+    const std::lock_guard lock(ui.mutex);
+    if (ui.status == shown) return;
+    ui.status = shown;
+  }
+  // The status bar shows a text until the next one; the console tells each new one once.
+  if (!shown.empty()) host_console::Notice("host: status: " + shown);
 }
 
 void StatusClear() {
