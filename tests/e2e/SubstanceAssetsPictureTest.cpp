@@ -273,6 +273,48 @@ TEST(SubstanceAssetsPicture, TheSwatchOfTheMaterialACommandMadeRendersOnceTheHos
   EXPECT_GT((*swatch)[1], 0.5f) << "the metal's green";
 }
 
+// The user loads an asset into the host's start document, which was never saved, makes it a
+// material and puts it on a new cube in an interactive render: with no document folder the
+// asset's pictures bake into the user's folder, and the cube shows the asset's colour.
+TEST(SubstanceAssetsPicture, AnAssetOfTheUnsavedStartDocumentBakesIntoTheUsersFolder) {
+  const testsupport::RunFolder folder("substance_unsaved");
+  const fs::path temporary = folder.path / "host";
+  fs::create_directories(temporary);
+  const fs::path userCache = temporary / "tamrik-host" / "prefs" / "2024" / "Tamrik" / "tex" / "substance_cache";
+  json cube = Cube("Box", 0, "Metal");
+  cube["position"] = {0, 0, 600};
+  const json light = {{"type", 5102}, {"name", "Light"}, {"position", {0, 300, 0}}};
+  const json edits = {{"edits", json::array({{{"edit", "loadSubstance"}, {"loadSubstance", Substances()[0]}},
+                                             {{"edit", "command"}, {"command", kConvertCommand}},
+                                             {{"edit", "add"}, {"add", light}},
+                                             {{"edit", "add"}, {"add", cube}}})}};
+  std::ofstream(folder.path / "edits.json") << edits.dump();
+  const auto session = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ipr", "-edits", "edits.json", "-oimage", "ipr.png"},
+                                            folder.path.string(), {"TMPDIR=" + temporary.string()});
+  const std::string lines = Joined(session.lines);
+  ASSERT_EQ(session.status, 0) << lines;
+  const std::optional<std::array<float, 3>> baked = BakedColour(userCache / "Metal_7.tif");
+  ASSERT_TRUE(baked) << "the bake in the user's folder\n" << lines << Listing(folder.path);
+  EXPECT_GT((*baked)[1], 0.5f) << "the metal's green";
+  EXPECT_FALSE(fs::exists(folder.path / "tex")) << "nothing bakes beside the program's working folder";
+  const testsupport::Picture picture = testsupport::LoadPicture(folder.path / "ipr_0004.png");
+  ASSERT_TRUE(picture) << lines;
+  const testsupport::Rgb centre = testsupport::PixelAt(picture, picture->GetBw() / 2, picture->GetBh() / 2);
+  EXPECT_GT(centre.g, 2 * centre.r + 20) << "the asset's green on the cube\n" << lines;
+
+  // An asset the library cannot read ends the session with the edit's place.
+  std::ofstream(folder.path / "broken.json")
+      << json{{"edits", json::array({{{"edit", "loadSubstance"},
+                                      {"loadSubstance", {{"name", "Bad"}, {"graphs", {{{"name", "g"}, {"outputs", {{{"uid", "x"}}}}}}}}}}})}}
+             .dump();
+  const auto broken = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ipr", "-edits", "broken.json", "-oimage", "broken.png"},
+                                           folder.path.string(), {"TMPDIR=" + temporary.string()});
+  EXPECT_EQ(broken.status, 1) << Joined(broken.lines);
+  EXPECT_NE(Joined(broken.lines).find("edits[0].loadSubstance.graphs[0].outputs[0]: expected an object with a whole-number \"uid\""),
+            std::string::npos)
+      << Joined(broken.lines);
+}
+
 // The user changes an asset's inputs in an interactive render: the shader and the node of that
 // asset bake their picture again and the render shows the new colour.
 TEST(SubstanceAssetsPicture, AnEditOfTheAssetBakesItsPictureAgainInAnInteractiveRender) {

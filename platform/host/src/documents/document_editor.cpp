@@ -255,9 +255,20 @@ void ApplyEdit(BaseDocument* doc, const DocumentEdit& edit) {
       // Moving the time slider is no undo step.
       doc->SetTime(BaseTime(edit.frame, doc->GetFps()));
       break;
-    case Kind::kSubstance:
-      ChangeSubstanceOutputs(doc, edit);
+    // The Substance asset manager: an asset's file loaded (the asset's form given), else its
+    // inputs changed.
+    case Kind::kSubstance: {
+      if (edit.added.empty()) {
+        ChangeSubstanceOutputs(doc, edit);
+        break;
+      }
+      const UndoStep step(doc);
+      std::string error;
+      BaseList2D* loaded = InsertSubstanceJson(doc, edit.added, edit.where + ".loadSubstance", &error);
+      if (!loaded) throw Refusal{error};
+      doc->AddUndo(UNDOTYPE_NEWOBJ, loaded);
       break;
+    }
     // As the user picks the command in the host's menus: the command makes its own undo steps.
     case Kind::kCommand:
       if (!FindPlugin(edit.command, PLUGINTYPE_COMMAND))

@@ -178,6 +178,11 @@ const std::vector<KindRow>& KindTable() {
          edit.userData = ObjectText(e["userData"], edit.where + ".userData", "a user data entry as a document's \"userData\" lists it");
        }},
       {"substance", DocumentEdit::Kind::kSubstance, {"substance", "outputs"}, {}, ReadSubstance},
+      {"loadSubstance", DocumentEdit::Kind::kSubstance, {"loadSubstance"}, {},
+       [](const json& e, DocumentEdit& edit) {
+         edit.added = ObjectText(e["loadSubstance"], edit.where + ".loadSubstance",
+                                 "an asset as the document's \"substances\" list holds it");
+       }},
       {"command", DocumentEdit::Kind::kCommand, {"command"}, {},
        [](const json& e, DocumentEdit& edit) {
          const json& id = e["command"];

@@ -896,52 +896,59 @@ struct Builder {
   // The document's Substance assets as the host's Substance library read their files: each
   // {"name", "selected", "graphs": [{"name", "outputs": [{"uid", "name", "type", "color"}]}]}.
   void BuildSubstances(const json& list) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::string at = "substances[" + std::to_string(i) + "]";
-      const json& node = list[i];
-      if (!node.is_object()) throw FormatError(at + ": expected an object");
-      WarnUnknownKeys(node, {"name", "selected", "graphs"}, at);
-      BaseList2D* asset = AllocSubstanceAsset();
-      if (!asset || !InsertLastSubstance(doc, asset)) throw FormatError(at + ": no Substance asset could be made");
-      SetName(asset, node, at);
-      if (node.contains("selected")) {
-        if (!node["selected"].is_boolean()) throw FormatError(at + ".selected: expected true or false");
-        if (node["selected"].get<bool>()) asset->SetBit(BIT_ACTIVE);
-      }
-      std::vector<host_scene::SubstanceGraphData> graphs;
-      const json& graphList = ListOf(node, "graphs", at);
-      for (std::size_t g = 0; g < graphList.size(); ++g) {
-        const std::string gat = at + ".graphs[" + std::to_string(g) + "]";
-        const json& entry = graphList[g];
-        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
-          throw FormatError(gat + ": expected an object with a \"name\"");
-        WarnUnknownKeys(entry, {"name", "outputs"}, gat);
-        host_scene::SubstanceGraphData& graph = graphs.emplace_back();
-        graph.name = entry["name"].get<std::string>();
-        const json& outputs = ListOf(entry, "outputs", gat);
-        for (std::size_t o = 0; o < outputs.size(); ++o) {
-          const std::string oat = gat + ".outputs[" + std::to_string(o) + "]";
-          const json& out = outputs[o];
-          if (!out.is_object() || !out.contains("uid") || !out["uid"].is_number_integer() || out["uid"].get<Int64>() < INT32_MIN ||
-              out["uid"].get<Int64>() > INT32_MAX)
-            throw FormatError(oat + ": expected an object with a whole-number \"uid\"");
-          WarnUnknownKeys(out, {"uid", "name", "type", "color"}, oat);
-          host_scene::SubstanceOutputData& output = graph.outputs.emplace_back();
-          output.uid = out["uid"].get<Int32>();
-          if (out.contains("name")) {
-            if (!out["name"].is_string()) throw FormatError(oat + ".name: expected a text");
-            output.name = out["name"].get<std::string>();
-          }
-          if (out.contains("type")) {
-            if (!out["type"].is_number_integer() || out["type"].get<Int64>() < -1 || out["type"].get<Int64>() > INT32_MAX)
-              throw FormatError(oat + ".type: expected an output type from -1");
-            output.type = out["type"].get<Int32>();
-          }
-          if (out.contains("color")) output.color = ToVector(out["color"], oat + ".color");
-        }
-      }
-      host_scene::SetSubstanceAssetGraphs(asset, graphs);
+    for (std::size_t i = 0; i < list.size(); ++i) BuildSubstance(list[i], "substances[" + std::to_string(i) + "]");
+  }
+
+  // One asset, inserted last in the document's list (and kept in lastSubstance, so that a caller
+  // can take a half-built one out again).
+  BaseList2D* BuildSubstance(const json& node, const std::string& at) {
+    if (!node.is_object()) throw FormatError(at + ": expected an object");
+    WarnUnknownKeys(node, {"name", "selected", "graphs"}, at);
+    BaseList2D* asset = AllocSubstanceAsset();
+    if (!asset || !InsertLastSubstance(doc, asset)) {
+      BaseList2D::Free(asset);
+      throw FormatError(at + ": no Substance asset could be made");
     }
+    lastSubstance = asset;
+    SetName(asset, node, at);
+    if (node.contains("selected")) {
+      if (!node["selected"].is_boolean()) throw FormatError(at + ".selected: expected true or false");
+      if (node["selected"].get<bool>()) asset->SetBit(BIT_ACTIVE);
+    }
+    std::vector<host_scene::SubstanceGraphData> graphs;
+    const json& graphList = ListOf(node, "graphs", at);
+    for (std::size_t g = 0; g < graphList.size(); ++g) {
+      const std::string gat = at + ".graphs[" + std::to_string(g) + "]";
+      const json& entry = graphList[g];
+      if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
+        throw FormatError(gat + ": expected an object with a \"name\"");
+      WarnUnknownKeys(entry, {"name", "outputs"}, gat);
+      host_scene::SubstanceGraphData& graph = graphs.emplace_back();
+      graph.name = entry["name"].get<std::string>();
+      const json& outputs = ListOf(entry, "outputs", gat);
+      for (std::size_t o = 0; o < outputs.size(); ++o) {
+        const std::string oat = gat + ".outputs[" + std::to_string(o) + "]";
+        const json& out = outputs[o];
+        if (!out.is_object() || !out.contains("uid") || !out["uid"].is_number_integer() || out["uid"].get<Int64>() < INT32_MIN ||
+            out["uid"].get<Int64>() > INT32_MAX)
+          throw FormatError(oat + ": expected an object with a whole-number \"uid\"");
+        WarnUnknownKeys(out, {"uid", "name", "type", "color"}, oat);
+        host_scene::SubstanceOutputData& output = graph.outputs.emplace_back();
+        output.uid = out["uid"].get<Int32>();
+        if (out.contains("name")) {
+          if (!out["name"].is_string()) throw FormatError(oat + ".name: expected a text");
+          output.name = out["name"].get<std::string>();
+        }
+        if (out.contains("type")) {
+          if (!out["type"].is_number_integer() || out["type"].get<Int64>() < -1 || out["type"].get<Int64>() > INT32_MAX)
+            throw FormatError(oat + ".type: expected an output type from -1");
+          output.type = out["type"].get<Int32>();
+        }
+        if (out.contains("color")) output.color = ToVector(out["color"], oat + ".color");
+      }
+    }
+    host_scene::SetSubstanceAssetGraphs(asset, graphs);
+    return asset;
   }
 
   void BuildParticleGroups(const json& list, TP_PGroup* parent, const std::string& where) {
@@ -1238,6 +1245,8 @@ struct Builder {
   // The object that BuildObject inserted last, so that a caller can take it out again when
   // building it failed half-way.
   BaseObject* lastInserted = nullptr;
+  // The Substance asset that BuildSubstance inserted last, likewise.
+  BaseList2D* lastSubstance = nullptr;
 
   // An object's editor or render visibility: "on", "off" or "default" (its parent decides).
   static MODE ToVisibility(const json& value, const std::string& where) {
@@ -1881,6 +1890,28 @@ BaseObject* InsertObjectJson(BaseDocument* doc, const std::string& object, BaseO
     while (partial->GetUp() && partial->GetUp() != parent) partial = partial->GetUp();
     partial->Remove();
     BaseObject::Free(partial);
+  }
+  return nullptr;
+}
+
+BaseList2D* InsertSubstanceJson(BaseDocument* doc, const std::string& asset, const std::string& where, std::string* error) {
+  json node;
+  if (!doc || !ParseJson(asset, node, error)) return nullptr;
+  BaseList2D* built = nullptr;
+  BaseList2D* partial = nullptr;
+  const bool ok = BuildInto(doc, error, [&](Builder& builder) {
+    try {
+      built = builder.BuildSubstance(node, where);
+    } catch (...) {
+      partial = builder.lastSubstance;
+      throw;
+    }
+  });
+  if (ok) return built;
+  if (partial) {
+    // A half-built asset goes again: the document is left as it was.
+    partial->Remove();
+    BaseList2D::Free(partial);
   }
   return nullptr;
 }

@@ -41,4 +41,9 @@ bool ReadCustomValue(Int32 type, const std::vector<unsigned char>& bytes, GeData
 bool AddUserDataJson(BaseDocument* doc, BaseList2D* element, const std::string& entry, const std::string& where,
                      std::string* error);
 
+// Builds a Substance asset as a document's "substances" list holds it (JSON text) and inserts it
+// last in the document's assets, as the host's Substance library loads an asset's file; null
+// with the reason, the document unchanged.
+BaseList2D* InsertSubstanceJson(BaseDocument* doc, const std::string& asset, const std::string& where, std::string* error);
+
 }  // namespace hostapp
