@@ -31,7 +31,6 @@ constexpr Int32 kPrivateDataContainer = 900000;
 // Preference entry (in the shader category colours) of the host-shader node colour.
 constexpr Int32 kHostShaderNodeColorEntry = 1406076246;
 const Vector kDefaultHostShaderNodeColor(0.3803921568627451, 0.3843137254901961, 0.39215686274509803);
-// The image node's file-name parameter: |djb2("image.filename")|.
 // Materials' names are cut to this many bytes before a counter is appended.
 constexpr size_t kMaterialNameBytes = 63;
 

@@ -129,15 +129,9 @@ TreeItem* TreeItem::GetNextVisible(TreeItem* item) {
 }
 
 TreeItem* TreeItem::FindByIndex(const TreeItem* root, int32_t index, bool visibleOnly) {
-  if (!root) return nullptr;
+  // The root stands for no row: numbering starts with its first child.
   int32_t counter = -1;
-  for (TreeItem* row = root->child; row; row = row->next) {
-    if (++counter == index) return row;
-    if (visibleOnly && !row->open) continue;
-    for (TreeItem* child = row->child; child; child = child->next)
-      if (TreeItem* found = FindByPositionFrom(child, index, visibleOnly, counter)) return found;
-  }
-  return nullptr;
+  return FindByPositionInChildren(root, index, visibleOnly, counter);
 }
 
 TreeItem* TreeItem::FindByObject(TreeItem* item, const void* object) {
@@ -156,12 +150,7 @@ TreeItem* TreeItem::FindByPositionFrom(TreeItem* item, int32_t wanted, bool visi
   if (!item) return nullptr;
   if (++counter == wanted) return item;
   if (visibleOnly && !item->open) return nullptr;
-  for (TreeItem* child = item->child; child; child = child->next) {
-    if (++counter == wanted) return child;
-    if (visibleOnly && !child->open) continue;
-    if (TreeItem* found = FindByPositionInChildren(child, wanted, visibleOnly, counter)) return found;
-  }
-  return nullptr;
+  return FindByPositionInChildren(item, wanted, visibleOnly, counter);
 }
 
 TreeItem* TreeItem::FindByPositionInChildren(const TreeItem* item, int32_t wanted, bool visibleOnly,
