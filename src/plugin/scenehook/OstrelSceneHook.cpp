@@ -404,7 +404,7 @@ void OstrelSceneHook::RunTrackChangesTest() {
     ScanSceneChanges();
     total += std::clock() - start;
   }
-  const float seconds = static_cast<float>(total) / 1000000.0f / 100.0f;
+  const float seconds = static_cast<float>(total) / CLOCKS_PER_SEC / 100.0f;
   FormatHostString("Average time: %f", seconds);
   FormatHostString("%s", "");
   log.enabled = true;

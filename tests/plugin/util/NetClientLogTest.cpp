@@ -62,17 +62,17 @@ TEST_F(NetClientLogTest, LinesAndTimer) {
   const std::string text = Read(file);
   const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} \| )");
   std::istringstream lines(text);
-  std::string first, second, blank, third;
+  std::string first, second, third, rest;
   std::getline(lines, first);
   std::getline(lines, second);
-  std::getline(lines, blank);
   std::getline(lines, third);
   EXPECT_TRUE(std::regex_search(first, line));
   EXPECT_EQ(first.substr(first.find(" | ")), " | value 7");
   EXPECT_EQ(second.substr(second.find(" | ")), " | Start timer...");
-  EXPECT_EQ(blank, "");  // the message's own line feed and the line's
   EXPECT_NE(third.find(" | Elapsed time: "), std::string::npos);
   EXPECT_NE(third.find(" sec"), std::string::npos);
+  // Each call is one line: a message's own line feed leaves no blank line.
+  EXPECT_FALSE(std::getline(lines, rest)) << rest;
   struct stat info {};
   ASSERT_EQ(stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);

@@ -107,7 +107,7 @@ void NodeSystemObservation::NotifyHandlers() {
   for (const auto& [id, handler] : *snapshot) {
     if (!handler) continue;
     if (maxon::Result<void> handled = handler->HandleGraphChanged(view); !handled)
-      std::fprintf(stderr, "%s\n", handled.GetError().GetMessage().GetUtf8().c_str());  // the diagnostic output
+      handled.GetError().DiagOutput();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstring>
 #include <ctime>
 
 #include "c4d.h"
@@ -45,6 +46,10 @@ void NetClientLog::Log(const char* format, ...) {
   va_start(arguments, format);
   if (format) std::vsnprintf(message, sizeof message, format, arguments);
   va_end(arguments);
+  // One line per call: a message that ends in its own line feed (the timer's do) would
+  // otherwise leave a blank line after it.
+  if (const size_t length = std::strlen(message); length > 0 && message[length - 1] == '\n')
+    message[length - 1] = '\0';
 
   std::fprintf(logHandle, "%s | %s\n", stamp.c_str(), message);
   std::fflush(logHandle);
@@ -56,7 +61,7 @@ void NetClientLog::StartTimer() {
 }
 
 void NetClientLog::LogElapsed() {
-  Log("Elapsed time: %f sec\n", static_cast<double>(static_cast<int64_t>(std::clock()) - startClock) / 1e6);
+  Log("Elapsed time: %f sec\n", static_cast<double>(static_cast<int64_t>(std::clock()) - startClock) / CLOCKS_PER_SEC);
 }
 
 std::string FormatNetClientTimeStamp(const timeval& time) {
