@@ -5,6 +5,10 @@
 // run: MemcpyFrame copies the same bytes with memcpy between buffers that stay (the driver
 // reuses its buffers from frame to frame, so it pays no first touch of new pages);
 // MemcpyFreshFrame, reported only, copies them into a buffer allocated in the timing.
+// Every figure is the CPU time of the process (ProcessCpuTime.h): the driver's work runs on the
+// feeding threads and its drawing thread, the copy's on one; in CPU time a frame costs the same
+// on a quiet machine and on a loaded one, where the threads wait for cores (the wall time per
+// frame is reported as the counter "wall_ms").
 // With the identity colour transform (into the rendering space itself) the driver reaches at
 // least half the memcpy rate, that is at most twice its time per frame:
 // Goal: IdentityTransform/1 <= 2 x MemcpyFrame
@@ -12,7 +16,10 @@
 // With the configuration's OpenColorIO display transform the figures are reported only.
 #include <benchmark/benchmark.h>
 
+#include "ProcessCpuTime.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -94,7 +101,15 @@ void FeedFrame(benchmark::State& state, const char* colorSpace) {
   // The measured frames are those of a render under way: the first frame's buffers (which
   // the driver keeps for the next frames) are made and first touched before the timing.
   feedFrame();
-  for (auto _ : state) feedFrame();
+  double wall = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = ProcessCpuSeconds();
+    feedFrame();
+    state.SetIterationTime(ProcessCpuSeconds() - cpu);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["wall_ms"] = wall * 1e3 / static_cast<double>(state.iterations());
 
   // A frame must arrive whole: a driver that drew nothing would look fast.
   MultipassBitmap* alpha = render->GetBuffer(VPBUFFER_POSTEFFECT, data->alphaLayerId);
@@ -117,9 +132,11 @@ void MemcpyFrame(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(kBytesPerFrame);
   std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
   for (auto _ : state) {
+    const double cpu = ProcessCpuSeconds();
     std::memcpy(to.data(), from.data(), bytes);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
+    state.SetIterationTime(ProcessCpuSeconds() - cpu);
   }
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
@@ -128,10 +145,12 @@ void MemcpyFreshFrame(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(kBytesPerFrame);
   std::vector<unsigned char> from(bytes, 1);
   for (auto _ : state) {
+    const double cpu = ProcessCpuSeconds();
     auto to = std::make_unique_for_overwrite<unsigned char[]>(bytes);
     std::memcpy(to.get(), from.data(), bytes);
     benchmark::DoNotOptimize(to.get());
     benchmark::ClobberMemory();
+    state.SetIterationTime(ProcessCpuSeconds() - cpu);
   }
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
@@ -139,9 +158,9 @@ void MemcpyFreshFrame(benchmark::State& state) {
 void IdentityTransform(benchmark::State& state) { FeedFrame(state, "scene-linear Rec.709-sRGB"); }
 void DisplayTransform(benchmark::State& state) { FeedFrame(state, "sRGB"); }
 
-BENCHMARK(MemcpyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(MemcpyFreshFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(IdentityTransform)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(DisplayTransform)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MemcpyFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(MemcpyFreshFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(IdentityTransform)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(DisplayTransform)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

@@ -9,9 +9,18 @@
 // The render threads draw their interactive buckets side by side, as they hand their final
 // buckets to the drawing thread: a frame of the interactive render costs at most a fifth
 // more than the final render's.
+// Both are timed in the CPU time of the process (ProcessCpuTime.h) but for that of the thread
+// that waits for the frame, which only asks whether the render still runs: the work of a frame
+// is spread over the render threads and, for the final render, the drawing thread, and in CPU
+// time it costs the same on a quiet machine as on a loaded one, where those threads wait for
+// cores (the wall time per frame is reported as the counter "wall_ms").
 // Goal: IprFrame/4 <= 1.2 x FinalFrame/4
 #include <benchmark/benchmark.h>
 
+#include "ProcessCpuTime.h"
+
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <thread>
 
@@ -56,18 +65,37 @@ OtNode* MakeScene(OtUniverse* universe, int threads) {
   return OxNode(universe, kDisplayDriverEntryName, "display");
 }
 
-void RenderFrame(OtRenderSession* session) {
-  OxRenderBegin(session, OX_RENDER_MODE_CAMERA, nullptr, nullptr);
-  while (OxRenderGetStatus(session) == OX_RENDER_STATUS_RENDERING) std::this_thread::yield();
-  OxRenderEnd(session);
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Runs `frame` once untimed (the drivers' buffers are made and first touched) and then timed.
+// Renders a frame; the CPU time this thread spent waiting for it, in seconds.
+double RenderFrame(OtRenderSession* session) {
+  OxRenderBegin(session, OX_RENDER_MODE_CAMERA, nullptr, nullptr);
+  const double start = ThreadCpuSeconds();
+  while (OxRenderGetStatus(session) == OX_RENDER_STATUS_RENDERING) std::this_thread::yield();
+  const double waited = ThreadCpuSeconds() - start;
+  OxRenderEnd(session);
+  return waited;
+}
+
+// Runs `frame` once untimed (the drivers' buffers are made and first touched) and then timed,
+// each frame in the process's CPU time but for the wait that `frame` returns.
 template <typename Frame>
 void Frames(benchmark::State& state, Frame frame) {
   frame();
-  for (auto _ : state) frame();
+  double wall = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = ProcessCpuSeconds();
+    const double waited = frame();
+    state.SetIterationTime(ProcessCpuSeconds() - cpu - waited);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
   state.SetItemsProcessed(state.iterations() * kSize * kSize);
+  state.counters["wall_ms"] = wall * 1e3 / static_cast<double>(state.iterations());
 }
 
 void FinalFrame(benchmark::State& state) {
@@ -96,7 +124,7 @@ void FinalFrame(benchmark::State& state) {
   DisplayDriverNodeMethods.common->Update(driver);
 
   OtRenderSession* session = OxRenderSession(universe);
-  Frames(state, [&] { RenderFrame(session); });
+  Frames(state, [&] { return RenderFrame(session); });
   // A frame must arrive: a driver that drew nothing would look fast.
   Float32 r = 0, g = 0, b = 0;
   image->GetPixelFloat(kSize / 2, kSize / 2, &r, &g, &b);
@@ -136,8 +164,9 @@ void IprFrame(benchmark::State& state) {
   OtRenderSession* session = OxRenderSession(universe);
   Frames(state, [&] {
     sync->BeginPass();
-    RenderFrame(session);
+    const double waited = RenderFrame(session);
     area->FlushView();
+    return waited;
   });
   uint16_t r = 0, g = 0, b = 0;
   area->GetViewBitmap()->GetPixel(kSize / 2, kSize / 2, &r, &g, &b);
@@ -153,5 +182,5 @@ void IprFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(FinalFrame)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(IprFrame)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FinalFrame)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(IprFrame)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
