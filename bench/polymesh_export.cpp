@@ -9,6 +9,10 @@
 // copy of every array it writes, the normals ("nlist") and their indices ("nidxs") included:
 // it may take half as long again as that copy, for reading the host's polygons, tags and
 // Phong normals (the warm ratio is reported as the counter "warm_ratio"):
+// The export reads the host's Phong normals and writes its arrays on the host's workers, the
+// copy runs on one thread: both are timed in the CPU time of the process (ProcessCpuTime.h),
+// which holds on a loaded machine as on a quiet one, where the workers wait for cores (the
+// export's wall time is reported as the counter "wall_ms").
 // Goal: BM_PolymeshExport <= 1.5 x CopyFresh
 // Both sides allocate under one fixed policy of the C library's allocator, the one a
 // long-running process settles into: blocks up to 32 MB come from its heap and are used again,
@@ -212,16 +216,17 @@ void BM_PolymeshExport(benchmark::State& state) {
   double exportSeconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = ProcessCpuSeconds();
     OtNode* node = job.Export();
-    const double seconds = Seconds(start);
-    state.SetIterationTime(seconds);
-    exportSeconds += seconds;
+    state.SetIterationTime(ProcessCpuSeconds() - cpu);
+    exportSeconds += Seconds(start);
     state.PauseTiming();
     OxNodeDestroy(node);
     state.ResumeTiming();
   }
   const double perExport = exportSeconds / static_cast<double>(state.iterations());
   state.counters["array_mb"] = static_cast<double>(arrayBytes) / 1e6;
+  state.counters["wall_ms"] = perExport * 1e3;
   state.counters["warm_ratio"] = perExport / copySeconds;
   state.counters["memory_ratio"] = static_cast<double>(peakExtra) / static_cast<double>(arrayBytes);
 }
@@ -241,7 +246,7 @@ void CopyWarm(benchmark::State& state) {
 BENCHMARK(CopyWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The arrays' bytes copied into new buffers of their sizes, as an export's new arrays are.
-void CopyFresh(benchmark::State& state) { CopyIntoFreshBuffers(state, ExportedArraySizes()); }
+void CopyFresh(benchmark::State& state) { CopyIntoFreshBuffers(state, ExportedArraySizes(), true); }
 BENCHMARK(CopyFresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
