@@ -64,7 +64,7 @@ class FileDriverSink final : public DriverSink {
         StoreImagedPixel(output_.imagers, output_.kind, pixels[static_cast<std::size_t>(row) * b.width + col],
                          output_.pixel_type, value.data(), output_.custom_slot, output_.group, b.x + col, b.y + row);
         float* dst = &pixels_[(static_cast<std::size_t>(y) * display_.Width() + x) * channels_];
-        if (output_.pixel_type == 1 || output_.pixel_type == 2) {
+        if (output_.pixel_type == OX_TYPE_INT || output_.pixel_type == OX_TYPE_UINT) {
           int v = 0;
           std::memcpy(&v, value.data(), sizeof v);
           dst[0] = static_cast<float>(v);

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <utility>
 
+#include "ox/types.h"
+
 namespace ox::render {
 namespace {
 
@@ -37,25 +39,32 @@ std::optional<OutputLine> ParseOutputLine(std::string_view line,
   return out;
 }
 
+namespace {
+
+// The pixel types an output line may name: the type's name, its code and one value's size.
+struct PixelType {
+  std::string_view name;
+  int code;
+  int size;
+};
+constexpr PixelType kPixelTypes[] = {
+    {"RGBA", OX_TYPE_RGBA, 16},   {"RGB", OX_TYPE_RGB, 12}, {"FLOAT", OX_TYPE_FLOAT, 4},
+    {"VECTOR", OX_TYPE_VECTOR, 12}, {"VECTOR2", OX_TYPE_VECTOR2, 8}, {"INT", OX_TYPE_INT, 4},
+    {"UINT", OX_TYPE_UINT, 4},
+};
+
+}  // namespace
+
 int PixelTypeOfName(std::string_view name) {
-  if (name == "RGBA") return 6;
-  if (name == "RGB") return 5;
-  if (name == "FLOAT") return 4;
-  if (name == "VECTOR") return 7;
-  if (name == "VECTOR2") return 9;
-  if (name == "INT") return 1;
-  if (name == "UINT") return 2;
+  for (const PixelType& type : kPixelTypes)
+    if (type.name == name) return type.code;
   return -1;
 }
 
 int PixelTypeSize(int pixel_type) {
-  switch (pixel_type) {
-    case 1: case 2: case 4: return 4;
-    case 5: case 7: return 12;
-    case 6: return 16;
-    case 9: return 8;
-    default: return 0;
-  }
+  for (const PixelType& type : kPixelTypes)
+    if (type.code == pixel_type) return type.size;
+  return 0;
 }
 
 Aov AovOfName(std::string_view name) {
@@ -99,7 +108,7 @@ Aov AovOfName(std::string_view name, const std::vector<std::string>& groups, int
 
 void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst, int custom_slot, int group) {
   // Ids are whole numbers: integer types take them exactly.
-  if (aov == Aov::ID && (pixel_type == 1 || pixel_type == 2)) {
+  if (aov == Aov::ID && (pixel_type == OX_TYPE_INT || pixel_type == OX_TYPE_UINT)) {
     std::memcpy(dst, &pixel.id, sizeof pixel.id);
     return;
   }
@@ -143,21 +152,20 @@ void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst, in
     case Aov::Unknown: break;
   }
   switch (pixel_type) {
-    case 1: {
+    case OX_TYPE_INT: {
       const std::int32_t i = static_cast<std::int32_t>(ClampToRange(v[0], -2147483648.0, 2147483647.0));
       std::memcpy(dst, &i, sizeof i);
       break;
     }
-    case 2: {
+    case OX_TYPE_UINT: {
       const std::uint32_t u = static_cast<std::uint32_t>(ClampToRange(v[0], 0.0, 4294967295.0));
       std::memcpy(dst, &u, sizeof u);
       break;
     }
-    case 4: std::memcpy(dst, v.data(), 4); break;
-    case 5: case 7: std::memcpy(dst, v.data(), 12); break;
-    case 6: std::memcpy(dst, v.data(), 16); break;
-    case 9: std::memcpy(dst, v.data(), 8); break;
-    default: break;
+    default:
+      // Float types keep the leading components their size holds.
+      std::memcpy(dst, v.data(), static_cast<std::size_t>(PixelTypeSize(pixel_type)));
+      break;
   }
 }
 

@@ -26,8 +26,8 @@ std::optional<OutputLine> ParseOutputLine(std::string_view line,
                                           bool (*is_camera)(std::string_view word, void* data) = nullptr,
                                           void* data = nullptr);
 
-// Core pixel type code of a type name ("RGBA" 6, "RGB" 5, "FLOAT" 4, "VECTOR" 7,
-// "VECTOR2" 9, "INT" 1, "UINT" 2); -1 for anything else.
+// Core pixel type code (OX_TYPE_*) of a type name an output line gives ("RGBA", "RGB",
+// "FLOAT", "VECTOR", "VECTOR2", "INT", "UINT"); -1 for anything else.
 int PixelTypeOfName(std::string_view type_name);
 
 // Byte size of one value of a pixel type; 0 for unknown codes.
