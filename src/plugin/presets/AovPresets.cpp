@@ -35,8 +35,8 @@ void RemoveRecorded(BaseObject* object) {
 
 void OstrelAssetBrowserPresetManager::ListAovPresets(PresetLists& lists) {
   const std::vector<std::string> paths{GetAovCategory()};
-  FindPresets(0, paths, lists.builtIn);
-  FindPresets(1, paths, lists.user);
+  FindPresets(kBuiltInPresets, paths, lists.builtIn);
+  FindPresets(kUserPresets, paths, lists.user);
 }
 
 void OstrelAssetBrowserPresetManager::GetAovPresetNames(std::vector<std::string>& names) {

@@ -128,13 +128,13 @@ maxon::Result<maxon::AssetRepositoryRef> OstrelAssetBrowserPresetManager::FindNa
   return maxon::AssetRepositoryRef();
 }
 
-maxon::Result<std::vector<maxon::AssetRepositoryRef>> OstrelAssetBrowserPresetManager::GetRepositories(Int32 source) {
+maxon::Result<std::vector<maxon::AssetRepositoryRef>> OstrelAssetBrowserPresetManager::GetRepositories(PresetSource source) {
   std::vector<maxon::AssetRepositoryRef> list;
-  if (source == 0) {
+  if (source == kBuiltInPresets) {
     auto builtin = FindNamedRepository(maxon::GetBuiltinRepository());
     if (!builtin) return builtin.GetError();
     list.push_back(builtin.GetValue());
-  } else if (source == 1) {
+  } else if (source == kUserPresets) {
     auto user = GetUserRepository(true);
     if (!user) return user.GetError();
     list.push_back(user.GetValue());
@@ -153,7 +153,7 @@ maxon::Result<std::vector<maxon::AssetRepositoryRef>> OstrelAssetBrowserPresetMa
 
 // ---- categories
 
-maxon::Result<maxon::Id> OstrelAssetBrowserPresetManager::FindCategoryId(Int32 source, const String& name, const maxon::Id& parent) {
+maxon::Result<maxon::Id> OstrelAssetBrowserPresetManager::FindCategoryId(PresetSource source, const String& name, const maxon::Id& parent) {
   auto repositories = GetRepositories(source);
   if (!repositories) return repositories.GetError();
   for (const maxon::AssetRepositoryRef& repo : repositories.GetValue()) {
@@ -194,11 +194,11 @@ maxon::Result<maxon::Id> OstrelAssetBrowserPresetManager::CreateCategory(const S
 }
 
 maxon::Result<maxon::Id> OstrelAssetBrowserPresetManager::GetRootCategoryId() {
-  auto found = FindCategoryId(0, String(kRootCategory), maxon::Id());
+  auto found = FindCategoryId(kBuiltInPresets, String(kRootCategory), maxon::Id());
   if (!found) return found;
   if (found.GetValue().IsPopulated()) return found;
   // Without built-in presets the user library holds the root.
-  found = FindCategoryId(1, String(kRootCategory), maxon::Id());
+  found = FindCategoryId(kUserPresets, String(kRootCategory), maxon::Id());
   if (!found || found.GetValue().IsPopulated()) return found;
   auto created = CreateCategory(String(kRootCategory), maxon::Id());
   if (!created) return created;
@@ -218,7 +218,7 @@ maxon::Result<maxon::AssetDescription> OstrelAssetBrowserPresetManager::FindAsse
 }
 
 maxon::Result<OstrelAssetBrowserPresetManager::FoundAsset> OstrelAssetBrowserPresetManager::FindPresetAsset(const String& identifier) {
-  for (Int32 source : {0, 1}) {
+  for (PresetSource source : {kBuiltInPresets, kUserPresets}) {
     auto repositories = GetRepositories(source);
     if (!repositories) return repositories.GetError();
     for (const maxon::AssetRepositoryRef& repo : repositories.GetValue()) {
@@ -240,7 +240,7 @@ OstrelPreset* OstrelAssetBrowserPresetManager::LoadPreset(const String& identifi
   }
   if (found.GetValue().asset.IsEmpty()) return nullptr;
   auto* preset = new OstrelAssetBrowserPreset(found.GetValue().asset);
-  preset->SetBuiltIn(found.GetValue().source == 0);
+  preset->SetBuiltIn(found.GetValue().source == kBuiltInPresets);
   return preset;
 }
 
@@ -267,8 +267,8 @@ Bool OstrelAssetBrowserPresetManager::SavePreset(BaseList2D* element, const Stri
   if (!categoryPath.empty()) SplitByChar(categoryPath.c_str(), '/', segments);
   for (const std::string& segment : segments) {
     const String segmentName(segment.c_str());
-    auto id = FindCategoryId(0, segmentName, parent);
-    if (id && id.GetValue().IsEmpty()) id = FindCategoryId(1, segmentName, parent);
+    auto id = FindCategoryId(kBuiltInPresets, segmentName, parent);
+    if (id && id.GetValue().IsEmpty()) id = FindCategoryId(kUserPresets, segmentName, parent);
     if (id && id.GetValue().IsEmpty()) id = CreateCategory(segmentName, parent);
     if (!id) return LogSavePresetError(path, id.GetError());
     if (id.GetValue().IsEmpty()) return false;
@@ -304,7 +304,7 @@ Bool OstrelAssetBrowserPresetManager::DeletePreset(const String& identifier) {
     return false;
   }
   if (found.GetValue().asset.IsEmpty()) return true;  // nothing to delete
-  if (found.GetValue().source == 0) {
+  if (found.GetValue().source == kBuiltInPresets) {
     LogError("Failed to delete preset: %s (built-in presets cannot be deleted)", text.c_str());
     return false;
   }

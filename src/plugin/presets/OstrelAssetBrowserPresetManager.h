@@ -14,7 +14,7 @@ struct PresetLists;
 
 class OstrelAssetBrowserPresetManager : public OstrelPresetManager {
 public:
-  void FindPresets(Int32 source, const std::vector<std::string>& paths, std::vector<OstrelPreset*>& out) override;
+  void FindPresets(PresetSource source, const std::vector<std::string>& paths, std::vector<OstrelPreset*>& out) override;
   std::string GetMaterialCategory() const override { return "Materials"; }
   std::string GetShaderCategory() const override { return "Shaders"; }
   std::string GetAovCategory() const override { return "AOVs"; }
@@ -29,16 +29,16 @@ public:
   // Repositories. The user library is "<user data folder>/assets/ostrel user library",
   // registered and activated as a host asset database; create makes what is missing.
   maxon::Result<maxon::AssetRepositoryRef> GetUserRepository(bool create);
-  // Source 0: the built-in "Ostrel" repository (empty when the host has none); source 1: the
+  // Built-in: the "Ostrel" repository of the host's (empty when the host has none); user: the
   // user library, then the other active databases whose folder name contains "ostrel".
-  maxon::Result<std::vector<maxon::AssetRepositoryRef>> GetRepositories(Int32 source);
+  maxon::Result<std::vector<maxon::AssetRepositoryRef>> GetRepositories(PresetSource source);
   maxon::Result<maxon::AssetRepositoryRef> FindNamedRepository(const maxon::AssetRepositoryRef& repository);
   maxon::AssetDatabaseStruct FindAssetDatabase(const maxon::Url& folder);
   maxon::Result<maxon::AssetDatabaseStruct> AddAssetDatabase(const maxon::Url& folder);
   maxon::Result<void> ActivateAssetDatabase(const maxon::Url& folder);
 
   // Categories: an empty parent matches a category of that name anywhere.
-  maxon::Result<maxon::Id> FindCategoryId(Int32 source, const String& name, const maxon::Id& parent);
+  maxon::Result<maxon::Id> FindCategoryId(PresetSource source, const String& name, const maxon::Id& parent);
   maxon::Result<maxon::Id> CreateCategory(const String& name, const maxon::Id& parent);
   maxon::Result<maxon::Id> GetRootCategoryId();
 
@@ -87,7 +87,7 @@ private:
   struct FoundAsset {
     maxon::AssetDescription asset;
     maxon::AssetRepositoryRef repository;
-    Int32 source = -1;
+    PresetSource source = kBuiltInPresets;  // meaningful only with an asset
   };
   maxon::Result<FoundAsset> FindPresetAsset(const String& identifier);
 };

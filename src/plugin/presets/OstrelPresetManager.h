@@ -1,8 +1,8 @@
 // The one entry to the preset store. It keeps no state: every operation searches the host's
 // asset databases and repositories anew. Built-in presets live in the repository named
-// "Ostrel" below the host's built-in repository (source 0); user presets in the user library
+// "Ostrel" below the host's built-in repository (kBuiltInPresets); user presets in the user library
 // the plug-in creates in the preferences and in every other asset database whose folder name
-// contains "ostrel" (source 1). Presets are file assets filed under category assets below the
+// contains "ostrel" (kUserPresets). Presets are file assets filed under category assets below the
 // root category "Ostrel" (for example "Ostrel" / "Shaders" / "debug").
 #pragma once
 
@@ -15,13 +15,16 @@
 class OstrelPreset;
 class OstrelShaderNode;
 
+// Where presets come from: the host's built-in repository or the user's library.
+enum PresetSource : Int32 { kBuiltInPresets = 0, kUserPresets = 1 };
+
 class OstrelPresetManager {
 public:
   virtual ~OstrelPresetManager() = default;
 
-  // Appends a new preset (the caller's) for every asset of source (0 built-in, 1 user) filed
-  // directly in the category at the end of each path ("Shaders/debug").
-  virtual void FindPresets(Int32 source, const std::vector<std::string>& paths, std::vector<OstrelPreset*>& out) = 0;
+  // Appends a new preset (the caller's) for every asset of the source filed directly in the
+  // category at the end of each path ("Shaders/debug").
+  virtual void FindPresets(PresetSource source, const std::vector<std::string>& paths, std::vector<OstrelPreset*>& out) = 0;
   virtual std::string GetMaterialCategory() const { return std::string(); }
   virtual std::string GetShaderCategory() const { return std::string(); }
   virtual std::string GetAovCategory() const { return std::string(); }

@@ -25,7 +25,7 @@ struct OwnedPresets {
 
 }  // namespace
 
-void OstrelAssetBrowserPresetManager::FindPresets(Int32 source, const std::vector<std::string>& paths, std::vector<OstrelPreset*>& out) {
+void OstrelAssetBrowserPresetManager::FindPresets(PresetSource source, const std::vector<std::string>& paths, std::vector<OstrelPreset*>& out) {
   auto root = GetRootCategoryId();
   if (!root) return LogReadPresetsError(root.GetError());
   for (const std::string& path : paths) {
@@ -36,8 +36,8 @@ void OstrelAssetBrowserPresetManager::FindPresets(Int32 source, const std::vecto
     bool walked = category.IsPopulated();
     for (const std::string& piece : pieces) {
       if (!walked) break;
-      auto id = FindCategoryId(0, String(piece.c_str()), category);
-      if (id && id.GetValue().IsEmpty()) id = FindCategoryId(1, String(piece.c_str()), category);
+      auto id = FindCategoryId(kBuiltInPresets, String(piece.c_str()), category);
+      if (id && id.GetValue().IsEmpty()) id = FindCategoryId(kUserPresets, String(piece.c_str()), category);
       if (!id) return LogReadPresetsError(id.GetError());
       walked = id.GetValue().IsPopulated();
       category = id.GetValue();
@@ -79,8 +79,8 @@ std::vector<OstrelPreset*> MergePresetLists(const PresetLists& lists) {
 
 void OstrelAssetBrowserPresetManager::GetMaterialPresets(const std::string& subPath, PresetLists& lists, bool sort) {
   const std::vector<std::string> paths{JoinPresetPath(GetMaterialCategory(), subPath)};
-  FindPresets(0, paths, lists.builtIn);
-  FindPresets(1, paths, lists.user);
+  FindPresets(kBuiltInPresets, paths, lists.builtIn);
+  FindPresets(kUserPresets, paths, lists.user);
   RemoveInvalidPresets(lists.builtIn);
   RemoveInvalidPresets(lists.user);
   if (sort) {
@@ -98,8 +98,8 @@ void OstrelAssetBrowserPresetManager::GetShaderPresets(Int32 shaderType, PresetL
     CapitalizeWordsCString(capitalised.data(), true);
     paths.push_back(JoinPresetPath(GetShaderCategory(), capitalised));
   }
-  FindPresets(0, paths, lists.builtIn);
-  FindPresets(1, paths, lists.user);
+  FindPresets(kBuiltInPresets, paths, lists.builtIn);
+  FindPresets(kUserPresets, paths, lists.user);
   for (auto* list : {&lists.builtIn, &lists.user}) {
     const auto other = std::stable_partition(list->begin(), list->end(), [&](const OstrelPreset* p) { return p && p->IsForShader(shaderType); });
     for (auto it = other; it != list->end(); ++it) delete *it;
@@ -117,8 +117,8 @@ void OstrelAssetBrowserPresetManager::GetDebugPresets(std::vector<PresetMenuEntr
   entries.clear();
   const std::vector<std::string> paths{JoinPresetPath(GetShaderCategory(), kDebugCategory)};
   OwnedPresets builtIn, user;
-  FindPresets(0, paths, builtIn.list);
-  FindPresets(1, paths, user.list);
+  FindPresets(kBuiltInPresets, paths, builtIn.list);
+  FindPresets(kUserPresets, paths, user.list);
   for (OwnedPresets* owned : {&builtIn, &user}) {
     RemoveInvalidPresets(owned->list);
     SortByName(owned->list);

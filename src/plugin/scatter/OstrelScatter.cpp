@@ -166,7 +166,7 @@ Bool OstrelScatter::GetDDescription(const GeListNode* node, Description* descrip
   if (!description || !scratch->LoadDescription(op->GetType())) return false;
   SharedTranslatorUtil()->BuildEntryDescription(op, scratch.get(), description, kPointsEntry);
   const BaseContainer* bc = op->GetDataInstance();
-  const Int32 mode = bc->GetInt32(SCATTER_MODE, kScatterSurface);
+  const ScatterMode mode = static_cast<ScatterMode>(bc->GetInt32(SCATTER_MODE, kScatterSurface));
   const Int32 countMode = bc->GetInt32(SCATTER_COUNT_MODE, kScatterCountFixed);
   const Int32 overlap = bc->GetInt32(SCATTER_OVERLAP_MODE);
   const Int32 scaleMode = bc->GetInt32(SCATTER_OVERLAP_SCALE_MODE);
@@ -272,7 +272,7 @@ void OstrelScatter::SyncEffectorWeights(BaseObject* op) {
   bc->SetContainer(SCATTER_EFFECTOR_TABLE, table);
 }
 
-std::vector<std::unique_ptr<ScatterGeo>> CreateScatterGeos(BaseObject* surface, Int32 mode, const String& selection) {
+std::vector<std::unique_ptr<ScatterGeo>> CreateScatterGeos(BaseObject* surface, ScatterMode mode, const String& selection) {
   std::vector<std::unique_ptr<ScatterGeo>> samplers;
   if (!surface) return samplers;
   ObjectArray geometry, created;
@@ -325,7 +325,8 @@ void OstrelScatter::HandOverNotice(BaseObject* op, const Notice& notice) {
 void OstrelScatter::RebuildSamplers(BaseObject* op) {
   DeleteSamplers();
   const BaseContainer* bc = op->GetDataInstance();
-  _samplers = CreateScatterGeos(GetScatterSurface(op), bc->GetInt32(SCATTER_MODE, kScatterSurface), bc->GetString(SCATTER_SELECTION));
+  _samplers = CreateScatterGeos(GetScatterSurface(op), static_cast<ScatterMode>(bc->GetInt32(SCATTER_MODE, kScatterSurface)),
+                                bc->GetString(SCATTER_SELECTION));
   _surfaceState.Update(op);
 }
 
@@ -347,7 +348,7 @@ void OstrelScatter::GeneratePoints(BaseObject* op, ScatterPointData& target, con
   }
 
   // Counts in 64 bits: a product of settings must not wrap into a small or negative count.
-  const Int32 mode = bc->GetInt32(SCATTER_MODE, kScatterSurface);
+  const ScatterMode mode = static_cast<ScatterMode>(bc->GetInt32(SCATTER_MODE, kScatterSurface));
   std::vector<Int32> counts;
   Int64 n = 0;
   std::optional<Notice> notice;

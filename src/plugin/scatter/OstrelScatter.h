@@ -118,6 +118,6 @@ private:
 };
 
 // New samplers for the polygon and spline objects that represent the surface hierarchy.
-std::vector<std::unique_ptr<ScatterGeo>> CreateScatterGeos(BaseObject* surface, Int32 mode, const String& selection);
+std::vector<std::unique_ptr<ScatterGeo>> CreateScatterGeos(BaseObject* surface, ScatterMode mode, const String& selection);
 // Sets the notice parameters 238/239, touching the container only when they change.
 void SetScatterNotice(BaseObject* op, Bool show, const String& text);

@@ -67,7 +67,7 @@ void PolymeshScatterGeo::Clear() {
   if (_normals) DeleteMem(_normals);
 }
 
-void PolymeshScatterGeo::Init(BaseObject* object, Bool owns, Int32 mode, const String& selection) {
+void PolymeshScatterGeo::Init(BaseObject* object, Bool owns, ScatterMode mode, const String& selection) {
   Clear();
   if (!object) return;
   ScatterGeo::Init(object, owns, mode, selection);
@@ -127,7 +127,7 @@ void PolymeshScatterGeo::BuildEdges() {
   }
 }
 
-void PolymeshScatterGeo::ApplySelection(const String& name, Int32 mode) {
+void PolymeshScatterGeo::ApplySelection(const String& name, ScatterMode mode) {
   FindSelectionTag(name);
   _selectedVertices.clear();
   _selectedEdges.clear();
@@ -223,7 +223,7 @@ Float64 PolymeshScatterGeo::GetTableWeight(Int32 j) const {
   return TriangleArea(a, b, c);
 }
 
-void PolymeshScatterGeo::Prepare(Int32 mode) {
+void PolymeshScatterGeo::Prepare(ScatterMode mode) {
   if (mode != kScatterSurface || !_polygons) return;
   _triangles.clear();
   for (Int32 i = 0; i < PolygonsInPlay(); ++i) {
@@ -246,9 +246,9 @@ void PolymeshScatterGeo::Prepare(Int32 mode) {
   }
 }
 
-void PolymeshScatterGeo::Release(Int32) { _triangles.clear(); }
+void PolymeshScatterGeo::Release(ScatterMode) { _triangles.clear(); }
 
-void PolymeshScatterGeo::ComputeNormals(Int32 mode) {
+void PolymeshScatterGeo::ComputeNormals(ScatterMode mode) {
   if (!_polygonObject) return;
   if (mode == kScatterVertices) {
     _normals = NewMemClear<Vector>(_pointCount);
@@ -273,7 +273,7 @@ void PolymeshScatterGeo::ComputeNormals(Int32 mode) {
   }
 }
 
-void PolymeshScatterGeo::GetNormal(ScatterSample& sample, Int32 mode) {
+void PolymeshScatterGeo::GetNormal(ScatterSample& sample, ScatterMode mode) {
   sample.normal = Vector(0.0, 1.0, 0.0);
   if (!_normals) ComputeNormals(mode);
   if (!_normals) return;
@@ -282,7 +282,7 @@ void PolymeshScatterGeo::GetNormal(ScatterSample& sample, Int32 mode) {
   sample.normal = _normals[entry];
 }
 
-void PolymeshScatterGeo::GetUV(ScatterSample& sample, Int32 mode) {
+void PolymeshScatterGeo::GetUV(ScatterSample& sample, ScatterMode mode) {
   sample.u = sample.v = 0.0;
   if (!_uvwTag || !_polygons) return;
   auto cornerUv = [&](Int32 polygon, Int32 point, bool quadOnlyD) {
@@ -330,7 +330,7 @@ void PolymeshScatterGeo::GetUV(ScatterSample& sample, Int32 mode) {
 }
 
 void PolymeshScatterGeo::GetAttributeWeights(ScatterSample& sample, const std::vector<const BaseList2D*>& sources,
-                                             Int32 mode) {
+                                             ScatterMode mode) {
   if (sources.empty()) return;
   Int32 a = -1, b = -1, c = -1;
   switch (mode) {

@@ -22,26 +22,26 @@ public:
   PolymeshScatterGeo() = default;
   ~PolymeshScatterGeo() override;
 
-  void ApplySelection(const String& name, Int32 mode) override;
+  void ApplySelection(const String& name, ScatterMode mode) override;
   void ComputeTotal() override;
-  void Init(BaseObject* object, Bool owns, Int32 mode, const String& selection) override;
+  void Init(BaseObject* object, Bool owns, ScatterMode mode, const String& selection) override;
   void Clear() override;
   Bool IsEmpty() const override { return _polygonCount == 0; }
   Int32 GetType() const override { return Opolygon; }
   String GetName() const override;
-  void GetNormal(ScatterSample& sample, Int32 mode) override;
-  void GetUV(ScatterSample& sample, Int32 mode) override;
+  void GetNormal(ScatterSample& sample, ScatterMode mode) override;
+  void GetUV(ScatterSample& sample, ScatterMode mode) override;
   void GetAttributeWeights(ScatterSample& sample, const std::vector<const BaseList2D*>& sources,
-                           Int32 mode) override;
+                           ScatterMode mode) override;
   Int32 GetElementCount() const override;
   Int32 GetElementIndex(Int32 i) const override;
   Int32 GetTableCount() const override { return static_cast<Int32>(_triangles.size()); }
   Float64 GetTableWeight(Int32 j) const override;
-  void Prepare(Int32 mode) override;
+  void Prepare(ScatterMode mode) override;
   Bool SampleEdge(ScatterSampleSettings& settings, ScatterSample& sample) override;
   Bool SampleCentre(ScatterSampleSettings& settings, ScatterSample& sample) override;
   Bool SampleSurface(ScatterSampleSettings& settings, ScatterSample& sample) override;
-  void Release(Int32 mode) override;
+  void Release(ScatterMode mode) override;
 
   const std::vector<Int32>& GetSelectedVertices() const { return _selectedVertices; }
   const std::vector<Int32>& GetSelectedEdges() const { return _selectedEdges; }
@@ -52,7 +52,7 @@ public:
 private:
   void BuildPointPolygons();
   void BuildEdges();
-  void ComputeNormals(Int32 mode);
+  void ComputeNormals(ScatterMode mode);
   // Object-space corners of a triangle record.
   void TriangleCorners(const ScatterTriangle& triangle, Vector& a, Vector& b, Vector& c) const;
   Int32 PolygonAt(Int32 i) const { return _useSelection ? _selectedPolygons[i] : i; }

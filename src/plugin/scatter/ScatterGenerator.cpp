@@ -77,7 +77,7 @@ void ScatterGenerator::Setup(const std::vector<ScatterGeo*>& samplers, const std
   _starts.assign(counts.size(), 0);
   for (size_t i = 1; i < counts.size(); ++i) _starts[i] = _starts[i - 1] + counts[i - 1];
   const BaseContainer* data = scatter->GetDataInstance();
-  _settings.mode = data->GetInt32(SCATTER_MODE, kScatterSurface);
+  _settings.mode = static_cast<ScatterMode>(data->GetInt32(SCATTER_MODE, kScatterSurface));
   if (_settings.mode == kScatterEdges) {
     _settings.pointsPerEdge = data->GetInt32(SCATTER_EDGE_COUNT, 10);
     _settings.centred = data->GetBool(SCATTER_EDGE_CENTRED);
@@ -174,7 +174,7 @@ void ScatterGenerator::PrepareShaders() {
 void ScatterGenerator::PlacePoints(ScatterPointData& points) {
   ScatterSample sample;
   UInt32 i = 0;
-  const Int32 mode = _settings.mode;
+  const ScatterMode mode = _settings.mode;
   if (mode == kScatterVertices || mode == kScatterPolygons) {
     for (size_t b = 0; b < _samplers.size(); ++b) {
       ScatterGeo* sampler = _samplers[b];

@@ -58,7 +58,7 @@ public:
   // Builds the three axes of a point whose offset holds its world position.
   void OrientPoint(ScatterSample& sample, Matrix& point);
 
-  Int32 GetMode() const { return _settings.mode; }
+  ScatterMode GetMode() const { return _settings.mode; }
   const std::vector<BaseObject*>& GetShapes() const { return _shapes; }
 
 private:

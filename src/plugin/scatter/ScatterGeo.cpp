@@ -38,7 +38,7 @@ void ScatterGeo::FindSelectionTag(const String& name) {
   }
 }
 
-void ScatterGeo::ApplySelection(const String& name, Int32) {
+void ScatterGeo::ApplySelection(const String& name, ScatterMode) {
   FindSelectionTag(name);
   _useSelection = _selectionTag != nullptr;
   if (!_selectionTag) {
@@ -47,7 +47,7 @@ void ScatterGeo::ApplySelection(const String& name, Int32) {
   }
 }
 
-void ScatterGeo::Init(BaseObject* object, Bool owns, Int32, const String&) {
+void ScatterGeo::Init(BaseObject* object, Bool owns, ScatterMode, const String&) {
   Clear();
   _object = object;
   _ownsObject = owns;

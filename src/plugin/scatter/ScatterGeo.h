@@ -25,7 +25,7 @@ struct ScatterSample {
 
 // What every sampling operation receives from the generator.
 struct ScatterSampleSettings {
-  Int32 mode = kScatterSurface;
+  ScatterMode mode = kScatterSurface;
   Int32 pointsPerEdge = 1;
   Bool centred = false;
   Float64 stepStart = 0.0;
@@ -50,28 +50,28 @@ public:
 
   // Remembers the last selection tag (point, polygon or edge) of that name.
   virtual void FindSelectionTag(const String& name);
-  virtual void ApplySelection(const String& name, Int32 mode);
+  virtual void ApplySelection(const String& name, ScatterMode mode);
   virtual void ComputeTotal() {}
-  virtual void Init(BaseObject* object, Bool owns, Int32 mode, const String& selection);
+  virtual void Init(BaseObject* object, Bool owns, ScatterMode mode, const String& selection);
   virtual void Clear();
   virtual Bool IsEmpty() const { return _pointCount == 0; }
   virtual Int32 GetType() const = 0;
   virtual String GetName() const { return String(); }
-  virtual void GetNormal(ScatterSample& sample, Int32 mode) = 0;
-  virtual void GetUV(ScatterSample& sample, Int32 mode) = 0;
+  virtual void GetNormal(ScatterSample& sample, ScatterMode mode) = 0;
+  virtual void GetUV(ScatterSample& sample, ScatterMode mode) = 0;
   virtual void GetAttributeWeights(ScatterSample& sample, const std::vector<const BaseList2D*>& sources,
-                                   Int32 mode) = 0;
+                                   ScatterMode mode) = 0;
   virtual Int32 GetElementCount() const;
   virtual Int32 GetElementIndex(Int32 i) const;
   virtual Int32 GetTableCount() const { return 0; }
   virtual Int32 GetTableElement(Int32 j) const { return j; }
   virtual Float64 GetTableWeight(Int32) const { return 0.0; }
-  virtual void Prepare(Int32) {}
+  virtual void Prepare(ScatterMode) {}
   virtual void SampleVertex(ScatterSampleSettings& settings, ScatterSample& sample);
   virtual Bool SampleEdge(ScatterSampleSettings&, ScatterSample&) { return true; }
   virtual Bool SampleCentre(ScatterSampleSettings&, ScatterSample&) { return true; }
   virtual Bool SampleSurface(ScatterSampleSettings&, ScatterSample&) { return true; }
-  virtual void Release(Int32) {}
+  virtual void Release(ScatterMode) {}
 
   Int32 GetPointCount() const { return _pointCount; }
   Int32 GetEdgeCount() const { return static_cast<Int32>(_edges.size()); }

@@ -20,7 +20,7 @@ Bool MatricesIdentical(const Matrix& a, const Matrix& b) {
 void ScatterSurfaceState::ResetToEmpty() {
   stamps.clear();
   selection = String();
-  mode = 3;
+  mode = kScatterSurface;
   matrix = Matrix();
 }
 
@@ -28,7 +28,7 @@ void ScatterSurfaceState::Update(BaseObject* scatter) {
   ResetToEmpty();
   if (!scatter) return;
   const BaseContainer* data = scatter->GetDataInstance();
-  mode = data->GetInt32(SCATTER_MODE, 3);
+  mode = static_cast<ScatterMode>(data->GetInt32(SCATTER_MODE, kScatterSurface));
   selection = data->GetString(SCATTER_SELECTION);
   if (BaseObject* surface = GetScatterSurface(scatter)) {
     CollectObjectDirtyStamps(surface, stamps);

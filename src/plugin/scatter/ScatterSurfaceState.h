@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "c4d.h"
+#include "plugin/scatter/ScatterGeo.h"
 #include "plugin/util/documents/NodeReferences.h"
 
 struct ScatterSurfaceState {
   std::vector<ObjectDirtyStamp> stamps;
   String selection;
-  Int32 mode = 3;
+  ScatterMode mode = kScatterSurface;
   Matrix matrix;
 
   // Reads the state of a scatter object's surface; null resets to the empty state.

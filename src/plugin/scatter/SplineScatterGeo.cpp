@@ -40,7 +40,7 @@ void SplineScatterGeo::Clear() {
   _pointParams.clear();
 }
 
-void SplineScatterGeo::Init(BaseObject* object, Bool owns, Int32 mode, const String& selection) {
+void SplineScatterGeo::Init(BaseObject* object, Bool owns, ScatterMode mode, const String& selection) {
   Clear();
   if (!object) return;
   ScatterGeo::Init(object, owns, mode, selection);
@@ -101,7 +101,7 @@ void SplineScatterGeo::Init(BaseObject* object, Bool owns, Int32 mode, const Str
   if (mode == kScatterSurface) ComputeTotal();
 }
 
-void SplineScatterGeo::ApplySelection(const String& name, Int32 mode) {
+void SplineScatterGeo::ApplySelection(const String& name, ScatterMode mode) {
   FindSelectionTag(name);
   _selectedVertices.clear();
   _selectedEdges.clear();
@@ -178,7 +178,7 @@ Int32 SplineScatterGeo::GetTableElement(Int32 j) const { return GetEdgeElement(j
 
 Float64 SplineScatterGeo::GetTableWeight(Int32 j) const { return _edges[static_cast<size_t>(GetTableElement(j))].length; }
 
-Int32 SplineScatterGeo::GetSampleSegment(const ScatterSample& sample, Int32 mode) const {
+Int32 SplineScatterGeo::GetSampleSegment(const ScatterSample& sample, ScatterMode mode) const {
   switch (mode) {
     case kScatterVertices: return _pointParams[static_cast<size_t>(sample.elementIndex)].segment;
     case kScatterEdges:
@@ -224,9 +224,9 @@ Bool SplineScatterGeo::SampleSurface(ScatterSampleSettings& settings, ScatterSam
   return true;
 }
 
-void SplineScatterGeo::GetUV(ScatterSample& sample, Int32) { sample.u = sample.v = sample.parameter; }
+void SplineScatterGeo::GetUV(ScatterSample& sample, ScatterMode) { sample.u = sample.v = sample.parameter; }
 
-void SplineScatterGeo::GetNormal(ScatterSample& sample, Int32 mode) {
+void SplineScatterGeo::GetNormal(ScatterSample& sample, ScatterMode mode) {
   sample.normal = Vector(0.0, 1.0, 0.0);
   const Int32 s = GetSampleSegment(sample, mode);
   const Int32 n = SegmentSize(s);
@@ -262,7 +262,7 @@ void SplineScatterGeo::GetNormal(ScatterSample& sample, Int32 mode) {
 }
 
 void SplineScatterGeo::GetAttributeWeights(ScatterSample& sample, const std::vector<const BaseList2D*>& sources,
-                                           Int32 mode) {
+                                           ScatterMode mode) {
   if (sources.empty()) return;
   Int32 a = -1, b = -1;
   Float64 w0 = 0.0, w1 = 0.0;

@@ -21,16 +21,16 @@ public:
   SplineScatterGeo() = default;
   ~SplineScatterGeo() override;
 
-  void ApplySelection(const String& name, Int32 mode) override;
+  void ApplySelection(const String& name, ScatterMode mode) override;
   void ComputeTotal() override;
-  void Init(BaseObject* object, Bool owns, Int32 mode, const String& selection) override;
+  void Init(BaseObject* object, Bool owns, ScatterMode mode, const String& selection) override;
   void Clear() override;
   Int32 GetType() const override { return Ospline; }
   String GetName() const override;
-  void GetNormal(ScatterSample& sample, Int32 mode) override;
-  void GetUV(ScatterSample& sample, Int32 mode) override;
+  void GetNormal(ScatterSample& sample, ScatterMode mode) override;
+  void GetUV(ScatterSample& sample, ScatterMode mode) override;
   void GetAttributeWeights(ScatterSample& sample, const std::vector<const BaseList2D*>& sources,
-                           Int32 mode) override;
+                           ScatterMode mode) override;
   Int32 GetElementCount() const override;
   Int32 GetElementIndex(Int32 i) const override;
   Int32 GetTableCount() const override;
@@ -42,7 +42,7 @@ public:
   Bool SampleSurface(ScatterSampleSettings& settings, ScatterSample& sample) override;
 
   // The segment a sample lies on.
-  Int32 GetSampleSegment(const ScatterSample& sample, Int32 mode) const;
+  Int32 GetSampleSegment(const ScatterSample& sample, ScatterMode mode) const;
   const std::vector<SplinePointParam>& GetPointParams() const { return _pointParams; }
   const std::vector<Int32>& GetSelectedSegments() const { return _selectedSegments; }
   Int32 GetSegmentCount() const { return _segmentCount; }

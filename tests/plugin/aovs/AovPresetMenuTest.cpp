@@ -151,7 +151,7 @@ TEST_F(AovPresetMenu, SavingSeveralDriversMergesTheirAovsUnderTheFirst) {
   ASSERT_TRUE(gui->SaveAovPreset());
 
   PresetLists lists;
-  GetPresetManager()->FindPresets(1, {"AOVs"}, lists.user);
+  GetPresetManager()->FindPresets(kUserPresets, {"AOVs"}, lists.user);
   ASSERT_EQ(lists.user.size(), 1u);
   EXPECT_EQ(lists.user[0]->GetName().GetUtf8(), longName.substr(0, 254));
   BaseObject* stored = lists.user[0]->LoadObject();

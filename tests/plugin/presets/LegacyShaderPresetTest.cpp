@@ -51,7 +51,7 @@ TEST_F(LegacyShaderPreset, ALegacyPresetReachesANodeMaterialThroughTheConversion
   OstrelShaderNetwork::ConnectToGvRoot(surface, 0, OSTREL_ROOT_PORT_SHADER);
   ASSERT_TRUE(manager->SavePreset(material, String("Shaders/standard_surface/Legacy")));
   PresetLists filed;
-  manager->FindPresets(1, {"Shaders/standard_surface"}, filed.user);
+  manager->FindPresets(kUserPresets, {"Shaders/standard_surface"}, filed.user);
   ASSERT_EQ(filed.user.size(), 1u);
   const String legacy = filed.user[0]->GetIdentifier();
 
@@ -75,7 +75,7 @@ TEST_F(LegacyShaderPreset, GraphViewNodesSaveTheirPresetsAndTakeThemBack) {
   ASSERT_TRUE(manager->SaveShaderNodePreset(OstrelGvShaderNode(surface), String("standard_surface/Gv warm")));
   EXPECT_EQ(hosttest::StatusText(), "User preset Gv warm has been saved");
   PresetLists filed;
-  manager->FindPresets(1, {"Shaders/standard_surface"}, filed.user);
+  manager->FindPresets(kUserPresets, {"Shaders/standard_surface"}, filed.user);
   ASSERT_EQ(filed.user.size(), 1u);
   const String warm = filed.user[0]->GetIdentifier();
   {
@@ -105,7 +105,7 @@ TEST_F(LegacyShaderPreset, GraphViewNodesSaveTheirPresetsAndTakeThemBack) {
   Data(other).SetFloat(ParamIdHash("standard_surface.base"), 0.5);
   ASSERT_TRUE(manager->SavePreset(material, String("Shaders/standard_surface/Half")));
   PresetLists again;
-  manager->FindPresets(1, {"Shaders/standard_surface"}, again.user);
+  manager->FindPresets(kUserPresets, {"Shaders/standard_surface"}, again.user);
   const OstrelPreset* half = again.FindUserPresetByName(String("Half"));
   ASSERT_NE(half, nullptr);
   OstrelGvShaderNode surfaceNode(surface);

@@ -47,7 +47,7 @@ protected:
   // The identifier of the user preset of that name filed at the category path.
   String Identifier(const char* path, const char* name) {
     PresetLists lists;
-    manager->FindPresets(1, {path}, lists.user);
+    manager->FindPresets(kUserPresets, {path}, lists.user);
     const OstrelPreset* preset = lists.FindUserPresetByName(String(name));
     EXPECT_NE(preset, nullptr) << name;
     return preset ? preset->GetIdentifier() : String();

@@ -100,13 +100,13 @@ TEST_F(PresetManagerTest, UserPresetsAreFiledByPathAndSurviveARestartWithoutBuil
 
   const maxon::Id rootCategory = manager->GetRootCategoryId().GetValue();
   std::vector<OstrelPreset*> top;
-  manager->FindPresets(1, {"", "Nowhere/x", "Shaders/debug"}, top);
+  manager->FindPresets(kUserPresets, {"", "Nowhere/x", "Shaders/debug"}, top);
   ASSERT_EQ(top.size(), 1u) << "an unknown piece skips its path only";
   EXPECT_EQ(top[0]->GetName(), String("Red"));
   for (OstrelPreset* p : top) delete p;
   EXPECT_TRUE(rootCategory.IsPopulated());
   EXPECT_EQ(maxon::GetDatabases().GetValue().size(), 1u) << "the user library is registered once";
-  EXPECT_EQ(manager->GetRepositories(2).GetValue().size(), 0u);
+  EXPECT_EQ(manager->GetRepositories(static_cast<PresetSource>(2)).GetValue().size(), 0u) << "a source that is neither";
 }
 
 // Built-in presets come first, each group by name; a user save reuses the built-in categories.
@@ -279,7 +279,7 @@ TEST_F(PresetManagerTest, ObjectAssetsAreNoMaterialPresets) {
   ASSERT_TRUE(manager->SavePreset(driver, String("AOVs/Set")));
   BaseObject::Free(driver);
   std::vector<OstrelPreset*> found;
-  manager->FindPresets(1, {"AOVs"}, found);
+  manager->FindPresets(kUserPresets, {"AOVs"}, found);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_FALSE(found[0]->IsValid());
   BaseObject* loaded = found[0]->LoadObject();

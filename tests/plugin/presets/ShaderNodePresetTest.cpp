@@ -79,7 +79,7 @@ TEST_F(ShaderNodePresetTest, TheSaveCommandStoresTheNodeUnderItsShadersCategory)
   ASSERT_TRUE(OnSavePreset(ArgumentsFor(source), unused));
   EXPECT_EQ(hosttest::StatusText(), "User preset Warm has been saved");
   PresetLists found;
-  GetPresetManager()->FindPresets(1, {"Shaders/standard_surface"}, found.user);
+  GetPresetManager()->FindPresets(kUserPresets, {"Shaders/standard_surface"}, found.user);
   ASSERT_EQ(found.user.size(), 1u);
   EXPECT_EQ(found.user[0]->GetName().GetUtf8(), "Warm");
 
@@ -90,7 +90,7 @@ TEST_F(ShaderNodePresetTest, TheSaveCommandStoresTheNodeUnderItsShadersCategory)
   }
   EXPECT_EQ(ValueOf(target, "metalness").Get<Float64>().GetValue(), 0.5);
   PresetLists after;
-  GetPresetManager()->FindPresets(1, {"Shaders/standard_surface"}, after.user);
+  GetPresetManager()->FindPresets(kUserPresets, {"Shaders/standard_surface"}, after.user);
   EXPECT_EQ(after.user.size(), 1u);
 }
 
@@ -103,7 +103,7 @@ TEST_F(ShaderNodePresetTest, SavingAndApplyingRefuseWhatDoesNotFit) {
   ASSERT_TRUE(manager->SaveShaderNodePreset(surface, String("warm/Warm")));
   EXPECT_EQ(hosttest::StatusText(), "User preset Warm has been saved");
   PresetLists filed;
-  manager->FindPresets(1, {"Shaders/warm"}, filed.user);
+  manager->FindPresets(kUserPresets, {"Shaders/warm"}, filed.user);
   ASSERT_EQ(filed.user.size(), 1u) << "the folder part becomes a category below the top one";
   EXPECT_EQ(filed.user[0]->GetName().GetUtf8(), "Warm");
 

@@ -103,7 +103,7 @@ TEST(PolymeshScatterGeo, SelectionsChooseTheElementsOfTheMode) {
     const char* what;
     Int32 tagType;
     std::vector<Int32> selected;
-    Int32 mode;
+    ScatterMode mode;
     std::vector<Int32> vertices, edges, polygons;
   } cases[] = {
       {"points: polygons whose corners are all selected", 5674, {0, 1, 2, 3, 4}, kScatterPolygons, {0, 1, 2, 3, 4}, {}, {0}},

@@ -184,7 +184,7 @@ TEST(SplineScatterGeo, OnlyPointSelectionsSelect) {
   for (size_t i = 0; i < points.size(); ++i) points[i] = Vector(Float(i), 0, Float(i % 2));
   const struct {
     Int32 tagType;
-    Int32 mode;
+    ScatterMode mode;
     std::vector<Int32> selected;
     Int32 elements;  // segments (Polygons) or spans (Edges)
   } cases[] = {
