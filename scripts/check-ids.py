@@ -21,7 +21,9 @@ SDK's headers (`kName = kTableName;`, `kName = BFH_LEFT;`): the id is used by it
 reader of a description table (one that includes it or names its element type, outside the
 elements' own folders) that declares one of its ids of four digits or more as a constant of its
 own is reported too. So is a small host id of a family of PEER_FAMILIES (the image savers, the
-document-information kinds) written as a number beside the family's names. The numbers of
+document-information kinds) written as a number beside the family's names, and a message,
+core message or change class given as a number (or as a constant the file declares as one) to
+a call of CALL_FAMILIES that takes one, whatever its size. The numbers of
 NOT_IDS (a million, the largest Int32) are counts and bounds as often as ids and are not held to.
 
 Comments and string literals are not read; numbers are decimal literals of six digits or more
@@ -73,6 +75,16 @@ NOT_IDS = {1000000, 2147483647}
 # beside rows that start with the family's names, and a comparison of a subject that the same
 # block, or a block around it, compares with or switches on the family's names.
 PEER_FAMILIES = ('FILTER_', 'MSG_DOCUMENTINFO_TYPE_')
+# Host calls whose argument (by position) is a value of a family of host constants: a number
+# there, or a constant the file declares as one, is held to the family's name, whatever its
+# size (the messages, the core messages and the dirty flags the SDK names).
+CALL_FAMILIES = {
+    'Message': (0, 'MSG_'), 'MultiMessage': (1, 'MSG_'), 'SendMessage': (0, 'MSG_'),
+    'SpecialEventAdd': (0, 'EVMSG_'), 'CoreMessage': (0, 'EVMSG_'),
+    'SetDirty': (0, 'DIRTYFLAGS_'), 'GetDirty': (0, 'DIRTYFLAGS_'),
+}
+CALL = re.compile(r'(?<![\w.])(?:\.|->)?\b(' + '|'.join(CALL_FAMILIES) + r')\s*\(')
+LITERAL = re.compile(r'^-?\s*(?:0[xX][0-9a-fA-F]+|\d+)$')
 PEER_TOKEN = re.compile(
     r'(?P<open>\{)|(?P<close>\})'
     r'|\bswitch\s*\((?P<switched>[^(){};]*(?:\([^(){};]*\)[^(){};]*)*)\)\s*(?=\{)'
@@ -263,6 +275,52 @@ def peer_numbers(lines, family_names, family_values):
     return sorted(set(found))
 
 
+def call_arguments(text, start):
+    """The top-level arguments of the call whose '(' is at start, stripped."""
+    depth, args, current = 0, [], []
+    for c in text[start + 1:]:
+        if c in '([{':
+            depth += 1
+        elif c in ')]}':
+            if depth == 0:
+                args.append(''.join(current).strip())
+                return args
+            depth -= 1
+        elif c == ',' and depth == 0:
+            args.append(''.join(current).strip())
+            current = []
+            continue
+        current.append(c)
+    return args
+
+
+def family_numbers(lines, families):
+    """(line number, text, family name, header) of each family value that a family call writes
+    as a number, or through a constant the file declares as a number."""
+    text = '\n'.join(lines)
+    declared = {}
+    for line in lines:
+        for m in DECLARED.finditer(line):
+            declared.setdefault(m.group(1), int(m.group(2)))
+    found = []
+    for m in CALL.finditer(text):
+        position, prefix = CALL_FAMILIES[m.group(1)]
+        args = call_arguments(text, m.end() - 1)
+        if position >= len(args):
+            continue
+        arg = args[position]
+        if LITERAL.match(arg):
+            value, shown = int(arg.replace(' ', ''), 0), arg
+        elif arg in declared:
+            value, shown = declared[arg], f'{arg} = {declared[arg]}'
+        else:
+            continue
+        if value and (prefix, value) in families:
+            name, header = families[(prefix, value)]
+            found.append((text.count('\n', 0, m.start()) + 1, shown, name, header))
+    return found
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(here)
@@ -314,6 +372,15 @@ def main():
                 if m.group(1).startswith(PEER_FAMILIES) and len(str(abs(value))) < HOST_ID_DIGITS:
                     peers.setdefault(value, (m.group(1), os.path.basename(table)))
     peer_names = {name for name, header in peers.values()}
+    families = {}  # (prefix, value): (name, header) of the call families' constants
+    prefixes = {prefix for position, prefix in CALL_FAMILIES.values()}
+    for table in sorted(os.path.join(args.host, name) for name in os.listdir(args.host) if name.endswith('.h')):
+        for line in code_lines(table):
+            for m in HOST_NAME.finditer(line):
+                for prefix in prefixes:
+                    if m.group(1).startswith(prefix):
+                        value = int(m.group(0).split('=')[1].strip(), 0)
+                        families.setdefault((prefix, value), (m.group(1), os.path.basename(table)))
     tables_described = {table for include, table, owners, elements, ids in described}
     for path, dirs, files in os.walk(args.src):
         dirs.sort()
@@ -332,6 +399,8 @@ def main():
                        and (f'"{include}"' in includes or words & elements)]
             for number, value in peer_numbers(lines, peer_names, peers):
                 errors.append(f'{rel}:{number}: {value} is {peers[value][0]} of {peers[value][1]}: write it by that name')
+            for number, shown, name, header in family_numbers(lines, families):
+                errors.append(f'{rel}:{number}: {shown} is {name} of {header}: write it by that name')
             for number, line in enumerate(lines, 1):
                 for m in DECLARED.finditer(line):
                     value = int(m.group(2))

@@ -109,6 +109,7 @@ enum : Int32 {
   MSG_MULTI_RENDERNOTIFICATION = 1001071,
   MSG_DOCUMENTINFO = 1001078,
   MSG_ENABLED_SWITCH_CHANGED = 200000125,  // an object's "Enabled" switch (906) took another value; no data
+  MSG_MARK_MATERIALS = 0x40000004,  // null data: each element marks the materials it uses, as before a render
 };
 
 // Parameter ids every element or object answers through GetParameter/SetParameter.

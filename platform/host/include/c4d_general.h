@@ -100,6 +100,11 @@ Bool GetCommandLineArgs(C4DCommandLineArgs& args);
 // the `CoreMessage` of every message plug-in, the values under BFM_CORE_PAR1 and
 // BFM_CORE_PAR2.
 Bool SpecialEventAdd(Int32 messageid, UInt64 p1 = 0, UInt64 p2 = 0);
+// Core messages of the host's own.
+enum : Int32 {
+  EVMSG_MATERIALPREVIEW = -1008,    // a material's swatch changed; the material under the first value
+  EVMSG_MATERIALSELECTION = -1009,  // the active material changed (the material manager's selection)
+};
 // Asks the host to refresh its managers after a change.
 void EventAdd(Int32 flags = 0);
 // Asks the host to redraw its views (flags say how); answers true.

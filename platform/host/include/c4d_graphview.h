@@ -262,9 +262,17 @@ private:
 enum : Int32 { GV_NODE_COLOR = 200000004 };
 
 // Editor geometry of a node: sub-container GV_NODE_LAYOUT of sub-container
-// GV_NODE_LAYOUT_GROUP of its data container; x, y, width and height under 100, 101, 108
-// and 109.
+// GV_NODE_LAYOUT_GROUP of its data container, its entries below (floats); the layout's other
+// entries (102 to 107, 112 to 119) carry the editor's own state.
 enum : Int32 { GV_NODE_LAYOUT_GROUP = 1001, GV_NODE_LAYOUT = 1000 };
+enum : Int32 {
+  GV_NODE_LAYOUT_X = 100,
+  GV_NODE_LAYOUT_Y = 101,
+  GV_NODE_LAYOUT_WIDTH = 108,
+  GV_NODE_LAYOUT_HEIGHT = 109,
+  GV_NODE_LAYOUT_WIDTH_COPY = 110,  // the width and height again, as the editor keeps them
+  GV_NODE_LAYOUT_HEIGHT_COPY = 111,
+};
 enum : Int32 { GV_DEFAULT_NODE_WIDTH = 90, GV_DEFAULT_NODE_HEIGHT = 40 };
 
 class GvNodeGUI;

@@ -7,7 +7,7 @@ class BaseDocument;
 class BaseObject;
 
 namespace hosttest {
-// The host's material marking (0x40000004 with null data), as before a render: sent to every
+// The host's material marking (MSG_MARK_MATERIALS with null data), as before a render: sent to every
 // object of the document and to every tag of each, depth first, then to every material and
 // everything below it (the nodes of a material's network).
 void MarkDocumentMaterials(BaseDocument* doc);

@@ -20,10 +20,7 @@ enum : Int32 {
 constexpr Int32 kAutoSetting = 2002;
 constexpr Int32 kSettingsVersionEntry = 1;
 constexpr Int32 kCoreMessageAreaFlags = 4;
-constexpr Int32 kActiveMaterialChanged = -1009;
 constexpr Int32 kWindowShownMessage = GuiFourCC('v', 'i', 's', 'T');
-constexpr Int32 kPreviewDirtyFlags = 32;
-constexpr Int32 kElementChangedMessage = 5;
 
 std::unique_ptr<OstrelMatPreviewWindow>& WindowSlot() {
   static std::unique_ptr<OstrelMatPreviewWindow> window;
@@ -71,8 +68,8 @@ Bool OstrelMatPreviewWindow::IsShowing(BaseMaterial* material) {
 void OstrelMatPreviewWindow::UpdatePreview() {
   BaseMaterial* material = GetShownMaterial();
   if (!material) return;
-  material->SetDirty(kPreviewDirtyFlags);
-  material->Message(kElementChangedMessage);
+  material->SetDirty(DIRTYFLAGS_CHILDREN);
+  material->Message(MSG_CHANGE);
   material->Update(true, false);
   EventAdd(0);
 }
@@ -127,7 +124,7 @@ Bool OstrelMatPreviewWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
       SetString(kStatusText, String(code == kMatPreviewRenderStarted ? "Rendering..." : ""));
       LayoutChanged(kControlGroup);
     }
-  } else if (id == kActiveMaterialChanged) {
+  } else if (id == EVMSG_MATERIALSELECTION) {
     BaseMaterial* active = nullptr;
     if (ActiveShownCandidate(active) && autoUpdate && active != GetShownMaterial()) {
       materialLink.SetLink(active);

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr Int32 kElementChangedMessage = 5;
-constexpr Int32 kPreviewDirtyFlags = 32;
-
 MaterialPreviewData* HostPreviewSettings(BaseList2D* material) {
   return static_cast<MaterialPreviewData*>(
       material->GetDataInstance()->GetCustomDataType(kHostMatPreviewEntry, CUSTOMDATATYPE_MATPREVIEW));
@@ -45,8 +42,8 @@ void OstrelMatPreviewData::ApplyToMaterial() const {
   BaseContainer* data = material->GetDataInstance();
   data->SetData(kHostMatPreviewEntry, GeData(CUSTOMDATATYPE_MATPREVIEW, *host));
   data->SetData(kOstrelMatPreviewEntry, GeData(kOstrelMatPreviewDataType, *this));
-  material->SetDirty(kPreviewDirtyFlags);
-  material->Message(kElementChangedMessage);
+  material->SetDirty(DIRTYFLAGS_CHILDREN);
+  material->Message(MSG_CHANGE);
   if (material->IsInstanceOf(Mbase)) static_cast<BaseMaterial*>(material)->Update(true, false);
   EventAdd(0);
 }

@@ -36,8 +36,6 @@ constexpr Int32 kDescriptionShowTitle = 1953068140;
 constexpr Int32 kBaseShortcutCommands[] = {kShaderEditorConnectCommandId, kShaderEditorDeleteUnusedCommandId};
 // The surface shader's root port; AlignNodes centres the layout on its source.
 // Closure ports carry this data type; nothing else may take a closure.
-// The host's "data changed" flag of a node update.
-constexpr Int32 kDataChangedFlag = 32;
 // Keyboard channels of Page Up and Page Down; the Shift qualifier.
 constexpr Int32 kKeyPageUp = 61828;
 constexpr Int32 kKeyPageDown = 61829;
@@ -95,7 +93,7 @@ Int32 KeyboardQualifier() {
 
 // The host's notice to a node that one of its connections changed.
 void SignalDataChanged(GvNode* node) {
-  if (node) node->SetDirty(kDataChangedFlag);
+  if (node) node->SetDirty(DIRTYFLAGS_CHILDREN);
 }
 
 Int32 FirstOutputPortId(GvNode* node) {

@@ -40,7 +40,6 @@
 #include "plugin/display/RenderContext.h"
 
 namespace {
-constexpr Int32 kMsgUpdate = 5;
 constexpr const char* kDefaultScene = "Ostrel Sphere";
 constexpr const char* kVolumeScene = "Ostrel Volume.c4d";
 
@@ -97,7 +96,7 @@ bool IsExpectedScene(BaseMaterial* material, const MatPreviewPrepareScene& data)
   standard.SetPreviewType(kUserScenePreviewType);
   standard.SetUserScene(String(kDefaultScene));
   material->GetDataInstance()->SetData(kHostMatPreviewEntry, GeData(CUSTOMDATATYPE_MATPREVIEW, standard));
-  material->Message(kMsgUpdate, nullptr);
+  material->Message(MSG_CHANGE, nullptr);
   material->Update(true, true);
   return false;
 }

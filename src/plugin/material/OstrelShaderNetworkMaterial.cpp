@@ -252,7 +252,7 @@ Bool OstrelShaderNetworkMaterial::Message(GeListNode* node, Int32 type, void* da
     case MATPREVIEW_GENERATE_IMAGE:
       if (data) GenerateSwatch(material, *static_cast<MaterialPreviewRenderRequest*>(data));
       return true;
-    case kMarkMaterialsMessage:
+    case MSG_MARK_MATERIALS:
       if (data) break;
       if (BaseList2D* linked = material->GetDataInstance()->GetLink(SHADER_NETWORK_ALPHA_MATERIAL,
                                                                     material->GetDocument()))

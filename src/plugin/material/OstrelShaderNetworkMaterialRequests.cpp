@@ -19,8 +19,6 @@
 namespace {
 
 constexpr Int32 kStructureChanged = 8;
-constexpr Int32 kUpstreamDirty = 64;
-constexpr Int32 kMsgUpdate = 5;
 // Request 1013 carries the materials it has notified on its way, as links in a container.
 constexpr Int32 kNotifiedMaterials = 2005;
 
@@ -83,14 +81,14 @@ void OstrelShaderNetworkMaterial::NetworkChanged(BaseMaterial* material, const B
   if (changed && OstrelShaderNetwork::IsUpstreamOfGvRootPort(_master, changed, OSTREL_ROOT_PORT_DISPLACEMENT)) {
     GvNode* displacement = OstrelShaderNetwork::GetGvDisplacementRootNode(_master);
     if (displacement && displacement != changed) {
-      displacement->SetDirty(kUpstreamDirty);
-      displacement->Message(kMsgUpdate, nullptr);
+      displacement->SetDirty(DIRTYFLAGS_DESCRIPTION);
+      displacement->Message(MSG_CHANGE, nullptr);
     }
   }
   if (flags & kStructureChanged) FollowSurfaceScene(material, _master);
   if (!request.GetBool(OSTREL_REQUEST_ARG2)) return;
-  material->Message(kMsgUpdate, nullptr);
-  material->Message(kMsgUpdate, nullptr);
+  material->Message(MSG_CHANGE, nullptr);
+  material->Message(MSG_CHANGE, nullptr);
   material->Update(true, true);
   std::vector<GvNode*> referencing;
   OstrelShaderNetwork::GetReferencingGvNodes(material, referencing);

@@ -33,8 +33,6 @@ constexpr Int32 kShortcutCommands[] = {
 constexpr Int32 kRootPorts[] = {OSTREL_ROOT_PORT_SHADER, OSTREL_ROOT_PORT_DISPLACEMENT, OSTREL_ROOT_PORT_VIEWPORT,
                                 SHADER_EDITOR_HISTOGRAM_PORT};
 // The host's material events: a material's preview changed, the material selection changed.
-constexpr Int32 kMaterialPreviewEvent = -1008;
-constexpr Int32 kMaterialSelectionEvent = -1009;
 // The preview gadgets: smallest docked size, the expanded layout mode, the window's size.
 constexpr Int32 kDockedPreviewMinSize = 10;
 constexpr Int32 kExpandedPreviewLayout = 2;
@@ -351,11 +349,11 @@ void OstrelShaderNetworkEditor::LoadHistogramSettings() {
 // ---- events
 
 Bool OstrelShaderNetworkEditor::CoreMessage(Int32 id, const BaseContainer& msg) {
-  if (id == kMaterialPreviewEvent) {
+  if (id == EVMSG_MATERIALPREVIEW) {
     SyncWithActiveDocument();
     const auto named = static_cast<std::uintptr_t>(msg.GetInt64(BFM_CORE_PAR1));
     if (named && named == reinterpret_cast<std::uintptr_t>(GetOwner())) RefreshMaterialPreview();
-  } else if (id == kMaterialSelectionEvent) {
+  } else if (id == EVMSG_MATERIALSELECTION) {
     BaseDocument* doc = GetActiveDocument();
     if (!doc) return true;
     BaseMaterial* material = doc->GetActiveMaterial();

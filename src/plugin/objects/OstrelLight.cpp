@@ -311,7 +311,7 @@ Bool OstrelLight::Message(GeListNode* node, Int32 type, void* data) {
     case MSG_STRIP_FILE_FOLDERS:
       if (bc->GetInt32(OSTREL_LIGHT_TYPE) == EntryIds::kPhotometricLight) MakePhotometricFileLocal(op);
       break;
-    case kMarkMaterialsMessage:
+    case MSG_MARK_MATERIALS:
       if (!data) MarkUsedMaterials(op);
       break;
     default:

@@ -23,7 +23,6 @@ const char* const kColorCorrectParams[] = {"alpha_is_luminance", "alpha_multiply
                                            "invert_alpha",       "gamma",          "hue_shift", "saturation",
                                            "contrast",           "contrast_pivot", "exposure",  "multiply",
                                            "add",                "mask"};
-constexpr Int32 kDirtyQueryFlags = 16;
 
 Int32 Id(const char* name) { return ParamIdHash(name); }
 
@@ -175,7 +174,7 @@ Bool OstrelSky::Message(GeListNode* node, Int32 type, void* data) {
         RebuildSkyColorLink(op);
       break;
     }
-    case kMarkMaterialsMessage:
+    case MSG_MARK_MATERIALS:
       if (!data) MarkUsedMaterials(op);
       break;
     case MSG_DESCRIPTION_COMMAND:
@@ -191,7 +190,7 @@ Bool OstrelSky::Message(GeListNode* node, Int32 type, void* data) {
 DRAWRESULT OstrelSky::Draw(BaseObject*, DRAWPASS, BaseDraw*, BaseDrawHelp*) { return DRAWRESULT_SKIP; }
 
 BaseObject* OstrelSky::GetVirtualObjects(BaseObject* op, const HierarchyHelp*) {
-  const Int32 dirty = static_cast<Int32>(op->GetDirty(kDirtyQueryFlags));
+  const Int32 dirty = static_cast<Int32>(op->GetDirty(DIRTYFLAGS_CACHE));
   BaseTag* tag = nullptr;
   BaseMaterial* material = nullptr;
   if (dirty == _lastDirty) {

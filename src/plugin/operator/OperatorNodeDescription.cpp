@@ -236,7 +236,7 @@ Bool OstrelOperatorGvOperator::Message(GeListNode* element, Int32 type, void* da
         GetTranslatorUtil()->LocalizeAssetFilenames(node, info->name.c_str());
       break;
     case kPortsChangedMessage: CompactInputPorts(node); break;
-    case kMarkMaterialsMessage: {
+    case MSG_MARK_MATERIALS: {
       if (data) break;
       BaseDocument* document = node->GetDocument();
       if (const auto* linked = static_cast<const InExcludeData*>(

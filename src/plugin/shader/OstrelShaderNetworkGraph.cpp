@@ -17,9 +17,6 @@
 
 namespace {
 
-// The change class by which a material's settings are marked as changed.
-constexpr Int32 kMaterialChanged = 32;
-
 std::string NameOf(const BaseList2D* element) { return element ? element->GetName().GetUtf8() : std::string(); }
 
 }  // namespace
@@ -103,7 +100,7 @@ void OstrelShaderNetwork::UpdateAllMaterials(BaseDocument* doc, bool legacy, boo
     const bool touch = (legacy && material->GetType() == kOstrelShaderNetworkMaterialId) ||
                        (nodeMaterials && IsOstrelNodeMaterial(material));
     if (!touch) continue;
-    material->SetDirty(kMaterialChanged);
+    material->SetDirty(DIRTYFLAGS_CHILDREN);
     material->Update(true, true);
   }
 }

@@ -211,7 +211,7 @@ BaseMaterial* OstrelShaderNetwork::CreateShaderNetworkMaterial(BaseDocument* doc
   doc->InsertMaterial(material);
   EventAdd(1);
   doc->SetActiveMaterial(material, SELECTION_NEW);
-  SpecialEventAdd(-1009, 0, 0);
+  SpecialEventAdd(EVMSG_MATERIALSELECTION, 0, 0);
   return material;
 }
 

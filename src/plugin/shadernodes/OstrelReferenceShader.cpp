@@ -168,7 +168,7 @@ Bool OstrelReferenceShader::Message(GeListNode* element, Int32 type, void* data)
     if (!data) return true;
     const auto* post = static_cast<const DescriptionPostSetValue*>(data);
     if (post->descid && post->descid->GetDepth() > 0 && (*post->descid)[0].id == REFERENCE_NODE_MATERIAL) Validate(node);
-  } else if (type == kMarkMaterialsMessage && !data) {
+  } else if (type == MSG_MARK_MATERIALS && !data) {
     if (BaseList2D* referenced = Referenced(node)) referenced->SetBit(BIT_MATMARK);
   }
   return OstrelShaderGvOperatorData::Message(element, type, data);

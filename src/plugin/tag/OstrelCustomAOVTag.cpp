@@ -36,7 +36,7 @@ Bool OstrelCustomAOVTag::Message(GeListNode* node, Int32 type, void* data) {
   if (type == MSG_DESCRIPTION_POSTSETPARAMETER) {
     const DescID* id = data ? static_cast<DescriptionPostSetValue*>(data)->descid : nullptr;
     if (id && id->GetDepth() > 0 && (*id)[0].id == CUSTOM_AOV_TYPE) ApplyAovTagTypeChoice(tag, CUSTOM_AOV_TYPE);
-  } else if (type == kMarkMaterialsMessage) {
+  } else if (type == MSG_MARK_MATERIALS) {
     SyncAovTagName(tag, CUSTOM_AOV_TYPE, _document);
     if (!data)
       if (BaseList2D* material = tag->GetDataInstance()->GetLink(CUSTOM_AOV_MATERIAL, tag->GetDocument(), Mbase))

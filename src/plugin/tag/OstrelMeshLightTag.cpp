@@ -150,7 +150,7 @@ Bool OstrelMeshLightTag::Message(GeListNode* node, Int32 type, void* data) {
       if (data && FirstLevel(static_cast<DescriptionCommand*>(data)->_descId) == LIGHT_ADD_FILTER)
         ShowLightFilterMenu(tag, LIGHT_FILTERS);
       break;
-    case kMarkMaterialsMessage:
+    case MSG_MARK_MATERIALS:
       if (!data) MarkUsedMaterials(tag);
       break;
     default:

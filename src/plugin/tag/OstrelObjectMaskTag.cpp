@@ -48,7 +48,7 @@ Bool OstrelObjectMaskTag::Message(GeListNode* node, Int32 type, void* data) {
   if (type == MSG_DESCRIPTION_POSTSETPARAMETER) {
     const DescID* id = data ? static_cast<DescriptionPostSetValue*>(data)->descid : nullptr;
     if (id && id->GetDepth() > 0 && (*id)[0].id == OBJECT_MASK_TYPE) ApplyAovTagTypeChoice(tag, OBJECT_MASK_TYPE);
-  } else if (type == kMarkMaterialsMessage) {
+  } else if (type == MSG_MARK_MATERIALS) {
     SyncAovTagName(tag, OBJECT_MASK_TYPE, _document);
   }
   return true;

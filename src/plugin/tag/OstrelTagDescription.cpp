@@ -36,8 +36,6 @@ namespace {
 constexpr Int32 kRequestEnsureDefaults = 1011;
 constexpr Int32 kDataDirtyCountMessage = 7;
 constexpr Int32 kRendererPointModes = 3;  // the particles' disk, sphere and quad
-constexpr Int32 kDirtyData = 4;
-constexpr Int32 kDirtyCountFlag = 64;
 constexpr Int32 kDescriptionCollapseParent = 38;
 constexpr Float kDefaultFocalLength = 36.0;
 
@@ -352,7 +350,7 @@ void OstrelTag::MarkMaterials(BaseTag* tag, void* data) {
     _cache.reset();
     tag->GetDataInstance()->SetInt32(OSTREL_TAG_ENTRY, 0);
   }
-  if (remembered != GetEntryName(tag)) tag->SetDirty(kDirtyData);
+  if (remembered != GetEntryName(tag)) tag->SetDirty(DIRTYFLAGS_DATA);
   if (_recordingPending) {
     BaseList2D* reference = tag->GetDataInstance()->GetLink(OSTREL_TAG_REFERENCE_OBJECT, nullptr);
     if (reference && _reference.IsEmpty() && reference->IsInstanceOf(Obase))
@@ -383,11 +381,11 @@ Bool OstrelTag::Message(GeListNode* node, Int32 type, void* data) {
     case MSG_UPDATE:
       if (_cache && _cache->object != tag->GetObject()) {
         _cache.reset();
-        tag->SetDirty(kDirtyData);
+        tag->SetDirty(DIRTYFLAGS_DATA);
       }
       break;
     case kDataDirtyCountMessage: {
-      const UInt32 dirty = tag->GetDirty(kDirtyCountFlag);
+      const UInt32 dirty = tag->GetDirty(DIRTYFLAGS_DESCRIPTION);
       if (dirty != _lastDirty) {
         _lastDirty = dirty;
         GeData count;
@@ -420,7 +418,7 @@ Bool OstrelTag::Message(GeListNode* node, Int32 type, void* data) {
       if (const DescID* id = data ? static_cast<DescriptionPostSetValue*>(data)->descid : nullptr)
         HandleParameterSet(tag, FirstLevel(*id));
       break;
-    case kMarkMaterialsMessage:
+    case MSG_MARK_MATERIALS:
       MarkMaterials(tag, data);
       break;
     default:

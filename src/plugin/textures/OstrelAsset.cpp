@@ -9,7 +9,6 @@
 namespace {
 
 // The host's message that the material manager follows the active material.
-constexpr Int32 kMaterialManagerUpdate = -1009;
 
 }  // namespace
 
@@ -99,7 +98,7 @@ void OstrelAsset::SelectOwner(BaseDocument* document) {
     if (BaseList2D* main = element->GetMain()) element = main;
   if (element->IsInstanceOf(Mbase)) {
     document->SetActiveMaterial(static_cast<BaseMaterial*>(element), SELECTION_NEW);
-    SpecialEventAdd(kMaterialManagerUpdate, 0, 0);
+    SpecialEventAdd(EVMSG_MATERIALSELECTION, 0, 0);
     EventAdd(1);
   } else if (element->IsInstanceOf(Obase)) {
     document->SetActiveObject(static_cast<BaseObject*>(element), SELECTION_NEW);

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr Int32 kMaterialManagerUpdate = -1009;
 
 }  // namespace
 
@@ -60,7 +59,7 @@ void OstrelMaterialTextureAsset::SelectOwner(BaseDocument* document) {
   OstrelShaderNetwork::SetActiveGvNodeIndex(gvNode);
   if (owner->IsInstanceOf(Mbase)) document->SetActiveMaterial(static_cast<BaseMaterial*>(owner), SELECTION_NEW);
   EventAdd(1);
-  SpecialEventAdd(kMaterialManagerUpdate, 0, 0);
+  SpecialEventAdd(EVMSG_MATERIALSELECTION, 0, 0);
 }
 
 String OstrelMaterialTextureAsset::GetOwnerText() const {

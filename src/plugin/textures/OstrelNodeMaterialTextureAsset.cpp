@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr Int32 kMaterialManagerUpdate = -1009;
 
 // Makes the node the one selected node of its graph, in a transaction of its own.
 maxon::Result<void> SelectAlone(const maxon::GraphNode& node) {
@@ -61,7 +60,7 @@ void OstrelNodeMaterialTextureAsset::SelectOwner(BaseDocument* document) {
   if (element && element.GetValue())
     ActiveObjectManager_SetObject(ACTIVEOBJECTMODE_SHADER, element.GetValue(), ACTIVEOBJECTMANAGER_SETOBJECTS_OPEN, DescID());
   EventAdd(1);
-  SpecialEventAdd(kMaterialManagerUpdate, 0, 0);
+  SpecialEventAdd(EVMSG_MATERIALSELECTION, 0, 0);
 }
 
 String OstrelNodeMaterialTextureAsset::GetOwnerText() const {

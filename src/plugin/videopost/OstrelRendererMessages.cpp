@@ -184,7 +184,7 @@ Bool OstrelRenderer::Message(GeListNode* node, Int32 type, void* data) {
     case MSG_MULTI_RENDERNOTIFICATION:
       if (data) OnRenderNotification(node, *static_cast<const RenderNotificationData*>(data));
       break;
-    case kMarkMaterialsMessage:
+    case MSG_MARK_MATERIALS:
       if (!data) MarkUsedMaterials(node);
       break;
     case MSG_COLLECT_FILES:

@@ -417,18 +417,18 @@ TEST_F(MatPreviewWindowTest, TheActiveMaterialIsFollowedWithAutoOnlyWhenItIsASha
   ASSERT_TRUE(window->Open(DLG_TYPE::ASYNC, kMatPreviewWindowId));
   window->ShowMaterial(materials[0]);
   doc->SetActiveMaterial(materials[1]);
-  BaseContainer change(-1009);
-  window->CoreMessage(-1009, change);
+  BaseContainer change(EVMSG_MATERIALSELECTION);
+  window->CoreMessage(EVMSG_MATERIALSELECTION, change);
   EXPECT_EQ(window->GetShownMaterial(), materials[0]) << "Auto is off";
   hosttest::PickValue(*window, 2002, GeData(true));
   EXPECT_EQ(window->GetShownMaterial(), materials[1]);
   BaseMaterial* plain = BaseMaterial::Alloc(Mmaterial);
   doc->InsertMaterial(plain);
   doc->SetActiveMaterial(plain);
-  window->CoreMessage(-1009, change);
+  window->CoreMessage(EVMSG_MATERIALSELECTION, change);
   EXPECT_EQ(window->GetShownMaterial(), materials[1]) << "another kind never replaces it";
   doc->SetActiveMaterial(materials[2]);
-  window->CoreMessage(-1009, change);
+  window->CoreMessage(EVMSG_MATERIALSELECTION, change);
   EXPECT_EQ(window->GetShownMaterial(), materials[2]);
 }
 

@@ -182,12 +182,12 @@ TEST_F(ShaderNetworkMaterial, MessagesTellTheEditorMarkUsedMaterialsAndUpdateThe
   BaseMaterial* alpha = BaseMaterial::Alloc(Mmaterial);
   doc->InsertMaterial(alpha);
   material->GetDataInstance()->SetLink(209, alpha);
-  material->Message(1073741828, nullptr);
+  material->Message(MSG_MARK_MATERIALS, nullptr);
   EXPECT_TRUE(alpha->GetBit(4));
   BaseObject* object = BaseObject::Alloc(Onull);
   doc->InsertObject(object, nullptr, nullptr);
   material->GetDataInstance()->SetLink(209, object);
-  material->Message(1073741828, nullptr);
+  material->Message(MSG_MARK_MATERIALS, nullptr);
   EXPECT_FALSE(object->GetBit(4)) << "only materials are marked";
 }
 

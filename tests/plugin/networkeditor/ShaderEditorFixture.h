@@ -20,8 +20,6 @@
 
 namespace shader_editor_test {
 
-inline constexpr Int32 kMaterialSelectionEvent = -1009;
-inline constexpr Int32 kMaterialPreviewEvent = -1008;  // a material's swatch changed
 
 // Whether the dialog hides its gadget of that id.
 inline bool Hidden(const GeDialog& dialog, Int32 id) { return !hosttest::DialogGadget(dialog, id)->visible; }

@@ -25,7 +25,7 @@ protected:
   BaseList2D* Shown() const { return editor->GetPreviewGui() ? editor->GetPreviewGui()->GetValue().material : nullptr; }
   void SelectMaterial(BaseMaterial* selected) {
     doc->SetActiveMaterial(selected, SELECTION_NEW);
-    Deliver(kMaterialSelectionEvent);
+    Deliver(EVMSG_MATERIALSELECTION);
   }
   static void StorePreviewSize(BaseMaterial* of, Int32 size) {
     OstrelMatPreviewData value;
@@ -66,14 +66,14 @@ TEST_F(EditorPreview, ANewSwatchOfTheEditedMaterialIsRedrawn) {
   ASSERT_NE(Docked(), nullptr);
   const Int32 before = hosttest::UserAreaRedrawRequests(Docked()->GetArea());
   // The host's preview event names the material whose swatch changed.
-  Deliver(kMaterialPreviewEvent, reinterpret_cast<std::uintptr_t>(material));
+  Deliver(EVMSG_MATERIALPREVIEW, reinterpret_cast<std::uintptr_t>(material));
   EXPECT_EQ(Shown(), material);
   EXPECT_EQ(hosttest::UserAreaRedrawRequests(Docked()->GetArea()), before + 1);
   // Another material's swatch leaves the preview alone.
   BaseMaterial* other = AddMaterial("Other");
   SelectMaterial(material);
   const Int32 afterSelection = hosttest::UserAreaRedrawRequests(Docked()->GetArea());
-  Deliver(kMaterialPreviewEvent, reinterpret_cast<std::uintptr_t>(other));
+  Deliver(EVMSG_MATERIALPREVIEW, reinterpret_cast<std::uintptr_t>(other));
   EXPECT_EQ(hosttest::UserAreaRedrawRequests(Docked()->GetArea()), afterSelection);
 }
 

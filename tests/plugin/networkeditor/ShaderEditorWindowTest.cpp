@@ -36,21 +36,21 @@ TEST_F(ShaderEditorTest, CommandOpensTheWindowOnTheActiveMaterial) {
 TEST_F(ShaderEditorTest, WindowFollowsTheMaterialSelection) {
   OstrelShaderNetworkEditor* editor = OpenEditor();
   doc->SetActiveMaterial(nullptr, SELECTION_NEW);
-  Deliver(kMaterialSelectionEvent);
+  Deliver(EVMSG_MATERIALSELECTION);
   EXPECT_EQ(editor->GetNodeMaster(), nullptr);
   EXPECT_FALSE(Hidden(*editor, NODE_EDITOR_EMPTY_GROUP));
   EXPECT_EQ(hosttest::DialogGadget(*editor, NODE_EDITOR_EMPTY_TEXT)->name,
             "Please select an Ostrel Material to display.");
 
   doc->SetActiveMaterial(material, SELECTION_NEW);
-  Deliver(kMaterialSelectionEvent);
+  Deliver(EVMSG_MATERIALSELECTION);
   EXPECT_EQ(editor->GetNodeMaster(), master);
   EXPECT_TRUE(Hidden(*editor, NODE_EDITOR_EMPTY_GROUP));
 
   BaseMaterial* standard = BaseMaterial::Alloc(Mmaterial);
   doc->InsertMaterial(standard);
   doc->SetActiveMaterial(standard, SELECTION_NEW);
-  Deliver(kMaterialSelectionEvent);
+  Deliver(EVMSG_MATERIALSELECTION);
   EXPECT_EQ(editor->GetNodeMaster(), nullptr);
   EXPECT_FALSE(Hidden(*editor, NODE_EDITOR_EMPTY_GROUP));
 }

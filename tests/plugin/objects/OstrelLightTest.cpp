@@ -279,7 +279,7 @@ TEST_F(OstrelLightTest, LightFiltersAndUsedMaterialsAreMarked) {
   ASSERT_NE(material, nullptr);
   EXPECT_EQ(Name(material), "Key light_blocker");
   material->DelBit(4);
-  light->Message(0x40000004, nullptr);
+  light->Message(MSG_MARK_MATERIALS, nullptr);
   EXPECT_TRUE(material->GetBit(4));
 }
 

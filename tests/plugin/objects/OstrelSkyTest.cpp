@@ -162,7 +162,7 @@ TEST_F(OstrelSkyTest, UpgradesByLevelAndMarkedMaterials) {
   list.InsertObject(filter, 0);
   bc->SetData(LIGHT_FILTERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
   filter->DelBit(4);
-  sky->Message(0x40000004, nullptr);
+  sky->Message(MSG_MARK_MATERIALS, nullptr);
   EXPECT_TRUE(filter->GetBit(4));
 }
 

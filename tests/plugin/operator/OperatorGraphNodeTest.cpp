@@ -298,7 +298,7 @@ TEST_F(OperatorNode, MarkingMaterialsInUseCoversLinkedNodesAndAssignmentMaterial
   Data(node).SetInt32(OPERATOR_NODE_NUM_ASSIGNMENTS, 1);
   Data(node).SetInt32(AssignmentBase(0) + ASSIGN_MODE, kAssignShader);
   Data(node).SetLink(AssignmentBase(0) + ASSIGN_SHADER, shader);
-  node->Message(1073741828, nullptr);
+  node->Message(MSG_MARK_MATERIALS, nullptr);
   EXPECT_TRUE(linked->GetBit(4));
   EXPECT_TRUE(shader->GetBit(4));
   EXPECT_FALSE(unused->GetBit(4));

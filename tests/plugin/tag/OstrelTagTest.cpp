@@ -346,7 +346,7 @@ TEST_F(OstrelTagTest, DataOlderThanRecordingHasNoPoseAndRecordsItsReferenceLater
   EXPECT_EQ(particles->GetDataInstance()->GetString(777002), String("handed over"));
   tag->GetDataInstance()->SetLink(OSTREL_TAG_REFERENCE_OBJECT, reference);  // links need the live document
 
-  tag->Message(kMarkMaterials, doc);
+  tag->Message(MSG_MARK_MATERIALS, doc);
   EXPECT_FALSE(Data(tag)->IsRecordingPending());
   EXPECT_EQ(Data(tag)->GetReferenceGeometry().refPointCount, 4);
   EXPECT_EQ(tag->GetDataInstance()->GetString(OSTREL_TAG_RECORD_SUMMARY), String("4 points and 4 normals are stored"));
@@ -594,7 +594,7 @@ TEST_F(OstrelTagTest, MarkingMaterialsLooksAtLightFiltersAndCameraFilterMaps) {
   // A mesh entry marks nothing and registers nothing.
   BaseTag* meshTag = TagOn(AddObject());
   meshTag->GetDataInstance()->SetData(LIGHT_FILTERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, filters));
-  meshTag->Message(kMarkMaterials, nullptr);
+  meshTag->Message(MSG_MARK_MATERIALS, nullptr);
   EXPECT_FALSE(filter->GetAllBits() & 4);
   EXPECT_EQ(C4DOxLights::GetInstance(true)->FindByName("polymesh", false), nullptr);
 
@@ -603,7 +603,7 @@ TEST_F(OstrelTagTest, MarkingMaterialsLooksAtLightFiltersAndCameraFilterMaps) {
   BaseTag* lightTag = TagOn(light);
   if (C4DOxLights::GetInstance(true)->FindByName(Entry(lightTag).c_str(), false)) {
     lightTag->GetDataInstance()->SetData(LIGHT_FILTERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, filters));
-    lightTag->Message(kMarkMaterials, nullptr);
+    lightTag->Message(MSG_MARK_MATERIALS, nullptr);
     EXPECT_TRUE(filter->GetAllBits() & 4);
   }
 
@@ -612,9 +612,9 @@ TEST_F(OstrelTagTest, MarkingMaterialsLooksAtLightFiltersAndCameraFilterMaps) {
   doc->InsertMaterial(map);
   BaseTag* cameraTag = TagOn(Camera());
   cameraTag->GetDataInstance()->SetLink(P("persp_camera.filtermap"), map);
-  cameraTag->Message(kMarkMaterials, doc);  // with data: nothing marked
+  cameraTag->Message(MSG_MARK_MATERIALS, doc);  // with data: nothing marked
   EXPECT_FALSE(map->GetAllBits() & 4);
-  cameraTag->Message(kMarkMaterials, nullptr);
+  cameraTag->Message(MSG_MARK_MATERIALS, nullptr);
   EXPECT_TRUE(map->GetAllBits() & 4);
 }
 

@@ -26,7 +26,6 @@
 namespace tag_fixture {
 
 inline Int32 P(const char* name) { return ParamIdHash(name); }
-inline constexpr Int32 kMarkMaterials = 0x40000004;
 
 inline void RegisterTagsOnce() {
   shader_doubles::RegisterShaderNetworkDoubles();

@@ -103,9 +103,9 @@ TEST_F(RendererTagsTest, MeshLightMaterialMarkingCoversTheFilterList) {
   InExcludeData filters;
   filters.InsertObject(filter, 1);
   tag->GetDataInstance()->SetData(LIGHT_FILTERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, filters));
-  tag->Message(kMarkMaterials, doc);  // with data: nothing is marked
+  tag->Message(MSG_MARK_MATERIALS, doc);  // with data: nothing is marked
   EXPECT_FALSE(filter->GetAllBits() & 4);
-  tag->Message(kMarkMaterials, nullptr);
+  tag->Message(MSG_MARK_MATERIALS, nullptr);
   EXPECT_TRUE(filter->GetAllBits() & 4);
 }
 
@@ -143,7 +143,7 @@ protected:
   BaseTag* CustomAov(const char* name, BaseObject* object = nullptr) {
     BaseTag* tag = (object ? object : AddObject())->MakeTag(kOstrelCustomAovTagId);
     tag->GetDataInstance()->SetString(CUSTOM_AOV_NAME, String(name));
-    tag->Message(kMarkMaterials, nullptr);
+    tag->Message(MSG_MARK_MATERIALS, nullptr);
     return tag;
   }
   BaseObject* driver = nullptr;
@@ -156,12 +156,12 @@ TEST_F(AovTagsTest, RenamingATagRenamesItsAovObjectUnlessAnotherTagUsesTheName) 
   EXPECT_EQ(first->GetDataInstance()->GetString(AOV_TAG_SYNCED_NAME), String("a"));
 
   first->GetDataInstance()->SetString(CUSTOM_AOV_NAME, String("b"));
-  first->Message(kMarkMaterials, nullptr);
+  first->Message(MSG_MARK_MATERIALS, nullptr);
   EXPECT_EQ(AovObjectNames(), std::vector<std::string>{"b"});
 
   CustomAov("b");
   first->GetDataInstance()->SetString(CUSTOM_AOV_NAME, String("c"));
-  first->Message(kMarkMaterials, nullptr);
+  first->Message(MSG_MARK_MATERIALS, nullptr);
   EXPECT_EQ(AovObjectNames(), (std::vector<std::string>{"b", "c"}));
 }
 
@@ -213,7 +213,7 @@ TEST_F(AovTagsTest, TheCustomAovMaterialIsMarked) {
   doc->InsertMaterial(material);
   BaseTag* tag = CustomAov("m");
   tag->GetDataInstance()->SetLink(CUSTOM_AOV_MATERIAL, material);
-  tag->Message(kMarkMaterials, nullptr);
+  tag->Message(MSG_MARK_MATERIALS, nullptr);
   EXPECT_TRUE(material->GetAllBits() & 4);
 }
 
@@ -238,7 +238,7 @@ TEST_F(AovTagsTest, AnObjectMaskHasAnAovNameOnlyInModeZero) {
   }
   mask->GetDataInstance()->SetInt32(OBJECT_MASK_MODE, 0);
   mask->GetDataInstance()->SetString(OBJECT_MASK_AOV_NAME, String("mask"));
-  mask->Message(kMarkMaterials, nullptr);
+  mask->Message(MSG_MARK_MATERIALS, nullptr);
   EXPECT_EQ(AovObjectNames(), std::vector<std::string>{"mask"});
 }
 
@@ -272,7 +272,7 @@ TEST_F(AovTagsTest, OlderTagsTakeTheirNameAsTheSynchronisedOne) {
   }
   // The old name is already the synchronised one: no AOV object changes.
   ReadAt(object, kOstrelCustomAovTagId, 1000138, [](BaseContainer& bc) { bc.SetString(2100, String("old")); })
-      ->Message(kMarkMaterials, nullptr);
+      ->Message(MSG_MARK_MATERIALS, nullptr);
   EXPECT_TRUE(AovObjectNames().empty());
 }
 

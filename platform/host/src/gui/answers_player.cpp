@@ -1053,7 +1053,7 @@ void AnswersPlayer::SelectElement(const AnswerStep& step) {
     if (auto* material = dynamic_cast<BaseMaterial*>(element)) {
       doc->SetActiveMaterial(material, SELECTION_NEW);
       // The material manager tells the windows that its selection changed.
-      SpecialEventAdd(hostapp::kMaterialSelectionEvent);
+      SpecialEventAdd(EVMSG_MATERIALSELECTION);
     } else if (auto* tag = dynamic_cast<BaseTag*>(element))
       doc->SetActiveTag(tag, SELECTION_NEW);
     else if (auto* object = dynamic_cast<BaseObject*>(element))

@@ -33,12 +33,12 @@ bool IsRefused(Int32 destinationPortId) {
 // Writes the editor geometry of a new node.
 void PlaceNode(GvNode* node, Int32 x, Int32 y) {
   BaseContainer layout;
-  layout.SetFloat(100, x);
-  layout.SetFloat(101, y);
-  layout.SetFloat(108, GV_DEFAULT_NODE_WIDTH);
-  layout.SetFloat(109, GV_DEFAULT_NODE_HEIGHT);
-  layout.SetFloat(110, GV_DEFAULT_NODE_WIDTH);
-  layout.SetFloat(111, GV_DEFAULT_NODE_HEIGHT);
+  layout.SetFloat(GV_NODE_LAYOUT_X, x);
+  layout.SetFloat(GV_NODE_LAYOUT_Y, y);
+  layout.SetFloat(GV_NODE_LAYOUT_WIDTH, GV_DEFAULT_NODE_WIDTH);
+  layout.SetFloat(GV_NODE_LAYOUT_HEIGHT, GV_DEFAULT_NODE_HEIGHT);
+  layout.SetFloat(GV_NODE_LAYOUT_WIDTH_COPY, GV_DEFAULT_NODE_WIDTH);
+  layout.SetFloat(GV_NODE_LAYOUT_HEIGHT_COPY, GV_DEFAULT_NODE_HEIGHT);
   BaseContainer group;
   group.SetContainer(GV_NODE_LAYOUT, layout);
   node->GetDataInstance()->SetContainer(GV_NODE_LAYOUT_GROUP, group);

@@ -20,8 +20,8 @@ BaseContainer* LayoutOf(GvNode* node) {
   BaseContainer* group = data->GetContainerInstance(GV_NODE_LAYOUT_GROUP);
   if (!group->GetContainerInstance(GV_NODE_LAYOUT)) {
     BaseContainer layout;
-    layout.SetFloat(108, GV_DEFAULT_NODE_WIDTH);
-    layout.SetFloat(109, GV_DEFAULT_NODE_HEIGHT);
+    layout.SetFloat(GV_NODE_LAYOUT_WIDTH, GV_DEFAULT_NODE_WIDTH);
+    layout.SetFloat(GV_NODE_LAYOUT_HEIGHT, GV_DEFAULT_NODE_HEIGHT);
     group->SetContainer(GV_NODE_LAYOUT, layout);
   }
   return group->GetContainerInstance(GV_NODE_LAYOUT);
@@ -97,8 +97,8 @@ class GraphArea : public GeUserArea {
 
 void MoveNodeBy(GvNode* node, Float dx, Float dy) {
   BaseContainer* layout = LayoutOf(node);
-  layout->SetFloat(100, layout->GetFloat(100) + dx);
-  layout->SetFloat(101, layout->GetFloat(101) + dy);
+  layout->SetFloat(GV_NODE_LAYOUT_X, layout->GetFloat(GV_NODE_LAYOUT_X) + dx);
+  layout->SetFloat(GV_NODE_LAYOUT_Y, layout->GetFloat(GV_NODE_LAYOUT_Y) + dy);
 }
 
 Int32 HeldQualifier() {
@@ -121,9 +121,9 @@ PortHit GraphArea::PortAt(Int32 x, Int32 y) const {
   // Later nodes are drawn over earlier ones.
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     const BaseContainer* layout = LayoutOf(*it);
-    const Int32 left = static_cast<Int32>(layout->GetFloat(100)) + _gui.GetPanX();
-    const Int32 top = static_cast<Int32>(layout->GetFloat(101)) + _gui.GetPanY();
-    const Int32 right = left + static_cast<Int32>(layout->GetFloat(108));
+    const Int32 left = static_cast<Int32>(layout->GetFloat(GV_NODE_LAYOUT_X)) + _gui.GetPanX();
+    const Int32 top = static_cast<Int32>(layout->GetFloat(GV_NODE_LAYOUT_Y)) + _gui.GetPanY();
+    const Int32 right = left + static_cast<Int32>(layout->GetFloat(GV_NODE_LAYOUT_WIDTH));
     for (const bool input : {true, false}) {
       const Int32 count = input ? (*it)->GetInPortCount() : (*it)->GetOutPortCount();
       for (Int32 i = 0; i < count; ++i) {
@@ -287,8 +287,8 @@ GvNode* GvNodeGUI::GetNodeAt(Int32 x, Int32 y) const {
   // Later nodes are drawn over earlier ones.
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     const BaseContainer* layout = LayoutOf(*it);
-    const Float left = layout->GetFloat(100) + _panX, top = layout->GetFloat(101) + _panY;
-    if (x >= left && x <= left + layout->GetFloat(108) && y >= top && y <= top + layout->GetFloat(109)) return *it;
+    const Float left = layout->GetFloat(GV_NODE_LAYOUT_X) + _panX, top = layout->GetFloat(GV_NODE_LAYOUT_Y) + _panY;
+    if (x >= left && x <= left + layout->GetFloat(GV_NODE_LAYOUT_WIDTH) && y >= top && y <= top + layout->GetFloat(GV_NODE_LAYOUT_HEIGHT)) return *it;
   }
   return nullptr;
 }
@@ -296,8 +296,8 @@ GvNode* GvNodeGUI::GetNodeAt(Int32 x, Int32 y) const {
 void GvNodeGUI::PlaceNodeAt(GvNode* node, Int32 x, Int32 y) {
   if (!node) return;
   BaseContainer* layout = LayoutOf(node);
-  layout->SetFloat(100, x - _panX);
-  layout->SetFloat(101, y - _panY);
+  layout->SetFloat(GV_NODE_LAYOUT_X, x - _panX);
+  layout->SetFloat(GV_NODE_LAYOUT_Y, y - _panY);
 }
 
 void GvNodeGUI::OptimizeNode(GvNode* node) {

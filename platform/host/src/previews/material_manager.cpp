@@ -61,7 +61,7 @@ void RefreshSwatches() {
                                     swatch);
         ++manager.rendered;
         // The windows that show the material's preview take the new one.
-        SpecialEventAdd(hostapp::kMaterialPreviewEvent, reinterpret_cast<UInt64>(material));
+        SpecialEventAdd(EVMSG_MATERIALPREVIEW, reinterpret_cast<UInt64>(material));
       }
       BaseBitmap::Free(swatch);
     }

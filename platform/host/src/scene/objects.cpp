@@ -744,8 +744,8 @@ Bool CameraObject::GetStereoEye(const BaseDocument* doc, const BaseDraw* view, c
 namespace {
 void MarkObjectMaterials(BaseObject* object) {
   for (; object; object = object->GetNext()) {
-    object->Message(0x40000004, nullptr);
-    for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) tag->Message(0x40000004, nullptr);
+    object->Message(MSG_MARK_MATERIALS, nullptr);
+    for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) tag->Message(MSG_MARK_MATERIALS, nullptr);
     MarkObjectMaterials(object->GetDown());
   }
 }
@@ -756,5 +756,5 @@ void hosttest::MarkDocumentMaterials(BaseDocument* doc) {
   MarkObjectMaterials(doc->GetFirstObject());
   // Materials pass the message on to their branches (a network's nodes among them).
   for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
-    material->MultiMessage(MULTIMSG_ROUTE_BROADCAST, 0x40000004, nullptr);
+    material->MultiMessage(MULTIMSG_ROUTE_BROADCAST, MSG_MARK_MATERIALS, nullptr);
 }

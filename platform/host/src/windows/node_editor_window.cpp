@@ -51,7 +51,7 @@ public:
     return true;
   }
   Bool CoreMessage(Int32 id, const BaseContainer&) override {
-    if (id == hostapp::kMaterialSelectionEvent || id == hostapp::kDocumentChangedEvent) Show();
+    if (id == EVMSG_MATERIALSELECTION || id == hostapp::kDocumentChangedEvent) Show();
     return true;
   }
   void Show() {

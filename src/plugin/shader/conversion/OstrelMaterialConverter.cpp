@@ -378,7 +378,7 @@ maxon::GraphNode OstrelMaterialConverter::ConvertBitmapShaderNode(const maxon::G
   set("timing_loops", c.GetData(2003));
   set("timing_fps", c.GetData(2002));
   const auto* layers = static_cast<const LayerSet*>(c.GetCustomDataType(1005, CUSTOMDATATYPE_LAYERSET));
-  const bool singleChannel = layers && layers->GetMode() == 2;
+  const bool singleChannel = layers && layers->GetMode() == LAYERSETMODE_ALPHAS;
   set("single_channel", GeData(Int32(singleChannel ? 1 : 0)));
   set("start_channel", GeData(Int32(singleChannel ? 3 : 0)));
   set("color_space", GeData(GetC4DShaderColorSpace(shader)));

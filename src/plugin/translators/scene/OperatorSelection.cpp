@@ -8,9 +8,7 @@
 
 namespace {
 
-constexpr Int32 kStampDirtyFlag = 4;
-
-Int32 Stamp(BaseList2D* element) { return element ? static_cast<Int32>(element->GetDirty(kStampDirtyFlag)) : 0; }
+Int32 Stamp(BaseList2D* element) { return element ? static_cast<Int32>(element->GetDirty(DIRTYFLAGS_DATA)) : 0; }
 
 }  // namespace
 

@@ -24,7 +24,6 @@ namespace {
 constexpr Int32 kProceduralOperatorLink = 242;
 constexpr Int32 kProceduralOperatorMode = 243;
 constexpr Int32 kProceduralUsesLinkedOperators = 1;
-constexpr Int32 kStampDirtyFlag = 4;
 
 enum : Int32 { kSelectByExpression = 0, kSelectByNodeType = 1, kSelectByNodeList = 2, kSelectInProcedural = 3 };
 
@@ -44,7 +43,7 @@ const OperatorParams& Params() {
   return params;
 }
 
-Int32 Stamp(BaseList2D* element) { return element ? static_cast<Int32>(element->GetDirty(kStampDirtyFlag)) : 0; }
+Int32 Stamp(BaseList2D* element) { return element ? static_cast<Int32>(element->GetDirty(DIRTYFLAGS_DATA)) : 0; }
 
 // No circular dependency: a procedural whose operators are this very operators object.
 bool IsRejectedProcedural(BaseList2D* element, BaseList2D* ownerObject) {

@@ -111,7 +111,7 @@ GeData ObjectShaderTranslator::GetValue() {
 void ObjectShaderTranslator::StoreDirtySnapshot() {
   ValueShaderTranslator::StoreDirtySnapshot();
   BaseList2D* linked = LinkedElement();
-  _storedDirtyCount = linked ? static_cast<Int32>(linked->GetDirty(-1)) : 0;
+  _storedDirtyCount = linked ? static_cast<Int32>(linked->GetDirty(DIRTYFLAGS_ALL)) : 0;
   _storedValue = GetValue();
   if (linked && linked->IsInstanceOf(Obase)) _storedMatrix = static_cast<BaseObject*>(linked)->GetMg();
 }
@@ -120,7 +120,7 @@ void ObjectShaderTranslator::ComputeDirtyFlags() {
   ValueShaderTranslator::ComputeDirtyFlags();
   BaseList2D* linked = LinkedElement();
   if (!linked && _storedDirtyCount == 0) return;
-  const Int32 count = linked ? static_cast<Int32>(linked->GetDirty(-1)) : 0;
+  const Int32 count = linked ? static_cast<Int32>(linked->GetDirty(DIRTYFLAGS_ALL)) : 0;
   const auto markChanged = [this] { SetDirtyFlags((GetDirtyFlags() < 0 ? 0 : GetDirtyFlags()) | kDirtyMatrix); };
   if (!linked || count != _storedDirtyCount) {
     if (!(GetValue() == _storedValue)) markChanged();

@@ -1,5 +1,7 @@
 #include "plugin/util/documents/GraphNodeLayout.h"
 
+#include <utility>
+
 #include "c4d_basecontainer.h"
 #include "c4d_baselist.h"
 #include "c4d_graphview.h"
@@ -17,18 +19,18 @@ const BaseContainer* GraphLayoutOf(const BaseList2D* node) {
 void GetGraphNodePosition(const BaseList2D* node, Int32& x, Int32& y) {
   x = y = 0;
   if (const BaseContainer* layout = GraphLayoutOf(node)) {
-    x = layout->GetInt32(100);
-    y = layout->GetInt32(101);
+    x = layout->GetInt32(GV_NODE_LAYOUT_X);
+    y = layout->GetInt32(GV_NODE_LAYOUT_Y);
   }
 }
 
 void GetGraphNodeBounds(const BaseList2D* node, Int32& x, Int32& y, Int32& right, Int32& bottom) {
   x = y = right = bottom = 0;
   if (const BaseContainer* layout = GraphLayoutOf(node)) {
-    x = layout->GetInt32(100);
-    y = layout->GetInt32(101);
-    right = x + layout->GetInt32(108);
-    bottom = y + layout->GetInt32(109);
+    x = layout->GetInt32(GV_NODE_LAYOUT_X);
+    y = layout->GetInt32(GV_NODE_LAYOUT_Y);
+    right = x + layout->GetInt32(GV_NODE_LAYOUT_WIDTH);
+    bottom = y + layout->GetInt32(GV_NODE_LAYOUT_HEIGHT);
   }
 }
 
@@ -37,11 +39,14 @@ void EnsureGraphNodeLayout(BaseContainer& data, Float32 width, Float32 height) {
   BaseContainer* group = data.GetContainerInstance(GV_NODE_LAYOUT_GROUP);
   if (!group || group->GetContainerInstance(GV_NODE_LAYOUT)) return;
   BaseContainer layout;
-  const Float floats[][2] = {{100, 0.0},   {101, 0.0},    {102, 0.0},   {103, 0.0},   {104, 1.0},
-                             {106, width}, {107, 16.0},   {108, width}, {109, height}, {110, width},
-                             {111, height}, {112, 16.0},  {113, 12.0},  {114, 28.0},  {115, 30.0},
-                             {116, 28.0},  {117, 30.0}};
-  for (const auto& entry : floats) layout.SetFloat(static_cast<Int32>(entry[0]), entry[1]);
+  // The host's defaults of a new node's layout, the editor's own entries among them.
+  const std::pair<Int32, Float> floats[] = {
+      {GV_NODE_LAYOUT_X, 0.0},        {GV_NODE_LAYOUT_Y, 0.0},          {102, 0.0},   {103, 0.0},
+      {104, 1.0},                     {106, width},                     {107, 16.0},  {GV_NODE_LAYOUT_WIDTH, width},
+      {GV_NODE_LAYOUT_HEIGHT, height}, {GV_NODE_LAYOUT_WIDTH_COPY, width}, {GV_NODE_LAYOUT_HEIGHT_COPY, height},
+      {112, 16.0},                    {113, 12.0},                      {114, 28.0},  {115, 30.0},
+      {116, 28.0},                    {117, 30.0}};
+  for (const auto& [id, value] : floats) layout.SetFloat(id, value);
   layout.SetInt32(105, 1);
   layout.SetInt32(118, 0);
   layout.SetInt32(119, 1);
@@ -61,12 +66,12 @@ void SetGraphNodeBounds(BaseList2D* node, Int32 x, Int32 y, Int32 right, Int32 b
   BaseContainer* data = node->GetDataInstance();
   EnsureGraphNodeLayout(*data, static_cast<Float32>(width), 40.0f);
   BaseContainer* layout = data->GetContainerInstance(GV_NODE_LAYOUT_GROUP)->GetContainerInstance(GV_NODE_LAYOUT);
-  layout->SetFloat(100, x);
-  layout->SetFloat(101, y);
-  layout->SetFloat(108, width);
-  layout->SetFloat(109, height);
-  layout->SetFloat(110, width);
-  layout->SetFloat(111, height);
+  layout->SetFloat(GV_NODE_LAYOUT_X, x);
+  layout->SetFloat(GV_NODE_LAYOUT_Y, y);
+  layout->SetFloat(GV_NODE_LAYOUT_WIDTH, width);
+  layout->SetFloat(GV_NODE_LAYOUT_HEIGHT, height);
+  layout->SetFloat(GV_NODE_LAYOUT_WIDTH_COPY, width);
+  layout->SetFloat(GV_NODE_LAYOUT_HEIGHT_COPY, height);
 }
 
 bool ParseGraphNodeCoords(const char* text, Int32 values[4]) {

@@ -5,7 +5,7 @@ namespace
 // The document's change counter over every kind of change.
 std::uint32_t ChangeCount(const BaseDocument* document)
 {
-  return document != nullptr ? document->GetDirty(-1) : 0;
+  return document != nullptr ? document->GetDirty(DIRTYFLAGS_ALL) : 0;
 }
 } // namespace
 

@@ -44,6 +44,3 @@ enum : Int32 {
   kDescriptionRootId = 1000491,
 };
 
-// The host's message (0x40000004, with null data) that asks each element to mark the
-// materials it uses, as before a render.
-inline constexpr Int32 kMarkMaterialsMessage = 1073741828;
