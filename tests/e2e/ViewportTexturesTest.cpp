@@ -475,21 +475,19 @@ TEST(ViewportTextures, ConstantVertexColoursFeedTheColourArithmetic) {
   }
 }
 
-// A missing file shows red and is named; a node the viewport has no formula for shows what
-// feeds its default input, black with nothing there, and is named; the host's own materials
-// are not asked.
-TEST(ViewportTextures, WhatTheViewportCannotShowHasADefinedColourAndALine) {
+// A missing file shows red; a node the viewport has no formula for shows what feeds its
+// default input, black with nothing there; neither is reported on the console; the host's
+// own materials are not asked.
+TEST(ViewportTextures, WhatTheViewportCannotShowHasADefinedColourAndNoLine) {
   const testsupport::RunFolder folder("viewport_network_gaps");
   const fs::path missing = folder.path / "missing.png";
   const auto run = ShowInViewport(folder.path, {NetworkMaterial("Lost", ImageNode(missing)),
                                                 NetworkMaterial("Noisy", NetworkNode("Noise", kRendererNode, "noise"))});
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
-  EXPECT_TRUE(HasLine(run.lines, "WARNING | The viewport texture of material \"Lost\" shows red for the image \"" +
-                                     missing.string() + "\": the file cannot be loaded"))
-      << Joined(run.lines);
-  EXPECT_TRUE(HasLine(run.lines, "The viewport texture of material \"Noisy\" shows the noise nodes by their default "
-                                 "inputs"))
-      << Joined(run.lines);
+  for (const std::string& line : run.lines) {
+    EXPECT_EQ(line.find("The viewport texture of material"), std::string::npos) << Joined(run.lines);
+    EXPECT_EQ(line.find(missing.string()), std::string::npos) << Joined(run.lines);
+  }
   const Texture lost = ReadTexture(folder.path / "viewport" / "Lost.png");
   const Texture noisy = ReadTexture(folder.path / "viewport" / "Noisy.png");
   ASSERT_EQ(lost.width, 64);

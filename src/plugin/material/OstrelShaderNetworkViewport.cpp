@@ -56,23 +56,6 @@ void SampleIntoBitmap(BaseShader* shader, BaseBitmap* bitmap, Int32 width, Int32
   for (const auto& thread : threads) thread->Wait();
 }
 
-// What the texture shows in place of what the network means, on the console: said at each
-// sampling, which comes again only once the material changed.
-void ReportStandIns(const BaseMaterial& material, BaseShader* shader) {
-  const auto* viewport = dynamic_cast<const OstrelViewportShader*>(shader->GetNodeData());
-  if (!viewport) return;
-  const std::string name = material.GetName().GetUtf8();
-  for (const std::string& file : viewport->UnloadedTextures())
-    LogWarning("The viewport texture of material \"%s\" shows red for the image \"%s\": the file cannot be loaded",
-               name.c_str(), file.c_str());
-  std::string entries;
-  for (const std::string& entry : viewport->PassedThroughEntries()) entries += (entries.empty() ? "" : ", ") + entry;
-  if (!entries.empty())
-    LogInfo("The viewport texture of material \"%s\" shows the %s nodes by their default inputs (black where "
-            "nothing is connected): the viewport has no formula for them",
-            name.c_str(), entries.c_str());
-}
-
 }  // namespace
 
 Bool OstrelShaderNetworkMaterial::InitGLImage(BaseMaterial* mat, BaseDocument*, BaseThread* th, BaseBitmap* bmp,
@@ -112,7 +95,6 @@ Bool OstrelShaderNetworkMaterial::InitGLImage(BaseMaterial* mat, BaseDocument*, 
     if (th && th->TestBreak()) return false;
     if (bmp->Init(width, height, 24) != IMAGERESULT_OK) return false;
     SampleIntoBitmap(shader.get(), bmp, width, height);
-    ReportStandIns(*mat, shader.get());
   }
   shader.reset();
 

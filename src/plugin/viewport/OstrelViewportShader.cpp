@@ -94,26 +94,6 @@ Vector OstrelViewportShader::Output(BaseShader*, ChannelData* cd) {
   return EvaluateNode(evaluation, rootNode_);
 }
 
-std::vector<std::string> OstrelViewportShader::UnloadedTextures() const {
-  std::set<std::string> files;
-  for (const auto& [node, info] : nodeInfos_)
-    if (info.nodeType == EntryIds::kImage && info.sampler) {
-      const auto* image = static_cast<const ImageSampler*>(info.sampler);
-      if (!image->loaded) files.insert(image->unloadedFile);
-    }
-  return {files.begin(), files.end()};
-}
-
-std::vector<std::string> OstrelViewportShader::PassedThroughEntries() const {
-  std::set<std::string> entries;
-  for (const auto& [node, info] : nodeInfos_)
-    if (info.kind == ViewportNodeKind::kPassThrough && info.nodeType != -1) {
-      const C4DOxShaderInfo* entry = OstrelShaderNetwork::GetGvNodeEntry(node);
-      entries.insert(entry ? entry->name : std::to_string(info.nodeType));
-    }
-  return {entries.begin(), entries.end()};
-}
-
 ViewportSampler* OstrelViewportShader::FindSampler(GvNode* node) const {
   const auto found = samplers_.find(node);
   return found != samplers_.end() ? found->second.get() : nullptr;

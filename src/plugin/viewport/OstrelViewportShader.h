@@ -9,9 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "c4d.h"
 #include "plugin/viewport/ViewportNodeIndex.h"
@@ -76,12 +74,6 @@ public:
   bool IsPreviewEnabled() const { return previewEnabled_; }
   const ColorProfileConvert* GetColorConverter() const { return colorConverter_.get(); }
   size_t SamplerCount() const { return samplers_.size(); }
-  // Where the sampled network shows otherwise than it means, for its user to hear of: the
-  // image nodes' files that could not be loaded (red in their place) and the entry names of
-  // the renderer nodes without a viewport formula (their default input in their place).
-  // Sorted, each once; empty while released.
-  std::vector<std::string> UnloadedTextures() const;
-  std::vector<std::string> PassedThroughEntries() const;
 
   // The network walk (used by InitRender and for referenced networks).
   void BuildNodeSampler(GvNode* node, const InitRenderStruct* irs);

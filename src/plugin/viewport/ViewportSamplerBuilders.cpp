@@ -127,11 +127,8 @@ std::unique_ptr<ViewportSampler> BuildImage(const NodeParameters& p) {
   const std::string path = ActivePathResolver::Get(doc)->Resolve(p.PlainFilename("filename"),
                                                                  PathResolveOptions::TexturePreview());
   record->bitmap = TextureCopy(path);
-  record->loaded = record->bitmap != nullptr;
-  if (!record->loaded) {
-    record->unloadedFile = path;
-    record->bitmap = RedFallback();
-  }
+  // A file that cannot be loaded shows red; nothing is reported.
+  if (!record->bitmap) record->bitmap = RedFallback();
   record->linear = IsLinearColorSpace(p.PlainString("color_space"), record->bitmap.get());
   for (size_t level = 0; level < record->levels.size(); ++level) {
     const Float32 value = static_cast<Float32>(level) / 255.0f;

@@ -5,7 +5,6 @@
 #include <array>
 #include <memory>
 #include <set>
-#include <string>
 
 #include "c4d.h"
 #include "plugin/util/values/RendererIds.h"
@@ -63,10 +62,6 @@ struct ImageSampler : ViewportSampler {
   Float32 soffset = 0.0f, toffset = 0.0f;
   Int32 swapSt = 0;
   ColorInput multiply, offset;
-  // The resolved path whose file could not be loaded (the red fallback shows in its place);
-  // empty when the texture loaded.
-  std::string unloadedFile;
-  bool loaded = false;
 };
 
 struct UvTransformSampler : ViewportSampler {
