@@ -4,7 +4,8 @@
 // drivers with their imagers, operator nodes, AOVs, the mesh tags and the renderer tag on meshes, splines,
 // cameras, host lights, particles, hair, render instances and the background) and each of its
 // parameters, a value other than the default, written by hand in a document (the node's type
-// key first for some nodes, last for others),
+// key first for some nodes, last for others; a legacy node's vertex colour both as the data
+// type's value and as a plain colour),
 // survives `-load`/`-save` and reaches the exported scene (`-ostrelSceneExport`, .osc)
 // converted as the parameter's units say. The entries and parameters come from the renderer's own entry
 // tables, so an entry or parameter added there is checked without a word here.
@@ -558,13 +559,25 @@ class EntryValuesRoundTrip : public ::testing::Test {
       const std::string entryName = OxNodeEntryGetName(entry).c_str();
       if (kNoLegacyNodes.count(entryName)) continue;
       std::vector<std::vector<Case>> nodes(1);
+      std::vector<std::string> suffixes(1);
       for (Case& c : CasesOf(entry, "legacy", skippedTypes)) {
-        if (kAlone.count(c.entry + "." + c.param)) nodes.push_back({c});
+        if (kAlone.count(c.entry + "." + c.param)) nodes.push_back({c}), suffixes.push_back("_" + c.param);
         else nodes[0].push_back(c);
       }
-      for (std::vector<Case>& cases : nodes) {
+      // A vertex colour written by hand is a plain colour, as any other colour of a document:
+      // on a node of its own, each such port given one.
+      std::vector<Case> plainColours;
+      for (const Case& c : nodes[0])
+        if ((c.type == OX_TYPE_RGB || c.type == OX_TYPE_RGBA) && c.value.is_object() && c.value.contains("data")) {
+          Case plain = c;
+          plain.value = json::array({0.25, 0.5, 0.75});
+          plainColours.push_back(plain);
+        }
+      if (!plainColours.empty()) nodes.push_back(plainColours), suffixes.push_back("_plain_colours");
+      for (std::size_t group = 0; group < nodes.size(); ++group) {
+        std::vector<Case>& cases = nodes[group];
         if (cases.empty()) continue;
-        const std::string material = "L_" + entryName + (&cases == &nodes[0] ? "" : "_" + cases[0].param);
+        const std::string material = "L_" + entryName + suffixes[group];
         for (Case& c : cases) {
           c.element = material;
           c.node = "/" + material + "|n";

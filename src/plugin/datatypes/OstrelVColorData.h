@@ -13,3 +13,16 @@ public:
   Int32 mode = 1;
   Vector color;
 };
+
+// The vertex-colour value a parameter holds: its own value, or a plain colour or vector as a
+// document written by hand gives one (a colour, colour-managed); none for anything else.
+inline bool ReadVColorValue(const GeData& value, OstrelVColorData& read) {
+  if (const auto* data = value.GetCustomDataType<OstrelVColorData>(kVertexColorDataTypeId)) {
+    read = *data;
+    return true;
+  }
+  if (value.GetType() != DA_VECTOR) return false;
+  read = OstrelVColorData();
+  read.color = value.GetVector();
+  return true;
+}

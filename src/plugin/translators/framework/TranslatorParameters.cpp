@@ -112,7 +112,9 @@ bool AbstractTranslator::ReadColor(OtNode* node, BaseList2D* element, const C4DO
     return true;
   }
   if (param->guiKind == PARAM_GUI_VCOLOR) {
-    const auto* data = value.GetCustomDataType<OstrelVColorData>(kVertexColorDataTypeId);
+    // A plain colour given by hand is read as a colour: it once exported black.
+    OstrelVColorData read;
+    const OstrelVColorData* data = ReadVColorValue(value, read) ? &read : nullptr;
     const Vector stored = data ? data->color : Vector();
     const bool keep = data && data->mode == 2;
     const Vector rgb = keep ? stored : ToRenderingColor(stored, param);
