@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <OpenImageIO/imagecache.h>
@@ -42,11 +43,29 @@ OIIO::ImageCache* Cache() {
   return cache;
 }
 
-bool ReadLayout(const char* path, int mip, OIIO::ImageSpec& layout) {
+// Why a path names no file a texture can be read from: a folder, or a named pipe, device or
+// socket, whose opening waits for a writer or reads for ever (a pipe named like a picture once
+// hung the render for good). Empty for a regular file and for a path that is not there (the
+// reader names that).
+std::string NotAFile(const std::string& path) {
+  struct stat status = {};
+  if (path.empty() || ::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return std::string();
+  if (S_ISDIR(status.st_mode)) return "it is a folder, not a file";
+  if (S_ISFIFO(status.st_mode)) return "it is a named pipe, not a file";
+  if (S_ISSOCK(status.st_mode)) return "it is a socket, not a file";
+  return "it is a device, not a file";
+}
+
+// The layout as the cache holds it, for a path already found readable.
+bool CachedLayout(const char* path, int mip, OIIO::ImageSpec& layout) {
   if (!path || !*path) return false;
   const bool ok = Cache()->get_imagespec(OIIO::ustring(path), layout, 0, mip);
   if (!ok) (void)Cache()->geterror();  // the failure is the answer; drop the message
   return ok;
+}
+
+bool ReadLayout(const char* path, int mip, OIIO::ImageSpec& layout) {
+  return path && NotAFile(path).empty() && CachedLayout(path, mip, layout);
 }
 
 // Why an untiled file's pixels cannot be read into the cache (empty: they fit). `layout` is
@@ -184,6 +203,7 @@ struct TxRecord {
 
 TxRecord ReadTxRecord(const std::string& path) {
   TxRecord record;
+  if (!NotAFile(path).empty()) return record;
   auto in = OIIO::ImageInput::open(path);
   if (!in) {
     (void)OIIO::geterror();
@@ -268,6 +288,7 @@ float Wrap(float x, bool clamp) {
 
 std::string TextureUnreadable(const std::string& path) {
   if (path.empty()) return "no file name";
+  if (std::string notAFile = NotAFile(path); !notAFile.empty()) return notAFile;
   OIIO::ImageSpec layout;
   if (!Cache()->get_imagespec(OIIO::ustring(path), layout, 0, 0, true)) {
     const std::string library = CacheError("the file cannot be read");
@@ -300,7 +321,7 @@ std::string TextureChannelsWithoutColour(const std::string& path) {
 Vec3 SampleTexture(const Texture& texture, Uv uv) {
   if (texture.missing) return texture.missing_color;
   OIIO::ImageSpec layout;
-  if (!ReadLayout(texture.path.c_str(), 0, layout) || layout.width <= 0 || layout.height <= 0 || layout.nchannels <= 0)
+  if (!CachedLayout(texture.path.c_str(), 0, layout) || layout.width <= 0 || layout.height <= 0 || layout.nchannels <= 0)
     return texture.missing_color;
   float s = uv.u, t = uv.v;
   if (texture.swap_st) std::swap(s, t);

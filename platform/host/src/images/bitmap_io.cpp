@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "c4d_basecontainer.h"
 #include "c4d_bitmap.h"
 #include "bitmap_loaders_internal.h"
@@ -142,6 +144,10 @@ IMAGERESULT BaseBitmap::InitFromFile(const Filename& file, Int32 frame, Bool* is
   if (isMovie) *isMovie = false;
   const std::string path = file.GetString().GetUtf8();
   if (path.empty()) return IMAGERESULT_NOTEXISTING;
+  // A folder, named pipe, device or socket is no picture: opening a pipe waits for a writer
+  // (once for good), so none is opened.
+  struct stat status = {};
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return IMAGERESULT_WRONGTYPE;
   // Formats that plug-ins add come first.
   IMAGERESULT loaded = IMAGERESULT_OK;
   if (host_bitmap::LoadThroughPlugin(file, this, frame, loaded)) return loaded;
