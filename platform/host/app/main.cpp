@@ -67,6 +67,7 @@
 #include "hostapp/teamrender.h"
 #include "FrameFile.h"
 #include "HostOptions.h"
+#include "Interruption.h"
 #include "IprSession.h"
 #include "MainLoop.h"
 #include "PictureSave.h"
@@ -406,7 +407,7 @@ bool RenderFrames(const Options& options, BaseDocument* active) {
   const long first = options.hasFrames ? options.firstFrame : active->GetTime().GetFrame(fps);
   const long last = options.hasFrames ? options.lastFrame : first;
   bool ok = true;
-  for (long frame = first; frame <= last && ok; ++frame) {
+  for (long frame = first; frame <= last && ok && !Interrupted(); ++frame) {
     BaseContainer frameSettings = settings;
     frameSettings.SetTime(RDATA_FRAMEFROM, BaseTime(static_cast<Float>(frame), fps));
     frameSettings.SetTime(RDATA_FRAMETO, BaseTime(static_cast<Float>(frame), fps));
@@ -418,8 +419,9 @@ bool RenderFrames(const Options& options, BaseDocument* active) {
       break;
     }
     ApplicationOutput("host: rendering frame @", static_cast<Int32>(frame));
+    InterruptibleThread thread;
     const RENDERRESULT result = RenderDocument(active, frameSettings, nullptr, nullptr, image.get(),
-                                               RENDERFLAGS_EXTERNAL | RENDERFLAGS_BATCHRENDER, nullptr);
+                                               RENDERFLAGS_EXTERNAL | RENDERFLAGS_BATCHRENDER, &thread);
     hostapp::DeliverSpecialEvents();
     if (result != RENDERRESULT_OK) {
       ApplicationOutput("host: rendering frame @ failed: @ (result @)", static_cast<Int32>(frame),
@@ -464,6 +466,9 @@ bool RenderFrames(const Options& options, BaseDocument* active) {
   std::_Exit(1);
 }
 
+// The status of a run ended by Ctrl-C, as a shell reports a program the signal ended.
+constexpr int kInterruptedStatus = 130;
+
 int main(int argc, char** argv) {
   std::set_terminate(EndOnUncaughtException);
   if (argc < 2) {
@@ -483,6 +488,10 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write fails with its reason instead of ending the program:
   // the host's writes replace their files only once whole, and say why they failed.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A console that was closed (the output piped into a program that stopped reading) costs no
+  // picture: its lines fail to be written and the run goes on.
+  std::signal(SIGPIPE, SIG_IGN);
+  AnswerInterruptions();
   hostapp::SetConsoleEcho(true);
   hostapp::SetVersionType(VERSIONTYPE_COMMANDLINE);
   hostapp::SetCommandLineArgs(std::vector<std::string>(argv, argv + argc));
@@ -553,8 +562,11 @@ int main(int argc, char** argv) {
     else if (!options.viewportFolder.empty() && !SaveViewportTextures(doc, options.viewportFolder, options.edits)) status = 1;
     else if ((options.render || options.ipr) && commandLineTaken)
       ApplicationOutput("host: a plug-in took the command line and ran its job; the host renders nothing of its own");
+    else if (Interrupted()) status = kInterruptedStatus;
     else if (options.render && !RenderFrames(options, doc)) status = 1;
+    else if (Interrupted()) status = kInterruptedStatus;
     else if (iprRuns && !RunIprSession(doc, options.edits, options.image)) status = 1;
+    else if (Interrupted()) status = kInterruptedStatus;
     else if (savesAfterSession && !saves()) status = 1;
   }
   hostapp::DeliverSpecialEvents();
@@ -562,6 +574,14 @@ int main(int argc, char** argv) {
   modules.EndAll();
   // What the plug-ins keep in their preferences outlives the run, up to their last message.
   if (!hostapp::SavePreferences()) status = 1;
+  // Ctrl-C ended the run after the step it came in (that step's file whole): the run did not do
+  // all it was asked, whatever the steps answered.
+  if (Interrupted()) {
+    ApplicationOutput("host: the run was interrupted (Ctrl-C); the step under way was completed and no later step ran; "
+                      "exit status @",
+                      kInterruptedStatus);
+    return kInterruptedStatus;
+  }
   // A run whose plug-ins or renderer reported an error did not do all it was asked, even
   // when each step answered success (a command-line export of a scene that cannot be read).
   if (status == 0 && hostapp::ConsoleErrorCount() > 0) {
