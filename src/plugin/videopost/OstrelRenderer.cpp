@@ -1,6 +1,7 @@
 // The video post's final-render execution: the host's render calls, followed step by step,
 // choose a renderer and its render kind, prepare its context and hand the result back.
 #include "plugin/videopost/OstrelRenderer.h"
+#include "c4d_colorspace.h"
 
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/render/IPRenderer.h"
@@ -11,6 +12,7 @@
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/values/PluginVersion.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 
@@ -171,6 +173,13 @@ RENDERRESULT OstrelRenderer::RenderFrame(BaseVideoPost* node, VideoPostStruct* c
   display->displayTransformOn = false;
   display->displayTransform.reset();
   const Int32 colorManagerKind = node->GetDataInstance()->GetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault);
+  // A configuration the host cannot use (malformed, or not there) is named with the reason,
+  // as a Team Render frame names it, and the frame goes on; it once changed the picture without
+  // a word. The host-following kind reads the same file and fails the render with its own line.
+  if (!IsHostColorManagerKind(colorManagerKind) && GetDocumentColorMode(context->GetDocument()) == 1) {
+    const maxon::Result<const OcioConverter*> converter = QueryDocumentOcioConverter(context->GetDocument(), -1);
+    if (!converter) LogErrorResult(converter.GetError(), "Failed to initialize OCIO converter");
+  }
   if (!IsHostColorManagerKind(colorManagerKind) && GetDocumentColorMode(context->GetDocument()) == 1 &&
       !GetActiveDisplayView(colorManager_).empty()) {
     display->displayTransformOn = true;
