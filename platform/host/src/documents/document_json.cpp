@@ -456,6 +456,13 @@ struct Builder {
     }
   }
 
+  // Whether the element holds a value under the id (its description may not list it).
+  static bool HoldsParameter(BaseList2D* element, Int32 id) {
+    if (host_scene::IsMissingPluginElement(element)) return true;  // holds what its file held, unchecked
+    GeData current;
+    return element->GetParameter(DescID(id), current, DESCFLAGS_GET_NONE) && !current.IsNil();
+  }
+
   static Int32 ParameterId(const std::string& key, const std::string& where) {
     try {
       std::size_t used = 0;
@@ -1519,6 +1526,14 @@ struct Builder {
       for (const auto& [key, value] : entry["parameters"].items()) {
         const std::string vat = at + ".parameters." + key;
         const Int32 id = ParameterId(key, vat);
+        // A parameter the element neither describes nor holds (a mistyped id, say) is named, as
+        // an unknown key is; the take keeps it as given, as a take may give an element a value
+        // of its own.
+        const bool mainTakeNull = value.is_null() && take == doc->GetTakeData()->GetMainTake();
+        if (!mainTakeNull && !described.count(id) && !HoldsParameter(element, id))
+          GePrint(String("Warning: " + vat + ": take \"" + take->GetName().GetUtf8() + "\" overrides parameter " +
+                         std::to_string(id) + ", which element \"" + element->GetName().GetUtf8() +
+                         "\" does not have"));
         // The override holds the value (an empty one until a link in it is set).
         BaseOverride* override = take->FindOrAddOverrideParam(nullptr, element, DescID(id), GeData());
         // The main take's null: the parameter had no value before a take set one.
