@@ -33,10 +33,11 @@ function(_tamrik_add_test_entry program entry shard_environment cost)
   if(cost)
     set_tests_properties(${entry} PROPERTIES COST ${cost})
   endif()
-  # Programs run side by side: each gets a temporary folder of its own, so the host's default
-  # folders (below the temporary folder) of one program are never another's.
+  # Programs run side by side: each gets a temporary folder of its own, and the host's folders
+  # (its preferences among them) below it, so one program's are never another's and no test
+  # writes into the user's own configuration folder.
   set(temp ${CMAKE_BINARY_DIR}/test-tmp/${entry})
   file(MAKE_DIRECTORY ${temp})
-  set(environment "TMPDIR=${temp}" ${shard_environment} ${TAMRIK_TEST_ENVIRONMENT})
+  set(environment "TMPDIR=${temp}" "TAMRIK_HOST_FOLDER=${temp}/tamrik-host" ${shard_environment} ${TAMRIK_TEST_ENVIRONMENT})
   set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()

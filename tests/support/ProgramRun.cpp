@@ -84,6 +84,22 @@ class OwnTemporaryFolder {
   std::filesystem::path folder_;
 };
 
+// The host's folders (its preferences among them) lie below the run's temporary folder, never
+// in the user's own configuration folder: "TAMRIK_HOST_FOLDER=<its TMPDIR>/tamrik-host", unless
+// the run names a folder of its own.
+void WithHostFolder(std::vector<std::string>& changes) {
+  std::string temporary = Variable("TMPDIR");
+  for (const std::string& change : changes) {
+    if (VariableName(change) == "TAMRIK_HOST_FOLDER") return;
+    if (VariableName(change) == "TMPDIR" && change.size() > 7) temporary = change.substr(7);
+  }
+  if (temporary.empty()) {
+    std::error_code error;
+    temporary = std::filesystem::temp_directory_path(error).string();
+  }
+  changes.push_back("TAMRIK_HOST_FOLDER=" + (std::filesystem::path(temporary) / "tamrik-host").string());
+}
+
 }  // namespace
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
@@ -106,6 +122,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 
   std::vector<std::string> changes = WithLoopbackProxy(environment);
   const OwnTemporaryFolder temporary(changes);
+  WithHostFolder(changes);
   std::vector<std::string> envText = ChangedEnvironment(changes);
   std::vector<char*> envp;
   for (auto& e : envText) envp.push_back(e.data());

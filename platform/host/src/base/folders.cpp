@@ -1,8 +1,14 @@
-// The host's folders. They live below one root folder (by default "tamrik-host" in the
-// temporary folder), laid out like an installation with its user preference folder.
+// The host's folders. They live below one root folder, laid out like an installation with its
+// user preference folder: by default "tamrik-host" in the user's own configuration folder
+// ($XDG_CONFIG_HOME, else ~/.config), as a host keeps its preferences; TAMRIK_HOST_FOLDER names
+// another. (It once lay in the temporary folder, shared by every user of the machine.)
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <string>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include "c4d_general.h"
 #include "c4d_string.h"
@@ -29,10 +35,28 @@ fs::path TempFolder() {
   return error ? fs::path("/tmp") : temp;
 }
 
+// The root a run starts with.
+fs::path DefaultRoot() {
+  if (const char* named = std::getenv("TAMRIK_HOST_FOLDER"); named && *named) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(named, error);
+    return error ? fs::path(named) : absolute;
+  }
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/') return fs::path(config) / "tamrik-host";
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    const passwd* user = ::getpwuid(::getuid());
+    home = user ? user->pw_dir : nullptr;
+  }
+  if (home && *home) return fs::path(home) / ".config" / "tamrik-host";
+  // No home at all: a folder of this user's own in the temporary folder.
+  return TempFolder() / ("tamrik-host-" + std::to_string(::getuid()));
+}
+
 fs::path Root() {
   Folders& folders = TheFolders();
   const std::lock_guard lock(folders.mutex);
-  if (folders.root.empty()) folders.root = TempFolder() / "tamrik-host";
+  if (folders.root.empty()) folders.root = DefaultRoot();
   return folders.root;
 }
 

@@ -13,6 +13,7 @@
 
 #include "c4d.h"
 #include "base/file_replacement_internal.h"
+#include "base/preferences_merge_internal.h"
 #include "hostapp/host.h"
 #include "host_testing_prefs.h"
 
@@ -39,6 +40,7 @@ constexpr Int32 kKeptWorldEntriesKey = 1;
 struct KeptPreferences {
   std::set<Int32> pages;    // registered this run, or read from the file
   bool unreadable = false;  // the file was there at the start but could not be read: left as it is
+  BaseContainer read;       // the pages' containers as the file held them at the start
 };
 
 KeptPreferences& Kept() {
@@ -48,6 +50,19 @@ KeptPreferences& Kept() {
 
 std::string PreferencesFile() {
   return (std::filesystem::path(GeGetStartupWritePath().GetString().GetUtf8()) / "preferences.hf").string();
+}
+
+enum class FileRead { Absent, Read, Unreadable };
+
+// The pages' containers a preferences file holds.
+FileRead ReadPreferencesFile(const std::string& path, BaseContainer& pages) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return FileRead::Absent;
+  HyperFile file(std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  Int32 version = 0;
+  if (!file.ReadInt32(&version) || version != kPreferencesFileVersion || !file.ReadContainer(&pages, true))
+    return FileRead::Unreadable;
+  return FileRead::Read;
 }
 
 }  // namespace
@@ -185,12 +200,10 @@ namespace hostapp {
 
 bool LoadPreferences() {
   const std::string path = PreferencesFile();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return true;
-  HyperFile file(std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-  Int32 version = 0;
   BaseContainer pages;
-  if (!file.ReadInt32(&version) || version != kPreferencesFileVersion || !file.ReadContainer(&pages, true)) {
+  const FileRead read = ReadPreferencesFile(path, pages);
+  if (read == FileRead::Absent) return true;
+  if (read == FileRead::Unreadable) {
     ApplicationOutput("host: the preferences file \"@\" cannot be read; the preferences start from their defaults", path);
     Kept().unreadable = true;
     return false;
@@ -208,6 +221,7 @@ bool LoadPreferences() {
     world->SetContainer(pages.GetIndexId(i), *page->GetContainer());
     Kept().pages.insert(pages.GetIndexId(i));
   }
+  Kept().read = pages;
   return true;
 }
 
@@ -235,10 +249,18 @@ bool SavePreferences() {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
   if (error) reason = error.message();
+  // Another run may have written the file since this one read it: under the lock, its
+  // entries stay but for those this run changed.
+  const host_prefs::PreferencesLock lock(path);
+  BaseContainer onDisk;
+  if (!error && ReadPreferencesFile(path, onDisk) == FileRead::Read)
+    pages = host_prefs::MergedPreferences(kept.read, pages, onDisk);
   const std::vector<unsigned char>& bytes = file.GetBytes();
   if (!error && file.WriteInt32(kPreferencesFileVersion) && file.WriteContainer(pages) &&
-      ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason))
+      ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason)) {
+    kept.read = pages;  // what the file holds now: a later save puts back what changes after it
     return true;
+  }
   ApplicationOutput("host: the preferences could not be saved to \"@\": @", path, reason);
   return false;
 }
