@@ -317,7 +317,7 @@ TEST(HostEdges, ValuesBeyondWhatTheDocumentHoldsAreRefused) {
             "nodes": [{"id": "s", "asset": "com.quandrel.ostrel.shader.standard_surface", "ports": {"base": -5}}]}]}]})"}},
        {"-load", "{dir}/doc.json"},
        1,
-       {"cannot load document", "materials[0].nodeGraphs[0].nodes[0].ports.base: expected a value from 0.0 to 1.0, not -5.0"}},
+       {"cannot load document", "materials[0].nodeGraphs[0].nodes[0].ports.base: expected a value from 0 to 1, not -5.0"}},
       {"a number for a parameter of a registered data type",
        {{"doc.json", R"({"renderData": [{"name": "R", "videoPosts": [{"type": 1029988, "parameters": {"2113089010": 5}}]}]})"}},
        {"-load", "{dir}/doc.json"},

@@ -75,7 +75,7 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
       {R"({"renderData": [{"name": "Final", "parameters": {"5008": "wide"}}]})",
        "renderData[0].parameters.5008: parameter 5008 \"Width\" of \"Final\" takes a number, not \"wide\""},
       {R"({"renderData": [{"name": "Final", "parameters": {"5009": 0}}]})",
-       "renderData[0].parameters.5009: parameter 5009 \"Height\" of \"Final\" takes a number from 1.0 to 65536.0, not 0"},
+       "renderData[0].parameters.5009: parameter 5009 \"Height\" of \"Final\" takes a number from 1 to 65536, not 0"},
       {R"({"renderData": [{"name": "Final", "parameters": {"5081": 2.5}}]})",
        "renderData[0].parameters.5081: parameter 5081 \"Frame Step\" of \"Final\" takes a whole number, not 2.5"},
       {R"({"materials": [{"type": "material", "name": "M", "parameters": {"2100": "red"}}]})",

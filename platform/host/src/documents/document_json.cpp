@@ -402,8 +402,8 @@ struct Builder {
         const GeData* high = described.settings.GetDataPointer(DESC_MAX);
         if (held && current.GetType() == DA_REAL && current.GetFloat() == v) return GeData(v);
         if (outside(v, low, high, [](const GeData& d) { return d.GetFloat(); }))
-          throw refuse("a number from " + (low ? json(low->GetFloat()).dump() : std::string("any")) + " to " +
-                       (high ? json(high->GetFloat()).dump() : std::string("any")));
+          throw refuse("a number from " + (low ? hostapp::LimitText(low->GetFloat()) : std::string("any")) + " to " +
+                       (high ? hostapp::LimitText(high->GetFloat()) : std::string("any")));
         return GeData(v);
       }
       case DTYPE_VECTOR:

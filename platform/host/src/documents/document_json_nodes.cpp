@@ -3,6 +3,7 @@
 // "a/b" for a child port, whether the node editor has it selected) and its connections from
 // a node's output port to a node's input port.
 #include "document_json_nodes_internal.h"
+#include "document_values_internal.h"
 
 #include <algorithm>
 #include <map>
@@ -124,6 +125,13 @@ std::string Shown(const std::vector<Float64>& numbers) {
   return numbers.size() == 1 ? shown[0].dump() : shown.dump();
 }
 
+// Limits as a user writes them: whole numbers without a fraction.
+std::string ShownLimits(const std::vector<Float64>& limits) {
+  std::string text;
+  for (Float64 limit : limits) text += (text.empty() ? "" : ", ") + hostapp::LimitText(limit);
+  return limits.size() == 1 ? text : "[" + text + "]";
+}
+
 // Refuses a value beyond the limits the node's description gives its port (a port without
 // a description, or one its description leaves open, takes any value).
 void CheckLimits(const maxon::Id& asset, const std::string& portId, const maxon::Data& value, const std::string& where) {
@@ -149,8 +157,8 @@ void CheckLimits(const maxon::Id& asset, const std::string& portId, const maxon:
       const Float64 to = highs.empty() ? 0.0 : highs[std::min(i, highs.size() - 1)];
       if ((!lows.empty() && numbers[i] < from) || (!highs.empty() && numbers[i] > to))
         throw Failure{where + ": expected " + (numbers.size() == 1 ? "a value" : "values") + " from " +
-                      (lows.empty() ? std::string("any") : Shown(lows)) + " to " +
-                      (highs.empty() ? std::string("any") : Shown(highs)) + ", not " + Shown(numbers)};
+                      (lows.empty() ? std::string("any") : ShownLimits(lows)) + " to " +
+                      (highs.empty() ? std::string("any") : ShownLimits(highs)) + ", not " + Shown(numbers)};
     }
     return;
   }

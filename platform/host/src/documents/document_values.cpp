@@ -1,6 +1,9 @@
 // Values in JSON documents (document_values_internal.h).
 #include "document_values_internal.h"
 
+#include <cmath>
+#include <nlohmann/json.hpp>
+
 #include "c4d_baselist.h"
 #include "c4d_description.h"
 #include "c4d_gedata.h"
@@ -22,6 +25,12 @@ int SextetOf(char c) {
 }
 
 }  // namespace
+
+std::string LimitText(double limit) {
+  if (std::isfinite(limit) && limit == std::floor(limit) && std::abs(limit) < 9.0e15)
+    return std::to_string(static_cast<long long>(limit));
+  return nlohmann::json(limit).dump();
+}
 
 DescribedParameters DescribedParametersOf(BaseList2D* element) {
   DescribedParameters described;

@@ -25,6 +25,9 @@ using DescribedParameters = std::map<Int32, Described>;
 // The element's described parameters of one level, by id (groups and layout items left out).
 DescribedParameters DescribedParametersOf(BaseList2D* element);
 
+// A limit of a range as a user writes it: 1 and 65536, not 1.0 and 65536.0; 0.5 as it stands.
+std::string LimitText(double limit);
+
 std::string EncodeBase64(const std::vector<unsigned char>& bytes);
 // False when the text is not base64.
 bool DecodeBase64(const std::string& text, std::vector<unsigned char>& bytes);
