@@ -303,11 +303,11 @@ bool CopyImageToClipboard(const std::string& path) {
 BaseDocument* LoadActiveDocument(const Options& options) {
   if (!options.clipboardImage.empty() && !CopyImageToClipboard(options.clipboardImage)) return nullptr;
   ApplicationOutput("host: loading \"@\"@", options.document, FileSizeText(options.document));
-  maxon::String error;
-  std::unique_ptr<BaseDocument, DocumentDeleter> doc(
-      LoadDocument(Filename(String(options.document)), SCENEFILTER_OBJECTS | SCENEFILTER_MATERIALS, nullptr, &error));
+  // Read without the SDK's own console line, which said the reason a second time.
+  std::string error;
+  std::unique_ptr<BaseDocument, DocumentDeleter> doc(hostapp::LoadDocumentFile(options.document, &error));
   if (!doc) {
-    ApplicationOutput("host: cannot load document \"@\": @", options.document, error.GetUtf8());
+    ApplicationOutput("host: cannot load document \"@\": @", options.document, error);
     return nullptr;
   }
   InsertBaseDocument(doc.get());

@@ -353,6 +353,13 @@ TEST_F(ElementDocuments, BrokenSectionsOfASavedDocumentAreRefused) {
     return bytes;
   };
   const std::string doc = R"({"objects": [{"type": "cube", "name": "Kept"}]})";
+  const std::string cut = sections(1, {{1, doc}}, true);
+  const std::string fewer = sections(2, {{1, doc}});
+  // Offsets count the 8 bytes of the magic; the count before the first section takes 5.
+  const std::string cutReason = "truncated: the file ends at byte " + std::to_string(cut.size()) +
+                                ", inside its section 1 of 1 (the document, from byte 13)";
+  const std::string fewerReason =
+      "truncated: the file ends at byte " + std::to_string(fewer.size()) + ", where its section 2 of 2 should begin";
   const struct {
     const char* what;
     std::string bytes;
@@ -362,8 +369,8 @@ TEST_F(ElementDocuments, BrokenSectionsOfASavedDocumentAreRefused) {
       {"no count", std::string(hostapp::kElementDocumentMagic), "truncated"},
       {"no sections", sections(0, {}), "impossible section count 0"},
       {"too many sections", sections(17, {{1, doc}}), "impossible section count 17"},
-      {"a truncated section", sections(1, {{1, doc}}, true), "section 0 truncated"},
-      {"fewer sections than counted", sections(2, {{1, doc}}), "section 1 truncated"},
+      {"a truncated section", cut, cutReason.c_str()},
+      {"fewer sections than counted", fewer, fewerReason.c_str()},
       {"a section of another kind", sections(1, {{2, doc}}), "section 0 of unknown kind 2"},
       {"a second document", sections(2, {{1, doc}, {1, doc}}), "a second document section"},
       {"a document that is not JSON", sections(1, {{1, "{"}}), "document section: not valid JSON"},

@@ -16,6 +16,9 @@ namespace hostapp {
 // valid JSON, or names an unknown type or a link target that does not exist. The document
 // belongs to the caller (BaseDocument::Free).
 BaseDocument* LoadDocumentJson(const std::string& path, std::string* error);
+// A document of either format (JSON or the host's own), as `LoadDocument` reads it, but
+// silent: the caller says why it failed, once.
+BaseDocument* LoadDocumentFile(const std::string& path, std::string* error);
 // The same for a text; folder becomes the document's folder.
 BaseDocument* ParseDocumentJson(const std::string& text, const std::string& folder, std::string* error);
 

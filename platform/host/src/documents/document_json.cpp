@@ -1960,8 +1960,9 @@ BaseDocument* LoadDocument(const Filename& file, Int32 filter, BaseThread* threa
   return LoadDocument(file, filter, thread, nullptr);
 }
 
-// An element document (an asset's file, also through its "asset:" URL) or a JSON document.
-static BaseDocument* LoadAnyDocument(const std::string& name, std::string* error) {
+// An element document (an asset's file, also through its "asset:" URL) or a JSON document;
+// `sayWhy`: an element document that cannot be read says why on the console.
+static BaseDocument* LoadAnyDocument(const std::string& name, std::string* error, bool sayWhy) {
   std::string path = name;
   if (path.rfind("asset://", 0) == 0) {
     path = hostapp::ResolveAssetDocument(name);
@@ -1991,7 +1992,7 @@ static BaseDocument* LoadAnyDocument(const std::string& name, std::string* error
   const fs::path folder = fs::absolute(file, ec).parent_path();
   BaseDocument* doc = hostapp::ReadElementDocument(bytes.str(), folder.string(), error);
   if (!doc) {
-    GePrint(String("Document \"" + path + "\" not loaded: " + *error));
+    if (sayWhy) GePrint(String("Document \"" + path + "\" not loaded: " + *error));
     return nullptr;
   }
   // As a JSON document's load: the document lies where its file is, and the hooks hear of it.
@@ -2004,9 +2005,13 @@ static BaseDocument* LoadAnyDocument(const std::string& name, std::string* error
 BaseDocument* LoadDocument(const Filename& file, Int32, BaseThread*, maxon::String* errorText) {
   std::string error;
   BaseDocument* doc = g_documentLoadsFail ? (error = "the document could not be read", nullptr)
-                                          : LoadAnyDocument(file.GetString().GetUtf8(), &error);
+                                          : LoadAnyDocument(file.GetString().GetUtf8(), &error, true);
   if (!doc && errorText) *errorText = maxon::String(error);
   return doc;
+}
+
+BaseDocument* hostapp::LoadDocumentFile(const std::string& path, std::string* error) {
+  return LoadAnyDocument(path, error, false);
 }
 
 namespace hosttest {

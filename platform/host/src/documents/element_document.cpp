@@ -655,8 +655,13 @@ BaseDocument* ReadSections(HyperFile& hf, const std::string& folder, std::string
     if (error) *error = reason;
     return nullptr;
   };
+  // Offsets a user can check against the file's size: the magic counts. Each value is its
+  // kind's byte, then its bytes: a count 1 + 4, a section 1 + 4 (kind) and 1 + 8 + its size.
+  const auto at = [](Int position) { return std::to_string(static_cast<Int>(kMagicSize) + position); };
+  const std::string end = at(static_cast<Int>(hf.GetBytes().size()));
+  Int start = 5;
   Int32 count = 0;
-  if (!hf.ReadInt32(&count)) return fail("truncated");
+  if (!hf.ReadInt32(&count)) return fail("truncated: the file ends at byte " + end + ", before its section count");
   if (count < 1 || count > kMaxSections) return fail("impossible section count " + std::to_string(count));
   std::string text;
   bool found = false;
@@ -664,7 +669,17 @@ BaseDocument* ReadSections(HyperFile& hf, const std::string& folder, std::string
     Int32 kind = 0;
     void* data = nullptr;
     Int size = 0;
-    if (!hf.ReadInt32(&kind) || !hf.ReadMemory(&data, &size)) return fail("section " + std::to_string(i) + " truncated");
+    const bool kindRead = hf.ReadInt32(&kind);
+    if (!kindRead || !hf.ReadMemory(&data, &size)) {
+      const std::string part = "section " + std::to_string(i + 1) + " of " + std::to_string(count);
+      if (start == static_cast<Int>(hf.GetBytes().size()))
+        return fail("truncated: the file ends at byte " + end + ", where its " + part + " should begin");
+      const std::string what = !kindRead ? "" : kind == kDocumentSection ? "the document, " : "of kind " + std::to_string(kind) + ", ";
+      if (hf.GetError() == FILEERROR_WRONG_VALUE)
+        return fail("damaged: its " + part + " (" + what + "from byte " + at(start) + ") does not hold a section's values");
+      return fail("truncated: the file ends at byte " + end + ", inside its " + part + " (" + what + "from byte " + at(start) + ")");
+    }
+    start += 5 + 9 + size;
     const std::string block(static_cast<const char*>(data), static_cast<size_t>(size));
     DeleteMem(data);
     if (kind != kDocumentSection) return fail("section " + std::to_string(i) + " of unknown kind " + std::to_string(kind));
