@@ -380,6 +380,25 @@ bool PictureFitsInMemory(Int32 width, Int32 height) {
   return false;
 }
 
+// No frame's picture may land on a file the document reads: numbered frames once overwrote the
+// numbered textures of the document in the same folder, without a word. False (reported) when
+// one would, before anything renders.
+bool OutputsSpareDocumentFiles(const Options& options, BaseDocument* doc, long first, long last) {
+  if (options.image.empty()) return true;
+  const std::vector<std::string> read = hostapp::DocumentFilesOnDisk(doc);
+  if (read.empty()) return true;
+  for (long frame = first; frame <= last; ++frame) {
+    const std::string file = FrameFile(options.image, frame, first != last);
+    std::error_code error;
+    const std::string canonical = std::filesystem::weakly_canonical(file, error).string();
+    if (error || std::find(read.begin(), read.end(), canonical) == read.end()) continue;
+    ApplicationOutput("host: -oimage \"@\": frame @ would be saved to \"@\", a file the document reads; nothing is rendered",
+                      options.image, static_cast<Int32>(frame), file);
+    return false;
+  }
+  return true;
+}
+
 // Renders the frames of the document and saves them; false (reported) on any failure.
 bool RenderFrames(const Options& options, BaseDocument* active) {
   RenderData* renderData = active->GetActiveRenderData();
@@ -406,6 +425,7 @@ bool RenderFrames(const Options& options, BaseDocument* active) {
   const Int32 fps = active->GetFps();
   const long first = options.hasFrames ? options.firstFrame : active->GetTime().GetFrame(fps);
   const long last = options.hasFrames ? options.lastFrame : first;
+  if (!OutputsSpareDocumentFiles(options, active, first, last)) return false;
   bool ok = true;
   for (long frame = first; frame <= last && ok && !Interrupted(); ++frame) {
     BaseContainer frameSettings = settings;

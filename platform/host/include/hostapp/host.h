@@ -99,6 +99,11 @@ std::string ShownMenus(BaseDocument* doc);
 // (MSG_COLLECT_FILES); the entries in the order the elements named them. flags are the
 // request's (FILELIST_FLAG_NOOWNER: as Team Render collects the assets it sends its clients).
 std::vector<FileListEntry> CollectDocumentFiles(BaseDocument* doc, Int32 flags = 0);
+// The files on disk the document reads: those of CollectDocumentFiles and the images of the
+// host's own bitmap shaders, each as the host finds it (an absolute name as it is, a relative
+// one beside the document or in its "tex" folder) in its canonical form, once; names no file
+// stands for are left out.
+std::vector<std::string> DocumentFilesOnDisk(BaseDocument* doc);
 
 // The image formats the host writes (those of its own the image library has a writer for, and
 // the savers plug-ins registered): whether it writes `filter` (FILTER_...), and the suffixes
