@@ -251,7 +251,7 @@ TEST(ExamplesAndMessages, WhatANewUserTriedShowsItsFeatureOrSaysWhy) {
        {"-ostrelMaterialExport",
         "scene=" + kExamples + "materials.json;filename={dir}/m.mtlx;format=mtlx;mtlx_mode=material;materials=Plain,Glass"},
        0,
-       {{"Exporting  to ", "/m.mtlx"},
+       {{"Exporting Plain, Glass to ", "/m.mtlx"},
         {"WARNING", "Material Plain is written without a shader: mtlx_mode=material writes the renderer's node and "
                     "shader-network materials"},
         {"WARNING", "Material Glass is written without a shader"}},

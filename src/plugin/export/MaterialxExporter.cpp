@@ -135,7 +135,14 @@ void MaterialxExporter::BeginSession() {
   PathResolveOptions options = PathResolveOptions::OutputFile();
   options.extension = "mtlx";
   _outputPath = GetContext()->GetPathResolver().ResolveOutputPath(_fileName, options);
-  LogInfo("Exporting %s to %s", _mode == MaterialxExportMode::Look ? _lookName.c_str() : "", _outputPath.c_str());
+  // A materials export names its materials, as a look export names its look: the line once
+  // read "Exporting  to ..." with nothing between.
+  std::string exported = _lookName;
+  if (_mode == MaterialxExportMode::Materials) {
+    exported.clear();
+    for (BaseMaterial* material : _materials) exported += (exported.empty() ? "" : ", ") + StringToStdString(material->GetName());
+  }
+  LogInfo("Exporting %s to %s", exported.c_str(), _outputPath.c_str());
   AbstractRenderer::BeginSession();
 }
 
