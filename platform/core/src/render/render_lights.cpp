@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "ox/array.h"
 #include "ox/node.h"
 #include "ox/params.h"
+#include "base/search_path.h"
 #include "raycast/raycast_sky.h"
 #include "render_light_filters.h"
 
@@ -235,8 +237,23 @@ void LightReader::ReadLight(const OtNode* node) {
   const Vec3 facing = raycast::Normalize(raycast::TransformVector(matrix, {0, 0, -1}));  // area lights face local -Z
 
   if (OxNodeIs(node, "point_light") || OxNodeIs(node, "photometric_light")) {
-    if (OxNodeIs(node, "photometric_light"))
+    if (OxNodeIs(node, "photometric_light")) {
       warnings_.Once("photometric", "[render] photometric_light nodes light as point lights; their profiles are ignored");
+      // A profile that is not there is a mistake of the scene's, not a limit of this renderer.
+      // A relative name is looked up in the texture search path, as an image's is.
+      const std::string profile = HasParam(node, "filename")
+                                      ? FindOnSearchPath(shading_.universe(), "texture_searchpath", OxNodeGetStr(node, "filename").str())
+                                      : std::string();
+      std::error_code error;
+      if (!profile.empty() && !std::filesystem::is_regular_file(profile, error)) {
+        const std::filesystem::path name(profile);
+        const std::string where = name.is_absolute() ? std::string()
+                                                     : " (looked for in the working folder " +
+                                                           std::filesystem::current_path(error).string() + " and the texture search path)";
+        warnings_.Once("photometric file:" + profile, "[render] " + OxNodeGetName(node).str() + ": cannot find its photometric file \"" +
+                                                          profile + "\"" + where + "; it lights as a point light");
+      }
+    }
     light.kind = raycast::Light::Kind::Point;
     light.position = raycast::TransformPoint(matrix, VecParam(node, "position", {0, 0, 0}));
     scene_.lights.push_back(light);
