@@ -1,9 +1,11 @@
 #include "plugin/dialog/OstrelDenoiserDialog.h"
 
 #include <atomic>
+#include <filesystem>
 
 #include "plugin/util/values/PluginMessages.h"
 #include "plugin/util/values/FileNames.h"
+#include "plugin/util/values/Logging.h"
 #include "plugin/util/values/StringUtils.h"
 
 namespace {
@@ -53,6 +55,7 @@ void OstrelDenoiserDialog::Run(const DenoiseJob& job) {
     errorArguments.clear();
     errorCode = 0;
     failedImages.clear();
+    writtenImages.clear();
     imagesStarted = 0;
     imagesSucceeded = 0;
     elapsedMs = 0.0;
@@ -99,6 +102,7 @@ Bool OstrelDenoiserDialog::CoreMessage(Int32 id, const BaseContainer& msg) {
   if (msg.GetVoid(BFM_CORE_PAR2) != this || static_cast<UInt32>(first >> 32) != serial) return false;
   switch (static_cast<Int32>(first & 0xffffffffu)) {
     case DENOISER_EVENT_FINISHED: {
+      SayWrittenImages();
       bool failed = false;
       {
         const std::lock_guard lock(progressLock);
@@ -114,7 +118,10 @@ Bool OstrelDenoiserDialog::CoreMessage(Int32 id, const BaseContainer& msg) {
       UpdateProgress();
       RefreshLog();
       return true;
-    case DENOISER_EVENT_IMAGE_DONE: RefreshLog(); return true;
+    case DENOISER_EVENT_IMAGE_DONE:
+      RefreshLog();
+      SayWrittenImages();
+      return true;
     case DENOISER_EVENT_STOPPED:
       thread.End(true);
       Close();
@@ -176,10 +183,12 @@ void OstrelDenoiserDialog::ReportImageResult(const std::string& input, const std
                                              const std::string& text) {
   {
     const std::lock_guard lock(progressLock);
-    if (!output.empty())
+    if (!output.empty()) {
       ++imagesSucceeded;
-    else
+      writtenImages.push_back(output);
+    } else {
       failedImages.push_back(input);
+    }
     logText += "\n" + text;
   }
   PostEvent(DENOISER_EVENT_IMAGE_DONE);
@@ -229,6 +238,22 @@ void OstrelDenoiserDialog::UpdateProgress() {
     status += ")";
   }
   SetStatus(status, kProgressColor);
+}
+
+// Each denoised file on the console too, on the main thread: the window's log alone once
+// held where the results went.
+void OstrelDenoiserDialog::SayWrittenImages() {
+  std::vector<std::string> written;
+  {
+    const std::lock_guard lock(progressLock);
+    written.swap(writtenImages);
+  }
+  // A relative output lies where the tool ran: in this process's folder.
+  for (const std::string& file : written) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    LogInfo("Denoised image written: %s", error ? file.c_str() : absolute.lexically_normal().c_str());
+  }
 }
 
 void OstrelDenoiserDialog::RefreshLog() {

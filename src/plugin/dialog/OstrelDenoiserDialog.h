@@ -64,6 +64,7 @@ class OstrelDenoiserDialog : public AbstractDialog {
   void ShowSummary();
   void ShowError();
   void RefreshLog();
+  void SayWrittenImages();
   void SetStatus(const std::string& text, const Vector& color);
   void ShowButtons(bool ok, bool cancel, bool folder, bool viewer);
 
@@ -73,6 +74,7 @@ class OstrelDenoiserDialog : public AbstractDialog {
   Int32 imagesStarted = 0;
   Int32 imagesSucceeded = 0;
   std::vector<std::string> failedImages;
+  std::vector<std::string> writtenImages;  // denoised since the console last said so
   Int32 imageCount = 0;
   std::string currentImageName;
   std::string logText;

@@ -143,6 +143,17 @@ void StartDenoise(GeListNode* node) {
   job.tValue = c->GetBool(RS_DENOISE_ALL_THREADS) ? -1 : c->GetInt32(RS_DENOISE_THREADS);
   BuildDenoiseJob(job, node->GetDocument());
   if (job.inputPattern.GetString().IsEmpty()) return;
+  // "All frames found on disk" and none found: the search's own line names the pattern alone;
+  // this one says where it looked, before the window reports the missing image.
+  if (job.rangeMode == 0 && job.hasFramePattern && job.firstFrame < 0) {
+    const std::string pattern = StringToStdString(job.inputPattern.GetString());
+    BaseDocument* document = node->GetDocument();
+    const std::string folder = !pattern.empty() && pattern.front() == '/'
+                                   ? StringToStdString(Filename(String(pattern.c_str())).GetDirectory().GetString())
+                               : document ? StringToStdString(document->GetDocumentPath().GetString()) + " (the document's folder)"
+                                          : std::string("the current folder");
+    LogError("The denoiser found no frame of %s in %s: render the frames first", pattern.c_str(), folder.c_str());
+  }
   // Every press makes a new window; it deletes itself once the window is destroyed.
   OstrelDenoiserDialog* dialog = NewObjClear<OstrelDenoiserDialog>();
   if (!dialog) return;
