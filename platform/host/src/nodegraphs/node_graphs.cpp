@@ -848,6 +848,42 @@ static void NotifyCommitted(GraphModelImpl& impl) {
   if (committed) committed->Notify();
 }
 
+// Reports each element a state put back changes, as the edits that made the difference did: a
+// value or attribute changed, an element added or removed, the ends of a connection made or
+// taken. Readers of the graph's modifications (a render that follows the graph) otherwise
+// heard of the root alone and kept the node's undone value.
+static void ReportPutBack(GraphModelImpl& impl, const GraphState& before) {
+  const GraphState& after = impl.state;
+  for (const auto& [key, element] : after.elements) {
+    const auto old = before.elements.find(key);
+    if (old == before.elements.end()) {
+      impl.Modified(key, GRAPH_MODIFICATION::ADDED);
+      continue;
+    }
+    if (old->second.attributes == element.attributes && old->second.children == element.children) continue;
+    const auto value = [](const Element& e) {
+      const auto found = e.attributes.find(graph_attributes::DEFAULT_VALUE);
+      return found != e.attributes.end() ? found->second : Data();
+    };
+    const bool valueChanged = IsPortKind(element.kind) && !(value(old->second) == value(element));
+    impl.Modified(key, GRAPH_MODIFICATION::CHANGED, valueChanged ? GraphModelInterface::DATA_ATTRIBUTE_MASK : GraphModelInterface::NONE);
+  }
+  for (const auto& [key, element] : before.elements)
+    if (!after.elements.count(key)) impl.Modified(key, GRAPH_MODIFICATION::REMOVED);
+  const auto same = [](const ConnectionRow& a, const ConnectionRow& b) {
+    return a.source == b.source && a.target == b.target && a.wires == b.wires;
+  };
+  const auto reportMissing = [&](const std::vector<ConnectionRow>& rows, const std::vector<ConnectionRow>& others) {
+    for (const ConnectionRow& row : rows) {
+      if (std::any_of(others.begin(), others.end(), [&](const ConnectionRow& other) { return same(row, other); })) continue;
+      if (after.elements.count(row.source)) impl.Modified(row.source, GRAPH_MODIFICATION::CONNECTIONS, GraphModelInterface::OUTPUT_CONNECTION);
+      if (after.elements.count(row.target)) impl.Modified(row.target, GRAPH_MODIFICATION::CONNECTIONS, GraphModelInterface::INPUT_CONNECTION);
+    }
+  };
+  reportMissing(after.connections, before.connections);
+  reportMissing(before.connections, after.connections);
+}
+
 // ---- transactions
 
 GraphTransaction::GraphTransaction(GraphTransaction&& other) noexcept : _graph(std::move(other._graph)), _level(other._level) {
@@ -1334,7 +1370,9 @@ void ElementFactory::RestoreNodeSpaces(const BaseMaterial& source, BaseMaterial&
       maxon::GraphModelRef restored = found != kept.end() ? found->second : maxon::GraphModelRef(maxon::MakeGraphModel(&material, space));
       if (found != kept.end()) kept.erase(found);
       maxon::GraphModelImpl& impl = *restored.GetImpl();
+      const maxon::GraphState before = std::move(impl.state);
       impl.state = graph.GetImpl()->state;
+      maxon::ReportPutBack(impl, before);
       impl.Modified(1, maxon::GRAPH_MODIFICATION::CHANGED);
       material._nodeSpaces->graphs[space] = restored;
       maxon::NotifyCommitted(impl);
