@@ -2,7 +2,7 @@
 # Renders a host document with the plug-in: scripts/render.sh DOCUMENT.json OUTPUT [host options]
 #
 # Renders run on an optimised build of this script's own, build-render/ (Release, without the
-# tests), brought up to date first: the tests' unoptimised build reads a large document several
+# tests and the benchmarks), brought up to date first: the tests' unoptimised build reads a large document several
 # times slower. BUILD_DIR names another build to use as it stands (the end-to-end tests name
 # theirs). OUTPUT and the document's own relative paths resolve as the host resolves them: the
 # script changes no folder.
@@ -31,8 +31,11 @@ else
   mkdir -p "$build"
   if ! {
     [ -x "$build/bin/host" ] || "$root/scripts/deps.sh"
-    [ -f "$build/build.ninja" ] ||
-      cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMRIK_BUILD_TESTS=OFF
+    # Only what a render needs: the host, the plug-in and the other makers' plug-ins, without
+    # the tests and the benchmarks (a folder configured before with them is set again).
+    if [ ! -f "$build/build.ninja" ] || grep -qsE '^TAMRIK_BUILD_(TESTS|BENCH):BOOL=ON' "$build/CMakeCache.txt"; then
+      cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMRIK_BUILD_TESTS=OFF -DTAMRIK_BUILD_BENCH=OFF
+    fi
     cmake --build "$build"
   } >"$log" 2>&1; then
     tail -n 40 "$log" >&2
