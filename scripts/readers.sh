@@ -6,10 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../tests/readers"
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   echo "Installing: nodejs npm"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends nodejs npm
+  ../../scripts/apt-get.sh update -qq
+  ../../scripts/apt-get.sh install -y -qq --no-install-recommends nodejs npm
 fi
 stamp=node_modules/.installed-package-lock.json
 if ! cmp -s package-lock.json "$stamp" 2>/dev/null; then
