@@ -150,8 +150,8 @@ void TPTranslator::ComputeDirtyFlags() {
 
 void TPTranslator::StoreDirtySnapshot() {
   AbstractParticleTranslator::StoreDirtySnapshot();
-  TP_MasterSystem* system = GetSystem();
-  _currentSystemDirty = system ? system->GetChangeValue() : 0;
+  // The count the last test read, not the system's count now: a change made after the test
+  // has not been exported yet and must still be found by the next one.
   _storedSystemDirty = _currentSystemDirty;
 }
 

@@ -134,11 +134,28 @@ TEST_F(TPTest, AChangedParticleSystemMarksValuesDirty) {
   TPTranslator t(object, &context);
   Export(t, 1);
   t.Export(0);
+  t.ComputeDirtyFlags();
   t.StoreDirtySnapshot();
   t.SetDirtyFlags(0);
   t.ComputeDirtyFlags();
   EXPECT_FALSE(t.GetDirtyFlags() & kDirtyMatrix);
   system->SetMatrix(id, MatrixMove(Vector(2, 0, 0)));
+  t.SetDirtyFlags(0);
+  t.ComputeDirtyFlags();
+  EXPECT_TRUE(t.GetDirtyFlags() & kDirtyMatrix);
+}
+
+TEST_F(TPTest, AChangeAfterTheTestIsStillFoundAfterTheSnapshot) {
+  const Int32 id = Particle(group, 1);
+  TPTranslator t(object, &context);
+  Export(t, 1);
+  t.Export(0);
+  t.ComputeDirtyFlags();
+  t.StoreDirtySnapshot();
+  t.SetDirtyFlags(0);
+  t.ComputeDirtyFlags();
+  system->SetMatrix(id, MatrixMove(Vector(3, 0, 0)));  // changed between the test and the snapshot
+  t.StoreDirtySnapshot();
   t.SetDirtyFlags(0);
   t.ComputeDirtyFlags();
   EXPECT_TRUE(t.GetDirtyFlags() & kDirtyMatrix);
