@@ -399,6 +399,12 @@ bool OstrelProcedural::PathChanged(BaseObject* op) const {
 
 ProceduralGeometrySnapshot OstrelProcedural::GetGeometry(BaseDocument* doc, BaseObject* op,
                                                          const ProceduralPreviewOptions& options) {
+  {
+    // The loaded content is answered as it is: its key is looked up, and files resolved, only
+    // when there is none yet or it was released or emptied.
+    std::lock_guard lock(_mutex);
+    if (_content && _content->IsLoaded() && _content->MatchesOptions(options)) return _content->GetGeometry();
+  }
   const std::string key = BuildCacheKey(doc, op);
   std::lock_guard lock(_mutex);
   ProceduralCache& cache = GetProceduralCache();

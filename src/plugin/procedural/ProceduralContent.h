@@ -7,6 +7,7 @@
 // to the procedural cache, which guards loading, users and removal with its content lock;
 // the snapshot pointer has a small lock of its own.
 #pragma once
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -30,7 +31,9 @@ public:
   bool MatchesOptions(const ProceduralPreviewOptions& requested) const;
 
   ProceduralGeometrySnapshot GetGeometry() const;
-  bool IsLoaded() const { return _loaded; }
+  // Read by an object's own test of its content without the cache's lock, while the cache may
+  // empty the content on another thread.
+  bool IsLoaded() const { return _loaded.load(); }
   void SetLoaded(bool loaded) { _loaded = loaded; }
   bool GetFlag() const { return _flag; }
   void SetFlag(bool flag) { _flag = flag; }
@@ -44,7 +47,7 @@ public:
 private:
   mutable std::mutex _geometryMutex;  // guards the snapshot pointer only
   ProceduralGeometrySnapshot _geometry;
-  bool _loaded = false;
+  std::atomic<bool> _loaded = false;
   bool _flag = false;
   std::set<const void*> _users;
   ProceduralPreviewOptions _options;

@@ -360,6 +360,27 @@ TEST_F(OstrelProceduralTest, ChangesReleaseThePreviewOnlyWhenTheyMust) {
   }
 }
 
+// A loaded preview is answered as it is: a file a script writes into the object's container
+// (no parameter message) is looked up only once the preview is released.
+TEST_F(OstrelProceduralTest, ALoadedPreviewIsAnsweredWithoutLookingUpItsFile) {
+  BaseObject* op = DrawnWithPreview();
+  ASSERT_NE(op, nullptr);
+  auto* procedural = op->GetNodeData<OstrelProcedural>();
+  const ProceduralPreviewOptions options = OstrelProcedural::GetPreviewOptions(op, doc);
+  const ProceduralGeometrySnapshot shown = procedural->GetGeometry(doc, op, options);
+  ASSERT_NE(shown, nullptr);
+  const std::string other = folders.Path("other.osc");
+  ASSERT_TRUE(WriteSceneFile(other));
+  const int loaded = OxTestingProceduralExpansionCount();
+  const GeData file(Filename(String(other.c_str())));
+  op->GetDataInstance()->SetData(PROCEDURAL_FILENAME, file);
+  EXPECT_EQ(procedural->GetGeometry(doc, op, options), shown);
+  EXPECT_EQ(OxTestingProceduralExpansionCount(), loaded) << "the loaded preview answers";
+  SetByUser(op, PROCEDURAL_FILENAME, file);
+  EXPECT_NE(procedural->GetGeometry(doc, op, options), shown);
+  EXPECT_EQ(OxTestingProceduralExpansionCount(), loaded + 1) << "released by the user's change, loaded anew";
+}
+
 // Switched off, as the attribute manager sets the host's "Enabled" switch, the object lets its
 // preview go; switched on again it loads the preview anew.
 TEST_F(OstrelProceduralTest, SwitchingTheObjectOffReleasesThePreview) {
