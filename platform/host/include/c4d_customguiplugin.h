@@ -50,6 +50,8 @@ class iCustomGui : public BaseCustomGui, public GeDialog {
   // The elements the parent shows the gadget's parameter for (the query above), resolved
   // from their links; stops at the first entry that is missing or does not resolve.
   std::vector<BaseList2D*> QueryElements(DescID* shownId = nullptr);
+  // The parent's answer to that query as it stands: the parameter and the links, unresolved.
+  CustomGuiElementQuery QueryElementRecord();
 
   // ---- layout and value calls of the host's dialogs that the GUIs' own layouts use -------
   // The entries of a combo box or popup button: every String entry of the container, in

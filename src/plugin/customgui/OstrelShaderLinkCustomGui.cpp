@@ -89,8 +89,15 @@ void iOstrelShaderLinkCustomGui::SetOwnShader(BaseShader* shader) {
 }
 
 std::vector<BaseList2D*> iOstrelShaderLinkCustomGui::GetEditedElements(Int32* paramId, Int32* dataType) {
-  DescID shown;
-  std::vector<BaseList2D*> elements = QueryElements(&shown);
+  const CustomGuiElementQuery answer = QueryElementRecord();
+  const DescID& shown = answer.id;
+  // Every entry in the container's order; one whose element is gone (freed while shown) is
+  // passed over, not taken as the end, so the elements after it are still edited.
+  std::vector<BaseList2D*> elements;
+  for (Int index = 0; const GeData* entry = answer.elements.GetIndexData(index); ++index) {
+    BaseLink* link = entry->GetBaseLink();
+    if (BaseList2D* element = link ? link->ForceGetLink() : nullptr) elements.push_back(element);
+  }
   const Int32 depth = shown.GetDepth();
   if (paramId) *paramId = depth > 0 ? shown[depth - 1].id : 0;
   if (dataType) *dataType = depth > 0 ? shown[depth - 1].dtype : 0;

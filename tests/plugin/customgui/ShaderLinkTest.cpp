@@ -97,6 +97,30 @@ std::vector<BaseShader*> Shaders(const BaseList2D* element) {
   return shaders;
 }
 
+// A dialog showing the colour parameter of the listed elements with one gadget; a null entry
+// stands for an element whose link leads nowhere.
+class ElementsDialog : public GeDialog {
+public:
+  Bool CreateLayout() override {
+    BaseContainer settings;
+    settings.SetInt32(SHADERLINK_SETTING_VALUE_TYPE, SHADERLINK_VALUE_COLOR);
+    gadget = static_cast<iOstrelShaderLinkCustomGui*>(
+        AddCustomGui(1000, kShaderLinkCustomGuiId, String(), BFH_LEFT, 0, 0, settings));
+    return gadget != nullptr;
+  }
+  Int32 Message(const BaseContainer& msg, BaseContainer& result) override {
+    if (msg.GetId() == CUSTOMGUI_QUERY_ELEMENTS && msg.GetInt32(BFM_ACTION_VALUE) == CUSTOMGUI_QUERY_ELEMENTS)
+      if (auto* record = static_cast<CustomGuiElementQuery*>(msg.GetVoid(CUSTOMGUI_QUERY_RECORD))) {
+        record->id = DescID(DescLevel(kColor, DTYPE_COLOR, 0));
+        for (size_t i = 0; i < shown.size(); ++i) record->elements.SetLink(static_cast<Int32>(i), shown[i]);
+        return 1;
+      }
+    return GeDialog::Message(msg, result);
+  }
+  iOstrelShaderLinkCustomGui* gadget = nullptr;
+  std::vector<BaseList2D*> shown;
+};
+
 class ShaderLinkTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -627,5 +651,19 @@ TEST_F(ShaderLinkTest, AnotherShownElementBringsItsOwnStateAndOnlyItsValueIsWrit
 }
 
 }  // namespace
+
+TEST_F(ShaderLinkTest, AnElementWhoseLinkLeadsNowhereIsPassedOver) {
+  ElementsDialog dialog;
+  ASSERT_TRUE(dialog.Open(DLG_TYPE::ASYNC, 1));
+  ASSERT_NE(dialog.gadget, nullptr);
+  dialog.shown = {first, nullptr, second};
+  Int32 paramId = 0;
+  EXPECT_EQ(dialog.gadget->GetEditedElements(&paramId, nullptr), (std::vector<BaseList2D*>{first, second}));
+  EXPECT_EQ(paramId, kColor);
+  hosttest::PickValue(*dialog.gadget, SHADERLINK_CONSTANT, GeData(Vector(0.1, 0.2, 0.3)));
+  for (BaseObject* element : {first, second})
+    EXPECT_EQ(element->GetDataInstance()->GetVector(kColor), Vector(0.1, 0.2, 0.3));
+  dialog.Close();
+}
 
 }  // namespace shader_link_test

@@ -28,13 +28,18 @@ Bool iCustomGui::SendParentMessage(const BaseContainer& msg) {
   return parent->Message(msg, result) != 0;
 }
 
-std::vector<BaseList2D*> iCustomGui::QueryElements(DescID* shownId) {
+CustomGuiElementQuery iCustomGui::QueryElementRecord() {
   CustomGuiElementQuery query;
   BaseContainer msg(CUSTOMGUI_QUERY_ELEMENTS);
   msg.SetInt32(BFM_ACTION_ID, GetId());
   msg.SetInt32(BFM_ACTION_VALUE, CUSTOMGUI_QUERY_ELEMENTS);
   msg.SetVoid(CUSTOMGUI_QUERY_RECORD, &query);
   SendParentMessage(msg);
+  return query;
+}
+
+std::vector<BaseList2D*> iCustomGui::QueryElements(DescID* shownId) {
+  const CustomGuiElementQuery query = QueryElementRecord();
   if (shownId) *shownId = query.id;
   std::vector<BaseList2D*> elements;
   for (Int32 i = 0;; ++i) {
