@@ -127,6 +127,27 @@ TEST_F(Snapshots, MaterialsWithoutTheGraphReadEmpty) {
   EXPECT_TRUE(hosttest::ConsoleLines().empty()) << "Read reports nothing itself";
 }
 
+// One end node's root ports alone: what feeds it, nothing else of the graph, and the
+// snapshot's own end node left as it was.
+TEST_F(Snapshots, AnEndNodeIsReadForItsRootPortsOnly) {
+  BuildChain();
+  Snapshot s;
+  EXPECT_FALSE(s.ReadEndNode(material, end.GetPath(), true));
+  EXPECT_EQ(Text(s.rootPorts.at(OSTREL_ROOT_PORT_SHADER).node), "mix");
+  EXPECT_EQ(Text(s.rootPorts.at(OSTREL_ROOT_PORT_DISPLACEMENT).node), "image2");
+  EXPECT_EQ(Texts(s.connections), (Strings{"image2.output -> " + Text(end.GetPath()) + ".displacement",
+                                           "mix.output -> " + Text(end.GetPath()) + ".shader"}));
+  EXPECT_TRUE(s.endNodePath.IsEmpty());
+  EXPECT_TRUE(s.nodePaths.empty());
+
+  Snapshot none;
+  EXPECT_FALSE(none.ReadEndNode(nullptr, end.GetPath(), true));
+  EXPECT_FALSE(none.ReadEndNode(material, maxon::NodePath::FromCString("missing"), true));
+  EXPECT_TRUE(none.rootPorts.empty() && none.connections.empty());
+  host_testing::RefuseGraphRequests();
+  EXPECT_TRUE(none.ReadEndNode(material, end.GetPath(), true)) << "the host's error is answered";
+}
+
 TEST_F(Snapshots, FlaggedRootConnectionIsSkippedOrMarked) {
   BuildChain();
   ASSERT_TRUE(host_testing::SetWireFlagged(PortOf(mix, "output"), PortOf(end, "shader"), true));
