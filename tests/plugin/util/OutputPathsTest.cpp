@@ -61,14 +61,13 @@ TEST_F(OutputPathsTest, SearchMakesRelativeOutputsAbsoluteInsteadOfLookingThemUp
   EXPECT_EQ(resolver.ResolveOutputPath("a.exr", PathResolveOptions::ExportFile()), "a.exr");
 }
 
-TEST_F(OutputPathsTest, UncreatableFolderIsReported)
+// The writer that then fails on the path reports it; resolving it says nothing.
+TEST_F(OutputPathsTest, AnUncreatableFolderLeavesThePathAndIsNotReported)
 {
   tree.AddFile("blocker");
   const std::string path = tree.Path("blocker/sub/a.exr");
   EXPECT_EQ(resolver.ResolveOutputPath(path, PathResolveOptions::OutputFile()), path);
-  ASSERT_EQ(hosttest::ConsoleLines().size(), 1u);
-  EXPECT_EQ(hosttest::ConsoleLines()[0],
-            "[tamrik] WARNING | Can not create the output folder: " + tree.Path("blocker/sub"));
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
 }
 
 TEST_F(OutputPathsTest, OutputPathForFormat)

@@ -62,8 +62,10 @@ std::string PathResolver::ResolveOutputPath(const std::string& path, const PathR
     text = MakeAbsolutePath(text);
 
   const std::string folder = GetFolderPath(text);
-  if (!folder.empty() && !EnsureFolder(StdStringToFilename(folder)))
-    LogWarning("Can not create the output folder: %s", folder.c_str());
+  // A folder that cannot be made is not reported here: the writer reports the file it cannot
+  // write.
+  if (!folder.empty())
+    EnsureFolder(StdStringToFilename(folder));
   return text;
 }
 
