@@ -265,7 +265,8 @@ void IPRenderer::GetResolution(Int32& width, Int32& height) {
 double IPRenderer::GetFitScale(Int32 viewWidth, Int32 viewHeight) {
   double baseWidth = 0.0, baseHeight = 0.0;
   GetBaseResolution(baseWidth, baseHeight);
-  // Without a size there is nothing to fit: the image stays at its own scale.
+  // Without a size there is nothing to fit (the ratio would divide by zero): the image stays
+  // at its own scale.
   if (baseWidth <= 0.0 || baseHeight <= 0.0) return 1.0;
   return std::min(viewWidth / baseWidth, viewHeight / baseHeight);
 }
@@ -452,7 +453,8 @@ void IPRenderer::PreparePass() {
     ApplyIsolation();
   }
 
-  // A thread told to stop may still be winding down: it ends before it is started again.
+  // A thread told to stop may still be winding down and would never take the new renderer:
+  // it ends before it is started again.
   if (_timerThread.IsRunning() && _timerThread.IsStopRequested()) _timerThread.End(true);
   _timerThread.SetRenderer(this);
   if (!_timerThread.IsRunning()) _timerThread.Start(THREADMODE::ASYNC, THREADPRIORITY::NORMAL);
@@ -525,6 +527,8 @@ void IPRenderer::ReadSettingsSnapshot() {
     GeData value;
     if (doc->GetParameter(DescID(kDocumentValue1006), value) && value.GetType() != DA_NIL)
       snapshot.documentValue1006 = static_cast<float>(value.GetFloat());
+    // Recorded beside the listed settings: motion keys lie at times the frame rate sets, so
+    // the scene hook must see a new rate to update the render.
     snapshot.frameRate = static_cast<float>(doc->GetFps());
   }
   if (_context) snapshot.unitScale = _context->GetUnitScale();

@@ -65,7 +65,8 @@ Bool OstrelRenderer::AllocateBuffers(BaseVideoPost* node, void* renderPointer, B
   BuildImageLayerList(layers, doc ? doc : node->GetDocument(), true);
   const Int32 beauty = ParamIdHash("RGBA");
   for (const ImageLayer& layer : layers) {
-    // Two AOV objects of one name share one buffer: a second buffer would stay black.
+    // Two AOV objects of one name share the first one's buffer: a second buffer of the same
+    // name would be shown but never written, and stay black.
     if (layer.id == beauty || layerBuffers_.count(layer.id)) continue;
     layerBuffers_[layer.id] = render->AllocateBufferFX(VPBUFFER_POSTEFFECT, String(layer.name.c_str()), 32, true);
   }
