@@ -147,7 +147,7 @@ std::string AbstractTranslator::GetParameterString(const BaseContainer* containe
   const Int32 eye = _context ? _context->GetStereoEye() : 0;
   switch (param->guiKind) {
     case PARAM_GUI_TEXTURE:
-      return StripRelativePrefix(ResolveFilename(read.GetFilename()).GetString().GetUtf8().c_str());
+      return FilenameToPathString(ResolveFilename(read.GetFilename()));
     case PARAM_GUI_FILENAME: {
       std::string path = read.GetFilename().GetString().GetUtf8();
       if (resolver) {

@@ -430,4 +430,12 @@ TEST_F(TranslatorParametersTest, TextureFilesFoundInSearchFoldersAreRecorded) {
   EXPECT_STREQ(OxNodeGetStr(node, "filename").c_str(), (folder + "/wood.png").c_str());
 }
 
+// A texture path written with a leading "./" before a token is exported from the token on.
+TEST_F(TranslatorParametersTest, ATexturePathLosesALeadingDotBeforeAToken) {
+  auto p = Param("filename", OX_TYPE_STRING, PARAM_GUI_TEXTURE, "constant STRING");
+  settings->SetFilename(p->hostId, Filename(String("./[OUT]/wood.png")));
+  Export(*p);
+  EXPECT_STREQ(OxNodeGetStr(node, "filename").c_str(), "[OUT]/wood.png");
+}
+
 }  // namespace translator_parameters_test
