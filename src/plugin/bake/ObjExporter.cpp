@@ -39,9 +39,6 @@ Int32 ObjExporter::Start(BaseDocument* document) {
   context->SetDocument(document);
   context->UpdateVideoPost();
   context->SetRenderKind(RenderContext::kBakeGeometry);
-  // The user's own document, not a render clone: one not evaluated since it was loaded (a
-  // command-line run) has no generator caches yet, and its generated objects would be missing.
-  document->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_EXTERNALRENDERER);
   const Int32 result = render();
   if (result != 0) {
     SetStatusText("OBJ export failed");

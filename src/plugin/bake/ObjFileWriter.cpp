@@ -160,7 +160,8 @@ private:
 }  // namespace
 
 Int32 WriteObjFile(const std::string& path, const ObjExportOptions& options, RenderContext& context) {
-  // Written beside the file and renamed into place: a failed export leaves an older file whole.
+  // Written beside the file and renamed into place, not opened in place: a failed export
+  // leaves an older file whole, and a write that fails is an error of its own below.
   ReplacingFile file(path);
   if (!file.Get()) {
     RendererLogError("Failed to create OBJ file: %s", path.c_str());
@@ -191,13 +192,16 @@ Int32 WriteObjFile(const std::string& path, const ObjExportOptions& options, Ren
   exportUnit->SetUnitScale(options.scale, static_cast<DOCUMENT_UNIT>(options.unit));
   const Float sceneScale = context.GetUnitScale() != 0.0 ? context.GetUnitScale() : 1.0;
   // Renderer units back to document units, then document units into file units: a file in
-  // metres of a document in centimetres holds a hundredth of the document's numbers.
+  // metres of a document in centimetres holds a hundredth of the document's numbers. The
+  // factor is the document unit's length over the file unit's, never the inverse, which would
+  // write a metre document baked in centimetres ten thousand times too small.
   const Float factor = documentCm / UnitScaleToCentimeters(exportUnit.get()) / sceneScale;
 
   MeshWriter writer(file.Get(), options, factor);
   for (OtNode* mesh : NodesOfMask(baked.get(), OX_NODE_SHAPE))
     if (OxNodeIs(mesh, "polymesh")) writer.Write(mesh);
-  // A full disk must not read as a finished export.
+  // A full disk must not read as a finished export: the failed write or rename is reported
+  // ("Failed to write OBJ file") and the export fails.
   if (!file.Commit()) {
     RendererLogError("Failed to write OBJ file: %s", path.c_str());
     return OX_ERROR;

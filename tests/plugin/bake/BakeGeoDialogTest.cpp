@@ -33,6 +33,9 @@ protected:
     ASSERT_TRUE(PluginStarted);
     ASSERT_TRUE(LoadFile(Filename(String(testsupport::kCubeExample.c_str()))));
     scene = GetActiveDocument();
+    // Evaluated as the main window shows it before the user opens the window: the cube has
+    // its cache.
+    scene->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
     cube = scene->SearchObject(String("Cube"));
     ASSERT_NE(cube, nullptr);
   }
@@ -112,7 +115,6 @@ TEST_F(BakeGeoWindow, TheSelectedCubeIsWrittenWithItsCachePointsAndTwelveFaces) 
   EXPECT_EQ(Status(), "Baking finished successfully");
   EXPECT_EQ(Gadget(kBgdStatus).colors[COLOR_TEXT], Vector(0.45, 0.85, 0.2));
   EXPECT_TRUE(Gadget(kBgdBake).enabled);
-  scene->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_EXTERNALRENDERER);
   auto* cache = static_cast<PolygonObject*>(cube->GetCache());
   ASSERT_NE(cache, nullptr);
   const ObjCounts counts = ReadObj(tree.Path("cube.obj"));

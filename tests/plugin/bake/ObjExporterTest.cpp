@@ -29,6 +29,8 @@ protected:
     ASSERT_TRUE(PluginStarted);
     ASSERT_TRUE(LoadFile(Filename(String(testsupport::kCubeExample.c_str()))));
     scene = GetActiveDocument();
+    // Evaluated as the application does with a document it opens: the cube has its cache.
+    scene->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
     cube = scene->SearchObject(String("Cube"));
     ASSERT_NE(cube, nullptr);
   }
@@ -42,7 +44,6 @@ TEST_F(ObjExport, TheSelectedCubeIsWrittenWithItsCachePointsAndTwelveTriangles) 
   exporter.AddSelectedObject(cube, false);
   exporter.SetOptions(Filename(String(tree.Path("cube").c_str())), ObjExportOptions{});
   ASSERT_EQ(exporter.Start(scene), 0);
-  scene->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_EXTERNALRENDERER);
   BaseObject* cache = cube->GetCache();
   ASSERT_NE(cache, nullptr);
   ASSERT_TRUE(cache->IsInstanceOf(Opolygon));
