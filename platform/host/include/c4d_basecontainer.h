@@ -1,5 +1,5 @@
 // BaseContainer: an ordered list of (id, value) entries. Several entries may share an id
-// (menu separators use id 0); lookups by id find the first, in logarithmic time.
+// (menu separators use id 0); lookups by id find the first, in constant time.
 #pragma once
 #pragma GCC visibility push(default)
 #include <memory>
@@ -14,8 +14,8 @@ public:
   explicit BaseContainer(Int32 id = 0) : _id(id) {}
   BaseContainer(const BaseContainer& other);
   BaseContainer& operator=(const BaseContainer& other);
-  BaseContainer(BaseContainer&&) noexcept = default;
-  BaseContainer& operator=(BaseContainer&&) noexcept = default;
+  BaseContainer(BaseContainer&& other) noexcept;
+  BaseContainer& operator=(BaseContainer&& other) noexcept;
   ~BaseContainer();
 
   Int32 GetId() const { return _id; }
@@ -24,7 +24,7 @@ public:
   UInt32 GetDirty() const { return _dirty; }
 
   // Entries.
-  Int GetCount() const { return static_cast<Int>(_entries.size()); }
+  Int GetCount() const { return static_cast<Int>(_ids.size()); }
   // Id of the entry at an index; -1 past the end.
   Int32 GetIndexId(Int index) const;
   GeData* GetIndexData(Int index) const;
@@ -87,21 +87,40 @@ public:
   friend Bool operator!=(const BaseContainer& a, const BaseContainer& b) { return !(a == b); }
 
 private:
-  struct Entry {
-    Int32 id;
-    GeData data;
-  };
   void Touch() { ++_dirty; }
+  // The value in a slot. Slots live in chunks that never move: a value's address stays valid
+  // while its entry lives, whatever is added.
+  GeData& Slot(Int32 slot) const;
+  Int32 SlotOf(Int index) const { return _order.empty() ? static_cast<Int32>(index) : _order[static_cast<size_t>(index)]; }
+  GeData& At(Int index) const { return Slot(SlotOf(index)); }
+  Int32 NewSlot();
+  // Gives up the order's shortcut (index = slot) before entries move between indices.
+  void KeepOrder();
+  GeData* Append(Int32 id, const GeData& data);
   // Records the entry just appended in the index when its id is new.
   void IndexAppended();
   void Reindex();
+  // Index of the first entry with that id, or -1.
+  Int Lookup(Int32 id) const;
+  void Swap(BaseContainer& other) noexcept;
 
   Int32 _id = 0;
   UInt32 _dirty = 0;
-  std::vector<std::unique_ptr<Entry>> _entries;
-  // Each id once, ascending, with the index of its first entry; kept in step with every
-  // change of the entries (lookups never write, so readers on several threads stay safe).
-  std::vector<std::pair<Int32, Int>> _firstIndex;
+  // Slots of the first chunk (set when it is made); each later chunk holds twice its
+  // predecessor's, the second 8.
+  UInt32 _firstChunk = 0;
+  UInt32 _slots = 0;
+  std::vector<std::unique_ptr<GeData[]>> _chunks;
+  // The id of each entry, in order.
+  std::vector<Int32> _ids;
+  // The slot of each entry, in order; empty while every entry sits in the slot of its index.
+  std::vector<Int32> _order;
+  // Slots of removed entries, used again first.
+  std::vector<Int32> _free;
+  // Open addressing by id: 1 + the index of the first entry with that id, 0 for a free place;
+  // empty for a few entries, which a scan finds as fast. Kept in step with every change of the
+  // entries (lookups never write, so readers on several threads stay safe).
+  std::vector<Int32> _table;
 };
 // Declared outside the class too: a friend declaration alone leaves it hidden in the library.
 Bool operator==(const BaseContainer& a, const BaseContainer& b);

@@ -2,7 +2,6 @@
 #pragma once
 #pragma GCC visibility push(default)
 #include <memory>
-#include <variant>
 #include "c4d_basetime.h"
 #include "c4d_math.h"
 #include "c4d_string.h"
@@ -121,7 +120,9 @@ public:
   GeData(GeData&& other) noexcept;
   GeData& operator=(const GeData& other);
   GeData& operator=(GeData&& other) noexcept;
-  ~GeData() { Free(); }
+  ~GeData() {
+    if (!IsInline()) Free();
+  }
 
   void Free();
   Int32 GetType() const { return _type; }
@@ -176,14 +177,31 @@ private:
     Int32 type;
     CustomDataType* data;
     std::shared_ptr<const CustomDataTypeHandler> handler;
-    friend bool operator==(const Custom& x, const Custom& y) { return x.type == y.type && x.data == y.data; }
   };
+  // What the payload holds. Numbers, vectors and times are stored in the value itself; larger
+  // or rarer payloads live out of line, so that a value costs little more than its bytes.
+  enum class Kind : UChar { None, Number, Real, Vector, Time, Void, Matrix, String, Filename, Container, Link, Custom };
+  union Payload {
+    Payload() : number(0) {}
+    Int64 number;
+    Float real;
+    Vector vector;
+    BaseTime time;
+    void* pointer;
+    Matrix* matrix;
+    String* string;
+    Filename* filename;
+    BaseContainer* container;
+    BaseLink* link;
+    Custom* custom;
+  };
+  // True for the kinds whose payload is held in the value (copied as bytes, nothing to free).
+  Bool IsInline() const { return _kind <= Kind::Void; }
   void CopyFrom(const GeData& other);
 
   Int32 _type = DA_NIL;
-  std::variant<std::monostate, Int64, Float, Vector, Matrix, String, Filename, BaseTime, BaseContainer*,
-               BaseLink*, void*, Custom>
-      _value;
+  Kind _kind = Kind::None;
+  Payload _value;
 };
 // Declared outside the class too: a friend declaration alone leaves it hidden in the library.
 Bool operator==(const GeData& a, const GeData& b);

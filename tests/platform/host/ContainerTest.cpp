@@ -67,6 +67,52 @@ TEST(BaseContainer, LookupsFindTheFirstEntryOfAnIdAfterEveryChange) {
   }
 }
 
+// A value's address holds while its entry lives: callers keep the pointer a set or a lookup
+// gave them while they add entries, and a removed entry's place taken again moves no other.
+TEST(BaseContainer, ValuesKeepTheirAddressesWhileEntriesAreAddedAndRemoved) {
+  BaseContainer bc;
+  GeData* first = bc.SetData(1, GeData(Vector(1, 2, 3)));
+  const GeData* text = bc.SetData(2, GeData(String("kept")));
+  std::vector<const GeData*> held;
+  for (Int32 id = 10; id < 2010; ++id) held.push_back(bc.SetData(id, GeData(Float(id))));
+  EXPECT_EQ(bc.GetDataPointer(1), first);
+  EXPECT_EQ(bc.GetDataPointer(2), text);
+  EXPECT_EQ(first->GetVector(), Vector(1, 2, 3));
+  EXPECT_EQ(bc.GetString(2), "kept");
+  // A value of the container set as another entry's stays readable while it is copied.
+  bc.SetData(5000, *first);
+  EXPECT_EQ(bc.GetVector(5000), Vector(1, 2, 3));
+
+  ASSERT_TRUE(bc.RemoveData(500));
+  ASSERT_TRUE(bc.RemoveIndex(0));
+  const GeData* added = bc.SetData(7000, GeData(Int32(7)));
+  bc.InsDataAfter(8000, GeData(Int32(8)), text);
+  EXPECT_EQ(bc.GetDataPointer(2), text);
+  EXPECT_EQ(bc.GetDataPointer(7000), added);
+  for (Int32 id = 10; id < 2010; ++id) {
+    if (id == 500) continue;
+    ASSERT_EQ(bc.GetDataPointer(id), held[static_cast<size_t>(id - 10)]) << id;
+  }
+  EXPECT_EQ(bc.GetIndexId(0), 2);
+  EXPECT_EQ(bc.GetIndexId(1), 8000);
+  EXPECT_EQ(bc.GetIndexId(bc.GetCount() - 1), 7000);
+  EXPECT_EQ(bc.FindIndex(500), -1);
+
+  // A copy holds the same entries in the same order, and is equal until one side changes.
+  BaseContainer copy = bc;
+  EXPECT_EQ(copy, bc);
+  EXPECT_EQ(copy.GetCount(), bc.GetCount());
+  for (Int i = 0; i < bc.GetCount(); ++i) ASSERT_EQ(copy.GetIndexId(i), bc.GetIndexId(i));
+  copy.SetFloat(20, -1.0);
+  EXPECT_NE(copy, bc);
+  EXPECT_EQ(bc.GetFloat(20), 20.0);
+  BaseContainer moved = std::move(copy);
+  EXPECT_EQ(moved.GetFloat(20), -1.0);
+  EXPECT_EQ(copy.GetCount(), 0);  // NOLINT(bugprone-use-after-move): a moved-from container is empty
+  copy.SetInt32(1, 1);
+  EXPECT_EQ(copy.GetInt32(1), 1);
+}
+
 TEST(BaseContainer, TypedAccessDefaultsAndTypes) {
   BaseContainer bc;
   bc.SetBool(1, true);
@@ -175,8 +221,11 @@ TEST(GeData, AssignmentReplacesWhatWasHeld) {
   BaseContainer inner;
   inner.SetInt32(1, 7);
   BaseObject* target = BaseObject::Alloc(Onull);
-  const std::vector<GeData> kinds = {GeData(),           GeData(Int32(3)), GeData(2.5),  GeData(Vector(1, 2, 3)),
-                                     GeData(String("a")), GeData(inner),   GeData(target)};
+  Matrix turned;
+  turned.off = Vector(4, 5, 6);
+  const std::vector<GeData> kinds = {GeData(),           GeData(Int32(3)),         GeData(2.5),        GeData(Vector(1, 2, 3)),
+                                     GeData(String("a")), GeData(inner),            GeData(target),     GeData(turned),
+                                     GeData(Int64(1) << 40), GeData(Filename("a/b.png")), GeData(BaseTime(3, 30))};
   for (size_t from = 0; from < kinds.size(); ++from) {
     for (size_t to = 0; to < kinds.size(); ++to) {
       SCOPED_TRACE(testing::Message() << "from " << from << " to " << to);

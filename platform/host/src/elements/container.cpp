@@ -7,24 +7,44 @@
 
 namespace {
 
-bool IdBelow(const std::pair<Int32, Int>& entry, Int32 id) { return entry.first < id; }
+// Containers up to this many entries are searched by a scan, larger ones through their table.
+constexpr Int kScanned = 8;
+constexpr UInt32 kSecondChunk = 8;
+
+size_t Home(Int32 id, size_t mask) { return (static_cast<UInt32>(id) * 0x9E3779B1u >> 7) & mask; }
 
 }  // namespace
 
 // A copy carries its source's change count: a sub-container is edited as a copy that is set
-// back, and its count must then differ from the one it replaced.
+// back, and its count must then differ from the one it replaced. Its values sit in one chunk
+// of their number, in order, and the table of ids is the source's: the indices are the same.
 BaseContainer::BaseContainer(const BaseContainer& other)
-    : _id(other._id), _dirty(other._dirty), _firstIndex(other._firstIndex) {
-  _entries.reserve(other._entries.size());
-  for (const auto& e : other._entries) _entries.push_back(std::make_unique<Entry>(*e));
+    : _id(other._id), _dirty(other._dirty), _ids(other._ids), _table(other._table) {
+  const size_t count = other._ids.size();
+  if (count == 0) return;
+  _firstChunk = static_cast<UInt32>(count);
+  _slots = static_cast<UInt32>(count);
+  _chunks.push_back(std::make_unique<GeData[]>(count));
+  GeData* values = _chunks.front().get();
+  for (size_t i = 0; i < count; ++i) values[i] = other.At(static_cast<Int>(i));
+}
+
+BaseContainer::BaseContainer(BaseContainer&& other) noexcept { Swap(other); }
+
+BaseContainer& BaseContainer::operator=(BaseContainer&& other) noexcept {
+  if (this != &other) {
+    BaseContainer gone(std::move(other));
+    Swap(gone);
+  }
+  return *this;
 }
 
 BaseContainer& BaseContainer::operator=(const BaseContainer& other) {
   if (this != &other) {
     BaseContainer copy(other);
-    _id = copy._id;
-    _entries = std::move(copy._entries);
-    _firstIndex = std::move(copy._firstIndex);
+    const UInt32 dirty = _dirty;
+    Swap(copy);
+    _dirty = dirty;
     Touch();
   }
   return *this;
@@ -32,34 +52,132 @@ BaseContainer& BaseContainer::operator=(const BaseContainer& other) {
 
 BaseContainer::~BaseContainer() = default;
 
+void BaseContainer::Swap(BaseContainer& other) noexcept {
+  std::swap(_id, other._id);
+  std::swap(_dirty, other._dirty);
+  std::swap(_firstChunk, other._firstChunk);
+  std::swap(_slots, other._slots);
+  _chunks.swap(other._chunks);
+  _ids.swap(other._ids);
+  _order.swap(other._order);
+  _free.swap(other._free);
+  _table.swap(other._table);
+}
+
+GeData& BaseContainer::Slot(Int32 slot) const {
+  const UInt32 s = static_cast<UInt32>(slot);
+  if (s < _firstChunk) return _chunks[0][s];
+  const UInt32 rest = s - _firstChunk;
+  const UInt32 step = rest / kSecondChunk + 1;
+  const unsigned chunk = 31u - static_cast<unsigned>(__builtin_clz(step));
+  return _chunks[chunk + 1][rest - kSecondChunk * ((1u << chunk) - 1u)];
+}
+
+Int32 BaseContainer::NewSlot() {
+  if (!_free.empty()) {
+    const Int32 slot = _free.back();
+    _free.pop_back();
+    return slot;
+  }
+  if (_chunks.empty()) {
+    _firstChunk = kSecondChunk;
+    _chunks.push_back(std::make_unique<GeData[]>(kSecondChunk));
+  } else if (_slots >= _firstChunk) {
+    // Chunk k (from 1) holds kSecondChunk << (k - 1) slots and starts where the ones before end.
+    const UInt32 inLater = _slots - _firstChunk;
+    const UInt32 later = static_cast<UInt32>(_chunks.size()) - 1;
+    if (inLater == kSecondChunk * ((1u << later) - 1u))
+      _chunks.push_back(std::make_unique<GeData[]>(static_cast<size_t>(kSecondChunk) << later));
+  }
+  return static_cast<Int32>(_slots++);
+}
+
+void BaseContainer::KeepOrder() {
+  if (!_order.empty() || _ids.empty()) return;
+  _order.resize(_ids.size());
+  for (size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<Int32>(i);
+}
+
+GeData* BaseContainer::Append(Int32 id, const GeData& data) {
+  const Int32 slot = NewSlot();
+  GeData& value = Slot(slot);
+  // Assigned before the entry counts: data may be a value of this container, which stays
+  // where it is.
+  value = data;
+  if (!_order.empty() || slot != static_cast<Int32>(_ids.size())) {
+    KeepOrder();
+    _order.push_back(slot);
+  }
+  _ids.push_back(id);
+  IndexAppended();
+  return &value;
+}
+
+Int BaseContainer::Lookup(Int32 id) const {
+  if (_table.empty()) {
+    const Int count = GetCount();
+    for (Int i = 0; i < count; ++i)
+      if (_ids[static_cast<size_t>(i)] == id) return i;
+    return -1;
+  }
+  const size_t mask = _table.size() - 1;
+  for (size_t at = Home(id, mask);; at = (at + 1) & mask) {
+    const Int32 entry = _table[at];
+    if (entry == 0) return -1;
+    if (_ids[static_cast<size_t>(entry - 1)] == id) return entry - 1;
+  }
+}
+
 Int32 BaseContainer::GetIndexId(Int index) const {
-  return index >= 0 && index < GetCount() ? _entries[static_cast<size_t>(index)]->id : -1;
+  return index >= 0 && index < GetCount() ? _ids[static_cast<size_t>(index)] : -1;
 }
 
 GeData* BaseContainer::GetIndexData(Int index) const {
-  return index >= 0 && index < GetCount() ? &_entries[static_cast<size_t>(index)]->data : nullptr;
+  return index >= 0 && index < GetCount() ? &At(index) : nullptr;
 }
 
-Int BaseContainer::FindIndex(Int32 id) const {
-  const auto it = std::lower_bound(_firstIndex.begin(), _firstIndex.end(), id, IdBelow);
-  return it != _firstIndex.end() && it->first == id ? it->second : -1;
-}
+Int BaseContainer::FindIndex(Int32 id) const { return Lookup(id); }
 
 void BaseContainer::IndexAppended() {
-  const Int32 id = _entries.back()->id;
-  const auto it = std::lower_bound(_firstIndex.begin(), _firstIndex.end(), id, IdBelow);
-  if (it == _firstIndex.end() || it->first != id) _firstIndex.insert(it, {id, GetCount() - 1});
+  const Int count = GetCount();
+  if (count <= kScanned) return;
+  // Filled at most to three quarters, so that a search ends soon at a free place.
+  if (_table.empty() || static_cast<size_t>(count) * 4 > _table.size() * 3) {
+    Reindex();
+    return;
+  }
+  const Int32 id = _ids.back();
+  const size_t mask = _table.size() - 1;
+  for (size_t at = Home(id, mask);; at = (at + 1) & mask) {
+    Int32& entry = _table[at];
+    if (entry == 0) {
+      entry = static_cast<Int32>(count);
+      return;
+    }
+    if (_ids[static_cast<size_t>(entry - 1)] == id) return;  // an earlier entry has the id
+  }
 }
 
 void BaseContainer::Reindex() {
-  _firstIndex.clear();
-  for (Int i = 0; i < GetCount(); ++i) _firstIndex.emplace_back(_entries[static_cast<size_t>(i)]->id, i);
-  // Stable: of the entries sharing an id the first stays.
-  std::stable_sort(_firstIndex.begin(), _firstIndex.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  _firstIndex.erase(std::unique(_firstIndex.begin(), _firstIndex.end(),
-                                [](const auto& a, const auto& b) { return a.first == b.first; }),
-                    _firstIndex.end());
+  _table.clear();
+  const size_t count = _ids.size();
+  if (count <= static_cast<size_t>(kScanned)) return;
+  size_t size = 16;
+  while (size * 3 < count * 4 + 4) size *= 2;
+  _table.assign(size, 0);
+  const size_t mask = size - 1;
+  for (size_t i = 0; i < count; ++i) {
+    const Int32 id = _ids[i];
+    for (size_t at = Home(id, mask);; at = (at + 1) & mask) {
+      Int32& entry = _table[at];
+      if (entry == 0) {
+        entry = static_cast<Int32>(i + 1);
+        break;
+      }
+      // Of the entries sharing an id the first stays.
+      if (_ids[static_cast<size_t>(entry - 1)] == id) break;
+    }
+  }
 }
 
 Int32 BaseContainer::GetType(Int32 id) const {
@@ -74,8 +192,8 @@ const GeData& BaseContainer::GetData(Int32 id) const {
 }
 
 GeData* BaseContainer::GetDataPointer(Int32 id) const {
-  const Int i = FindIndex(id);
-  return i < 0 ? nullptr : &_entries[static_cast<size_t>(i)]->data;
+  const Int i = Lookup(id);
+  return i < 0 ? nullptr : &At(i);
 }
 
 GeData* BaseContainer::SetData(Int32 id, const GeData& data) {
@@ -84,46 +202,55 @@ GeData* BaseContainer::SetData(Int32 id, const GeData& data) {
     *existing = data;
     return existing;
   }
-  _entries.push_back(std::make_unique<Entry>(Entry{id, data}));
-  IndexAppended();
-  return &_entries.back()->data;
+  return Append(id, data);
 }
 
 GeData* BaseContainer::InsData(Int32 id, const GeData& data) {
   Touch();
-  _entries.push_back(std::make_unique<Entry>(Entry{id, data}));
-  IndexAppended();
-  return &_entries.back()->data;
+  return Append(id, data);
 }
 
 GeData* BaseContainer::InsDataAfter(Int32 id, const GeData& data, const GeData* after) {
   Touch();
   size_t at = 0;
-  for (size_t i = 0; after && i < _entries.size(); ++i) {
-    if (&_entries[i]->data == after) {
+  const size_t count = _ids.size();
+  for (size_t i = 0; after && i < count; ++i) {
+    if (&At(static_cast<Int>(i)) == after) {
       at = i + 1;
       break;
     }
   }
-  auto it = _entries.insert(_entries.begin() + static_cast<std::ptrdiff_t>(at), std::make_unique<Entry>(Entry{id, data}));
-  GeData* inserted = &(*it)->data;
+  const Int32 slot = NewSlot();
+  GeData& value = Slot(slot);
+  value = data;
+  KeepOrder();
+  _order.insert(_order.begin() + static_cast<std::ptrdiff_t>(at), slot);
+  _ids.insert(_ids.begin() + static_cast<std::ptrdiff_t>(at), id);
   Reindex();
-  return inserted;
+  return &value;
 }
 
-Bool BaseContainer::RemoveData(Int32 id) { return RemoveIndex(FindIndex(id)); }
+Bool BaseContainer::RemoveData(Int32 id) { return RemoveIndex(Lookup(id)); }
 
 Bool BaseContainer::RemoveIndex(Int index) {
   if (index < 0 || index >= GetCount()) return false;
-  _entries.erase(_entries.begin() + index);
+  const Int32 slot = SlotOf(index);
+  // The value goes when the entry has gone: what frees it may look at this container.
+  GeData gone(std::move(Slot(slot)));
+  KeepOrder();
+  _order.erase(_order.begin() + index);
+  _ids.erase(_ids.begin() + index);
+  _free.push_back(slot);
   Reindex();
   Touch();
   return true;
 }
 
 void BaseContainer::FlushAll() {
-  _entries.clear();
-  _firstIndex.clear();
+  BaseContainer gone;
+  gone._id = _id;
+  gone._dirty = _dirty;
+  Swap(gone);
   Touch();
 }
 
@@ -230,12 +357,14 @@ Bool BaseContainer::CopyTo(BaseContainer* dest, Int32 /*flags*/, AliasTrans* tra
 
 void BaseContainer::MergeContainer(const BaseContainer& src) {
   if (&src == this) return;
-  for (const auto& e : src._entries) SetData(e->id, e->data);
+  const Int count = src.GetCount();
+  for (Int i = 0; i < count; ++i) SetData(src._ids[static_cast<size_t>(i)], src.At(i));
 }
 
 Bool operator==(const BaseContainer& a, const BaseContainer& b) {
-  if (a._id != b._id || a._entries.size() != b._entries.size()) return false;
-  for (size_t i = 0; i < a._entries.size(); ++i)
-    if (a._entries[i]->id != b._entries[i]->id || a._entries[i]->data != b._entries[i]->data) return false;
+  if (a._id != b._id || a._ids != b._ids) return false;
+  const Int count = a.GetCount();
+  for (Int i = 0; i < count; ++i)
+    if (a.At(i) != b.At(i)) return false;
   return true;
 }

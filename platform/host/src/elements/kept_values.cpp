@@ -29,12 +29,13 @@ GeData KeptValues::Make(Int32 type, std::vector<unsigned char> bytes) {
   data->bytes = std::move(bytes);
   GeData value;
   value._type = type;
-  value._value = GeData::Custom{type, data.release(), KeptHandler()};
+  value._kind = GeData::Kind::Custom;
+  value._value.custom = new GeData::Custom{type, data.release(), KeptHandler()};
   return value;
 }
 
 const std::vector<unsigned char>* KeptValues::BytesOf(const GeData& value) {
-  const auto* custom = std::get_if<GeData::Custom>(&value._value);
+  const GeData::Custom* custom = value._kind == GeData::Kind::Custom ? value._value.custom : nullptr;
   if (!custom || !IsKeptValueHandler(custom->handler.get())) return nullptr;
   return &static_cast<const KeptData*>(custom->data)->bytes;
 }
