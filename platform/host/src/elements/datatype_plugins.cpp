@@ -1,7 +1,10 @@
 // Data-type plug-ins: registration, lookup, and the container handler through which values
 // of a registered type live in GeData.
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "c4d_datatypeplugin.h"
 #include "c4d_description.h"
@@ -115,9 +118,11 @@ Class* FindBySymbol(PLUGINTYPE kind, const std::string& symbol) {
 
 }  // namespace
 
+namespace {
+
 // A resource data type first, then a data type, then a custom GUI, which shows the first of
 // the types it takes and becomes the parameter's GUI (21).
-ResourceSymbol FindResourceSymbol(const std::string& word) {
+ResourceSymbol LookUpResourceSymbol(const std::string& word) {
   ResourceSymbol found;
   if (ResourceDataTypeClass* resourceType = FindResourceDataTypeBySymbol(word)) {
     found.dataType = resourceType->GetId();
@@ -143,6 +148,40 @@ ResourceSymbol FindResourceSymbol(const std::string& word) {
     found.settings.SetInt32(DESC_CUSTOMGUI, gui->GetId());
     found.properties = gui->GetProperties();
   }
+  return found;
+}
+
+// The symbols found since the plug-in list last changed: every element's description names
+// its words again, and each search walks every plug-in of three kinds.
+struct ResourceSymbols {
+  std::mutex mutex;
+  std::uint64_t changes = ~std::uint64_t{0};
+  std::unordered_map<std::string, ResourceSymbol> found;
+};
+
+ResourceSymbols& KnownSymbols() {
+  static auto* symbols = new ResourceSymbols;  // lives as long as the process, as the registry's tables
+  return *symbols;
+}
+
+}  // namespace
+
+ResourceSymbol FindResourceSymbol(const std::string& word) {
+  ResourceSymbols& known = KnownSymbols();
+  const std::uint64_t changes = PluginListChanges();
+  {
+    std::lock_guard lock(known.mutex);
+    if (known.changes != changes) {
+      known.found.clear();
+      known.changes = changes;
+    } else if (const auto it = known.found.find(word); it != known.found.end()) {
+      return it->second;
+    }
+  }
+  // Looked up without the lock: the plug-ins' own answers may ask for other symbols.
+  ResourceSymbol found = LookUpResourceSymbol(word);
+  std::lock_guard lock(known.mutex);
+  if (known.changes == changes) known.found.emplace(word, found);
   return found;
 }
 

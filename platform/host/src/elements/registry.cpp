@@ -33,6 +33,10 @@ void RegisterHostTypes();  // natives.cpp
 
 namespace {
 
+// Counts changes of the list of plug-ins, so that what is looked up in it may be kept until
+// the next change.
+std::atomic<std::uint64_t> g_pluginListChanges{0};
+
 struct Registry {
   std::recursive_mutex mutex;
   std::vector<std::unique_ptr<BasePlugin>> plugins;
@@ -118,6 +122,7 @@ Bool AddRegistration(PluginRegistration reg, bool byHost) {
     if (p->GetID() == reg.id && (t == reg.type || (IsElementKind(t) && IsElementKind(reg.type)))) return false;
   }
   r.plugins.push_back(std::make_unique<BasePlugin>(std::move(reg)));
+  g_pluginListChanges.fetch_add(1, std::memory_order_acq_rel);
   if (byHost || processRegistrationDepth > 0) r.processPlugins.insert(r.plugins.back().get());
   if (IsElementKind(r.plugins.back()->GetPluginType()))
     r.elementTypes.emplace(r.plugins.back()->GetID(), &r.plugins.back()->GetRegistration());
@@ -206,6 +211,10 @@ BasePlugin* GetFirstPlugin() {
   std::lock_guard lock(r.mutex);
   return r.plugins.empty() ? nullptr : r.plugins.front().get();
 }
+
+namespace host_registry {
+std::uint64_t PluginListChanges() { return g_pluginListChanges.load(std::memory_order_acquire); }
+}  // namespace host_registry
 
 std::vector<BasePlugin*> FilterPluginList(PLUGINTYPE type) {
   host_registry::EnsureHostTypes();
@@ -549,6 +558,7 @@ void HostTestResetRegistry() {
   std::erase_if(r.plugins, [&r](const std::unique_ptr<BasePlugin>& plugin) {
     return !r.processPlugins.count(plugin.get());
   });
+  g_pluginListChanges.fetch_add(1, std::memory_order_acq_rel);
   r.elementTypes.clear();
   for (const auto& plugin : r.plugins)
     if (IsElementKind(plugin->GetPluginType())) r.elementTypes.emplace(plugin->GetID(), &plugin->GetRegistration());

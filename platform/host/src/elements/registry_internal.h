@@ -1,5 +1,6 @@
 // Internal services of the plug-in registry.
 #pragma once
+#include <cstdint>
 #include <string>
 #include "c4d_basecontainer.h"
 #include "c4d_datatypeplugin.h"
@@ -35,4 +36,7 @@ struct ResourceSymbol {
   CustomProperty* properties = nullptr;
 };
 ResourceSymbol FindResourceSymbol(const std::string& word);
+// Grows with every plug-in registered or released: what was found among the plug-ins holds
+// while it stays the same.
+std::uint64_t PluginListChanges();
 }  // namespace host_registry
