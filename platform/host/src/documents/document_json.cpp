@@ -29,6 +29,7 @@
 #include "document_names_internal.h"
 #include "document_values_internal.h"
 #include "base/json_nesting_internal.h"
+#include "base/progress_lines_internal.h"
 #include "c4d_basedocument.h"
 #include "c4d_basedraw.h"
 #include "c4d_basematerial.h"
@@ -91,6 +92,26 @@ std::string Shown(const json& value) {
 
 struct Builder {
   BaseDocument* doc = nullptr;
+  // Says how far a long load is; only a whole document's build has one.
+  std::unique_ptr<host_console::ProgressLines> progress;
+  void Built() {
+    if (progress) progress->Advance();
+  }
+  // The elements a build of the document makes that its progress counts: objects, tags,
+  // materials and the nodes of their graphs.
+  static std::uint64_t CountedElements(const json& list) {
+    std::uint64_t count = 0;
+    if (!list.is_array()) return 0;
+    for (const json& element : list) {
+      if (!element.is_object()) continue;
+      ++count;
+      if (const auto tags = element.find("tags"); tags != element.end() && tags->is_array()) count += tags->size();
+      if (const auto graph = element.find("graph"); graph != element.end() && graph->is_object())
+        if (const auto nodes = graph->find("nodes"); nodes != graph->end() && nodes->is_array()) count += nodes->size();
+      if (const auto children = element.find("children"); children != element.end()) count += CountedElements(*children);
+    }
+    return count;
+  }
   // Where a value lands: a parameter of an element (path[0]) or, for document settings, a
   // settings container; then the ids of the sub-containers down to the value.
   struct ValuePlace {
@@ -492,12 +513,16 @@ struct Builder {
   // Values of every described parameter that the element has none of: the description's
   // defaults, as the host gives a new element.
   static void SetDefaults(BaseList2D* element, const DescribedParameters& described) {
+    BaseContainer* container = ContainerOf(element);
     for (const auto& [id, parameter] : described) {
       const GeData* fallback = parameter.settings.GetDataPointer(DESC_DEFAULT);
       if (!fallback || fallback->IsNil()) continue;
+      // A value the element's container holds is one it has: only the others are asked for
+      // through the element's parameters (a renderer's shader node holds hundreds).
+      if (const GeData* held = container ? container->GetDataPointer(id) : nullptr; held && !held->IsNil()) continue;
       GeData current;
       if (element->GetParameter(DescID(id), current, DESCFLAGS_GET_NONE) && !current.IsNil()) continue;
-      ContainerOf(element)->SetData(id, *fallback);
+      if (container) container->SetData(id, *fallback);
     }
   }
 
@@ -1040,6 +1065,7 @@ struct Builder {
         NameMissingPluginElement(tags[i], "a tag", type, at);
       }
       if (!tag) throw FormatError(at + ".type: " + UnmadeType(type, PLUGINTYPE_TAG, "a tag type"));
+      Built();
       op->InsertTag(tag, pred);
       pred = tag;
       SetName(tag, tags[i], at);
@@ -1149,6 +1175,7 @@ struct Builder {
       if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
         throw FormatError(nat + ": expected an object with a \"name\"");
       WarnUnknownKeys(entry, {"type", "name", "position", "parameters", "shaders"}, nat);
+      Built();
       const Vector place = entry.contains("position") ? ToVector(entry["position"], nat + ".position") : Vector();
       GvNode* gv = master->CreateNode(master->GetRoot(), TypeOf(entry, nat), nullptr, static_cast<Int32>(place.x),
                                       static_cast<Int32>(place.y));
@@ -1297,6 +1324,7 @@ struct Builder {
       NameMissingPluginElement(node, "an object", type, at);
     }
     if (!op) throw FormatError(at + ".type: " + UnmadeType(type, PLUGINTYPE_OBJECT, "an object type"));
+    Built();
     doc->InsertObject(op, pred ? nullptr : parent, pred);
     lastInserted = op;
     SetName(op, node, at);
@@ -1381,6 +1409,7 @@ struct Builder {
         NameMissingPluginElement(list[i], "a material", type, at);
       }
       if (!material) throw FormatError(at + ".type: " + UnmadeType(type, PLUGINTYPE_MATERIAL, "a material type"));
+      Built();
       doc->InsertMaterial(material, pred);
       pred = material;
       SetName(material, list[i], at);
@@ -1690,6 +1719,8 @@ struct Builder {
     if (root.contains("maxFrame")) doc->SetMaxTime(frameOf("maxFrame"));
     if (root.contains("frame")) doc->SetTime(frameOf("frame"));
     SetName(doc, root, "document");
+    const auto listed = [&root](const char* key) { return root.contains(key) ? CountedElements(root[key]) : 0; };
+    progress = std::make_unique<host_console::ProgressLines>("loading", listed("materials") + listed("objects"), "elements");
     BuildSubstances(ListOf(root, "substances", "document"));
     BuildMaterials(ListOf(root, "materials", "document"));
     BuildParticleGroups(ListOf(root, "particleGroups", "document"), nullptr, "particleGroups");
