@@ -238,6 +238,23 @@ TEST_F(Descriptions, RegisteredResourceSymbolsTypeTheirParameters) {
   EXPECT_TRUE(names->GetBool(2000)) << "the GUI's flag word";
 }
 
+// A resource file rewritten during the session is read again: what a description was built
+// from before is not kept past a change of its file.
+TEST_F(Descriptions, AResourceRewrittenIsReadAgain) {
+  const fs::path file = root_ / "res/description/rewritten.res";
+  std::ofstream(file) << "DESCRIPTION rewritten\nLONG 3001 \"One\"\n";
+  Description first;
+  ASSERT_TRUE(first.LoadDescription(String("rewritten")));
+  EXPECT_EQ(BrowseIds(first), (std::vector<Int32>{3001}));
+  Description again;
+  ASSERT_TRUE(again.LoadDescription(String("rewritten")));
+  EXPECT_EQ(BrowseIds(again), (std::vector<Int32>{3001}));
+  std::ofstream(file) << "DESCRIPTION rewritten\nLONG 3001 \"One\"\nREAL 3002 \"Two\" DEFAULT 2\n";
+  Description changed;
+  ASSERT_TRUE(changed.LoadDescription(String("rewritten")));
+  EXPECT_EQ(BrowseIds(changed), (std::vector<Int32>{3001, 3002}));
+}
+
 TEST_F(Descriptions, WholeNumbersBeyondTheInt32RangeAreLeftOutAndReported) {
   std::ofstream(root_ / "res/description/wide_numbers.res")
       << "LONG 1 \"Count\" DEFAULT 5e41 MIN -1e300 MAX 3000000000 STEP 2.5 CUSTOMGUI 1e20\n"

@@ -1,8 +1,10 @@
 // Resources: string tables and description resources of plug-in modules.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 
@@ -245,6 +247,29 @@ void ForgetResourceFolder(const Filename& resourceFolder) {
 
 }  // namespace hosttest
 
+namespace {
+
+// Description resources as read, by file: every element's description reads its resource
+// again. A file read is used again while its time and size and the plug-ins whose symbols it
+// names stay the same.
+struct ReadResources {
+  struct Read {
+    fs::file_time_type time;
+    std::uintmax_t size = 0;
+    std::uint64_t pluginChanges = 0;
+    DescriptionResource resource;
+  };
+  std::mutex mutex;
+  std::map<std::string, Read> files;
+};
+
+ReadResources& TheReadResources() {
+  static auto* read = new ReadResources;  // lives as long as the process, as the folders
+  return *read;
+}
+
+}  // namespace
+
 Bool LoadDescriptionResource(const String& name, DescriptionResource& out) {
   std::vector<std::string> folders;
   {
@@ -256,6 +281,20 @@ Bool LoadDescriptionResource(const String& name, DescriptionResource& out) {
   for (const auto& folder : folders) {
     const fs::path file = fs::path(folder) / "description" / (name.GetUtf8() + ".res");
     if (!fs::is_regular_file(file, error)) continue;
+    const fs::file_time_type time = fs::last_write_time(file, error);
+    const std::uintmax_t size = error ? 0 : fs::file_size(file, error);
+    const std::uint64_t pluginChanges = host_registry::PluginListChanges();
+    ReadResources& read = TheReadResources();
+    if (!error) {
+      const std::lock_guard lock(read.mutex);
+      const auto known = read.files.find(file.string());
+      if (known != read.files.end() && known->second.time == time && known->second.size == size &&
+          known->second.pluginChanges == pluginChanges) {
+        out = known->second.resource;
+        if (out.name.empty()) out.name = name.GetUtf8();
+        return true;
+      }
+    }
     std::string text, why;
     if (!ReadFile(file, text)) {
       ApplicationOutput("host: cannot read description resource @", file.string());
@@ -264,6 +303,10 @@ Bool LoadDescriptionResource(const String& name, DescriptionResource& out) {
     if (!ParseDescriptionResource(text, out, &why)) {
       ApplicationOutput("host: description resource @: @", file.string(), why);
       return false;
+    }
+    if (!error) {
+      const std::lock_guard lock(read.mutex);
+      read.files[file.string()] = ReadResources::Read{time, size, pluginChanges, out};
     }
     if (out.name.empty()) out.name = name.GetUtf8();
     return true;
