@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,48 @@ TEST(DocumentSave, AJsonSaveHoldsEverythingTheLoaderReadsAndLoadsBackEqual) {
   // Saved again, the loaded document writes the same text.
   EXPECT_EQ(hostapp::WriteDocumentJson(loaded.get()), hostapp::WriteDocumentJson(original.get()));
   hosttest::ResetHair();
+}
+
+// A JSON save leaves out the values a new element of the kind holds where no user sees them,
+// and every value survives the load: one changed, one the element no longer holds, values a
+// new element has none of (a number, a sub-container, a link).
+TEST(DocumentSave, AJsonSaveWritesWhatDiffersFromANewElementAndLoadsBackEqual) {
+  // A loaded document, then edited as a user would.
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(R"({"materials": [{"type": "material", "name": "Plain"},
+      {"type": "material", "name": "Edited", "parameters": {"2100": [0.25, 0.5, 0.75]}}],
+      "objects": [{"type": "cube", "name": "Cube", "tags": [{"type": "texture", "name": "T", "parameters": {"1000": 0.25}}]}]})",
+                                             "/tmp", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  BaseMaterial* plain = doc->GetFirstMaterial();
+  BaseContainer* data = plain->GetNext()->GetDataInstance();
+  ASSERT_GE(data->GetCount(), 3) << "a new material holds values of its own";
+  // A value a new material holds besides the colour, taken out.
+  const Int32 removed = data->GetIndexId(0) != MATERIAL_COLOR_COLOR ? data->GetIndexId(0) : data->GetIndexId(1);
+  ASSERT_TRUE(data->RemoveData(removed));
+  BaseContainer nested;
+  nested.SetInt32(1, 7);
+  nested.SetLink(2, plain);
+  data->SetContainer(9001, nested);
+  data->SetLink(9002, plain);
+  data->SetFloat(9003, 1.5);
+
+  TempFolderTree folder;
+  const std::string path = folder.Path("saved.json");
+  ASSERT_TRUE(SaveDocument(doc.get(), Filename(String(path.c_str())), SAVEDOCUMENTFLAGS_NONE, hostapp::kJsonDocumentFormat));
+  const nlohmann::json saved = nlohmann::json::parse(hostapp::WriteDocumentJson(doc.get()));
+  const nlohmann::json& written = saved["materials"][1]["parameters"];
+  EXPECT_TRUE(written[std::to_string(removed)].is_null()) << written.dump(1);
+  for (const char* id : {"2100", "9001", "9002", "9003"}) EXPECT_TRUE(written.contains(id)) << id << " " << written.dump(1);
+  EXPECT_EQ(saved["objects"][0]["tags"][0]["parameters"]["1000"], 0.25) << saved["objects"][0].dump(1);
+
+  DocumentPtr loaded(LoadDocument(Filename(String(path.c_str())), SCENEFILTER_OBJECTS | SCENEFILTER_MATERIALS, nullptr));
+  ASSERT_NE(loaded, nullptr);
+  DocumentDiff diff;
+  diff.Documents(doc.get(), loaded.get());
+  for (const std::string& difference : diff.differences) ADD_FAILURE() << difference;
+  EXPECT_EQ(loaded->GetFirstMaterial()->GetNext()->GetDataInstance()->GetDataPointer(removed), nullptr);
+  EXPECT_EQ(hostapp::WriteDocumentJson(loaded.get()), hostapp::WriteDocumentJson(doc.get()));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "c4d_hosttypes.h"
 #include "c4d_description.h"
 #include "document_json_nodes_internal.h"
+#include "document_stated_values_internal.h"
 #include "document_names_internal.h"
 #include "document_values_internal.h"
 #include "base/json_nesting_internal.h"
@@ -510,20 +511,8 @@ struct Builder {
     return element->GetDataInstance();
   }
 
-  // Values of every described parameter that the element has none of: the description's
-  // defaults, as the host gives a new element.
   static void SetDefaults(BaseList2D* element, const DescribedParameters& described) {
-    BaseContainer* container = ContainerOf(element);
-    for (const auto& [id, parameter] : described) {
-      const GeData* fallback = parameter.settings.GetDataPointer(DESC_DEFAULT);
-      if (!fallback || fallback->IsNil()) continue;
-      // A value the element's container holds is one it has: only the others are asked for
-      // through the element's parameters (a renderer's shader node holds hundreds).
-      if (const GeData* held = container ? container->GetDataPointer(id) : nullptr; held && !held->IsNil()) continue;
-      GeData current;
-      if (element->GetParameter(DescID(id), current, DESCFLAGS_GET_NONE) && !current.IsNil()) continue;
-      if (container) container->SetData(id, *fallback);
-    }
+    hostapp::SetDescribedDefaults(element, described);
   }
 
   // A document the host's save wrote ("stored": true) holds its elements' stored values,
@@ -695,6 +684,8 @@ struct Builder {
     for (const auto& [key, value] : values.items()) {
       const std::string at = where + ".parameters." + key;
       const Int32 id = ParameterId(key, at);
+      // A save writes back what the document stated, as it was written.
+      host_documents_json::NoteStatedValue(element, id);
       const bool placement = isObject && (id == ID_BASEOBJECT_REL_POSITION || id == ID_BASEOBJECT_REL_ROTATION ||
                                           id == ID_BASEOBJECT_REL_SCALE);
       // A graph node's switch is the node's own, not its operator's (SetParameter puts it there).
@@ -704,6 +695,12 @@ struct Builder {
       // nothing is there to react to them as to an edit.
       const bool restored = stored || host_scene::IsMissingPluginElement(element);
       BaseContainer* restore = restored && !placement && !nodeSwitch ? ContainerOf(element) : nullptr;
+      // A saved document leaves out the values a new element holds and writes null for one of
+      // them the element did not hold: the loaded element does not hold it either.
+      if (restore && value.is_null() && stored) {
+        restore->RemoveData(id);
+        continue;
+      }
       ValuePlace place;
       place.owner = element;
       if (restore) place.settings = restore;

@@ -2,11 +2,14 @@
 // everything the JSON loader reads, so that a saved document loads back equal.
 #include "hostapp/document_json.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "elements/animation_internal.h"
@@ -32,6 +35,9 @@
 #include "c4d_takes.h"
 #include "c4d_videopost.h"
 #include "document_json_nodes_internal.h"
+#include "document_json_save_defaults_internal.h"
+#include "document_json_save_progress_internal.h"
+#include "document_stated_values_internal.h"
 #include "document_json_save_internal.h"
 #include "document_names_internal.h"
 #include "document_values_internal.h"
@@ -109,51 +115,114 @@ public:
     return node;
   }
 
-  // Written twice: the first, silent, pass finds the linked elements a name cannot find (an
-  // element without a name, say), which the second gives an "id" that their links name.
-  json Document() {
+  // Where the document's text goes, piece by piece.
+  using Sink = std::function<void(std::string_view)>;
+
+  // Written three times: the first two, silent, passes only look (at the linked elements a
+  // name cannot find, an element without a name, say, which the last gives an "id" that their
+  // links name); the last writes the document element by element as it goes, so that no more
+  // than one top-level element's tree is held at a time.
+  void Document(const Sink& write) {
     _quiet = true;
     // A first look counts the names of the shaders written, which a link by name meets before
     // tags; the silent pass then decides which links a name finds.
-    Body();
+    Body(nullptr);
     for (const BaseList2D* element : _written)
       if (dynamic_cast<const BaseShader*>(element)) ++_shaderNames[element->GetName().GetUtf8()];
     _written.clear();
     _unnamed.clear();
-    Body();
+    _nodesSeen = 0;
+    Body(nullptr);
     _quiet = false;
     Int32 next = 1;
     for (const BaseList2D* element : _written)
       if (_unnamed.count(element) && !_ids.count(element)) _ids[element] = next++;
-    return Body();
+    _progress.SetTotal(static_cast<std::int64_t>(_written.size()) + _nodesSeen);
+    Body(&write);
   }
 
 private:
-  json Body() const {
-    json root = json::object();
-    root["stored"] = true;  // values as the elements store them: restored, not edited, on loading
-    root["name"] = _doc->GetName().GetUtf8();
-    const Int32 fps = _doc->GetFps();
-    root["fps"] = fps;
-    root["frame"] = FrameNumber(_doc->GetTime());
-    root["minFrame"] = FrameNumber(_doc->GetMinTime());
-    root["maxFrame"] = FrameNumber(_doc->GetMaxTime());
+  // A value's text as it stands at `depth` levels of two spaces.
+  static std::string Indented(const json& value, int depth) {
+    const std::string text = value.dump(2);
+    const std::string margin = "\n" + std::string(static_cast<std::size_t>(depth) * 2, ' ');
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+      if (c == '\n') out += margin;  // a text value holds its line breaks escaped
+      else out += c;
+    }
+    return out;
+  }
+
+  // The document's keys in order of their names (as a tree's text lists them), "materials" and
+  // "objects" written one element at a time; `write` null: a silent pass, which writes nothing.
+  void Body(const Sink* write) const {
+    std::string buffer;
+    const auto flush = [&] {
+      if (write && !buffer.empty()) (*write)(buffer);
+      buffer.clear();
+    };
+    bool firstKey = true;
+    const auto key = [&](const char* name) {
+      buffer += firstKey ? "{\n  \"" : ",\n  \"";
+      buffer += name;
+      buffer += "\": ";
+      firstKey = false;
+    };
+    const auto put = [&](const char* name, const json& value) {
+      key(name);
+      buffer += Indented(value, 1);
+    };
+    const auto list = [&](const char* name, const std::function<bool(json&)>& next) {
+      if (write) key(name);
+      json element;
+      bool first = true;
+      while (next(element)) {
+        if (write) {
+          buffer += first ? "[\n    " : ",\n    ";
+          buffer += Indented(element, 2);
+          if (buffer.size() > kFlushBytes) flush();
+        }
+        first = false;
+      }
+      if (write) buffer += first ? "[]" : "\n  ]";
+    };
+
     json substances = json::array();
     for (BaseList2D* asset = GetFirstSubstance(_doc); asset; asset = asset->GetNext()) substances.push_back(Substance(asset));
-    if (!substances.empty()) root["substances"] = substances;
-    json materials = json::array();
-    for (BaseMaterial* m = _doc->GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(Material(m));
-    root["materials"] = materials;
-    root["objects"] = Objects(_doc->GetFirstObject());
+    const Int32 fps = _doc->GetFps();
+    if (BaseDraw* view = _doc->GetRenderBaseDraw())
+      if (BaseObject* camera = view->GetSceneCamera(_doc); camera && write) put("camera", camera->GetName().GetUtf8());
+    if (write) put("fps", fps), put("frame", FrameNumber(_doc->GetTime()));
+    BaseMaterial* material = _doc->GetFirstMaterial();
+    list("materials", [&](json& out) {
+      if (!material) return false;
+      out = Material(material);
+      material = material->GetNext();
+      return true;
+    });
+    if (write) {
+      put("maxFrame", FrameNumber(_doc->GetMaxTime()));
+      put("minFrame", FrameNumber(_doc->GetMinTime()));
+      put("name", _doc->GetName().GetUtf8());
+    }
+    BaseObject* object = _doc->GetFirstObject();
+    list("objects", [&](json& out) {
+      if (!object) return false;
+      out = Object(object);
+      object = object->GetNext();
+      return true;
+    });
     if (auto* system = dynamic_cast<TP_MasterSystem*>(_doc->FindSceneHook(ID_THINKINGPARTICLES))) {
       json groups = ParticleGroups(*system, nullptr);
       if (system->GetDataChannelCount() > 0)
         Dropped(nullptr, "the particle system's " + std::to_string(system->GetDataChannelCount()) + " data channels");
-      if (!groups.empty()) root["particleGroups"] = groups;
+      if (!groups.empty() && write) put("particleGroups", groups);
     }
     json renderData = json::array();
     for (RenderData* rd = _doc->GetFirstRenderData(); rd; rd = rd->GetNext()) renderData.push_back(Render(rd));
-    root["renderData"] = renderData;
+    if (write) put("renderData", renderData);
     json settings = json::object();
     for (Int32 kind : kSettingsKinds) {
       // The frame rate and the frames are the document's own keys.
@@ -163,12 +232,18 @@ private:
       json values = Values(_doc->GetDocumentData(kind), nullptr, own);
       if (!values.empty()) settings[std::to_string(kind)] = values;
     }
-    if (!settings.empty()) root["settings"] = settings;
-    if (BaseDraw* view = _doc->GetRenderBaseDraw())
-      if (BaseObject* camera = view->GetSceneCamera(_doc)) root["camera"] = camera->GetName().GetUtf8();
-    if (json takes = Takes(); !takes.is_null()) root["takes"] = std::move(takes);
-    return root;
+    json takes = Takes();
+    if (!write) return;
+    if (!settings.empty()) put("settings", settings);
+    put("stored", true);  // values as the elements store them: restored, not edited, on loading
+    if (!substances.empty()) put("substances", substances);
+    if (!takes.is_null()) put("takes", takes);
+    buffer += "\n}\n";
+    flush();
   }
+
+  // A written document's text goes out in pieces of about this size.
+  static constexpr std::size_t kFlushBytes = 1 << 20;
 
   // The take tree, when the document has more than its main take. The elements are written
   // as they show the current take; the main take's overrides keep the values it replaced.
@@ -212,7 +287,7 @@ private:
                                              : "its element is named by " + dropped));
         continue;
       }
-      const std::map<Int32, Int32> dtypes = DataTypes(element);
+      const std::map<Int32, Int32>& dtypes = DataTypes(element);
       json parameters = Values(override->GetValues(), &dtypes, {}, take);
       // The main take also keeps that a parameter had no value before a take set one (null),
       // so that a load chooses the current take from the same values.
@@ -401,14 +476,24 @@ private:
   // The values of a container as id → value; Bool parameters (by the element's description)
   // as true and false. A value the document cannot hold is named on the console, with the
   // element that owns it.
+  //
+  // With the values a new element of the owner's kind holds (`defaults`), a value its
+  // description does not show (`dtypes`) is written only where it differs from them or the
+  // document the element came from stated it, as a user writes a document by hand: the loader
+  // restores the values into a new element, which holds the rest already. The parameters a
+  // user sees are all written, so that a reader finds a node by its kind or settings. A value
+  // the new element holds and this one does not is written as null, so that the loaded element
+  // does not hold it either.
   json Values(const BaseContainer& bc, const std::map<Int32, Int32>* dtypes, const std::set<Int32>& skip = {},
-              const BaseList2D* owner = nullptr) const {
+              const BaseList2D* owner = nullptr, const BaseContainer* defaults = nullptr) const {
     const BaseList2D* const outer = _owner;
     _owner = owner;
     json values = json::object();
+    const std::vector<Int32> stated = defaults ? host_documents_json::StatedValuesOf(owner) : std::vector<Int32>();
     for (Int i = 0; i < bc.GetCount(); ++i) {
       const Int32 id = bc.GetIndexId(i);
       if (skip.count(id)) continue;
+      if (defaults && !(dtypes && dtypes->count(id)) && AsNew(bc, i, *defaults, stated)) continue;
       Int32 dtype = DTYPE_NONE;
       if (dtypes)
         if (const auto found = dtypes->find(id); found != dtypes->end()) dtype = found->second;
@@ -417,8 +502,35 @@ private:
       if (!value.is_null()) values[std::to_string(id)] = std::move(value);
       if (!dropped.empty()) Dropped(owner, "value " + std::to_string(id) + ": " + dropped);
     }
+    if (defaults) Removed(bc, *defaults, skip, values);
     _owner = outer;
     return values;
+  }
+
+  // The new element's value of the id at index i of bc. An element keeps the values its Init
+  // wrote in their order (a value set later goes last), so they are found by index first.
+  static const GeData* DefaultAt(const BaseContainer& bc, Int i, const BaseContainer& defaults) {
+    const Int32 id = bc.GetIndexId(i);
+    if (i < defaults.GetCount() && defaults.GetIndexId(i) == id) return defaults.GetIndexData(i);
+    return defaults.GetDataPointer(id);
+  }
+
+  // Whether the value at index i is the one a new element holds, and its document did not state it.
+  static bool AsNew(const BaseContainer& bc, Int i, const BaseContainer& defaults, const std::vector<Int32>& stated) {
+    const GeData* held = DefaultAt(bc, i, defaults);
+    return held && *held == *bc.GetIndexData(i) && !std::binary_search(stated.begin(), stated.end(), bc.GetIndexId(i));
+  }
+
+  // Null for each value a new element holds that the element no longer does.
+  static void Removed(const BaseContainer& bc, const BaseContainer& defaults, const std::set<Int32>& skip, json& values) {
+    // The element starts with all of them in their order: nothing to look for.
+    bool all = bc.GetCount() >= defaults.GetCount();
+    for (Int i = 0; all && i < defaults.GetCount(); ++i) all = bc.GetIndexId(i) == defaults.GetIndexId(i);
+    if (all) return;
+    for (Int i = 0; i < defaults.GetCount(); ++i) {
+      const Int32 id = defaults.GetIndexId(i);
+      if (!skip.count(id) && !bc.GetDataPointer(id)) values[std::to_string(id)] = nullptr;
+    }
   }
 
   // One console line per thing the document leaves out, counted.
@@ -430,8 +542,12 @@ private:
                    (owner ? "\"" + name + "\" (type " + std::to_string(owner->GetType()) + ") " : std::string()) + what));
   }
 
-  static std::map<Int32, Int32> DataTypes(BaseList2D* element) {
-    std::map<Int32, Int32> dtypes;
+  // The data types of the element's described parameters, by id: asked of its description
+  // once per save (the passes write each element three times, and a description can be dear).
+  const std::map<Int32, Int32>& DataTypes(BaseList2D* element) const {
+    const auto found = _dataTypes.find(element);
+    if (found != _dataTypes.end()) return found->second;
+    std::map<Int32, Int32>& dtypes = _dataTypes[element];
     for (const auto& [id, described] : hostapp::DescribedParametersOf(element)) dtypes[id] = described.dtype;
     return dtypes;
   }
@@ -442,9 +558,10 @@ private:
     node["type"] = element->GetType();
     node["name"] = element->GetName().GetUtf8();
     if (_quiet) _written.push_back(element);
+    else _progress.Step();
     if (const auto id = _ids.find(element); id != _ids.end()) node["id"] = id->second;
-    const std::map<Int32, Int32> dtypes = DataTypes(element);
-    json parameters = Values(*element->GetDataInstance(), &dtypes, skip, element);
+    const std::map<Int32, Int32>& dtypes = DataTypes(element);
+    json parameters = Values(*element->GetDataInstance(), &dtypes, skip, element, _defaults.Of(element));
     if (!parameters.empty()) node["parameters"] = parameters;
     json tracks = Tracks(element);
     if (!tracks.empty()) node["tracks"] = tracks;
@@ -486,9 +603,9 @@ private:
 
   // The attribute manager's states of the element's parameters (described ones and user data),
   // {"1000": ["locked"], "700.1": ["hidden"]}.
-  static json States(BaseList2D* element) {
+  json States(BaseList2D* element) const {
     std::vector<DescID> ids;
-    for (const auto& [id, described] : hostapp::DescribedParametersOf(element)) ids.emplace_back(id);
+    for (const auto& [id, dtype] : DataTypes(element)) ids.emplace_back(id);
     if (DynamicDescription* entries = element->GetDynamicDescription()) {
       void* handle = entries->BrowseInit();
       DescID id;
@@ -580,6 +697,8 @@ private:
     std::map<const GvNode*, std::string> names = hostapp::GraphNodeNames(root);
     json nodes = json::array();
     for (GvNode* node = root->GetDown(); node; node = node->GetNext()) {
+      if (_quiet) ++_nodesSeen;
+      else _progress.Step();
       const std::string& name = names[node];
       const BaseContainer* box = node->GetDataInstance()->GetContainerInstance(kNodeLayout);
       box = box ? box->GetContainerInstance(kNodeBox) : nullptr;
@@ -617,13 +736,19 @@ private:
     const BaseList2D* const outer = _owner;
     _owner = node;
     json values = json::object();
+    // What the node's operator writes into a new node is left out, as for other elements.
+    const BaseContainer* defaults = _defaults.Of(const_cast<GvNode*>(node));
+    const std::vector<Int32> stated = defaults ? host_documents_json::StatedValuesOf(node) : std::vector<Int32>();
+    const std::map<Int32, Int32>* shown = defaults ? &DataTypes(const_cast<GvNode*>(node)) : nullptr;
     for (Int i = 0; i < bc.GetCount(); ++i) {
       const GeData& data = *bc.GetIndexData(i);
+      if (defaults && !shown->count(bc.GetIndexId(i)) && AsNew(bc, i, *defaults, stated)) continue;
       std::string dropped;
       json value = data.GetType() == DA_TIME ? json({{"seconds", data.GetTime().Get()}}) : Value(data, DTYPE_NONE, &dropped);
       if (value.is_null() && !dropped.empty()) Dropped(node, "graph node value " + std::to_string(bc.GetIndexId(i)) + ": " + dropped);
       if (!value.is_null()) values[std::to_string(bc.GetIndexId(i))] = std::move(value);
     }
+    if (defaults) Removed(bc, *defaults, {}, values);
     _owner = outer;
     return values;
   }
@@ -783,6 +908,10 @@ public:
 private:
   BaseDocument* _doc;
   mutable int _dropped = 0;
+  mutable host_documents_json::KindDefaults _defaults;
+  mutable host_documents_json::SaveProgress _progress;
+  mutable std::map<const BaseList2D*, std::map<Int32, Int32>> _dataTypes;
+  mutable std::int64_t _nodesSeen = 0;  // the graph nodes the last silent pass wrote
   mutable const BaseList2D* _owner = nullptr;  // the element whose values are being written
   bool _quiet = false;                          // the first pass: nothing printed
   mutable std::vector<const BaseList2D*> _written;  // the elements the first pass wrote, in order
@@ -798,10 +927,15 @@ namespace hostapp {
 std::string WriteDocumentJson(BaseDocument* doc) { return WriteDocumentJson(doc, nullptr); }
 
 std::string WriteDocumentJson(BaseDocument* doc, int* dropped) {
-  Writer writer(doc);
-  std::string text = writer.Document().dump(2) + "\n";
-  if (dropped) *dropped = writer.DroppedCount();
+  std::string text;
+  WriteDocumentJson(doc, dropped, [&text](std::string_view piece) { text.append(piece); });
   return text;
+}
+
+void WriteDocumentJson(BaseDocument* doc, int* dropped, const std::function<void(std::string_view)>& write) {
+  Writer writer(doc);
+  writer.Document(write);
+  if (dropped) *dropped = writer.DroppedCount();
 }
 
 std::string WriteContainerJson(BaseDocument* doc, const BaseContainer& bc) { return Writer(doc).Container(bc).dump(); }

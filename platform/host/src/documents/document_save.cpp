@@ -11,6 +11,7 @@
 #include "hostapp/document_json.h"
 #include "hostapp/element_document.h"
 #include "base/file_replacement_internal.h"
+#include "document_json_save_internal.h"
 #include "element_document_internal.h"
 
 namespace host_documents {
@@ -26,17 +27,19 @@ Bool Refuse(const std::string& path, const std::string& reason) {
 }
 
 Bool WriteDocument(BaseDocument* doc, const Filename& name, const std::string& path, Int32 format) {
-  std::vector<unsigned char> bytes;
   int notSaved = 0;
   if (format == hostapp::kJsonDocumentFormat) {
-    const std::string text = hostapp::WriteDocumentJson(doc);
-    bytes.assign(text.begin(), text.end());
+    // Written into the file as it goes: a large document is never held whole as text.
+    hostapp::FileReplacement file(path);
+    bool written = !file.TemporaryPath().empty();
+    hostapp::WriteDocumentJson(doc, nullptr, [&](std::string_view piece) { written = written && file.Write(piece); });
+    if (!written || !file.Commit()) return Refuse(path, file.Reason());
   } else {
-    bytes = hostapp::WriteElementDocument(*doc, &notSaved);
+    const std::vector<unsigned char> bytes = hostapp::WriteElementDocument(*doc, &notSaved);
+    std::string reason;
+    if (!hostapp::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason))
+      return Refuse(path, reason);
   }
-  std::string reason;
-  if (!hostapp::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason))
-    return Refuse(path, reason);
   // A save that leaves something out says so, under the lines that name each part.
   if (notSaved > 0)
     GePrint(String("Warning: document \"" + path + "\" saved without " + std::to_string(notSaved) +

@@ -7,6 +7,7 @@
 #include "c4d_baselist.h"
 #include "c4d_description.h"
 #include "c4d_gedata.h"
+#include "c4d_graphview.h"
 #include "c4d_hyperfile.h"
 #include "elements/kept_values_internal.h"
 
@@ -30,6 +31,22 @@ std::string LimitText(double limit) {
   if (std::isfinite(limit) && limit == std::floor(limit) && std::abs(limit) < 9.0e15)
     return std::to_string(static_cast<long long>(limit));
   return nlohmann::json(limit).dump();
+}
+
+void SetDescribedDefaults(BaseList2D* element, const DescribedParameters& described) {
+  auto* node = dynamic_cast<GvNode*>(element);
+  BaseContainer* values = node ? node->GetOpContainerInstance() : element->GetDataInstance();
+  if (!values) return;
+  for (const auto& [id, parameter] : described) {
+    const GeData* fallback = parameter.settings.GetDataPointer(DESC_DEFAULT);
+    if (!fallback || fallback->IsNil()) continue;
+    // A value the element's container holds is one it has: only the others are asked for
+    // through the element's parameters (a renderer's shader node holds hundreds).
+    if (const GeData* held = values->GetDataPointer(id); held && !held->IsNil()) continue;
+    GeData current;
+    if (element->GetParameter(DescID(id), current, DESCFLAGS_GET_NONE) && !current.IsNil()) continue;
+    values->SetData(id, *fallback);
+  }
 }
 
 DescribedParameters DescribedParametersOf(BaseList2D* element) {

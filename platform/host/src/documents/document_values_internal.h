@@ -24,6 +24,9 @@ struct Described {
 using DescribedParameters = std::map<Int32, Described>;
 // The element's described parameters of one level, by id (groups and layout items left out).
 DescribedParameters DescribedParametersOf(BaseList2D* element);
+// Values of every described parameter that the element has none of: the description's
+// defaults, as the host gives a new element (into a graph node's operator settings).
+void SetDescribedDefaults(BaseList2D* element, const DescribedParameters& described);
 
 // A limit of a range as a user writes it: 1 and 65536, not 1.0 and 65536.0; 0.5 as it stands.
 std::string LimitText(double limit);
