@@ -6,12 +6,14 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/progress_lines_internal.h"
 #include "elements/animation_internal.h"
 #include "elements/registry_internal.h"
 #include "c4d_animation.h"
@@ -36,7 +38,6 @@
 #include "c4d_videopost.h"
 #include "document_json_nodes_internal.h"
 #include "document_json_save_defaults_internal.h"
-#include "document_json_save_progress_internal.h"
 #include "document_stated_values_internal.h"
 #include "document_json_save_internal.h"
 #include "document_names_internal.h"
@@ -137,7 +138,7 @@ public:
     Int32 next = 1;
     for (const BaseList2D* element : _written)
       if (_unnamed.count(element) && !_ids.count(element)) _ids[element] = next++;
-    _progress.SetTotal(static_cast<std::int64_t>(_written.size()) + _nodesSeen);
+    _progress = std::make_unique<host_console::ProgressLines>("saving", _written.size() + _nodesSeen, "elements");
     Body(&write);
   }
 
@@ -558,7 +559,7 @@ private:
     node["type"] = element->GetType();
     node["name"] = element->GetName().GetUtf8();
     if (_quiet) _written.push_back(element);
-    else _progress.Step();
+    else if (_progress) _progress->Advance();
     if (const auto id = _ids.find(element); id != _ids.end()) node["id"] = id->second;
     const std::map<Int32, Int32>& dtypes = DataTypes(element);
     json parameters = Values(*element->GetDataInstance(), &dtypes, skip, element, _defaults.Of(element));
@@ -698,7 +699,7 @@ private:
     json nodes = json::array();
     for (GvNode* node = root->GetDown(); node; node = node->GetNext()) {
       if (_quiet) ++_nodesSeen;
-      else _progress.Step();
+      else if (_progress) _progress->Advance();
       const std::string& name = names[node];
       const BaseContainer* box = node->GetDataInstance()->GetContainerInstance(kNodeLayout);
       box = box ? box->GetContainerInstance(kNodeBox) : nullptr;
@@ -909,7 +910,8 @@ private:
   BaseDocument* _doc;
   mutable int _dropped = 0;
   mutable host_documents_json::KindDefaults _defaults;
-  mutable host_documents_json::SaveProgress _progress;
+  // How far the writing pass is, once the counting pass knows how many there are.
+  mutable std::unique_ptr<host_console::ProgressLines> _progress;
   mutable std::map<const BaseList2D*, std::map<Int32, Int32>> _dataTypes;
   mutable std::int64_t _nodesSeen = 0;  // the graph nodes the last silent pass wrote
   mutable const BaseList2D* _owner = nullptr;  // the element whose values are being written
