@@ -209,8 +209,8 @@ TEST_F(Descriptions, AGeneratorShowsItsEnabledSwitchAndHearsWhenItChanges) {
 // properties; a GUI's word makes the parameter use that GUI and takes its property words.
 TEST_F(Descriptions, RegisteredResourceSymbolsTypeTheirParameters) {
   if (!FindPlugin(kSwatchType, PLUGINTYPE_CUSTOMDATATYPE)) {
-    ASSERT_TRUE(RegisterCustomDataTypePlugin(String("Swatch"), 0, NewObjClear<SwatchType>(), 0));
-    ASSERT_TRUE(RegisterCustomGuiPlugin(String("Names"), 0, NewObjClear<NamesGui>()));
+    ASSERT_TRUE(RegisterCustomDataTypePlugin(String("Swatch"), 0, new SwatchType(), 0));
+    ASSERT_TRUE(RegisterCustomGuiPlugin(String("Names"), 0, new NamesGui()));
   }
   std::ofstream(root_ / "res/description/symbol_words.res")
       << "DESCRIPTION symbol_words\nTEST_SWATCH 2001 \"Swatch\"\nTEST_NAMES 2002 \"Names\" SHOW_NONE\n"

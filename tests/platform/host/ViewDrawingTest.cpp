@@ -232,7 +232,7 @@ TEST_F(ViewDrawing, DrawPassAndHandleDragReachThePlugin) {
 // asked for while one draws is not nested. A camera move's redraw evaluates the cameras alone.
 TEST_F(ViewDrawing, AnOpenViewsRedrawEvaluatesThenDrawsInTheHostsOrder) {
   ASSERT_TRUE(RegisterSceneHookPlugin(kPassHookId, String("Passes"), 0, &PassHook::Alloc, 0, 0));
-  ASSERT_TRUE(RegisterMessagePlugin(kListenerId, String("Listener"), 0, NewObjClear<Listener>()));
+  ASSERT_TRUE(RegisterMessagePlugin(kListenerId, String("Listener"), 0, new Listener()));
   ASSERT_TRUE(RegisterObjectPlugin(kSliderId, String("Slider"), 0, &LoggedSlider::Alloc, String(), nullptr, 0));
   BaseDocument* doc = BaseDocument::Alloc();
   InsertBaseDocument(doc);
