@@ -253,12 +253,56 @@ TEST_F(CameraChangesTest, TheRenderCameraQueuesItselfAndItsChangedChildren) {
   EXPECT_FALSE(QueuedForUpdate(cube));
   Apply();
 
-  // A deleted camera is rebuilt, not updated.
+  // A deleted camera is rebuilt, not updated. The user deletes it as the host does: an undo
+  // step records it and keeps it once it is out of the document.
   AbstractTranslator* cameraTranslator = TranslatorOf(camera);
-  BaseObject::Free(camera);
+  doc->StartUndo();
+  doc->AddUndo(UNDOTYPE_DELETEOBJ, camera);
+  camera->Remove();
+  doc->EndUndo();
   EXPECT_TRUE(hook->CheckCameraChanges());
   EXPECT_TRUE(Pending().Removed().Contains(cameraTranslator));
   EXPECT_FALSE(Pending().Updated().Contains(cameraTranslator));
+}
+
+// The user adds a camera and renders through it, pauses, undoes the addition and edits on:
+// the undo history frees the camera while its translator waits for removal, and neither the
+// scans nor the restart that follows read the freed camera.
+TEST_F(CameraChangesTest, ACameraFreedBeforeTheRestartIsNotRead) {
+  BaseObject* added = BaseObject::Alloc(Ocamera);
+  added->SetName(String("Added"));
+  doc->StartUndo();
+  doc->InsertObject(added, nullptr, nullptr);
+  doc->AddUndo(UNDOTYPE_NEWOBJ, added);
+  doc->EndUndo();
+  ipr->SetCamera(added);
+  ipr->GetContext()->SetCameraLink(added);
+  hook->ScanSceneChanges();
+  Apply();
+  AbstractTranslator* dropped = ipr->GetContext()->GetCameraTranslator();
+  ASSERT_NE(dropped, nullptr);
+  ASSERT_EQ(dropped->GetElement(), added);
+
+  // After each action the host evaluates the document; the paused render only queues.
+  const auto evaluate = [this] {
+    hook->Execute(hookElement, doc, nullptr, 10100, EXECUTIONFLAGS(EXECUTIONFLAGS_CACHEBUILDING | EXECUTIONFLAGS_EXPRESSION));
+  };
+  ipr->SetPaused(true);
+  ASSERT_TRUE(doc->DoUndo());
+  evaluate();
+  EXPECT_TRUE(Pending().Removed().Contains(dropped)) << "an undo took the camera out";
+  EXPECT_NE(ipr->GetContext()->GetCameraTranslator(), dropped) << "the scan chose another camera at once";
+  doc->StartUndo();
+  doc->AddUndo(UNDOTYPE_CHANGE, cube);
+  Move(cube, 10);
+  doc->EndUndo();  // the step undone before, and the camera with it, are gone
+  evaluate();
+
+  ipr->SetPaused(false);
+  EXPECT_FALSE(ipr->HasPendingChanges());
+  AbstractTranslator* now = ipr->GetContext()->GetCameraTranslator();
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->GetElement(), camera) << "the document's camera again";
 }
 
 // Rendering through the default camera that follows a rig in the view: the rig and what
