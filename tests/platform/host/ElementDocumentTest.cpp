@@ -214,6 +214,34 @@ TEST_F(ElementDocuments, UnknownTypesOfOlderDocumentsAndTypesOfAnotherKindAreRef
   EXPECT_EQ(error, "element type " + std::to_string(Xbitmap) + " is not a material");
 }
 
+// A damaged file whose texts are not UTF-8 is refused with the element they belong to: read
+// in, they would reach the document's save, which cannot write them. Texts of any script load.
+TEST_F(ElementDocuments, TextsThatAreNotUtf8AreRefused) {
+  const auto named = [](const std::string& name) {
+    return HandWritten(hostapp::kElementDocumentMagicV2, [&name](HyperFile& hf) {
+      hf.WriteInt32(Mmaterial), hf.WriteInt32(0), hf.WriteInt32(Mmaterial), hf.WriteString(String(name)), hf.WriteContainer(BaseContainer());
+    }, true);
+  };
+  const struct {
+    const char* what;
+    std::string name;
+  } refused[] = {
+      {"a stray continuation byte", "\x8f"},       {"a sequence cut short", "ab\xc3"},
+      {"an overlong form", "\xc0\xaf"},            {"a surrogate", "\xed\xa0\x80"},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80"},
+  };
+  std::string error;
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DocumentPtr(hostapp::ReadElementDocument(named(c.name), &error)), nullptr);
+    EXPECT_EQ(error, "element data of type " + std::to_string(Mmaterial) + " truncated or unreadable");
+  }
+  const std::string text = "Gr\xc3\xbcn \xe6\x9d\x90\xe8\xb3\xaa \xf0\x9f\x98\x80";
+  const DocumentPtr doc(hostapp::ReadElementDocument(named(text), &error));
+  ASSERT_NE(doc, nullptr) << error;
+  EXPECT_EQ(doc->GetFirstMaterial()->GetName().GetUtf8(), text);
+}
+
 // A node material's graph comes back whole: nodes, values, wires, links to elements of the
 // document, and nodes that still know their template.
 TEST_F(ElementDocuments, NodeMaterialsKeepTheirGraphs) {

@@ -23,6 +23,29 @@ Int ArrayElementSize(HYPERFILEARRAY kind) {
   }
   return 0;
 }
+// Whether the bytes are UTF-8 as the host writes its texts: no stray or missing continuation
+// bytes, no overlong forms, no surrogates, nothing beyond U+10FFFF.
+bool IsUtf8(const unsigned char* text, size_t size) {
+  for (size_t i = 0; i < size;) {
+    const unsigned char lead = text[i];
+    size_t length = 0;
+    UInt32 low = 0, high = 0;
+    if (lead < 0x80) { ++i; continue; }
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2, low = 0x80, high = 0x7FF;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, low = 0x800, high = 0xFFFF;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, low = 0x10000, high = 0x10FFFF;
+    else return false;
+    if (size - i < length) return false;
+    UInt32 cp = lead & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length; ++k) {
+      if ((text[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (text[i + k] & 0x3F);
+    }
+    if (cp < low || cp > high || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
 }  // namespace
 
 Bool HyperFile::Put(unsigned char tag, const void* data, Int size) {
@@ -157,6 +180,9 @@ Bool HyperFile::ReadString(String* v) {
   Int64 n = 0;
   if (!Take(T_STRING, &n, 8)) return false;
   if (n < 0 || _pos + static_cast<size_t>(n) > _bytes.size()) return Fail(FILEERROR_READ);
+  // A damaged file's text that is not UTF-8 is refused here: read in, it would reach every
+  // writer of the document, and saving the document again would fail on it.
+  if (!IsUtf8(_bytes.data() + _pos, static_cast<size_t>(n))) return Fail(FILEERROR_WRONG_VALUE);
   *v = String(std::string(reinterpret_cast<const char*>(_bytes.data() + _pos), static_cast<size_t>(n)));
   _pos += static_cast<size_t>(n);
   return true;
