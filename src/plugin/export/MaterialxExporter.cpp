@@ -140,7 +140,9 @@ void MaterialxExporter::BeginSession() {
   std::string exported = _lookName;
   if (_mode == MaterialxExportMode::Materials) {
     exported.clear();
-    for (BaseMaterial* material : _materials) exported += (exported.empty() ? "" : ", ") + StringToStdString(material->GetName());
+    // An empty entry is passed over, as the export passes over it: it once ended the run here.
+    for (BaseMaterial* material : _materials)
+      if (material) exported += (exported.empty() ? "" : ", ") + StringToStdString(material->GetName());
   }
   LogInfo("Exporting %s to %s", exported.c_str(), _outputPath.c_str());
   AbstractRenderer::BeginSession();

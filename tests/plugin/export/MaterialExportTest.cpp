@@ -253,6 +253,20 @@ TEST_F(MaterialExport, MaterialxExporterIsBackAtItsDefaultsAfterEveryRun) {
   EXPECT_TRUE(fs::exists(tree.Path("m.mtlx")));
 }
 
+TEST_F(MaterialExport, MaterialxExporterPassesOverAnEmptyEntryOfItsMaterials) {
+  // The exporter takes a list with gaps (a link that leads nowhere): the starting line names
+  // the materials there are, and the export goes on.
+  MaterialxExporter exporter;
+  MaterialExportOptions options;
+  options.filename = Filename(String(tree.Path("gap")));
+  exporter.SetMaterialOptions(options, {nullptr, red, nullptr});
+  EXPECT_EQ(exporter.Start(scene), 0);
+  EXPECT_TRUE(HasLine("[tamrik] Exporting Red to " + tree.Path("gap.mtlx")));
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(tree.Path("gap.mtlx").c_str()));
+  EXPECT_TRUE(doc.child("materialx").child("surfacematerial"));
+}
+
 TEST_F(MaterialExport, TheCommandLineLoadsTheSceneAndExports) {
   EXPECT_TRUE(RunMaterialExportFromOptions(
       ("scene=" + testsupport::kCubeExample + ";filename=" + tree.Path("cl") + ";format=osc;materials=Red").c_str()));
