@@ -11,6 +11,7 @@
 #include "plugin/objects/OstrelSky.h"
 #include "plugin/util/documents/ObjectSubContainer.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ constexpr Int32 kRecordSource = 101;
 constexpr Int32 kRecordColor = 102;
 constexpr Int32 kRecordTexture = 103;
 constexpr Int32 kRecordNetwork = 104;
-
-const Int32 kLightPortal = ParamIdHash("light_portal");
-const Int32 kQuadLight = ParamIdHash("quad_light");
-const Int32 kSkydomeLight = ParamIdHash("skydome_light");
-const Int32 kMeshLight = ParamIdHash("mesh_light");
 
 // The renderer entry name registered under the id; empty when none.
 std::string EntryName(Int32 entryId) {
@@ -134,7 +130,7 @@ void ReadRendererLight(BaseObject* light, LightAttributes& a) {
   BaseContainer* bc = light->GetDataInstance();
   a.type = bc->GetInt32(OSTREL_LIGHT_TYPE);
   const std::string entry = EntryName(a.type);
-  if (a.type == kLightPortal || entry.empty()) return;
+  if (a.type == EntryIds::kLightPortal || entry.empty()) return;
   const Int32 colorId = ParamId(entry, "color");
   a.color = bc->GetVector(colorId, a.color);
   if (bc->GetBool(LIGHT_USE_TEMPERATURE)) {
@@ -151,7 +147,7 @@ void WriteRendererLight(BaseObject* light, const LightAttributes& a, BaseDocumen
   SetHostParameter(light, OSTREL_LIGHT_TYPE, GeData(a.type));
   WriteRenderMode(light, a);
   const std::string entry = EntryName(a.type);
-  if (a.type == kLightPortal || entry.empty()) return;
+  if (a.type == EntryIds::kLightPortal || entry.empty()) return;
   BaseContainer* bc = light->GetDataInstance();
   const Int32 colorId = ParamId(entry, "color");
   if (a.colorSource == kColorTemperature) {
@@ -222,7 +218,7 @@ bool IsColorSourceLight(BaseObject* light) {
   switch (GetLightKind(light)) {
     case LightKind::Renderer: {
       const Int32 entry = light->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE);
-      return entry == kQuadLight || entry == kSkydomeLight || entry == kMeshLight;
+      return entry == EntryIds::kQuadLight || entry == EntryIds::kSkydomeLight || entry == EntryIds::kMeshLight;
     }
     case LightKind::Sky:
     case LightKind::Mesh: return true;
@@ -234,8 +230,8 @@ Int32 GetLightAttributeEntry(BaseObject* light) {
   switch (GetLightKind(light)) {
     case LightKind::Host: return GetHostLightEntry(light);
     case LightKind::Renderer: return light->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE);
-    case LightKind::Sky: return kSkydomeLight;
-    case LightKind::Mesh: return kMeshLight;
+    case LightKind::Sky: return EntryIds::kSkydomeLight;
+    case LightKind::Mesh: return EntryIds::kMeshLight;
     default: return -1;
   }
 }
@@ -252,7 +248,7 @@ void ReadLightAttributes(BaseObject* light, LightAttributes& a) {
       ReadEntryLight(light, light->GetDataInstance(), "skydome_light", a);
       break;
     case LightKind::Mesh: {
-      a.type = kMeshLight;
+      a.type = EntryIds::kMeshLight;
       BaseContainer* bc = light->GetTag(kMeshLightTagId)->GetDataInstance();
       if (bc->GetBool(LIGHT_USE_TEMPERATURE)) {
         a.colorSource = kColorTemperature;

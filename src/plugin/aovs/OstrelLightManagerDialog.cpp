@@ -22,6 +22,7 @@
 #include "plugin/util/values/PluginVersion.h"
 #include "plugin/util/values/IconIds.h"
 #include "plugin/util/values/PluginMessages.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ void OstrelLightManagerDialog::AddLightRow(Int32 base, LightManagerItem* item, B
   LightAttributes a;
   ReadLightAttributes(light, a);
   const LightKind kind = GetLightKind(light);
-  const bool portal = kind == LightKind::Renderer && a.type == ParamIdHash("light_portal");
+  const bool portal = kind == LightKind::Renderer && a.type == EntryIds::kLightPortal;
 
   for (Int32 bit = 0; bit < kColumnBits; ++bit) {
     if (!((columnFlags_ >> bit) & 1)) continue;

@@ -27,6 +27,7 @@
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -165,19 +166,19 @@ void OstrelLight::InitDefaults(BaseObject* op) const {
   bc->SetBool(LIGHT_TEMPERATURE_MULTIPLY, false);
   bc->SetInt32(LIGHT_LINK_MODE, 1);
   bc->SetString(LIGHT_ATTRIBUTES, String());
-  bc->SetFloat(Id("cylinder_light.custom_radius"), 100.0);
-  bc->SetFloat(Id("cylinder_light.height"), 200.0);
-  bc->SetFloat(Id("disk_light.custom_radius"), 100.0);
-  bc->SetFloat(Id("quad_light.width"), 200.0);
-  bc->SetFloat(Id("quad_light.height"), 200.0);
+  bc->SetFloat(ParamIds::kCylinderLightCustomRadius, 100.0);
+  bc->SetFloat(ParamIds::kCylinderLightHeight, 200.0);
+  bc->SetFloat(ParamIds::kDiskLightCustomRadius, 100.0);
+  bc->SetFloat(ParamIds::kQuadLightWidth, 200.0);
+  bc->SetFloat(ParamIds::kQuadLightHeight, 200.0);
   bc->SetBool(LIGHT_MESH_EMIT, false);
   bc->SetBool(LIGHT_MESH_OVERRIDE, false);
   bc->SetFloat(LIGHT_MESH_INTENSITY, 1.0);
   bc->SetFloat(LIGHT_MESH_EXPOSURE, 0.0);
   bc->SetBool(OSTREL_LIGHT_PHOTOMETRIC_ORIENTATION, true);
   bc->SetBool(LIGHT_SKYDOME_MIRROR, false);
-  bc->SetFloat(Id("light_portal.width"), 200.0);
-  bc->SetFloat(Id("light_portal.height"), 200.0);
+  bc->SetFloat(ParamIds::kLightPortalWidth, 200.0);
+  bc->SetFloat(ParamIds::kLightPortalHeight, 200.0);
   SetDefaultsInitialized(op);
 }
 
@@ -199,7 +200,7 @@ Bool OstrelLight::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   BaseContainer* bc = op->GetDataInstance();
   const Int32 type = bc->GetInt32(OSTREL_LIGHT_TYPE);
   if (level <= 1000001) {
-    const Int32 fileId = Id("photometric_light.filename");
+    const Int32 fileId = ParamIds::kPhotometricLightFilename;
     if (bc->GetType(fileId) == DA_STRING) {
       const String file = bc->GetString(fileId);
       if (!file.IsEmpty()) bc->SetFilename(fileId, Filename(file));
@@ -208,14 +209,14 @@ Bool OstrelLight::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   if (level <= 1000010) bc->SetBool(OSTREL_LIGHT_PREVIEW, true);
   if (level <= 1000107 && HasOwnColor(type)) RebuildColorLink(op, type);
   if (level <= 1000133)
-    for (const char* radius : {"point_light.radius", "photometric_light.radius", "spot_light.radius"})
-      bc->SetFloat(Id(radius), bc->GetFloat(Id(radius)) * 100.0);
+    for (const Int32 radius : {ParamIds::kPointLightRadius, ParamIds::kPhotometricLightRadius, ParamIds::kSpotLightRadius})
+      bc->SetFloat(radius, bc->GetFloat(radius) * 100.0);
   if (level <= LIGHT_LAST_UNROTATED_LEVEL && type == EntryIds::kSkydomeLight) bc->SetInt32(LIGHT_UNROTATED_LEVEL, level);
   if (level <= 1000151 && (type == EntryIds::kQuadLight || type == EntryIds::kSkydomeLight || type == EntryIds::kMeshLight))
     ShaderLinkSetAutoColorSpace(op, LightParamId(type, "color"));
   if (level <= 1000160 && type == EntryIds::kSpotLight)
-    for (const char* angle : {"spot_light.cone_angle", "spot_light.penumbra_angle"})
-      bc->SetFloat(Id(angle), bc->GetFloat(Id(angle)) * 0.017453292519943295);
+    for (const Int32 angle : {ParamIds::kSpotLightConeAngle, ParamIds::kSpotLightPenumbraAngle})
+      bc->SetFloat(angle, bc->GetFloat(angle) * 0.017453292519943295);
   return AbstractOstrelNode::Read(node, hf, level);
 }
 
@@ -266,8 +267,8 @@ Bool OstrelLight::GetDEnabling(const GeListNode* node, const DescID& id, const G
   for (const LightTypeRow& row : kLightTypes)
     if (row.id != EntryIds::kLightPortal && param == LightParamId(row.id, "color"))
       return IsLightColorEnabled(*bc);
-  if (param == Id("spot_light.penumbra_angle") || param == Id("spot_light.roundness"))
-    return bc->GetFloat(Id("spot_light.cosine_power")) == 0.0;
+  if (param == ParamIds::kSpotLightPenumbraAngle || param == ParamIds::kSpotLightRoundness)
+    return bc->GetFloat(ParamIds::kSpotLightCosinePower) == 0.0;
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/values/ColorTemperature.h"
 #include "plugin/util/documents/ObjectGeometry.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ const Vector kRadiusPen(0.7, 0.7, 0.7);
 
 Float Clamp0(Float v) { return std::max(0.0, v); }
 
-Float Param(const BaseContainer* bc, const char* name) { return bc->GetFloat(ParamIdHash(name)); }
+Float Param(const BaseContainer* bc, Int32 id) { return bc->GetFloat(id); }
 
 struct LightDrawer {
   BaseObject* op;
@@ -85,9 +86,9 @@ struct LightDrawer {
     NormalizedFrame();
     const Vector color = Color(EntryIds::kSpotLight);
     Star(color);
-    const Float a = Param(bc, "spot_light.aspect_ratio"), c = Param(bc, "spot_light.cone_angle"),
-                p = Param(bc, "spot_light.penumbra_angle");
-    Float lr = Param(bc, "spot_light.lens_radius");
+    const Float a = Param(bc, ParamIds::kSpotLightAspectRatio), c = Param(bc, ParamIds::kSpotLightConeAngle),
+                p = Param(bc, ParamIds::kSpotLightPenumbraAngle);
+    Float lr = Param(bc, ParamIds::kSpotLightLensRadius);
     const Float l = Length();
     Line(Vector(), Vector(0, 0, l));
     if (lr > 0)
@@ -105,8 +106,8 @@ struct LightDrawer {
   }
   void Quad() const {
     Star(Color(EntryIds::kQuadLight));
-    const Float hw = Param(bc, "quad_light.width") / 2, hh = Param(bc, "quad_light.height") / 2,
-                r = Param(bc, "quad_light.roundness"), s = Param(bc, "quad_light.spread");
+    const Float hw = Param(bc, ParamIds::kQuadLightWidth) / 2, hh = Param(bc, ParamIds::kQuadLightHeight) / 2,
+                r = Param(bc, ParamIds::kQuadLightRoundness), s = Param(bc, ParamIds::kQuadLightSpread);
     const Float rx = hw * r, ry = hh * r, ex = hw - rx, ey = hh - ry;
     Line(Vector(-ex, hh, 0), Vector(ex, hh, 0));
     Line(Vector(hw, ey, 0), Vector(hw, -ey, 0));
@@ -135,7 +136,7 @@ struct LightDrawer {
     Star(Color(EntryIds::kDiskLight));
     const Vector s3 = GetObjectScale(op);
     NormalizedFrame();
-    const Float radius = Param(bc, "disk_light.custom_radius") * (s3.x + s3.y) / 2, s = Param(bc, "disk_light.spread");
+    const Float radius = Param(bc, ParamIds::kDiskLightCustomRadius) * (s3.x + s3.y) / 2, s = Param(bc, ParamIds::kDiskLightSpread);
     Ellipse(Vector(), Vector(radius, 0, 0), Vector(0, radius, 0));
     Line(Vector(), Vector(0, 0, 100));
     const Float k = s * radius / 4, dx = std::sin(0.7 * s) * k, dz = std::cos(0.7 * s) * k;
@@ -148,8 +149,8 @@ struct LightDrawer {
     Star(Color(EntryIds::kCylinderLight));
     const Vector s3 = GetObjectScale(op);
     NormalizedFrame();
-    const Float radius = static_cast<Float32>(Param(bc, "cylinder_light.custom_radius") * (s3.x + s3.z) / 2);
-    const Float h = static_cast<Float32>(Param(bc, "cylinder_light.height") / 2 * s3.y);
+    const Float radius = static_cast<Float32>(Param(bc, ParamIds::kCylinderLightCustomRadius) * (s3.x + s3.z) / 2);
+    const Float h = static_cast<Float32>(Param(bc, ParamIds::kCylinderLightHeight) / 2 * s3.y);
     const Float d = radius * 0.70710677;
     Ellipse(Vector(0, h, 0), Vector(radius, 0, 0), Vector(0, 0, radius));
     Ellipse(Vector(0, -h, 0), Vector(radius, 0, 0), Vector(0, 0, radius));
@@ -215,7 +216,7 @@ struct LightDrawer {
   }
   void Portal() const {
     bd->SetPen(Vector(1, 1, 1));
-    const Float hw = Param(bc, "light_portal.width") / 2, hh = Param(bc, "light_portal.height") / 2;
+    const Float hw = Param(bc, ParamIds::kLightPortalWidth) / 2, hh = Param(bc, ParamIds::kLightPortalHeight) / 2;
     Line(Vector(-hw, hh, 0), Vector(hw, hh, 0));
     Line(Vector(hw, hh, 0), Vector(hw, -hh, 0));
     Line(Vector(hw, -hh, 0), Vector(-hw, -hh, 0));
@@ -386,11 +387,11 @@ void OstrelLight::GetHandle(BaseObject* op, Int32 i, HandleInfo& info) {
       info.direction = Z;
       break;
     case EntryIds::kDiskLight:
-      info.position = Vector(Param(bc, "disk_light.custom_radius") * Mean(s.x, s.y) / s.x, 0, 0);
+      info.position = Vector(Param(bc, ParamIds::kDiskLightCustomRadius) * Mean(s.x, s.y) / s.x, 0, 0);
       info.direction = X;
       break;
     case EntryIds::kCylinderLight: {
-      const Float h = Param(bc, "cylinder_light.height"), r = Param(bc, "cylinder_light.custom_radius");
+      const Float h = Param(bc, ParamIds::kCylinderLightHeight), r = Param(bc, ParamIds::kCylinderLightCustomRadius);
       const Float x = r * Mean(s.x, s.z) / s.x;
       const Vector positions[4] = {Vector(0, h / 2, 0), Vector(0, -h / 2, 0), Vector(x, h / 2, 0), Vector(x, -h / 2, 0)};
       info.position = positions[i];
@@ -404,8 +405,8 @@ void OstrelLight::GetHandle(BaseObject* op, Int32 i, HandleInfo& info) {
       QuadHandle(bc, "light_portal", i, info, false);
       break;
     case EntryIds::kSpotLight: {
-      const Float c = Param(bc, "spot_light.cone_angle"), pn = Param(bc, "spot_light.penumbra_angle"),
-                  a = Param(bc, "spot_light.aspect_ratio");
+      const Float c = Param(bc, ParamIds::kSpotLightConeAngle), pn = Param(bc, ParamIds::kSpotLightPenumbraAngle),
+                  a = Param(bc, ParamIds::kSpotLightAspectRatio);
       const Float L2 = L - 20.0 * _displayScale;
       Vector p;
       switch (i) {
@@ -413,8 +414,8 @@ void OstrelLight::GetHandle(BaseObject* op, Int32 i, HandleInfo& info) {
         case 1: p = Vector(c < 0 ? 0 : std::tan(c / 2) * L, 0, L); info.direction = X; break;
         case 2: p = Vector(c - pn < 0 ? 0 : std::tan((c - pn) / 2) * L2, 0, L2); info.direction = X; break;
         case 3: p = Vector(0, std::tan(Clamp0(c) / 2) * L * a, L); info.direction = Y; break;
-        case 4: p = Vector(Clamp0(Param(bc, "spot_light.lens_radius")), 0, 0); info.direction = X; break;
-        default: p = Vector(Clamp0(Param(bc, "spot_light.radius")) * _displayScale, 0, 0); info.direction = X; break;
+        case 4: p = Vector(Clamp0(Param(bc, ParamIds::kSpotLightLensRadius)), 0, 0); info.direction = X; break;
+        default: p = Vector(Clamp0(Param(bc, ParamIds::kSpotLightRadius)) * _displayScale, 0, 0); info.direction = X; break;
       }
       info.position = Vector(p.x / s.x, p.y / s.y, p.z / s.z);
       break;
@@ -438,10 +439,10 @@ void OstrelLight::SetHandle(BaseObject* op, Int32 i, Vector p, const HandleInfo&
       StoreFinite(bc, OSTREL_LIGHT_DISPLAY_LENGTH, std::max(p.z, 100.0 * _displayScale) / _displayScale);
       break;
     case EntryIds::kDiskLight:
-      StoreFinite(bc, ParamIdHash("disk_light.custom_radius"), Clamp0(p.x) * s.x / Mean(s.x, s.y));
+      StoreFinite(bc, ParamIds::kDiskLightCustomRadius, Clamp0(p.x) * s.x / Mean(s.x, s.y));
       break;
     case EntryIds::kCylinderLight: {
-      const Int32 hId = ParamIdHash("cylinder_light.height"), rId = ParamIdHash("cylinder_light.custom_radius");
+      const Int32 hId = ParamIds::kCylinderLightHeight, rId = ParamIds::kCylinderLightCustomRadius;
       if (i == 0) StoreFinite(bc, hId, p.y > 0 ? 2 * p.y : 0);
       if (i == 1) StoreFinite(bc, hId, p.y < 0 ? -2 * p.y : 0);
       if (i >= 2) StoreFinite(bc, rId, Clamp0(p.x) * s.x / Mean(s.x, s.z));
@@ -455,7 +456,7 @@ void OstrelLight::SetHandle(BaseObject* op, Int32 i, Vector p, const HandleInfo&
       break;
     case EntryIds::kSpotLight: {
       p = Vector(p.x * s.x, p.y * s.y, p.z * s.z);
-      const Int32 coneId = ParamIdHash("spot_light.cone_angle");
+      const Int32 coneId = ParamIds::kSpotLightConeAngle;
       const Float L = bc->GetFloat(OSTREL_LIGHT_DISPLAY_LENGTH) * _displayScale, L2 = L - 20.0 * _displayScale;
       const Float c = bc->GetFloat(coneId);
       switch (i) {
@@ -466,18 +467,18 @@ void OstrelLight::SetHandle(BaseObject* op, Int32 i, Vector p, const HandleInfo&
           StoreFinite(bc, coneId, Clamp0(2 * std::atan(p.x / L)));
           break;
         case 2:
-          StoreFinite(bc, ParamIdHash("spot_light.penumbra_angle"), Clamp0(c - 2 * std::atan(p.x / L2)));
+          StoreFinite(bc, ParamIds::kSpotLightPenumbraAngle, Clamp0(c - 2 * std::atan(p.x / L2)));
           break;
         case 3: {
           const Float t = std::tan(Clamp0(c) / 2) * L;
-          if (t > 0) StoreFinite(bc, ParamIdHash("spot_light.aspect_ratio"), Clamp0(p.y / t));
+          if (t > 0) StoreFinite(bc, ParamIds::kSpotLightAspectRatio, Clamp0(p.y / t));
           break;
         }
         case 4:
-          StoreFinite(bc, ParamIdHash("spot_light.lens_radius"), Clamp0(p.x));
+          StoreFinite(bc, ParamIds::kSpotLightLensRadius, Clamp0(p.x));
           break;
         default:
-          StoreFinite(bc, ParamIdHash("spot_light.radius"), Clamp0(p.x) / _displayScale);
+          StoreFinite(bc, ParamIds::kSpotLightRadius, Clamp0(p.x) / _displayScale);
           break;
       }
       break;

@@ -14,6 +14,7 @@
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void MarkUsedMaterials(BaseObject* op) {
 
 }  // namespace
 
-Int32 SkyColorId() { return ParamIdHash("skydome_light.color"); }
+Int32 SkyColorId() { return ParamIds::kSkydomeLightColor; }
 
 Bool OstrelSky::Init(GeListNode* node, Bool isCloneInit) {
   auto* op = static_cast<BaseObject*>(node);
@@ -72,7 +73,7 @@ Bool OstrelSky::Init(GeListNode* node, Bool isCloneInit) {
     record->SetInt32(SHADERLINK_MODE, SHADERLINK_MODE_TEXTURE);
     record->SetLink(SHADERLINK_SHADER, nullptr);
   }
-  bc->SetFloat(Id("skydome_light.camera"), 1.0);
+  bc->SetFloat(ParamIds::kSkydomeLightCamera, 1.0);
   _lastDirty = -1;
   _textureTag = nullptr;
   _textureMaterial = nullptr;
@@ -88,17 +89,17 @@ Bool OstrelSky::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   const Int32 kind = bc->GetInt32(SKY_KIND);
   if (level <= 1000099) ConvertLegacyVisibilityParams(*bc);
   if (level <= 1000101) {
-    bc->SetVector(SkyColorId(), bc->GetVector(Id("sky.color")));
+    bc->SetVector(SkyColorId(), bc->GetVector(ParamIds::kSkyColor));
     bc->SetInt32(Id("skydome_light.color.type"), bc->GetInt32(Id("sky.color.type")));
     bc->SetLink(Id("skydome_light.color_shader"), bc->GetLink(Id("sky.color_shader"), doc));
     bc->SetLink(Id("skydome_light.color_material"), bc->GetLink(Id("sky.color_material"), doc));
     if (bc->GetBool(SKY_LEGACY_INTENSITY))
-      bc->SetFloat(Id("skydome_light.intensity"),
-                   kind == kSkyKindPhysical ? bc->GetFloat(Id("physical_sky.intensity")) : bc->GetFloat(Id("sky.intensity")));
-    bc->SetInt32(Id("skydome_light.format"), bc->GetInt32(Id("sky.format")));
-    bc->SetFloat(Id("skydome_light.camera"), bc->GetBool(Id("visibility_primary")) ? 1.0 : 0.0);
-    bc->SetFloat(Id("skydome_light.specular"), bc->GetBool(Id("visibility_specularreflect")) ? 1.0 : 0.0);
-    bc->SetFloat(Id("skydome_light.transmission"), bc->GetBool(Id("visibility_speculartransmit")) ? 1.0 : 0.0);
+      bc->SetFloat(ParamIds::kSkydomeLightIntensity,
+                   kind == kSkyKindPhysical ? bc->GetFloat(ParamIds::kPhysicalSkyIntensity) : bc->GetFloat(ParamIds::kSkyIntensity));
+    bc->SetInt32(ParamIds::kSkydomeLightFormat, bc->GetInt32(ParamIds::kSkyFormat));
+    bc->SetFloat(ParamIds::kSkydomeLightCamera, bc->GetBool(Id("visibility_primary")) ? 1.0 : 0.0);
+    bc->SetFloat(ParamIds::kSkydomeLightSpecular, bc->GetBool(Id("visibility_specularreflect")) ? 1.0 : 0.0);
+    bc->SetFloat(ParamIds::kSkydomeLightTransmission, bc->GetBool(Id("visibility_speculartransmit")) ? 1.0 : 0.0);
     if (!bc->GetBool(SKY_LEGACY_ENABLED))
       for (const char* name : {"skydome_light.diffuse", "skydome_light.specular", "skydome_light.indirect",
                                "skydome_light.sss", "skydome_light.volume"})
@@ -156,7 +157,7 @@ Bool OstrelSky::GetDEnabling(const GeListNode* node, const DescID& id, const GeD
   // A dome with "aov_indirect" on belongs to the group "default", whatever its group name says.
   if (param == LIGHT_GROUP) return !bc->GetBool(ParamIds::kSkydomeLightAovIndirect);
   if (IsColorParam(param)) return !_textureMaterial && kind != kSkyKindPhysical;
-  if (param == Id("skydome_light.camera")) return bc->GetBool(SKY_CAMERA_ENABLED);
+  if (param == ParamIds::kSkydomeLightCamera) return bc->GetBool(SKY_CAMERA_ENABLED);
   return true;
 }
 

@@ -26,8 +26,6 @@ constexpr Float kSphereRadius = 90000.0;
 constexpr Int32 kSphereSegments = 40;
 enum : Int32 { kFormatMirroredBall = 0, kFormatAngular = 1, kFormatLatLong = 2 };
 
-Int32 Id(const char* name) { return ParamIdHash(name); }
-
 // Editor visibility up the parent chain: off hides, on shows, undefined asks the parent.
 bool IsEditorVisible(const BaseObject* op) {
   for (; op; op = op->GetUp()) {
@@ -52,7 +50,7 @@ Filename MaterialImageFile(BaseMaterial* material) {
   if (!image)
     image.reset(OstrelShaderNetwork::GetFirstShaderByType(material, kOstrelShaderNodeId, EntryIds::kImage,
                                                           OSTREL_ROOT_PORT_SHADER));
-  return image ? image->GetFilename(OstrelShaderParam(Id("image.filename"), "filename")) : Filename();
+  return image ? image->GetFilename(OstrelShaderParam(ParamIds::kImageFilename, "filename")) : Filename();
 }
 
 // The UVW of one corner from the sphere's own mapping (the tag's u and v).
@@ -156,10 +154,10 @@ Int32 DrawSkyViewport(BaseObject* sky, BaseDocument* doc, BaseDraw* bd, BaseDraw
   if (sky->GetParameter(DescID(ID_BASEOBJECT_GENERATOR_FLAG), enabled) && !enabled.GetBool()) return 2;
   const BaseContainer* bc = sky->GetDataInstance();
   if (bc->GetInt32(SKY_KIND) == kSkyKindPhysical) return 2;
-  const Float camera = bc->GetFloat(Id("skydome_light.camera"));
+  const Float camera = bc->GetFloat(ParamIds::kSkydomeLightCamera);
   if (camera <= 0.0) return 2;
   const Float brightness =
-      std::pow(2.0, bc->GetFloat(Id("skydome_light.exposure"))) * bc->GetFloat(Id("skydome_light.intensity")) * camera;
+      std::pow(2.0, bc->GetFloat(ParamIds::kSkydomeLightExposure)) * bc->GetFloat(ParamIds::kSkydomeLightIntensity) * camera;
   if (brightness <= 0.0) return 2;
   const BaseContainer* record = GetObjectSubContainer(const_cast<BaseContainer*>(bc), SkyColorId(), false);
   const Int32 mode = record ? record->GetInt32(SHADERLINK_MODE) : SHADERLINK_MODE_CONSTANT;
@@ -185,7 +183,7 @@ Int32 DrawSkyViewport(BaseObject* sky, BaseDocument* doc, BaseDraw* bd, BaseDraw
   auto* mesh = dynamic_cast<PolygonObject*>(cache.sphere);
   if (!mesh || !cache.bitmap) return 1;
 
-  const Int32 format = bc->GetInt32(Id("skydome_light.format"));
+  const Int32 format = bc->GetInt32(ParamIds::kSkydomeLightFormat);
   const bool mirror = bc->GetBool(LIGHT_SKYDOME_MIRROR);
   const Vector scale = GetObjectScale(sky);
   Matrix m = sky->GetMg().GetNormalized();

@@ -33,10 +33,9 @@ std::string GroupName(const std::string& carried) {
 bool LightsDefaultGroupOnly(BaseObject* light, const BaseContainer* groupContainer) {
   if (!groupContainer) return false;
   const Int32 type = light->GetType();
-  static const Int32 kSkydomeId = ParamIdHash("skydome_light");
   const bool skydomeLike = type == Olight || type == kOstrelSkyObjectId ||
                            (type == kOstrelLightObjectId &&
-                            light->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE) == kSkydomeId);
+                            light->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE) == EntryIds::kSkydomeLight);
   return skydomeLike && groupContainer->GetBool(ParamIds::kSkydomeLightAovIndirect, false);
 }
 

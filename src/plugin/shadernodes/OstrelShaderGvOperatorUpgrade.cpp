@@ -134,10 +134,11 @@ const std::vector<UpgradeStep>& Steps() {
       // 2: blend mode 6 became 17.
       {INT_MIN, 1000005, EntryIds::kLayerColor,
        [](GvNode*, BaseContainer& data) {
-         for (Int32 n = 0; n < 8; ++n) {
-           const Int32 id = 1368714047 - n * 39135393;
+         for (const Int32 id : {ParamIds::kLayerColorLayer1Blend, ParamIds::kLayerColorLayer2Blend,
+                                ParamIds::kLayerColorLayer3Blend, ParamIds::kLayerColorLayer4Blend,
+                                ParamIds::kLayerColorLayer5Blend, ParamIds::kLayerColorLayer6Blend,
+                                ParamIds::kLayerColorLayer7Blend, ParamIds::kLayerColorLayer8Blend})
            if (data.GetInt32(id) == 6) data.SetInt32(id, 17);
-         }
        }},
       // 3: math inputs became vertex-colour values (every math shader, see MathShaders).
       {INT_MIN, 1000006, kAnyShader,

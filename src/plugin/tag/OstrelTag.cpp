@@ -29,6 +29,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -63,21 +64,21 @@ constexpr Int32 kParticleChannelTypes[] = {1398140240, 1705003150, 1963682527, 6
                                            67452431,   789222963,  1782631833, 377359520, 181409196};
 
 void ConvertVolumeContainerParams(BaseContainer* bc) {
-  bc->SetFloat(Id("volume_tfd.step_size"), bc->GetFloat(Id("volume.step_size")));
+  bc->SetFloat(ParamIds::kVolumeTfdStepSize, bc->GetFloat(ParamIds::kVolumeStepSize));
   bc->SetBool(626440689, bc->GetBool(337820018));
   ConvertLegacyVisibilityParams(*bc);
   for (const char* name : {"receive_shadows", "self_shadows", "opaque", "matte"})
     bc->SetBool(Id(std::string("volume_tfd.") + name), bc->GetBool(Id(std::string("volume.") + name)));
-  if (const GeData* sets = bc->GetDataPointer(Id("volume.trace_sets"));
+  if (const GeData* sets = bc->GetDataPointer(ParamIds::kVolumeTraceSets);
       sets && sets->GetType() == kOstrelArrayDataType)
-    bc->SetData(Id("volume_tfd.trace_sets"), *sets);
+    bc->SetData(ParamIds::kVolumeTfdTraceSets, *sets);
 }
 
 // Conversions of the stored values by the level they were written with (cumulative).
 void ConvertStoredValues(BaseTag* tag, Int32 level) {
   BaseContainer* bc = tag->GetDataInstance();
   BaseObject* object = tag->GetObject();
-  if (level <= 1000004) bc->SetFloat(Id("polymesh.subdiv_adaptive_error"), bc->GetFloat(Id("polymesh.subdiv_pixel_error")));
+  if (level <= 1000004) bc->SetFloat(ParamIds::kPolymeshSubdivAdaptiveError, bc->GetFloat(Id("polymesh.subdiv_pixel_error")));
   if (level <= 1000017 && object)
     if (BaseTag* particles = object->GetTag(kMeshParticlesTagId)) particles->GetDataInstance()->MergeContainer(*bc);
   if (level <= 1000024) {
@@ -87,9 +88,9 @@ void ConvertStoredValues(BaseTag* tag, Int32 level) {
   if (level <= 1000026) Scale(bc, "volume.step_size", 100.0);
   if (level <= 1000099) {
     const Int32 entry = bc->GetInt32(OSTREL_TAG_ENTRY);
-    if (entry == Id("polymesh") || entry == Id("curves") || entry == Id("points") || entry == Id("ginstance"))
+    if (entry == EntryIds::kPolymesh || entry == EntryIds::kCurves || entry == EntryIds::kPoints || entry == EntryIds::kGinstance)
       ConvertLegacyVisibilityParams(*bc);
-    else if (entry == Id("volume") && object && object->GetType() == kTurbulenceFdContainerId)
+    else if (entry == EntryIds::kVolume && object && object->GetType() == kTurbulenceFdContainerId)
       ConvertVolumeContainerParams(bc);
   }
   if (level >= 1000100 && level <= 1000104) {
@@ -97,8 +98,8 @@ void ConvertStoredValues(BaseTag* tag, Int32 level) {
     Scale(bc, "volume_voxel_field.step_size", 100.0);
   }
   if (level <= 1000107) {
-    bc->SetFloat(Id("volume_tfd.volume_padding"), bc->GetFloat(Id("volume_tfd.bounds_slack")));
-    bc->SetFloat(Id("volume_voxel_field.volume_padding"), bc->GetFloat(Id("volume_voxel_field.bounds_slack")));
+    bc->SetFloat(ParamIds::kVolumeTfdVolumePadding, bc->GetFloat(Id("volume_tfd.bounds_slack")));
+    bc->SetFloat(ParamIds::kVolumeVoxelFieldVolumePadding, bc->GetFloat(Id("volume_voxel_field.bounds_slack")));
   }
   if (level <= 1000123)
     for (const char* name : {"persp_camera.aperture_size", "fisheye_camera.aperture_size", "polymesh.disp_padding",
@@ -182,7 +183,7 @@ void OstrelTag::InitDefaults(BaseTag* tag) {
 
   bc->SetString(OSTREL_TAG_ATTRIBUTES, String());
   bc->SetBool(OSTREL_TAG_USE_ENTRY, false);
-  bc->SetInt32(OSTREL_TAG_CHOSEN_ENTRY, Id("polymesh"));
+  bc->SetInt32(OSTREL_TAG_CHOSEN_ENTRY, EntryIds::kPolymesh);
   bc->SetBool(OSTREL_TAG_USE_USER_ID, false);
   bc->SetInt32(OSTREL_TAG_USER_ID, 1);
   bc->SetBool(OSTREL_TAG_USE_TOON_ID, false);
@@ -235,7 +236,7 @@ void OstrelTag::InitDefaults(BaseTag* tag) {
   bc->SetFloat(LIGHT_MESH_INTENSITY, 1.0);
   bc->SetFloat(LIGHT_MESH_EXPOSURE, 0.0);
   bc->SetBool(OSTREL_TAG_USE_CAMERA_ENTRY, false);
-  bc->SetInt32(OSTREL_TAG_CAMERA_ENTRY, Id("persp_camera"));
+  bc->SetInt32(OSTREL_TAG_CAMERA_ENTRY, EntryIds::kPerspCamera);
   bc->SetBool(OSTREL_TAG_APERTURE, false);
   bc->SetInt32(OSTREL_TAG_FROM_FNUMBER, 1);
   bc->SetFloat(OSTREL_TAG_FNUMBER, 1.2);
@@ -392,6 +393,6 @@ void AddDisplacementTags(BaseDocument* doc) {
     }
     if (!displaced || tagged) continue;
     if (BaseTag* created = object->MakeTag(kOstrelObjectTagId))
-      created->GetDataInstance()->SetFloat(Id("polymesh.disp_height"), 100.0);
+      created->GetDataInstance()->SetFloat(ParamIds::kPolymeshDispHeight, 100.0);
   }
 }

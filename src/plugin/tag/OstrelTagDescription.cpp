@@ -30,6 +30,7 @@
 #include "plugin/util/values/Units.h"
 #include "plugin/util/documents/XParticlesLibrary.h"
 #include "plugin/util/values/TagDescriptionIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ bool NamedEnabling(const BaseTag* tag, Int32 param, bool& answer) {
   if (is("background.offscreen_color"))
     return answer = bc->GetLink(Id("background.offscreen_color") + 1, tag->GetDocument()) == nullptr, true;
   if (is("spot_light.penumbra_angle") || is("spot_light.roundness"))
-    return answer = bc->GetFloat(Id("spot_light.cosine_power")) == 0.0, true;
+    return answer = bc->GetFloat(ParamIds::kSpotLightCosinePower) == 0.0, true;
   if (is("background.distance_mode")) return answer = boolOf("background.render_as_object"), true;
   if (is("background.distance"))
     return answer = boolOf("background.render_as_object") && intOf("background.distance_mode") != 0, true;
@@ -208,7 +209,7 @@ Bool OstrelTag::GetDEnabling(const GeListNode* node, const DescID& id, const GeD
     if (param == row.type) return bc->GetBool(row.enabledBy);
   for (Int32 channelSwitch : kNewerChannelSwitches)
     if (param == channelSwitch) return XParticlesMajorVersion() > 2;
-  if (param == Id("volume_voxel_field.step_size") &&
+  if (param == ParamIds::kVolumeVoxelFieldStepSize &&
       const_cast<OstrelTag*>(this)->GetEntryDescriptionId(tag) == kExplosiaFxTagDescriptionId)
     return !bc->GetBool(Id("xpexplosiafx.auto_step_size"));
   return true;
@@ -252,8 +253,8 @@ Float FocalLength(const BaseTag* tag) {
 // The aperture-size parameter of the tag's camera entry; 0 for other entries.
 Int32 ApertureSizeId(const BaseContainer* bc) {
   const Int32 entry = bc->GetInt32(OSTREL_TAG_ENTRY);
-  if (entry == Id("persp_camera")) return Id("persp_camera.aperture_size");
-  if (entry == Id("fisheye_camera")) return Id("fisheye_camera.aperture_size");
+  if (entry == EntryIds::kPerspCamera) return ParamIds::kPerspCameraApertureSize;
+  if (entry == EntryIds::kFisheyeCamera) return ParamIds::kFisheyeCameraApertureSize;
   return 0;
 }
 

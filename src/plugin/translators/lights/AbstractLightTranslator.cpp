@@ -22,6 +22,8 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/documents/ShaderLinkIds.h"
+#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/documents/LightSettingIds.h"
 
 namespace {
 
@@ -290,11 +292,10 @@ void AbstractLightTranslator::ComputeDirtyFlags() {
 
 namespace {
 
-const Int32 kColorCorrectEnableId = ParamIdHash("color_correct.enable");
 
 // The host ids of the "color_correct" entry's parameters.
 std::vector<Int32> ColorCorrectIds() {
-  std::vector<Int32> ids{kColorCorrectEnableId};
+  std::vector<Int32> ids{LIGHT_COLOR_CORRECT};
   if (const C4DOxParamSet* params = SharedTranslatorUtil()->GetEntryParameters("color_correct"))
     for (const C4DOxParam* param : params->GetParams()) ids.push_back(param->hostId);
   return ids;
@@ -334,8 +335,8 @@ bool AbstractLightTranslator::IsColorCorrectChanged() {
   BaseList2D* object = GetLightObject();
   if (!object) return false;
   const BaseContainer* data = object->GetDataInstance();
-  const bool enabled = data->GetBool(kColorCorrectEnableId);
-  if (enabled != _colorCorrectSnapshot.GetBool(kColorCorrectEnableId)) return true;
+  const bool enabled = data->GetBool(LIGHT_COLOR_CORRECT);
+  if (enabled != _colorCorrectSnapshot.GetBool(LIGHT_COLOR_CORRECT)) return true;
   if (!enabled) return false;
   for (Int32 id : ColorCorrectIds())
     if (!(data->GetData(id) == _colorCorrectSnapshot.GetData(id))) return true;

@@ -2,11 +2,12 @@
 
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/util/values/RendererIds.h"
 
 bool OstrelMeshLightTagTranslatorUtil::IsParameterExported(const C4DOxParam* param) const {
   if (!param) return false;
   // The translator sets the mesh itself: the tagged object.
-  static const Int32 kMeshId = ParamIdHash("mesh_light.mesh");
+  static const Int32 kMeshId = ParamIds::kMeshLightMesh;
   if (param->hostId == kMeshId) return false;
   return TranslatorUtil::IsParameterExported(param);
 }

@@ -14,35 +14,10 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/core/OxNodeGraph.h"
+#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/documents/LightSettingIds.h"
 
 namespace {
-
-// Light types (the name hashes of the renderer entries) and the object's own settings.
-struct LightObjectIds {
-  Int32 point = ParamIdHash("point_light");
-  Int32 spot = ParamIdHash("spot_light");
-  Int32 distant = ParamIdHash("distant_light");
-  Int32 quad = ParamIdHash("quad_light");
-  Int32 cylinder = ParamIdHash("cylinder_light");
-  Int32 disk = ParamIdHash("disk_light");
-  Int32 skydome = ParamIdHash("skydome_light");
-  Int32 photometric = ParamIdHash("photometric_light");
-  Int32 mesh = ParamIdHash("mesh_light");
-  Int32 portal = ParamIdHash("light_portal");
-  Int32 colorCorrect = ParamIdHash("color_correct.enable");
-  Int32 meshLink = ParamIdHash("mesh_light.mesh");
-  Int32 quadColor = ParamIdHash("quad_light.color");
-  Int32 skyColor = ParamIdHash("skydome_light.color");
-  Int32 skyFlip = ParamIdHash("skydome_light.flip");
-  Int32 skyResolution = ParamIdHash("skydome_light.resolution");
-  Int32 diskRadius = ParamIdHash("disk_light.custom_radius");
-  Int32 cylinderRadius = ParamIdHash("cylinder_light.custom_radius");
-  Int32 cylinderHeight = ParamIdHash("cylinder_light.height");
-};
-const LightObjectIds& Ids() {
-  static const LightObjectIds ids;
-  return ids;
-}
 
 // The mesh geometry's own shading and visibility, re-exported once the light lets go of it.
 constexpr Int32 kMeshShadingBits = kGeometryDirtyMainShading | kGeometryDirtyVisibility;
@@ -59,12 +34,12 @@ Int32 OxLightTranslator::LightType() const {
   return element ? element->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE) : 0;
 }
 
-bool OxLightTranslator::IsMeshLight() { return GetElement() && LightType() == Ids().mesh; }
+bool OxLightTranslator::IsMeshLight() { return GetElement() && LightType() == EntryIds::kMeshLight; }
 
 BaseObject* OxLightTranslator::GetMeshLightObject(bool useOverride) {
   RenderContext* context = GetRenderContext();
   BaseList2D* source = useOverride && GetOverrideObject() ? GetOverrideObject() : GetElement();
-  BaseList2D* linked = context ? context->ResolveLink(Ids().meshLink, source) : nullptr;
+  BaseList2D* linked = context ? context->ResolveLink(ParamIds::kMeshLightMesh, source) : nullptr;
   return linked && linked->IsInstanceOf(Obase) ? static_cast<BaseObject*>(linked) : nullptr;
 }
 
@@ -82,7 +57,7 @@ InExcludeData* OxLightTranslator::GetLightLinkList() {
 const char* OxLightTranslator::GetNodeEntryName() {
   if (!GetElement()) return nullptr;
   const Int32 type = LightType();
-  if (type == Ids().portal) return "quad_light";
+  if (type == EntryIds::kLightPortal) return "quad_light";
   _entryName = StringToStdString(C4DOxLights::GetInstance(true)->GetEntryName(type));
   return _entryName.c_str();
 }
@@ -116,15 +91,15 @@ Matrix OxLightTranslator::GetGlobalMatrix() {
   const Int32 type = LightType();
   const BaseContainer* data = element->GetDataInstance();
   Matrix r = m;
-  if (type == Ids().photometric && data->GetBool(OSTREL_LIGHT_PHOTOMETRIC_ORIENTATION, true)) {
+  if (type == EntryIds::kPhotometricLight && data->GetBool(OSTREL_LIGHT_PHOTOMETRIC_ORIENTATION, true)) {
     // Photometric profiles point down their Y axis; the light shines along its Z axis.
     r.v2 = -m.v3;
     r.v3 = m.v2;
-  } else if (type == Ids().skydome) {
+  } else if (type == EntryIds::kSkydomeLight) {
     // The latitude-longitude seam sits on the renderer's X axis: a quarter turn about Y, or
     // with the flip a mirror that swaps X and Z.
     r.v1 = m.v3;
-    r.v3 = data->GetBool(Ids().skyFlip) ? m.v1 : -m.v1;
+    r.v3 = data->GetBool(LIGHT_SKYDOME_MIRROR) ? m.v1 : -m.v1;
   }
   return r;
 }
@@ -135,14 +110,13 @@ void OxLightTranslator::Export(Int32 step) {
   BaseList2D* object = GetLightObject();
   if (!node || !object) return;
   const uint64_t started = OxProfileCounter();
-  const LightObjectIds& ids = Ids();
   const Int32 type = LightType();
   const float unitScale = GetRenderContext() ? static_cast<float>(GetRenderContext()->GetUnitScale()) : 1.0f;
 
-  if (type == ids.portal) {
+  if (type == EntryIds::kLightPortal) {
     // A portal only shapes the sky's sampling: no light of its own.
     if (step == 0) {
-      ExportQuad(node, "light_portal.width", "light_portal.height");
+      ExportQuad(node, ParamIds::kLightPortalWidth, ParamIds::kLightPortalHeight);
       OxNodeSetBool(node, "portal", true);
     }
     GetStepMatrix(step);
@@ -151,36 +125,36 @@ void OxLightTranslator::Export(Int32 step) {
     ExportAllParameters(node, object, step);
     if (step == 0) {
       const Matrix global = GetGlobalMatrix();
-      if (type == ids.point) {
+      if (type == EntryIds::kPointLight) {
         OxNodeSetVec(node, "position", 0.0f, 0.0f, 0.0f);
-      } else if (type == ids.spot) {
+      } else if (type == EntryIds::kSpotLight) {
         OxNodeSetVec(node, "position", 0.0f, 0.0f, 0.0f);
         OxNodeSetVec(node, "look_at", 0.0f, 0.0f, -1.0f);
         OxNodeSetVec(node, "up", 0.0f, 1.0f, 0.0f);
-      } else if (type == ids.distant) {
+      } else if (type == EntryIds::kDistantLight) {
         OxNodeSetVec(node, "direction", 0.0f, 0.0f, -1.0f);
-      } else if (type == ids.disk) {
+      } else if (type == EntryIds::kDiskLight) {
         // The radius follows the object's scale in its own plane.
-        const float r = static_cast<float>(object->GetDataInstance()->GetFloat(ids.diskRadius) * unitScale);
+        const float r = static_cast<float>(object->GetDataInstance()->GetFloat(ParamIds::kDiskLightCustomRadius) * unitScale);
         const float axes = static_cast<float>(global.v1.GetLength() + global.v2.GetLength());
         OxNodeSetVec(node, "position", 0.0f, 0.0f, 0.0f);
         OxNodeSetVec(node, "direction", 0.0f, 0.0f, -1.0f);
         OxNodeSetFlt(node, "radius", r * axes * 0.5f);
-      } else if (type == ids.cylinder) {
+      } else if (type == EntryIds::kCylinderLight) {
         const BaseContainer* data = object->GetDataInstance();
-        const float h = static_cast<float>(data->GetFloat(ids.cylinderHeight) * unitScale);
-        const float r = static_cast<float>(data->GetFloat(ids.cylinderRadius) * unitScale);
+        const float h = static_cast<float>(data->GetFloat(ParamIds::kCylinderLightHeight) * unitScale);
+        const float r = static_cast<float>(data->GetFloat(ParamIds::kCylinderLightCustomRadius) * unitScale);
         const float axes = static_cast<float>(global.v1.GetLength() + global.v3.GetLength());
         OxNodeSetVec(node, "bottom", 0.0f, -h * 0.5f, 0.0f);
         OxNodeSetVec(node, "top", 0.0f, h * 0.5f, 0.0f);
         OxNodeSetFlt(node, "radius", r * axes * 0.5f);
-      } else if (type == ids.quad) {
-        ExportQuad(node, "quad_light.width", "quad_light.height");
-        if (object->GetDataInstance()->GetBool(ids.colorCorrect)) ExportColorCorrect("color");
-        _colorShader = GetLightParameterShader(object, ids.quadColor);
-      } else if (type == ids.skydome) {
+      } else if (type == EntryIds::kQuadLight) {
+        ExportQuad(node, ParamIds::kQuadLightWidth, ParamIds::kQuadLightHeight);
+        if (object->GetDataInstance()->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect("color");
+        _colorShader = GetLightParameterShader(object, ParamIds::kQuadLightColor);
+      } else if (type == EntryIds::kSkydomeLight) {
         ExportSkyDome(node);
-      } else if (type == ids.mesh) {
+      } else if (type == EntryIds::kMeshLight) {
         ExportMeshLight(node);
       }
     }
@@ -195,11 +169,11 @@ void OxLightTranslator::Export(Int32 step) {
     OxProfileUpdate(started, OxProfileCounter(), "virtual void OxLightTranslator::Export(int)", node);
 }
 
-void OxLightTranslator::ExportQuad(OtNode* node, const char* widthParam, const char* heightParam) {
+void OxLightTranslator::ExportQuad(OtNode* node, Int32 widthId, Int32 heightId) {
   const BaseContainer* data = GetElement()->GetDataInstance();
   const double unitScale = GetRenderContext() ? GetRenderContext()->GetUnitScale() : 1.0;
-  const float hw = static_cast<float>(0.5 * data->GetFloat(ParamIdHash(widthParam)) * unitScale);
-  const float hh = static_cast<float>(0.5 * data->GetFloat(ParamIdHash(heightParam)) * unitScale);
+  const float hw = static_cast<float>(0.5 * data->GetFloat(widthId) * unitScale);
+  const float hh = static_cast<float>(0.5 * data->GetFloat(heightId) * unitScale);
   OtArray* vertices = OxArrayAllocate(4, 1, OX_TYPE_VECTOR);
   OxArraySetVec(vertices, 0, Vec(-hw, -hh, 0.0f));
   OxArraySetVec(vertices, 1, Vec(-hw, hh, 0.0f));
@@ -210,8 +184,7 @@ void OxLightTranslator::ExportQuad(OtNode* node, const char* widthParam, const c
 
 void OxLightTranslator::ExportSkyDome(OtNode* node) {
   BaseList2D* object = GetElement();
-  const LightObjectIds& ids = Ids();
-  if (object->GetDataInstance()->GetBool(ids.colorCorrect)) ExportColorCorrect("color");
+  if (object->GetDataInstance()->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect("color");
   OxNodeSetPtr(node, "shader", nullptr);
   // A surface closure feeding the colour is the dome's shader instead.
   OtNode* source = OxNodeGetLink(node, "color");
@@ -221,8 +194,8 @@ void OxLightTranslator::ExportSkyDome(OtNode* node) {
     OxNodeUnlink(node, "color");
     OxNodeSetRGB(node, "color", 1.0f, 1.0f, 1.0f);
   }
-  _colorShader = GetLightParameterShader(object, ids.skyColor);
-  _skyResolution = object->GetDataInstance()->GetFloat(ids.skyResolution);
+  _colorShader = GetLightParameterShader(object, ParamIds::kSkydomeLightColor);
+  _skyResolution = object->GetDataInstance()->GetFloat(ParamIds::kSkydomeLightResolution);
 }
 
 void OxLightTranslator::ExportMeshLight(OtNode* node) {
@@ -240,7 +213,7 @@ void OxLightTranslator::ExportMeshLight(OtNode* node) {
     RendererLogWarning("%s: only polymesh is allowed as mesh of a mesh light", OxNodeGetName(mesh).c_str());
     OxNodeSetPtr(node, "mesh", nullptr);
   }
-  if (data->GetBool(Ids().colorCorrect)) ExportColorCorrect("color");
+  if (data->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect("color");
 }
 
 // ---- interactive render ----
@@ -255,20 +228,19 @@ void OxLightTranslator::StoreDirtySnapshot() {
   _colorValue = Vector();
   BaseList2D* object = GetElement();
   if (!object) return;
-  const LightObjectIds& ids = Ids();
   const Int32 type = LightType();
-  if (type == ids.mesh) {
+  if (type == EntryIds::kMeshLight) {
     BaseObject* mesh = GetMeshLightObject(false);
     _meshTranslator = mesh && GetRenderContext() ? GetRenderContext()->FindTranslator(mesh) : nullptr;
     return;
   }
   const BaseContainer* data = object->GetDataInstance();
   Int32 colorId = 0;
-  if (type == ids.quad) {
-    colorId = ids.quadColor;
-  } else if (type == ids.skydome) {
-    colorId = ids.skyColor;
-    _skyResolution = data->GetFloat(ids.skyResolution);
+  if (type == EntryIds::kQuadLight) {
+    colorId = ParamIds::kQuadLightColor;
+  } else if (type == EntryIds::kSkydomeLight) {
+    colorId = ParamIds::kSkydomeLightColor;
+    _skyResolution = data->GetFloat(ParamIds::kSkydomeLightResolution);
   } else {
     return;
   }
@@ -300,20 +272,19 @@ bool OxLightTranslator::IsColorShaderChanged(Int32 colorId) {
 void OxLightTranslator::ComputeDirtyFlags() {
   AbstractLightTranslator::ComputeDirtyFlags();
   if (!GetElement()) return;
-  const LightObjectIds& ids = Ids();
   const Int32 type = LightType();
-  if (type == ids.mesh) {
+  if (type == EntryIds::kMeshLight) {
     TranslationGraph* graph = GetGraph();
     const bool alive = _meshTranslator && (!graph || graph->Contains(_meshTranslator));
     if (!IsLinkCheckGuarded() && alive && (_meshTranslator->NeedsRebuild() || _meshTranslator->IsDirty()))
       _dirtyFlags |= kDirtyData;
-  } else if (type == ids.skydome) {
-    if (IsColorShaderChanged(ids.skyColor) ||
-        GetElement()->GetDataInstance()->GetFloat(ids.skyResolution) != _skyResolution ||
-        IsTemperatureColorChanged(ids.skyColor) || IsColorCorrectChanged())
+  } else if (type == EntryIds::kSkydomeLight) {
+    if (IsColorShaderChanged(ParamIds::kSkydomeLightColor) ||
+        GetElement()->GetDataInstance()->GetFloat(ParamIds::kSkydomeLightResolution) != _skyResolution ||
+        IsTemperatureColorChanged(ParamIds::kSkydomeLightColor) || IsColorCorrectChanged())
       _dirtyFlags |= kSkyDomeFlush;
-  } else if (type == ids.quad) {
-    if (IsColorShaderChanged(ids.quadColor) || IsTemperatureColorChanged(ids.quadColor) || IsColorCorrectChanged())
+  } else if (type == EntryIds::kQuadLight) {
+    if (IsColorShaderChanged(ParamIds::kQuadLightColor) || IsTemperatureColorChanged(ParamIds::kQuadLightColor) || IsColorCorrectChanged())
       _dirtyFlags |= kQuadLightFlush;
   }
 }

@@ -38,7 +38,7 @@ public:
 
 private:
   Int32 LightType() const;
-  void ExportQuad(OtNode* node, const char* widthParam, const char* heightParam);
+  void ExportQuad(OtNode* node, Int32 widthId, Int32 heightId);
   void ExportSkyDome(OtNode* node);
   void ExportMeshLight(OtNode* node);
   bool IsTemperatureColorChanged(Int32 colorId);

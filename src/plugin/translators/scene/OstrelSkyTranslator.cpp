@@ -9,29 +9,9 @@
 #include "plugin/translators/scene/OstrelSkyPhysicalSkyTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
-
-// Host ids of the sky's renderer parameters, made once per process.
-struct SkyIds {
-  Int32 color = ParamIdHash("skydome_light.color");
-  Int32 resolution = ParamIdHash("skydome_light.resolution");
-  Int32 colorCorrect = ParamIdHash("color_correct.enable");
-  Int32 flip = ParamIdHash("skydome_light.flip");
-  Int32 intensity = ParamIdHash("physical_sky.intensity");
-  Int32 turbidity = ParamIdHash("physical_sky.turbidity");
-  Int32 elevation = ParamIdHash("physical_sky.elevation");
-  Int32 azimuth = ParamIdHash("physical_sky.azimuth");
-  Int32 sunSize = ParamIdHash("physical_sky.sun_size");
-  Int32 groundAlbedo = ParamIdHash("physical_sky.ground_albedo");
-  Int32 skyTint = ParamIdHash("physical_sky.sky_tint");
-  Int32 sunTint = ParamIdHash("physical_sky.sun_tint");
-  Int32 enableSun = ParamIdHash("physical_sky.enable_sun");
-};
-const SkyIds& Ids() {
-  static const SkyIds ids;
-  return ids;
-}
 
 Matrix RotationOf(BaseList2D* element) {
   if (!element || !element->IsInstanceOf(Obase)) return Matrix();
@@ -52,11 +32,11 @@ Int32 OstrelSkyTranslator::Mode() const {
 
 Float OstrelSkyTranslator::ReadResolution() const {
   BaseList2D* element = GetElement();
-  return element ? element->GetDataInstance()->GetFloat(Ids().resolution) : 0.0;
+  return element ? element->GetDataInstance()->GetFloat(ParamIds::kSkydomeLightResolution) : 0.0;
 }
 
 BaseList2D* OstrelSkyTranslator::ReadColorShader() const {
-  return GetLightParameterShader(GetElement(), Ids().color);
+  return GetLightParameterShader(GetElement(), ParamIds::kSkydomeLightColor);
 }
 
 OstrelSkyTranslator::PhysicalSkyValues OstrelSkyTranslator::ReadPhysicalSky() const {
@@ -64,16 +44,15 @@ OstrelSkyTranslator::PhysicalSkyValues OstrelSkyTranslator::ReadPhysicalSky() co
   BaseList2D* element = GetElement();
   if (!element) return v;
   const BaseContainer* bc = element->GetDataInstance();
-  const SkyIds& ids = Ids();
-  v.intensity = bc->GetFloat(ids.intensity);
-  v.turbidity = bc->GetFloat(ids.turbidity);
-  v.elevation = bc->GetFloat(ids.elevation);
-  v.azimuth = bc->GetFloat(ids.azimuth);
-  v.sunSize = bc->GetFloat(ids.sunSize);
-  v.groundAlbedo = bc->GetVector(ids.groundAlbedo);
-  v.skyTint = bc->GetVector(ids.skyTint);
-  v.sunTint = bc->GetVector(ids.sunTint);
-  v.enableSun = bc->GetBool(ids.enableSun);
+  v.intensity = bc->GetFloat(ParamIds::kPhysicalSkyIntensity);
+  v.turbidity = bc->GetFloat(ParamIds::kPhysicalSkyTurbidity);
+  v.elevation = bc->GetFloat(ParamIds::kPhysicalSkyElevation);
+  v.azimuth = bc->GetFloat(ParamIds::kPhysicalSkyAzimuth);
+  v.sunSize = bc->GetFloat(ParamIds::kPhysicalSkySunSize);
+  v.groundAlbedo = bc->GetVector(ParamIds::kPhysicalSkyGroundAlbedo);
+  v.skyTint = bc->GetVector(ParamIds::kPhysicalSkySkyTint);
+  v.sunTint = bc->GetVector(ParamIds::kPhysicalSkySunTint);
+  v.enableSun = bc->GetBool(ParamIds::kPhysicalSkyEnableSun);
   return v;
 }
 
@@ -118,7 +97,7 @@ Matrix OstrelSkyTranslator::GetGlobalMatrix() {
   // The physical sky carries the orientation in its own axes.
   if (Mode() == kSkyKindPhysical) return Matrix();
   Matrix m = AbstractTranslator::GetGlobalMatrix();
-  if (GetElement()->GetDataInstance()->GetBool(Ids().flip)) m.v1 = -m.v1;
+  if (GetElement()->GetDataInstance()->GetBool(LIGHT_SKYDOME_MIRROR)) m.v1 = -m.v1;
   // The skydome's latitude-longitude seam sits on the renderer's X axis: a quarter turn
   // about Y lines it up with the host's.
   Matrix r;
@@ -181,7 +160,7 @@ void OstrelSkyTranslator::Export(Int32 step) {
     }
     if (wroteStep0) {
       if (!bc->GetBool(SKY_CAMERA_ENABLED, true)) OxNodeSetFlt(node, "camera", 0.0f);
-      if (Mode() == kSkyKindDome && bc->GetBool(Ids().colorCorrect)) ExportColorCorrect("color");
+      if (Mode() == kSkyKindDome && bc->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect("color");
       // A surface closure feeding the colour is the dome's shader instead.
       OxNodeSetPtr(node, "shader", nullptr);
       OtNode* source = OxNodeGetLink(node, "color");
