@@ -25,14 +25,19 @@ document-information kinds) written as a number beside the family's names, and a
 core message or change class given as a number (or as a constant the file declares as one) to
 a call of CALL_FAMILIES that takes one, whatever its size. The numbers of
 NOT_IDS (a million, the largest Int32) are counts and bounds as often as ids and are not held to.
+In the parts of HASHED_NAME_PATHS, a name hashed at a call site (a literal given to NameId,
+ParamIdHash, HashName, EntryId or EntryParam, or any literal "<entry>.<parameter>" of a known
+parameter) is reported where a name table of NAME_TABLES spells it, and where it is not but two
+files hash it: a second file takes the name's constant from its table.
 
 Comments and string literals are not read; numbers are decimal literals of six digits or more
 and hexadecimal ones of five digits or more (smaller ids are the host's description ids, which
 repeat by design).
 
-usage: check-ids.py [--src DIR] [--entries DIR] [--table FILE ...] [--host DIR]
+usage: check-ids.py [--src DIR | --platform [DIR]] [--entries DIR] [--table FILE ...] [--host DIR]
   Without arguments the plug-in's src/ is checked against the core's entries and the tables of
-  DEFAULT_TABLES.
+  DEFAULT_TABLES; --platform checks the stand-ins' sources (platform/*/src) instead, each against
+  the host SDK's headers.
 """
 import argparse
 import os
@@ -110,6 +115,17 @@ INCLUDE = re.compile(r'^\s*include\s+(\w+)')
 # shader parameter table's EntryId / EntryParam("entry", "parameter").
 NAMED = re.compile(r'\b(?:NameId|EntryId|EntryParam)\(\s*"(\w*)"\s*(?:,\s*"(\w*)"\s*)?\)')
 
+# The tables that name renderer entries and parameters; a name they hold is written by their
+# constant elsewhere, and a name they lack that two files hash at a call site belongs in one.
+NAME_TABLES = ('plugin/util/values/RendererIds.h', 'plugin/shader/graph/ShaderParamTable.h')
+# A name hashed at a call site: a hashing call's literal, or a literal "<entry>.<parameter>"
+# (only a hash is ever made of that form) whose hash is the id of an entry's parameter.
+HASHED_CALL = re.compile(r'\b(?:NameId|ParamIdHash|HashName|EntryId|EntryParam)\s*\(\s*"(\w+(?:\.\w+)?)"'
+                         r'\s*(?:,\s*"(\w+)"\s*)?\)')
+DOTTED = re.compile(r'"([A-Za-z_]\w*\.[A-Za-z_]\w*)"')
+# The sources held to the names rule (path prefixes under --src): those whose names are folded
+# into the tables; a part joins as its names are.
+HASHED_NAME_PATHS = ('plugin/translators/lights/', 'plugin/objects/OstrelLight')
 
 def name_hash(name):
     """|djb2| of the name's bytes taken as signed chars, as HashName computes it."""
@@ -170,8 +186,8 @@ def named_ids(src):
     return ids
 
 
-def code_lines(path):
-    """The file's lines with comments and string and character literals blanked."""
+def code_lines(path, keep_strings=False):
+    """The file's lines with comments and (unless kept) string and character literals blanked."""
     with open(path, encoding='utf-8', errors='replace') as f:
         text = f.read()
     out, i, n = [], 0, len(text)
@@ -196,7 +212,7 @@ def code_lines(path):
             j = i + 1
             while j < n and text[j] != c and text[j] != '\n':
                 j += 2 if text[j] == '\\' else 1
-            out.append(' ')
+            out.append(text[i:j + 1] if keep_strings else ' ')
             i = j + 1
         else:
             out.append(c)
@@ -320,17 +336,31 @@ def family_numbers(lines, families):
             found.append((text.count('\n', 0, m.start()) + 1, shown, name, header))
     return found
 
+def hashed_names(lines, hashes):
+    """(line number, name) of each name the file hashes at a call site."""
+    found = set()
+    for number, line in enumerate(lines, 1):
+        for m in HASHED_CALL.finditer(line):
+            found.add((number, m.group(1) if m.group(2) is None else f'{m.group(1)}.{m.group(2)}'))
+        for m in DOTTED.finditer(line):
+            if name_hash(m.group(1)) in hashes:
+                found.add((number, m.group(1)))
+    return sorted(found)
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    root = os.path.dirname(here)
-    parser = argparse.ArgumentParser(description='Holds src/ to one name for each id.')
-    parser.add_argument('--src', default=os.path.join(root, 'src'))
-    parser.add_argument('--entries', default=os.path.join(root, 'platform', 'core', 'entries'))
-    parser.add_argument('--table', action='append')
-    parser.add_argument('--host', default=os.path.join(root, 'platform', 'host', 'include'),
-                        help='the host SDK include folder')
-    args = parser.parse_args()
+
+def table_names(paths):
+    """{name: table} of the entries and parameters the name tables spell."""
+    names = {}
+    for path in paths:
+        for line in code_lines(path, keep_strings=True):
+            for m in NAMED.finditer(line):
+                name = m.group(1) if m.group(2) is None else f'{m.group(1)}.{m.group(2)}'
+                names.setdefault(name, path)
+    return names
+
+
+def check(args):
+    """The problems of the tree args.src, each a line naming file, line and id."""
     tables = args.table or [path for path in (os.path.join(args.src, name) for name in DEFAULT_TABLES)
                             if os.path.exists(path)]
 
@@ -382,6 +412,10 @@ def main():
                         value = int(m.group(0).split('=')[1].strip(), 0)
                         families.setdefault((prefix, value), (m.group(1), os.path.basename(table)))
     tables_described = {table for include, table, owners, elements, ids in described}
+    name_tables = [os.path.realpath(path) for path in (os.path.join(args.src, name) for name in NAME_TABLES)
+                   if os.path.exists(path)]
+    spelt = table_names(name_tables)
+    sites = {}  # name: [(file, line)] of the names hashed at call sites outside the name tables
     for path, dirs, files in os.walk(args.src):
         dirs.sort()
         for file in sorted(files):
@@ -391,6 +425,9 @@ def main():
             real = os.path.realpath(full)
             rel = os.path.relpath(full, args.src).replace(os.sep, '/')
             lines = code_lines(full)
+            if real not in name_tables and rel.startswith(HASHED_NAME_PATHS):
+                for number, name in hashed_names(code_lines(full, keep_strings=True), hashes):
+                    sites.setdefault(name, []).append((rel, number))
             with open(full, encoding='utf-8', errors='replace') as f:
                 includes = f.read()
             words = set(WORD.findall('\n'.join(lines)))
@@ -420,6 +457,38 @@ def main():
                     elif value in owned and owned[value][0] != real:
                         errors.append(f'{rel}:{number}: {value} is {owned[value][1]} of '
                                       f'{os.path.relpath(owned[value][0], args.src)}: write it by that name')
+    for name, where in sorted(sites.items(), key=lambda item: item[1]):
+        files = {rel for rel, number in where}
+        for rel, number in where:
+            if name in spelt:
+                errors.append(f'{rel}:{number}: "{name}" is named in {os.path.relpath(spelt[name], args.src)}: '
+                              'use its constant')
+            elif len(files) > 1:
+                errors.append(f'{rel}:{number}: "{name}" is hashed in {len(files)} files: name it once in '
+                              f'{NAME_TABLES[0]}')
+    return errors
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = os.path.dirname(here)
+    parser = argparse.ArgumentParser(description='Holds src/ to one name for each id.')
+    parser.add_argument('--src', default=os.path.join(root, 'src'))
+    parser.add_argument('--entries', default=os.path.join(root, 'platform', 'core', 'entries'))
+    parser.add_argument('--table', action='append')
+    parser.add_argument('--host', default=os.path.join(root, 'platform', 'host', 'include'),
+                        help='the host SDK include folder')
+    parser.add_argument('--platform', nargs='?', const=os.path.join(root, 'platform'),
+                        help='check each stand-in\'s sources (DIR/*/src) in place of --src')
+    args = parser.parse_args()
+    if args.platform:
+        errors = []
+        for src in sorted(os.path.join(args.platform, name, 'src') for name in os.listdir(args.platform)):
+            if os.path.isdir(src):
+                shown = os.path.relpath(src, args.platform).replace(os.sep, '/')
+                errors.extend(f'{shown}/{error}' for error in check(argparse.Namespace(**{**vars(args), 'src': src})))
+    else:
+        errors = check(args)
     for error in errors:
         print(error)
     if errors:

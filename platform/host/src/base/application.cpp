@@ -4,13 +4,14 @@
 #include <mutex>
 
 #include "c4d_general.h"
+#include "c4d_plugin.h"
 #include "host_testing_app.h"
 #include "hostapp/host.h"
 
 namespace {
 
 struct Application {
-  Int32 version = 2024400;
+  Int32 version = C4D_MINIMUM_HOST_VERSION;  // the oldest host a plug-in of this SDK runs in
   Int32 versionType = VERSIONTYPE_INTERACTIVE;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::vector<std::string> args;

@@ -1,0 +1,2 @@
+Int32 WidthId() { return NameId("image", "width"); }
+Int32 FileId() { return ParamIds::kImageFilename; }

@@ -1,0 +1,3 @@
+namespace ParamIds {
+inline constexpr Int32 kImageFilename = NameId("image", "filename");
+}  // namespace ParamIds
