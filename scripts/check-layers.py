@@ -6,7 +6,9 @@ Every folder that holds files has a README.md whose last line is
 naming the folders of its tree its files may include (or "nothing"); a parenthesised remark at
 the end is free text. The check fails, naming file and line, when a file includes a file of a
 folder its own folder's line does not name, when a line names a folder that does not exist,
-and when the lines form a cycle.
+and when the lines form a cycle. A file is its unit: a member function defined (at the start of
+a line) in a source file outside the folder of the one header that defines its class is
+reported too, but for the few of DEFINED_ELSEWHERE.
 
 Two kinds of tree: in the plug-in's (--plugin-dir) files include "plugin/<folder>/..."; in a
 stand-in's sources (--standin-dir, platform/host/src and platform/core/src) files include
@@ -29,6 +31,21 @@ from collections import Counter, defaultdict
 INCLUDE = re.compile(r'^\s*#\s*include\s*"plugin/([^"]+)"')
 QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 MAY_INCLUDE = re.compile(r'^May include:\s*(.*?)\s*$')
+# A class or struct a header defines, and a member function defined at the start of a line.
+CLASS = re.compile(r'^\s*(?:template\s*<[^>]*>\s*)?(?:class|struct)\s+(\w+)\s*(?:final\s*)?(?::[^:;]|\{|$)')
+MEMBER_DEFINITION = re.compile(r'^(?![\s#/])[^;=(){}]*?\b(\w+)::(~?\w+|operator[^\s(]*)\s*\(')
+# Members defined away from their class's folder on purpose (file, class): the render context's
+# lookups in its translation graph are defined with the graph, which lies above the context.
+# The others wait to move beside their class.
+DEFINED_ELSEWHERE = {
+    ('translators/framework/RenderContextTranslators.cpp', 'RenderContext'),
+    ('shadernodes/OstrelShaderGvOperatorPorts.cpp', 'OstrelShaderGvOperatorData'),
+    ('shadernodes/OstrelShaderGvOperatorDescription.cpp', 'OstrelShaderGvOperatorData'),
+    ('dialog/OstrelPreferencesPage.cpp', 'OstrelPreferences'),
+    ('shader/preview/MaterialEndNode.cpp', 'OstrelNodeSpace'),
+    ('nodegraphs/node_graphs.cpp', 'ElementFactory'),
+    ('scene/entries.cpp', 'OtNodeEntry'),
+}
 REMARK = re.compile(r'\([^()]*\)')
 
 
@@ -135,6 +152,38 @@ def include_target(kind, root, folder, line, folders):
     return folder_of_include(target, folders), target
 
 
+def misplaced_definitions(root, folders):
+    """A member function defined in a source file outside the folder of the one header that
+    defines its class (a class the file defines itself, or several headers do, is left alone)."""
+    homes = defaultdict(set)
+    for folder, files in folders.items():
+        for name in files:
+            if name.endswith(('.h', '.hpp')):
+                with open(os.path.join(root, folder, name), encoding='utf-8', errors='replace') as f:
+                    for line in f:
+                        m = CLASS.match(line)
+                        if m:
+                            homes[m.group(1)].add(folder)
+    found = []
+    for folder, files in sorted(folders.items()):
+        for name in files:
+            if not name.endswith('.cpp'):
+                continue
+            path = os.path.join(root, folder, name)
+            with open(path, encoding='utf-8', errors='replace') as f:
+                lines = f.read().split('\n')
+            own = {m.group(1) for m in map(CLASS.match, lines) if m}
+            for number, line in enumerate(lines, 1):
+                m = MEMBER_DEFINITION.match(line)
+                if not m or m.group(1) in own or len(homes.get(m.group(1), ())) != 1:
+                    continue
+                home = next(iter(homes[m.group(1)]))
+                if home != folder and (f'{folder}/{name}', m.group(1)) not in DEFINED_ELSEWHERE:
+                    found.append(f'{path}:{number}: defines {m.group(1)}::{m.group(2)} outside {home}, '
+                                 'the folder of its class\'s header')
+    return found
+
+
 def check_tree(root, kind, max_files, stats):
     """The problems of one tree (messages naming file and line)."""
     folders = plugin_folders(root)
@@ -181,6 +230,8 @@ def check_tree(root, kind, max_files, stats):
                         violations.append(f'{path}:{number}: {folder} includes {target} '
                                           f'("{text}"), which its README\'s '
                                           '"May include:" line does not name')
+
+    violations.extend(misplaced_definitions(root, folders))
 
     graph = {f: {n for n in allowed[f] if n in folders and n != f} for f in folders}
     cycle = find_cycle(graph)

@@ -1,0 +1,3 @@
+#include "plugin/base/Shape.h"
+
+int Shape::Area() const { return 0; }

@@ -1,0 +1,5 @@
+class Shape {
+ public:
+  int Area() const;
+  int Sides() const;
+};
