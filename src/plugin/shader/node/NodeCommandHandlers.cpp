@@ -31,6 +31,7 @@
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/shader/osl/OslCompilation.h"
 #include "plugin/shader/node/NodeSystemObserverRegistry.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -242,10 +243,10 @@ maxon::Result<void> OnRemoveFilter(const maxon::DataDictionary&, maxon::DataDict
 
 maxon::Result<void> OnSwapMixInputs(const maxon::DataDictionary& a, maxon::DataDictionary&) {
   return RunOnNode(a, "", true, [](OstrelGraphShaderNode& node) -> maxon::Result<void> {
-    const uint32_t type = HashName(EntryNameOf(node).c_str());
-    if (type == HashName("mix_shader"))
+    const Int32 type = static_cast<Int32>(HashName(EntryNameOf(node).c_str()));
+    if (type == EntryIds::kMixShader)
       OstrelShaderNetwork::SwapInputs(&node, OstrelShaderParam("shader1"), OstrelShaderParam("shader2"));
-    else if (type == HashName("mix_rgba"))
+    else if (type == EntryIds::kMixRgba)
       OstrelShaderNetwork::SwapInputs(&node, OstrelShaderParam("input1"), OstrelShaderParam("input2"));
     return maxon::OK;
   });

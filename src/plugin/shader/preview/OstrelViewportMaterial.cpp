@@ -24,6 +24,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginMessages.h"
 #include "plugin/registry/C4DOxShaders.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void OstrelViewportMaterial::ReadNormalChannel(const OstrelShaderNode& shader, c
   // A normal-map node's input textures the normal channel; any other feed gives none.
   const maxon::Result<maxon::GraphNode> feeder = _graph.GetNode(link).GetAncestor(maxon::NODE_KIND::NODE);
   if (link.GetCount() > 0 && feeder && feeder.GetValue().IsValid() &&
-      ParamIdOfPortId(feeder.GetValue().GetPath().ToString()) == static_cast<Int32>(HashName("normal_map"))) {
+      ParamIdOfPortId(feeder.GetValue().GetPath().ToString()) == EntryIds::kNormalMap) {
     const OstrelGraphShaderNode normalMap(feeder.GetValue());
     GetPortLink(normalMap, maxon::Id("input"), link);
     return;

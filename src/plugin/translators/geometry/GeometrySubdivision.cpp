@@ -21,11 +21,11 @@
 #include "plugin/util/documents/MeshVolumeTagIds.h"
 #include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 // Object-tag settings of polygon meshes that the object tag's table does not name.
-const Int32 kTagSubdivTypeId = static_cast<Int32>(HashName("polymesh.subdiv_type"));
 const Int32 kTagVertexMapExportId = static_cast<Int32>(HashName("polymesh.vertexmap_export"));
 const Int32 kTagVertexMapsId = static_cast<Int32>(HashName("polymesh.vertexmaps"));
 
@@ -41,7 +41,7 @@ bool IsEnabledSurface(BaseObject* surface) {
 bool GeometryTranslator::IsSubdivided() {
   if (IsEnabledSurface(FindSubdivisionSurface())) return true;
   const BaseContainer* settings = GetHostObjectData();
-  return settings && settings->GetInt32(kTagSubdivTypeId, 0) > 0;
+  return settings && settings->GetInt32(ParamIds::kPolymeshSubdivType, 0) > 0;
 }
 
 bool GeometryTranslator::IsSmoothSubdivided() {
@@ -49,7 +49,7 @@ bool GeometryTranslator::IsSmoothSubdivided() {
   if (IsEnabledSurface(surface)) return surface->GetDataInstance()->GetInt32(SDSOBJECT_TYPE, 0) != SDSOBJECT_TYPE_BILINEAR;
   const BaseContainer* settings = GetHostObjectData();
   if (!settings) return false;
-  const Int32 type = settings->GetInt32(kTagSubdivTypeId, 0);
+  const Int32 type = settings->GetInt32(ParamIds::kPolymeshSubdivType, 0);
   return type != 0 && type != 2;
 }
 

@@ -20,6 +20,7 @@
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/registry/C4DOxShaders.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 // A shader translator's dirty bit for a change that touches its outputs.
@@ -34,8 +35,7 @@ std::string Text(const maxon::Id& id) { return id.ToString().GetUtf8(); }
 
 // Links into a "displacement" node are made by that node's own translator.
 bool TargetsDisplacementNode(const OstrelGConnection& connection) {
-  static const Int32 kDisplacementType = static_cast<Int32>(HashName("displacement"));
-  return ParamIdOfPortIdText(connection.targetNode.ToString().GetUtf8().c_str()) == kDisplacementType;
+  return ParamIdOfPortIdText(connection.targetNode.ToString().GetUtf8().c_str()) == EntryIds::kDisplacement;
 }
 
 ReferenceShaderTranslator* AsReference(AbstractTranslator* translator) {

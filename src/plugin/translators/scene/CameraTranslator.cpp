@@ -23,6 +23,7 @@
 #include "plugin/util/values/MathUtils.h"
 #include "plugin/util/values/Units.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -196,14 +197,14 @@ void CameraTranslator::Export(Int32 step) {
   const Int32 projection = settings->GetInt32(CAMERA_PROJECTION);
   if (tag && tag->GetDataInstance()->GetBool(OSTREL_TAG_USE_CAMERA_ENTRY)) {
     const Int32 entry = tag->GetDataInstance()->GetInt32(OSTREL_TAG_CAMERA_ENTRY);
-    if (entry == ParamIdHash("persp_camera")) {
+    if (entry == EntryIds::kPerspCamera) {
       ExportFieldOfView(step);
-    } else if (entry == ParamIdHash("ortho_camera")) {
+    } else if (entry == EntryIds::kOrthoCamera) {
       if (projection >= 2 && projection <= 7)
         ExportProjectionView(projection, step);
       else
         ExportCameraMatrix(step);
-    } else if (entry == ParamIdHash("fisheye_camera")) {
+    } else if (entry == EntryIds::kFisheyeCamera) {
       ExportFisheyeLens(step);
     } else if (entry == ParamIdHash("cyl_camera")) {
       ExportCylindricalLens(step);
@@ -442,9 +443,9 @@ void CameraTranslator::ExportDepthOfField(Int32 step) {
       break;
     case 0:
       if (OxNodeIs(node, "persp_camera"))
-        radius = lens->GetFloat(ParamIdHash("persp_camera.aperture_size"));
+        radius = lens->GetFloat(ParamIds::kPerspCameraApertureSize);
       else if (OxNodeIs(node, "fisheye_camera"))
-        radius = lens->GetFloat(ParamIdHash("fisheye_camera.aperture_size"));
+        radius = lens->GetFloat(ParamIds::kFisheyeCameraApertureSize);
       break;
     default: break;
   }

@@ -5,10 +5,11 @@
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/core/OxThreadJobs.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 const OstrelShaderParam& CodeParam() {
-  static const OstrelShaderParam param(ParamIdHash("osl.code"), "code");
+  static const OstrelShaderParam param(ParamIds::kOslCode, "code");
   return param;
 }
 }  // namespace
