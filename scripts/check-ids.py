@@ -25,7 +25,7 @@ document-information kinds) written as a number beside the family's names, and a
 core message or change class given as a number (or as a constant the file declares as one) to
 a call of CALL_FAMILIES that takes one, whatever its size. The numbers of
 NOT_IDS (a million, the largest Int32) are counts and bounds as often as ids and are not held to.
-In the parts of HASHED_NAME_PATHS, a name hashed at a call site (a literal given to NameId,
+In every source but those of NAMES_LEFT_TO_FOLD, a name hashed at a call site (a literal given to NameId,
 ParamIdHash, HashName, EntryId or EntryParam, or any literal "<entry>.<parameter>" of a known
 parameter) is reported where a name table of NAME_TABLES spells it, and where it is not but two
 files hash it: a second file takes the name's constant from its table.
@@ -123,9 +123,32 @@ NAME_TABLES = ('plugin/util/values/RendererIds.h', 'plugin/shader/graph/ShaderPa
 HASHED_CALL = re.compile(r'\b(?:NameId|ParamIdHash|HashName|EntryId|EntryParam)\s*\(\s*"(\w+(?:\.\w+)?)"'
                          r'\s*(?:,\s*"(\w+)"\s*)?\)')
 DOTTED = re.compile(r'"([A-Za-z_]\w*\.[A-Za-z_]\w*)"')
-# The sources held to the names rule (path prefixes under --src): those whose names are folded
-# into the tables; a part joins as its names are.
-HASHED_NAME_PATHS = ('plugin/translators/lights/', 'plugin/objects/OstrelLight')
+# The sources whose hashed names are still to be folded into the tables; the names rule holds
+# every other source, and a file leaves this list once its names are folded.
+NAMES_LEFT_TO_FOLD = frozenset({
+    'plugin/bake/OstrelBakeTextureDialog.cpp', 'plugin/bake/TextureBakeFromOptions.cpp',
+    'plugin/display/IPRImageArea.cpp', 'plugin/display/RenderContext.cpp', 'plugin/export/SceneExporter.cpp',
+    'plugin/export/SceneExporterProcedurals.cpp', 'plugin/imagers/ImagerPresets.cpp',
+    'plugin/imagers/LegacyDenoiserConversion.cpp', 'plugin/imagers/TonemapLut.cpp',
+    'plugin/iprwindow/IprWindowSettings.cpp', 'plugin/iprwindow/OstrelIprWindowAovSelector.cpp',
+    'plugin/iprwindow/OstrelIprWindowImagers.cpp', 'plugin/iprwindow/OstrelIprWindowPicking.cpp',
+    'plugin/material/OstrelMaterialPreviewScene.cpp', 'plugin/material/ShaderNetworkUpgrade.cpp',
+    'plugin/objects/OstrelAovObjects.cpp', 'plugin/objects/OstrelDriver.cpp', 'plugin/objects/OstrelSky.cpp',
+    'plugin/objects/OstrelVolume.cpp', 'plugin/procedural/OstrelProcedural.cpp',
+    'plugin/procedural/ProceduralShapeTree.cpp', 'plugin/registry/AovSelection.cpp',
+    'plugin/registry/ImageLayer.cpp', 'plugin/registry/OstrelAovData.cpp', 'plugin/render/ImageLayerList.cpp',
+    'plugin/render/MaterialPreviewRenderer.cpp', 'plugin/render/RendererTeamRender.cpp',
+    'plugin/shadernodes/OstrelShaderGvOperatorEnabling.cpp',
+    'plugin/shadernodes/OstrelShaderGvOperatorUpgrade.cpp', 'plugin/shadernodes/OwnShaderEntries.cpp',
+    'plugin/tag/OstrelTag.cpp', 'plugin/tag/OstrelTagDescription.cpp',
+    'plugin/translators/instances/OstrelProceduralTranslator.cpp',
+    'plugin/translators/volumes/OstrelVolumeTranslator.cpp', 'plugin/translators/volumes/PyroTranslator.cpp',
+    'plugin/translators/volumes/TFDTagTranslatorUtil.cpp',
+    'plugin/translators/volumes/VolumeTagTranslatorUtils.cpp',
+    'plugin/translators/volumes/XPExplosiaFxTagTranslatorUtil.cpp',
+    'plugin/translators/volumes/XPExplosiaFxTranslator.cpp', 'plugin/videopost/OstrelRenderer.cpp',
+    'plugin/videopost/OstrelRendererTeamRender.cpp',
+})
 
 def name_hash(name):
     """|djb2| of the name's bytes taken as signed chars, as HashName computes it."""
@@ -425,7 +448,7 @@ def check(args):
             real = os.path.realpath(full)
             rel = os.path.relpath(full, args.src).replace(os.sep, '/')
             lines = code_lines(full)
-            if real not in name_tables and rel.startswith(HASHED_NAME_PATHS):
+            if real not in name_tables:
                 for number, name in hashed_names(code_lines(full, keep_strings=True), hashes):
                     sites.setdefault(name, []).append((rel, number))
             with open(full, encoding='utf-8', errors='replace') as f:
@@ -457,15 +480,23 @@ def check(args):
                     elif value in owned and owned[value][0] != real:
                         errors.append(f'{rel}:{number}: {value} is {owned[value][1]} of '
                                       f'{os.path.relpath(owned[value][0], args.src)}: write it by that name')
+    unfolded = set()  # the files of NAMES_LEFT_TO_FOLD that still spell a name
     for name, where in sorted(sites.items(), key=lambda item: item[1]):
         files = {rel for rel, number in where}
         for rel, number in where:
             if name in spelt:
-                errors.append(f'{rel}:{number}: "{name}" is named in {os.path.relpath(spelt[name], args.src)}: '
-                              'use its constant')
+                problem = f'"{name}" is named in {os.path.relpath(spelt[name], args.src)}: use its constant'
             elif len(files) > 1:
-                errors.append(f'{rel}:{number}: "{name}" is hashed in {len(files)} files: name it once in '
-                              f'{NAME_TABLES[0]}')
+                problem = f'"{name}" is hashed in {len(files)} files: name it once in {NAME_TABLES[0]}'
+            else:
+                continue
+            if rel in NAMES_LEFT_TO_FOLD:
+                unfolded.add(rel)
+            else:
+                errors.append(f'{rel}:{number}: {problem}')
+    for rel in sorted(NAMES_LEFT_TO_FOLD - unfolded):
+        if os.path.exists(os.path.join(args.src, rel)):
+            errors.append(f'{rel}: its names are folded: take it off NAMES_LEFT_TO_FOLD')
     return errors
 
 
