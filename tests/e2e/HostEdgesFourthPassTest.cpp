@@ -1,8 +1,9 @@
 // The `host` program at its edges, tried as a new user would with input of kinds not tried
 // before: a colour given by hand to a shader-network node's vertex-colour port, a texture that
-// is a named pipe or a folder, a console closed early, a document's colour configuration that
-// cannot be used, a take overriding a parameter its element does not have, Ctrl-C, and the
-// folder the preferences live in. Each case once lost the value, hung, died, or said nothing.
+// is a named pipe or a folder, a console closed early, a colour configuration that a document
+// names or the OCIO variable gives and that cannot be used, a take overriding a parameter its
+// element does not have, Ctrl-C, and the folder the preferences live in. Each case once lost
+// the value, hung, died, or said nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -182,6 +183,15 @@ std::string CubeWithOcioConfiguration(const std::string& file) {
   return document.dump(1);
 }
 
+// The cube rendered with the OCIO kind of colour manager whose configuration file is `file`.
+std::string CubeWithOcioColourManager(const std::string& file) {
+  json document = Cube();
+  constexpr int kOstrel = 1029988, kColorManagerOcio = 1535425401;
+  document["renderData"][0]["videoPosts"] = {
+      {{"type", kOstrel}, {"name", "Ostrel"}, {"parameters", {{"1107", kColorManagerOcio}, {"1129994507", {{"file", file}}}}}}};
+  return document.dump(1);
+}
+
 // The cube with a take that overrides the cube's size and a parameter no cube has.
 std::string CubeWithTakeOverriding(int id) {
   json document = Cube();
@@ -201,6 +211,8 @@ void CubeIsMagenta(const fs::path& dir) {
 }
 
 void PictureIsWritten(const fs::path& dir) { EXPECT_TRUE(testsupport::LoadPicture(dir / "out.png")) << "no picture"; }
+
+void NoPictureIsWritten(const fs::path& dir) { EXPECT_FALSE(fs::exists(dir / "out.png")) << "a picture"; }
 
 void MakePipe(const fs::path& dir) { ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0); }
 void MakeFolder(const fs::path& dir) { fs::create_directories(dir / "folder.png"); }
@@ -277,6 +289,36 @@ TEST(HostEdgesFourthPass, InputNotTriedBeforeEndsWithWhatTheUserAskedFor) {
         "could not read"},
        {},
        PictureIsWritten},
+      {"the OCIO variable naming a malformed configuration that the render settings ask for",
+       {{"doc.json", CubeWithOcioColourManager("$OCIO")}, {"bad.ocio", "ocio_profile_version: 2\nroles: {\n  a: [b\n"}},
+       {"-render", "{dir}/doc.json", "-oimage", "{dir}/out.png"},
+       1,
+       {"ERROR", "Render failed: the colour configuration \"{dir}/bad.ocio\" cannot be read: it is not a colour configuration"},
+       {},
+       NoPictureIsWritten,
+       Run::Plain,
+       {},
+       {"OCIO={dir}/bad.ocio"}},
+      {"the OCIO variable naming a configuration that is not there, asked for by the render settings",
+       {{"doc.json", CubeWithOcioColourManager("$OCIO")}},
+       {"-render", "{dir}/doc.json", "-oimage", "{dir}/out.png"},
+       1,
+       {"ERROR", "Render failed: the colour configuration \"{dir}/missing.ocio\" cannot be read: there is no such file"},
+       {},
+       NoPictureIsWritten,
+       Run::Plain,
+       {},
+       {"OCIO={dir}/missing.ocio"}},
+      {"the OCIO variable naming a malformed configuration that nothing of a plain document reads",
+       {{"doc.json", Cube().dump(1)}, {"bad.ocio", "ocio_profile_version: 2\nroles: {\n  a: [b\n"}},
+       {"-render", "{dir}/doc.json", "-oimage", "{dir}/out.png"},
+       0,
+       {"host: frame 0 saved to "},
+       {"bad.ocio"},
+       PictureIsWritten,
+       Run::Plain,
+       {},
+       {"OCIO={dir}/bad.ocio"}},
       {"a take overriding a parameter its element does not have",
        {{"doc.json", CubeWithTakeOverriding(99999)}},
        {"-load", "{dir}/doc.json", "-save", "{dir}/saved.json"},

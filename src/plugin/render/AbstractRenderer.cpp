@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -728,8 +730,19 @@ bool AbstractRenderer::CheckColorConfiguration() {
   const OtNode* node = translator ? translator->GetNode() : nullptr;
   // A readable configuration lists at least one colour space.
   if (!node || OxColorManagerGetNumColorSpaces(node, OtString()) > 0) return true;
-  RendererLogError("Render failed: the colour configuration \"%s\" cannot be read",
-                   _context->GetColorManager().GetOcioConfigPath().c_str());
+  // The line names the file and why: a configuration given through the OCIO variable, named
+  // alone, left the user guessing whether it was missing or malformed.
+  const std::string path = _context->GetColorManager().GetOcioConfigPath();
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  const char* why = "it is not a colour configuration that can be used";
+  if (!std::filesystem::exists(status))
+    why = "there is no such file";
+  else if (std::filesystem::is_directory(status))
+    why = "it is a folder, not a file";
+  else if (!std::ifstream(path))
+    why = "it cannot be opened";
+  RendererLogError("Render failed: the colour configuration \"%s\" cannot be read: %s", path.c_str(), why);
   return false;
 }
 
