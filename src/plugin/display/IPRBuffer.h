@@ -80,7 +80,9 @@ class IPRBuffer {
   Int32 height = 0;
   IPRBitmap pixels;
   std::atomic<bool> hasData{false};
-  bool shown = false;
+  // Whether the view holds this buffer's pixels: cleared by the window on the main thread (a new
+  // display transform), read and set by the redraws of the render's threads.
+  std::atomic<bool> shown{false};
   bool stereo = false;
   std::unique_ptr<IPRBuffer> left;
   std::unique_ptr<IPRBuffer> right;
