@@ -22,6 +22,7 @@
 #include "support/PictureFile.h"
 #include "support/RenderScript.h"
 #include "support/TempFolderTree.h"
+#include "support/UserCaseFiles.h"
 
 namespace examples_and_messages_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::Joined;
+using testsupport::LinesWith;
 using testsupport::Picture;
 using testsupport::Rgb;
 
@@ -40,10 +42,6 @@ std::string ReadText(const fs::path& file) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::size_t LinesWith(const std::vector<std::string>& lines, const std::string& needle) {
-  return static_cast<std::size_t>(
-      std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(needle) != std::string::npos; }));
-}
 
 // A program run in `folder` with its standard error among the lines.
 testsupport::ProgramRun RunWithErrors(const std::string& program, std::vector<std::string> args, const fs::path& folder) {
@@ -156,21 +154,15 @@ void RunUserCase(const UserCase& c) {
   SCOPED_TRACE(c.tried);
   const TempFolderTree folder;
   const fs::path dir = folder.Root();
-  const auto withFolder = [&](std::string text) {
-    for (std::size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at)) text.replace(at, 5, dir.string());
-    return text;
-  };
-  for (const auto& [name, text] : c.files) std::ofstream(dir / name, std::ios::binary) << withFolder(text);
+  const auto withFolder = [&](std::string text) { return testsupport::WithFolder(std::move(text), dir); };
+  testsupport::WriteCaseFiles(c.files, dir);
   for (const auto& [link, target] : c.links) fs::create_symlink(target, dir / link);
   std::vector<std::string> args{"-plugins", TAMRIK_PLUGINS_DIR};
   for (const std::string& arg : c.args) args.push_back(withFolder(arg));
   const auto run = RunWithErrors(TAMRIK_HOST_EXE, args, dir);
   EXPECT_EQ(run.status, c.status) << Joined(run.lines);
   for (const std::vector<std::string>& parts : c.lines) {
-    const std::size_t matching = static_cast<std::size_t>(std::count_if(run.lines.begin(), run.lines.end(), [&](const std::string& line) {
-      return std::all_of(parts.begin(), parts.end(), [&](const std::string& part) { return line.find(part) != std::string::npos; });
-    }));
-    EXPECT_EQ(matching, 1u) << parts.front() << "\n" << Joined(run.lines);
+    EXPECT_EQ(testsupport::LinesWithAll(run.lines, parts), 1u) << parts.front() << "\n" << Joined(run.lines);
   }
   for (const std::string& text : c.absent) EXPECT_EQ(LinesWith(run.lines, text), 0u) << text << "\n" << Joined(run.lines);
   for (const std::string& name : c.written) EXPECT_TRUE(fs::exists(dir / name)) << name << "\n" << Joined(run.lines);

@@ -21,6 +21,7 @@
 #include "support/PictureFile.h"
 #include "support/RenderScript.h"
 #include "support/TempFolderTree.h"
+#include "support/UserCaseFiles.h"
 
 namespace host_edges_fourth_pass_outputs_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -30,13 +31,10 @@ using json = nlohmann::json;
 namespace {
 
 using testsupport::Joined;
+using testsupport::LinesWith;
 
 const std::string kExamples = std::string(TAMRIK_SOURCE_DIR) + "/examples/";
 
-std::size_t LinesWith(const std::vector<std::string>& lines, const std::string& needle) {
-  return static_cast<std::size_t>(
-      std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(needle) != std::string::npos; }));
-}
 
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -63,14 +61,8 @@ void RunUserCase(const UserCase& c) {
   SCOPED_TRACE(c.name);
   const TempFolderTree folder;
   const fs::path dir = folder.Root();
-  const auto withFolder = [&](std::string text) {
-    for (std::size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at)) text.replace(at, 5, dir.string());
-    return text;
-  };
-  for (const auto& [name, text] : c.files) {
-    fs::create_directories((dir / name).parent_path());
-    std::ofstream(dir / name, std::ios::binary) << withFolder(text);
-  }
+  const auto withFolder = [&](std::string text) { return testsupport::WithFolder(std::move(text), dir); };
+  testsupport::WriteCaseFiles(c.files, dir);
   if (c.prepare) c.prepare(dir);
   std::vector<std::string> args = {"-plugins", TAMRIK_PLUGINS_DIR};
   for (const std::string& arg : c.args) args.push_back(withFolder(arg));
@@ -80,10 +72,7 @@ void RunUserCase(const UserCase& c) {
   EXPECT_EQ(run.status, c.status) << Joined(run.lines);
   std::vector<std::string> parts;
   for (const std::string& part : c.line) parts.push_back(withFolder(part));
-  std::size_t matching = 0;
-  for (const std::string& line : run.lines)
-    matching += std::all_of(parts.begin(), parts.end(), [&](const std::string& part) { return line.find(part) != std::string::npos; });
-  EXPECT_EQ(matching, 1u) << Joined(run.lines);
+  EXPECT_EQ(testsupport::LinesWithAll(run.lines, parts), 1u) << Joined(run.lines);
   for (const std::string& text : c.more) EXPECT_EQ(LinesWith(run.lines, withFolder(text)), 1u) << text << "\n" << Joined(run.lines);
   for (const std::string& text : c.absent) EXPECT_EQ(LinesWith(run.lines, withFolder(text)), 0u) << text << "\n" << Joined(run.lines);
   if (c.check) c.check(dir);

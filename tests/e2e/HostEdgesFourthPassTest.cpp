@@ -26,6 +26,7 @@
 #include "support/PictureFile.h"
 #include "support/RenderScript.h"
 #include "support/TempFolderTree.h"
+#include "support/UserCaseFiles.h"
 
 namespace host_edges_fourth_pass_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -119,10 +120,7 @@ void RunUserCase(const UserCase& c) {
   const TempFolderTree folder;
   const fs::path dir = folder.Root();
   const auto withFolder = [&](const std::string& text) { return Replaced(text, "{dir}", dir.string()); };
-  for (const auto& [name, text] : c.files) {
-    fs::create_directories((dir / name).parent_path());
-    std::ofstream(dir / name, std::ios::binary) << withFolder(text);
-  }
+  testsupport::WriteCaseFiles(c.files, dir);
   if (c.prepare) c.prepare(dir);
   std::vector<std::string> args = {"-plugins", TAMRIK_PLUGINS_DIR};
   for (const std::string& arg : c.args) args.push_back(withFolder(arg));
@@ -140,10 +138,7 @@ void RunUserCase(const UserCase& c) {
   EXPECT_EQ(run.status, c.status) << Joined(run.lines);
   std::vector<std::string> parts;
   for (const std::string& part : c.line) parts.push_back(withFolder(part));
-  std::size_t matching = 0;
-  for (const std::string& line : run.lines)
-    matching += std::all_of(parts.begin(), parts.end(), [&](const std::string& part) { return line.find(part) != std::string::npos; });
-  EXPECT_EQ(matching, 1u) << Joined(run.lines);
+  EXPECT_EQ(testsupport::LinesWithAll(run.lines, parts), 1u) << Joined(run.lines);
   for (const std::string& text : c.absent)
     for (const std::string& line : run.lines) EXPECT_EQ(line.find(withFolder(text)), std::string::npos) << line;
   if (c.check) c.check(dir);

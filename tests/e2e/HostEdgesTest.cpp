@@ -22,6 +22,7 @@
 #include "support/PictureFile.h"
 #include "support/RenderScript.h"
 #include "support/TempFolderTree.h"
+#include "support/UserCaseFiles.h"
 
 namespace host_edges_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::Joined;
+using testsupport::LinesWith;
 
 const std::string kExamples = std::string(TAMRIK_SOURCE_DIR) + "/examples/";
 
@@ -41,10 +43,6 @@ std::string ReadText(const fs::path& file) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::size_t LinesWith(const std::vector<std::string>& lines, const std::string& needle) {
-  return static_cast<std::size_t>(
-      std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(needle) != std::string::npos; }));
-}
 
 // A run of the host on files of a folder of its own: "{dir}" in an argument stands for it.
 struct EdgeCase {
@@ -82,10 +80,7 @@ void RunCase(const EdgeCase& c) {
   const auto run = RunHostWithErrors(args, dir, c.fileSizeLimit);
   EXPECT_EQ(run.status, c.status) << Joined(run.lines);
   ASSERT_FALSE(c.line.empty());
-  std::size_t matching = 0;
-  for (const std::string& line : run.lines)
-    matching += std::all_of(c.line.begin(), c.line.end(), [&](const std::string& part) { return line.find(part) != std::string::npos; });
-  EXPECT_EQ(matching, 1u) << Joined(run.lines);
+  EXPECT_EQ(testsupport::LinesWithAll(run.lines, c.line), 1u) << Joined(run.lines);
   if (!c.alsoLine.empty()) {
     std::size_t also = 0;
     for (const std::string& line : run.lines)
@@ -519,19 +514,13 @@ void RunUserCase(const UserCase& c) {
 #endif
   const TempFolderTree folder;
   const fs::path dir = folder.Root();
-  const auto withFolder = [&](std::string text) {
-    for (std::size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at)) text.replace(at, 5, dir.string());
-    return text;
-  };
-  for (const auto& [name, text] : c.files) std::ofstream(dir / name, std::ios::binary) << withFolder(text);
+  const auto withFolder = [&](std::string text) { return testsupport::WithFolder(std::move(text), dir); };
+  testsupport::WriteCaseFiles(c.files, dir);
   std::vector<std::string> args{"-plugins", TAMRIK_PLUGINS_DIR};
   for (const std::string& arg : c.args) args.push_back(withFolder(arg));
   const auto run = RunHostUnder(c.limits, args, dir);
   EXPECT_EQ(run.status, c.status) << Joined(run.lines);
-  std::size_t matching = 0;
-  for (const std::string& line : run.lines)
-    matching += std::all_of(c.line.begin(), c.line.end(), [&](const std::string& part) { return line.find(part) != std::string::npos; });
-  EXPECT_EQ(matching, 1u) << Joined(run.lines);
+  EXPECT_EQ(testsupport::LinesWithAll(run.lines, c.line), 1u) << Joined(run.lines);
   for (const std::string& text : c.absent) EXPECT_EQ(LinesWith(run.lines, text), 0u) << text << "\n" << Joined(run.lines);
   for (const std::string& name : c.written) EXPECT_TRUE(fs::exists(dir / name)) << name << "\n" << Joined(run.lines);
   for (const auto& entry : fs::directory_iterator(dir)) {
