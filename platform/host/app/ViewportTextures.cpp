@@ -174,7 +174,7 @@ class ViewportSession {
 };
 
 std::string Numbered(long picture) {
-  char number[16];
+  char number[24];  // "_" and any long, with its sign
   std::snprintf(number, sizeof number, "_%04ld", picture);
   return number;
 }
