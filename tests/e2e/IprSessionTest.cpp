@@ -137,7 +137,7 @@ class Session {
 
  private:
   fs::path Numbered(const std::string& stem, int number) const {
-    char suffix[16];
+    char suffix[24];  // "_", any int and ".png"
     std::snprintf(suffix, sizeof suffix, "_%04d.png", number);
     return image_.parent_path() / (stem + suffix);
   }
