@@ -48,7 +48,7 @@ enum : Int32 {
   VOLUME_GRIDS = 914599004,      // names separated by blanks
   VOLUME_VELOCITY_GRIDS = 362083830,
   VOLUME_FILE_GRIDS = 1799785124,  // one name per line
-  VOLUME_FILE_UNITS = 398402835,   // "volume.scale"
+  VOLUME_FILE_UNITS = ParamIds::kVolumeScale,
   VOLUME_FILE_GROUP = 1902,
   VOLUME_ENTRY_GROUP = 9999,
   VOLUME_LEGACY_FILENAME = 2012,  // a default only; nothing reads it
