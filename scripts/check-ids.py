@@ -35,6 +35,7 @@ and hexadecimal ones of five digits or more (smaller ids are the host's descript
 repeat by design).
 
 usage: check-ids.py [--src DIR | --platform [DIR]] [--entries DIR] [--table FILE ...] [--host DIR]
+                    [--left-to-fold FILE ...]
   Without arguments the plug-in's src/ is checked against the core's entries and the tables of
   DEFAULT_TABLES; --platform checks the stand-ins' sources (platform/*/src) instead, each against
   the host SDK's headers.
@@ -480,7 +481,8 @@ def check(args):
                     elif value in owned and owned[value][0] != real:
                         errors.append(f'{rel}:{number}: {value} is {owned[value][1]} of '
                                       f'{os.path.relpath(owned[value][0], args.src)}: write it by that name')
-    unfolded = set()  # the files of NAMES_LEFT_TO_FOLD that still spell a name
+    left_to_fold = frozenset(args.left_to_fold) if args.left_to_fold is not None else NAMES_LEFT_TO_FOLD
+    unfolded = set()  # the files left to fold that still spell a name
     for name, where in sorted(sites.items(), key=lambda item: item[1]):
         files = {rel for rel, number in where}
         for rel, number in where:
@@ -490,11 +492,11 @@ def check(args):
                 problem = f'"{name}" is hashed in {len(files)} files: name it once in {NAME_TABLES[0]}'
             else:
                 continue
-            if rel in NAMES_LEFT_TO_FOLD:
+            if rel in left_to_fold:
                 unfolded.add(rel)
             else:
                 errors.append(f'{rel}:{number}: {problem}')
-    for rel in sorted(NAMES_LEFT_TO_FOLD - unfolded):
+    for rel in sorted(left_to_fold - unfolded):
         if os.path.exists(os.path.join(args.src, rel)):
             errors.append(f'{rel}: its names are folded: take it off NAMES_LEFT_TO_FOLD')
     return errors
@@ -509,6 +511,8 @@ def main():
     parser.add_argument('--table', action='append')
     parser.add_argument('--host', default=os.path.join(root, 'platform', 'host', 'include'),
                         help='the host SDK include folder')
+    parser.add_argument('--left-to-fold', nargs='*', metavar='FILE',
+                        help='the sources (relative to --src) left to fold, in place of NAMES_LEFT_TO_FOLD')
     parser.add_argument('--platform', nargs='?', const=os.path.join(root, 'platform'),
                         help='check each stand-in\'s sources (DIR/*/src) in place of --src')
     args = parser.parse_args()
