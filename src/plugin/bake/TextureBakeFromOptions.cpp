@@ -10,6 +10,7 @@
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/StringUtils.h"
 
 namespace {
@@ -135,7 +136,7 @@ bool FillTextureBakeOptions(const char* text, BaseDocument* document, BaseContai
       C4DOxFilters* filters = entry && OxNodeEntryGetType(entry) == OX_NODE_FILTER ? C4DOxFilters::GetInstance(true) : nullptr;
       NodeEntryInfo* filter = filters ? filters->FindByName(value.c_str(), true) : nullptr;
       if (!filter) LogWarning("Filter '%s' was not found, using gaussian_filter", value.c_str());
-      options.SetInt32(kBakeFilter, filter ? filter->id : ParamIdHash("gaussian_filter"));
+      options.SetInt32(kBakeFilter, filter ? filter->id : EntryIds::kGaussianFilter);
     } else if (key == "aovs") {
       options.SetString(kBakeAovs, String(value.c_str()));
     } else if (key == "polygonSelectionOff") {

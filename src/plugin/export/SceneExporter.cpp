@@ -22,6 +22,7 @@
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/videopost/OstrelRenderer.h"
@@ -60,8 +61,8 @@ void RemoveLastSuffix(std::string& path, std::string& suffix) {
 
 }  // namespace
 
-Int32 OscSceneFormatId() { return ParamIdHash("OSC"); }
-Int32 UsdSceneFormatId() { return ParamIdHash("USD"); }
+Int32 OscSceneFormatId() { return SceneFormatIds::kOsc; }
+Int32 UsdSceneFormatId() { return SceneFormatIds::kUsd; }
 
 SceneExporter::SceneExporter() : _formatId(OscSceneFormatId()) {}
 

@@ -66,7 +66,7 @@ void WriteProceduralParameters(BaseObject* procedural, const SceneExportObjectRe
     procedural->SetParameter(DescID(PROCEDURAL_TYPE), GeData(kProceduralTypeFile), DESCFLAGS_SET_NONE);
     procedural->SetParameter(DescID(PROCEDURAL_FILENAME), file, DESCFLAGS_SET_NONE);
   } else if (record.formatId == UsdSceneFormatId()) {
-    procedural->SetParameter(DescID(PROCEDURAL_TYPE), GeData(ParamIdHash("usd")), DESCFLAGS_SET_NONE);
+    procedural->SetParameter(DescID(PROCEDURAL_TYPE), GeData(EntryIds::kUsd), DESCFLAGS_SET_NONE);
     procedural->SetParameter(DescID(ParamIds::kUsdFilename), file, DESCFLAGS_SET_NONE);
   }
 }

@@ -36,6 +36,7 @@
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/OxSceneFiles.h"
 #include "plugin/util/files/PathResolver.h"
+#include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/values/Units.h"
 #include "plugin/util/values/PluginSharedIds.h"
@@ -57,27 +58,15 @@ constexpr Int32 kLegacyFlag204 = 204;
 constexpr Int32 kLegacyEndFrame = 233;
 constexpr Int32 kLegacyFlag234 = 234;
 
-// Entry parameters by the hashes of their names.
-const Int32 kNamespace = ParamIdHash("procedural.namespace");
-const Int32 kAutoInstancing = ParamIdHash("procedural.auto_instancing");
-const Int32 kAlembicFilename = ParamIdHash("alembic.filename");
-const Int32 kAlembicObjectPath = ParamIdHash("alembic.objectpath");
-const Int32 kAlembicViewportAnim = ParamIdHash("alembic.viewport_anim");
-const Int32 kUsdFilename = ParamIdHash("usd.filename");
-const Int32 kUsdObjectPath = ParamIdHash("usd.object_path");
-const Int32 kUsdAnimationMode = ParamIdHash("usd.animation_mode");
-const Int32 kUsdViewportAnim = ParamIdHash("usd.viewport_anim");
-
 // An entry's frame sequence: start, end, step, offset, before and after modes.
 struct EntrySequenceIds {
   Int32 ids[6];
 };
-const EntrySequenceIds kAlembicSequence = {{ParamIdHash("alembic.start_frame"), ParamIdHash("alembic.end_frame"),
-                                            ParamIdHash("alembic.step_frame"), ParamIdHash("alembic.offset"),
-                                            ParamIdHash("alembic.start_loop_mode"), ParamIdHash("alembic.loop_mode")}};
-const EntrySequenceIds kUsdSequence = {{ParamIdHash("usd.start_frame"), ParamIdHash("usd.end_frame"),
-                                        ParamIdHash("usd.step_frame"), ParamIdHash("usd.offset"),
-                                        ParamIdHash("usd.start_loop_mode"), ParamIdHash("usd.loop_mode")}};
+constexpr EntrySequenceIds kAlembicSequence = {{ParamIds::kAlembicStartFrame, ParamIds::kAlembicEndFrame,
+                                                ParamIds::kAlembicStepFrame, ParamIds::kAlembicOffset,
+                                                ParamIds::kAlembicStartLoopMode, ParamIds::kAlembicLoopMode}};
+constexpr EntrySequenceIds kUsdSequence = {{ParamIds::kUsdStartFrame, ParamIds::kUsdEndFrame, ParamIds::kUsdStepFrame,
+                                            ParamIds::kUsdOffset, ParamIds::kUsdStartLoopMode, ParamIds::kUsdLoopMode}};
 constexpr Int32 kEntrySequenceDefaults[6] = {0, 1000, 1, 0, 0, 0};
 
 constexpr Int32 kFileSequenceIds[] = {PROCEDURAL_USE_SEQUENCE,    PROCEDURAL_SEQUENCE_START, PROCEDURAL_SEQUENCE_OFFSET,
@@ -222,8 +211,8 @@ Bool OstrelProcedural::Init(GeListNode* node, Bool isCloneInit) {
   BaseContainer* bc = op->GetDataInstance();
   bc->SetInt32(PROCEDURAL_TYPE, kProceduralTypeFile);
   bc->SetFilename(PROCEDURAL_FILENAME, Filename());
-  bc->SetString(kNamespace, String());
-  bc->SetBool(kAutoInstancing, true);
+  bc->SetString(ParamIds::kProceduralNamespace, String());
+  bc->SetBool(ParamIds::kProceduralAutoInstancing, true);
   bc->SetBool(PROCEDURAL_DRAW_BOX, true);
   bc->SetInt32(PROCEDURAL_DISPLAY_MODE, kProceduralDisplayNone);
   bc->SetBool(PROCEDURAL_USE_SEQUENCE, false);
@@ -262,9 +251,9 @@ Bool OstrelProcedural::Init(GeListNode* node, Bool isCloneInit) {
     bc->SetInt32(kAlembicSequence.ids[i], kEntrySequenceDefaults[i]);
     bc->SetInt32(kUsdSequence.ids[i], kEntrySequenceDefaults[i]);
   }
-  bc->SetBool(kAlembicViewportAnim, true);
-  bc->SetInt32(kUsdAnimationMode, 0);
-  bc->SetBool(kUsdViewportAnim, true);
+  bc->SetBool(ParamIds::kAlembicViewportAnim, true);
+  bc->SetInt32(ParamIds::kUsdAnimationMode, 0);
+  bc->SetBool(ParamIds::kUsdViewportAnim, true);
   {
     std::lock_guard lock(_mutex);
     _content = nullptr;
@@ -305,16 +294,16 @@ Bool OstrelProcedural::Read(GeListNode* node, HyperFile* hf, Int32 level) {
     for (Int32 k = 0; k < rows; ++k) bc->SetBool(10022 + 100 * k, true);
   if (level < 1000146) {
     if (HasHash(FilenameToStdString(bc->GetFilename(PROCEDURAL_FILENAME)))) bc->SetBool(PROCEDURAL_USE_SEQUENCE, true);
-    if (HasHash(FilenameToStdString(bc->GetFilename(kUsdFilename)))) bc->SetInt32(kUsdAnimationMode, 1);
+    if (HasHash(FilenameToStdString(bc->GetFilename(ParamIds::kUsdFilename)))) bc->SetInt32(ParamIds::kUsdAnimationMode, 1);
   }
   if (level < 1000157) {
-    const GeData* path = bc->GetDataPointer(kAlembicObjectPath);
+    const GeData* path = bc->GetDataPointer(ParamIds::kAlembicObjectpath);
     if (path && path->GetType() == DA_STRING && !path->GetString().IsEmpty() &&
         FindCustomDataTypePlugin(kOstrelArrayDataType)) {
       OstrelArrayData array;
       array.elementDataType = DA_STRING;
       array.values.push_back(GeData(path->GetString()));
-      bc->SetData(kAlembicObjectPath, GeData(kOstrelArrayDataType, array));
+      bc->SetData(ParamIds::kAlembicObjectpath, GeData(kOstrelArrayDataType, array));
     }
   }
   return AbstractOstrelNode::Read(node, hf, level);
@@ -365,22 +354,22 @@ std::string OstrelProcedural::BuildCacheKey(BaseDocument* doc, BaseObject* op) c
   const Int32 type = bc->GetInt32(PROCEDURAL_TYPE, kProceduralTypeFile);
   if (type == kProceduralTypeFile) return ResolveWithResolver(doc, op, true);
   if (type == EntryIds::kAlembic) {
-    const std::string file = FilenameToStdString(bc->GetFilename(kAlembicFilename));
+    const std::string file = FilenameToStdString(bc->GetFilename(ParamIds::kAlembicFilename));
     if (file.empty()) return file;
     std::string key = ResolveEntryFile(doc, file, false, 0);
-    const String objectPath = bc->GetString(kAlembicObjectPath);
+    const String objectPath = bc->GetString(ParamIds::kAlembicObjectpath);
     if (!objectPath.IsEmpty()) key += "|obj=" + StringToStdString(objectPath);
     if (const Int32 frame = GetAlembicFrame(op, doc); frame != 0) key += "|frame=" + std::to_string(frame);
     return key;
   }
   if (type == EntryIds::kUsd) {
-    std::string file = FilenameToStdString(bc->GetFilename(kUsdFilename));
+    std::string file = FilenameToStdString(bc->GetFilename(ParamIds::kUsdFilename));
     if (file.empty()) return file;
-    const bool animated = bc->GetInt32(kUsdAnimationMode) == 1;
+    const bool animated = bc->GetInt32(ParamIds::kUsdAnimationMode) == 1;
     if (animated && !HasHash(file)) file = ReplaceFrameNumberWithHashes(file);
     std::string key = ResolveEntryFile(doc, file, animated,
                                        animated ? EntrySequence(bc, kUsdSequence).MapFrame(DocumentFrame(doc)) : 0);
-    const String objectPath = bc->GetString(kUsdObjectPath);
+    const String objectPath = bc->GetString(ParamIds::kUsdObjectPath);
     if (!objectPath.IsEmpty()) key += "|obj=" + StringToStdString(objectPath);
     if (!animated)
       if (const Int32 frame = GetUsdFrame(op, doc); frame != 0) key += "|frame=" + std::to_string(frame);
@@ -563,7 +552,7 @@ BaseObject* OstrelProcedural::GetVirtualObjects(BaseObject* op, const HierarchyH
     const bool entryFile = alembic || type == EntryIds::kUsd;
     const std::string path = file ? ResolveWithResolver(doc, op, false) : std::string();
     const Int32 frame = entryFile ? (alembic ? GetAlembicFrame(op, doc) : GetUsdFrame(op, doc)) : DocumentFrame(doc);
-    const bool animated = entryFile && bc->GetBool(alembic ? kAlembicViewportAnim : kUsdViewportAnim, true);
+    const bool animated = entryFile && bc->GetBool(alembic ? ParamIds::kAlembicViewportAnim : ParamIds::kUsdViewportAnim, true);
     bool release = false;
     {
       std::lock_guard lock(_mutex);
@@ -591,15 +580,15 @@ void OstrelProcedural::CollectAssets(BaseObject* op, FileListRequest* request) {
     util->CollectFileAssets(op, PROCEDURAL_FILENAME, bc->GetBool(PROCEDURAL_USE_SEQUENCE), kSceneFileKind, request);
   } else if (type == EntryIds::kAlembic) {
     std::shared_ptr<const PathResolver> resolver = ResolverOf(request->document ? request->document : op->GetDocument());
-    const std::string file = FilenameToStdString(bc->GetFilename(kAlembicFilename));
+    const std::string file = FilenameToStdString(bc->GetFilename(ParamIds::kAlembicFilename));
     if (resolver && !file.empty()) {
       PathResolveOptions options = PathResolveOptions::Texture();
       options.mode = PathKind::Scene;
-      AddFilenameParameter(request, Filename(String(resolver->Resolve(file, options).c_str())), bc, kAlembicFilename,
+      AddFilenameParameter(request, Filename(String(resolver->Resolve(file, options).c_str())), bc, ParamIds::kAlembicFilename,
                            true, -1);
     }
   } else if (type == EntryIds::kUsd) {
-    util->CollectFileAssets(op, kUsdFilename, bc->GetInt32(kUsdAnimationMode) == 1, kSceneFileKind, request);
+    util->CollectFileAssets(op, ParamIds::kUsdFilename, bc->GetInt32(ParamIds::kUsdAnimationMode) == 1, kSceneFileKind, request);
   } else if (NodeEntryInfo* entry = GetNodeEntryInfo(op)) {
     util->CollectAssets(op, entry->name.c_str(), request);
   }
@@ -661,8 +650,8 @@ void OstrelProcedural::OnParameterChanged(BaseObject* op, Int32 id) {
     const std::string path = ResolveWithResolver(op->GetDocument() ? op->GetDocument() : GetActiveDocument(), op, true);
     if (!path.empty()) ReadSceneUnitsInMeters(path, metersPerUnit, true);
     if (metersPerUnit != 0.0f) SetUnitScale(bc, metersPerUnit * 100.0);
-  } else if (id == kUsdFilename) {
-    if (HasHash(FilenameToStdString(bc->GetFilename(kUsdFilename)))) bc->SetInt32(kUsdAnimationMode, 1);
+  } else if (id == ParamIds::kUsdFilename) {
+    if (HasHash(FilenameToStdString(bc->GetFilename(ParamIds::kUsdFilename)))) bc->SetInt32(ParamIds::kUsdAnimationMode, 1);
   }
   for (Int32 sequenceId : kFileSequenceIds)
     if (id == sequenceId && PathChanged(op)) {
@@ -676,9 +665,9 @@ void OstrelProcedural::OnParameterChanged(BaseObject* op, Int32 id) {
     NodeEntryInfo* entry = GetNodeEntryInfo(op);
     C4DOxParamSet* params = entry ? GetTranslatorUtil()->GetEntryParameters(entry->name.c_str()) : nullptr;
     if (params && params->GetParam(id)) release = true;
-    if (type == EntryIds::kAlembic && (Contains(kAlembicSequence, id) || id == kAlembicViewportAnim)) release = true;
+    if (type == EntryIds::kAlembic && (Contains(kAlembicSequence, id) || id == ParamIds::kAlembicViewportAnim)) release = true;
     if (type == EntryIds::kUsd &&
-        (Contains(kUsdSequence, id) || id == kUsdAnimationMode || id == kUsdViewportAnim))
+        (Contains(kUsdSequence, id) || id == ParamIds::kUsdAnimationMode || id == ParamIds::kUsdViewportAnim))
       release = true;
   }
   switch (id) {

@@ -18,13 +18,12 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/core/RenderAndWait.h"
 #include "plugin/util/core/RendererSession.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 // Node kinds listed: cameras, lights, shapes and shaders.
 constexpr int kListedNodeTypes = OX_NODE_CAMERA | OX_NODE_LIGHT | OX_NODE_SHAPE | OX_NODE_SHADER;
-const Int32 kAlembicFilename = static_cast<Int32>(HashName("alembic.filename"));
-const Int32 kUsdFilename = static_cast<Int32>(HashName("usd.filename"));
 
 ShapeTreeItem* NewItem() { return TreeItem::Alloc<ShapeTreeItem>(); }
 
@@ -88,8 +87,8 @@ bool HasNoFile(const BaseObject* object) {
   const Int32 type = bc->GetInt32(PROCEDURAL_TYPE, kProceduralTypeFile);
   Int32 fileId = 0;
   if (type == kProceduralTypeFile) fileId = PROCEDURAL_FILENAME;
-  else if (type == EntryIds::kAlembic) fileId = kAlembicFilename;
-  else if (type == EntryIds::kUsd) fileId = kUsdFilename;
+  else if (type == EntryIds::kAlembic) fileId = ParamIds::kAlembicFilename;
+  else if (type == EntryIds::kUsd) fileId = ParamIds::kUsdFilename;
   return fileId != 0 && FilenameToStdString(bc->GetFilename(fileId)).empty();
 }
 

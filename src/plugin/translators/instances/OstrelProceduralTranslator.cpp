@@ -44,8 +44,6 @@ constexpr size_t kMaxTeamRenderAssets = 10000;
 
 Int32 HashId(const char* name) { return static_cast<Int32>(HashName(name)); }
 
-const Int32 kAlembicType = HashId("alembic");
-const Int32 kUsdType = HashId("usd");
 // Update bit: make the node anew.
 constexpr Int32 kRebuildNode = 0x4000;
 
@@ -65,8 +63,8 @@ FrameSequence EntrySequence(const BaseContainer* data, const std::string& prefix
 }
 
 std::string EntryFilename(const BaseContainer* data, Int32 type) {
-  const char* name = type == kAlembicType ? "alembic.filename" : "usd.filename";
-  return FilenameToStdString(data->GetFilename(HashId(name)));
+  const Int32 id = type == EntryIds::kAlembic ? ParamIds::kAlembicFilename : ParamIds::kUsdFilename;
+  return FilenameToStdString(data->GetFilename(id));
 }
 
 // A three-state switch: 1 sets true, 2 sets false, anything else leaves the node's value.
@@ -107,7 +105,7 @@ bool OstrelProceduralTranslator::IsEnabled() {
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
   }
-  if (type == kAlembicType || type == kUsdType) return !EntryFilename(object->GetDataInstance(), type).empty();
+  if (type == EntryIds::kAlembic || type == EntryIds::kUsd) return !EntryFilename(object->GetDataInstance(), type).empty();
   return true;
 }
 
@@ -228,7 +226,7 @@ void OstrelProceduralTranslator::ExportFileProcedural(OtNode* node) {
   static const OtString kFilename("filename");
   if (OxNodeGetStr(node, kFilename).empty()) OxNodeSetStr(node, kFilename, PathToOtString(path.c_str()));
   OxNodeSetBool(node, OtString("auto_instancing"),
-                object->GetDataInstance()->GetBool(HashId("procedural.auto_instancing"), false));
+                object->GetDataInstance()->GetBool(ParamIds::kProceduralAutoInstancing, false));
 }
 
 void OstrelProceduralTranslator::ExportEntryProcedural(OtNode* node, Int32 type) {
@@ -236,7 +234,7 @@ void OstrelProceduralTranslator::ExportEntryProcedural(OtNode* node, Int32 type)
   BaseObject* object = GetGeometryObject();
   const BaseContainer* data = object->GetDataInstance();
   const Int32 documentFrame = context ? context->GetDocumentFrame() : 0;
-  if (type == kAlembicType) {
+  if (type == EntryIds::kAlembic) {
     const Int32 frame = EntrySequence(data, "alembic").MapFrame(documentFrame);
     OxNodeSetFlt(node, OtString("frame"), static_cast<float>(frame));
     AbstractTranslator* camera = context ? context->GetCameraTranslator() : nullptr;
@@ -251,11 +249,11 @@ void OstrelProceduralTranslator::ExportEntryProcedural(OtNode* node, Int32 type)
     }
     OxNodeSetFlt(node, OtString("shutter_start"), start);
     OxNodeSetFlt(node, OtString("shutter_end"), end);
-  } else if (type == kUsdType) {
+  } else if (type == EntryIds::kUsd) {
     const Int32 frame = EntrySequence(data, "usd").MapFrame(documentFrame);
     OxNodeSetFlt(node, OtString("frame"), static_cast<float>(frame));
     const std::string file = EntryFilename(data, type);
-    if (context && data->GetInt32(HashId("usd.animation_mode"), 0) == 1 && !file.empty() && !HasFramePattern(file)) {
+    if (context && data->GetInt32(ParamIds::kUsdAnimationMode, 0) == 1 && !file.empty() && !HasFramePattern(file)) {
       PathResolveOptions options = PathResolveOptions::ExportFile();
       options.mode = PathKind::Scene;
       options.substituteFrame = true;
@@ -272,7 +270,7 @@ void OstrelProceduralTranslator::ExportEntryProcedural(OtNode* node, Int32 type)
 void OstrelProceduralTranslator::ExportSwitches(OtNode* node) {
   BaseObject* object = GetGeometryObject();
   const BaseContainer* data = object->GetDataInstance();
-  const String name = data->GetString(HashId("procedural.namespace"));
+  const String name = data->GetString(ParamIds::kProceduralNamespace);
   if (!name.IsEmpty()) OxNodeSetStr(node, OtString("namespace"), C4DStringToOtString(name));
   OxNodeSetByte(node, OtString("visibility"), static_cast<uint8_t>(ComputeVisibility()));
   SetSwitch(node, "self_shadows", data->GetInt32(PROCEDURAL_SELF_SHADOWS, 0));
@@ -528,7 +526,7 @@ void OstrelProceduralTranslator::StoreDirtySnapshot() {
   _storedPath = context && type == kProceduralTypeFile
                     ? ResolveProceduralPath(object, context->GetPathResolver(), -1, true)
                     : std::string();
-  _storedNamespace = object->GetDataInstance()->GetString(HashId("procedural.namespace"));
+  _storedNamespace = object->GetDataInstance()->GetString(ParamIds::kProceduralNamespace);
   if (type != kProceduralTypeFile)
     SnapshotEntryParameters(_entrySnapshot);
   else
@@ -536,7 +534,7 @@ void OstrelProceduralTranslator::StoreDirtySnapshot() {
   CollectFlagValues(_flagValues);
   _overrideDirtyCounts = OverrideDirtyCounts();
   SnapshotOverrides(_overrideSnapshot);
-  _storedFrame = (type == kAlembicType || type == kUsdType) && context ? context->GetRenderFrame() : -1;
+  _storedFrame = (type == EntryIds::kAlembic || type == EntryIds::kUsd) && context ? context->GetRenderFrame() : -1;
 }
 
 void OstrelProceduralTranslator::ComputeDirtyFlags() {
@@ -557,10 +555,10 @@ void OstrelProceduralTranslator::ComputeDirtyFlags() {
       SnapshotEntryParameters(now);
       if (now != _entrySnapshot) dirty |= kRebuildNode;
     }
-    if ((type == kAlembicType || type == kUsdType) && context && context->GetDocumentFrame() != _storedFrame)
+    if ((type == EntryIds::kAlembic || type == EntryIds::kUsd) && context && context->GetDocumentFrame() != _storedFrame)
       dirty |= kDirtyData;
   }
-  if (data->GetString(HashId("procedural.namespace")) != _storedNamespace) dirty |= kRebuildNode | kDirtyData;
+  if (data->GetString(ParamIds::kProceduralNamespace) != _storedNamespace) dirty |= kRebuildNode | kDirtyData;
   if (dirty & kDirtyData) {
     std::vector<Int32> flags;
     CollectFlagValues(flags);
