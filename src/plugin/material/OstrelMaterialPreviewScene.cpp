@@ -27,6 +27,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/documents/LightSettingIds.h"
@@ -246,25 +247,23 @@ void SetUpAtmosphere(BaseMaterial* material, BaseDocument* preview) {
 // Density and emission read from the volume scene's grids, brighter than on a surface.
 void TuneVolumeShader(BaseMaterial* material) {
   std::unique_ptr<OstrelShaderNode> node(OstrelShaderNetwork::GetFirstShaderByType(
-      material, kOstrelShaderNodeId, static_cast<Int32>(HashName("standard_volume")), OSTREL_ROOT_PORT_SHADER));
+      material, kOstrelShaderNodeId, EntryIds::kStandardVolume, OSTREL_ROOT_PORT_SHADER));
   if (!node || !node->IsValid()) return;
   OstrelGraphTransaction transaction(node.get());
-  const auto channel = [&](const char* parameter, const char* wanted) {
-    const OstrelShaderParam param(static_cast<Int32>(HashName(parameter)), parameter);
+  const auto channel = [&](const OstrelShaderParam& param, const char* wanted) {
     const String value = node->GetString(param);
     if (!value.IsEmpty() && value.GetUtf8() != wanted) node->SetString(param, String(wanted));
   };
-  const auto multiply = [&](const char* parameter, Float factor) {
-    const OstrelShaderParam param(static_cast<Int32>(HashName(parameter)), parameter);
+  const auto multiply = [&](const OstrelShaderParam& param, Float factor) {
     node->SetFloat(param, node->GetFloat(param) * factor);
   };
-  channel("standard_volume.density_channel", "density");
-  multiply("standard_volume.density", 5.0);
-  channel("standard_volume.temperature_channel", "temperature");
-  if (node->GetInt32(OstrelShaderParam(static_cast<Int32>(HashName("standard_volume.emission_mode")),
-                                       "standard_volume.emission_mode")) == 1)
-    channel("standard_volume.emission_channel", "temperature");
-  multiply("standard_volume.emission", 30.0);
+  // The table's keys: a node material's node is read by the bare port name, a network's by the id.
+  namespace volume = ShaderParamTable::standard_volume;
+  channel(volume::DENSITY_CHANNEL, "density");
+  multiply(volume::DENSITY, 5.0);
+  channel(volume::TEMPERATURE_CHANNEL, "temperature");
+  if (node->GetInt32(volume::EMISSION_MODE) == 1) channel(volume::EMISSION_CHANNEL, "temperature");
+  multiply(volume::EMISSION, 30.0);
 }
 
 void SetUpVolume(BaseMaterial* material, BaseDocument* preview) {

@@ -14,28 +14,30 @@
 #include "plugin/shadernodes/ColorCorrectCommands.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 struct PortMove {
   const char* from;
-  const char* to;
+  Int32 to;
 };
 
 struct NodeMoves {
-  const char* type;
+  Int32 type;
   std::vector<PortMove> moves;
 };
 
 // Stage A: ports that took the node's new name as their prefix.
 const NodeMoves kStageAMoves[] = {
-    {"mix_rgba", {{"mix.input1", "mix_rgba.input1"}, {"mix.input2", "mix_rgba.input2"}, {"mix.mix", "mix_rgba.mix"}}},
-    {"ray_switch_shader",
-     {{"ray_switch.camera", "ray_switch_shader.camera"},
-      {"ray_switch.shadow", "ray_switch_shader.shadow"},
-      {"ray_switch.refraction", "ray_switch_shader.specular_transmission"},
-      {"ray_switch.diffuse", "ray_switch_shader.diffuse_reflection"},
-      {"ray_switch.glossy", "ray_switch_shader.specular_reflection"}}},
+    {EntryIds::kMixRgba,
+     {{"mix.input1", ParamIds::kMixRgbaInput1}, {"mix.input2", ParamIds::kMixRgbaInput2}, {"mix.mix", ParamIds::kMixRgbaMix}}},
+    {EntryIds::kRaySwitchShader,
+     {{"ray_switch.camera", ParamIds::kRaySwitchShaderCamera},
+      {"ray_switch.shadow", ParamIds::kRaySwitchShaderShadow},
+      {"ray_switch.refraction", ParamIds::kRaySwitchShaderSpecularTransmission},
+      {"ray_switch.diffuse", ParamIds::kRaySwitchShaderDiffuseReflection},
+      {"ray_switch.glossy", ParamIds::kRaySwitchShaderSpecularReflection}}},
 };
 
 constexpr Int32 kSwitchInputs = 20;
@@ -93,7 +95,7 @@ void RemovePassThrough(GvNode* node, Int32 input) {
       OstrelShaderNetwork::ConnectGvNodes(surface, 0, connection.destination, connection.destinationPortId);
   }
   std::vector<GvNode*> standards;
-  OstrelShaderNetwork::CollectGvUpstreamNodesOfType(node, kOstrelShaderNodeId, Id("standard"), standards, input);
+  OstrelShaderNetwork::CollectGvUpstreamNodesOfType(node, kOstrelShaderNodeId, EntryIds::kStandard, standards, input);
   RemoveInput(node, input);
   for (GvNode* standard : standards) OstrelShaderNetwork::ConnectGvNodes(node, 0, standard, Id("standard.normal"));
 }
@@ -101,12 +103,12 @@ void RemovePassThrough(GvNode* node, Int32 input) {
 void StageA(GvNodeMaster* master) {
   for (GvNode* node : ShaderNodes(master))
     for (const NodeMoves& row : kStageAMoves)
-      if (NodeType(node) == Id(row.type))
-        for (const PortMove& move : row.moves) MoveConnection(node, Id(move.from), Id(move.to));
+      if (NodeType(node) == row.type)
+        for (const PortMove& move : row.moves) MoveConnection(node, Id(move.from), move.to);
 }
 
 void UpgradeSwitch(GvNode* node) {
-  MoveConnection(node, Id("switch.index"), Id("switch_rgba.index"));
+  MoveConnection(node, Id("switch.index"), ParamIds::kSwitchRgbaIndex);
   for (Int32 i = 1; i <= kSwitchInputs; ++i) {
     char from[32], to[32];
     std::snprintf(from, sizeof from, "switch.input%d", i);
@@ -116,24 +118,24 @@ void UpgradeSwitch(GvNode* node) {
 }
 
 void UpgradeNormalMap(GvNode* node) {
-  MoveConnection(node, Id("normal_map.normal_map"), Id("normal_map.input"));
+  MoveConnection(node, Id("normal_map.normal_map"), ParamIds::kNormalMapInput);
   RemovePassThrough(node, Id("normal_map.shader"));
   if (!node->GetOpContainerInstance()->GetBool(kNormalMapLinearImages)) return;
   std::vector<GvNode*> images;
   OstrelShaderNetwork::CollectGvUpstreamNodesOfType(node, kOstrelShaderNodeId, EntryIds::kImage, images,
-                                                    Id("normal_map.input"));
-  for (GvNode* image : images) image->GetOpContainerInstance()->SetString(Id("image.color_space"), String("linear"));
+                                                    ParamIds::kNormalMapInput);
+  for (GvNode* image : images) image->GetOpContainerInstance()->SetString(ParamIds::kImageColorSpace, String("linear"));
 }
 
 void StageB(GvNodeMaster* master) {
   for (GvNode* node : ShaderNodes(master)) {
     const Int32 type = NodeType(node);
-    if (type == Id("bump3d")) RemovePassThrough(node, Id("bump3d.shader"));
-    else if (type == Id("bump2d")) RemovePassThrough(node, Id("bump2d.shader"));
-    else if (type == EntryIds::kImage) MoveConnection(node, Id("image.missing_tile_color"), Id("image.missing_texture_color"));
+    if (type == EntryIds::kBump3d) RemovePassThrough(node, Id("bump3d.shader"));
+    else if (type == EntryIds::kBump2d) RemovePassThrough(node, Id("bump2d.shader"));
+    else if (type == EntryIds::kImage) MoveConnection(node, Id("image.missing_tile_color"), ParamIds::kImageMissingTextureColor);
     // A stored "switch" node has already become a "switch_rgba" in its own read.
-    else if (type == Id("switch") || type == Id("switch_rgba")) UpgradeSwitch(node);
-    else if (type == Id("normal_map")) UpgradeNormalMap(node);
+    else if (type == Id("switch") || type == EntryIds::kSwitchRgba) UpgradeSwitch(node);
+    else if (type == EntryIds::kNormalMap) UpgradeNormalMap(node);
   }
 }
 
@@ -177,7 +179,7 @@ void ApplyAutoColorSpaceToConsumers(GvNode* node) {
 void StageD(GvNodeMaster* master) {
   for (GvNode* node : ShaderNodes(master))
     if (NodeType(node) == EntryIds::kImage &&
-        TakesAutoColorSpace(node->GetOpContainerInstance()->GetString(Id("image.color_space"))))
+        TakesAutoColorSpace(node->GetOpContainerInstance()->GetString(ParamIds::kImageColorSpace)))
       ApplyAutoColorSpaceToConsumers(node);
 }
 

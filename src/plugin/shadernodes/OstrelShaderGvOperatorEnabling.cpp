@@ -10,25 +10,29 @@
 #include "plugin/parameters/OstrelFilterData.h"
 #include "plugin/parameters/RenderFilterType.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
-// What a rule reads of the node; parameters by "<entry>.<parameter>".
+// What a rule reads of the node; parameters by id or by "<entry>.<parameter>".
 class RuleContext {
 public:
   RuleContext(GvNode* node) : node(node), data(*node->GetOpContainerInstance()) {}
   bool Active(const std::string& p) const { return IsPortConnectedOrAboveZero(node, ParamIdHash(p)); }
   bool BelowOne(const std::string& p) const { return IsPortConnectedOrBelowOne(node, ParamIdHash(p)); }
-  bool On(const std::string& p) const { return data.GetBool(ParamIdHash(p)); }
-  Int32 Int(const std::string& p) const { return data.GetInt32(ParamIdHash(p)); }
+  bool On(const std::string& p) const { return On(ParamIdHash(p)); }
+  bool On(Int32 id) const { return data.GetBool(id); }
+  Int32 Int(const std::string& p) const { return Int(ParamIdHash(p)); }
+  Int32 Int(Int32 id) const { return data.GetInt32(id); }
   bool IntIs(const std::string& p, std::initializer_list<Int32> values) const {
     const Int32 v = Int(p);
     for (Int32 value : values)
       if (v == value) return true;
     return false;
   }
-  bool HasLink(const std::string& p) const { return data.GetLink(ParamIdHash(p), node->GetDocument()) != nullptr; }
+  bool HasLink(Int32 id) const { return data.GetLink(id, node->GetDocument()) != nullptr; }
   bool UsesContourFilter() const { return GetRenderFilterType(node->GetDocument()) == kContourFilterId; }
   Float FloatOf(Int32 id) const { return data.GetFloat(id); }
 
@@ -39,14 +43,24 @@ private:
 
 using Rule = std::function<bool(const RuleContext&)>;
 
-// One rule for a family of parameters: names are "<entry>.<parameter>" or a bare id.
+Int32 ParameterId(const std::string& name) { return name[0] == '#' ? std::stoi(name.substr(1)) : ParamIdHash(name); }
+
+// A parameter a rule governs: its id, or its name "<entry>.<parameter>" or "#<id>".
+struct RuleParameter {
+  RuleParameter(Int32 parameterId) : id(parameterId) {}
+  RuleParameter(const char* name) : id(ParameterId(name)) {}
+  RuleParameter(const std::string& name) : id(ParameterId(name)) {}
+  Int32 id;
+};
+
+// One rule for a family of parameters.
 struct EnablingRow {
-  std::vector<std::string> parameters;
+  std::vector<RuleParameter> parameters;
   Rule rule;
 };
 
-std::vector<std::string> Qualified(const std::string& entry, std::initializer_list<const char*> names) {
-  std::vector<std::string> out;
+std::vector<RuleParameter> Qualified(const std::string& entry, std::initializer_list<const char*> names) {
+  std::vector<RuleParameter> out;
   for (const char* name : names) out.push_back(entry + "." + name);
   return out;
 }
@@ -144,8 +158,8 @@ std::vector<EnablingRow> LayerRows() {
 }
 
 std::vector<EnablingRow> OtherRows() {
-  auto on = [](std::string p) { return [p](const RuleContext& c) { return c.On(p); }; };
-  auto is = [](std::string p, std::initializer_list<Int32> values) {
+  auto on = [](auto p) { return [p](const RuleContext& c) { return c.On(p); }; };
+  auto is = [](auto p, std::initializer_list<Int32> values) {
     std::vector<Int32> v(values);
     return [p, v](const RuleContext& c) {
       for (Int32 value : v)
@@ -153,59 +167,62 @@ std::vector<EnablingRow> OtherRows() {
       return false;
     };
   };
+  namespace volume = ShaderParamTable::standard_volume;
   return {
       {Qualified("image", {"timing_mode", "timing_timing", "timing_from", "timing_to", "timing_fps", "timing_calculate"}),
-       on("image.timing_enable")},
+       on(ParamIds::kImageTimingEnable)},
       {Qualified("image", {"timing_loops", "timing_rangefrom", "timing_rangeto"}),
-       [](const RuleContext& c) { return c.On("image.timing_enable") && c.Int("image.timing_timing") == 2; }},
-      {{"image.add_color_correct"}, [](const RuleContext& c) { return !c.HasLink("image.color_correct_link"); }},
-      {{"image.remove_color_correct"}, [](const RuleContext& c) { return c.HasLink("image.color_correct_link"); }},
-      {{"standard_volume.emission", "standard_volume.emission_color", "standard_volume.emission_channel", "#322088734"},
-       [](const RuleContext& c) { return c.Int("standard_volume.emission_mode") != 0; }},
+       [](const RuleContext& c) {
+         return c.On(ParamIds::kImageTimingEnable) && c.Int(ParamIds::kImageTimingTiming) == 2;
+       }},
+      {{"image.add_color_correct"}, [](const RuleContext& c) { return !c.HasLink(ParamIds::kImageColorCorrectLink); }},
+      {{"image.remove_color_correct"}, [](const RuleContext& c) { return c.HasLink(ParamIds::kImageColorCorrectLink); }},
+      {{volume::EMISSION.id, ParamIds::kStandardVolumeEmissionColor, volume::EMISSION_CHANNEL.id, "#322088734"},
+       [](const RuleContext& c) { return c.Int(volume::EMISSION_MODE.id) != 0; }},
       {Qualified("standard_volume", {"temperature", "temperature_channel", "blackbody_kelvin", "blackbody_intensity",
                                      "blackbody_contrast"}),
-       is("standard_volume.emission_mode", {3})},
-      {{"toon.silhouette_color", "toon.silhouette_tonemap", "toon.silhouette_opacity", "toon.silhouette_width_scale",
-        "#1558650986"},
-       on("toon.enable_silhouette")},
+       is(volume::EMISSION_MODE.id, {3})},
+      {{ParamIds::kToonSilhouetteColor, ParamIds::kToonSilhouetteTonemap, ParamIds::kToonSilhouetteOpacity,
+        ParamIds::kToonSilhouetteWidthScale, "#1558650986"},
+       on(ParamIds::kToonEnableSilhouette)},
       {{"toon.set_contour_filter"}, [](const RuleContext& c) { return !c.UsesContourFilter(); }},
       {{"toon.unset_contour_filter"}, [](const RuleContext& c) { return c.UsesContourFilter(); }},
-      {{"standard_hair.roughness_azimuthal"}, on("standard_hair.roughness_anisotropic")},
+      {{"standard_hair.roughness_azimuthal"}, on(ParamIds::kStandardHairRoughnessAnisotropic)},
       {{"standard.Ksn"},
        [](const RuleContext& c) { return c.On("standard.specular_Fresnel") && !c.On("standard.Fresnel_use_IOR"); }},
       {{"standard.Krn"}, [](const RuleContext& c) { return c.On("standard.Fresnel") && !c.On("standard.Fresnel_use_IOR"); }},
-      {{"mix_shader.mix"}, [](const RuleContext& c) { return c.Int("mix_shader.mode") != 1; }},
+      {{ParamIds::kMixShaderMix}, [](const RuleContext& c) { return c.Int(ParamIds::kMixShaderMode) != 1; }},
       {{"matrix_transform.rotation", "matrix_transform.rotation_order"}, is("matrix_transform.rotation_type", {0})},
       {{"matrix_transform.axis", "matrix_transform.angle"}, is("matrix_transform.rotation_type", {1})},
       {{"uv_projection.u_angle"}, is("uv_projection.projection_type", {1, 2})},
       {{"uv_projection.v_angle"}, is("uv_projection.projection_type", {1})},
       {{"uv_projection.pref_name"}, is("uv_projection.coord_space", {2})},
-      {{"cell_noise.density"}, is("cell_noise.pattern", {2, 3})},
-      {{"cell_noise.pref_name"}, is("cell_noise.coord_space", {2})},
-      {{"noise.color1", "noise.color2"}, is("noise.mode", {0})},
-      {{"noise.pref_name"}, is("noise.coord_space", {2})},
-      {{"car_paint.pref_name"}, is("car_paint.flake_coord_space", {2})},
+      {{ParamIds::kCellNoiseDensity}, is(ParamIds::kCellNoisePattern, {2, 3})},
+      {{ParamIds::kCellNoisePrefName}, is(ParamIds::kCellNoiseCoordSpace, {2})},
+      {{ParamIds::kNoiseColor1, ParamIds::kNoiseColor2}, is(ParamIds::kNoiseMode, {0})},
+      {{ParamIds::kNoisePrefName}, is(ParamIds::kNoiseCoordSpace, {2})},
+      {{ParamIds::kCarPaintPrefName}, is(ParamIds::kCarPaintFlakeCoordSpace, {2})},
       {{"flakes.pref_name"}, is("flakes.coord_space", {2})},
-      {{"triplanar.input_Y", "triplanar.input_Z"}, on("triplanar.input_per_axis")},
-      {{"triplanar.pref_name", "#1625577749"}, is("triplanar.coord_space", {2})},
-      {{"clamp.min", "clamp.max"}, is("clamp.mode", {0})},
-      {{"clamp.min_color", "clamp.max_color"}, is("clamp.mode", {1})},
-      {{"uv_transform.wrap_frame_color"},
-       [](const RuleContext& c) { return c.Int("uv_transform.wrap_frame_u") == 1 || c.Int("uv_transform.wrap_frame_v") == 1; }},
+      {{"triplanar.input_Y", "triplanar.input_Z"}, on(ParamIds::kTriplanarInputPerAxis)},
+      {{ParamIds::kTriplanarPrefName, "#1625577749"}, is(ParamIds::kTriplanarCoordSpace, {2})},
+      {{ParamIds::kClampMin, ParamIds::kClampMax}, is(ParamIds::kClampMode, {0})},
+      {{ParamIds::kClampMinColor, ParamIds::kClampMaxColor}, is(ParamIds::kClampMode, {1})},
+      {{ParamIds::kUvTransformWrapFrameColor},
+       [](const RuleContext& c) {
+         return c.Int(ParamIds::kUvTransformWrapFrameU) == 1 || c.Int(ParamIds::kUvTransformWrapFrameV) == 1;
+       }},
       {Qualified("volume_sample_float", {"sdf_offset", "sdf_blend", "sdf_invert"}),
        is("volume_sample_float.volume_type", {1})},
       {{"#2099093329"}, [](const RuleContext& c) { return c.FloatOf(106490404) != 0.0; }},
   };
 }
 
-Int32 ParameterId(const std::string& name) { return name[0] == '#' ? std::stoi(name.substr(1)) : ParamIdHash(name); }
-
 const std::unordered_map<Int32, Rule>& Rules() {
   static const std::unordered_map<Int32, Rule> rules = [] {
     std::unordered_map<Int32, Rule> byId;
     for (auto rows : {StandardSurfaceRows(), OpenPbrRows(), LayerRows(), OtherRows()})
       for (const EnablingRow& row : rows)
-        for (const std::string& parameter : row.parameters) byId[ParameterId(parameter)] = row.rule;
+        for (const RuleParameter& parameter : row.parameters) byId[parameter.id] = row.rule;
     return byId;
   }();
   return rules;

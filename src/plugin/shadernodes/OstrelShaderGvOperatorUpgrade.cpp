@@ -58,31 +58,31 @@ struct UpgradeStep {
 // Math shaders whose inputs were stored as RGB vectors, with those inputs in order.
 struct MathInputs {
   Int32 shader;
-  std::vector<const char*> inputs;
+  std::vector<Int32> inputs;
 };
 
 const std::vector<MathInputs>& MathShaders() {
   static const std::vector<MathInputs> rows = {
-      {EntryIds::kDivide, {"divide.input1", "divide.input2"}},
-      {EntryIds::kAdd, {"add.input1", "add.input2"}},
-      {EntryIds::kSubtract, {"subtract.input1", "subtract.input2"}},
-      {EntryIds::kMultiply, {"multiply.input1", "multiply.input2"}},
-      {193499019, {"max.input1", "max.input2"}},
-      {193499273, {"min.input1", "min.input2"}},
-      {193498375, {"log.input", "log.base"}},
-      {193502747, {"pow.base", "pow.exponent"}},
-      {238208821, {"modulo.input", "modulo.divisor"}},
-      {2090089129, {"atan.y", "atan.x"}},
-      {182283383, {"reciprocal.input"}},
-      {193485979, {"abs.input"}},
-      {193491058, {"exp.input"}},
-      {EntryIds::kNegate, {"negate.input"}},
-      {EntryIds::kRange, {"range.input"}},
-      {EntryIds::kTrigo, {"trigo.input"}},
-      {824020517, {"fraction.input"}},
-      {1630432639, {"is_finite.input"}},
-      {2090724214, {"sign.input"}},
-      {2090733295, {"sqrt.input"}},
+      {EntryIds::kDivide, {ParamIds::kDivideInput1, ParamIds::kDivideInput2}},
+      {EntryIds::kAdd, {ParamIds::kAddInput1, ParamIds::kAddInput2}},
+      {EntryIds::kSubtract, {ParamIds::kSubtractInput1, ParamIds::kSubtractInput2}},
+      {EntryIds::kMultiply, {ParamIds::kMultiplyInput1, ParamIds::kMultiplyInput2}},
+      {193499019, {Id("max.input1"), Id("max.input2")}},
+      {193499273, {Id("min.input1"), Id("min.input2")}},
+      {193498375, {Id("log.input"), Id("log.base")}},
+      {193502747, {Id("pow.base"), Id("pow.exponent")}},
+      {238208821, {Id("modulo.input"), Id("modulo.divisor")}},
+      {2090089129, {Id("atan.y"), Id("atan.x")}},
+      {182283383, {Id("reciprocal.input")}},
+      {193485979, {Id("abs.input")}},
+      {193491058, {Id("exp.input")}},
+      {EntryIds::kNegate, {ParamIds::kNegateInput}},
+      {EntryIds::kRange, {ParamIds::kRangeInput}},
+      {EntryIds::kTrigo, {ParamIds::kTrigoInput}},
+      {824020517, {Id("fraction.input")}},
+      {1630432639, {Id("is_finite.input")}},
+      {2090724214, {Id("sign.input")}},
+      {2090733295, {Id("sqrt.input")}},
   };
   return rows;
 }
@@ -91,7 +91,7 @@ void ConvertMathInputs(GvNode*, BaseContainer& data) {
   const Int32 shader = data.GetInt32(OSTREL_SHADER_GV_TYPE);
   for (const MathInputs& row : MathShaders())
     if (row.shader == shader)
-      for (const char* input : row.inputs) ConvertToVColorValue(data, Id(input), OX_TYPE_RGB);
+      for (Int32 input : row.inputs) ConvertToVColorValue(data, input, OX_TYPE_RGB);
 }
 
 bool IsMathShader(Int32 shader) {
@@ -224,7 +224,7 @@ const std::vector<UpgradeStep>& Steps() {
       {INT_MIN, 1000099, EntryIds::kNoise, [](GvNode*, BaseContainer& data) { data.SetVector(ParamIds::kNoiseColor2, Vector(1.0)); }},
       {INT_MIN, 1000099, EntryIds::kXparticles,
        [](GvNode*, BaseContainer& data) {
-         data.SetInt32(Id("xparticles.channel"), data.GetInt32(Id("xparticles.color_channel")));
+         data.SetInt32(ParamIds::kXparticlesChannel, data.GetInt32(Id("xparticles.color_channel")));
        }},
       {INT_MIN, 1000099, EntryIds::kColorCorrect,
        [](GvNode*, BaseContainer& data) {
@@ -235,9 +235,9 @@ const std::vector<UpgradeStep>& Steps() {
       {INT_MIN, 1000100, kMix,
        [](GvNode*, BaseContainer& data) {
          data.SetInt32(OSTREL_SHADER_GV_TYPE, EntryIds::kMixRgba);
-         if (const GeData* input1 = data.GetDataPointer(1174295714)) data.SetData(Id("mix_rgba.input1"), GeData(*input1));
-         if (const GeData* input2 = data.GetDataPointer(1174295715)) data.SetData(Id("mix_rgba.input2"), GeData(*input2));
-         data.SetFloat(Id("mix_rgba.mix"), data.GetFloat(942687953));
+         if (const GeData* input1 = data.GetDataPointer(1174295714)) data.SetData(ParamIds::kMixRgbaInput1, GeData(*input1));
+         if (const GeData* input2 = data.GetDataPointer(1174295715)) data.SetData(ParamIds::kMixRgbaInput2, GeData(*input2));
+         data.SetFloat(ParamIds::kMixRgbaMix, data.GetFloat(942687953));
        }},
       {INT_MIN, 1000100, kRaySwitch, [](GvNode*, BaseContainer& data) { data.SetInt32(OSTREL_SHADER_GV_TYPE, EntryIds::kRaySwitchShader); }},
       // 11: renamed image parameters, the RGBA switch and the new normal map.

@@ -11,6 +11,7 @@
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/util/values/HashName.h"
+#include "plugin/util/values/RendererIds.h"
 #include "c4d_substance.h"
 #include "c4d_hosttypes.h"
 
@@ -46,34 +47,34 @@ struct EntryNames {
 const std::vector<EntryNames>& OwnEntryNames() {
   static const std::vector<EntryNames> rows = {
       {"value",
-       {{Hash("value.data_type"), "data_type"},
-        {Hash("value.input_int"), "input_int"},
-        {Hash("value.input_float"), "input_float"},
-        {Hash("value.input_vector"), "input_vector"},
-        {Hash("value.input_vector_meter"), "input_vector_meter"},
-        {Hash("value.input_color"), "input_color"},
-        {Hash("value.input_string"), "input_string"}}},
+       {{ParamIds::kValueDataType, "data_type"},
+        {ParamIds::kValueInputInt, "input_int"},
+        {ParamIds::kValueInputFloat, "input_float"},
+        {ParamIds::kValueInputVector, "input_vector"},
+        {ParamIds::kValueInputVectorMeter, "input_vector_meter"},
+        {ParamIds::kValueInputColor, "input_color"},
+        {ParamIds::kValueInputString, "input_string"}}},
       {"object",
-       {{Hash("object.ref"), "ref"},
-        {Hash("object.param"), "param"},
+       {{ParamIds::kObjectRef, "ref"},
+        {ParamIds::kObjectParam, "param"},
         {Hash("object.param_str"), "param_name"},
-        {Hash("object.param_datatype"), "param_datatype"},
+        {ParamIds::kObjectParamDatatype, "param_datatype"},
         {Hash("object.param_popup"), "param_menu"}}},
-      {"xparticles", {{Hash("xparticles.channel"), "channel"}}},
+      {"xparticles", {{ParamIds::kXparticlesChannel, "channel"}}},
       {"displacement",
-       {{Hash("displacement.mode"), "mode"},
-        {Hash("normal_displacement.input"), "normal_displacement_input"},
-        {Hash("normal_displacement.scale"), "normal_displacement_scale"},
-        {Hash("normal_displacement.zero_value"), "normal_displacement_zero_value"},
-        {Hash("vector_displacement.input"), "vector_displacement_input"},
-        {Hash("vector_displacement.scale"), "vector_displacement_scale"},
-        {Hash("vector_displacement.color_to_signed"), "vector_displacement_color_to_signed"},
-        {Hash("vector_displacement.tangent"), "vector_displacement_tangent"},
-        {Hash("vector_displacement.space"), "vector_displacement_space"},
-        {Hash("vector_displacement.order"), "vector_displacement_order"},
-        {Hash("vector_displacement.invert_x"), "vector_displacement_invert_x"},
-        {Hash("vector_displacement.invert_y"), "vector_displacement_invert_y"},
-        {Hash("vector_displacement.invert_z"), "vector_displacement_invert_z"}}},
+       {{ParamIds::kDisplacementMode, "mode"},
+        {ParamIds::kNormalDisplacementInput, "normal_displacement_input"},
+        {ParamIds::kNormalDisplacementScale, "normal_displacement_scale"},
+        {ParamIds::kNormalDisplacementZeroValue, "normal_displacement_zero_value"},
+        {ParamIds::kVectorDisplacementInput, "vector_displacement_input"},
+        {ParamIds::kVectorDisplacementScale, "vector_displacement_scale"},
+        {ParamIds::kVectorDisplacementColorToSigned, "vector_displacement_color_to_signed"},
+        {ParamIds::kVectorDisplacementTangent, "vector_displacement_tangent"},
+        {ParamIds::kVectorDisplacementSpace, "vector_displacement_space"},
+        {ParamIds::kVectorDisplacementOrder, "vector_displacement_order"},
+        {ParamIds::kVectorDisplacementInvertX, "vector_displacement_invert_x"},
+        {ParamIds::kVectorDisplacementInvertY, "vector_displacement_invert_y"},
+        {ParamIds::kVectorDisplacementInvertZ, "vector_displacement_invert_z"}}},
       {"reference", {{200, "ref"}}},
   };
   return rows;
