@@ -101,9 +101,9 @@ Bool OstrelSky::Read(GeListNode* node, HyperFile* hf, Int32 level) {
     bc->SetFloat(ParamIds::kSkydomeLightSpecular, bc->GetBool(Id("visibility_specularreflect")) ? 1.0 : 0.0);
     bc->SetFloat(ParamIds::kSkydomeLightTransmission, bc->GetBool(Id("visibility_speculartransmit")) ? 1.0 : 0.0);
     if (!bc->GetBool(SKY_LEGACY_ENABLED))
-      for (const char* name : {"skydome_light.diffuse", "skydome_light.specular", "skydome_light.indirect",
-                               "skydome_light.sss", "skydome_light.volume"})
-        bc->SetFloat(Id(name), 0.0);
+      for (Int32 id : {ParamIds::kSkydomeLightDiffuse, ParamIds::kSkydomeLightSpecular, ParamIds::kSkydomeLightIndirect,
+                       ParamIds::kSkydomeLightSss, ParamIds::kSkydomeLightVolume})
+        bc->SetFloat(id, 0.0);
   }
   if (level <= 1000107) RebuildSkyColorLink(op);
   if (level <= LIGHT_LAST_UNROTATED_LEVEL && kind != kSkyKindPhysical) bc->SetInt32(LIGHT_UNROTATED_LEVEL, level);

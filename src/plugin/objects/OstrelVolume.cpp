@@ -108,7 +108,7 @@ void RunVolumeFileRequest(VolumeFileRequest& request) {
 bool IsImplicitVolume(const BaseObject* object) {
   if (!object) return false;
   const BaseContainer* data = object->GetDataInstance();
-  return data->GetInt32(VOLUME_KIND) == ParamIdHash("volume") && data->GetInt32(VOLUME_SOURCE) == 1;
+  return data->GetInt32(VOLUME_KIND) == EntryIds::kVolume && data->GetInt32(VOLUME_SOURCE) == 1;
 }
 
 std::string ResolveVolumeFilename(const BaseObject* object, const PathResolver& resolver, Int32 frame, bool search) {
@@ -247,9 +247,8 @@ Bool OstrelVolume::GetDEnabling(const GeListNode* node, const DescID& id, const 
 // sees what the earlier ones wrote. Old values stay in the container.
 Bool OstrelVolume::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   BaseContainer* bc = static_cast<BaseList2D*>(node)->GetDataInstance();
-  const Int32 stepSize = ParamIdHash("volume.step_size");
   if (level <= 1000025) bc->SetInt32(kLegacyFrameOffset, -bc->GetInt32(kLegacyFrameOffset));
-  if (level <= 1000026) bc->SetFloat(stepSize, bc->GetFloat(stepSize) * 100.0);
+  if (level <= 1000026) bc->SetFloat(ParamIds::kVolumeStepSize, bc->GetFloat(ParamIds::kVolumeStepSize) * 100.0);
   if (level <= 1000101) {
     const Int32 oldKind = bc->GetInt32(VOLUME_KIND);
     bc->SetInt32(VOLUME_KIND, oldKind == 2 ? EntryIds::kBox : oldKind == 3 ? EntryIds::kSphere : EntryIds::kVolume);
@@ -267,20 +266,20 @@ Bool OstrelVolume::Read(GeListNode* node, HyperFile* hf, Int32 level) {
       bc->SetBool(VOLUME_VISIBLE_DIFFUSE_TRANSMIT, true);
     }
     if (visibility("visibility_refractions")) bc->SetBool(VOLUME_VISIBLE_SPECULAR_TRANSMIT, true);
-    bc->SetFloat(VOLUME_SHAPE_STEP_SIZE, bc->GetFloat(stepSize));
-    bc->SetBool(VOLUME_RECEIVE_SHADOWS, visibility("volume.receive_shadows"));
-    bc->SetBool(VOLUME_SELF_SHADOWS, visibility("volume.self_shadows"));
-    bc->SetBool(VOLUME_OPAQUE, visibility("volume.opaque"));
-    bc->SetBool(VOLUME_MATTE, visibility("volume.matte"));
-    if (const GeData* traceSets = bc->GetDataPointer(ParamIdHash("volume.trace_sets")))
+    bc->SetFloat(VOLUME_SHAPE_STEP_SIZE, bc->GetFloat(ParamIds::kVolumeStepSize));
+    bc->SetBool(VOLUME_RECEIVE_SHADOWS, bc->GetBool(ParamIds::kVolumeReceiveShadows));
+    bc->SetBool(VOLUME_SELF_SHADOWS, bc->GetBool(ParamIds::kVolumeSelfShadows));
+    bc->SetBool(VOLUME_OPAQUE, bc->GetBool(ParamIds::kVolumeOpaque));
+    bc->SetBool(VOLUME_MATTE, bc->GetBool(ParamIds::kVolumeMatte));
+    if (const GeData* traceSets = bc->GetDataPointer(ParamIds::kVolumeTraceSets))
       bc->SetData(VOLUME_TRACE_SETS, *traceSets);
     bc->SetFilename(VOLUME_FILENAME, bc->GetFilename(kLegacyFilename));
     bc->SetString(VOLUME_GRIDS, bc->GetString(kLegacyGrids));
     bc->SetInt32(VOLUME_SEQUENCE_OFFSET, bc->GetInt32(kLegacyFrameOffset));
     bc->SetString(VOLUME_VELOCITY_GRIDS, bc->GetString(kLegacyVelocityGrids));
-    bc->SetFloat(ParamIdHash("volume.velocity_scale"), bc->GetFloat(kLegacyVelocityScale));
+    bc->SetFloat(ParamIds::kVolumeVelocityScale, bc->GetFloat(kLegacyVelocityScale));
     bc->SetString(VOLUME_FILE_GRIDS, bc->GetString(kLegacyFileGrids));
-    bc->SetFloat(ParamIdHash("volume.velocity_outlier_threshold"), bc->GetFloat(kLegacyOutlierThreshold));
+    bc->SetFloat(ParamIds::kVolumeVelocityOutlierThreshold, bc->GetFloat(kLegacyOutlierThreshold));
   }
   if (level >= 1000100 && level <= 1000104)
     bc->SetFloat(VOLUME_SHAPE_STEP_SIZE, bc->GetFloat(VOLUME_SHAPE_STEP_SIZE) * 100.0);

@@ -45,7 +45,7 @@ const Vector kDefaultTemperatureColor(0.778601, 0.915192, 1.0);
 Int32 Id(const char* name) { return ParamIdHash(name); }
 Int32 Id(const std::string& name) { return ParamIdHash(name); }
 
-void Scale(BaseContainer* bc, const char* name, Float factor) { bc->SetFloat(Id(name), bc->GetFloat(Id(name)) * factor); }
+void Scale(BaseContainer* bc, Int32 id, Float factor) { bc->SetFloat(id, bc->GetFloat(id) * factor); }
 
 void SetSpline(BaseContainer* bc, Int32 id) {
   SplineData* spline = SplineData::Alloc();
@@ -85,7 +85,7 @@ void ConvertStoredValues(BaseTag* tag, Int32 level) {
     for (Int32 id : kParticleChannelTypes) bc->SetInt32(id, 1);
     bc->SetBool(755883836, bc->GetBool(826322534));
   }
-  if (level <= 1000026) Scale(bc, "volume.step_size", 100.0);
+  if (level <= 1000026) Scale(bc, ParamIds::kVolumeStepSize, 100.0);
   if (level <= 1000099) {
     const Int32 entry = bc->GetInt32(OSTREL_TAG_ENTRY);
     if (entry == EntryIds::kPolymesh || entry == EntryIds::kCurves || entry == EntryIds::kPoints || entry == EntryIds::kGinstance)
@@ -94,20 +94,22 @@ void ConvertStoredValues(BaseTag* tag, Int32 level) {
       ConvertVolumeContainerParams(bc);
   }
   if (level >= 1000100 && level <= 1000104) {
-    Scale(bc, "volume_tfd.step_size", 100.0);
-    Scale(bc, "volume_voxel_field.step_size", 100.0);
+    Scale(bc, ParamIds::kVolumeTfdStepSize, 100.0);
+    Scale(bc, ParamIds::kVolumeVoxelFieldStepSize, 100.0);
   }
   if (level <= 1000107) {
     bc->SetFloat(ParamIds::kVolumeTfdVolumePadding, bc->GetFloat(Id("volume_tfd.bounds_slack")));
     bc->SetFloat(ParamIds::kVolumeVoxelFieldVolumePadding, bc->GetFloat(Id("volume_voxel_field.bounds_slack")));
   }
   if (level <= 1000123)
-    for (const char* name : {"persp_camera.aperture_size", "fisheye_camera.aperture_size", "polymesh.disp_padding",
-                             "polymesh.disp_zero_value", "volume_tfd.volume_padding", "volume_voxel_field.volume_padding"})
-      Scale(bc, name, 100.0);
-  if (level >= 1000124 && level <= 1000128) Scale(bc, "polymesh.disp_zero_value", 0.01);
+    for (Int32 id : {ParamIds::kPerspCameraApertureSize, ParamIds::kFisheyeCameraApertureSize, ParamIds::kPolymeshDispPadding,
+                     ParamIds::kPolymeshDispZeroValue, ParamIds::kVolumeTfdVolumePadding,
+                     ParamIds::kVolumeVoxelFieldVolumePadding})
+      Scale(bc, id, 100.0);
+  if (level >= 1000124 && level <= 1000128) Scale(bc, ParamIds::kPolymeshDispZeroValue, 0.01);
   if (level <= 1000133)
-    for (const char* name : {"point_light.radius", "photometric_light.radius", "spot_light.radius"}) Scale(bc, name, 100.0);
+    for (Int32 id : {ParamIds::kPointLightRadius, ParamIds::kPhotometricLightRadius, ParamIds::kSpotLightRadius})
+      Scale(bc, id, 100.0);
   if (level <= 1000142) bc->SetInt32(OSTREL_TAG_FROM_FNUMBER, 0);
   if (level <= 1000148) bc->SetBool(Id("curves.thickness_override"), true);
 }

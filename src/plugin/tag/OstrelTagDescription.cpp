@@ -79,14 +79,15 @@ bool NamedEnabling(const BaseTag* tag, Int32 param, bool& answer) {
       return answer = bc->GetBool(OSTREL_TAG_SHUTTER), true;
     if (param == Id(base + ".shutter_curve")) return answer = bc->GetInt32(Id(base + ".shutter_type")) == 2, true;
   }
-  for (const char* name : {"polymesh.subdiv_iterations", "polymesh.subdiv_adaptive_error",
-                           "polymesh.subdiv_adaptive_metric", "polymesh.subdiv_adaptive_space",
-                           "polymesh.subdiv_uv_smoothing", "polymesh.subdiv_smooth_derivs",
-                           "polymesh.subdiv_frustum_ignore"})
-    if (is(name)) return answer = intOf("polymesh.subdiv_type") != 0, true;
-  for (const char* name : {"xpexplosiafx.export_smoke", "xpexplosiafx.export_color", "xpexplosiafx.export_fire",
-                           "xpexplosiafx.export_velocity", "xpexplosiafx.export_temperature", "xpexplosiafx.export_uv"})
-    if (is(name)) return answer = intOf("xpexplosiafx.auto_channel_export") == 0, true;
+  for (Int32 id : {ParamIds::kPolymeshSubdivIterations, ParamIds::kPolymeshSubdivAdaptiveError,
+                   ParamIds::kPolymeshSubdivAdaptiveMetric, ParamIds::kPolymeshSubdivAdaptiveSpace,
+                   ParamIds::kPolymeshSubdivUvSmoothing, ParamIds::kPolymeshSubdivSmoothDerivs,
+                   ParamIds::kPolymeshSubdivFrustumIgnore})
+    if (param == id) return answer = bc->GetInt32(ParamIds::kPolymeshSubdivType) != 0, true;
+  for (Int32 id : {ParamIds::kXpexplosiafxExportSmoke, ParamIds::kXpexplosiafxExportColor,
+                   ParamIds::kXpexplosiafxExportFire, ParamIds::kXpexplosiafxExportVelocity,
+                   ParamIds::kXpexplosiafxExportTemperature, ParamIds::kXpexplosiafxExportUv})
+    if (param == id) return answer = bc->GetInt32(ParamIds::kXpexplosiafxAutoChannelExport) == 0, true;
   if (is("polymesh.vertexmaps")) return answer = intOf("polymesh.vertexmap_export") == 1, true;
   for (const char* name : {"polymesh.motion_vector_map", "polymesh.motion_vectorx_map", "polymesh.motion_vectory_map",
                            "polymesh.motion_vectorz_map", "polymesh.motion_vector_map_name",
@@ -97,7 +98,7 @@ bool NamedEnabling(const BaseTag* tag, Int32 param, bool& answer) {
     if (is(name)) return answer = boolOf("polymesh.use_motion_vector"), true;
   if (is("background.offscreen_color"))
     return answer = bc->GetLink(Id("background.offscreen_color") + 1, tag->GetDocument()) == nullptr, true;
-  if (is("spot_light.penumbra_angle") || is("spot_light.roundness"))
+  if (param == ParamIds::kSpotLightPenumbraAngle || param == ParamIds::kSpotLightRoundness)
     return answer = bc->GetFloat(ParamIds::kSpotLightCosinePower) == 0.0, true;
   if (is("background.distance_mode")) return answer = boolOf("background.render_as_object"), true;
   if (is("background.distance"))
@@ -211,7 +212,7 @@ Bool OstrelTag::GetDEnabling(const GeListNode* node, const DescID& id, const GeD
     if (param == channelSwitch) return XParticlesMajorVersion() > 2;
   if (param == ParamIds::kVolumeVoxelFieldStepSize &&
       const_cast<OstrelTag*>(this)->GetEntryDescriptionId(tag) == kExplosiaFxTagDescriptionId)
-    return !bc->GetBool(Id("xpexplosiafx.auto_step_size"));
+    return !bc->GetBool(ParamIds::kXpexplosiafxAutoStepSize);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "plugin/util/values/FileNames.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/files/PathResolver.h"
+#include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/values/Units.h"
 #include "plugin/util/core/ValueConversions.h"
@@ -20,19 +21,19 @@
 namespace {
 
 struct VolumeIds {
-  Int32 box = ParamIdHash("box");
-  Int32 sphere = ParamIdHash("sphere");
-  Int32 volume = ParamIdHash("volume");
-  Int32 velocityScale = ParamIdHash("volume.velocity_scale");
-  Int32 outlierThreshold = ParamIdHash("volume.velocity_outlier_threshold");
-  Int32 stepScale = ParamIdHash("volume.step_scale");
-  Int32 velocityFps = ParamIdHash("volume.velocity_fps");
-  Int32 solver = ParamIdHash("volume_implicit.solver");
-  Int32 threshold = ParamIdHash("volume_implicit.threshold");
-  Int32 samples = ParamIdHash("volume_implicit.samples");
-  Int32 fieldChannel = ParamIdHash("volume_implicit.field_channel");
-  Int32 field = ParamIdHash("volume_implicit.field");
-  Int32 units = ParamIdHash("volume.scale");
+  Int32 box = EntryIds::kBox;
+  Int32 sphere = EntryIds::kSphere;
+  Int32 volume = EntryIds::kVolume;
+  Int32 velocityScale = ParamIds::kVolumeVelocityScale;
+  Int32 outlierThreshold = ParamIds::kVolumeVelocityOutlierThreshold;
+  Int32 stepScale = ParamIds::kVolumeStepScale;
+  Int32 velocityFps = ParamIds::kVolumeVelocityFps;
+  Int32 solver = ParamIds::kVolumeImplicitSolver;
+  Int32 threshold = ParamIds::kVolumeImplicitThreshold;
+  Int32 samples = ParamIds::kVolumeImplicitSamples;
+  Int32 fieldChannel = ParamIds::kVolumeImplicitFieldChannel;
+  Int32 field = ParamIds::kVolumeImplicitField;
+  Int32 units = ParamIds::kVolumeScale;
 };
 const VolumeIds& Ids() {
   static const VolumeIds ids;

@@ -12,6 +12,7 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/TagDescriptionIds.h"
 
 namespace {
@@ -104,7 +105,7 @@ void PyroTranslator::Export(Int32 step) {
       ExportVelocityGrids(node, context, motion);
       // From the tag's value on every export, so that repeated exports never compound.
       if (motion && GetC4DVersion() <= kLastSmallVelocityHostVersion) {
-        const Float scale = settings ? settings->GetFloat(ParamIdHash("volume.velocity_scale"), 1.0) : 1.0;
+        const Float scale = settings ? settings->GetFloat(ParamIds::kVolumeVelocityScale, 1.0) : 1.0;
         OxNodeSetFlt(node, kVelocityScale, static_cast<float>(scale * kSmallVelocityFactor));
       }
       const maxon::Error error = ExportInMemoryGrids(volumes, node, context);

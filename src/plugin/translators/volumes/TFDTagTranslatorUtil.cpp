@@ -2,10 +2,11 @@
 
 #include "c4d_basecontainer.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/util/values/RendererIds.h"
 
 void TFDTagTranslatorUtil::SetTagDefaults(BaseContainer* container) {
   if (!container) return;
-  container->SetFloat(ParamIdHash("volume_tfd.step_size"), 10.0);
+  container->SetFloat(ParamIds::kVolumeTfdStepSize, 10.0);
   container->SetBool(kTFDTagMotionId, true);
   container->SetFloat(kTFDTagVelocityScaleId, 1.0);
 }

@@ -7,21 +7,19 @@
 #include "c4d_basecontainer.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxParam.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 // The parameters every volume util exports.
 std::vector<Int32> ShapeIds() {
-  std::vector<Int32> ids;
-  for (const char* name : {"volume.visibility", "volume.self_shadows", "volume.receive_shadows", "volume.opaque",
-                           "volume.matte", "volume.trace_sets", "volume.volume_padding"})
-    ids.push_back(ParamIdHash(name));
-  return ids;
+  return {ParamIds::kVolumeVisibility, ParamIds::kVolumeSelfShadows, ParamIds::kVolumeReceiveShadows,
+          ParamIds::kVolumeOpaque,     ParamIds::kVolumeMatte,       ParamIds::kVolumeTraceSets,
+          ParamIds::kVolumeVolumePadding};
 }
 
 std::vector<Int32> VelocityIds() {
-  return {ParamIdHash("volume.velocity_scale"), ParamIdHash("volume.velocity_outlier_threshold"),
-          kVolumeTagVelocityMotionId};
+  return {ParamIds::kVolumeVelocityScale, ParamIds::kVolumeVelocityOutlierThreshold, kVolumeTagVelocityMotionId};
 }
 
 bool Contains(const std::vector<Int32>& ids, Int32 id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
@@ -37,7 +35,7 @@ bool VolumeLoaderTagTranslatorUtil::IsParameterExported(const C4DOxParam* param)
 bool VolumeObjectTagTranslatorUtil::IsParameterExported(const C4DOxParam* param) const {
   static const std::vector<Int32> exported = [] {
     std::vector<Int32> ids = ShapeIds();
-    ids.push_back(ParamIdHash("volume.step_scale"));
+    ids.push_back(ParamIds::kVolumeStepScale);
     return ids;
   }();
   static const std::vector<Int32> refused = VelocityIds();
@@ -55,7 +53,7 @@ void VolumeObjectTagTranslatorUtil::SetTagDefaults(BaseContainer* container) {
 bool VolumeSetTagTranslatorUtil::IsParameterExported(const C4DOxParam* param) const {
   static const std::vector<Int32> exported = [] {
     std::vector<Int32> ids = ShapeIds();
-    ids.push_back(ParamIdHash("volume.step_scale"));
+    ids.push_back(ParamIds::kVolumeStepScale);
     for (Int32 id : VelocityIds()) ids.push_back(id);
     return ids;
   }();

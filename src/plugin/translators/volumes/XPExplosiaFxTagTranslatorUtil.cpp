@@ -3,6 +3,7 @@
 #include "c4d_basecontainer.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxParam.h"
+#include "plugin/util/values/RendererIds.h"
 
 bool XPExplosiaFxTagTranslatorUtil::IsParameterShown(const C4DOxParam* param) const {
   if (param && param->hostId == kExplosiaFixedStepSizeId) return false;
@@ -12,11 +13,11 @@ bool XPExplosiaFxTagTranslatorUtil::IsParameterShown(const C4DOxParam* param) co
 // The grids write these before the geometry base exports the tag's parameters: exported from
 // the tag too, its stored values replaced the simulation's size, bounds and timing.
 bool XPExplosiaFxTagTranslatorUtil::IsParameterExported(const C4DOxParam* param) const {
-  static const Int32 kFromGrids[] = {
-      ParamIdHash("volume_voxel_field.num_voxels"), ParamIdHash("volume_voxel_field.step_size"),
-      ParamIdHash("volume_voxel_field.bbox_min"),   ParamIdHash("volume_voxel_field.bbox_max"),
-      ParamIdHash("volume_voxel_field.motion_blur"), ParamIdHash("volume_voxel_field.velocity_scale"),
-      ParamIdHash("volume_voxel_field.fps"),
+  static constexpr Int32 kFromGrids[] = {
+      ParamIds::kVolumeVoxelFieldNumVoxels,  ParamIds::kVolumeVoxelFieldStepSize,
+      ParamIds::kVolumeVoxelFieldBboxMin,    ParamIds::kVolumeVoxelFieldBboxMax,
+      ParamIds::kVolumeVoxelFieldMotionBlur, ParamIds::kVolumeVoxelFieldVelocityScale,
+      ParamIds::kVolumeVoxelFieldFps,
   };
   if (!param) return false;
   for (Int32 id : kFromGrids)
@@ -28,13 +29,14 @@ void XPExplosiaFxTagTranslatorUtil::SetTagDefaults(BaseContainer* container) { S
 
 void XPExplosiaFxTagTranslatorUtil::SetExplosiaDefaults(BaseContainer* container) {
   if (!container) return;
-  for (const char* name : {"xpexplosiafx.enabled", "xpexplosiafx.auto_channel_export", "xpexplosiafx.export_smoke",
-                           "xpexplosiafx.export_fire", "xpexplosiafx.export_temperature", "xpexplosiafx.export_velocity",
-                           "xpexplosiafx.export_uv", "xpexplosiafx.export_color", "xpexplosiafx.auto_step_size",
-                           "xpexplosiafx.enable_motion_blur"})
-    container->SetBool(ParamIdHash(name), true);
+  for (Int32 id : {ParamIds::kXpexplosiafxEnabled, ParamIds::kXpexplosiafxAutoChannelExport,
+                   ParamIds::kXpexplosiafxExportSmoke, ParamIds::kXpexplosiafxExportFire,
+                   ParamIds::kXpexplosiafxExportTemperature, ParamIds::kXpexplosiafxExportVelocity,
+                   ParamIds::kXpexplosiafxExportUv, ParamIds::kXpexplosiafxExportColor,
+                   ParamIds::kXpexplosiafxAutoStepSize, ParamIds::kXpexplosiafxEnableMotionBlur})
+    container->SetBool(id, true);
   container->SetFloat(kExplosiaFixedStepSizeId, 10.0);
-  container->SetFloat(ParamIdHash("xpexplosiafx.velocity_scale"), 1.0);
+  container->SetFloat(ParamIds::kXpexplosiafxVelocityScale, 1.0);
 }
 
 XPExplosiaFxTagTranslatorUtil* GetXPExplosiaFxTagTranslatorUtil() {

@@ -12,23 +12,24 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/TagDescriptionIds.h"
 
 namespace {
 
 
 struct TagIds {
-  Int32 enabled = ParamIdHash("xpexplosiafx.enabled");
-  Int32 autoChannels = ParamIdHash("xpexplosiafx.auto_channel_export");
-  Int32 smoke = ParamIdHash("xpexplosiafx.export_smoke");
-  Int32 fire = ParamIdHash("xpexplosiafx.export_fire");
-  Int32 temperature = ParamIdHash("xpexplosiafx.export_temperature");
-  Int32 velocity = ParamIdHash("xpexplosiafx.export_velocity");
-  Int32 uv = ParamIdHash("xpexplosiafx.export_uv");
-  Int32 color = ParamIdHash("xpexplosiafx.export_color");
-  Int32 autoStep = ParamIdHash("xpexplosiafx.auto_step_size");
-  Int32 motionBlur = ParamIdHash("xpexplosiafx.enable_motion_blur");
-  Int32 velocityScale = ParamIdHash("xpexplosiafx.velocity_scale");
+  Int32 enabled = ParamIds::kXpexplosiafxEnabled;
+  Int32 autoChannels = ParamIds::kXpexplosiafxAutoChannelExport;
+  Int32 smoke = ParamIds::kXpexplosiafxExportSmoke;
+  Int32 fire = ParamIds::kXpexplosiafxExportFire;
+  Int32 temperature = ParamIds::kXpexplosiafxExportTemperature;
+  Int32 velocity = ParamIds::kXpexplosiafxExportVelocity;
+  Int32 uv = ParamIds::kXpexplosiafxExportUv;
+  Int32 color = ParamIds::kXpexplosiafxExportColor;
+  Int32 autoStep = ParamIds::kXpexplosiafxAutoStepSize;
+  Int32 motionBlur = ParamIds::kXpexplosiafxEnableMotionBlur;
+  Int32 velocityScale = ParamIds::kXpexplosiafxVelocityScale;
 };
 const TagIds& Ids() {
   static const TagIds ids;
