@@ -14,11 +14,16 @@
 #include "plugin/entry/Tamrik.h"
 #include "plugin/material/OstrelMaterialPreviewScene.h"
 #include "plugin/preferences/OstrelPreferences.h"
+#include "plugin/registry/C4DOxShaders.h"
+#include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/RendererIds.h"
 #include "host_testing_colorconversion.h"
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
@@ -349,5 +354,46 @@ TEST_F(PreviewScene, AnOcioDocumentPreviewsInItsRenderingSpaceAndView) {
 }
 
 }  // namespace
+
+// The volume scene's grids want the volume shader's channels and a brighter density and
+// emission: the shader on the root is tuned so, in a shader network and in a node material
+// alike (the node material's node is read by its bare port names).
+TEST_F(PreviewScene, TheVolumeSceneTunesTheRootVolumeShader) {
+  namespace volume = ShaderParamTable::standard_volume;
+  GvNode* gv = OstrelShaderNetwork::CreateGvShaderNode(OstrelShaderNetwork::GetNodeMaster(material), kOstrelShaderNodeId,
+                                                       EntryIds::kStandardVolume, 0, 0, nullptr);
+  ASSERT_NE(gv, nullptr);
+  OstrelShaderNetwork::ConnectToGvRoot(gv, 0, OSTREL_ROOT_PORT_SHADER);
+  BaseMaterial* node = OstrelShaderNetwork::CreateNodeMaterial(doc, String("Volume"), EntryIds::kStandardVolume, String());
+  ASSERT_NE(node, nullptr);
+  preview->SetDocumentName(Filename(String("Ostrel Volume.c4d")));
+  for (BaseMaterial* m : {material, node}) {
+    const std::unique_ptr<OstrelShaderNode> shader(
+        OstrelShaderNetwork::GetFirstShaderByType(m, kOstrelShaderNodeId, EntryIds::kStandardVolume, OSTREL_ROOT_PORT_SHADER));
+    ASSERT_NE(shader, nullptr);
+    {
+      OstrelGraphTransaction transaction(shader.get());
+      shader->SetString(volume::DENSITY_CHANNEL, String("smoke"));
+      shader->SetString(volume::TEMPERATURE_CHANNEL, String("heat"));
+      shader->SetString(volume::EMISSION_CHANNEL, String("fire"));
+      shader->SetInt32(volume::EMISSION_MODE, 1);
+      shader->SetFloat(volume::DENSITY, 2.0);
+      shader->SetFloat(volume::EMISSION, 0.5);
+    }
+    const size_t before = hosttest::ConsoleLines().size();
+    SetupPreviewScene(m, SHADER_CLASS_VOLUME, preview, 1.0);
+    const std::string kind = m == node ? "node material" : "shader network";
+    const std::unique_ptr<OstrelShaderNode> tuned(
+        OstrelShaderNetwork::GetFirstShaderByType(m, kOstrelShaderNodeId, EntryIds::kStandardVolume, OSTREL_ROOT_PORT_SHADER));
+    ASSERT_NE(tuned, nullptr);
+    EXPECT_EQ(tuned->GetString(volume::DENSITY_CHANNEL), String("density")) << kind;
+    EXPECT_EQ(tuned->GetString(volume::TEMPERATURE_CHANNEL), String("temperature")) << kind;
+    EXPECT_EQ(tuned->GetString(volume::EMISSION_CHANNEL), String("temperature")) << kind;
+    EXPECT_DOUBLE_EQ(tuned->GetFloat(volume::DENSITY), 10.0) << kind;
+    EXPECT_DOUBLE_EQ(tuned->GetFloat(volume::EMISSION), 15.0) << kind;
+    for (size_t i = before; i < hosttest::ConsoleLines().size(); ++i)
+      EXPECT_EQ(hosttest::ConsoleLines()[i].find("Failed to"), std::string::npos) << kind << ": " << hosttest::ConsoleLines()[i];
+  }
+}
 
 }  // namespace preview_scene_test
