@@ -116,28 +116,26 @@ INCLUDE = re.compile(r'^\s*include\s+(\w+)')
 # shader parameter table's EntryId / EntryParam("entry", "parameter").
 NAMED = re.compile(r'\b(?:NameId|EntryId|EntryParam)\(\s*"(\w*)"\s*(?:,\s*"(\w*)"\s*)?\)')
 
-# The tables that name renderer entries and parameters; a name they hold is written by their
-# constant elsewhere, and a name they lack that two files hash at a call site belongs in one.
-NAME_TABLES = ('plugin/util/values/RendererIds.h', 'plugin/shader/graph/ShaderParamTable.h')
+# The tables that name renderer entries, parameters and AOVs; a name they hold is written by
+# their constant elsewhere, and a name they lack that two files hash at a call site belongs in
+# one. A table spells a name in a hashing call or as a string constant (`kBeauty[] = "RGBA";`).
+NAME_TABLES = ('plugin/util/values/RendererIds.h', 'plugin/util/values/RendererAovs.h',
+               'plugin/shader/graph/ShaderParamTable.h')
 # A name hashed at a call site: a hashing call's literal, or a literal "<entry>.<parameter>"
 # (only a hash is ever made of that form) whose hash is the id of an entry's parameter.
 HASHED_CALL = re.compile(r'\b(?:NameId|ParamIdHash|HashName|EntryId|EntryParam)\s*\(\s*"(\w+(?:\.\w+)?)"'
                          r'\s*(?:,\s*"(\w+)"\s*)?\)')
+SPELT = re.compile(r'\bconstexpr\s+char\s+k\w+\s*\[\]\s*=\s*"(\w+)"\s*;')
 DOTTED = re.compile(r'"([A-Za-z_]\w*\.[A-Za-z_]\w*)"')
 # The sources whose hashed names are still to be folded into the tables; the names rule holds
 # every other source, and a file leaves this list once its names are folded.
 NAMES_LEFT_TO_FOLD = frozenset({
     'plugin/bake/OstrelBakeTextureDialog.cpp',
-    'plugin/display/IPRImageArea.cpp', 'plugin/display/RenderContext.cpp',
-    'plugin/imagers/ImagerPresets.cpp',
+    'plugin/display/RenderContext.cpp', 'plugin/imagers/ImagerPresets.cpp',
     'plugin/imagers/LegacyDenoiserConversion.cpp', 'plugin/imagers/TonemapLut.cpp',
-    'plugin/iprwindow/IprWindowSettings.cpp', 'plugin/iprwindow/OstrelIprWindowAovSelector.cpp',
     'plugin/iprwindow/OstrelIprWindowImagers.cpp', 'plugin/iprwindow/OstrelIprWindowPicking.cpp',
-    'plugin/objects/OstrelAovObjects.cpp', 'plugin/objects/OstrelDriver.cpp',
-    'plugin/registry/AovSelection.cpp',
-    'plugin/registry/ImageLayer.cpp', 'plugin/registry/OstrelAovData.cpp', 'plugin/render/ImageLayerList.cpp',
+    'plugin/objects/OstrelDriver.cpp', 'plugin/registry/AovSelection.cpp',
     'plugin/render/MaterialPreviewRenderer.cpp', 'plugin/render/RendererTeamRender.cpp',
-    'plugin/videopost/OstrelRenderer.cpp',
     'plugin/videopost/OstrelRendererTeamRender.cpp',
 })
 
@@ -370,6 +368,8 @@ def table_names(paths):
             for m in NAMED.finditer(line):
                 name = m.group(1) if m.group(2) is None else f'{m.group(1)}.{m.group(2)}'
                 names.setdefault(name, path)
+            for m in SPELT.finditer(line):
+                names.setdefault(m.group(1), path)
     return names
 
 
@@ -429,6 +429,8 @@ def check(args):
     name_tables = [os.path.realpath(path) for path in (os.path.join(args.src, name) for name in NAME_TABLES)
                    if os.path.exists(path)]
     spelt = table_names(name_tables)
+    for name in spelt:
+        hashes.setdefault(name_hash(name), name)
     sites = {}  # name: [(file, line)] of the names hashed at call sites outside the name tables
     for path, dirs, files in os.walk(args.src):
         dirs.sort()
@@ -466,8 +468,10 @@ def check(args):
                 for m in NUMBER.finditer(line):
                     value = int(m.group(1), 0)
                     if value in hashes:
+                        table = os.path.relpath(spelt[hashes[value]], args.src) if hashes[value] in spelt \
+                            else NAME_TABLES[0]
                         errors.append(f'{rel}:{number}: {value} is the id of "{hashes[value]}": '
-                                      'write it by its name in plugin/util/values/RendererIds.h')
+                                      f'write it by its name in {table}')
                     elif value in owned and owned[value][0] != real:
                         errors.append(f'{rel}:{number}: {value} is {owned[value][1]} of '
                                       f'{os.path.relpath(owned[value][0], args.src)}: write it by that name')

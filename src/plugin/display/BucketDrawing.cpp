@@ -23,11 +23,12 @@
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/ImageArea.h"
 #include "plugin/util/core/OxValueTypes.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
 const OtString& RgbaName() {
-  static const OtString name("RGBA");
+  static const OtString name(AovNames::kBeauty);
   return name;
 }
 

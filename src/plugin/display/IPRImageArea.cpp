@@ -18,8 +18,8 @@
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/HashName.h"
 #include "plugin/util/core/RendererSession.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -44,23 +44,20 @@ bool ViewHolds(const IPRBitmap* view, Int32 width, Int32 height) {
 }  // namespace
 
 Int32 IPRImageArea::RgbaId() {
-  static const Int32 id = static_cast<Int32>(HashName("RGBA"));
-  return id;
+  return AovIds::kBeauty;
 }
 
 Int32 IPRImageArea::AlphaId() {
-  static const Int32 id = static_cast<Int32>(HashName("alpha"));
-  return id;
+  return AovIds::kAlpha;
 }
 
 Int32 IPRImageArea::IdBufferId() {
-  static const Int32 id = static_cast<Int32>(HashName("ID"));
-  return id;
+  return AovIds::kObjectId;
 }
 
 IPRImageArea::IPRImageArea()
     : viewBitmap_(BaseBitmap::Alloc(), &FreeBitmap), filtered_(nullptr, &FreeBitmap) {
-  buffers_.push_back(std::make_unique<IPRBuffer>("RGBA", OX_TYPE_RGBA, 0, 0));
+  buffers_.push_back(std::make_unique<IPRBuffer>(AovNames::kBeauty, OX_TYPE_RGBA, 0, 0));
   current_ = buffers_.front().get();
   const Float ratio = GetPixelRatio();
   zoomScaled_ = ratio > 0.0 ? static_cast<float>(zoom_ / ratio) : zoom_;

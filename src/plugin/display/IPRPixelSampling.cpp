@@ -12,6 +12,7 @@
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/display/RenderContext.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ bool IPRImageArea::SamplePixel(Int32 sx, Int32 sy, Int32& ix, Int32& iy, uint16_
 float IPRImageArea::SampleDepth(Int32 sx, Int32 sy) {
   const std::unique_lock write(RenderContext::GetSharedDisplayData()->displayStateLock);
   const std::lock_guard guard(areaLock_);
-  const IPRBuffer* depth = FindBuffer("Z");
+  const IPRBuffer* depth = FindBuffer(AovNames::kDepth);
   if (!depth || !depth->hasData || !depth->pixels.data) return -1.0f;
   Int32 ix = 0, iy = 0;
   ScreenToImage(ix, iy, sx, sy, false);

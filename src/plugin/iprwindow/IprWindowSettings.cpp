@@ -2,7 +2,7 @@
 
 #include "plugin/iprwindow/IprDisplayFields.h"
 
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -26,20 +26,16 @@ IprGuideColor ToColour(const Vector& v) { return {v.x, v.y, v.z}; }
 }  // namespace
 
 Int32 IprRgbaAovId() {
-  static const Int32 id = static_cast<Int32>(HashName("RGBA"));
-  return id;
+  return AovIds::kBeauty;
 }
 Int32 IprAlphaAovId() {
-  static const Int32 id = static_cast<Int32>(HashName("alpha"));
-  return id;
+  return AovIds::kAlpha;
 }
 Int32 IprIdAovId() {
-  static const Int32 id = static_cast<Int32>(HashName("ID"));
-  return id;
+  return AovIds::kObjectId;
 }
 Int32 IprDepthAovId() {
-  static const Int32 id = static_cast<Int32>(HashName("Z"));
-  return id;
+  return AovIds::kDepth;
 }
 
 // ---- toolbar gadgets -------------------------------------------------------------------------

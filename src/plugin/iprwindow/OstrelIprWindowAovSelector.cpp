@@ -27,8 +27,8 @@
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HashName.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -64,13 +64,11 @@ OstrelIprWindow* CheckWindow(void* window, int line) {
 }  // namespace
 
 Int32 OstrelIprWindow::RgbaAovId() {
-  static const Int32 id = static_cast<Int32>(HashName("RGBA"));
-  return id;
+  return AovIds::kBeauty;
 }
 
 Int32 OstrelIprWindow::AlphaAovId() {
-  static const Int32 id = static_cast<Int32>(HashName("alpha"));
-  return id;
+  return AovIds::kAlpha;
 }
 
 BaseContainer* AovMenuFillCallback(BaseContainer* menu, void* window) {
@@ -85,9 +83,9 @@ void AovMenuChoiceCallback(Int32 id, void* window) {
 
 BaseContainer& OstrelIprWindow::FillAovMenu(BaseContainer& menu) {
   std::set<Int32> listed;
-  menu.InsData(RgbaAovId(), GeData(String("beauty")));
+  menu.InsData(RgbaAovId(), GeData(String(AovNames::kBeautyObject)));
   listed.insert(RgbaAovId());
-  menu.InsData(AlphaAovId(), GeData(String("alpha")));
+  menu.InsData(AlphaAovId(), GeData(String(AovNames::kAlpha)));
   listed.insert(AlphaAovId());
 
   ImageLayerList layers;
@@ -172,7 +170,7 @@ Int32 OstrelIprWindow::GetCurrentAov(const ImageLayer*& layer, std::string& name
   Int32 id = RgbaAovId();
   GetInt32(kAovSelector, id);
   if (id == RgbaAovId() || id == AlphaAovId()) {
-    name = "RGBA";
+    name = AovNames::kBeauty;
     const auto rgba = aovModel.find(RgbaAovId());
     if (rgba != aovModel.end()) layer = &rgba->second;
     return id;
@@ -184,7 +182,7 @@ Int32 OstrelIprWindow::GetCurrentAov(const ImageLayer*& layer, std::string& name
     return id;
   }
   layer = nullptr;
-  name = "RGBA";
+  name = AovNames::kBeauty;
   return RgbaAovId();
 }
 

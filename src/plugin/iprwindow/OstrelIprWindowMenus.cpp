@@ -21,6 +21,7 @@
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void OstrelIprWindow::CollectDisplayedAovs(ImageLayerList& out) {
     if (rgba != aovModel.end()) {
       out.push_back(rgba->second);
     } else {
-      ImageLayer beauty(nullptr, "RGBA", "beauty");
+      ImageLayer beauty(nullptr, AovNames::kBeauty, AovNames::kBeautyObject);
       beauty.dataType = OX_TYPE_RGBA;
       out.push_back(std::move(beauty));
     }
@@ -141,7 +142,7 @@ void OstrelIprWindow::SyncDisplayBuffers() {
   IPRImageArea* area = GetImageArea();
   area->showAlpha = current == IprAlphaAovId();
   const Int32 wanted = current == IprAlphaAovId() ? IprRgbaAovId() : current;
-  const std::string wantedName = wanted == IprRgbaAovId() ? "RGBA" : currentName;
+  const std::string wantedName = wanted == IprRgbaAovId() ? AovNames::kBeauty : currentName;
   const bool testMode = testRenderMode;
   TestRenderer* test = GetTestRenderer();
   if (test && test->IsActive()) {
@@ -159,7 +160,7 @@ void OstrelIprWindow::SyncDisplayBuffers() {
     if (rgba != aovModel.end())
       addLayer(rgba->second);
     else
-      layers.push_back({"RGBA", OX_TYPE_RGBA, 0});
+      layers.push_back({AovNames::kBeauty, OX_TYPE_RGBA, 0});
     for (const auto& [id, entry] : aovModel)
       if (id != IprRgbaAovId() && (entry.object || id == wanted)) addLayer(entry);
   } else {
@@ -168,8 +169,8 @@ void OstrelIprWindow::SyncDisplayBuffers() {
     for (const ImageLayer& l : displayed) addLayer(l);
   }
   if (!testMode) {
-    layers.push_back({"ID", OX_TYPE_UINT, 0});
-    layers.push_back({"Z", OX_TYPE_FLOAT, 0});
+    layers.push_back({AovNames::kObjectId, OX_TYPE_UINT, 0});
+    layers.push_back({AovNames::kDepth, OX_TYPE_FLOAT, 0});
   }
 
   std::set<Int32> have, want;

@@ -21,6 +21,7 @@
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/HostTexts.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void OstrelIprWindow::BuildSnapshotTokens(std::map<std::string, std::string>& to
   const ImageLayer* layer = nullptr;
   std::string aov;
   const Int32 aovId = GetCurrentAov(layer, aov);
-  tokens["<aov>"] = aovId == AlphaAovId() ? "alpha" : aov == "RGBA" ? "beauty" : aov;
+  tokens["<aov>"] = aovId == AlphaAovId() ? AovNames::kAlpha : aov == AovNames::kBeauty ? AovNames::kBeautyObject : aov;
   std::string scene;
   if (doc) {
     scene = doc->GetDocumentName().GetFileString().GetUtf8();

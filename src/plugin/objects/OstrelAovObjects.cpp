@@ -13,6 +13,7 @@
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ bool HasAovChild(const BaseObject* driver) {
 }  // namespace
 
 Int32 BeautyAovId() {
-  static const Int32 id = ParamIdHash("RGBA");
-  return id;
+  return AovIds::kBeauty;
 }
 
 void CollectDriverObjects(BaseObject* object, std::vector<BaseObject*>& drivers, bool renderableOnly) {
@@ -76,7 +76,7 @@ BaseObject* FindAovObject(BaseObject* driver, Int32 aovId) {
 BaseObject* CreateAovObject(BaseObject* driver, String& aovName, bool last) {
   BaseObject* aov = BaseObject::Alloc(kOstrelAovObjectId);
   if (!aov) return nullptr;
-  if (aovName == String("RGBA")) aovName = String("beauty");
+  if (aovName == String(AovNames::kBeauty)) aovName = String(AovNames::kBeautyObject);
   aov->SetName(aovName);
   SetUpAov(aov);
   if (driver) {

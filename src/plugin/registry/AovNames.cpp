@@ -1,6 +1,7 @@
 #include "plugin/registry/AovNames.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
@@ -8,6 +9,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/core/OxNodeNames.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -28,8 +30,10 @@ std::string NameOf(const BaseList2D* element) { return element ? StringToStdStri
 std::string NormalizeAovName(const char* name) {
   if (!name || !*name) return {};
   std::string renderer = name;
-  if (renderer.compare(0, 6, "beauty") == 0 && (renderer.size() == 6 || renderer[6] == '*' || renderer[6] == '_'))
-    renderer.replace(0, 6, "RGBA");
+  constexpr std::string_view kBeautyObject = AovNames::kBeautyObject;
+  const size_t n = kBeautyObject.size();
+  if (renderer.compare(0, n, kBeautyObject) == 0 && (renderer.size() == n || renderer[n] == '*' || renderer[n] == '_'))
+    renderer.replace(0, n, AovNames::kBeauty);
   return SanitizeNodeName(renderer);
 }
 

@@ -11,6 +11,7 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -92,8 +93,8 @@ void C4DOxAovs::Build() {
     const std::string aovName = OtStringToStdString(name);
     if (IsOneOf(aovName, kSkippedAovs) || IsSkippedType(type)) continue;
     C4DOxAovInfo* info = AddAov(aovName.c_str(), type, true);
-    if (aovName == "RGBA")
-      info->SetLabel("beauty");
+    if (aovName == AovNames::kBeauty)
+      info->SetLabel(AovNames::kBeautyObject);
     else if (IsOneOf(aovName, kCpuOnlyAovs))
       info->label = std::string(info->GetDisplayName()) + "*";
     if (OxOtStringLength(expression) > 0) {

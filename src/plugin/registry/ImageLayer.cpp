@@ -4,12 +4,13 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxAovs.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
 uint8_t LayerDataType(BaseObject* object, Int32 id) {
   if (object) return static_cast<uint8_t>(object->GetDataInstance()->GetInt32(AOV_OBJECT_TYPE));
-  if (id == ParamIdHash("RGBA")) return OX_TYPE_RGBA;
+  if (id == AovIds::kBeauty) return OX_TYPE_RGBA;
   uint8_t type = 0;
   return C4DOxAovs::GetInstance(false)->TryGetAovType(id, type) ? type : OX_TYPE_RGB;
 }

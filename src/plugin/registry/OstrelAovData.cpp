@@ -3,6 +3,7 @@
 #include "c4d_baseobject.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxAovs.h"
+#include "plugin/util/values/RendererAovs.h"
 
 OstrelAovData::OstrelAovData(BaseObject* source, const char* aov, const char* layer)
     : id(aov ? ParamIdHash(aov) : 0), object(source), layerName(layer ? layer : ""), aovName(aov ? aov : "") {
@@ -20,8 +21,7 @@ uint8_t OstrelAovData::GetType() const {
     const BaseContainer* data = object->GetDataInstance();
     return static_cast<uint8_t>(data ? data->GetInt32(AOV_OBJECT_TYPE, 0) : 0);
   }
-  static const Int32 kRgbaId = ParamIdHash("RGBA");
-  if (id == kRgbaId) return 6;
+  if (id == AovIds::kBeauty) return 6;
   C4DOxAovs* registry = C4DOxAovs::GetInstance(true);
   return registry->Contains(id) ? registry->GetAovType(id) : 5;
 }

@@ -17,6 +17,7 @@
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void AppendAovLayers(ImageLayerList& list, BaseDocument* doc, BaseObject* aov) {
   if (aovName.size() > kMaxAovName) aovName.resize(kMaxAovName);
   if (data.GetBool(AOV_IMAGE_LAYER)) {
     ImageLayer layer(aov, NormalizeAovName(aovName.c_str()), aovName);
-    if (layer.id == ParamIdHash("alpha")) layer.children.emplace_back(nullptr, "RGBA", "RGBA");
+    if (layer.id == AovIds::kAlpha) layer.children.emplace_back(nullptr, AovNames::kBeauty, AovNames::kBeauty);
     list.push_back(std::move(layer));
   }
   if (data.GetBool(AOV_LIGHT_GROUP_LAYERS)) {
@@ -61,7 +62,7 @@ void BuildImageLayerList(ImageLayerList& list, BaseDocument* doc, bool renderabl
   BaseObject* driver = FindDisplayDriverObject(doc);
   const std::size_t first = list.size();
   if (!driver) {
-    list.emplace_back(nullptr, "RGBA", "beauty");
+    list.emplace_back(nullptr, AovNames::kBeauty, AovNames::kBeautyObject);
   } else {
     if (renderableOnly && (!driver->GetDataInstance()->GetBool(DRIVER_ENABLED) || !IsObjectRenderable(driver))) return;
     for (BaseObject* child = driver->GetDown(); child; child = child->GetNext()) {

@@ -31,6 +31,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/values/Units.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -239,8 +240,8 @@ std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
   for (uint32_t i = 0, n = savedOutputs ? OxArrayGetNumElements(savedOutputs) : 0; i < n && !filter; ++i) {
     const std::vector<std::string> words = SplitAtBlanks(OxArrayGetStr(savedOutputs, i).c_str());
     std::string name;
-    if (words.size() >= 4 && words[0] == "RGBA" && words[3] == driverName) name = words[2];
-    else if (words.size() >= 5 && words[1] == "RGBA" && words[4] == driverName) name = words[3];
+    if (words.size() >= 4 && words[0] == AovNames::kBeauty && words[3] == driverName) name = words[2];
+    else if (words.size() >= 5 && words[1] == AovNames::kBeauty && words[4] == driverName) name = words[3];
     if (!name.empty()) filter = OxNodeLookUpByName(universe, OtString(name.c_str()));
   }
   if (!filter) filter = OxNode(universe, "gaussian_filter", "_object_mask_filter");

@@ -13,6 +13,7 @@
 #include "plugin/util/values/PluginVersion.h"
 #include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -59,15 +60,14 @@ Bool OstrelRenderer::AllocateBuffers(BaseVideoPost* node, void* renderPointer, B
   auto* render = static_cast<Render*>(renderPointer);
   if (!render) return true;
   if (render->GetRenderData().GetBool(kExporterSwitchId)) return true;
-  alphaBufferId_ = render->AllocateBufferFX(VPBUFFER_POSTEFFECT, String("alpha"), 32, true);
+  alphaBufferId_ = render->AllocateBufferFX(VPBUFFER_POSTEFFECT, String(AovNames::kAlpha), 32, true);
   layerBuffers_.clear();
   ImageLayerList layers;
   BuildImageLayerList(layers, doc ? doc : node->GetDocument(), true);
-  const Int32 beauty = ParamIdHash("RGBA");
   for (const ImageLayer& layer : layers) {
     // Two AOV objects of one name share the first one's buffer: a second buffer of the same
     // name would be shown but never written, and stay black.
-    if (layer.id == beauty || layerBuffers_.count(layer.id)) continue;
+    if (layer.id == AovIds::kBeauty || layerBuffers_.count(layer.id)) continue;
     layerBuffers_[layer.id] = render->AllocateBufferFX(VPBUFFER_POSTEFFECT, String(layer.name.c_str()), 32, true);
   }
   return true;

@@ -17,6 +17,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void OstrelRenderer::UnpremultiplyFrameBitmap(MultipassBitmap* bitmap, bool stra
   if (!layers) return;
   for (Int32 i = 0; i < bitmap->GetLayerCount(); ++i) {
     MultipassBitmap* layer = bitmap->GetLayerNum(i);
-    if (!layer || !layer->GetSave() || layer->GetName().GetUtf8() == "alpha") continue;
+    if (!layer || !layer->GetSave() || layer->GetName().GetUtf8() == AovNames::kAlpha) continue;
     const Int32 channels = layer->GetInfo(MultipassBitmap::INFO_CHANNELS);
     if (channels < 3) continue;
     std::vector<Float32> line(static_cast<size_t>(w) * channels);

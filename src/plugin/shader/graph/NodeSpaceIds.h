@@ -1,7 +1,7 @@
 // Host Ids of the renderer's node space, in one fixed order: the space and its end node, the
 // editor widgets, knot interpolations, the host's group and reroute nodes, the shader nodes
 // with handling of their own, output ports and port lists, then parameter, port and
-// enum-value names. Also the hashed ids of the AOV names the node space looks for.
+// enum-value names.
 #pragma once
 #include <array>
 
@@ -10,13 +10,6 @@
 #include "maxon/string.h"
 
 namespace NodeSpaceIds {
-
-// |djb2| ids of AOV names.
-inline constexpr Int32 AOV_RGBA = 2089500001;
-inline constexpr Int32 AOV_ALPHA = 253193259;
-inline constexpr Int32 AOV_ID = 5862386;
-inline constexpr Int32 AOV_Z = 177663;
-inline constexpr Int32 AOV_AA_INV_DENSITY = 1004576306;
 
 // The node space, its material end node, the viewport preview request and the space's data types.
 inline const maxon::Id NODESPACE("com.quandrel.ostrel.nodespace");
