@@ -131,12 +131,6 @@ DOTTED = re.compile(r'"([A-Za-z_]\w*\.[A-Za-z_]\w*)"')
 # every other source, and a file leaves this list once its names are folded.
 NAMES_LEFT_TO_FOLD = frozenset({
     'plugin/bake/OstrelBakeTextureDialog.cpp',
-    'plugin/display/RenderContext.cpp', 'plugin/imagers/ImagerPresets.cpp',
-    'plugin/imagers/LegacyDenoiserConversion.cpp', 'plugin/imagers/TonemapLut.cpp',
-    'plugin/iprwindow/OstrelIprWindowImagers.cpp', 'plugin/iprwindow/OstrelIprWindowPicking.cpp',
-    'plugin/objects/OstrelDriver.cpp', 'plugin/registry/AovSelection.cpp',
-    'plugin/render/MaterialPreviewRenderer.cpp', 'plugin/render/RendererTeamRender.cpp',
-    'plugin/videopost/OstrelRendererTeamRender.cpp',
 })
 
 def name_hash(name):

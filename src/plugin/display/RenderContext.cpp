@@ -10,12 +10,12 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/files/SearchPaths.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -105,9 +105,8 @@ bool RenderContext::IsAutoTxMode() const {
 
 bool RenderContext::IsGpuRender() const {
   if (_deviceOverride != -1) return _deviceOverride == 1;
-  static const Int32 kRenderDevice = static_cast<Int32>(HashName("options.render_device"));
   const BaseContainer* settings = GetVideoPostSettings();
-  return settings && settings->GetInt32(kRenderDevice) == 1;
+  return settings && settings->GetInt32(ParamIds::kOptionsRenderDevice) == 1;
 }
 
 String RenderContext::GetRenderKindName() const {

@@ -18,6 +18,7 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ const char* GetImagerPresetSuffix() { return kImagerPresetSuffix; }
 void CollectImagerPresetFiles(const Filename& folder, std::vector<std::string>& files) {
   const std::string path = StringToStdString(folder.GetString());
   if (path.empty() || !GeFExist(folder, true)) return;
-  const SceneFormatInfo* usd = C4DOxSceneFormats::GetInstance(true)->Get(ParamIdHash("USD"));
+  const SceneFormatInfo* usd = C4DOxSceneFormats::GetInstance(true)->Get(SceneFormatIds::kUsd);
   std::vector<std::string> kept;
   for (const std::string& file : ListFiles(path, false)) {
     const std::string name = GetFileName(file);

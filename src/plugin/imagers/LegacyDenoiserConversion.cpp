@@ -18,12 +18,13 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
 constexpr Int32 kAovLegacyDenoise = 110;
 constexpr Int32 kLastLegacyLevel = 1000144;
-constexpr const char* kOptix = "imager_denoiser_optix";
 constexpr const char* kImagerName = "Ostrel optix denoiser";
 
 bool IsLegacyLevel(const BaseObject* driver) {
@@ -49,7 +50,7 @@ BaseVideoPost* MakeDenoiser(const std::string& name, const std::vector<BaseObjec
     return nullptr;
   }
   imager->SetName(String(name.c_str()));
-  bc->SetInt32(IMAGER_TYPE, ParamIdHash(kOptix));
+  bc->SetInt32(IMAGER_TYPE, EntryIds::kImagerDenoiserOptix);
   bc->SetInt32(IMAGER_DRIVER_MODE, onlyDriver ? 1 : 0);
   if (onlyDriver) {
     InExcludeData drivers;
@@ -61,14 +62,14 @@ BaseVideoPost* MakeDenoiser(const std::string& name, const std::vector<BaseObjec
     if (!selection.empty()) selection += ' ';
     selection += StringToStdString(GetAovObjectName(aov));
   }
-  if (selection == "RGBA") {
+  if (selection == AovNames::kBeauty) {
     bc->SetInt32(IMAGER_LAYER_SELECTION, 0);
   } else {
     bc->SetInt32(IMAGER_LAYER_SELECTION, 2);
     bc->SetString(IMAGER_LAYER_CUSTOM, String(selection.c_str()));
   }
-  bc->SetBool(ParamIdHash(std::string(kOptix) + ".use_suffix"), true);
-  bc->SetString(ParamIdHash(std::string(kOptix) + ".output_suffix"), String("_denoise"));
+  bc->SetBool(ParamIds::kImagerDenoiserOptixUseSuffix, true);
+  bc->SetString(ParamIds::kImagerDenoiserOptixOutputSuffix, String("_denoise"));
   return imager;
 }
 
@@ -117,5 +118,5 @@ void ConvertLegacyDenoiserSettings(BaseDocument* doc) {
       complete = false;
   if (!complete) return;
   finish();
-  if (!IsGpuRenderDeviceOfDocument(doc)) SetRenderFilterType(doc, ParamIdHash("box_filter"));
+  if (!IsGpuRenderDeviceOfDocument(doc)) SetRenderFilterType(doc, EntryIds::kBoxFilter);
 }

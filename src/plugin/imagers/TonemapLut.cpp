@@ -23,14 +23,10 @@
 #include "plugin/util/values/HostTexts.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
-const Int32 kLutFilename = ParamIdHash("imager_tonemap.lut_filename");
-const Int32 kLutMode = ParamIdHash("imager_tonemap.lut_mode");
-const Int32 kLutFolder = ParamIdHash("imager_tonemap.lut_folder");
-const Int32 kLutFile = ParamIdHash("imager_tonemap.lut_file");
-const Int32 kTonemapMode = ParamIdHash("imager_tonemap.mode");
 constexpr Int32 kLutTonemapMode = 2;
 // A request for files with this flag leaves out the files an imager names.
 constexpr Int32 kCollectFilesSkipFlag = 2;
@@ -70,7 +66,7 @@ std::string WithoutTrailingSeparators(std::string path) {
 Filename GetLutFolder(BaseList2D* imager) {
   const BaseContainer* bc = GetImagerSettings(imager);
   if (!bc) return Filename();
-  const Filename folder = bc->GetFilename(kLutFolder);
+  const Filename folder = bc->GetFilename(ParamIds::kImagerTonemapLutFolder);
   if (!folder.GetString().IsEmpty()) return folder;
   BaseDocument* doc = imager->GetDocument();
   return doc ? doc->GetDocumentPath() : Filename();
@@ -125,18 +121,18 @@ void RebuildLutList(LutCache& cache, BaseList2D* imager) {
     }
   }
   cache.folder = folder;
-  if (bc && cache.choices.GetType(bc->GetInt32(kLutFile)) == DA_NIL)
-    bc->SetInt32(kLutFile, cache.choices.GetCount() > 0 ? cache.choices.GetIndexId(0) : -1);
+  if (bc && cache.choices.GetType(bc->GetInt32(ParamIds::kImagerTonemapLutFile)) == DA_NIL)
+    bc->SetInt32(ParamIds::kImagerTonemapLutFile, cache.choices.GetCount() > 0 ? cache.choices.GetIndexId(0) : -1);
 }
 
 Filename GetLutPath(LutCache& cache, BaseList2D* imager, Int32 mode) {
   const BaseContainer* bc = GetImagerSettings(imager);
   if (!bc) return Filename();
-  if (mode == 0) return bc->GetFilename(kLutFilename);
+  if (mode == 0) return bc->GetFilename(ParamIds::kImagerTonemapLutFilename);
   if (mode != 1) return Filename();
   if (!IsLutListCurrent(cache, imager)) RebuildLutList(cache, imager);
-  const Filename folder = bc->GetFilename(kLutFolder);
-  const auto found = cache.relativePaths.find(bc->GetInt32(kLutFile));
+  const Filename folder = bc->GetFilename(ParamIds::kImagerTonemapLutFolder);
+  const auto found = cache.relativePaths.find(bc->GetInt32(ParamIds::kImagerTonemapLutFile));
   if (found == cache.relativePaths.end()) return folder;
   if (folder.GetString().IsEmpty()) return Filename(String(found->second.c_str()));
   return Filename(String((Text(folder) + "/" + found->second).c_str()));
@@ -145,10 +141,11 @@ Filename GetLutPath(LutCache& cache, BaseList2D* imager, Int32 mode) {
 void StoreLutPath(BaseList2D* imager, const Filename& path) {
   BaseContainer* bc = GetImagerSettings(imager);
   if (!bc) return;
-  bc->SetFilename(kLutFilename, path);
-  const Filename folder = bc->GetFilename(kLutFolder);
-  if (folder.GetString().IsEmpty() || !IsSameOrInsideFolder(folder, path)) bc->SetFilename(kLutFolder, path.GetDirectory());
-  bc->SetInt32(kLutFile, ParamIdHash(GetFileName(Text(path))));
+  bc->SetFilename(ParamIds::kImagerTonemapLutFilename, path);
+  const Filename folder = bc->GetFilename(ParamIds::kImagerTonemapLutFolder);
+  if (folder.GetString().IsEmpty() || !IsSameOrInsideFolder(folder, path))
+    bc->SetFilename(ParamIds::kImagerTonemapLutFolder, path.GetDirectory());
+  bc->SetInt32(ParamIds::kImagerTonemapLutFile, ParamIdHash(GetFileName(Text(path))));
 }
 
 void NormaliseLutSettings(LutCache& cache, BaseList2D* imager, Int32 mode) {
@@ -158,17 +155,17 @@ void NormaliseLutSettings(LutCache& cache, BaseList2D* imager, Int32 mode) {
 void CollectLutFile(BaseList2D* imager, FileListRequest* request) {
   BaseContainer* bc = GetImagerSettings(imager);
   if (!bc || !request || (request->flags & kCollectFilesSkipFlag)) return;
-  const std::string file = Text(bc->GetFilename(kLutFilename));
+  const std::string file = Text(bc->GetFilename(ParamIds::kImagerTonemapLutFilename));
   if (file.empty()) return;
   auto resolver = ActivePathResolver::Get(imager->GetDocument());
   const std::string resolved = resolver->Resolve(file, PathResolveOptions::Texture());
-  SetFilenameParameter(bc, kLutFilename, Filename(String(resolved.c_str())), request, true);
+  SetFilenameParameter(bc, ParamIds::kImagerTonemapLutFilename, Filename(String(resolved.c_str())), request, true);
 }
 
 void MakeLutFileLocal(BaseList2D* imager) {
   BaseContainer* bc = GetImagerSettings(imager);
   if (!bc) return;
-  const Filename file = bc->GetFilename(kLutFilename);
+  const Filename file = bc->GetFilename(ParamIds::kImagerTonemapLutFilename);
   if (file.GetString().IsEmpty() || file.GetDirectory().GetString().IsEmpty()) return;
   const Filename local = AssetPathToFilename(file.GetString());
   // An asset reference that resolves to no file stays as it is: an empty name lost it.
@@ -179,17 +176,18 @@ void ApplyLutPreferences(LutCache& cache, BaseList2D* imager) {
   BaseContainer* bc = GetImagerSettings(imager);
   const BaseContainer* preferences = GetOstrelPreferences();
   if (!bc || !preferences) return;
-  bc->SetFilename(kLutFolder, preferences->GetFilename(POSTREL_TONEMAP_LUT_FOLDER));
+  bc->SetFilename(ParamIds::kImagerTonemapLutFolder, preferences->GetFilename(POSTREL_TONEMAP_LUT_FOLDER));
   const Filename file = preferences->GetFilename(POSTREL_TONEMAP_LUT_FILE);
   const bool hasFile = !file.GetString().IsEmpty();
-  if (hasFile) bc->SetFilename(kLutFilename, file);
+  if (hasFile) bc->SetFilename(ParamIds::kImagerTonemapLutFilename, file);
   NormaliseLutSettings(cache, imager, hasFile ? 0 : 1);
 }
 
 BaseVideoPost* FindTonemapLutImager(const std::vector<BaseVideoPost*>& imagers) {
   for (BaseVideoPost* imager : imagers) {
     const BaseContainer* bc = GetImagerSettings(imager);
-    if (bc && bc->GetInt32(IMAGER_TYPE) == ParamIdHash("imager_tonemap") && bc->GetInt32(kTonemapMode) == kLutTonemapMode)
+    if (bc && bc->GetInt32(IMAGER_TYPE) == EntryIds::kImagerTonemap &&
+        bc->GetInt32(ParamIds::kImagerTonemapMode) == kLutTonemapMode)
       return imager;
   }
   return nullptr;
@@ -204,18 +202,20 @@ BaseVideoPost* CreateTonemapLutImager(BaseDocument* doc) {
     BaseVideoPost::Free(imager);
     return nullptr;
   }
-  shader->SetParameter(DescID(IMAGER_TYPE), GeData(ParamIdHash("imager_tonemap")), DESCFLAGS_SET_NONE);
-  shader->GetDataInstance()->SetInt32(kTonemapMode, kLutTonemapMode);
+  shader->SetParameter(DescID(IMAGER_TYPE), GeData(EntryIds::kImagerTonemap), DESCFLAGS_SET_NONE);
+  shader->GetDataInstance()->SetInt32(ParamIds::kImagerTonemapMode, kLutTonemapMode);
   renderData->InsertVideoPostLast(imager);
   return imager;
 }
 
 void SetImagerLutFilename(BaseList2D* imager, const Filename& file) {
-  if (BaseShader* shader = GetImagerShader(imager)) shader->SetParameter(DescID(kLutFilename), GeData(file), DESCFLAGS_SET_NONE);
+  if (BaseShader* shader = GetImagerShader(imager))
+    shader->SetParameter(DescID(ParamIds::kImagerTonemapLutFilename), GeData(file), DESCFLAGS_SET_NONE);
 }
 
 void SetImagerLutFileId(BaseList2D* imager, Int32 id) {
-  if (BaseShader* shader = GetImagerShader(imager)) shader->SetParameter(DescID(kLutFile), GeData(id), DESCFLAGS_SET_NONE);
+  if (BaseShader* shader = GetImagerShader(imager))
+    shader->SetParameter(DescID(ParamIds::kImagerTonemapLutFile), GeData(id), DESCFLAGS_SET_NONE);
 }
 
 void RequestLutChoiceList(BaseList2D* imager, BaseContainer& choices) {

@@ -24,7 +24,6 @@
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/util/documents/Collections.h"
-#include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/RendererIds.h"
@@ -217,7 +216,7 @@ void OstrelIprWindow::ShowImagerMenu() {
   if (BaseVideoPost* tonemap = FindTonemapLutImager(shown)) {
     BaseContainer choices;
     RequestLutChoiceList(tonemap, choices);
-    const Int32 current = GetImagerSettings(tonemap)->GetInt32(ParamIdHash("imager_tonemap.lut_file"));
+    const Int32 current = GetImagerSettings(tonemap)->GetInt32(ParamIds::kImagerTonemapLutFile);
     lut.InsData(0, GeData(String()));
     for (Int i = 0; i < choices.GetCount() && kFirstLutEntry + static_cast<Int32>(i) <= kLastLutEntry; ++i) {
       const Int32 id = choices.GetIndexId(i);

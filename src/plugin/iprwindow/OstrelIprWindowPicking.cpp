@@ -26,13 +26,14 @@
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HashName.h"
 #include "plugin/util/values/KeyboardShortcutText.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/CommandIds.h"
+#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void OstrelIprWindow::CreateMaterialForPickedObject(Int32 x, Int32 y) {
   if (!object) return;
   doc->StartUndo();
   const String name = String(object->GetName().GetUtf8() + "_material");
-  BaseMaterial* material = OstrelShaderNetwork::CreateMaterial(doc, name, static_cast<Int32>(HashName("standard_surface")),
+  BaseMaterial* material = OstrelShaderNetwork::CreateMaterial(doc, name, EntryIds::kStandardSurface,
                                                              String("standard_surface"));
   if (material) {
     doc->AddUndo(UNDOTYPE_NEWOBJ, material);
@@ -121,7 +122,7 @@ void OstrelIprWindow::ShowPixelMenu(Int32 x, Int32 y) {
   if (imageArea_ && imageArea_->IsInsideImage(x, y)) {
     object = GetObjectAtPixel(x, y, &background);
     if (!background) {
-      const bool depth = imageArea_->FindBuffer("Z") != nullptr;
+      const bool depth = imageArea_->FindBuffer(AovNames::kDepth) != nullptr;
       BaseDocument* doc = GetActiveDocument();
       if (object) {
         menu.SetString(kMenuSelect, String("Select object (Ctrl+LMB)"));

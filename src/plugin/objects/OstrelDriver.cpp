@@ -15,6 +15,8 @@
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -65,7 +67,7 @@ BaseObject* NewActiveDriver(BaseDocument* doc) {
 }
 
 void EnsureBeauty(BaseObject* driver) {
-  if (!FindAovObject(driver, ParamIdHash("RGBA"))) CreateAovObject(driver, String("beauty"), true);
+  if (!FindAovObject(driver, AovIds::kBeauty)) CreateAovObject(driver, String(AovNames::kBeautyObject), true);
 }
 
 void Finish(BaseDocument* doc, BaseObject* driver) {
@@ -138,11 +140,15 @@ Bool OstrelDriver::Read(GeListNode* node, HyperFile* hf, Int32 level) {
     }
   }
   if (level <= 1000109) {
-    bc->SetFloat(Id("driver_deepexr.layer_tolerance_RGBA"), bc->GetFloat(Id("driver_deepexr.layer_tolerance_beauty")));
-    bc->SetBool(Id("driver_deepexr.layer_half_precision_RGBA"),
-                bc->GetBool(Id("driver_deepexr.layer_half_precision_beauty")));
-    bc->SetBool(Id("driver_deepexr.layer_enable_filtering_RGBA"),
-                bc->GetBool(Id("driver_deepexr.layer_enable_filtering_beauty")));
+    // These documents kept the beauty's layer settings under its object's name.
+    for (const DeepExrLayerSetting& layer : kDeepExrLayers) {
+      const Int32 renderer = Id(std::string(layer.base) + "_" + AovNames::kBeauty);
+      const Int32 object = Id(std::string(layer.base) + "_" + AovNames::kBeautyObject);
+      if (layer.isBool)
+        bc->SetBool(renderer, bc->GetBool(object));
+      else
+        bc->SetFloat(renderer, bc->GetFloat(object));
+    }
   }
   if (level <= 1000144) bc->SetInt32(DRIVER_LEGACY_LEVEL, level);
   return AbstractOstrelNode::Read(node, hf, level);
@@ -204,10 +210,10 @@ Bool OstrelDriver::GetDEnabling(const GeListNode* node, const DescID& id, const 
   if (param == DRIVER_FILTER) return !bc->GetBool(DRIVER_USE_RENDER_FILTER);
   if (param == DRIVER_DENOISE_OPTION) {
     const Int32 type = bc->GetInt32(DRIVER_TYPE);
-    return bc->GetBool(DRIVER_DENOISE) && (type == kDriverExrId || type == Id("driver_tiff"));
+    return bc->GetBool(DRIVER_DENOISE) && (type == kDriverExrId || type == EntryIds::kDriverTiff);
   }
-  if (param == Id("driver_png.unpremult_alpha")) return !bc->GetBool(Id("driver_png.skip_alpha"));
-  if (param == Id("driver_tiff.unpremult_alpha")) return !bc->GetBool(Id("driver_tiff.skip_alpha"));
+  if (param == ParamIds::kDriverPngUnpremultAlpha) return !bc->GetBool(ParamIds::kDriverPngSkipAlpha);
+  if (param == ParamIds::kDriverTiffUnpremultAlpha) return !bc->GetBool(ParamIds::kDriverTiffSkipAlpha);
   return true;
 }
 
@@ -256,7 +262,7 @@ void CopyDisplayDriverAovs(BaseDocument* doc, BaseObject* driver, bool skipBeaut
   if (!display) return;
   for (BaseObject* child = display->GetDown(); child; child = child->GetNext()) {
     const std::string name = StringToStdString(child->GetName());
-    if (skipBeauty && (name == "beauty" || name == "RGBA")) continue;
+    if (skipBeauty && (name == AovNames::kBeautyObject || name == AovNames::kBeauty)) continue;
     if (auto* clone = static_cast<BaseObject*>(child->GetClone(COPYFLAGS_NONE))) clone->InsertUnderLast(driver);
   }
 }

@@ -5,6 +5,7 @@
 // is an ordinary term. So "beauty_* diffuse" selects the same AOVs for the interactive
 // window (one name at a time) as for the final render's layer list.
 #include <memory>
+#include <string_view>
 
 #include "c4d_basedocument.h"
 #include "c4d_regexparser.h"
@@ -15,6 +16,8 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -25,26 +28,23 @@ using ParserPtr = std::unique_ptr<RegularExprParser, ParserDeleter>;
 
 // Imagers that write AOVs of their own when a switch is on.
 struct SuffixDenoiser {
-  const char* entry;
-  const char* useSuffix;
-  const char* suffix;
+  Int32 entry;
+  Int32 useSuffix;
+  Int32 suffix;
 };
 constexpr SuffixDenoiser kDenoisers[] = {
-    {"imager_denoiser_optix", "imager_denoiser_optix.use_suffix", "imager_denoiser_optix.output_suffix"},
-    {"imager_denoiser_oidn", "imager_denoiser_oidn.use_suffix", "imager_denoiser_oidn.output_suffix"},
-    {"imager_denoiser_vexel", "imager_denoiser_vexel.use_suffix", "imager_denoiser_vexel.output_suffix"},
+    {EntryIds::kImagerDenoiserOptix, ParamIds::kImagerDenoiserOptixUseSuffix, ParamIds::kImagerDenoiserOptixOutputSuffix},
+    {EntryIds::kImagerDenoiserOidn, ParamIds::kImagerDenoiserOidnUseSuffix, ParamIds::kImagerDenoiserOidnOutputSuffix},
+    {EntryIds::kImagerDenoiserVexel, ParamIds::kImagerDenoiserVexelUseSuffix, ParamIds::kImagerDenoiserVexelOutputSuffix},
 };
-constexpr const char* kLightMixer = "imager_light_mixer";
-constexpr const char* kLightMixerUseName = "imager_light_mixer.use_output_name";
-constexpr const char* kLightMixerName = "imager_light_mixer.output_name";
 
 // The suffix a denoiser with its switch on appends; false for any other imager.
 bool DenoiserSuffix(const BaseContainer* settings, std::string& suffix) {
   const Int32 type = settings->GetInt32(IMAGER_TYPE);
   for (const SuffixDenoiser& row : kDenoisers) {
-    if (type != ParamIdHash(row.entry)) continue;
-    if (!settings->GetBool(ParamIdHash(row.useSuffix), false)) return false;
-    suffix = StringToStdString(settings->GetString(ParamIdHash(row.suffix)));
+    if (type != row.entry) continue;
+    if (!settings->GetBool(row.useSuffix, false)) return false;
+    suffix = StringToStdString(settings->GetString(row.suffix));
     return true;
   }
   return false;
@@ -52,9 +52,9 @@ bool DenoiserSuffix(const BaseContainer* settings, std::string& suffix) {
 
 // The light mixer's output name when its switch is on.
 bool LightMixerOutput(const BaseContainer* settings, String& name) {
-  if (settings->GetInt32(IMAGER_TYPE) != ParamIdHash(kLightMixer)) return false;
-  if (!settings->GetBool(ParamIdHash(kLightMixerUseName), false)) return false;
-  name = settings->GetString(ParamIdHash(kLightMixerName));
+  if (settings->GetInt32(IMAGER_TYPE) != EntryIds::kImagerLightMixer) return false;
+  if (!settings->GetBool(ParamIds::kImagerLightMixerUseOutputName, false)) return false;
+  name = settings->GetString(ParamIds::kImagerLightMixerOutputName);
   return true;
 }
 
@@ -106,13 +106,14 @@ String C4DOxImagers::GetLayerSelection(BaseList2D* imager) {
   const BaseContainer* settings = GetImagerSettings(imager);
   if (!settings) return String();
   const Int32 mode = settings->GetInt32(IMAGER_LAYER_SELECTION);
-  String text = mode == 0 ? String("RGBA") : mode == 2 ? settings->GetString(IMAGER_LAYER_CUSTOM) : String("*");
+  String text = mode == 0 ? String(AovNames::kBeauty) : mode == 2 ? settings->GetString(IMAGER_LAYER_CUSTOM) : String("*");
   const std::string utf8 = StringToStdString(text);
-  if (utf8.find("beauty") == std::string::npos) return text;
+  constexpr std::string_view kBeautyObject = AovNames::kBeautyObject;
+  if (utf8.find(kBeautyObject) == std::string::npos) return text;
   std::vector<std::string> pieces;
   SplitByChar(utf8.c_str(), ' ', pieces);
   for (std::string& piece : pieces)
-    if (piece.compare(0, 6, "beauty") == 0) piece.replace(0, 6, "RGBA");
+    if (piece.compare(0, kBeautyObject.size(), kBeautyObject) == 0) piece.replace(0, kBeautyObject.size(), AovNames::kBeauty);
   return StdStringToString(JoinStrings(pieces, ' '));
 }
 
@@ -219,9 +220,9 @@ std::vector<OstrelAovData> C4DOxImagers::CollectImagerAovData(BaseDocument* doc,
       layer.type = OX_TYPE_RGBA;
       layer.fromImager = true;
       OstrelAovData beauty;
-      beauty.aovName = "RGBA";
-      beauty.layerName = "RGBA";
-      beauty.id = ParamIdHash("RGBA");
+      beauty.aovName = AovNames::kBeauty;
+      beauty.layerName = AovNames::kBeauty;
+      beauty.id = AovIds::kBeauty;
       beauty.type = OX_TYPE_RGBA;
       layer.children.push_back(beauty);
       written.push_back(layer);

@@ -16,13 +16,13 @@
 #include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
 constexpr uint32_t kPreviewLogMask = OX_LOG_ERRORS | OX_LOG_BACKTRACE;
 constexpr Int32 kPollMs = 40;
 constexpr Int32 kPreviewElementRequest = 1026;
-const Int32 kThreadsSettingId = ParamIdHash("options.threads");
 
 }  // namespace
 
@@ -60,7 +60,7 @@ void MaterialPreviewRenderer::exportScene() {
                                                          OxNodeGetInt(options, "xres"), OxNodeGetInt(options, "yres")));
   const BaseContainer* settings = context->GetVideoPostSettings();
   const bool automatic = !settings || settings->GetBool(RS_AUTOMATIC_THREADS, true);
-  OxNodeSetInt(options, "threads", automatic ? -1 : settings->GetInt32(kThreadsSettingId, 0));
+  OxNodeSetInt(options, "threads", automatic ? -1 : settings->GetInt32(ParamIds::kOptionsThreads, 0));
 }
 
 void MaterialPreviewRenderer::RefreshJobRecord() {

@@ -14,13 +14,14 @@
 #include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
 constexpr Int32 kSendTries = 4;
 constexpr Int32 kRetryPauseMs = 500;
 constexpr Int32 kWaitForBucketsMs = 200;
-const Int32 kThreadsSettingId = ParamIdHash("options.threads");
 
 Int32 Clamp(Int64 value, Int32 low, Int32 high) { return static_cast<Int32>(std::clamp<Int64>(value, low, high)); }
 
@@ -59,7 +60,7 @@ void Renderer::RenderTeamRenderBuckets() {
   } else if (settings && settings->GetBool(RS_AUTOMATIC_THREADS, false)) {
     job.renderThreads = GeGetCurrentThreadCount();
   } else {
-    const Int32 threads = settings ? settings->GetInt32(kThreadsSettingId, 0) : 0;
+    const Int32 threads = settings ? settings->GetInt32(ParamIds::kOptionsThreads, 0) : 0;
     job.renderThreads = threads != 0 ? threads : GeGetCurrentThreadCount();
   }
   // A negative thread setting means "all but n": ask for at least one bucket.
@@ -80,9 +81,8 @@ void Renderer::RenderTeamRenderBuckets() {
 
   ImageLayerList layers;
   BuildImageLayerList(layers, context->GetDocument(), true);
-  const Int32 beauty = ParamIdHash("RGBA");
   for (const ImageLayer& layer : layers)
-    if (layer.id != beauty) job.aovLayerIds.push_back(layer.id);
+    if (layer.id != AovIds::kBeauty) job.aovLayerIds.push_back(layer.id);
 
   for (;;) {
     if (IsRenderThreadBreaking()) break;

@@ -35,6 +35,7 @@
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/values/RendererIds.h"
 
 namespace {
 
@@ -452,8 +453,7 @@ Bool OstrelRenderer::ApplyDefaultDenoiser(RenderData* renderData) {
     BaseVideoPost* imager = BaseVideoPost::Alloc(kOstrelImagerVideoPostId);
     BaseShader* element = imager ? GetImagerShader(imager) : nullptr;
     if (element) {
-      element->SetParameter(DescID(kImagerNodeTypeId), GeData(ParamIdHash("imager_denoiser_oidn")),
-                            DESCFLAGS_SET_NONE);
+      element->SetParameter(DescID(kImagerNodeTypeId), GeData(EntryIds::kImagerDenoiserOidn), DESCFLAGS_SET_NONE);
       renderData->InsertVideoPostLast(imager);
     } else {
       BaseVideoPost::Free(imager);

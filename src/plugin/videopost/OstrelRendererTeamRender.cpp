@@ -30,11 +30,13 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HashName.h"
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/registry/DisplayDriverIds.h"
+#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/values/RendererAovs.h"
 
 namespace {
 
@@ -44,9 +46,6 @@ enum : Int32 {
   kAlphaChannelId = 5036,
   kStraightAlphaId = 5038,
 };
-
-const Int32 kBucketSizeId = static_cast<Int32>(HashName("options.bucket_size"));
-const Int32 kBucketScanningId = static_cast<Int32>(HashName("options.bucket_scanning"));
 
 Int32 ReadInt32(const void* data, Int64 offset) {
   Int32 value = 0;
@@ -63,9 +62,8 @@ std::vector<BaseObject*> OstrelRenderer::CollectNonDisplayDrivers(BaseDocument* 
   std::vector<BaseObject*> drivers;
   if (!doc) return drivers;
   for (BaseObject* op = doc->GetFirstObject(); op; op = op->GetNext()) CollectDriverObjects(op, drivers, true);
-  const Int32 displayDriver = static_cast<Int32>(HashName("driver_c4d_display"));
   drivers.erase(std::remove_if(drivers.begin(), drivers.end(),
-                               [&](BaseObject* d) { return d->GetDataInstance()->GetInt32(DRIVER_TYPE) == displayDriver; }),
+                               [&](BaseObject* d) { return d->GetDataInstance()->GetInt32(DRIVER_TYPE) == kDisplayDriverEntryId; }),
                 drivers.end());
   return drivers;
 }
@@ -178,7 +176,7 @@ void AddFrameLayers(MultipassBitmap* frame, BaseDocument* doc, TeamRenderFrameSt
   frame->SetSave(true);
   if (MultipassBitmap* alpha = frame->AddLayer(nullptr, COLORMODE_RGBf)) {
     alpha->SetUserID(kAlphaLayerUserId);
-    alpha->SetName(String("alpha"));
+    alpha->SetName(String(AovNames::kAlpha));
     alpha->SetSave(true);
   }
   ImageLayerList layers;
@@ -195,10 +193,9 @@ void AddFrameLayers(MultipassBitmap* frame, BaseDocument* doc, TeamRenderFrameSt
   }
   state.layerOrder.clear();
   state.layerUserIds.clear();
-  const Int32 beauty = static_cast<Int32>(HashName("RGBA"));
   Int32 position = 0;
   for (const ImageLayer& layer : layers) {
-    if (layer.id == beauty) continue;
+    if (layer.id == AovIds::kBeauty) continue;
     if (MultipassBitmap* added = frame->AddLayer(nullptr, COLORMODE_RGBf)) {
       added->SetUserID(kFirstAovLayerUserId + position);
       added->SetName(String(layer.name));
@@ -258,7 +255,7 @@ Bool OstrelRenderer::InitTeamRenderFrame(BaseVideoPost* node, BaseDocument* doc,
   const RenderArea area = FrameRenderArea(rd, *frame);
   std::vector<UInt64> clients;
   GetNetRenderClientNames(state.server.service, clients);
-  const Int32 bucketSize = settings ? settings->GetInt32(kBucketSizeId) : 0;
+  const Int32 bucketSize = settings ? settings->GetInt32(ParamIds::kOptionsBucketSize) : 0;
   {
     std::lock_guard lock(clientDiagnose_.GetMutex());
     state.done.clear();
@@ -273,7 +270,7 @@ Bool OstrelRenderer::InitTeamRenderFrame(BaseVideoPost* node, BaseDocument* doc,
       return true;
     }
     state.server.pendingBuckets =
-        TeamRenderWorkQueue(state.grid, settings ? settings->GetInt32(kBucketScanningId) : 0, &std::rand);
+        TeamRenderWorkQueue(state.grid, settings ? settings->GetInt32(ParamIds::kOptionsBucketScanning) : 0, &std::rand);
   }
 
   frame->SetData(BASEBITMAP_DATA_STATE, GeData(Int32(1)));

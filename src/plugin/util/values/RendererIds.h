@@ -61,6 +61,9 @@ inline constexpr Int32 kGinstance = NameId("ginstance");
 inline constexpr Int32 kGobo = NameId("gobo");
 inline constexpr Int32 kHair = NameId("hair");
 inline constexpr Int32 kImage = NameId("image");
+inline constexpr Int32 kImagerDenoiserOidn = NameId("imager_denoiser_oidn");
+inline constexpr Int32 kImagerDenoiserOptix = NameId("imager_denoiser_optix");
+inline constexpr Int32 kImagerDenoiserVexel = NameId("imager_denoiser_vexel");
 inline constexpr Int32 kImagerLightMixer = NameId("imager_light_mixer");
 inline constexpr Int32 kImagerTonemap = NameId("imager_tonemap");
 inline constexpr Int32 kIncludeGraph = NameId("include_graph");
@@ -141,6 +144,11 @@ inline constexpr Int32 kVolumeVoxelField = NameId("volume_voxel_field");
 inline constexpr Int32 kXparticles = NameId("xparticles");
 }  // namespace EntryIds
 
+// The ids of the renderer's scene formats (the name hash of each format's name).
+namespace SceneFormatIds {
+inline constexpr Int32 kUsd = NameId("USD");
+}  // namespace SceneFormatIds
+
 namespace ParamIds {
 inline constexpr Int32 kAddInput1 = NameId("add", "input1");
 inline constexpr Int32 kAddInput2 = NameId("add", "input2");
@@ -191,7 +199,11 @@ inline constexpr Int32 kDisplacementMode = NameId("displacement", "mode");
 inline constexpr Int32 kDivideInput1 = NameId("divide", "input1");
 inline constexpr Int32 kDivideInput2 = NameId("divide", "input2");
 inline constexpr Int32 kDriverExrTiled = NameId("driver_exr", "tiled");
+inline constexpr Int32 kDriverPngSkipAlpha = NameId("driver_png", "skip_alpha");
+inline constexpr Int32 kDriverPngUnpremultAlpha = NameId("driver_png", "unpremult_alpha");
+inline constexpr Int32 kDriverTiffSkipAlpha = NameId("driver_tiff", "skip_alpha");
 inline constexpr Int32 kDriverTiffFormat = NameId("driver_tiff", "format");
+inline constexpr Int32 kDriverTiffUnpremultAlpha = NameId("driver_tiff", "unpremult_alpha");
 inline constexpr Int32 kFisheyeCameraApertureSize = NameId("fisheye_camera", "aperture_size");
 inline constexpr Int32 kGaussianFilterWidth = NameId("gaussian_filter", "width");
 inline constexpr Int32 kGoboScaleS = NameId("gobo", "scale_s");
@@ -214,7 +226,19 @@ inline constexpr Int32 kImageTimingRangeto = NameId("image", "timing_rangeto");
 inline constexpr Int32 kImageTimingTiming = NameId("image", "timing_timing");
 inline constexpr Int32 kImageTimingTo = NameId("image", "timing_to");
 inline constexpr Int32 kImageTscale = NameId("image", "tscale");
+inline constexpr Int32 kImagerDenoiserOidnOutputSuffix = NameId("imager_denoiser_oidn", "output_suffix");
+inline constexpr Int32 kImagerDenoiserOidnUseSuffix = NameId("imager_denoiser_oidn", "use_suffix");
+inline constexpr Int32 kImagerDenoiserOptixOutputSuffix = NameId("imager_denoiser_optix", "output_suffix");
+inline constexpr Int32 kImagerDenoiserOptixUseSuffix = NameId("imager_denoiser_optix", "use_suffix");
+inline constexpr Int32 kImagerDenoiserVexelOutputSuffix = NameId("imager_denoiser_vexel", "output_suffix");
+inline constexpr Int32 kImagerDenoiserVexelUseSuffix = NameId("imager_denoiser_vexel", "use_suffix");
+inline constexpr Int32 kImagerLightMixerOutputName = NameId("imager_light_mixer", "output_name");
+inline constexpr Int32 kImagerLightMixerUseOutputName = NameId("imager_light_mixer", "use_output_name");
+inline constexpr Int32 kImagerTonemapLutFile = NameId("imager_tonemap", "lut_file");
 inline constexpr Int32 kImagerTonemapLutFilename = NameId("imager_tonemap", "lut_filename");
+inline constexpr Int32 kImagerTonemapLutFolder = NameId("imager_tonemap", "lut_folder");
+inline constexpr Int32 kImagerTonemapLutMode = NameId("imager_tonemap", "lut_mode");
+inline constexpr Int32 kImagerTonemapMode = NameId("imager_tonemap", "mode");
 inline constexpr Int32 kIncludeGraphFilename = NameId("include_graph", "filename");
 inline constexpr Int32 kIncludeGraphTarget = NameId("include_graph", "target");
 inline constexpr Int32 kLayerColorLayer1Blend = NameId("layer_color", "layer1blend");
@@ -282,6 +306,8 @@ inline constexpr Int32 kOpenPbrSurfaceSubsurfaceWeight = NameId("openpbr_surface
 inline constexpr Int32 kOpenPbrSurfaceTransmissionWeight = NameId("openpbr_surface", "transmission_weight");
 inline constexpr Int32 kOptionsAtmosphere = NameId("options", "atmosphere");
 inline constexpr Int32 kOptionsBackground = NameId("options", "background");
+inline constexpr Int32 kOptionsBucketScanning = NameId("options", "bucket_scanning");
+inline constexpr Int32 kOptionsBucketSize = NameId("options", "bucket_size");
 inline constexpr Int32 kOptionsEnableProgressiveRender = NameId("options", "enable_progressive_render");
 inline constexpr Int32 kOptionsOperator = NameId("options", "operator");
 inline constexpr Int32 kOptionsOslIncludepath = NameId("options", "osl_includepath");
@@ -289,6 +315,7 @@ inline constexpr Int32 kOptionsPluginSearchpath = NameId("options", "plugin_sear
 inline constexpr Int32 kOptionsProceduralSearchpath = NameId("options", "procedural_searchpath");
 inline constexpr Int32 kOptionsRenderDevice = NameId("options", "render_device");
 inline constexpr Int32 kOptionsTextureSearchpath = NameId("options", "texture_searchpath");
+inline constexpr Int32 kOptionsThreads = NameId("options", "threads");
 inline constexpr Int32 kOslCode = NameId("osl", "code");
 inline constexpr Int32 kPerspCameraApertureSize = NameId("persp_camera", "aperture_size");
 inline constexpr Int32 kPhotometricLightFilename = NameId("photometric_light", "filename");
