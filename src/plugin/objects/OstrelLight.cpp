@@ -36,20 +36,6 @@ constexpr const char* kColorCorrectEntry = "color_correct";
 const Vector kDefaultTemperatureColor(0.778601, 0.915192, 1.0);
 constexpr Int32 kCollectFilesSkipFlag = 2;
 
-struct LightTypeRow {
-  Int32 id;
-  const char* entry;
-};
-// The light types the object knows by name; only these have a colour of their own among
-// the entries the light draws and upgrades.
-constexpr LightTypeRow kLightTypes[] = {
-    {EntryIds::kPointLight, "point_light"},       {EntryIds::kDistantLight, "distant_light"},
-    {EntryIds::kSpotLight, "spot_light"},         {EntryIds::kQuadLight, "quad_light"},
-    {EntryIds::kCylinderLight, "cylinder_light"}, {EntryIds::kDiskLight, "disk_light"},
-    {EntryIds::kSkydomeLight, "skydome_light"},   {EntryIds::kMeshLight, "mesh_light"},
-    {EntryIds::kPhotometricLight, "photometric_light"}, {EntryIds::kLightPortal, "light_portal"},
-};
-
 const char* const kColorCorrectParams[] = {"alpha_is_luminance", "alpha_multiply", "alpha_add", "invert",
                                            "invert_alpha",       "gamma",          "hue_shift", "saturation",
                                            "contrast",           "contrast_pivot", "exposure",  "multiply",
@@ -122,8 +108,8 @@ void MarkUsedMaterials(BaseObject* op) {
 }  // namespace
 
 const char* LightEntryName(Int32 type) {
-  for (const LightTypeRow& row : kLightTypes)
-    if (row.id == type) return row.entry;
+  for (const LightEntry& row : kLightEntries)
+    if (row.id == type) return row.name;
   return "";
 }
 
@@ -264,7 +250,7 @@ Bool OstrelLight::GetDEnabling(const GeListNode* node, const DescID& id, const G
   if (const std::optional<bool> enabled = SharedLightSettingEnabled(*bc, param)) return *enabled;
   for (const char* name : kColorCorrectParams)
     if (param == Id(std::string("color_correct.") + name)) return bc->GetBool(LIGHT_COLOR_CORRECT);
-  for (const LightTypeRow& row : kLightTypes)
+  for (const LightEntry& row : kLightEntries)
     if (row.id != EntryIds::kLightPortal && param == LightParamId(row.id, "color"))
       return IsLightColorEnabled(*bc);
   if (param == ParamIds::kSpotLightPenumbraAngle || param == ParamIds::kSpotLightRoundness)
@@ -292,7 +278,7 @@ Bool OstrelLight::Message(GeListNode* node, Int32 type, void* data) {
       } else if (param == LIGHT_TEMPERATURE || param == LIGHT_TEMPERATURE_COLOR) {
         StoreTemperatureColor(op);
       } else {
-        for (const LightTypeRow& row : kLightTypes) {
+        for (const LightEntry& row : kLightEntries) {
           if (row.id == EntryIds::kLightPortal) continue;
           if (param == LightParamId(row.id, "color.type") || param == LightParamId(row.id, "color_shader") ||
               param == LightParamId(row.id, "color_material")) {

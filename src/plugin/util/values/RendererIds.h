@@ -7,6 +7,20 @@
 #include "c4d_types.h"
 #include "plugin/util/values/HashName.h"
 
+// The light entries' names, which the light object needs beside their ids (kLightEntries).
+namespace LightEntryNames {
+inline constexpr char kCylinderLight[] = "cylinder_light";
+inline constexpr char kDiskLight[] = "disk_light";
+inline constexpr char kDistantLight[] = "distant_light";
+inline constexpr char kLightPortal[] = "light_portal";
+inline constexpr char kMeshLight[] = "mesh_light";
+inline constexpr char kPhotometricLight[] = "photometric_light";
+inline constexpr char kPointLight[] = "point_light";
+inline constexpr char kQuadLight[] = "quad_light";
+inline constexpr char kSkydomeLight[] = "skydome_light";
+inline constexpr char kSpotLight[] = "spot_light";
+}  // namespace LightEntryNames
+
 namespace EntryIds {
 inline constexpr Int32 kAdd = NameId("add");
 inline constexpr Int32 kAlembic = NameId("alembic");
@@ -42,12 +56,12 @@ inline constexpr Int32 kContourFilter = NameId("contour_filter");
 inline constexpr Int32 kCurvature = NameId("curvature");
 inline constexpr Int32 kCurves = NameId("curves");
 inline constexpr Int32 kCylinder = NameId("cylinder");
-inline constexpr Int32 kCylinderLight = NameId("cylinder_light");
+inline constexpr Int32 kCylinderLight = NameId(LightEntryNames::kCylinderLight);
 inline constexpr Int32 kDisk = NameId("disk");
-inline constexpr Int32 kDiskLight = NameId("disk_light");
+inline constexpr Int32 kDiskLight = NameId(LightEntryNames::kDiskLight);
 inline constexpr Int32 kDisplacement = NameId("displacement");
 inline constexpr Int32 kDistance = NameId("distance");
-inline constexpr Int32 kDistantLight = NameId("distant_light");
+inline constexpr Int32 kDistantLight = NameId(LightEntryNames::kDistantLight);
 inline constexpr Int32 kDivide = NameId("divide");
 inline constexpr Int32 kDriverDeepexr = NameId("driver_deepexr");
 inline constexpr Int32 kDriverExr = NameId("driver_exr");
@@ -74,12 +88,12 @@ inline constexpr Int32 kLayerFloat = NameId("layer_float");
 inline constexpr Int32 kLayerRgba = NameId("layer_rgba");
 inline constexpr Int32 kLayerShader = NameId("layer_shader");
 inline constexpr Int32 kLightBlocker = NameId("light_blocker");
-inline constexpr Int32 kLightPortal = NameId("light_portal");
+inline constexpr Int32 kLightPortal = NameId(LightEntryNames::kLightPortal);
 inline constexpr Int32 kListAggregate = NameId("list_aggregate");
 inline constexpr Int32 kMaterialx = NameId("materialx");
 inline constexpr Int32 kMatte = NameId("matte");
 inline constexpr Int32 kMerge = NameId("merge");
-inline constexpr Int32 kMeshLight = NameId("mesh_light");
+inline constexpr Int32 kMeshLight = NameId(LightEntryNames::kMeshLight);
 inline constexpr Int32 kMixRgba = NameId("mix_rgba");
 inline constexpr Int32 kMixShader = NameId("mix_shader");
 inline constexpr Int32 kMultiply = NameId("multiply");
@@ -92,13 +106,13 @@ inline constexpr Int32 kOpenPbrSurface = NameId("openpbr_surface");
 inline constexpr Int32 kOrthoCamera = NameId("ortho_camera");
 inline constexpr Int32 kOsl = NameId("osl");
 inline constexpr Int32 kPerspCamera = NameId("persp_camera");
-inline constexpr Int32 kPhotometricLight = NameId("photometric_light");
+inline constexpr Int32 kPhotometricLight = NameId(LightEntryNames::kPhotometricLight);
 inline constexpr Int32 kPlane = NameId("plane");
-inline constexpr Int32 kPointLight = NameId("point_light");
+inline constexpr Int32 kPointLight = NameId(LightEntryNames::kPointLight);
 inline constexpr Int32 kPoints = NameId("points");
 inline constexpr Int32 kPolymesh = NameId("polymesh");
 inline constexpr Int32 kProcedural = NameId("procedural");
-inline constexpr Int32 kQuadLight = NameId("quad_light");
+inline constexpr Int32 kQuadLight = NameId(LightEntryNames::kQuadLight);
 inline constexpr Int32 kRampFloat = NameId("ramp_float");
 inline constexpr Int32 kRampRgb = NameId("ramp_rgb");
 inline constexpr Int32 kRandom = NameId("random");
@@ -111,9 +125,9 @@ inline constexpr Int32 kSetParameter = NameId("set_parameter");
 inline constexpr Int32 kSetTransform = NameId("set_transform");
 inline constexpr Int32 kSkin = NameId("skin");
 inline constexpr Int32 kSky = NameId("sky");
-inline constexpr Int32 kSkydomeLight = NameId("skydome_light");
+inline constexpr Int32 kSkydomeLight = NameId(LightEntryNames::kSkydomeLight);
 inline constexpr Int32 kSphere = NameId("sphere");
-inline constexpr Int32 kSpotLight = NameId("spot_light");
+inline constexpr Int32 kSpotLight = NameId(LightEntryNames::kSpotLight);
 inline constexpr Int32 kStandard = NameId("standard");
 inline constexpr Int32 kStandardHair = NameId("standard_hair");
 inline constexpr Int32 kStandardSurface = NameId("standard_surface");
@@ -143,6 +157,25 @@ inline constexpr Int32 kVolumeTfd = NameId("volume_tfd");
 inline constexpr Int32 kVolumeVoxelField = NameId("volume_voxel_field");
 inline constexpr Int32 kXparticles = NameId("xparticles");
 }  // namespace EntryIds
+
+// The light entries by id and name: the types of the light object, the only entries among
+// those a light draws and upgrades that have a colour of their own.
+struct LightEntry {
+  Int32 id;
+  const char* name;
+};
+inline constexpr LightEntry kLightEntries[] = {
+    {EntryIds::kPointLight, LightEntryNames::kPointLight},
+    {EntryIds::kDistantLight, LightEntryNames::kDistantLight},
+    {EntryIds::kSpotLight, LightEntryNames::kSpotLight},
+    {EntryIds::kQuadLight, LightEntryNames::kQuadLight},
+    {EntryIds::kCylinderLight, LightEntryNames::kCylinderLight},
+    {EntryIds::kDiskLight, LightEntryNames::kDiskLight},
+    {EntryIds::kSkydomeLight, LightEntryNames::kSkydomeLight},
+    {EntryIds::kMeshLight, LightEntryNames::kMeshLight},
+    {EntryIds::kPhotometricLight, LightEntryNames::kPhotometricLight},
+    {EntryIds::kLightPortal, LightEntryNames::kLightPortal},
+};
 
 // The ids of the renderer's scene formats (the name hash of each format's name).
 namespace SceneFormatIds {
