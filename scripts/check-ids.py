@@ -127,11 +127,9 @@ HASHED_CALL = re.compile(r'\b(?:NameId|ParamIdHash|HashName|EntryId|EntryParam)\
                          r'\s*(?:,\s*"(\w+)"\s*)?\)')
 SPELT = re.compile(r'\bconstexpr\s+char\s+k\w+\s*\[\]\s*=\s*"(\w+)"\s*;')
 DOTTED = re.compile(r'"([A-Za-z_]\w*\.[A-Za-z_]\w*)"')
-# The sources whose hashed names are still to be folded into the tables; the names rule holds
-# every other source, and a file leaves this list once its names are folded.
-NAMES_LEFT_TO_FOLD = frozenset({
-    'plugin/bake/OstrelBakeTextureDialog.cpp',
-})
+# The sources whose hashed names are still to be folded into the tables (none now: every
+# source is held to the names rule); a file listed here leaves the list once its names are folded.
+NAMES_LEFT_TO_FOLD = frozenset()
 
 def name_hash(name):
     """|djb2| of the name's bytes taken as signed chars, as HashName computes it."""

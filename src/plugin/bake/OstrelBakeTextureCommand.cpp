@@ -11,6 +11,7 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/values/RendererAovs.h"
 #include "plugin/util/values/StringUtils.h"
 
 namespace {
@@ -24,11 +25,11 @@ BaseContainer AsContainer(const BaseContainer& options, Int32 id) {
   return single;
 }
 
-std::vector<Int32> AovIds(const std::string& text) {
+std::vector<Int32> AovIdsOf(const std::string& text) {
   std::vector<Int32> ids;
   std::vector<std::string> names;
   SplitByChar(text.c_str(), ';', names);
-  for (const std::string& name : names) ids.push_back(ParamIdHash(name == "beauty" ? "RGBA" : name.c_str()));
+  for (const std::string& name : names) ids.push_back(name == AovNames::kBeautyObject ? AovIds::kBeauty : ParamIdHash(name.c_str()));
   return ids;
 }
 
@@ -67,7 +68,7 @@ Bool OstrelBakeTextureCommand::Execute(BaseDocument* doc, GeDialog*) {
     item.uvSet = uvSetPerObject ? uvSets.GetString(id) : sharedUvSet;
     settings.items.push_back(item);
   }
-  settings.aovIds = AovIds(StringToStdString(options.GetString(kBakeAovs, String("beauty"))));
+  settings.aovIds = AovIdsOf(StringToStdString(options.GetString(kBakeAovs, String(AovNames::kBeautyObject))));
   settings.usePolygonSelections = options.GetBool(kBakePolygonSelections, true);
   settings.filterType = options.GetInt32(kBakeFilter, settings.filterType);
   if (C4DOxFilters* filters = C4DOxFilters::GetInstance(true))

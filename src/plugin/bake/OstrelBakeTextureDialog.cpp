@@ -21,6 +21,7 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/RendererAovs.h"
 #include "plugin/util/values/RendererIds.h"
 #include "plugin/util/values/PluginVersion.h"
 #include "plugin/registry/DisplayDriverIds.h"
@@ -64,10 +65,7 @@ bool IsCommonDriverParameter(Int32 id) {
   return id == 100 || id == 102 || id == 103 || id == 105 || id == 106 || (id >= 1000 && id <= 1999);
 }
 
-Int32 BeautyAovId() {
-  static const Int32 id = ParamIdHash("RGBA");
-  return id;
-}
+Int32 BeautyAovId() { return AovIds::kBeauty; }
 
 BaseContainer* StoredSettings(BaseDocument* doc) {
   BaseContainer* settings = doc ? doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT) : nullptr;

@@ -177,11 +177,6 @@ inline constexpr LightEntry kLightEntries[] = {
     {EntryIds::kLightPortal, LightEntryNames::kLightPortal},
 };
 
-// The ids of the renderer's scene formats (the name hash of each format's name).
-namespace SceneFormatIds {
-inline constexpr Int32 kUsd = NameId("USD");
-}  // namespace SceneFormatIds
-
 namespace ParamIds {
 inline constexpr Int32 kAddInput1 = NameId("add", "input1");
 inline constexpr Int32 kAddInput2 = NameId("add", "input2");
