@@ -58,11 +58,13 @@ Int32 RendererTypeToPortDataType(Int32 typeCode) {
 
 // ---- host operations
 
-Bool OstrelShaderGvOperatorData::Init(GeListNode* element, Bool) {
+Bool OstrelShaderGvOperatorData::Init(GeListNode* element, Bool isCloneInit) {
   auto* node = static_cast<GvNode*>(element);
   if (!node) return false;
-  // A caller that fills the nodes itself may switch the defaults off; a copy needs no such
-  // switch, as it takes the source's operator container whole.
+  // A caller that fills the nodes itself may switch the defaults off. A copy takes the
+  // source's operator container whole, defaults and all: written here they were built only to
+  // be replaced, for every node of every network a render's copy of the document holds.
+  if (isCloneInit) return true;
   if (!node->GetOpContainerInstance()->GetBool(GV_SHADER_DEFAULTS_APPLIED) && GetTranslatorUtil()->GetApplyDefaults())
     InitDefaults(node);
   return true;
