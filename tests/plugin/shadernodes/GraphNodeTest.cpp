@@ -64,6 +64,31 @@ TEST_F(GraphNode, NodesMadeWhileTheNetworkIsCopiedGetNoDefaults) {
   EXPECT_EQ(Data(copy).GetDataPointer(Id("standard_surface.base")), nullptr);
 }
 
+// A copy, a render's copy of the document among them, holds what its source holds and no
+// more: the values set on it, a value it gave up, and no defaults for a node made without them.
+TEST_F(GraphNode, ACopyHoldsExactlyItsSourcesValues) {
+  GvNode* node = master->CreateNode(master->GetRoot(), kOstrelShaderNodeId);
+  GVShaderTranslatorUtil* util = SharedGVShaderTranslatorUtil();
+  util->SetApplyDefaults(false);
+  GvNode* bare = master->CreateNode(master->GetRoot(), kOstrelShaderNodeId);
+  util->SetApplyDefaults(true);
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(bare, nullptr);
+  Data(node).SetFloat(Id("standard_surface.base"), 0.25);
+  ASSERT_TRUE(Data(node).RemoveData(Id("openpbr_surface.coat_ior")));
+  Data(bare).SetFloat(Id("noise.octaves"), 3.0);
+  for (GvNode* source : {node, bare}) {
+    SCOPED_TRACE(source == node ? "with defaults" : "without");
+    auto* copy = static_cast<GvNode*>(source->GetClone(COPYFLAGS_NONE, nullptr));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(Data(copy) == Data(source));
+    EXPECT_EQ(Data(copy).GetBool(999), source == node);
+    EXPECT_EQ(Data(copy).GetDataPointer(Id("openpbr_surface.coat_ior")), nullptr);
+    BaseList2D* element = copy;
+    BaseList2D::Free(element);
+  }
+}
+
 TEST_F(GraphNode, RendererTypeCodesMapToPortDataTypes) {
   const std::pair<Int32, Int32> cases[] = {
       {0, 15}, {1, 15}, {2, 15}, {3, 400006001}, {4, 19}, {5, 23}, {6, 23}, {7, 23}, {8, 23}, {9, 23},
