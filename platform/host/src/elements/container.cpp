@@ -327,8 +327,24 @@ void BaseContainer::SetVoid(Int32 id, void* v) {
 
 namespace {
 void TranslateLinks(BaseContainer& bc, AliasTrans* trans) {
-  for (Int i = 0; i < bc.GetCount(); ++i) {
+  const Int count = bc.GetCount();
+  for (Int i = 0; i < count; ++i) {
     GeData* d = bc.GetIndexData(i);
+    // Most values are numbers and texts, which point at no element: a copy of a document
+    // walks every value of every element.
+    switch (d->GetType()) {
+      case DA_NIL:
+      case DA_LLONG:
+      case DA_VOID:
+      case DA_LONG:
+      case DA_REAL:
+      case DA_TIME:
+      case DA_VECTOR:
+      case DA_MATRIX:
+      case DA_STRING:
+      case DA_FILENAME: continue;
+      default: break;
+    }
     if (BaseLink* link = d->GetBaseLink()) {
       if (BaseList2D* copy = trans->Find(link->ForceGetLink())) link->SetLink(copy);
     } else if (BaseContainer* sub = d->GetContainer()) {
