@@ -8,7 +8,8 @@ the end is free text. The check fails, naming file and line, when a file include
 folder its own folder's line does not name, when a line names a folder that does not exist,
 and when the lines form a cycle. A file is its unit: a member function defined (at the start of
 a line) in a source file outside the folder of the one header that defines its class is
-reported too, but for the few of DEFINED_ELSEWHERE.
+reported too, unless that header names the source file by its path in the tree (a split the
+layers ask for, which the header then states where its reader looks first).
 
 Two kinds of tree: in the plug-in's (--plugin-dir) files include "plugin/<folder>/..."; in a
 stand-in's sources (--standin-dir, platform/host/src and platform/core/src) files include
@@ -34,18 +35,6 @@ MAY_INCLUDE = re.compile(r'^May include:\s*(.*?)\s*$')
 # A class or struct a header defines, and a member function defined at the start of a line.
 CLASS = re.compile(r'^\s*(?:template\s*<[^>]*>\s*)?(?:class|struct)\s+(\w+)\s*(?:final\s*)?(?::[^:;]|\{|$)')
 MEMBER_DEFINITION = re.compile(r'^(?![\s#/])[^;=(){}]*?\b(\w+)::(~?\w+|operator[^\s(]*)\s*\(')
-# Members defined away from their class's folder on purpose (file, class): the render context's
-# lookups in its translation graph are defined with the graph, which lies above the context.
-# The others wait to move beside their class.
-DEFINED_ELSEWHERE = {
-    ('translators/framework/RenderContextTranslators.cpp', 'RenderContext'),
-    ('shadernodes/OstrelShaderGvOperatorPorts.cpp', 'OstrelShaderGvOperatorData'),
-    ('shadernodes/OstrelShaderGvOperatorDescription.cpp', 'OstrelShaderGvOperatorData'),
-    ('dialog/OstrelPreferencesPage.cpp', 'OstrelPreferences'),
-    ('shader/preview/MaterialEndNode.cpp', 'OstrelNodeSpace'),
-    ('nodegraphs/node_graphs.cpp', 'ElementFactory'),
-    ('scene/entries.cpp', 'OtNodeEntry'),
-}
 REMARK = re.compile(r'\([^()]*\)')
 
 
@@ -154,16 +143,20 @@ def include_target(kind, root, folder, line, folders):
 
 def misplaced_definitions(root, folders):
     """A member function defined in a source file outside the folder of the one header that
-    defines its class (a class the file defines itself, or several headers do, is left alone)."""
+    defines its class (a class the file defines itself, or several headers do, is left alone),
+    unless that header names the source file's path in the tree."""
     homes = defaultdict(set)
+    header_texts = defaultdict(str)
     for folder, files in folders.items():
         for name in files:
             if name.endswith(('.h', '.hpp')):
                 with open(os.path.join(root, folder, name), encoding='utf-8', errors='replace') as f:
-                    for line in f:
-                        m = CLASS.match(line)
-                        if m:
-                            homes[m.group(1)].add(folder)
+                    text = f.read()
+                for line in text.split('\n'):
+                    m = CLASS.match(line)
+                    if m:
+                        homes[m.group(1)].add(folder)
+                        header_texts[m.group(1)] += text
     found = []
     for folder, files in sorted(folders.items()):
         for name in files:
@@ -178,7 +171,7 @@ def misplaced_definitions(root, folders):
                 if not m or m.group(1) in own or len(homes.get(m.group(1), ())) != 1:
                     continue
                 home = next(iter(homes[m.group(1)]))
-                if home != folder and (f'{folder}/{name}', m.group(1)) not in DEFINED_ELSEWHERE:
+                if home != folder and f'{folder}/{name}' not in header_texts[m.group(1)]:
                     found.append(f'{path}:{number}: defines {m.group(1)}::{m.group(2)} outside {home}, '
                                  'the folder of its class\'s header')
     return found

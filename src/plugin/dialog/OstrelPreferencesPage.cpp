@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "plugin/preferences/OstrelPreferences.h"
+#include "plugin/dialog/OstrelPreferencesPage.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/util/values/HostConversions.h"

@@ -62,6 +62,7 @@
 #include "plugin/aovs/OstrelAOVDialog.h"
 #include "plugin/dialog/OstrelAboutDialog.h"
 #include "plugin/dialog/OstrelNodeEditor.h"
+#include "plugin/dialog/OstrelPreferencesPage.h"
 #include "plugin/entry/GvHookRegistration.h"
 #include "plugin/commands/OperatorEditorCommands.h"
 #include "plugin/operator/editor/OstrelOperatorNetworkEditor.h"

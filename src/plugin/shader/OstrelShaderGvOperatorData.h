@@ -12,6 +12,7 @@
 
 #include "c4d.h"
 #include "c4d_graphview.h"
+#include "plugin/util/values/HashName.h"
 #include "plugin/util/values/PluginSharedIds.h"
 #include "plugin/util/values/CommandIds.h"
 
@@ -36,6 +37,8 @@ enum : Int32 {
   GV_SHADER_HELP_GROUP = 198,
   GV_SHADER_HELP_BUTTON = 199,
   GV_SHADER_HELP_ICON = 1039067,
+  // The image shader's preview value, kept by the node (no parameter of the core's entry).
+  OSTREL_SHADER_GV_IMAGE_PREVIEW = NameId("image", "preview"),
 };
 
 // Host groups that add nothing to port names and are left out of input menus.

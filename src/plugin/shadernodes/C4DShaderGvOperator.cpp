@@ -10,7 +10,7 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/shadernodes/NodeChangedRequest.h"
+#include "plugin/util/documents/NodeChangedRequest.h"
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/documents/MaterialQueries.h"
 

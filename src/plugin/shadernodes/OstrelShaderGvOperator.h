@@ -19,8 +19,6 @@ enum : Int32 {
   OSTREL_SHADER_GV_NOTE_STANDARD = 912992304,
   OSTREL_SHADER_GV_NOTE_HAIR = 2089207683,
   OSTREL_SHADER_GV_NOTE_SKIN = 788124556,
-  // The image shader's preview value, kept by the node (no parameter of the core's entry).
-  OSTREL_SHADER_GV_IMAGE_PREVIEW = NameId("image", "preview"),
 };
 
 // Deliberately no Free that releases an AOV-write node's AOV: the host frees nodes when an

@@ -22,7 +22,7 @@
 #include "plugin/shadernodes/ColorCorrectCommands.h"
 #include "plugin/shadernodes/ImageFileCommands.h"
 #include "plugin/shadernodes/LayerCommands.h"
-#include "plugin/shadernodes/NodeChangedRequest.h"
+#include "plugin/util/documents/NodeChangedRequest.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
 #include "plugin/shadernodes/SurfacePresets.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/ColorManagerFixture.h"
-#include "plugin/preferences/OstrelPreferences.h"
+#include "plugin/dialog/OstrelPreferencesPage.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/core/RendererFolders.h"

@@ -317,12 +317,6 @@ std::vector<std::string> InstalledEntryNames() {
 
 }  // namespace ox
 
-const OtParamEntry* OtNodeEntry::FindParam(OtString param_name) const {
-  for (auto& p : params)
-    if (p->name == param_name) return p.get();
-  return nullptr;
-}
-
 const OtNodeEntry* OxNodeEntryLookUp(OtString name) { return ox::FindEntry(name); }
 OtString OxNodeEntryGetName(const OtNodeEntry* e) { return e ? e->name : OtString(); }
 int OxNodeEntryGetType(const OtNodeEntry* e) { return e ? e->type : 0; }

@@ -20,6 +20,8 @@ public:
   static BaseList2D* Create(Int32 type, Bool isCloneInit);
   static void AttachNodeData(GeListNode* node, NodeData* data);
   static void SetDirtyStamps(C4DAtom* atom);
+  // The three below reach a material's node graphs, which the node-graph model above the
+  // elements keeps: they are defined with it (nodegraphs/node_graphs.cpp).
   // Gives the copy of a material its own copies of the source's node graphs.
   static void CopyNodeSpaces(const BaseMaterial& source, BaseMaterial& copy);
   // Sets the material's node graphs to the states of the source's (a copy CopyNodeSpaces

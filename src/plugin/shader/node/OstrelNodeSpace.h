@@ -61,7 +61,9 @@ public:
   // class object, the material end node "com.quandrel.ostrel.material" with its description
   // database, the resource description database "com.quandrel.ostrel" and the node space
   // itself. The first failure is logged ("LoadResources failed") and returned; what was
-  // registered before it stays.
+  // registered before it stays. It registers the previews' component classes too, which sit
+  // above the node space (they render its nodes), so it is defined with them
+  // (shader/preview/MaterialEndNode.cpp).
   static maxon::Result<void> DescribeMaterialNode();
 
   const std::shared_ptr<const OstrelNodeSystemClass>& GetNodeSystemClass() const { return _nodeSystemClass; }

@@ -1,4 +1,4 @@
-#include "plugin/shadernodes/NodeChangedRequest.h"
+#include "plugin/util/documents/NodeChangedRequest.h"
 
 #include "c4d_graphview.h"
 #include "plugin/util/documents/OstrelRequest.h"

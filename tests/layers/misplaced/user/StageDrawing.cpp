@@ -1,0 +1,3 @@
+#include "plugin/base/Stage.h"
+
+int Stage::Draw() const { return 1; }
