@@ -10,7 +10,7 @@
 #include "c4d_bitmap.h"
 #include "c4d_general.h"
 #include "c4d_thread.h"
-#include "gui/main_loop_internal.h"
+#include "gui/commands/main_loop_internal.h"
 #include "material_swatch_internal.h"
 
 namespace {

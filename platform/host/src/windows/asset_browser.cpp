@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "gui/answers_steps_internal.h"
+#include "gui/answers/answers_steps_internal.h"
 #include "host_windows_internal.h"
 #include "hostapp/host_windows.h"
 #include "maxon/assets.h"

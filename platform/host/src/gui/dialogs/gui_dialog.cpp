@@ -20,7 +20,7 @@
 #include "host_testing_dialogs.h"
 #include "host_testing_subdialogs.h"
 #include "hostapp/host_user.h"
-#include "user_input_internal.h"
+#include "gui/userareas/user_input_internal.h"
 
 namespace {
 

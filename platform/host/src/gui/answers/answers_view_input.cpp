@@ -19,7 +19,7 @@
 #include "c4d_nodedata.h"
 #include "c4d_scenehook.h"
 #include "host_testing_gui.h"
-#include "user_input_internal.h"
+#include "gui/userareas/user_input_internal.h"
 
 namespace {
 

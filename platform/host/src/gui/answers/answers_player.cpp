@@ -41,11 +41,11 @@
 #include "elements/element_internal.h"
 #include "maxon/graphmodel_helper.h"
 #include "answers_steps_internal.h"
-#include "attribute_rows_internal.h"
-#include "dialog_internal.h"
+#include "gui/dialogs/attribute_rows_internal.h"
+#include "gui/dialogs/dialog_internal.h"
 #include "preferences_window_internal.h"
 #include "nodegraphs/node_attributes_internal.h"
-#include "user_input_internal.h"
+#include "gui/userareas/user_input_internal.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "c4d_gedialog.h"
 #include "c4d_general.h"
 #include "c4d_registry.h"
-#include "dialog_internal.h"
+#include "gui/dialogs/dialog_internal.h"
 #include "host_testing_customguis.h"
 #include "host_testing_dialogs.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "answers_steps_internal.h"
-#include "dialog_internal.h"
+#include "gui/dialogs/dialog_internal.h"
 #include "c4d_baselist.h"
 #include "c4d_bitmap.h"
 #include "c4d_gedialog.h"
@@ -30,8 +30,8 @@
 #include "host_testing_dialogs.h"
 #include "host_testing_gui.h"
 #include "host_testing_subdialogs.h"
-#include "treeview_internal.h"
-#include "user_input_internal.h"
+#include "gui/treeviews/treeview_internal.h"
+#include "gui/userareas/user_input_internal.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The host's in/exclude list gadget and the list views of dialogs.
 #include "c4d_customgui_inexclude.h"
 #include "c4d_listview.h"
-#include "dialog_internal.h"
+#include "gui/dialogs/dialog_internal.h"
 
 // ---- in/exclude list ----------------------------------------------------------------------
 

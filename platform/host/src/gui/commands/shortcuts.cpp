@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host_testing_app.h"
-#include "user_input_internal.h"
+#include "gui/userareas/user_input_internal.h"
 
 namespace {
 

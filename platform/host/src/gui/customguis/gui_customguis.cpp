@@ -6,7 +6,7 @@
 #include "c4d_customgui_unitscale.h"
 #include "c4d_listview.h"
 #include "c4d_treeview.h"
-#include "dialog_internal.h"
+#include "gui/dialogs/dialog_internal.h"
 
 namespace host_gui {
 
