@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
@@ -156,12 +160,38 @@ const std::map<std::string, std::string_view>& BaseDescriptions() {
   return bases;
 }
 
+// A base description's resource, parsed once while the plug-ins stay the same (a parse reads
+// the properties of registered symbols): every element of a kind builds its description from
+// it, and the texts never change. Null when the text does not parse.
+std::shared_ptr<const DescriptionResource> ParsedBaseDescription(const std::string& key, std::string_view text) {
+  struct Parsed {
+    std::uint64_t changes = 0;
+    std::shared_ptr<const DescriptionResource> resource;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Parsed> parsed;
+  const std::uint64_t changes = host_registry::PluginListChanges();
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto known = parsed.find(key); known != parsed.end() && known->second.changes == changes)
+      return known->second.resource;
+  }
+  auto resource = std::make_shared<DescriptionResource>();
+  std::string why;
+  if (ParseDescriptionResource(std::string(text), *resource, &why)) resource->name = key;
+  else resource.reset();
+  const std::lock_guard lock(mutex);
+  parsed[key] = Parsed{changes, resource};
+  return resource;
+}
+
 // Settings ids without a name in the SDK headers kept here.
 constexpr Int32 kDescScaleH = 30;           // Bool: the widget takes the full width
 constexpr Int32 kDescParentCollapse = 38;   // Int32: the parameter that folds this one in
 
-// Data types of the item words of description resources (custom types by their type id).
-Int32 DataTypeOfItem(const std::string& word) {
+// Data types of the item words of description resources (custom types by their type id);
+// symbol is what the registry holds for the word.
+Int32 DataTypeOfItem(const std::string& word, const host_registry::ResourceSymbol& symbol) {
   static const std::map<std::string, Int32> types = {
       {"BOOL", DTYPE_BOOL},
       {"LONG", DTYPE_LONG},
@@ -184,7 +214,7 @@ Int32 DataTypeOfItem(const std::string& word) {
   const auto it = types.find(word);
   if (it != types.end()) return it->second;
   // A registered resource data type's, data type's or custom GUI's symbol.
-  if (const Int32 registered = host_registry::FindResourceSymbol(word).dataType) return registered;
+  if (symbol.dataType) return symbol.dataType;
   return DTYPE_NONE;
 }
 
@@ -249,8 +279,8 @@ bool ToValue(Int32 dtype, const std::string& text, GeData& value) {
 }
 
 // The property words of a resource data type's item, stored under their ids.
-void StoreResourceProperties(const DescriptionResourceItem& item, BaseContainer& settings) {
-  const CustomProperty* properties = host_registry::FindResourceSymbol(item.type).properties;
+void StoreResourceProperties(const DescriptionResourceItem& item, const CustomProperty* properties,
+                             BaseContainer& settings) {
   for (const CustomProperty* p = properties; p && p->type != CUSTOMTYPE_END; ++p) {
     const auto value = item.settings.find(p->ident ? p->ident : "");
     if (value == item.settings.end()) continue;
@@ -265,10 +295,10 @@ void StoreResourceProperties(const DescriptionResourceItem& item, BaseContainer&
   }
 }
 
-// The settings container of a resource item.
-BaseContainer SettingsOf(const DescriptionResource& resource, const DescriptionResourceItem& item, Int32 dtype) {
-  // A registered type's parameter starts from the type's default properties.
-  BaseContainer settings = host_registry::FindResourceSymbol(item.type).settings;
+// The settings container of a resource item; a registered type's parameter starts from the
+// type's default properties, given as settings.
+BaseContainer SettingsOf(const DescriptionResource& resource, const DescriptionResourceItem& item, Int32 dtype,
+                         BaseContainer settings) {
   auto complain = [&](const std::string& key, const std::string& text) {
     ApplicationOutput("host: description @: parameter @: bad @ \"@\"", resource.name, item.id, key, text);
   };
@@ -394,24 +424,27 @@ Bool Description::LoadResource(const String& name, std::vector<std::string>& loa
   if (std::find(loading.begin(), loading.end(), key) != loading.end()) return true;
   loading.push_back(key);
 
-  DescriptionResource resource;
+  std::shared_ptr<const DescriptionResource> parsedBase;
+  DescriptionResource loaded;
   const auto base = BaseDescriptions().find(key);
   if (base != BaseDescriptions().end()) {
-    std::string why;
-    if (!ParseDescriptionResource(std::string(base->second), resource, &why)) return false;
-    resource.name = key;
-  } else if (!LoadDescriptionResource(name, resource)) {
+    parsedBase = ParsedBaseDescription(key, base->second);
+    if (!parsedBase) return false;
+  } else if (!LoadDescriptionResource(name, loaded)) {
     return false;
   }
+  const DescriptionResource& resource = parsedBase ? *parsedBase : loaded;
 
   Bool ok = true;
   for (const std::string& include : resource.includes) ok = LoadResource(String(include), loading) && ok;
   for (const DescriptionResourceItem& item : resource.items) {
     if (item.id == 0) continue;  // separators without an id are layout only
-    const Int32 dtype = DataTypeOfItem(item.type);
+    // The registry is asked once an item: each answer copies the symbol's settings.
+    host_registry::ResourceSymbol symbol = host_registry::FindResourceSymbol(item.type);
+    const Int32 dtype = DataTypeOfItem(item.type, symbol);
     const DescID group = item.parent != 0 ? DescID(DescLevel(item.parent, DTYPE_GROUP, 0)) : DescID();
-    BaseContainer settings = SettingsOf(resource, item, dtype);
-    StoreResourceProperties(item, settings);
+    BaseContainer settings = SettingsOf(resource, item, dtype, std::move(symbol.settings));
+    StoreResourceProperties(item, symbol.properties, settings);
     SetParameter(DescID(DescLevel(item.id, dtype, 0)), settings, group);
   }
   return ok;
