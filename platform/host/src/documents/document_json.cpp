@@ -386,7 +386,7 @@ struct Builder {
   // The value in the parameter's own type, or an error naming element and parameter when it
   // does not fit the parameter's description (type and limits). A value the element already
   // holds (its own default, which may lie outside the limits a user's edit has) is taken.
-  static GeData Fitted(BaseList2D* element, Int32 id, const Described& described, const GeData& data,
+  static GeData Fitted(BaseList2D* element, Int32 id, const hostapp::DescribedEntry& described, const GeData& data,
                        const json& value, const std::string& where) {
     GeData current;
     const bool held = element->GetParameter(DescID(id), current, DESCFLAGS_GET_NONE);
@@ -395,7 +395,7 @@ struct Builder {
       return (low && v < limit(*low)) || (high && v > limit(*high));
     };
     const auto refuse = [&](const std::string& expected) {
-      const std::string name = described.settings.GetString(DESC_NAME).GetUtf8();
+      const std::string name = described.settings->GetString(DESC_NAME).GetUtf8();
       return FormatError(where + ": parameter " + std::to_string(id) + (name.empty() ? "" : " \"" + name + "\"") +
                          " of \"" + element->GetName().GetUtf8() + "\" takes " + expected + ", not " + Shown(value));
     };
@@ -410,8 +410,8 @@ struct Builder {
       case DTYPE_LONG: {
         if (type != DA_LONG) throw refuse("a whole number");
         const Int32 v = data.GetInt32();
-        const GeData* low = described.settings.GetDataPointer(DESC_MIN);
-        const GeData* high = described.settings.GetDataPointer(DESC_MAX);
+        const GeData* low = described.settings->GetDataPointer(DESC_MIN);
+        const GeData* high = described.settings->GetDataPointer(DESC_MAX);
         if (outside(static_cast<Int64>(v), low, high, [](const GeData& d) { return d.GetInt64(); }))
           throw refuse("a whole number from " + (low ? std::to_string(low->GetInt64()) : std::string("any")) + " to " +
                        (high ? std::to_string(high->GetInt64()) : std::string("any")));
@@ -420,8 +420,8 @@ struct Builder {
       case DTYPE_REAL: {
         if (!whole && type != DA_REAL) throw refuse("a number");
         const Float v = data.GetFloat();
-        const GeData* low = described.settings.GetDataPointer(DESC_MIN);
-        const GeData* high = described.settings.GetDataPointer(DESC_MAX);
+        const GeData* low = described.settings->GetDataPointer(DESC_MIN);
+        const GeData* high = described.settings->GetDataPointer(DESC_MAX);
         if (held && current.GetType() == DA_REAL && current.GetFloat() == v) return GeData(v);
         if (outside(v, low, high, [](const GeData& d) { return d.GetFloat(); }))
           throw refuse("a number from " + (low ? hostapp::LimitText(low->GetFloat()) : std::string("any")) + " to " +
@@ -634,7 +634,7 @@ struct Builder {
     place.path = {ID_USERDATA, value.entry};
     GeData data = ToData(place, value.value, value.where);
     if (data.IsNil()) return;  // a link, set once every element exists
-    data = Fitted(element, value.entry, value.described, data, value.value, value.where);
+    data = Fitted(element, value.entry, {value.described.dtype, &value.described.settings}, data, value.value, value.where);
     SetValue(place, data);
   }
 
@@ -712,10 +712,10 @@ struct Builder {
       // search path), and checking against it made a saved document impossible to open again.
       const bool storedCustom = restore && value.is_object() && value.contains("data") &&
                                 data.GetType() >= DA_CUSTOMDATATYPE;
-      if (const auto found = described.find(id); found != described.end() && !storedCustom)
-        data = Fitted(element, id, found->second, data, value, at);
+      if (const hostapp::DescribedEntry* found = described.Find(id); found && !storedCustom)
+        data = Fitted(element, id, *found, data, value, at);
       else if (const std::optional<Described> held = storedCustom ? std::nullopt : HeldKind(element, id))
-        data = Fitted(element, id, *held, data, value, at);
+        data = Fitted(element, id, {held->dtype, &held->settings}, data, value, at);
       if (data.IsNil()) continue;
       if (restore) restore->SetData(id, data);
       else edits.push_back({id, data, at});
@@ -1556,7 +1556,7 @@ struct Builder {
         // an unknown key is; the take keeps it as given, as a take may give an element a value
         // of its own.
         const bool mainTakeNull = value.is_null() && take == doc->GetTakeData()->GetMainTake();
-        if (!mainTakeNull && !described.count(id) && !HoldsParameter(element, id))
+        if (!mainTakeNull && !described.Find(id) && !HoldsParameter(element, id))
           GePrint(String("Warning: " + vat + ": take \"" + take->GetName().GetUtf8() + "\" overrides parameter " +
                          std::to_string(id) + ", which element \"" + element->GetName().GetUtf8() +
                          "\" does not have"));
@@ -1571,10 +1571,10 @@ struct Builder {
         place.owner = element;
         place.settings = &override->GetValuesInstance();
         GeData data = ToData(place.Below(id), value, vat);
-        if (const auto found = described.find(id); found != described.end())
-          data = Fitted(element, id, found->second, data, value, vat);
+        if (const hostapp::DescribedEntry* found = described.Find(id))
+          data = Fitted(element, id, *found, data, value, vat);
         else if (const std::optional<Described> held = HeldKind(element, id))
-          data = Fitted(element, id, *held, data, value, vat);
+          data = Fitted(element, id, {held->dtype, &held->settings}, data, value, vat);
         if (!data.IsNil()) override->GetValuesInstance().SetData(id, data);
       }
     }

@@ -1,6 +1,7 @@
 // Values in JSON documents (document_values_internal.h).
 #include "document_values_internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -38,7 +39,7 @@ void SetDescribedDefaults(BaseList2D* element, const DescribedParameters& descri
   BaseContainer* values = node ? node->GetOpContainerInstance() : element->GetDataInstance();
   if (!values) return;
   for (const auto& [id, parameter] : described) {
-    const GeData* fallback = parameter.settings.GetDataPointer(DESC_DEFAULT);
+    const GeData* fallback = parameter.settings->GetDataPointer(DESC_DEFAULT);
     if (!fallback || fallback->IsNil()) continue;
     // A value the element's container holds is one it has: only the others are asked for
     // through the element's parameters (a renderer's shader node holds hundreds).
@@ -49,23 +50,37 @@ void SetDescribedDefaults(BaseList2D* element, const DescribedParameters& descri
   }
 }
 
+void DescribedParameters::Free::operator()(Description* description) const { Description::Free(description); }
+
+DescribedParameters::DescribedParameters() = default;
+DescribedParameters::~DescribedParameters() = default;
+DescribedParameters::DescribedParameters(DescribedParameters&&) noexcept = default;
+DescribedParameters& DescribedParameters::operator=(DescribedParameters&&) noexcept = default;
+
+const DescribedEntry* DescribedParameters::Find(Int32 id) const {
+  const auto at = std::lower_bound(_entries.begin(), _entries.end(), id,
+                                   [](const Entry& entry, Int32 wanted) { return entry.first < wanted; });
+  return at != _entries.end() && at->first == id ? &at->second : nullptr;
+}
+
 DescribedParameters DescribedParametersOf(BaseList2D* element) {
   DescribedParameters described;
-  Description* description = Description::Alloc();
-  if (!description) return described;
-  if (element->GetDescription(description, DESCFLAGS_DESC_NONE)) {
-    void* handle = description->BrowseInit();
-    const BaseContainer* settings = nullptr;
-    DescID id, group;
-    while (description->GetNext(handle, &settings, id, group)) {
-      if (id.GetDepth() != 1 || !settings) continue;
-      const Int32 dtype = id[0].dtype;
-      if (dtype == DTYPE_GROUP || dtype == DTYPE_SEPARATOR || dtype == DTYPE_BUTTON || dtype == DTYPE_STATICTEXT) continue;
-      described[id[0].id] = Described{dtype, *settings};
-    }
-    description->BrowseFree(handle);
+  described._description.reset(Description::Alloc());
+  Description* description = described._description.get();
+  if (!description || !element->GetDescription(description, DESCFLAGS_DESC_NONE)) return described;
+  void* handle = description->BrowseInit();
+  const BaseContainer* settings = nullptr;
+  DescID id, group;
+  while (description->GetNext(handle, &settings, id, group)) {
+    if (id.GetDepth() != 1 || !settings) continue;
+    const Int32 dtype = id[0].dtype;
+    if (dtype == DTYPE_GROUP || dtype == DTYPE_SEPARATOR || dtype == DTYPE_BUTTON || dtype == DTYPE_STATICTEXT) continue;
+    described._entries.push_back({id[0].id, DescribedEntry{dtype, settings}});
   }
-  Description::Free(description);
+  description->BrowseFree(handle);
+  // By id; a description holds each id once.
+  std::stable_sort(described._entries.begin(), described._entries.end(),
+                   [](const DescribedParameters::Entry& a, const DescribedParameters::Entry& b) { return a.first < b.first; });
   return described;
 }
 

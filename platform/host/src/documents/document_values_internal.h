@@ -2,7 +2,9 @@
 // of registered data types as the bytes of the type's own write, in base64 text.
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "c4d_basecontainer.h"
@@ -11,6 +13,7 @@
 #pragma GCC visibility push(default)  // the SDK classes keep their exported visibility
 class BaseDocument;
 class BaseList2D;
+class Description;
 class GeData;
 #pragma GCC visibility pop
 
@@ -21,8 +24,34 @@ struct Described {
   Int32 dtype = 0;
   BaseContainer settings;
 };
-using DescribedParameters = std::map<Int32, Described>;
-// The element's described parameters of one level, by id (groups and layout items left out).
+// A described parameter as the element's description holds it.
+struct DescribedEntry {
+  Int32 dtype = 0;
+  const BaseContainer* settings = nullptr;
+};
+// The element's described parameters of one level in the order of their ids (groups and
+// layout items left out). The description they are read from is kept with them, so that no
+// parameter's settings are copied.
+class DescribedParameters {
+public:
+  using Entry = std::pair<Int32, DescribedEntry>;
+  DescribedParameters();
+  ~DescribedParameters();
+  DescribedParameters(DescribedParameters&&) noexcept;
+  DescribedParameters& operator=(DescribedParameters&&) noexcept;
+  // The parameter with that id, or null.
+  const DescribedEntry* Find(Int32 id) const;
+  std::vector<Entry>::const_iterator begin() const { return _entries.begin(); }
+  std::vector<Entry>::const_iterator end() const { return _entries.end(); }
+
+private:
+  friend DescribedParameters DescribedParametersOf(BaseList2D* element);
+  struct Free {
+    void operator()(Description* description) const;
+  };
+  std::unique_ptr<Description, Free> _description;
+  std::vector<Entry> _entries;
+};
 DescribedParameters DescribedParametersOf(BaseList2D* element);
 // Values of every described parameter that the element has none of: the description's
 // defaults, as the host gives a new element (into a graph node's operator settings).
