@@ -81,6 +81,10 @@ Int32 BaseContainer::NewSlot() {
   }
   if (_chunks.empty()) {
     _firstChunk = kSecondChunk;
+    // Room for the first chunk's ids at once: a small container (a parameter's settings) is
+    // then three allocations, not one more for each time its ids double.
+    _ids.reserve(kSecondChunk);
+    _chunks.reserve(4);
     _chunks.push_back(std::make_unique<GeData[]>(kSecondChunk));
   } else if (_slots >= _firstChunk) {
     // Chunk k (from 1) holds kSecondChunk << (k - 1) slots and starts where the ones before end.
