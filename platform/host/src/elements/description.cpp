@@ -9,9 +9,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
@@ -158,31 +160,6 @@ const std::map<std::string, std::string_view>& BaseDescriptions() {
        "}\n"},
   };
   return bases;
-}
-
-// A base description's resource, parsed once while the plug-ins stay the same (a parse reads
-// the properties of registered symbols): every element of a kind builds its description from
-// it, and the texts never change. Null when the text does not parse.
-std::shared_ptr<const DescriptionResource> ParsedBaseDescription(const std::string& key, std::string_view text) {
-  struct Parsed {
-    std::uint64_t changes = 0;
-    std::shared_ptr<const DescriptionResource> resource;
-  };
-  static std::mutex mutex;
-  static std::map<std::string, Parsed> parsed;
-  const std::uint64_t changes = host_registry::PluginListChanges();
-  {
-    const std::lock_guard lock(mutex);
-    if (const auto known = parsed.find(key); known != parsed.end() && known->second.changes == changes)
-      return known->second.resource;
-  }
-  auto resource = std::make_shared<DescriptionResource>();
-  std::string why;
-  if (ParseDescriptionResource(std::string(text), *resource, &why)) resource->name = key;
-  else resource.reset();
-  const std::lock_guard lock(mutex);
-  parsed[key] = Parsed{changes, resource};
-  return resource;
 }
 
 // Settings ids without a name in the SDK headers kept here.
@@ -388,6 +365,61 @@ void AddEnabledSwitch(Description& description, const PluginRegistration* reg) {
   description.SetParameter(enabled, settings, DescID());
 }
 
+// A resource item as a parameter: its id, group and settings; none for a separator without an id.
+struct BuiltParameter {
+  DescID id;
+  DescID group;
+  BaseContainer settings;
+};
+std::optional<BuiltParameter> BuildParameter(const DescriptionResource& resource, const DescriptionResourceItem& item) {
+  if (item.id == 0) return std::nullopt;  // separators without an id are layout only
+  // The registry is asked once an item: each answer copies the symbol's settings.
+  host_registry::ResourceSymbol symbol = host_registry::FindResourceSymbol(item.type);
+  const Int32 dtype = DataTypeOfItem(item.type, symbol);
+  BuiltParameter parameter;
+  parameter.id = DescID(DescLevel(item.id, dtype, 0));
+  if (item.parent != 0) parameter.group = DescID(DescLevel(item.parent, DTYPE_GROUP, 0));
+  parameter.settings = SettingsOf(resource, item, dtype, std::move(symbol.settings));
+  StoreResourceProperties(item, symbol.properties, parameter.settings);
+  return parameter;
+}
+
+// A base description's resource and its items' parameters, built once while the plug-ins stay
+// the same (a parse and a parameter's settings read registered symbols): every element of a
+// kind builds its description from them, and the texts never change.
+struct BaseDescription {
+  DescriptionResource resource;
+  std::vector<BuiltParameter> parameters;
+};
+// Null when the text does not parse.
+std::shared_ptr<const BaseDescription> BaseDescriptionOf(const std::string& key, std::string_view text) {
+  struct Built {
+    std::uint64_t changes = 0;
+    std::shared_ptr<const BaseDescription> description;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Built> built;
+  const std::uint64_t changes = host_registry::PluginListChanges();
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto known = built.find(key); known != built.end() && known->second.changes == changes)
+      return known->second.description;
+  }
+  auto description = std::make_shared<BaseDescription>();
+  std::string why;
+  if (ParseDescriptionResource(std::string(text), description->resource, &why)) {
+    description->resource.name = key;
+    for (const DescriptionResourceItem& item : description->resource.items)
+      if (std::optional<BuiltParameter> parameter = BuildParameter(description->resource, item))
+        description->parameters.push_back(std::move(*parameter));
+  } else {
+    description.reset();
+  }
+  const std::lock_guard lock(mutex);
+  built[key] = Built{changes, description};
+  return description;
+}
+
 }  // namespace
 
 Description* Description::Alloc() { return NewObjClear<Description>(); }
@@ -424,28 +456,24 @@ Bool Description::LoadResource(const String& name, std::vector<std::string>& loa
   if (std::find(loading.begin(), loading.end(), key) != loading.end()) return true;
   loading.push_back(key);
 
-  std::shared_ptr<const DescriptionResource> parsedBase;
+  std::shared_ptr<const BaseDescription> base;
   DescriptionResource loaded;
-  const auto base = BaseDescriptions().find(key);
-  if (base != BaseDescriptions().end()) {
-    parsedBase = ParsedBaseDescription(key, base->second);
-    if (!parsedBase) return false;
+  if (const auto text = BaseDescriptions().find(key); text != BaseDescriptions().end()) {
+    base = BaseDescriptionOf(key, text->second);
+    if (!base) return false;
   } else if (!LoadDescriptionResource(name, loaded)) {
     return false;
   }
-  const DescriptionResource& resource = parsedBase ? *parsedBase : loaded;
+  const DescriptionResource& resource = base ? base->resource : loaded;
 
   Bool ok = true;
   for (const std::string& include : resource.includes) ok = LoadResource(String(include), loading) && ok;
-  for (const DescriptionResourceItem& item : resource.items) {
-    if (item.id == 0) continue;  // separators without an id are layout only
-    // The registry is asked once an item: each answer copies the symbol's settings.
-    host_registry::ResourceSymbol symbol = host_registry::FindResourceSymbol(item.type);
-    const Int32 dtype = DataTypeOfItem(item.type, symbol);
-    const DescID group = item.parent != 0 ? DescID(DescLevel(item.parent, DTYPE_GROUP, 0)) : DescID();
-    BaseContainer settings = SettingsOf(resource, item, dtype, std::move(symbol.settings));
-    StoreResourceProperties(item, symbol.properties, settings);
-    SetParameter(DescID(DescLevel(item.id, dtype, 0)), settings, group);
+  if (base) {
+    for (const BuiltParameter& parameter : base->parameters) SetParameter(parameter.id, parameter.settings, parameter.group);
+  } else {
+    for (const DescriptionResourceItem& item : loaded.items)
+      if (std::optional<BuiltParameter> parameter = BuildParameter(loaded, item))
+        SetParameter(parameter->id, parameter->settings, parameter->group);
   }
   return ok;
 }
