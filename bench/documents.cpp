@@ -56,7 +56,7 @@
 #include "host_testing.h"
 #include "hostapp/document_json.h"
 #include "plugin/entry/Tamrik.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 extern "C" Int32 c4d_main(Int32 action, void* p1, void* p2, void* p3);
 

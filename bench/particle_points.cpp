@@ -34,8 +34,8 @@
 #include "plugin/objects/PointShapes.h"
 #include "plugin/translators/particles/C4DParticleGroupTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/core/RendererSession.h"
 
 namespace {

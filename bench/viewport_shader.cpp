@@ -33,9 +33,9 @@
 #include "plugin/entry/Tamrik.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/viewport/HostShaderSampling.h"
 #include "plugin/viewport/OstrelViewportShader.h"
 

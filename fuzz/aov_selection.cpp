@@ -7,7 +7,7 @@
 
 #include "c4d_regexparser.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 #include "support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

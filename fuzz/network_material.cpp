@@ -11,7 +11,7 @@
 #include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/entry/PluginRegistrations.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/FuzzSupport.h"
 
 namespace {

@@ -2,8 +2,8 @@
 """Holds the plug-in's sources to one name for each renderer and plug-in id.
 
 The ids of the renderer's node entries and parameters are name hashes (|djb2| of "<entry>"
-and of "<entry>.<parameter>", see plugin/util/values/HashName.h); the plug-in names those it
-uses in plugin/util/values/RendererIds.h, written there by their names, never by number. The
+and of "<entry>.<parameter>", see plugin/util/ids/HashName.h); the plug-in names those it
+uses in plugin/util/ids/RendererIds.h, written there by their names, never by number. The
 plug-in's own ids are named once in its id tables (DEFAULT_TABLES: element types, shared ids
 and graph-view nodes, commands, tag descriptions, icons, data levels, the element types of
 other makers' plug-ins, the translator framework's settings ids, the shader networks' root
@@ -46,10 +46,10 @@ import re
 import sys
 
 # The tables of plug-in ids and levels; those a tree has are read.
-DEFAULT_TABLES = ('plugin/util/values/PluginIds.h', 'plugin/util/values/PluginSharedIds.h',
-                  'plugin/util/values/PluginVersion.h', 'plugin/util/values/CommandIds.h',
-                  'plugin/util/values/MaterialExportIds.h', 'plugin/util/values/TagDescriptionIds.h',
-                  'plugin/util/values/IconIds.h', 'plugin/util/values/HostElementIds.h',
+DEFAULT_TABLES = ('plugin/util/ids/PluginIds.h', 'plugin/util/ids/PluginSharedIds.h',
+                  'plugin/util/ids/PluginVersion.h', 'plugin/util/ids/CommandIds.h',
+                  'plugin/util/ids/MaterialExportIds.h', 'plugin/util/ids/TagDescriptionIds.h',
+                  'plugin/util/ids/IconIds.h', 'plugin/util/ids/HostElementIds.h',
                   'plugin/iprwindow/IprWindowIcons.h', 'plugin/translators/framework/TranslatorHostIds.h',
                   'plugin/shader/ShaderNetworkIds.h',
                   'plugin/shadernodes/OstrelShaderGvOperator.h', 'api/tamrik_lib.h')
@@ -119,7 +119,7 @@ NAMED = re.compile(r'\b(?:NameId|EntryId|EntryParam)\(\s*"(\w*)"\s*(?:,\s*"(\w*)
 # The tables that name renderer entries, parameters and AOVs; a name they hold is written by
 # their constant elsewhere, and a name they lack that two files hash at a call site belongs in
 # one. A table spells a name in a hashing call or as a string constant (`kBeauty[] = "RGBA";`).
-NAME_TABLES = ('plugin/util/values/RendererIds.h', 'plugin/util/values/RendererAovs.h',
+NAME_TABLES = ('plugin/util/ids/RendererIds.h', 'plugin/util/ids/RendererAovs.h',
                'plugin/shader/graph/ShaderParamTable.h')
 # A name hashed at a call site: a hashing call's literal, or a literal "<entry>.<parameter>"
 # (only a hash is ever made of that form) whose hash is the id of an entry's parameter.

@@ -18,8 +18,8 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/conversion/OstrelMaterialConverter.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

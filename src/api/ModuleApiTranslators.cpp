@@ -12,7 +12,7 @@
 #include "plugin/util/core/ModuleManager.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/factory/ThirdPartyTranslators.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {

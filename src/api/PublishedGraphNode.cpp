@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "c4d_basematerial.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/RenderScript.h"
 
 namespace aov_dialogs_answers_test {  // this file's helpers and tests, apart from its neighbours'

@@ -38,7 +38,7 @@
 #include "plugin/shadernodes/OstrelComplexIORShader.h"
 #include "plugin/shadernodes/OstrelFamilyShaders.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/RenderScript.h"
 
 namespace entry_values_round_trip_test {  // this file's helpers and tests, apart from its neighbours'

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/RenderScript.h"
 
 namespace example_documents_picture_test {  // this file's helpers and tests, apart from its neighbours'

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/OrangeTextureCube.h"
 #include "support/OutsideReaders.h"
 #include "support/RenderScript.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/PictureFile.h"
 #include "support/RenderScript.h"
 

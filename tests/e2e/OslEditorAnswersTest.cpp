@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/RenderScript.h"
 
 namespace osl_editor_answers_test {  // this file's helpers and tests, apart from its neighbours'

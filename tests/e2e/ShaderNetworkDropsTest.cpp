@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/PictureFile.h"
 #include "support/RenderScript.h"
 #include "support/ScopedEnvironment.h"

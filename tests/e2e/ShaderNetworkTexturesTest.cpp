@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/RenderScript.h"
 #include "support/TempFolderTree.h"
 

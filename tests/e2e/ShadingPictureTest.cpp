@@ -23,7 +23,7 @@
 #include "c4d.h"
 #include "support/LinearPictures.h"
 #include "support/PictureFile.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/RenderScript.h"
 
 namespace shading_picture_test {  // this file's helpers and tests, apart from its neighbours'

@@ -21,8 +21,8 @@
 #include "host_testing_registry.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/datatypes/OstrelVColorData.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/ProgramRun.h"
 #include "support/RenderScript.h"
 

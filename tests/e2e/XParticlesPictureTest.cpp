@@ -20,7 +20,7 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/LinearPictures.h"
 #include "support/PictureFile.h"
 #include "support/RedPictureRender.h"

@@ -11,7 +11,7 @@
 #include "c4d_memory.h"
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace doc_fixture {
 

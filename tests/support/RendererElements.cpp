@@ -16,7 +16,7 @@
 #include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/util/documents/OstrelRequest.h"

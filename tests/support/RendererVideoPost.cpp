@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host_testing_registry.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/videopost/OstrelRenderer.h"
 
 void RegisterRendererVideoPostForProcess()

@@ -14,7 +14,7 @@
 #include "plugin/util/core/ModuleManager.h"
 #include "plugin/render/AbstractRenderer.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/RendererVideoPost.h"
 
 namespace testsupport {

@@ -19,7 +19,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/core/RendererSession.h"
 #include "support/DocFixture.h"
 

@@ -10,8 +10,8 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/objects/OstrelSky.h"
 #include "plugin/util/documents/ObjectSubContainer.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "plugin/aovs/OstrelLightManagerDialog.h"
 #include "plugin/dialog/TreeKeyInput.h"
 #include "plugin/registry/LightGroupTable.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
-#include "plugin/util/values/PluginMessages.h"
+#include "plugin/util/ids/PluginMessages.h"
 
 namespace {
 

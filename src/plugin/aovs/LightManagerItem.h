@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "plugin/util/values/TreeItem.h"
+#include "plugin/util/host/TreeItem.h"
 
 struct LightManagerItem : TreeItem {
   enum Kind : Int32 { kRoot = 0, kGroup = 1, kLight = 2 };

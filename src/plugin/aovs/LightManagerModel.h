@@ -10,7 +10,7 @@
 // settings entry 1002.
 //
 // Group changes post core message 1039255 with 1087 (a LightGroupRename), 1088 or 1089 (a
-// String), each followed by 1067 (util/values/PluginMessages.h names the codes); the message
+// String), each followed by 1067 (util/ids/PluginMessages.h names the codes); the message
 // handler frees the payloads. Every operation
 // acts on the active document and runs without one, skipping undo. Main thread only.
 #pragma once
@@ -21,7 +21,7 @@
 #include "c4d.h"
 #include "plugin/aovs/LightManagerItem.h"
 #include "plugin/registry/LightGroupTable.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 // What the model asks of the window that shows it.
 class LightManagerView {

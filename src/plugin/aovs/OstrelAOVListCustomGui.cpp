@@ -20,8 +20,8 @@
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "c4d.h"
 #include "plugin/datatypes/OstrelAOVListDataTypeClass.h"
 #include "plugin/customgui/OstrelCustomGuiData.h"
-#include "plugin/util/values/TreeItem.h"
+#include "plugin/util/host/TreeItem.h"
 
 class LightGroupsGui;
 class TreeViewCustomGui;

@@ -12,9 +12,9 @@
 #include "plugin/dialog/OstrelTextInputDialog.h"
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/registry/AovNames.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 namespace {
 

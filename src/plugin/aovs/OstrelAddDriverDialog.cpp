@@ -1,7 +1,7 @@
 #include "plugin/aovs/OstrelAddDriverDialog.h"
 
 #include "plugin/registry/C4DOxDrivers.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

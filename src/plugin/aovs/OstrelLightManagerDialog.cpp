@@ -17,12 +17,12 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/PluginVersion.h"
-#include "plugin/util/values/IconIds.h"
-#include "plugin/util/values/PluginMessages.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/PluginVersion.h"
+#include "plugin/util/ids/IconIds.h"
+#include "plugin/util/ids/PluginMessages.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "c4d.h"
 #include "plugin/aovs/LightManagerModel.h"
 #include "plugin/dialog/AbstractDialog.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class OstrelLightManagerDialog : public AbstractDialog, public LightManagerView {
  public:

@@ -9,10 +9,10 @@
 #include "ox/geometry.h"
 #include "plugin/bake/ObjExporter.h"
 #include "plugin/util/files/ReplacingFile.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/ValueConversions.h"
-#include "plugin/util/values/Units.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/maths/Units.h"
+#include "plugin/util/ids/PluginVersion.h"
 
 namespace {
 

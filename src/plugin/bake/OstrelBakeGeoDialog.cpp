@@ -7,9 +7,9 @@
 #include "c4d_registry.h"
 #include "plugin/dialog/StatusLine.h"
 #include "plugin/util/documents/PluginRegistration.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginVersion.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "c4d.h"
 #include "plugin/bake/ObjExporter.h"
 #include "plugin/dialog/AbstractDialog.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 // Gadgets; the settings entries share their ids.
 enum : Int32 {

@@ -20,10 +20,10 @@
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererAovs.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererAovs.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/PluginVersion.h"
 #include "plugin/registry/DisplayDriverIds.h"
 
 namespace {

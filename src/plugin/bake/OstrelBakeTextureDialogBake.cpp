@@ -11,9 +11,9 @@
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/documents/RenderSettingIds.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/OxNodeNames.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

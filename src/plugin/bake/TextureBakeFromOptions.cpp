@@ -8,10 +8,10 @@
 #include "plugin/bake/TextureBakeSettings.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 // Results of a bake besides the render codes 0, 6 and 9.
 enum : Int32 {

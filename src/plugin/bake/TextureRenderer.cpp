@@ -15,12 +15,12 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/util/documents/DocumentCounterparts.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/registry/DisplayDriverIds.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "plugin/bake/TextureBakeSettings.h"
 #include "plugin/render/AbstractRenderer.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 class TextureRendererThread;
 

@@ -6,9 +6,9 @@
 
 #include "ox/ox.h"
 #include "plugin/colour/OstrelColorManager.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/documents/NodeParameters.h"
 
 namespace {

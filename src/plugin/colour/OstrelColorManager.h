@@ -28,7 +28,7 @@
 #include "ox/types.h"
 #include "plugin/parameters/ColorManagerSettings.h"
 #include "plugin/preferences/OstrelPreferences.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class BaseDocument;
 class BaseVideoPost;

@@ -6,8 +6,8 @@
 #include "c4d.h"
 #include "ox/ox.h"
 #include "plugin/colour/OstrelColorManager.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // One undo step for the whole run; a material that cannot be converted stays as it was.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 class C4DMaterialConvertCommand : public OstrelCommand {
 public:

@@ -10,7 +10,7 @@
 #include "ox/render.h"
 #include "ox/universe.h"
 #include "plugin/translators/shaders/SubstanceTextureCache.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/files/PluginFolders.h"
 #include "plugin/util/core/RendererSession.h"

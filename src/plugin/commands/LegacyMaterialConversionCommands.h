@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "plugin/commands/OstrelCommand.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 // The working record of one run.
 struct LegacyConversionContext {

@@ -5,9 +5,9 @@
 #include "c4d.h"
 #include "c4d_menus.h"
 #include "plugin/preferences/OstrelPreferences.h"
-#include "plugin/util/values/ContainerSearch.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/host/ContainerSearch.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "c4d_menus.h"
 #include "plugin/registry/C4DOxShaders.h"
-#include "plugin/util/values/ContainerSearch.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/host/ContainerSearch.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

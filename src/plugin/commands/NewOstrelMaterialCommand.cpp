@@ -1,6 +1,6 @@
 #include "plugin/commands/NewOstrelMaterialCommand.h"
 
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 Bool NewOstrelMaterialCommand::Execute(BaseDocument* doc, GeDialog*) {
   if (!doc) return false;

@@ -2,7 +2,7 @@
 // document's material list.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 class NewOstrelMaterialCommand : public OstrelCommand {
 public:

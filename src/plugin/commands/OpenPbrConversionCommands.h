@@ -3,7 +3,7 @@
 // selected ones.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 // Always true, also without a document.
 class OstrelConvertAllStandardSurfaceToOpenPBRCommand : public OstrelCommand {

@@ -7,7 +7,7 @@
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/operator/editor/OperatorGraphCommands.h"
 #include "plugin/operator/editor/OstrelOperatorNetworkEditor.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 namespace {
 

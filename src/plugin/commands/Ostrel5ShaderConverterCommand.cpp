@@ -5,8 +5,8 @@
 #include "c4d_graphview.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/conversion/LegacyShaderUpgrades.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

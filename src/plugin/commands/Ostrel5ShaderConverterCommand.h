@@ -2,7 +2,7 @@
 // material of the document to their current types, in place, in one undo step.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 class Ostrel5ShaderConverterCommand : public OstrelCommand {
 public:

@@ -3,7 +3,7 @@
 
 #include "plugin/commands/CommandSubMenu.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 constexpr Int32 kPerspectiveProjection = 0;

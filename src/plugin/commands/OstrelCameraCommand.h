@@ -4,8 +4,8 @@
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
 #include "plugin/util/documents/ObjectTagIds.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class OstrelCameraCommand : public OstrelCommand {
 public:

@@ -2,8 +2,8 @@
 // lists the renderer's driver types and the driver for the denoiser.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class OstrelDriverCommand : public OstrelCommand {
 public:

@@ -2,7 +2,7 @@
 
 #include "plugin/commands/CommandSubMenu.h"
 #include "plugin/commands/FlushCaches.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/viewport/ViewportTextureCache.h"
 
 Bool OstrelFlushCachesCommand::Execute(BaseDocument* doc, GeDialog*) {

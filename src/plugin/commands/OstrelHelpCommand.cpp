@@ -4,9 +4,9 @@
 
 #include "ox/ox.h"
 #include "plugin/commands/CommandSubMenu.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/ids/PluginVersion.h"
 #include "plugin/util/core/RendererFolders.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // renderer's web pages, the usage-analytics choice and the about dialog.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class OstrelHelpCommand : public OstrelCommand {
 public:

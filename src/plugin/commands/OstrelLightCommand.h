@@ -2,8 +2,8 @@
 // light types and opens the light manager.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class OstrelLightCommand : public OstrelCommand {
 public:

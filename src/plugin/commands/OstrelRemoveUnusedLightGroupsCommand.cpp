@@ -1,8 +1,8 @@
 #include "plugin/commands/OstrelRemoveUnusedLightGroupsCommand.h"
 
 #include "plugin/registry/LightGroupTable.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/PluginMessages.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/PluginMessages.h"
 
 Bool OstrelRemoveUnusedLightGroupsCommand::Execute(BaseDocument* doc, GeDialog*) {
   if (!doc) return true;

@@ -2,7 +2,7 @@
 // open windows (the light-group change notice, core message 1039255 code 1067).
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class OstrelRemoveUnusedLightGroupsCommand : public OstrelCommand {
 public:

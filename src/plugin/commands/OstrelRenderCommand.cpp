@@ -5,8 +5,8 @@
 #include "plugin/render/IPRenderer.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // background render of the frame range stored in the document's settings.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 inline constexpr Int32 kRenderCommandId = 1038578;
 

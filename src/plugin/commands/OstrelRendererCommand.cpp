@@ -1,7 +1,7 @@
 #include "plugin/commands/OstrelRendererCommand.h"
 
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 Bool OstrelRendererCommand::Execute(BaseDocument* doc, GeDialog*) {
   RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;

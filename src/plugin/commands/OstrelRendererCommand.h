@@ -2,7 +2,7 @@
 // active render settings, adding its video post when they have none.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class OstrelRendererCommand : public OstrelCommand {
 public:

@@ -4,10 +4,10 @@
 
 #include "plugin/commands/CommandSubMenu.h"
 #include "plugin/commands/OstrelFlushCachesCommand.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/files/PluginFolders.h"
-#include "plugin/util/values/CommandIds.h"
-#include "plugin/util/values/MaterialExportIds.h"
+#include "plugin/util/ids/CommandIds.h"
+#include "plugin/util/ids/MaterialExportIds.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the flush.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class OstrelUtilitiesCommand : public OstrelCommand {
 public:

@@ -8,7 +8,7 @@
 #include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // alignment, optimisation, textures, histogram, references).
 #pragma once
 #include "c4d.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 // Opens the shader network editor on the node master of the active document's active
 // material (none for a material of another kind).

@@ -2,7 +2,7 @@
 // becomes a shader-network material, first in the material list, in one undo step.
 #pragma once
 #include "plugin/commands/OstrelCommand.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 class SubstanceAssetConvertCommand : public OstrelCommand {
 public:

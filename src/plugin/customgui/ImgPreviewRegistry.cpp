@@ -4,8 +4,8 @@
 
 #include "plugin/datatypes/OstrelImgPreviewData.h"
 #include "plugin/customgui/OstrelImgPreviewThread.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

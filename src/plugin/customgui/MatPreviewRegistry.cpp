@@ -4,7 +4,7 @@
 
 #include "plugin/customgui/OstrelMatPreviewCustomGui.h"
 #include "plugin/datatypes/OstrelMatPreviewData.h"
-#include "plugin/util/values/ImageArea.h"
+#include "plugin/util/host/ImageArea.h"
 
 void MatPreviewRegistry::Register(BaseList2D* material, iOstrelMatPreviewCustomGui* gadget) {
   if (!material || !gadget) return;

@@ -3,8 +3,8 @@
 #pragma once
 #include "plugin/customgui/OstrelCustomGuiData.h"
 #include "plugin/customgui/OstrelMultilineCustomGui.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class iOstrelClosureCustomGui : public iBaseCustomGui {
 public:

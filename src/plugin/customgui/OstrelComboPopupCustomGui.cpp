@@ -2,7 +2,7 @@
 
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/util/documents/MaterialQueries.h"
-#include "plugin/util/values/ContainerSearch.h"
+#include "plugin/util/host/ContainerSearch.h"
 
 iOstrelComboPopupCustomGui::iOstrelComboPopupCustomGui(const BaseContainer& settings, GeDialog* dialog,
                                                        Int32 gadgetId)

@@ -12,7 +12,7 @@
 #include "plugin/datatypes/OstrelSavePathDataTypeClass.h"
 #include "plugin/datatypes/OstrelVColorDataTypeClass.h"
 #include "plugin/util/documents/PluginRegistration.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/ids/PluginVersion.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "plugin/registry/C4DOxNodeRegistries.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace {
 

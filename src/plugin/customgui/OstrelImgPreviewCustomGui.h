@@ -8,7 +8,7 @@
 
 #include "plugin/customgui/OstrelCustomGuiData.h"
 #include "plugin/datatypes/OstrelImgPreviewData.h"
-#include "plugin/util/values/ImageArea.h"
+#include "plugin/util/host/ImageArea.h"
 
 // The thumbnail: takes its picture from the registry on the first draw after `fetched` was
 // cleared (a new file or size, a reload event).

@@ -1,9 +1,9 @@
 #include "plugin/customgui/OstrelLightGroupsCustomGui.h"
 
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

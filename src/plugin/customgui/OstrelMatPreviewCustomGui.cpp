@@ -7,8 +7,8 @@
 #include "plugin/customgui/ParentElementsQuery.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/documents/MaterialQueries.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "plugin/customgui/MatPreviewRegistry.h"
 #include "plugin/customgui/OstrelCustomGuiData.h"
 #include "plugin/datatypes/OstrelMatPreviewData.h"
-#include "plugin/util/values/ImageArea.h"
+#include "plugin/util/host/ImageArea.h"
 
 // Menu entries besides the library's preview scenes.
 enum : Int32 {

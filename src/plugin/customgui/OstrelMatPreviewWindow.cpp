@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginVersion.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #pragma once
 #include "c4d.h"
 
-#include "plugin/util/values/ImageArea.h"
+#include "plugin/util/host/ImageArea.h"
 
 inline constexpr Int32 kMatPreviewWindowId = 1036690;
 // Codes of the window's core message (id kMatPreviewWindowId).

@@ -6,7 +6,7 @@
 #include "c4d_customguiplugin.h"
 
 #include "plugin/customgui/OstrelCustomGuiData.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 // Settings (resource properties): the height, and flags that each add a style bit.
 enum : Int32 {

@@ -1,8 +1,8 @@
 #include "plugin/customgui/OstrelNodeEditorRootPort.h"
 
 #include "plugin/util/documents/PluginRegistration.h"
-#include "plugin/util/values/PluginVersion.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginVersion.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

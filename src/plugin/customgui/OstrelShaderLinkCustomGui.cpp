@@ -19,12 +19,12 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/documents/ObjectSubContainer.h"
 #include "plugin/util/files/ActivePathResolver.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/files/OutputPaths.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

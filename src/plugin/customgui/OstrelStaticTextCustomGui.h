@@ -2,7 +2,7 @@
 // width, padded by 4 on the left and right.
 #pragma once
 #include "plugin/customgui/OstrelMultilineCustomGui.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 // Setting (resource property "WIDTH"): the label's minimum width, 100 when missing.
 inline constexpr Int32 STATICTEXT_WIDTH = 1021;

@@ -3,7 +3,7 @@
 // shader connection.
 #pragma once
 #include "c4d_gedata.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 class OstrelClosureData : public CustomDataType {
 public:

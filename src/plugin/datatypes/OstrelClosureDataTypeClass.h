@@ -4,7 +4,7 @@
 #pragma once
 #include "c4d.h"
 
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 class OstrelClosureDataTypeClass : public CustomDataTypeClass {
 public:

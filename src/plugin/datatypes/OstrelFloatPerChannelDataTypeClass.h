@@ -2,7 +2,7 @@
 #pragma once
 #include "plugin/datatypes/OstrelDataTypeClass.h"
 #include "plugin/datatypes/OstrelFloatPerChannelData.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class OstrelFloatPerChannelDataTypeClass
     : public OstrelValueDataTypeClass<OstrelFloatPerChannelData, kOstrelFloatPerChannelDataType> {

@@ -2,7 +2,7 @@
 
 #include "c4d_basedocument.h"
 #include "plugin/util/files/ActivePathResolver.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/documents/MaterialQueries.h"
 
 Int32 GetImgPreviewPixelSize(const OstrelImgPreviewData& value) {

@@ -5,7 +5,7 @@
 // the words a resource may attach to such a parameter and the ids they are stored under.
 #pragma once
 #include "c4d.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 // Stored by the default properties of a new parameter.
 inline constexpr Int32 kOstrelParamDefaultPropertyId = 10;

@@ -3,7 +3,7 @@
 #pragma once
 #include "c4d_gedata.h"
 #include "c4d_math.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 class OstrelVColorData : public CustomDataType {
 public:

@@ -2,7 +2,7 @@
 #pragma once
 #include "plugin/datatypes/OstrelDataTypeClass.h"
 #include "plugin/datatypes/OstrelVColorData.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class OstrelVColorDataTypeClass : public OstrelValueDataTypeClass<OstrelVColorData, kVertexColorDataTypeId> {
 public:

@@ -1,11 +1,11 @@
 #include "plugin/dialog/DenoiseJob.h"
 
 #include "plugin/util/files/ActivePathResolver.h"
-#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/files/FileSets.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

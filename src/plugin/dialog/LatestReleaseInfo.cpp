@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "plugin/util/files/FileUtils.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/PluginMessages.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/PluginMessages.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "plugin/util/values/TreeItem.h"
+#include "plugin/util/host/TreeItem.h"
 
 struct NodeTreeEntry : TreeItem {
   Int32 nodeTypeId = 0;

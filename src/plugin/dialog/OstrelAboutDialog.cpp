@@ -6,9 +6,9 @@
 #include <string>
 
 #include "ox/ox.h"
-#include "plugin/util/values/PluginMessages.h"
+#include "plugin/util/ids/PluginMessages.h"
 #include "plugin/util/documents/PluginRegistration.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/ids/PluginVersion.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
 
 namespace {

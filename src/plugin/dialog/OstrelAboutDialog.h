@@ -4,8 +4,8 @@
 #pragma once
 
 #include "plugin/dialog/AbstractDialog.h"
-#include "plugin/util/values/ImageArea.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/host/ImageArea.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class OstrelAboutDialog : public AbstractDialog {
  public:

@@ -3,10 +3,10 @@
 #include <atomic>
 #include <filesystem>
 
-#include "plugin/util/values/PluginMessages.h"
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/ids/PluginMessages.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

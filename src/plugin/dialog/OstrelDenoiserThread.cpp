@@ -4,7 +4,7 @@
 
 #include "plugin/dialog/OstrelDenoiserDialog.h"
 #include "plugin/util/core/RendererFolders.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

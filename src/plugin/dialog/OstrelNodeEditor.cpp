@@ -18,11 +18,11 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
-#include "plugin/util/values/KeyboardShortcutText.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/PluginVersion.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/text/KeyboardShortcutText.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/PluginVersion.h"
+#include "plugin/util/ids/CommandIds.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "plugin/dialog/OstrelNodeListDialog.h"
 #include "plugin/shader/OstrelGvConnection.h"
 #include "plugin/shader/OstrelGvShaderNetwork.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 
 class GvNode;

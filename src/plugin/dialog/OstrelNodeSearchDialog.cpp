@@ -1,7 +1,7 @@
 #include "plugin/dialog/OstrelNodeSearchDialog.h"
 
-#include "plugin/util/values/TreeItem.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/host/TreeItem.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <set>
 
 #include "plugin/dialog/NodeTreeViewFunctions.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/IconIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/IconIds.h"
 
 namespace {
 constexpr Int32 kFillBoth = BFH_SCALEFIT | BFV_SCALEFIT;  // 63

@@ -8,10 +8,10 @@
 #include "plugin/dialog/OstrelPreferencesPage.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/registry/C4DOxColorManagers.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/files/PluginFolders.h"
 #include "plugin/util/core/RendererFolders.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "plugin/dialog/OstrelTreeViewFunctions.h"
 
-#include "plugin/util/values/TreeItem.h"
+#include "plugin/util/host/TreeItem.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // items are drawn in the disabled text colour; Enter or a double click accepts an item.
 #pragma once
 #include "plugin/dialog/OstrelTreeViewFunctions.h"
-#include "plugin/util/values/TreeItem.h"
+#include "plugin/util/host/TreeItem.h"
 
 // One line of the port tree: the menu entry's id, and whether it is a sub-menu.
 struct PortTreeItem : TreeItem {

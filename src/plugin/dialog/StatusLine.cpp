@@ -1,6 +1,6 @@
 #include "plugin/dialog/StatusLine.h"
 
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 Vector HostTextColor(GeDialog& dialog) {
   Int32 r = 0, g = 0, b = 0;

@@ -19,11 +19,11 @@
 #include "plugin/display/IPRDisplaySync.h"
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/display/RenderContext.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/ImageArea.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/host/ImageArea.h"
 #include "plugin/util/core/OxValueTypes.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

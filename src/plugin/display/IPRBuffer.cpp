@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "ox/memory.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/OxValueTypes.h"
 
 std::size_t IprPixelBytes(Int32 width, Int32 height, std::size_t bytesPerPixel) {

@@ -11,7 +11,7 @@
 
 #include "c4d_bitmap.h"
 #include "plugin/display/IPRImageArea.h"
-#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/colour/ColorProfiles.h"
 
 void IprDisplayFilter::Apply(float& r, float& g, float& b) const {
   if (on) {

@@ -27,7 +27,7 @@
 
 #include "c4d_thread.h"
 #include "c4d_types.h"
-#include "plugin/util/values/IprEvents.h"
+#include "plugin/util/ids/IprEvents.h"
 
 class IPRDisplaySync;
 class IPRImageArea;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "plugin/display/IPRImageArea.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

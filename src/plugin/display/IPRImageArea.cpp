@@ -17,9 +17,9 @@
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/display/RenderContext.h"
-#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/display/RenderContext.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/documents/RenderSettingIds.h"
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/files/SearchPaths.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "plugin/entry/Tamrik.h"
 #include "plugin/export/OstrelMaterialExportCommand.h"
 #include "plugin/export/SceneExportFromOptions.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

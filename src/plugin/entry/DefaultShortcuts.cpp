@@ -1,7 +1,7 @@
 #include "plugin/entry/DefaultShortcuts.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/CommandIds.h"
-#include "plugin/util/values/MaterialExportIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/CommandIds.h"
+#include "plugin/util/ids/MaterialExportIds.h"
 
 #include "c4d.h"
 

@@ -5,7 +5,7 @@
 #include "c4d_managerinfo.h"
 #include "plugin/dialog/OstrelNodeEditor.h"
 #include "plugin/util/documents/PluginRegistration.h"
-#include "plugin/util/values/IconIds.h"
+#include "plugin/util/ids/IconIds.h"
 
 namespace {
 

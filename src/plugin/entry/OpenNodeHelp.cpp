@@ -3,8 +3,8 @@
 #include <string>
 
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The plug-in's message plug-in: the main-thread half of its worker threads. The messages
-// it handles, their codes and payloads are in util/values/PluginMessages.h.
+// it handles, their codes and payloads are in util/ids/PluginMessages.h.
 #pragma once
 #include "c4d.h"
-#include "plugin/util/values/PluginMessages.h"
+#include "plugin/util/ids/PluginMessages.h"
 
 class OstrelMessage : public MessageData {
 public:

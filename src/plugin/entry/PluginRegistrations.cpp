@@ -46,7 +46,7 @@
 #include "plugin/tag/OstrelObjectMaskTag.h"
 #include "plugin/tag/OstrelTag.h"
 #include "plugin/textures/OstrelTxLoader.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/viewport/OstrelViewportShader.h"
 
 namespace {

@@ -82,8 +82,8 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/viewport/ViewportTextureCache.h"
-#include "plugin/util/values/TagDescriptionIds.h"
-#include "plugin/util/values/IconIds.h"
+#include "plugin/util/ids/TagDescriptionIds.h"
+#include "plugin/util/ids/IconIds.h"
 
 // The plug-in's module, declared to the host once when the library is loaded.
 MAXON_MODULE_ID("com.quandrel.tamrik");

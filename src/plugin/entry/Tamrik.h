@@ -2,8 +2,8 @@
 // message and end handlers (`PluginStart`, `PluginMessage`, `PluginEnd` in c4d_plugin.h).
 #pragma once
 #include "c4d.h"
-#include "plugin/util/values/PluginVersion.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginVersion.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 // The plug-in messages sent to every plug-in when the extension libraries are installed and
 // when activity ends are the published tamrik_lib::kModulesRegisterMessage and

@@ -11,12 +11,12 @@
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/translators/scene/OstrelImagerTranslator.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/OxSceneFiles.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/maths/Units.h"
 
 namespace {
 

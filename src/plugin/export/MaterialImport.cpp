@@ -14,14 +14,14 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/materials/NodeMaterialImport.h"
 #include "plugin/translators/materials/ShaderNetworkMaterialImport.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/core/OxNodeGraph.h"
 #include "plugin/util/core/OxNodeNames.h"
 #include "plugin/util/core/OxSceneFiles.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/maths/Units.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/CreateTranslator.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/files/PathResolver.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "plugin/export/OstrelMaterialImportCommand.h"
 #include "plugin/export/OstrelMaterialOscExporter.h"
 #include "plugin/export/SceneExporter.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/util/values/MaterialExportIds.h"
+#include "plugin/util/ids/MaterialExportIds.h"
 
 // One export request as read from the options container.
 struct MaterialExportOptions {

@@ -8,7 +8,7 @@
 
 #include "c4d.h"
 #include "plugin/dialog/AbstractDialog.h"
-#include "plugin/util/values/MaterialExportIds.h"
+#include "plugin/util/ids/MaterialExportIds.h"
 
 
 // Gadgets; the settings entries share their ids.

@@ -7,9 +7,9 @@
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/export/MaterialImport.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 namespace {
 

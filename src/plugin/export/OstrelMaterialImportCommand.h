@@ -4,7 +4,7 @@
 // 1000 of that container.
 #pragma once
 #include "c4d.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 inline constexpr Int32 kMaterialImportRunSubId = 1;
 

@@ -6,8 +6,8 @@
 #include "plugin/export/SceneExporter.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

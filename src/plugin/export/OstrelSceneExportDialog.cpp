@@ -11,9 +11,9 @@
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "c4d.h"
 #include "plugin/dialog/AbstractDialog.h"
 #include "plugin/export/SceneExporter.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 inline constexpr Int32 kSceneExportResultMessage = 1042;
 inline constexpr Int32 kSceneExportNothingSelected = 105;

@@ -20,7 +20,7 @@
 
 #include "c4d.h"
 #include "plugin/render/AbstractRenderer.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 // One written file of a run, kept for replacing the exported objects by procedurals.
 struct SceneExportObjectRecord {

@@ -10,10 +10,10 @@
 #include "plugin/procedural/OstrelProcedural.h"
 #include "plugin/procedural/ProceduralCache.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

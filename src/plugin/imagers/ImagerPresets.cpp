@@ -14,11 +14,11 @@
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
 #include "plugin/util/files/DirectoryListing.h"
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

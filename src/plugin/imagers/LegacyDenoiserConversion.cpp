@@ -15,11 +15,11 @@
 #include "plugin/objects/OstrelDriver.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "c4d_memory.h"
 #include "c4d_videopost.h"
 #include "c4d_projectsave.h"
-#include "plugin/util/values/PluginMessages.h"
+#include "plugin/util/ids/PluginMessages.h"
 #include "plugin/translators/scene/ImagerTranslatorUtil.h"
 #include "plugin/translators/scene/LightGroupLayers.h"
 #include "plugin/translators/scene/OverlayTokens.h"
@@ -20,9 +20,9 @@
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/registry/OstrelFonts.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/NodeUniqueId.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/host/NodeUniqueId.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "c4d.h"
 #include "plugin/imagers/TonemapLut.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/IprEvents.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/IprEvents.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class C4DOxImagerInfo;
 

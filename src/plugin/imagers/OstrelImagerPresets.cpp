@@ -13,10 +13,10 @@
 #include "plugin/imagers/OstrelImager.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "c4d_memory.h"
 #include "plugin/imagers/OstrelImager.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/NodeUniqueId.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/host/NodeUniqueId.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "plugin/dialog/OstrelTreeViewFunctions.h"
-#include "plugin/util/values/TreeItem.h"
+#include "plugin/util/host/TreeItem.h"
 
 class OstrelIprWindow;
 

@@ -8,10 +8,10 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "plugin/translators/scene/ImagerTranslatorUtil.h"
-#include "plugin/util/values/NodeUniqueId.h"
+#include "plugin/util/host/NodeUniqueId.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "c4d_managerinfo.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
-#include "plugin/util/values/BitmapRotation.h"
+#include "plugin/util/host/BitmapRotation.h"
 #include "plugin/iprwindow/IprWindowIcons.h"
 
 namespace {

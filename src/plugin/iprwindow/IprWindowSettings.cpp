@@ -2,7 +2,7 @@
 
 #include "plugin/iprwindow/IprDisplayFields.h"
 
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "plugin/display/IPRGuides.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/display/IprRegion.h"
-#include "plugin/util/values/PluginVersion.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginVersion.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 
 // The AOV ids the window knows by name (the id rule over the renderer name).

@@ -4,7 +4,7 @@
 #include "c4d_registry.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 namespace {
 

@@ -30,11 +30,11 @@
 #include "plugin/textures/TxJobManager.h"
 #include "plugin/imagers/OstrelImager.h"
 #include "plugin/objects/OstrelAov.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/IprEvents.h"
-#include "plugin/util/values/CommandIds.h"
-#include "plugin/util/values/PluginMessages.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/IprEvents.h"
+#include "plugin/util/ids/CommandIds.h"
+#include "plugin/util/ids/PluginMessages.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "plugin/presets/PresetMenuEntry.h"
 #include "plugin/dialog/AbstractDialog.h"
 #include "plugin/registry/ImageLayer.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class BaseBitmap;
 class BaseContainer;

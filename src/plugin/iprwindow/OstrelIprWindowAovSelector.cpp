@@ -27,8 +27,8 @@
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

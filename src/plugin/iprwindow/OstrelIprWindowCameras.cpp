@@ -9,12 +9,12 @@
 #include "c4d_basedraw.h"
 #include "c4d_baseobject.h"
 #include "c4d_hosttypes.h"
-#include "plugin/util/values/NodeUniqueId.h"
+#include "plugin/util/host/NodeUniqueId.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/util/documents/Collections.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/files/PluginFolders.h"
 
 namespace {

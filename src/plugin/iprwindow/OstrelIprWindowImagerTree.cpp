@@ -12,7 +12,7 @@
 #include "plugin/imagers/ImagerPresets.h"
 #include "plugin/iprwindow/ImagerTreeView.h"
 #include "plugin/iprwindow/IprImagerChain.h"
-#include "plugin/util/values/NodeUniqueId.h"
+#include "plugin/util/host/NodeUniqueId.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 
 bool OstrelIprWindow::AnyImagerEnabled() { return AnyIprImagerEnabled(GetActiveDocument()); }

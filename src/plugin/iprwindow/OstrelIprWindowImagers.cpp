@@ -19,14 +19,14 @@
 #include "plugin/imagers/TonemapLut.h"
 #include "plugin/iprwindow/ImagerTreeView.h"
 #include "plugin/iprwindow/IprImagerChain.h"
-#include "plugin/util/values/NodeUniqueId.h"
+#include "plugin/util/host/NodeUniqueId.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/util/documents/Collections.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

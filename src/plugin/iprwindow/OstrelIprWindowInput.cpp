@@ -16,7 +16,7 @@
 #include "plugin/display/IPRBuffer.h"
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/util/values/IprEvents.h"
+#include "plugin/util/ids/IprEvents.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/TestRenderer.h"
 #include "plugin/util/documents/RenderSettingIds.h"
-#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

@@ -26,14 +26,14 @@
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/KeyboardShortcutText.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/text/KeyboardShortcutText.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/CommandIds.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/CommandIds.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "c4d_math.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/display/IPRImageArea.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 #include "c4d_hosttypes.h"
 #include "c4d_takes.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/ids/PluginVersion.h"
 #include "plugin/dialog/OstrelSnapshotSettingsDialog.h"
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/IprRenderStatistics.h"
-#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HostTexts.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/host/HostTexts.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

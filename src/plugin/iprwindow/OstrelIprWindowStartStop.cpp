@@ -20,8 +20,8 @@
 #include "plugin/render/TestRenderer.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

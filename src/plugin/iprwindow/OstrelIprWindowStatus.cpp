@@ -7,12 +7,12 @@
 #include "c4d_general.h"
 #include "c4d_registry.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/ids/PluginVersion.h"
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/display/RenderContext.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

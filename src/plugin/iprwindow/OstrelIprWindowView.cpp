@@ -20,9 +20,9 @@
 #include "plugin/render/IPRenderer.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/files/FileUtils.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 namespace {
 

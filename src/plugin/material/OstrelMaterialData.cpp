@@ -7,7 +7,7 @@
 #include "plugin/material/OstrelMaterialPreviewScene.h"
 #include "plugin/render/MaterialPreviewRenderer.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 namespace {
 

@@ -32,12 +32,12 @@
 #include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/documents/LightSettingIds.h"
 #include "plugin/util/documents/NodeEntrySelectorIds.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/display/RenderContext.h"
 
 namespace {

@@ -20,11 +20,11 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/Units.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/maths/Units.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 namespace {
 

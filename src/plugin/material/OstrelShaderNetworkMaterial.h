@@ -8,7 +8,7 @@
 #include "c4d.h"
 #include "plugin/customgui/MatPreviewSwatchCache.h"
 #include "plugin/material/OstrelMaterialData.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class GvNodeMaster;
 struct MaterialPreviewRenderRequest;

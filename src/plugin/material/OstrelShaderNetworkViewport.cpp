@@ -12,8 +12,8 @@
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/viewport/HostShaderSampling.h"
 #include "plugin/viewport/OstrelViewportShader.h"
 

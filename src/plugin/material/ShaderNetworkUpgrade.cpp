@@ -12,9 +12,9 @@
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shadernodes/ColorCorrectCommands.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace sp = ShaderParamTable;
 namespace ss = ShaderParamTable::standard_surface;

@@ -5,7 +5,7 @@
 
 #include "c4d_graphview.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/viewport/HostShaderSampling.h"
 #include "plugin/viewport/OstrelViewportShader.h"
 

@@ -16,8 +16,8 @@
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/files/ReplacingFile.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "plugin/dialog/AbstractDialog.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class OstrelShaderNode;
 

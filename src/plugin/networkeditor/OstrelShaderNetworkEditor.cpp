@@ -15,9 +15,9 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/util/core/RendererFolders.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginVersion.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginVersion.h"
+#include "plugin/util/ids/CommandIds.h"
 
 namespace {
 

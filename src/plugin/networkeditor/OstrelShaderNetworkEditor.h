@@ -17,7 +17,7 @@
 #include "plugin/dialog/OstrelNodeEditor.h"
 #include "plugin/networkeditor/OstrelHistogramGui.h"
 #include "plugin/networkeditor/OstrelMatPreviewDialog.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class BaseMaterial;
 class iOstrelMatPreviewCustomGui;

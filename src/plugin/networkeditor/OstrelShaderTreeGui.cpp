@@ -11,7 +11,7 @@
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/files/DirectoryListing.h"
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/files/PathResolver.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 namespace {
 

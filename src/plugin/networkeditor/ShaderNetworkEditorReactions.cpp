@@ -23,14 +23,14 @@
 #include "plugin/shadernodes/LayerCommands.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/files/ActivePathResolver.h"
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/files/OutputPaths.h"
 #include "plugin/util/files/PathResolver.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

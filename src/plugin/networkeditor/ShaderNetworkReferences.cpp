@@ -15,8 +15,8 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/node/NodeEditorServices.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

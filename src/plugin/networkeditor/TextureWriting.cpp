@@ -30,11 +30,11 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/files/FileSets.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/files/PathResolver.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

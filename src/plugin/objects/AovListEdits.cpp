@@ -11,8 +11,8 @@
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "c4d_basetag.h"
 #include "c4d_graphview.h"
 #include "plugin/objects/OstrelAovObjects.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/util/documents/Collections.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace {
 

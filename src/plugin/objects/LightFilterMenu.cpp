@@ -5,8 +5,8 @@
 
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/values/ContainerCustomData.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/ContainerCustomData.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace {
 constexpr Int32 kFirstMenuId = 900000;

@@ -11,8 +11,8 @@
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/documents/Collections.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/core/RendererFolders.h"
 
 namespace {

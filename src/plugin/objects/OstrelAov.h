@@ -5,8 +5,8 @@
 // display driver.
 #pragma once
 #include "c4d.h"
-#include "plugin/util/values/IprEvents.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/IprEvents.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 enum : Int32 {
   AOV_FILTER = 102,

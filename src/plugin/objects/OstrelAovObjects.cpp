@@ -9,11 +9,11 @@
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/documents/Collections.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/objects/DriverTranslatorUtil.h"
 #include "plugin/util/documents/Collections.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

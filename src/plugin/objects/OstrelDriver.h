@@ -3,7 +3,7 @@
 // functions that create drivers for the driver command. Its children are AOV objects.
 #pragma once
 #include "plugin/objects/AbstractOstrelNode.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 enum : Int32 {
   DRIVER_TYPE = 101,

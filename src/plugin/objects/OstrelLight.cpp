@@ -19,15 +19,15 @@
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/LightSettingEnabling.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/ColorTemperature.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/HostTexts.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/colour/ColorTemperature.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/host/HostTexts.h"
 #include "plugin/util/documents/NodeParameters.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/HostElementIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/HostElementIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

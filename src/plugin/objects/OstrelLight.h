@@ -6,8 +6,8 @@
 #pragma once
 #include "plugin/objects/AbstractOstrelNode.h"
 #include "plugin/util/documents/LightSettingIds.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class OstrelLight : public AbstractOstrelNode {
 public:

@@ -8,9 +8,9 @@
 #include "c4d_basedraw.h"
 #include "plugin/objects/OstrelLight.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/ColorTemperature.h"
+#include "plugin/util/colour/ColorTemperature.h"
 #include "plugin/util/documents/ObjectGeometry.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

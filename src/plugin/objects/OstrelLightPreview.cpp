@@ -7,7 +7,7 @@
 #include "c4d_basedraw.h"
 #include "plugin/objects/OstrelLight.h"
 #include "plugin/preferences/OstrelPreferences.h"
-#include "plugin/util/values/ColorTemperature.h"
+#include "plugin/util/colour/ColorTemperature.h"
 
 namespace {
 

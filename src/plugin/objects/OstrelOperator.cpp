@@ -8,8 +8,8 @@
 #include "plugin/shader/GvNetworkRequests.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 
 OstrelOperator::~OstrelOperator() { GvNodeMaster::Free(_master); }
 

@@ -3,7 +3,7 @@
 // the private requests through which the shader-network helpers read and change the graph.
 #pragma once
 #include "c4d.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class GvNodeMaster;
 

@@ -13,8 +13,8 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
-#include "plugin/util/values/HostElementIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/HostElementIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

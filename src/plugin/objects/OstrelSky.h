@@ -7,7 +7,7 @@
 #pragma once
 #include "c4d.h"
 #include "plugin/util/documents/LightSettingIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 // Settings of the sky object; the settings every light shows are LightSettingIds.h's.
 enum : Int32 {

@@ -14,14 +14,14 @@
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/files/PathResolver.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/maths/Units.h"
 #include "plugin/util/core/ValueConversions.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 constexpr Int32 kCollectFilesSkipFlag = 2;

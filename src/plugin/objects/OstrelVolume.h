@@ -15,7 +15,7 @@
 #include "c4d.h"
 #include "plugin/objects/AbstractOstrelNode.h"
 #include "plugin/util/documents/NodeEntrySelectorIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class PathResolver;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/util/values/Units.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/maths/Units.h"
+#include "plugin/util/ids/RendererIds.h"
 
 enum : Int32 {
   POINT_SHAPE = 152074603,             // Int32: renderer point mode, or one of the custom modes

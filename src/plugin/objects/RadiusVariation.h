@@ -3,7 +3,7 @@
 // A value type; the curve is borrowed from the host container it was read from.
 #pragma once
 #include "c4d_types.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/maths/Units.h"
 
 class BaseContainer;
 class SplineData;

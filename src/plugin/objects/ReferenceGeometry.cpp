@@ -13,8 +13,8 @@
 #include "c4d_memory.h"
 #include "c4d_modeling.h"
 #include "plugin/util/core/ValueConversions.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/util/documents/ObjectSubContainer.h"
 #include "plugin/util/files/ActivePathResolver.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/documents/ObjectGeometry.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "c4d_graphview.h"
 #include "plugin/operator/OperatorGraphIds.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // stored under the hash of "<entry>.<parameter>".
 #pragma once
 #include "c4d.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 // Operator-container ids of the operator graph node.
 enum : Int32 {

@@ -17,10 +17,10 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/util/files/ActivePathResolver.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/OxSceneFiles.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 namespace {
 

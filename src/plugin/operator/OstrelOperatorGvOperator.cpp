@@ -13,7 +13,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/ids/PluginVersion.h"
 
 class C4DOxOperatorInfo;
 class TranslatorUtil;

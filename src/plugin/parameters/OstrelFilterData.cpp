@@ -4,7 +4,7 @@
 
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 void OstrelFilterData::SetFilterType(Int32 filterType) {
   type = filterType;

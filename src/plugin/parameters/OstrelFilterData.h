@@ -4,7 +4,7 @@
 #pragma once
 #include "c4d_basecontainer.h"
 #include "c4d_gedata.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 enum : Int32 { kOstrelFilterDataType = 1032552 };
 // Filter entries by their name hashes.

@@ -6,7 +6,7 @@
 #include "c4d_hyperfile.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace {
 constexpr Int32 kFilterConversions[] = {kOstrelFilterDataType};

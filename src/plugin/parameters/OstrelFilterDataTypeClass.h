@@ -3,8 +3,8 @@
 #pragma once
 #include "plugin/datatypes/OstrelDataTypeClass.h"
 #include "plugin/parameters/OstrelFilterData.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 // The filter-type sub-parameter of a pixel-filter value.
 inline constexpr Int32 kFilterTypeParameter = 1000;

@@ -2,9 +2,9 @@
 
 #include "plugin/parameters/OstrelFilterData.h"
 #include "plugin/util/documents/RenderSettingIds.h"
-#include "plugin/util/values/ContainerCustomData.h"
+#include "plugin/util/host/ContainerCustomData.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 Int32 GetRenderFilterType(BaseDocument* doc) {
   if (!doc) return 0;

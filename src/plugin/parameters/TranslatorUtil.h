@@ -21,8 +21,8 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 class AbstractOxNodeEntries;
 class BaseDocument;

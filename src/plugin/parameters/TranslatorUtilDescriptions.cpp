@@ -7,9 +7,9 @@
 #include "plugin/registry/C4DOxParamExtensions.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamExtensions.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/HostNumberParsing.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/host/HostNumberParsing.h"
+#include "plugin/util/text/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 namespace {
 

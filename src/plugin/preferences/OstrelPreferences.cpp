@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/files/PluginFolders.h"
 
 BaseContainer* GetOstrelPreferences() {

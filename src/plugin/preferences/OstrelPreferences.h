@@ -3,7 +3,7 @@
 #pragma once
 
 #include "c4d.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 // Id of the preference container in the world preferences (and of its page).
 inline constexpr Int32 ID_OSTREL_PREFERENCES = 1036062;

@@ -9,8 +9,8 @@
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/presets/PresetLists.h"
 #include "plugin/registry/C4DOxDrivers.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

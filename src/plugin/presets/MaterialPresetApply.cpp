@@ -9,7 +9,7 @@
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/shader/OstrelGvShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "c4d_documentload.h"
 #include "c4d_file.h"
 #include "c4d_materialcolorconversion.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "c4d_file.h"
 #include "c4d_registry.h"
 #include "plugin/presets/OstrelAssetBrowserPreset.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/files/PluginFolders.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "plugin/presets/OstrelPresetManager.h"
 
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 
 std::string JoinPresetPath(const std::string& prefix, const std::string& name) {
   return prefix.empty() ? name : prefix + "/" + name;

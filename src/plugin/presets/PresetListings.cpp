@@ -7,8 +7,8 @@
 #include "plugin/presets/PresetLists.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxShaders.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "plugin/shader/NodeGraphValues.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 // The dirty flags a material applies when one of its graph-view nodes changed: its data.

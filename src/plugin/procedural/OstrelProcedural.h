@@ -20,7 +20,7 @@
 #include "plugin/objects/AbstractOstrelNode.h"
 #include "plugin/procedural/ProceduralContent.h"
 #include "plugin/util/documents/NodeEntrySelectorIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class BaseDraw;
 class BaseDrawHelp;

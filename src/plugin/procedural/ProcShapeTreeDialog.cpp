@@ -8,9 +8,9 @@
 #include "c4d_treeview.h"
 #include "plugin/procedural/OstrelProcedural.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/IconIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/IconIds.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ox/ox.h"
-#include "plugin/util/values/FileNames.h"
+#include "plugin/util/text/FileNames.h"
 
 float ParseFloatToken(const std::string& token) {
   if (token == "infinity") return std::numeric_limits<float>::infinity();

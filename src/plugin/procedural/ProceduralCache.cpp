@@ -5,7 +5,7 @@
 #include "plugin/procedural/ProceduralBoundsFiles.h"
 #include "plugin/procedural/ProceduralPreviewLoader.h"
 #include "plugin/util/core/OxSceneFiles.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 
 ProceduralContent* ProceduralCache::GetContent(BaseObject* object, const std::string& key,
                                                const ProceduralPreviewOptions& options, const void* user) {

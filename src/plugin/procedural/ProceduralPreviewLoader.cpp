@@ -11,7 +11,7 @@
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/util/core/RenderAndWait.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/maths/Units.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include "plugin/procedural/OstrelProcedural.h"
 #include "plugin/procedural/ProceduralPreviewLoader.h"
 #include "plugin/util/files/ActivePathResolver.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/core/RenderAndWait.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

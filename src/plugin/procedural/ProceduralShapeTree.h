@@ -3,7 +3,7 @@
 // on the main thread by rendering the object's node in a private universe.
 #pragma once
 #include "c4d.h"
-#include "plugin/util/values/TreeItem.h"
+#include "plugin/util/host/TreeItem.h"
 
 class BaseObject;
 

@@ -10,7 +10,7 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 // The id of an entry name or of "<entry>.<parameter>" as the host side keys it (the
 // name hash read as a signed 32-bit value).

@@ -5,11 +5,11 @@
 
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/OxNodeNames.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

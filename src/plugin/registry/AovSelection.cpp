@@ -11,13 +11,13 @@
 #include "c4d_regexparser.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

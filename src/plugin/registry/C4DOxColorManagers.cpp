@@ -1,6 +1,6 @@
 #include "plugin/registry/C4DOxColorManagers.h"
-#include "plugin/util/values/IprEvents.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/IprEvents.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 C4DOxColorManagers* C4DOxColorManagers::GetInstance(bool build) { return Instance<C4DOxColorManagers>(build); }
 

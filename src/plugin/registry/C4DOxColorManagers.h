@@ -1,7 +1,7 @@
 // The renderer's colour-manager entries, offered with the program's own three choices.
 #pragma once
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class C4DOxColorManagerInfo : public NodeEntryInfo {
 public:

@@ -9,7 +9,7 @@
 #include "c4d_customdata.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/registry/C4DOxDrivers.h"
 
 namespace {

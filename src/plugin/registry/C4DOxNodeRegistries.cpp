@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/text/StringUtils.h"
 
 C4DOxCameras* C4DOxCameras::GetInstance(bool build) { return Instance<C4DOxCameras>(build); }
 C4DOxFilters* C4DOxFilters::GetInstance(bool build) { return Instance<C4DOxFilters>(build); }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

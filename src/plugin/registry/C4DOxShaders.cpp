@@ -7,8 +7,8 @@
 
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

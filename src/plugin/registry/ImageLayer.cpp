@@ -4,7 +4,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxAovs.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
 #include "c4d_thread.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/OxNodeNames.h"
 #include "plugin/util/documents/LightSettingIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "c4d_baseobject.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxAovs.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 OstrelAovData::OstrelAovData(BaseObject* source, const char* aov, const char* layer)
     : id(aov ? ParamIdHash(aov) : 0), object(source), layerName(layer ? layer : ""), aovName(aov ? aov : "") {

@@ -30,17 +30,17 @@
 #include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/files/DirectoryListing.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/files/PathResolver.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/core/HeldRendererLines.h"
 #include "plugin/util/core/RenderAndWait.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/maths/Units.h"
 
 namespace {
 

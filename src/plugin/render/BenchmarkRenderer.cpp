@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "plugin/util/files/ReplacingFile.h"
-#include "plugin/util/values/FormatHostString.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/logging/FormatHostString.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/files/PathResolver.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

@@ -23,13 +23,13 @@
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/documents/RenderSettingIds.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/HeldRendererLines.h"
 #include "plugin/util/core/OxSceneFiles.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
-#include "plugin/util/values/Units.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/maths/Units.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 namespace {
 

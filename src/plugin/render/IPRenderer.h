@@ -29,8 +29,8 @@
 #include "plugin/render/IPRTimerThread.h"
 #include "plugin/display/IprRegion.h"
 #include "plugin/render/IprRenderStatistics.h"
-#include "plugin/util/values/IprEvents.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/IprEvents.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class AbstractTranslator;
 class BaseDocument;

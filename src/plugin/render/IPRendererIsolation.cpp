@@ -12,10 +12,10 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/util/documents/Collections.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 

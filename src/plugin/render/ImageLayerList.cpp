@@ -13,11 +13,11 @@
 #include "plugin/registry/DenoiserLayers.h"
 #include "plugin/registry/LightGroupTable.h"
 #include "plugin/util/documents/Collections.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "ox/ox.h"
 #include "plugin/display/RenderContext.h"
-#include "plugin/util/values/SampleSettingsText.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/SampleSettingsText.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }

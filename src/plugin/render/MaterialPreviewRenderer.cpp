@@ -14,9 +14,9 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/util/documents/RenderSettingIds.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -21,17 +21,17 @@
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/RenderSettingIds.h"
-#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/OxNodeGraph.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/core/RendererFolders.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
-#include "plugin/util/values/Units.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/maths/Units.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/render/ObjectMaskPass.h"
 #include "plugin/display/ProfileScope.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace {
 constexpr Int32 kObjectMaskPassId = 1132;

@@ -12,10 +12,10 @@
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/render/Renderer.h"
 #include "plugin/util/documents/RenderSettingIds.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

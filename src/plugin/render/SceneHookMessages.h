@@ -2,7 +2,7 @@
 // around its own evaluation of the scene.
 #pragma once
 #include "c4d.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 inline constexpr Int32 kSceneHookTrackingOff = 99880000;
 inline constexpr Int32 kSceneHookTrackingOn = 99880001;

@@ -16,8 +16,8 @@
 #include "plugin/display/ProfileScope.h"
 #include "plugin/render/Renderer.h"
 #include "plugin/render/RendererHandOver.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

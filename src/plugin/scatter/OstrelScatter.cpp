@@ -21,10 +21,10 @@
 #include "plugin/objects/PointShapes.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/Collections.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/NodeParameters.h"
-#include "plugin/util/values/Units.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/maths/Units.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/objects/PointShapes.h"
 #include "plugin/util/documents/Collections.h"
-#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/viewport/OstrelViewportDisplay.h"
 

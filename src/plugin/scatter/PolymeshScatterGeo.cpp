@@ -7,8 +7,8 @@
 
 #include "c4d_basetag.h"
 #include "c4d_memory.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/documents/ObjectGeometry.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "plugin/scatter/ScatterCellTable.h"
 
-#include "plugin/util/values/LargePages.h"
+#include "plugin/util/maths/LargePages.h"
 
 namespace {
 

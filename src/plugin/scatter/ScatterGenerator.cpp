@@ -14,8 +14,8 @@
 #include "plugin/scatter/ScatterPointData.h"
 #include "plugin/scatter/ScatterSurfaceState.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/maths/MathUtils.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/maths/Units.h"
 
 enum ScatterMode : Int32 { kScatterVertices = 0, kScatterEdges = 1, kScatterPolygons = 2, kScatterSurface = 3 };
 

@@ -5,9 +5,9 @@
 
 #include "c4d_description.h"
 #include "plugin/scatter/ScatterPointData.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/MathUtils.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/maths/MathUtils.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

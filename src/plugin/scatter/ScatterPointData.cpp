@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "c4d_memory.h"
-#include "plugin/util/values/LargePages.h"
+#include "plugin/util/maths/LargePages.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "plugin/scenehook/OstrelSceneHook.h"
 
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/values/FormatHostString.h"
+#include "plugin/util/logging/FormatHostString.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -37,19 +37,19 @@
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/documents/LightSettingIds.h"
-#include "plugin/util/values/FileNames.h"
+#include "plugin/util/text/FileNames.h"
 #include "plugin/util/files/FileUtils.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/HostElementIds.h"
-#include "plugin/util/values/IprEvents.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/NetClientLog.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/HostElementIds.h"
+#include "plugin/util/ids/IprEvents.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/logging/NetClientLog.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/PluginMessages.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/PluginMessages.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "c4d.h"
 #include "plugin/render/SceneHookMessages.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/ids/PluginVersion.h"
 
 class AbstractTranslator;
 class BaseShader;

@@ -20,10 +20,10 @@
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
-#include "plugin/util/values/Units.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/maths/Units.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

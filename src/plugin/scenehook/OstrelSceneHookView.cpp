@@ -8,7 +8,7 @@
 #include "plugin/render/IPRenderer.h"
 #include "plugin/display/IprRegion.h"
 #include "plugin/display/RenderContext.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_colorspace.h"
 #include "c4d_graphview.h"
-#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/documents/NodeParameters.h"
 
 namespace {

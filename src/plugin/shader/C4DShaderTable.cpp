@@ -5,7 +5,7 @@
 #include "c4d_hosttypes.h"
 #include "c4d_substance.h"
 #include "plugin/preferences/OstrelPreferences.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "plugin/shader/DisplacementPorts.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 #include <algorithm>
 #include <iterator>

@@ -2,7 +2,7 @@
 // values are stored as, and their keys (host id |djb2| of "entry.name", and the name).
 #pragma once
 #include "plugin/shader/graph/OstrelShaderParam.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace entry_param {
 

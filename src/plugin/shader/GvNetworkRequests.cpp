@@ -6,8 +6,8 @@
 #include "plugin/shader/OstrelGvShaderNetwork.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "c4d_graphview.h"
 #include "c4d_uuid.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace {
 

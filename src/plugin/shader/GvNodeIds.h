@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class GvNode;
 

@@ -10,8 +10,8 @@
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/maths/MathUtils.h"
 
 namespace {
 

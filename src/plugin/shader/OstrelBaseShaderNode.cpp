@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "c4d_customdata.h"
-#include "plugin/util/values/ContainerCustomData.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/host/ContainerCustomData.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/maths/MathUtils.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "c4d.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelMaterialGraph.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 OstrelGraphTransaction::OstrelGraphTransaction(const OstrelShaderNode* node) {
   if (node && node->GetKind() == OSTREL_NODE_KIND_GRAPH && node->IsValid())

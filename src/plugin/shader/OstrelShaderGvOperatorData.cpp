@@ -9,7 +9,7 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

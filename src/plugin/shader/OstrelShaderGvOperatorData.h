@@ -12,9 +12,9 @@
 
 #include "c4d.h"
 #include "c4d_graphview.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 class C4DOxParamSet;
 class C4DOxShaderInfo;

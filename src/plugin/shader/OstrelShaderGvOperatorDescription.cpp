@@ -9,13 +9,13 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/datatypes/OstrelImgPreviewData.h"
 #include "plugin/util/documents/NodeChangedRequest.h"
-#include "plugin/util/values/ContainerCustomData.h"
+#include "plugin/util/host/ContainerCustomData.h"
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "plugin/registry/ParamComponents.h"
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
 #include "plugin/util/documents/NodeParameters.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

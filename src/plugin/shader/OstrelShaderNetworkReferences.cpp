@@ -22,7 +22,7 @@
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/util/core/OxValueTypes.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // operators of its nodes, the root ports of a network and the container entries they keep.
 #pragma once
 #include "c4d.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 // Graph-view operator ids of the other shader nodes (the material and the generic renderer
-// shader node are in plugin/util/values/PluginIds.h).
+// shader node are in plugin/util/ids/PluginIds.h).
 enum : Int32 {
   ID_C4D_SHADER_GV_OPERATOR = 1034190,     // node holding a host shader
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "c4d_substance_graphs.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 void ListSubstanceOutputs(const BaseList2D* asset, std::vector<SubstanceOutput>& outputs) {
   if (!asset || asset->GetType() != ID_SUBSTANCE_ASSET) return;

@@ -6,7 +6,7 @@
 #include "plugin/parameters/RenderFilterType.h"
 #include "plugin/objects/DocumentAovSync.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/documents/MaterialQueries.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <system_error>
 
 #include "plugin/util/files/DirectoryListing.h"
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/files/PluginFolders.h"
 #include "plugin/util/files/ReplacingFile.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

@@ -18,14 +18,14 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/FileNames.h"
+#include "plugin/util/text/FileNames.h"
 #include "plugin/util/files/FileSets.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

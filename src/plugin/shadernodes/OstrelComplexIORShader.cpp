@@ -9,12 +9,12 @@
 #include "c4d_memory.h"
 #include "plugin/dialog/OstrelTextInputDialog.h"
 #include "plugin/shadernodes/ComplexIorPresets.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/MathUtils.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/maths/MathUtils.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // copy, user presets to apply, save and delete.
 #pragma once
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 inline constexpr Int32 kOstrelComplexIorNodeId = 1038388;
 

@@ -6,8 +6,8 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shadernodes/OwnShaderEntries.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

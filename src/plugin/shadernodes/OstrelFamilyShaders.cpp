@@ -3,7 +3,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_memory.h"
 #include "plugin/shader/conversion/LegacyShaderUpgrades.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

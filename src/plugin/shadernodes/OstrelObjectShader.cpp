@@ -6,7 +6,7 @@
 #include "c4d_memory.h"
 #include "plugin/shader/EntryParamKeys.h"
 #include "plugin/util/documents/MaterialQueries.h"
-#include "plugin/util/values/ContainerSearch.h"
+#include "plugin/util/host/ContainerSearch.h"
 #include "plugin/util/documents/NodeParameters.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // choice ends in SelectParam through the host's change message for OBJECT_PARAM.
 #pragma once
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 // Parameter ids: name hashes of "object.<parameter>".
 enum : Int32 {

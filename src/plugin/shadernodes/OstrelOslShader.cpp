@@ -10,8 +10,8 @@
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/osl/OslCompilation.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #pragma once
 #include "plugin/shader/osl/OslCompilation.h"
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 
 // Operator-container ids of the node (name hashes of "osl.<name>").

@@ -10,9 +10,9 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shadernodes/RampTextureFolderLoader.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
-#include "plugin/util/values/ContainerCustomData.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/host/ContainerCustomData.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // that type through the base class.
 #pragma once
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/PluginVersion.h"
 
 class GVShaderTranslatorUtil;
 

@@ -12,7 +12,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -27,13 +27,13 @@
 #include "plugin/shadernodes/SurfacePresets.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/util/files/ActivePathResolver.h"
-#include "plugin/util/values/ContainerCustomData.h"
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/ContainerCustomData.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/documents/NodeParameters.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

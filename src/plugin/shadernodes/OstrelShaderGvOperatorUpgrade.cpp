@@ -11,7 +11,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

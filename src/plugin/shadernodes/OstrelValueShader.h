@@ -3,7 +3,7 @@
 // shown. The numeric inputs are kept in step, so switching the type keeps the number.
 #pragma once
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 // Parameter ids: name hashes of "value.<parameter>".
 enum : Int32 {

@@ -10,8 +10,8 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "c4d_substance.h"
 #include "c4d_hosttypes.h"
 

@@ -8,7 +8,7 @@
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/core/RendererSession.h"
 
 namespace {

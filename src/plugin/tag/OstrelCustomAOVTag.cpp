@@ -2,7 +2,7 @@
 
 #include "c4d_baselist.h"
 #include "c4d_basetag.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 namespace {
 constexpr Int32 kSyncedNameLevel = 1000139;  // older tags have no synchronised name

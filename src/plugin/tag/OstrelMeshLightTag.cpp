@@ -13,10 +13,10 @@
 #include "plugin/translators/lights/OstrelMeshLightTagTranslatorUtil.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/LightSettingEnabling.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/ColorTemperature.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/colour/ColorTemperature.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "c4d_description.h"
 #include "plugin/objects/PointShapes.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {

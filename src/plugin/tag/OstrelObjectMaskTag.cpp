@@ -2,7 +2,7 @@
 
 #include "c4d_basetag.h"
 #include "c4d_description.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 namespace {
 // Older tags have no synchronised name, and older masks become AOV masks of type choice 0.

@@ -23,13 +23,13 @@
 #include "plugin/translators/geometry/GeometryTranslator.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/Collections.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/HostElementIds.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/HostElementIds.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -22,15 +22,15 @@
 #include "plugin/objects/PointShapes.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/ColorTemperature.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/HostElementIds.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/colour/ColorTemperature.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/HostElementIds.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/maths/Units.h"
 #include "plugin/util/documents/XParticlesLibrary.h"
-#include "plugin/util/values/TagDescriptionIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/TagDescriptionIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

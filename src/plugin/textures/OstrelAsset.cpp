@@ -4,7 +4,7 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/OstrelBaseShaderNode.h"
 #include "plugin/util/files/ActivePathResolver.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace {
 

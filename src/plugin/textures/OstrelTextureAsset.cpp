@@ -10,12 +10,12 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/files/DirectoryListing.h"
-#include "plugin/util/values/FileNames.h"
+#include "plugin/util/text/FileNames.h"
 #include "plugin/util/files/FileSets.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "plugin/textures/TxJobManager.h"
 #include "plugin/textures/TxListViewFunctions.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/RendererFolders.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/ids/PluginVersion.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "plugin/textures/TxDocumentSnapshot.h"
 #include "plugin/textures/TxJob.h"
 #include "plugin/textures/TxPreviewImageArea.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 struct TxTreeItem;
 

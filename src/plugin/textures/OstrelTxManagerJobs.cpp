@@ -7,8 +7,8 @@
 #include "plugin/textures/OstrelTxManager.h"
 #include "plugin/textures/TxJobManager.h"
 #include "plugin/textures/TxListViewFunctions.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "plugin/textures/OstrelTxManager.h"
 #include "plugin/textures/TxListViewFunctions.h"
 #include "plugin/util/files/ActivePathResolver.h"
-#include "plugin/util/values/FileNames.h"
+#include "plugin/util/text/FileNames.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "c4d_basematerial.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/PluginIds.h"
 
 void TxDocumentSnapshot::Build(BaseDocument* document, const AssetList& assets) {
   const BaseVideoPost* post = document ? FindVideoPost(kRendererVideoPostId, document) : nullptr;

@@ -11,10 +11,10 @@
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/util/values/FileNames.h"
+#include "plugin/util/text/FileNames.h"
 #include "plugin/util/files/FileUtils.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/RendererSession.h"
 
 namespace {

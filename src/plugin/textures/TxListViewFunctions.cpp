@@ -9,7 +9,7 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/textures/OstrelTxManager.h"
 #include "plugin/util/files/ActivePathResolver.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #pragma once
 #include "c4d.h"
 #include "plugin/dialog/OstrelTreeViewFunctions.h"
-#include "plugin/util/values/TreeItem.h"
+#include "plugin/util/host/TreeItem.h"
 
 class OstrelAsset;
 class OstrelTxManager;

@@ -7,8 +7,8 @@
 #include "plugin/customgui/ImgPreviewRegistry.h"
 #include "plugin/textures/OstrelTextureAsset.h"
 #include "plugin/textures/OstrelTxManager.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace {
 

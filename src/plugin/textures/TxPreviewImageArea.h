@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "plugin/textures/OstrelAsset.h"
-#include "plugin/util/values/ImageArea.h"
+#include "plugin/util/host/ImageArea.h"
 
 class OstrelTxManager;
 

@@ -8,12 +8,12 @@
 #include "plugin/translators/scene/ColorManagerTranslator.h"
 #include "plugin/render/ImageLayerList.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/PluginVersion.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/PluginVersion.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "plugin/render/Renderer.h"
 #include "plugin/render/RendererHandOver.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 struct FileListRequest;
 class OcioConverter;

@@ -12,10 +12,10 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/ids/PluginVersion.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginVersion.h"
 
 namespace {
 

@@ -28,15 +28,15 @@
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/display/C4DDisplayDriver.h"
 #include "plugin/display/RenderContext.h"
-#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/registry/DisplayDriverIds.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

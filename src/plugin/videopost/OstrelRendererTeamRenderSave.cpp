@@ -12,12 +12,12 @@
 #include "c4d_renderdata.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/videopost/TeamRenderFrame.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/files/PathResolver.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/RendererAovs.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/RendererAovs.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/viewport/ViewportEvaluation.h"
 #include "plugin/viewport/ViewportSamplerBuilders.h"
 

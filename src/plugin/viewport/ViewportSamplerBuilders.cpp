@@ -9,7 +9,7 @@
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/files/ActivePathResolver.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/viewport/OstrelViewportShader.h"
 #include "plugin/viewport/ViewportTextureCache.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "c4d.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class GvNode;
 

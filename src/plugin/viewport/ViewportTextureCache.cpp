@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/colour/ColorProfiles.h"
 
 namespace {
 

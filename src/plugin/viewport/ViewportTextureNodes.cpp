@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/viewport/OstrelViewportShader.h"
 #include "plugin/viewport/ViewportEvaluation.h"
 

@@ -14,7 +14,7 @@
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/presets/PresetLists.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/PresetLibrary.h"
 #include "support/StartedPluginFixture.h"
 

@@ -14,7 +14,7 @@
 #include "plugin/objects/OstrelAov.h"
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/registry/LightGroupTable.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/StartedPluginFixture.h"
 
 namespace aov_settings_section_test {  // this file's helpers and tests, apart from its neighbours'

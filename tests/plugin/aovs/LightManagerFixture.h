@@ -17,7 +17,7 @@
 #include "plugin/entry/Tamrik.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/LightGroupTable.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/StartedPluginFixture.h"
 
 class LightManagerTest : public StartedPluginTest {

@@ -11,7 +11,7 @@
 #include "plugin/aovs/LightGroupTreeViewFunctions.h"
 #include "plugin/aovs/LightManagerFixture.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
-#include "plugin/util/values/PluginMessages.h"
+#include "plugin/util/ids/PluginMessages.h"
 
 namespace light_manager_model_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -8,7 +8,7 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "plugin/colour/OstrelColorManager.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/aovs/LightManagerFixture.h"
 #include "support/RenderScript.h"
 

@@ -15,7 +15,7 @@
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/translators/scene/OptionsTranslator.h"
 #include "plugin/translators/scene/OxDriverTranslator.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/core/RendererSession.h"
 #include "support/RenderScript.h"
 #include "support/StartedPluginFixture.h"

@@ -4,8 +4,8 @@
 
 #include "support/ColorManagerFixture.h"
 #include "plugin/colour/ColorSpaceKeywords.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/host/HostConversions.h"
 #include "support/TempFolderTree.h"
 
 namespace color_space_keywords_test {  // this file's helpers and tests, apart from its neighbours'

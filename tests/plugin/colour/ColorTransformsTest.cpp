@@ -8,8 +8,8 @@
 
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/registry/NodeEntryRegistries.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/RendererFolders.h"
 #include "support/ColorManagerFixture.h"
 

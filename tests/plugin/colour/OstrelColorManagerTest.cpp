@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "support/ColorManagerFixture.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/RendererFolders.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "support/ScopedEnvironment.h"

@@ -28,7 +28,7 @@
 #include "plugin/customgui/OstrelVColorCustomGui.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/registry/LightGroupTable.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace attribute_view_gadgets_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -15,7 +15,7 @@
 #include "plugin/customgui/OstrelClosureCustomGui.h"
 #include "plugin/customgui/OstrelFilterListCustomGui.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/RegistryFixture.h"
 
 namespace family_gadgets_test {  // this file's helpers and tests, apart from its neighbours'

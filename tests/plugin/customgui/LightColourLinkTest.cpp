@@ -22,7 +22,7 @@
 #include "plugin/render/IPRenderer.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/documents/ObjectSubContainer.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/FloatExrImage.h"
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"

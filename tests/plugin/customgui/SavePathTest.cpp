@@ -12,7 +12,7 @@
 #include "host_testing_registry.h"
 #include "plugin/customgui/OstrelSavePathCustomGui.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace save_path_test {  // this file's helpers and tests, apart from its neighbours'
 

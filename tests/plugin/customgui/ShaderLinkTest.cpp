@@ -32,8 +32,8 @@
 #include "plugin/datatypes/ShaderLinks.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/util/documents/ObjectSubContainer.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/FloatExrImage.h"
 #include "support/TempFolderTree.h"
 

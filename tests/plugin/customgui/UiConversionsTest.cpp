@@ -12,7 +12,7 @@
 #include "maxon/uiconversions.h"
 #include "plugin/datatypes/OstrelVColorData.h"
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/StartedPluginFixture.h"
 
 namespace ui_conversions_test {  // this file's helpers and tests, apart from its neighbours'

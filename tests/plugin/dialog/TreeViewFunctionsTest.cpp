@@ -7,7 +7,7 @@
 #include "c4d.h"
 #include "host_testing_dialogs.h"
 #include "plugin/dialog/OstrelTreeViewFunctions.h"
-#include "plugin/util/values/TreeItem.h"
+#include "plugin/util/host/TreeItem.h"
 
 namespace tree_view_functions_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -13,9 +13,9 @@
 #include "plugin/objects/OstrelLight.h"
 #include "plugin/registry/LightGroupTable.h"
 #include "plugin/util/core/RendererFolders.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/StartedPluginFixture.h"
 
 namespace document_commands_test {  // this file's helpers and tests, apart from its neighbours'

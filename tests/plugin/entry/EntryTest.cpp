@@ -31,12 +31,12 @@
 #include "host_testing_registry.h"
 #include "plugin/entry/RendererReload.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/files/SearchPaths.h"
 #include "support/TempFolderTree.h"
 #include "plugin/util/files/PluginFolders.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 extern "C" Int32 c4d_main(Int32 action, void* p1, void* p2, void* p3);
 

@@ -12,7 +12,7 @@
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/registry/NodeEntryRegistries.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TranslatorFixture.h"
 

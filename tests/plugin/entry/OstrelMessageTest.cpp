@@ -15,7 +15,7 @@
 #include "plugin/entry/OstrelMessage.h"
 #include "plugin/render/SceneHookMessages.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace hostapp {
 Int32 DeliverSpecialEvents();

@@ -18,7 +18,7 @@
 #include "plugin/datatypes/OstrelParamData.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/entry/Tamrik.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/RegistryFixture.h"
 #include "support/TempFolderTree.h"
 

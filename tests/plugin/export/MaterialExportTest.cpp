@@ -18,7 +18,7 @@
 #include "plugin/entry/Tamrik.h"
 #include "plugin/export/MaterialxExporter.h"
 #include "plugin/export/OstrelMaterialExportCommand.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "support/RenderScript.h"
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"

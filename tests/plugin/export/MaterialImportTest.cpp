@@ -17,7 +17,7 @@
 #include "plugin/export/OstrelMaterialExportCommand.h"
 #include "plugin/export/OstrelMaterialImportCommand.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "support/RenderScript.h"
 #include "support/StartedPluginFixture.h"

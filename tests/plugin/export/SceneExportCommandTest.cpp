@@ -15,7 +15,7 @@
 #include "plugin/export/SceneExportFromOptions.h"
 #include "plugin/export/SceneExporter.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "support/RenderScript.h"
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"

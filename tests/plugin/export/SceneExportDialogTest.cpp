@@ -25,7 +25,7 @@
 #include "plugin/entry/Tamrik.h"
 #include "plugin/export/OstrelSceneExportDialog.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/RenderScript.h"
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"

@@ -13,7 +13,7 @@
 #include "plugin/objects/OstrelDriver.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace legacy_denoiser_conversion_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -13,7 +13,7 @@
 #include "plugin/imagers/LegacyTextOverlay.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/OxSceneFiles.h"
 #include "plugin/util/files/PluginFolders.h"
 

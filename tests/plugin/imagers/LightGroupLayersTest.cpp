@@ -14,7 +14,7 @@
 #include "plugin/translators/scene/LightGroupLayers.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace light_group_layers_test {  // this file's helpers and tests, apart from its neighbours'
 

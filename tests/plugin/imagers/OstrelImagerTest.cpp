@@ -20,8 +20,8 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/NodeUniqueId.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/host/NodeUniqueId.h"
 
 namespace ostrel_imager_test {  // this file's helpers and tests, apart from its neighbours'
 

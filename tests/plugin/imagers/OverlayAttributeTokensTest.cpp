@@ -13,7 +13,7 @@
 #include "host_testing_app.h"
 #include "plugin/translators/scene/OverlayAttributeTokens.h"
 #include "plugin/translators/scene/OverlayTokens.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace overlay_attribute_tokens_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -7,7 +7,7 @@
 #include "c4d_basedraw.h"
 #include "c4d_takes.h"
 #include "plugin/translators/scene/OverlayTokens.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace overlay_tokens_test {  // this file's helpers and tests, apart from its neighbours'
 

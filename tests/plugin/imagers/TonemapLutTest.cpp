@@ -16,7 +16,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace tonemap_lut_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -7,8 +7,8 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "plugin/iprwindow/IprImagerChain.h"
-#include "plugin/util/values/NodeUniqueId.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/host/NodeUniqueId.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/ColorManagerFixture.h"
 #include "support/RendererElements.h"
 

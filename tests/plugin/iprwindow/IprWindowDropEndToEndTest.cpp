@@ -20,7 +20,7 @@
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/translators/framework/PendingChanges.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/display/IPRBuffer.h"

@@ -7,7 +7,7 @@
 #include "plugin/iprwindow/IprToolbarItems.h"
 #include "plugin/iprwindow/IprViewMath.h"
 #include "plugin/iprwindow/IprWindowSettings.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace ipr_window_state_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -19,7 +19,7 @@
 #include "plugin/iprwindow/ImagerTreeView.h"
 #include "plugin/iprwindow/IprImagerChain.h"
 #include "plugin/iprwindow/IprWindowSettings.h"
-#include "plugin/util/values/NodeUniqueId.h"
+#include "plugin/util/host/NodeUniqueId.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"

@@ -29,7 +29,7 @@
 #include "support/TempFolderTree.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/iprwindow/ImagerTreeView.h"
 #include "c4d_videopost.h"
 #include "c4d_renderdata.h"

@@ -23,7 +23,7 @@
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/display/RenderContext.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace ostrel_ipr_window_test {  // this file's helpers and tests, apart from its neighbours'
 

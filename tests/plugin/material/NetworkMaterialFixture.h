@@ -16,8 +16,8 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/host/HostConversions.h"
 #include "support/ShaderNetworkDoubles.h"
 
 inline void RegisterNetworkMaterialOnce() {

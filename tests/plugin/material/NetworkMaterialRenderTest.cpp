@@ -8,7 +8,7 @@
 #include "plugin/entry/Tamrik.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/RenderScript.h"
 #include "support/StartedPluginFixture.h"
 

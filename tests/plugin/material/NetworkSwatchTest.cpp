@@ -21,7 +21,7 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 

@@ -6,7 +6,7 @@
 #include "plugin/objects/AutomaticNames.h"
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "support/RegistryFixture.h"
 
 namespace automatic_names_test {  // this file's helpers and tests, apart from its neighbours'

@@ -20,7 +20,7 @@
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/core/RendererFolders.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace driver_and_aov_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -7,7 +7,7 @@
 #include "plugin/objects/OstrelLight.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace light_drawing_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -9,8 +9,8 @@
 #include "plugin/objects/OstrelLight.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/ColorTemperature.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/colour/ColorTemperature.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace ostrel_light_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -11,7 +11,7 @@
 #include "plugin/datatypes/ShaderLinks.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/documents/ObjectSubContainer.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/TempFolderTree.h"
 
 namespace ostrel_sky_test {  // this file's helpers and tests, apart from its neighbours'

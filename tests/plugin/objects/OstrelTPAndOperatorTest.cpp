@@ -16,7 +16,7 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/objects/PointShapes.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/ShaderNetworkDoubles.h"
 
 namespace ostrel_tp_and_operator_test {  // this file's helpers and tests, apart from its neighbours'

@@ -16,8 +16,8 @@
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/util/files/ActivePathResolver.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/maths/Units.h"
 #include "support/TempFolderTree.h"
 
 namespace ostrel_volume_test {  // this file's helpers and tests, apart from its neighbours'

@@ -11,7 +11,7 @@
 #include "plugin/objects/OstrelTP.h"
 #include "plugin/objects/SkyViewport.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/TempFolderTree.h"
 
 namespace scene_objects_end_to_end_test {  // this file's helpers and tests, apart from its neighbours'

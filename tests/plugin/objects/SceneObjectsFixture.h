@@ -12,7 +12,7 @@
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "support/ShaderNetworkDoubles.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/RendererSession.h"
 
 inline void RegisterSceneObjectsOnce() {

@@ -15,7 +15,7 @@
 #include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/util/core/ModuleManager.h"
 #include "plugin/tag/OstrelTag.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/TempFolderTree.h"
 
 namespace volume_and_tags_end_to_end_test {  // this file's helpers and tests, apart from its neighbours'

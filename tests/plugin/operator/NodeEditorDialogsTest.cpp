@@ -6,7 +6,7 @@
 #include "plugin/dialog/OstrelNodeListDialog.h"
 #include "plugin/dialog/OstrelNodeSearchDialog.h"
 #include "plugin/dialog/OstrelPortDialog.h"
-#include "plugin/util/values/TreeItem.h"
+#include "plugin/util/host/TreeItem.h"
 
 namespace operator_editor_test {
 namespace {

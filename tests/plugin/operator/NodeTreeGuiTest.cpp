@@ -8,7 +8,7 @@
 #include "c4d_treeview.h"
 #include "plugin/dialog/NodeTreeViewFunctions.h"
 #include "plugin/operator/editor/OstrelOperatorTreeGui.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace operator_editor_test {
 namespace {

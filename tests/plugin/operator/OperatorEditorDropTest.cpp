@@ -8,7 +8,7 @@
 #include "plugin/dialog/OstrelNodeListDialog.h"
 #include "plugin/dialog/OstrelPortDialog.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/values/TreeItem.h"
+#include "plugin/util/host/TreeItem.h"
 
 namespace operator_editor_test {
 namespace {

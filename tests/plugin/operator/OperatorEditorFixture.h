@@ -14,7 +14,7 @@
 #include "plugin/operator/editor/OstrelOperatorNetworkEditor.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/StartedPluginFixture.h"
 
 namespace operator_editor_test {

@@ -19,7 +19,7 @@
 #include "plugin/operator/OstrelOperatorGvOperator.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/core/RendererSession.h"
 #include "support/RegistryFixture.h"
 

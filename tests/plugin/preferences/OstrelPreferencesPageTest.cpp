@@ -8,7 +8,7 @@
 #include "support/ColorManagerFixture.h"
 #include "plugin/dialog/OstrelPreferencesPage.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/RendererFolders.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolderTree.h"

@@ -5,7 +5,7 @@
 
 #include "host_testing.h"
 #include "plugin/preferences/OstrelPreferences.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/files/PluginFolders.h"
 
 namespace ostrel_preferences_test {  // this file's helpers and tests, apart from its neighbours'

@@ -29,9 +29,9 @@
 #include "plugin/procedural/ProcShapeTreeDialog.h"
 #include "plugin/procedural/ProceduralCache.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/maths/Units.h"
 #include "plugin/viewport/OstrelViewportDisplay.h"
 
 namespace ostrel_procedural_test {  // this file's helpers and tests, apart from its neighbours'

@@ -7,7 +7,7 @@
 #include "c4d_basetag.h"
 #include "c4d_graphview.h"
 #include "c4d_hosttypes.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/objects/DocumentAovSync.h"

@@ -15,7 +15,7 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "host_testing.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "support/RendererElements.h"
 

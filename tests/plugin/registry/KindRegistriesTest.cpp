@@ -7,7 +7,7 @@
 #include "support/RegistryFixture.h"
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace kind_registries_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -9,7 +9,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/registry/LightGroupTable.h"

@@ -9,7 +9,7 @@
 #include "plugin/util/core/ModuleManager.h"
 #include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 #include "support/TempFolderTree.h"
 
 namespace module_manager_test {  // this file's helpers and tests, apart from its neighbours'

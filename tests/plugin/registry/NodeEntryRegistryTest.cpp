@@ -6,7 +6,7 @@
 
 #include "support/RegistryFixture.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace node_entry_registry_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -5,7 +5,7 @@
 #include "ox_testing_fonts.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
 #include "plugin/registry/OstrelFonts.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/RendererSession.h"
 
 namespace scene_formats_and_fonts_test {  // this file's helpers and tests, apart from its neighbours'

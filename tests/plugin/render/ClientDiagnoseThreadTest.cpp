@@ -7,7 +7,7 @@
 #include "c4d_bitmap.h"
 #include "host_testing_netrender.h"
 #include "plugin/render/ClientDiagnoseThread.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace client_diagnose_thread_test {  // this file's helpers and tests, apart from its neighbours'
 

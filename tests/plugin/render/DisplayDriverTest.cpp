@@ -30,10 +30,10 @@
 #include "plugin/customgui/MatPreviewRegistry.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/customgui/OstrelMatPreviewCustomGui.h"
-#include "plugin/util/values/ImageArea.h"
+#include "plugin/util/host/ImageArea.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace display_driver_test {  // this file's helpers and tests, apart from its neighbours'
 

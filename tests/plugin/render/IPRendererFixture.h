@@ -24,7 +24,7 @@
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/display/RenderContext.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/RendererVideoPost.h"
 
 class IPRendererTest : public CoreTest {

@@ -20,7 +20,7 @@
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/render/TestRenderer.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace ipr_window_render_test {  // this file's helpers and tests, apart from its neighbours'
 

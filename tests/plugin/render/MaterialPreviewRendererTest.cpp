@@ -14,7 +14,7 @@
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/render/MaterialPreviewRenderer.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/ImageArea.h"
+#include "plugin/util/host/ImageArea.h"
 #include "support/SphereScene.h"
 
 namespace material_preview_renderer_test {  // this file's helpers and tests, apart from its neighbours'

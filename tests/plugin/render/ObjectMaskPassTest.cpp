@@ -10,7 +10,7 @@
 #include "c4d_general.h"
 #include "c4d_videopost.h"
 #include "host_testing_app.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/TempFolderTree.h"
 #include "plugin/render/ObjectMaskPass.h"
 #include "plugin/render/Renderer.h"

@@ -27,8 +27,8 @@
 #include "plugin/display/RenderSessionRegistry.h"
 #include "plugin/render/Renderer.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace render_sphere_test {  // this file's helpers and tests, apart from its neighbours'
 

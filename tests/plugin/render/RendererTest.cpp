@@ -21,8 +21,8 @@
 #include "plugin/util/core/ModuleManager.h"
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/display/RenderSessionRegistry.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/RendererVideoPost.h"
 
 namespace renderer_test {  // this file's helpers and tests, apart from its neighbours'

@@ -10,7 +10,7 @@
 #include "host_testing_netrender.h"
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/render/Renderer.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/ScriptedTeamRenderServer.h"
 #include "support/SphereScene.h"
 

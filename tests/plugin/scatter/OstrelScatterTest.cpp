@@ -23,7 +23,7 @@
 #include "plugin/scatter/ScatterPointData.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/objects/PointShapes.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/StartedPluginFixture.h"
 #include "ScatterTestFixture.h"
 

@@ -17,8 +17,8 @@
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scatter/ScatterPointData.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/maths/Units.h"
 #include "support/StartedPluginFixture.h"
 
 namespace scatter_overlap_test {  // this file's helpers and tests, apart from its neighbours'

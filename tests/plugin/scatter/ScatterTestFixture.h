@@ -13,7 +13,7 @@
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scatter/ScatterPointData.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/StartedPluginFixture.h"
 
 namespace scatter_fixture {

@@ -24,7 +24,7 @@
 #include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/translators/shaders/SubstanceTextureCache.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace ostrel_scene_hook_test {  // this file's helpers and tests, apart from its neighbours'

@@ -13,7 +13,7 @@
 #include "plugin/shader/C4DShaderColorSpace.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/colour/ColorProfiles.h"
 #include "support/ShaderNetworkDoubles.h"
 
 namespace c4_d_shader_color_space_test {  // this file's helpers and tests, apart from its neighbours'

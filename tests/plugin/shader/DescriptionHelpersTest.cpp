@@ -12,7 +12,7 @@
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/customgui/conversion/NodeSpaceDataTypes.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace description_helpers_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -15,7 +15,7 @@
 #include "plugin/shader/OstrelShaderPort.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/RegistryFixture.h"
 #include "support/ShaderNetworkDoubles.h"
 

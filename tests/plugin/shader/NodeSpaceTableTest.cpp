@@ -6,7 +6,7 @@
 
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace node_space_table_test {  // this file's helpers and tests, apart from its neighbours'
 

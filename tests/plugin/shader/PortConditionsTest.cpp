@@ -10,7 +10,7 @@
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/shader/node/PortConditions.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/RendererSession.h"
 
 namespace port_conditions_test {  // this file's helpers and tests, apart from its neighbours'

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "c4d_memory.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace graph_node_ports_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -5,8 +5,8 @@
 
 #include "plugin/datatypes/OstrelImgPreviewData.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
-#include "plugin/util/values/ContainerCustomData.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/host/ContainerCustomData.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace graph_node_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -29,7 +29,7 @@
 #include "plugin/shadernodes/OstrelValueShader.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"

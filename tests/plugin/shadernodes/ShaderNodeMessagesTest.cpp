@@ -14,9 +14,9 @@
 #include "plugin/customgui/ImgPreviewRegistry.h"
 #include "plugin/datatypes/OstrelImgPreviewData.h"
 #include "plugin/parameters/RenderFilterType.h"
-#include "plugin/util/values/ContainerCustomData.h"
+#include "plugin/util/host/ContainerCustomData.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/TempFolderTree.h"
 
 namespace shader_node_messages_test {  // this file's helpers and tests, apart from its neighbours'

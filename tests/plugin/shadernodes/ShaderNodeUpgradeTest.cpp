@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "plugin/datatypes/OstrelVColorData.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace shader_node_upgrade_test {  // this file's helpers and tests, apart from its neighbours'
 

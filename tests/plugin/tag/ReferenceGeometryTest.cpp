@@ -12,7 +12,7 @@
 #include "c4d_hyperfile.h"
 #include "c4d_memory.h"
 #include "plugin/objects/ReferenceGeometry.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace reference_geometry_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -12,7 +12,7 @@
 #include "plugin/shader/OstrelBaseShaderNode.h"
 #include "plugin/textures/AssetPathRelocation.h"
 #include "plugin/textures/OstrelTextureAsset.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/ColorManagerFixture.h"
 #include "support/TempFolderTree.h"
 

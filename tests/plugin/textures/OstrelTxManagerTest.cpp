@@ -32,7 +32,7 @@
 #include "plugin/textures/TxJobManager.h"
 #include "plugin/textures/TxListViewFunctions.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"

@@ -7,8 +7,8 @@
 #include "c4d_bitmap.h"
 #include "host_testing.h"
 #include "c4d_basedocument.h"
-#include "plugin/util/values/BitmapRotation.h"
-#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/host/BitmapRotation.h"
+#include "plugin/util/colour/ColorProfiles.h"
 
 namespace color_profiles_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "c4d_basecontainer.h"
-#include "plugin/util/values/ContainerSearch.h"
-#include "plugin/util/values/HostTexts.h"
+#include "plugin/util/host/ContainerSearch.h"
+#include "plugin/util/host/HostTexts.h"
 
 namespace container_search_test {  // this file's helpers and tests, apart from its neighbours'
 

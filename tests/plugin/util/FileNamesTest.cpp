@@ -1,4 +1,4 @@
-#include "plugin/util/values/FileNames.h"
+#include "plugin/util/text/FileNames.h"
 
 #include <gtest/gtest.h>
 

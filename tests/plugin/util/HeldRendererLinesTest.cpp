@@ -12,7 +12,7 @@
 #include "ox/message.h"
 #include "plugin/util/core/HeldRendererLines.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace held_renderer_lines_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host_testing.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 TEST(HostText, Utf8RoundTrips) {
   String umlaut;

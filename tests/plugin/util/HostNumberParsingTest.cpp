@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "c4d_string.h"
-#include "plugin/util/values/HostNumberParsing.h"
+#include "plugin/util/host/HostNumberParsing.h"
 
 TEST(ContainerUtils, NumberParsers) {
   Int32 i = 7;

@@ -3,7 +3,7 @@
 
 #include "c4d.h"
 #include "host_testing.h"
-#include "plugin/util/values/HostTexts.h"
+#include "plugin/util/host/HostTexts.h"
 
 namespace host_texts_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -6,7 +6,7 @@
 
 #include "host_testing.h"
 #include "host_testing_gui.h"
-#include "plugin/util/values/ImageArea.h"
+#include "plugin/util/host/ImageArea.h"
 #include "support/TempFolderTree.h"
 
 namespace image_area_test {  // this file's helpers and tests, apart from its neighbours'

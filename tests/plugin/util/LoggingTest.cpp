@@ -7,7 +7,7 @@
 #include "host_testing.h"
 #include "ox_testing.h"
 #include "maxon/result.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace logging_test {  // this file's helpers and tests, apart from its neighbours'
 

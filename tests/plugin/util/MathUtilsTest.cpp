@@ -6,7 +6,7 @@
 
 #include "c4d_customdata.h"
 
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/maths/MathUtils.h"
 
 namespace math_utils_test {  // this file's helpers and tests, apart from its neighbours'
 

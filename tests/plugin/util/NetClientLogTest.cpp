@@ -13,7 +13,7 @@
 
 #include "c4d.h"
 #include "host_testing.h"
-#include "plugin/util/values/NetClientLog.h"
+#include "plugin/util/logging/NetClientLog.h"
 
 namespace net_client_log_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -8,7 +8,7 @@
 
 #include "c4d.h"
 #include "host_testing.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/files/PluginFolders.h"
 #include "support/TempFolderTree.h"
 

@@ -2,7 +2,7 @@
 
 #include "support/DocFixture.h"
 #include "plugin/util/documents/ObjectGeometry.h"
-#include "plugin/util/values/Primitives.h"
+#include "plugin/util/host/Primitives.h"
 
 namespace primitives_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -8,7 +8,7 @@
 
 #include "host_testing.h"
 
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/RendererFolders.h"
 #include "support/TempFolderTree.h"
 

@@ -17,7 +17,7 @@
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/core/ModuleManager.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/RendererSession.h"
 #include "support/DocFixture.h"
 #include "support/TempFolderTree.h"

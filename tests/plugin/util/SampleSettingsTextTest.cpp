@@ -1,7 +1,7 @@
 // Sample settings of render status lines.
 #include <gtest/gtest.h>
 
-#include "plugin/util/values/SampleSettingsText.h"
+#include "plugin/util/text/SampleSettingsText.h"
 
 TEST(FormatSampleSettings, RangesOnlyWhenTheMaximumExceedsTheSamples) {
   EXPECT_EQ(FormatSampleSettings(3, 3, 2, 2, 2, 2, 2, false), "[3/2/2/2/2/2]");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 
 using Strings = std::vector<std::string>;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/util/values/TreeItem.h"
+#include "plugin/util/host/TreeItem.h"
 
 namespace tree_item_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -4,7 +4,7 @@
 
 #include "support/DocFixture.h"
 #include "c4d_customdata.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/maths/Units.h"
 
 namespace units_document_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "plugin/util/values/Units.h"
+#include "plugin/util/maths/Units.h"
 
 namespace units_test {  // this file's helpers and tests, apart from its neighbours'
 

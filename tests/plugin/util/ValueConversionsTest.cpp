@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "ox/ox.h"
-#include "plugin/util/values/ColorTemperature.h"
-#include "plugin/util/values/ColorValues.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/colour/ColorTemperature.h"
+#include "plugin/util/colour/ColorValues.h"
+#include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/core/ValueConversions.h"

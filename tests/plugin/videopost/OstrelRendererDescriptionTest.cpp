@@ -12,8 +12,8 @@
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/PluginMessages.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/PluginMessages.h"
 
 namespace ostrel_renderer_description_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -32,7 +32,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/util/core/RendererFolders.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace ostrel_renderer_settings_test {  // this file's helpers and tests, apart from its neighbours'
 

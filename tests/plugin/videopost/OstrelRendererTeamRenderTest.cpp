@@ -26,7 +26,7 @@
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/display/RenderContext.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace ostrel_renderer_team_render_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -1,7 +1,7 @@
 #include "plugin/customgui/conversion/OstrelDirectoryUiConversion.h"
 
 #include "plugin/customgui/OstrelDirectoryCustomGui.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 OstrelDirectoryUiConversion::OstrelDirectoryUiConversion()
     : OstrelSingleTypeUiConversion(DA_FILENAME, kDirectoryCustomGuiId, {}) {}

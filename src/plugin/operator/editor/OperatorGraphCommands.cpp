@@ -1,8 +1,8 @@
 #include "plugin/operator/editor/OperatorGraphCommands.h"
 
 #include "plugin/operator/editor/OperatorGraphFiles.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "plugin/translators/framework/TranslatorParamImport.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/translators/scene/OperatorNodeSettings.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

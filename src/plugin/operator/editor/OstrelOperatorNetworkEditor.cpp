@@ -12,9 +12,9 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/util/core/RendererFolders.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // its one operator port. One editor per process (GetOperatorNetworkEditor).
 #pragma once
 #include "plugin/dialog/OstrelNodeEditor.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 enum : Int32 {
   OPERATOR_EDITOR_ROOT_PORT = 537911716,

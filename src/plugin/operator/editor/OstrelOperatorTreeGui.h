@@ -2,7 +2,7 @@
 // the editor (its display name, its entry id, the operator graph node, its menu path).
 #pragma once
 #include "plugin/dialog/OstrelNodeTreeGui.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class OstrelOperatorTreeGui : public OstrelNodeTreeGui {
 public:

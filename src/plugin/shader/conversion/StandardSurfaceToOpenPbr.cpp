@@ -16,7 +16,7 @@
 #include "plugin/shader/conversion/ShaderNodeRewiring.h"
 #include "plugin/shader/graph/NodeCommandServices.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/RendererSession.h"
 
 namespace {

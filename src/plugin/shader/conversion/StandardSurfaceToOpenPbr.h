@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class OstrelShaderNode;
 

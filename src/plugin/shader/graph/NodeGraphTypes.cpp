@@ -2,7 +2,7 @@
 
 #include "ox/types.h"
 #include "plugin/shader/graph/NodeDataTypeIds.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "c4d_basematerial.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/documents/MaterialQueries.h"
 
 maxon::Id ToHostId(const std::string& text) { return text.empty() ? maxon::Id() : maxon::Id(maxon::String(text)); }

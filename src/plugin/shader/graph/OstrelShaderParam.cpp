@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

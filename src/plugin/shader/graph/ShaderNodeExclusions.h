@@ -5,8 +5,8 @@
 #include <set>
 
 #include "c4d.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 class NodeEntryInfo;
 

@@ -9,7 +9,7 @@
 
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace ShaderParamTable {
 

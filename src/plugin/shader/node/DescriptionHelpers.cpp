@@ -10,9 +10,9 @@
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 #include "plugin/customgui/conversion/NodeSpaceDataTypes.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

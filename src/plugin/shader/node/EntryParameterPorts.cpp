@@ -12,8 +12,8 @@
 #include "plugin/shader/node/OstrelParamBuilder.h"
 #include "plugin/shader/node/ParameterDescriptions.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace dk = DescriptionKeys;
 namespace ga = maxon::graph_attributes;

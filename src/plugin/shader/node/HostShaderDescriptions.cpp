@@ -27,10 +27,10 @@
 #include "plugin/shader/node/PortConditions.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/shader/node/ReturnOnError.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/shader/EntryParamKeys.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 namespace dk = DescriptionKeys;
 

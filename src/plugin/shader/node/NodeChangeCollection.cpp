@@ -11,8 +11,8 @@
 #include "plugin/shader/node/NodeChangeReactions.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/node/NodeSystemChangedHandler.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

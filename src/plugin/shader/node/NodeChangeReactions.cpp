@@ -17,7 +17,7 @@
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/NodeGraphValues.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/shadernodes/AovWriteCommands.h"
 #include "plugin/shadernodes/ColorCorrectCommands.h"
 #include "plugin/shadernodes/LayerCommands.h"
@@ -27,12 +27,12 @@
 #include "plugin/shader/SubstanceOutputList.h"
 #include "plugin/shadernodes/SurfacePresets.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/HostTexts.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/host/HostTexts.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/maths/Units.h"
 #include "plugin/util/core/ValueConversions.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

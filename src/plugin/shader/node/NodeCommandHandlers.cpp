@@ -21,17 +21,17 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/FileNames.h"
+#include "plugin/util/text/FileNames.h"
 #include "plugin/util/files/FileSets.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/shader/osl/OslCompilation.h"
 #include "plugin/shader/node/NodeSystemObserverRegistry.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

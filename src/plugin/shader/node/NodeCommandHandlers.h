@@ -11,7 +11,7 @@
 #include "c4d.h"
 #include "maxon/data.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 using NodeCommandHandler = maxon::Result<void> (*)(const maxon::DataDictionary&, maxon::DataDictionary&);
 

@@ -19,12 +19,12 @@
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/util/files/ActivePathResolver.h"
-#include "plugin/util/values/HostAllocation.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostAllocation.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/files/PathResolver.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/CommandIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/CommandIds.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/shader/node/OstrelParamBuilder.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

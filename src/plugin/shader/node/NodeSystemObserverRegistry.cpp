@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "c4d_baselist.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 GraphKey GetGraphKey(const maxon::GraphModelRef& graph) {
   return reinterpret_cast<GraphKey>(graph.GetImpl().get());

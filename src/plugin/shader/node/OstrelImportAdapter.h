@@ -4,7 +4,7 @@
 // later versions added (enable2 ... enable8 true, mix2 ... mix8 0), beside those stored.
 #pragma once
 #include "maxon/serialization.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/ids/PluginVersion.h"
 
 inline constexpr Int32 kLastVersionWithoutLayerInputs = 1000160;
 

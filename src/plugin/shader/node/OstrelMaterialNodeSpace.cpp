@@ -6,7 +6,7 @@
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/shader/node/OstrelNodeSystemClass.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 maxon::Result<void> OstrelMaterialNodeSpace::Init(const maxon::DataDescriptionDefinition& description,
                                                   std::shared_ptr<const OstrelNodeSystemClass> nodeSystemClass) {

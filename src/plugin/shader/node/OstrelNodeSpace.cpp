@@ -15,7 +15,7 @@
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/NodeCommandRegistration.h"
 #include "plugin/shader/node/OstrelNodeSystemClass.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/files/PluginFolders.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "plugin/shader/node/PortConditions.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/shader/node/ReturnOnError.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace dk = DescriptionKeys;
 

@@ -7,8 +7,8 @@
 #include "plugin/shader/node/DescriptionHelpers.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include "plugin/shader/node/ParameterDescriptions.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/shader/node/ReturnOnError.h"
-#include "plugin/util/values/HostElementIds.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/HostElementIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/shader/EntryParamKeys.h"
 
 namespace dk = DescriptionKeys;

@@ -27,10 +27,10 @@
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/shader/node/ShaderDescriptions.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/shader/node/RampDescriptionFinalizers.h"
 #include "plugin/shader/node/OstrelNodeSystemClass.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "maxon/nodesystemmanager.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/shader/preview/ViewportTextureRequest.h"
 #include "plugin/shader/preview/ViewportValueReaders.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginMessages.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginMessages.h"
 #include "plugin/registry/C4DOxShaders.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/preview/ViewportTextureRequest.h"
 #include "plugin/shader/preview/ViewportValueReaders.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/registry/C4DOxShaders.h"
 
 namespace {

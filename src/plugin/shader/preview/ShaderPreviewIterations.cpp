@@ -18,11 +18,11 @@
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/shader/preview/OstrelShaderPreviewProvider.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/RenderAndWait.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/maths/Units.h"
 #include "plugin/viewport/ViewportTextureCache.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/display/RenderContext.h"
 
 namespace {

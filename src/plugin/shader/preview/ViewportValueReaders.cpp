@@ -6,7 +6,7 @@
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/NodeGraphValues.h"
 #include "plugin/shader/preview/OstrelViewportMaterial.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

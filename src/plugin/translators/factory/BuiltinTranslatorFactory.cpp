@@ -73,7 +73,7 @@
 #include "plugin/translators/particles/XPTrailTranslator.h"
 #include "plugin/translators/particles/XPTranslator.h"
 #include "plugin/translators/shaders/XparticlesShaderTranslator.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 
 namespace {

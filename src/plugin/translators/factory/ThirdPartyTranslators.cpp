@@ -3,7 +3,7 @@
 #include <string>
 
 #include "plugin/translators/geometry/OstrelInstanceProperties.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 ThirdPartyTranslatorImpl::~ThirdPartyTranslatorImpl() {
   // The module's own deleting destructor: the module frees what it allocated.

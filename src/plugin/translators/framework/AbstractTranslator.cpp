@@ -17,12 +17,12 @@
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/documents/ShaderLinkIds.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <deque>
 
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Host ids the translator framework reads that the host SDK does not name: settings ids and
 // element bits. The element types that have translators come from the host SDK, from
-// plugin/util/values/HostElementIds.h (other makers' plug-ins) and from PluginIds.h and
+// plugin/util/ids/HostElementIds.h (other makers' plug-ins) and from PluginIds.h and
 // PluginSharedIds.h (the plug-in's own elements and graph-view nodes).
 #pragma once
 #include "c4d_particles.h"
 #include "c4d_types.h"
-#include "plugin/util/values/HostElementIds.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/HostElementIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 enum : Int32 {
   // Integer that generators store on cache objects: the object's place in the cache.

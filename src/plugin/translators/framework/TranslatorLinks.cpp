@@ -7,7 +7,7 @@
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

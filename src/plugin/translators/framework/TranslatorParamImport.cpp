@@ -12,8 +12,8 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/translators/framework/TranslatorParamValues.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamExtensions.h"
 #include "plugin/display/RenderContext.h"
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

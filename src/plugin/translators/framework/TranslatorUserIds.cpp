@@ -7,7 +7,7 @@
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/ObjectTagIds.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 void AbstractTranslator::ExportObjectTagParameters(uint8_t motionKeys) {
   BaseTag* tag = GetHostObject(false);

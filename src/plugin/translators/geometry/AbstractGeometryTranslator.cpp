@@ -17,8 +17,8 @@
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/util/documents/AovTagIds.h"
 #include "plugin/util/documents/RenderSettingIds.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/OxValueTypes.h"
 

@@ -15,13 +15,13 @@
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/geometry/OstrelInstanceProperties.h"
 #include "plugin/translators/geometry/OstrelInstancer.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/core/OxValueTypes.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {

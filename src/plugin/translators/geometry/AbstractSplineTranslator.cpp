@@ -10,7 +10,7 @@
 #include "c4d_hosttypes.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/documents/ObjectTagIds.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/core/ValueConversions.h"
 

@@ -11,9 +11,9 @@
 #include "c4d_hosttypes.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/documents/Collections.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 constexpr Int32 kTextureShadingBit = 0x8;

@@ -14,13 +14,13 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/objects/RadiusVariation.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/documents/MeshParticlesTagIds.h"
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/core/OxNodeNames.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {

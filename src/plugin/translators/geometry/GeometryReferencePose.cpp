@@ -12,7 +12,7 @@
 #include "plugin/translators/geometry/GeometryTranslator.h"
 #include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/MappedOxArray.h"
 #include "plugin/util/core/ValueConversions.h"
 

@@ -22,11 +22,11 @@
 #include "plugin/translators/tags/OstrelObjectMaskTagTranslator.h"
 #include "plugin/translators/materials/TwoSidedMatTranslator.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "plugin/translators/geometry/PolygonBlocks.h"
 #include "plugin/translators/geometry/PolygonWinding.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/MappedOxArray.h"
 #include "plugin/util/documents/MeshVolumeTagIds.h"
 #include "plugin/util/documents/ObjectTagIds.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/MappedOxArray.h"
 #include "plugin/util/core/OxNodeNames.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "plugin/translators/geometry/HairTagTranslatorUtil.h"
 
 #include "plugin/registry/C4DOxParam.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 bool HairTagTranslatorUtil::IsParameterExported(const C4DOxParam* param) const {
   static const UInt32 kLeftOut[] = {HashName("curves.basis"), HashName("curves.invert_normals"),

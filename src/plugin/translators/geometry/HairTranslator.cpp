@@ -13,7 +13,7 @@
 #include "plugin/translators/geometry/HairTagTranslatorUtil.h"
 #include "plugin/translators/geometry/ObjectGeneratorTranslator.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/core/ValueConversions.h"
 

@@ -17,10 +17,10 @@
 #include "plugin/translators/geometry/OstrelInstanceProperties.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/documents/Collections.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/OxValueTypes.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {

@@ -19,11 +19,11 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/datatypes/OstrelArrayData.h"
-#include "plugin/util/values/ContainerCustomData.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/ContainerCustomData.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/documents/Collections.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "plugin/translators/geometry/ShapeAttributes.h"
 
 #include "plugin/util/core/RendererFolders.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 std::string ShapeAttributesText(const ShapeAttributes& attributes) {
   // The lines are the renderer's shape override text; the record has no display colour.

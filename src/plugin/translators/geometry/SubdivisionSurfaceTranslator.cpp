@@ -2,9 +2,9 @@
 
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/TagDescriptionIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/TagDescriptionIds.h"
 
 namespace {
 // Editor and render subdivision levels of the surface.

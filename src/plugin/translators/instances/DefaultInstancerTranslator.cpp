@@ -4,7 +4,7 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/translators/geometry/OstrelInstanceProperties.h"
 #include "plugin/translators/geometry/OstrelInstancer.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

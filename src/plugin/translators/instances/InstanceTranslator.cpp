@@ -18,16 +18,16 @@
 #include "plugin/translators/geometry/ShapeAttributes.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/datatypes/OstrelArrayData.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/maths/MathUtils.h"
 #include "plugin/registry/C4DOxParamSet.h"
-#include "plugin/util/values/ContainerCustomData.h"
+#include "plugin/util/host/ContainerCustomData.h"
 #include "plugin/util/documents/ObjectGeometry.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/translators/framework/PolygonShapeTranslator.h"
-#include "plugin/util/values/ColorTemperature.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/colour/ColorTemperature.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/OxNodeNames.h"
 #include "plugin/util/core/OxValueTypes.h"
@@ -22,7 +22,7 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/documents/ShaderLinkIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/documents/LightSettingIds.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/translators/framework/PolygonShapeTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/OxNodeGraph.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "c4d_customdata.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 C4DLightTranslator::C4DLightTranslator(BaseList2D* element, RenderContext* context)
     : AbstractLightTranslator("C4DLightTranslator", element, context) {

@@ -7,7 +7,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/lights/OstrelMeshLightTagTranslatorUtil.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 bool OstrelMeshLightTagTranslatorUtil::IsParameterExported(const C4DOxParam* param) const {
   if (!param) return false;

@@ -11,10 +11,10 @@
 #include "plugin/translators/framework/PolygonShapeTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/OxNodeGraph.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/documents/LightSettingIds.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "plugin/translators/materials/C4DMaterialTranslator.h"
 #include "plugin/translators/materials/OstrelShaderNetworkMaterialTranslator.h"
 #include "plugin/translators/materials/StandardMaterialNodes.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 
 namespace sp = ShaderParamTable;

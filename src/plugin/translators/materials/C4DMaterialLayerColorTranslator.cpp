@@ -2,7 +2,7 @@
 
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/materials/C4DMaterialTranslator.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 // "layer_rgba" alpha operation of both layers: keep the lower layer's alpha.

@@ -15,12 +15,12 @@
 #include "plugin/translators/shaders/GraphShaderTranslatorFactory.h"
 #include "plugin/translators/materials/MaterialInfoRecord.h"
 #include "plugin/translators/shaders/ReferenceShaderTranslator.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/text/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/registry/C4DOxShaders.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 // A shader translator's dirty bit for a change that touches its outputs.

@@ -14,9 +14,9 @@
 #include "plugin/translators/materials/StandardMaterialSettings.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/text/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/registry/C4DOxShaders.h"
 

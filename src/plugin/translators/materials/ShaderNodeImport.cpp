@@ -26,11 +26,11 @@
 #include "plugin/translators/framework/TranslatorParamImport.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/core/OxNodeNames.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "plugin/translators/framework/TranslatorParamImport.h"
 #include "plugin/translators/framework/TranslatorParamValues.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/core/ValueConversions.h"
 

@@ -12,8 +12,8 @@
 #include "plugin/shader/NodeGraphValues.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "c4d_customdata.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace sp = ShaderParamTable;
 

@@ -7,8 +7,8 @@
 #include "c4d_basematerial.h"
 #include "c4d_bitmap.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/OxThreadJobs.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "plugin/objects/PointShapes.h"
 #include "plugin/objects/RadiusVariation.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/ValueConversions.h"
-#include "plugin/util/values/TagDescriptionIds.h"
+#include "plugin/util/ids/TagDescriptionIds.h"
 
 namespace {
 

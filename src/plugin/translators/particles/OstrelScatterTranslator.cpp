@@ -10,7 +10,7 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/translators/geometry/OstrelInstancer.h"
 #include "plugin/translators/geometry/ParticleChannel.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "plugin/objects/PointShapes.h"
 #include "plugin/objects/RadiusVariation.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "c4d_basetag.h"
 #include "plugin/translators/materials/MaterialAssignment.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 XPGroupTranslator::XPGroupTranslator(BaseList2D* element, RenderContext* context)
     : XPTranslator("XPGroupTranslator", element, context) {

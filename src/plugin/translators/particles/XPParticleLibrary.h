@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "c4d.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 struct XPParticle;
 class BaseMaterial;

@@ -1,8 +1,8 @@
 #include "plugin/translators/particles/XPTrailTranslator.h"
 
 #include "c4d_baseobject.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 // The trail's spline intermediate-points mode; anything but 0 asks for points we do not render.

@@ -22,7 +22,7 @@
 #include "plugin/translators/particles/XPTagTranslatorUtil.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/ValueConversions.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "plugin/translators/geometry/AbstractParticleTranslator.h"
-#include "plugin/util/values/TagDescriptionIds.h"
+#include "plugin/util/ids/TagDescriptionIds.h"
 
 class BaseMaterial;
 class BaseVideoPost;

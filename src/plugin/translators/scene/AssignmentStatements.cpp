@@ -8,7 +8,7 @@
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/AbstractMaterialTranslator.h"
 #include "plugin/util/documents/DocumentCounterparts.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {

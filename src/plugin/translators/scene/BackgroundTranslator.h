@@ -7,7 +7,7 @@
 // camera. No motion keys.
 #pragma once
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/values/TagDescriptionIds.h"
+#include "plugin/util/ids/TagDescriptionIds.h"
 
 class BackgroundTranslator : public AbstractTranslator {
 public:

@@ -18,12 +18,12 @@
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/documents/RenderSettingIds.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/MathUtils.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/maths/MathUtils.h"
+#include "plugin/util/maths/Units.h"
 #include "plugin/util/core/ValueConversions.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/RendererFolders.h"
 #include "plugin/util/core/ValueConversions.h"
 

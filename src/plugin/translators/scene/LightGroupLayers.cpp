@@ -9,11 +9,11 @@
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/registry/LightGroupTable.h"
 #include "plugin/util/documents/MaterialQueries.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/IconIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/IconIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 namespace {
 

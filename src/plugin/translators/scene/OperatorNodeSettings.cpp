@@ -14,10 +14,10 @@
 #include "plugin/translators/scene/OstrelGvOperatorTranslator.h"
 #include "plugin/translators/scene/TrackKeys.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/documents/NodeReferences.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/RenderSettingIds.h"
-#include "plugin/util/values/ContainerCustomData.h"
+#include "plugin/util/host/ContainerCustomData.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxAovs.h"
@@ -31,13 +31,13 @@
 #include "plugin/translators/scene/StereoCameraTranslator.h"
 #include "plugin/translators/scene/OptionsTranslator.h"
 #include "plugin/translators/scene/OxDriverTranslator.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/OxNodeNames.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include "plugin/registry/OstrelFonts.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/TranslatorParamImport.h"
-#include "plugin/util/values/ContainerCustomData.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/ContainerCustomData.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/OxValueTypes.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

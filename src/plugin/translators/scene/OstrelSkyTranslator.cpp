@@ -9,7 +9,7 @@
 #include "plugin/translators/scene/OstrelSkyPhysicalSkyTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include "plugin/util/documents/ObjectSubContainer.h"
 #include "plugin/util/documents/ShaderLinkIds.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/NodeParameters.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/PluginSharedIds.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

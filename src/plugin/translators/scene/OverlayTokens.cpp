@@ -10,10 +10,10 @@
 #include "c4d_takes.h"
 #include "plugin/translators/scene/OverlayAttributeTokens.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/HostTexts.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/host/HostTexts.h"
+#include "plugin/util/ids/PluginVersion.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "c4d_animation.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

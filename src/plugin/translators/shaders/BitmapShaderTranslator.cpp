@@ -8,7 +8,7 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/maths/Units.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {

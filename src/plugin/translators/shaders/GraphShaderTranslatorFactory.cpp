@@ -15,7 +15,7 @@
 #include "plugin/translators/shaders/ValueShaderTranslator.h"
 #include "plugin/translators/shaders/VertexMapShaderTranslator.h"
 #include "plugin/translators/shaders/XparticlesShaderTranslator.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "c4d_baselist.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/shader/EntryParamKeys.h"
 

@@ -10,7 +10,7 @@
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/translators/shaders/OstrelGraphNodeExporter.h"
 #include "plugin/util/core/ValueConversions.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/OxThreadJobs.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 const OstrelShaderParam& CodeParam() {

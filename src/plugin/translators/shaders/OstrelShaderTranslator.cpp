@@ -9,11 +9,11 @@
 #include "plugin/shader/EntryParamKeys.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/maths/Units.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/core/ValueConversions.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

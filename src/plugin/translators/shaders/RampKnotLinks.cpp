@@ -9,7 +9,7 @@
 #include "plugin/registry/ParamComponents.h"
 #include "plugin/translators/shaders/AbstractShaderTranslator.h"
 #include "plugin/translators/shaders/OstrelGraphNodeExporter.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/OxNodeNames.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/ObjectTagIds.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/registry/C4DOxShaders.h"
 

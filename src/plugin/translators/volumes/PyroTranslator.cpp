@@ -9,11 +9,11 @@
 #include "plugin/translators/volumes/VolumeGridExport.h"
 #include "plugin/translators/volumes/VolumeObjectTranslator.h"
 #include "plugin/translators/volumes/VolumeTagTranslatorUtils.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/TagDescriptionIds.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/TagDescriptionIds.h"
 
 namespace {
 // Document setting: Pyro objects take the general volume fall-back shader.

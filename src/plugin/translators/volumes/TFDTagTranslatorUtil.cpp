@@ -2,7 +2,7 @@
 
 #include "c4d_basecontainer.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 void TFDTagTranslatorUtil::SetTagDefaults(BaseContainer* container) {
   if (!container) return;

@@ -8,10 +8,10 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/volumes/TFDTagTranslatorUtil.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/core/ValueConversions.h"
-#include "plugin/util/values/TagDescriptionIds.h"
+#include "plugin/util/ids/TagDescriptionIds.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include "plugin/objects/OstrelVolume.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/volumes/VolumeTagTranslatorUtils.h"
-#include "plugin/util/values/FileNames.h"
+#include "plugin/util/text/FileNames.h"
 #include "plugin/util/files/FramePatterns.h"
 #include "plugin/util/files/PathResolver.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/maths/Units.h"
 #include "plugin/util/core/ValueConversions.h"
-#include "plugin/util/values/TagDescriptionIds.h"
+#include "plugin/util/ids/TagDescriptionIds.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "plugin/translators/volumes/VolumeGridExport.h"
 #include "plugin/translators/volumes/VolumeObjectTranslator.h"
 #include "plugin/translators/volumes/VolumeTagTranslatorUtils.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/TagDescriptionIds.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/TagDescriptionIds.h"
 
 namespace {
 }  // namespace

@@ -7,7 +7,7 @@
 #include "c4d_basecontainer.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxParam.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 

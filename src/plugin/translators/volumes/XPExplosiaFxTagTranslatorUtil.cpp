@@ -3,7 +3,7 @@
 #include "c4d_basecontainer.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxParam.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 bool XPExplosiaFxTagTranslatorUtil::IsParameterShown(const C4DOxParam* param) const {
   if (param && param->hostId == kExplosiaFixedStepSizeId) return false;

@@ -3,7 +3,7 @@
 // SetExplosiaDefaults, so a freshly tagged object renders.
 #pragma once
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 // The step size in host units used when the automatic step is off (not shown in the tag).
 inline constexpr Int32 kExplosiaFixedStepSizeId = ParamIds::kVolumeVoxelFieldStepSize;

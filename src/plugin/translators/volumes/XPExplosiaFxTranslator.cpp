@@ -8,12 +8,12 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/volumes/XPExplosiaFxTagTranslatorUtil.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/core/ValueConversions.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/TagDescriptionIds.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/TagDescriptionIds.h"
 
 namespace {
 

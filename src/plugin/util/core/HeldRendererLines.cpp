@@ -4,7 +4,7 @@
 
 #include "ox/message.h"
 #include "ox/session.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/maths/MathUtils.h"
 
 namespace {
 

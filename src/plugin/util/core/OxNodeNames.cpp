@@ -1,6 +1,6 @@
 #include "plugin/util/core/OxNodeNames.h"
 
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "c4d_file.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/text/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
 
 int WriteSceneFile(const OtUniverse* universe, const char* path, int mask, bool openProcedurals, bool binary) {

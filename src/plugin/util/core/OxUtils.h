@@ -2,8 +2,8 @@
 // value and node helpers.
 #pragma once
 #include "plugin/util/files/FileUtils.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/OxNodeGraph.h"
 #include "plugin/util/core/OxNodeNames.h"
 #include "plugin/util/core/OxSceneFiles.h"
@@ -14,5 +14,5 @@
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/core/RendererFolders.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/util/values/SampleSettingsText.h"
+#include "plugin/util/text/SampleSettingsText.h"
 #include "plugin/util/core/ValueConversions.h"

@@ -5,7 +5,7 @@
 
 #include "c4d_gedata.h"
 #include "ox/array.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "plugin/util/files/FileUtils.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/text/StringUtils.h"
 
 // ---- Folders --------------------------------------------------------------------------
 

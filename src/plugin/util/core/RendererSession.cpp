@@ -8,13 +8,13 @@
 #include "plugin/util/core/ModuleManager.h"
 #include "plugin/util/files/DirectoryListing.h"
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/files/PathResolver.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/core/RenderAndWait.h"
 #include "plugin/util/files/SearchPaths.h"
-#include "plugin/util/values/StringUtils.h"
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/PluginVersion.h"
 
 #ifndef TAMRIK_APPLICATION_ID
 #error "TAMRIK_APPLICATION_ID must be set by the build"

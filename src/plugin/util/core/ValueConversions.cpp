@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "c4d_memory.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/documents/ObjectGeometry.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 void ConvertMatrixToOx(const Matrix& m, OtMatrix& out, bool flip, Float scale) {
   const Vector* rows[4] = {&m.v1, &m.v2, &m.v3, &m.off};

@@ -4,7 +4,7 @@
 // light object's own settings follow.
 #pragma once
 #include "c4d_types.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 enum : Int32 {
   LIGHT_GROUP = 9011,                 // String

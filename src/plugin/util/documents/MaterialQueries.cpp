@@ -9,8 +9,8 @@
 #include "c4d_materialpreview.h"
 #include "c4d_registry.h"
 #include "c4d_substance.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 
 namespace {
 

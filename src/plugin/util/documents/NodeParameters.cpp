@@ -6,7 +6,7 @@
 #include "c4d_filerequest.h"
 #include "c4d_gedata.h"
 #include "c4d_graphview.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "c4d_baseobject.h"
 #include "c4d_uuid.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace {
 

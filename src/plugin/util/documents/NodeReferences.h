@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "c4d_types.h"
-#include "plugin/util/values/PluginSharedIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class BaseDocument;
 class BaseList2D;

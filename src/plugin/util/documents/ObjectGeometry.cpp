@@ -5,8 +5,8 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/maths/MathUtils.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "c4d_layers.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "plugin/util/documents/PluginRegistration.h"
 
-#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/ids/PluginVersion.h"
 
 Filename RegistrationIconFile(const char* file) {
   return GeGetPluginPath() + Filename("res") + Filename("icons") + Filename(file);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/util/values/HostAllocation.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/host/HostAllocation.h"
+#include "plugin/util/ids/PluginIds.h"
 
 // Graph-view nodes: the class "Ostrel" registered at start, a host group (the plug-in's own
 // group 1034174 is registered but named by no node) and the render video post as owner.

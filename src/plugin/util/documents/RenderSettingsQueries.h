@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 #include "c4d_types.h"
-#include "plugin/util/values/PluginIds.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class BaseContainer;
 class BaseDocument;

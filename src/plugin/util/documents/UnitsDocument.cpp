@@ -6,7 +6,7 @@
 #include "c4d_basecontainer.h"
 #include "c4d_basedocument.h"
 #include "c4d_customdata.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/maths/Units.h"
 
 namespace {
 

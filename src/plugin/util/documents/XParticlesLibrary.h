@@ -2,7 +2,7 @@
 // renderer reads it: the installed version.
 #pragma once
 #include "c4d_general.h"
-#include "plugin/util/values/HostElementIds.h"
+#include "plugin/util/ids/HostElementIds.h"
 
 struct XParticlesLibrary {
   C4DLibrary header;  // version and size, written by the host

@@ -1,8 +1,8 @@
 #include "plugin/util/files/DirectoryListing.h"
 
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/text/StringUtils.h"
 
 #include <dirent.h>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "plugin/util/files/FileSets.h"
 
 #include "plugin/util/files/DirectoryListing.h"
-#include "plugin/util/values/FileNames.h"
+#include "plugin/util/text/FileNames.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/logging/Logging.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 
 #include "c4d_bitmap.h"
 
-#include "plugin/util/values/FileNames.h"
+#include "plugin/util/text/FileNames.h"
 
 #include <cstdio>
 

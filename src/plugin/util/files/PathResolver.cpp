@@ -1,14 +1,14 @@
 #include "plugin/util/files/PathResolver.h"
 
 #include "plugin/util/documents/DocumentServices.h"
-#include "plugin/util/values/FileNames.h"
+#include "plugin/util/text/FileNames.h"
 #include "plugin/util/files/FileSets.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/files/SearchPaths.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 
 #include <ox/ox.h>
 

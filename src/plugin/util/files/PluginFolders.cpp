@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "plugin/util/files/DirectoryListing.h"
-#include "plugin/util/values/FileNames.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/FileNames.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
+#include "plugin/util/text/StringUtils.h"
 
 Filename GetUserDataFolder() { return GeGetStartupWritePath() + Filename(kPluginFolderWord); }
 

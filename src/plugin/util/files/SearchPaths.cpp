@@ -3,14 +3,14 @@
 #include "c4d_takes.h"
 
 #include "plugin/util/files/DirectoryListing.h"
-#include "plugin/util/values/FileNames.h"
+#include "plugin/util/text/FileNames.h"
 #include "plugin/util/files/FileSets.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/values/HostConversions.h"
-#include "plugin/util/values/Logging.h"
+#include "plugin/util/host/HostConversions.h"
+#include "plugin/util/logging/Logging.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/files/PluginFolders.h"
-#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/text/StringUtils.h"
 
 namespace
 {

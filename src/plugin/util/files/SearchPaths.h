@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 // Ids of the search-path parameters in the data container of the renderer's video post.
 inline constexpr std::int32_t kTextureSearchPathId = ParamIds::kOptionsTextureSearchpath;

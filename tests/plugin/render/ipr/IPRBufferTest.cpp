@@ -16,7 +16,7 @@
 #include "ox_testing_render.h"
 #include "plugin/display/C4DDisplayDriver.h"
 #include "plugin/display/IPRBuffer.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace ipr_buffer_test {  // this file's helpers and tests, apart from its neighbours'
 

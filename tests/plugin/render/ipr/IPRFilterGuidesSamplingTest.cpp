@@ -5,7 +5,7 @@
 
 #include "IprFixture.h"
 #include "c4d_bitmap.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace ipr_filter_guides_sampling_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "plugin/commands/LegacyMaterialConversionCommands.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 
 namespace legacy_conversion_commands_test {  // this file's helpers and tests, apart from its neighbours'

@@ -13,7 +13,7 @@
 #include "c4d_substance.h"
 #include "host_testing_substance.h"
 #include "plugin/shader/conversion/OstrelMaterialConverter.h"
-#include "plugin/util/values/RendererIds.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shadernodes/OstrelOslShader.h"
 

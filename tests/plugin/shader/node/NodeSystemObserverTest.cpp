@@ -7,8 +7,8 @@
 #include "NodeMaterialGraphFixture.h"
 #include "plugin/shader/node/NodeChangeCollection.h"
 #include "plugin/shader/node/NodeChangeReactions.h"
-#include "plugin/util/values/RendererIds.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace node_system_observer_test {  // this file's helpers and tests, apart from its neighbours'
 

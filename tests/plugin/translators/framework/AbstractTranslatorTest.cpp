@@ -5,7 +5,7 @@
 
 #include "support/TranslatorFixture.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/OxValueTypes.h"
 
 namespace abstract_translator_test {  // this file's helpers and tests, apart from its neighbours'

@@ -21,7 +21,7 @@
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/parameters/ShaderTranslatorUtil.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace translator_util_test {  // this file's helpers and tests, apart from its neighbours'
 

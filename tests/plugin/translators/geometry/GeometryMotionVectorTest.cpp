@@ -6,7 +6,7 @@
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
 #include "plugin/translators/geometry/GeometryTranslator.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/TranslatorFixture.h"
 
 namespace geometry_motion_vector_test {  // this file's helpers and tests, apart from its neighbours'

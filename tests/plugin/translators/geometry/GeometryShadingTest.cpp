@@ -20,7 +20,7 @@
 #include "plugin/translators/tags/OstrelObjectMaskTagTranslator.h"
 #include "plugin/translators/tags/TextureTagTranslator.h"
 #include "plugin/translators/materials/TwoSidedMatTranslator.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TranslatorFixture.h"
 

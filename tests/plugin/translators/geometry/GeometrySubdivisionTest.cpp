@@ -6,7 +6,7 @@
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
 #include "plugin/translators/geometry/GeometryTranslator.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/TranslatorFixture.h"
 #include "support/NodeArrays.h"
 

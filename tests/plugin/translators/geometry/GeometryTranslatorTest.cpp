@@ -13,8 +13,8 @@
 #include "plugin/translators/geometry/GeometryTranslator.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/geometry/UvSetBuilder.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "support/NodeArrays.h"
 

@@ -14,7 +14,7 @@
 #include "plugin/translators/geometry/HairTagTranslatorUtil.h"
 #include "plugin/translators/geometry/HairTranslator.h"
 #include "plugin/translators/geometry/ObjectGeneratorTranslator.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/NodeArrays.h"
 
 namespace hair_translator_test {  // this file's helpers and tests, apart from its neighbours'

@@ -18,7 +18,7 @@
 #include "plugin/translators/geometry/PythonGeneratorTranslator.h"
 #include "plugin/translators/geometry/SubdivisionSurfaceTranslator.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace object_generator_translator_test {  // this file's helpers and tests, apart from its neighbours'
 

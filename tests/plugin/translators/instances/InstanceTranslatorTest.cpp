@@ -29,8 +29,8 @@
 #include "plugin/translators/instances/InstanceTranslator.h"
 #include "plugin/translators/geometry/ObjectGeneratorTranslator.h"
 #include "plugin/translators/geometry/OstrelInstancer.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace instance_translator_test {  // this file's helpers and tests, apart from its neighbours'

@@ -20,7 +20,7 @@
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/instances/OstrelProceduralTranslator.h"
 #include "plugin/translators/scene/OxOperatorTranslator.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "plugin/util/documents/MaterialQueries.h"
 
 namespace ostrel_procedural_translator_test {  // this file's helpers and tests, apart from its neighbours'

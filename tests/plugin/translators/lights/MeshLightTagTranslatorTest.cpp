@@ -7,7 +7,7 @@
 #include "plugin/translators/geometry/FloorTranslator.h"
 #include "plugin/translators/geometry/GeometryTranslator.h"
 #include "plugin/translators/lights/MeshLightTagTranslator.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace mesh_light_tag_translator_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -37,7 +37,7 @@
 #include "plugin/translators/materials/ShaderNetworkMaterialImport.h"
 #include "plugin/translators/materials/ShaderNodeImport.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"

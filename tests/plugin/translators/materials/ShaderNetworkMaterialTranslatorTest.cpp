@@ -21,7 +21,7 @@
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/materials/MaterialInfoRecord.h"
 #include "plugin/translators/materials/OstrelShaderNetworkMaterialTranslator.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace shader_network_material_translator_test {  // this file's helpers and tests, apart from its neighbours'
 

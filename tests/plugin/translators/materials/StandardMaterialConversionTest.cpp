@@ -26,7 +26,7 @@
 #include "plugin/translators/materials/C4DMaterialTranslator.h"
 #include "plugin/translators/materials/OstrelShaderNetworkMaterialTranslator.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace standard_material_conversion_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -24,7 +24,7 @@
 #include "plugin/translators/particles/EmitterTranslator.h"
 #include "plugin/translators/geometry/OstrelInstancer.h"
 #include "plugin/util/documents/ObjectTagIds.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 
 namespace emitter_translator_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -11,7 +11,7 @@
 #include "plugin/objects/PointShapes.h"
 #include "plugin/translators/particles/C4DMultiGroupTranslator.h"
 #include "plugin/translators/particles/C4DParticleGroupTranslator.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace particle_group_translator_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -21,7 +21,7 @@
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/render/Renderer.h"
 #include "plugin/util/documents/OstrelRequest.h"
-#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "support/SphereScene.h"
 #include "support/TempFolderTree.h"
 

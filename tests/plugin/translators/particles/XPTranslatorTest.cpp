@@ -14,7 +14,7 @@
 #include "host_testing_materials.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/translators/particles/XPGroupTranslator.h"
 #include "plugin/translators/particles/XPLibrary.h"
 #include "plugin/translators/particles/XPParticleLibrary.h"

@@ -9,7 +9,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/scene/CameraTranslator.h"
 #include "plugin/translators/scene/StereoCameraTranslator.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/maths/Units.h"
 
 namespace camera_translator_test {  // this file's helpers and tests, apart from its neighbours'
 

@@ -11,8 +11,8 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/translators/scene/ColorManagerTranslator.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/values/ColorProfiles.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/RendererFolders.h"
 
 namespace color_manager_translator_test {  // this file's helpers and tests, apart from its neighbours'

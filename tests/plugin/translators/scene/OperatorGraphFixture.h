@@ -19,7 +19,7 @@
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/scene/OstrelGvOperatorTranslator.h"
 #include "plugin/translators/scene/OxOperatorTranslator.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 namespace operator_fixture {
 using namespace translator_fixture;

@@ -41,7 +41,7 @@
 #include "host_testing_gui.h"
 #include "c4d_bitmap.h"
 #include "c4d_render.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/maths/Units.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/parameters/OstrelFilterData.h"
 #include "plugin/parameters/RenderFilterType.h"

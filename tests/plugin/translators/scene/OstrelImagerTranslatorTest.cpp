@@ -20,7 +20,7 @@
 #include "plugin/registry/LightGroupTable.h"
 #include "plugin/registry/OstrelFonts.h"
 #include "plugin/translators/scene/OstrelImagerTranslator.h"
-#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/host/HostConversions.h"
 
 namespace ostrel_imager_translator_test {  // this file's helpers and tests, apart from its neighbours'
 

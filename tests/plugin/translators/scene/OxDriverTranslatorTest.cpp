@@ -15,7 +15,7 @@
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/translators/scene/OstrelImagerTranslator.h"
 #include "plugin/translators/scene/OxDriverTranslator.h"
-#include "plugin/util/values/FileNames.h"
+#include "plugin/util/text/FileNames.h"
 #include "c4d_videopost.h"
 
 namespace ox_driver_translator_test {  // this file's helpers and tests, apart from its neighbours'

@@ -36,8 +36,8 @@
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/shaders/ValueShaderTranslator.h"
 #include "plugin/translators/shaders/XparticlesShaderTranslator.h"
-#include "plugin/util/values/HashName.h"
-#include "plugin/util/values/Units.h"
+#include "plugin/util/ids/HashName.h"
+#include "plugin/util/maths/Units.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace shader_translator_test {  // this file's helpers and tests, apart from its neighbours'
