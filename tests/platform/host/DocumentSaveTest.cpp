@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "../../support/FileSizeLimit.h"
 #include "../../support/TempFolderTree.h"
 #include "c4d.h"
 #include "c4d_animation.h"
@@ -18,6 +21,7 @@
 #include "host_testing.h"
 #include "host_testing_hair.h"
 #include "hostapp/document_json.h"
+#include "hostapp/element_document.h"
 
 namespace document_save_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -352,6 +356,42 @@ TEST(DocumentSave, AJsonSaveWritesWhatDiffersFromANewElementAndLoadsBackEqual) {
   for (const std::string& difference : diff.differences) ADD_FAILURE() << difference;
   EXPECT_EQ(loaded->GetFirstMaterial()->GetNext()->GetDataInstance()->GetDataPointer(removed), nullptr);
   EXPECT_EQ(hostapp::WriteDocumentJson(loaded.get()), hostapp::WriteDocumentJson(doc.get()));
+}
+
+// The host's own format goes into its file as it is written, the document section's length set
+// once the text is out: the file holds the format's bytes and loads back whole. A save that
+// fails half-way, as on a full disk, leaves the file that was there and says why.
+TEST(DocumentSave, AnOwnFormatSaveWritesAsItGoesAndOneThatFailsLeavesTheFileBefore) {
+  TempFolderTree folder;
+  DocumentPtr doc(BaseDocument::Alloc());
+  for (int i = 0; i < 3000; ++i)
+    doc->InsertObject(Named(BaseObject::Alloc(Onull), ("Null " + std::to_string(i)).c_str()), nullptr, nullptr);
+  const std::vector<unsigned char> whole = hostapp::WriteElementDocument(*doc);
+  const std::string path = folder.Path("doc.c4d");
+  ASSERT_TRUE(SaveDocument(doc.get(), Filename(String(path.c_str())), SAVEDOCUMENTFLAGS_NONE, FORMAT_C4DEXPORT));
+  const auto fileBytes = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string written = fileBytes();
+  EXPECT_EQ(written, std::string(whole.begin(), whole.end()));
+  std::string error;
+  DocumentPtr loaded(hostapp::ReadElementDocument(written, &error));
+  ASSERT_NE(loaded, nullptr) << error;
+  int count = 0;
+  for (BaseObject* op = loaded->GetFirstObject(); op; op = op->GetNext()) ++count;
+  EXPECT_EQ(count, 3000);
+  EXPECT_EQ(loaded->GetFirstObject()->GetName().GetUtf8(), "Null 2999");
+
+  doc->InsertObject(Named(BaseObject::Alloc(Onull), "One more"), nullptr, nullptr);
+  hosttest::ClearConsole();
+  {
+    const FileSizeLimit full(written.size() / 2);
+    EXPECT_FALSE(SaveDocument(doc.get(), Filename(String(path.c_str())), SAVEDOCUMENTFLAGS_NONE, FORMAT_C4DEXPORT));
+  }
+  EXPECT_TRUE(ConsoleHas("not saved: File too large")) << testing::PrintToString(hosttest::ConsoleLines());
+  EXPECT_EQ(fileBytes(), written);
+  hosttest::ClearConsole();
 }
 
 }  // namespace

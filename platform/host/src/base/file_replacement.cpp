@@ -57,6 +57,18 @@ bool FileReplacement::Write(std::string_view bytes) {
   return true;
 }
 
+bool FileReplacement::WriteAt(std::size_t offset, std::string_view bytes) {
+  if (descriptor_ < 0) return false;
+  while (!bytes.empty()) {
+    const ssize_t written = ::pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return Fail(std::string());
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
 bool FileReplacement::Commit() {
   if (descriptor_ < 0) return false;  // the reason is the failed creation's
   // The target keeps its permissions; a new file gets those the user's mask allows.

@@ -3,6 +3,7 @@
 // that fails half-way (a full disk, a file-size limit) leaves the old file as it was.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ class FileReplacement {
   const std::string& TemporaryPath() const { return temporary_; }
   // Appends to the temporary file; false (with the reason) when the system refuses.
   bool Write(std::string_view bytes);
+  // Writes over bytes written before, from `offset` on (a length known only at the end of what
+  // follows it); false (with the reason) when the system refuses.
+  bool WriteAt(std::size_t offset, std::string_view bytes);
   // Flushes and closes the temporary file and renames it over the target, with the target's
   // permissions; false (with the reason) when any step fails.
   bool Commit();

@@ -35,10 +35,12 @@ Bool WriteDocument(BaseDocument* doc, const Filename& name, const std::string& p
     hostapp::WriteDocumentJson(doc, nullptr, [&](std::string_view piece) { written = written && file.Write(piece); });
     if (!written || !file.Commit()) return Refuse(path, file.Reason());
   } else {
-    const std::vector<unsigned char> bytes = hostapp::WriteElementDocument(*doc, &notSaved);
-    std::string reason;
-    if (!hostapp::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason))
-      return Refuse(path, reason);
+    hostapp::FileReplacement file(path);
+    const bool written = !file.TemporaryPath().empty() &&
+                         hostapp::WriteElementDocument(
+                             *doc, &notSaved, [&](std::string_view piece) { return file.Write(piece); },
+                             [&](std::size_t offset, std::string_view piece) { return file.WriteAt(offset, piece); });
+    if (!written || !file.Commit()) return Refuse(path, file.Reason());
   }
   // A save that leaves something out says so, under the lines that name each part.
   if (notSaved > 0)

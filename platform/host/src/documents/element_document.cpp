@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -620,20 +621,47 @@ std::vector<unsigned char> WriteElementDocument(const BaseMaterial* material, co
 std::vector<unsigned char> WriteElementDocument(const BaseDocument& doc) { return WriteElementDocument(doc, nullptr); }
 
 std::vector<unsigned char> WriteElementDocument(const BaseDocument& doc, int* notSaved) {
+  std::vector<unsigned char> bytes;
+  WriteElementDocument(
+      doc, notSaved,
+      [&bytes](std::string_view piece) {
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+        return true;
+      },
+      [&bytes](std::size_t offset, std::string_view piece) {
+        std::memcpy(bytes.data() + offset, piece.data(), piece.size());
+        return true;
+      });
+  return bytes;
+}
+
+bool WriteElementDocument(const BaseDocument& doc, int* notSaved, const std::function<bool(std::string_view)>& write,
+                          const std::function<bool(std::size_t, std::string_view)>& patch) {
   // The whole document in its JSON form, so that the host's own format keeps all that one
   // keeps (tags, objects' own data, tracks, settings, render settings, Substance assets,
-  // particle groups, placeholders' bytes) by the same rules. The SDK's getters the writer
-  // uses are not const; it changes nothing.
-  int dropped = 0;
-  const std::string text = WriteDocumentJson(const_cast<BaseDocument*>(&doc), &dropped);
-  if (notSaved) *notSaved = dropped;
+  // particle groups, placeholders' bytes) by the same rules. The text goes out as the JSON
+  // writer makes it; the section's length, which stands before it, is known only at its end
+  // and written then into the place kept for it (the file's layout is that of a text built
+  // whole, so every host that reads the format reads it).
   HyperFile hf;
   hf.WriteInt32(1);
   hf.WriteInt32(kDocumentSection);
-  hf.WriteMemory(text.data(), static_cast<Int>(text.size()));
-  std::vector<unsigned char> bytes(kElementDocumentMagic, kElementDocumentMagic + kMagicSize);
-  bytes.insert(bytes.end(), hf.GetBytes().begin(), hf.GetBytes().end());
-  return bytes;
+  hf.WriteMemory(nullptr, 0);  // the block's kind and a length of 0, set below
+  std::string head(kElementDocumentMagic, kMagicSize);
+  head.append(reinterpret_cast<const char*>(hf.GetBytes().data()), hf.GetBytes().size());
+  const std::size_t lengthAt = head.size() - sizeof(Int64);
+  bool written = write(head);
+  Int64 length = 0;
+  int dropped = 0;
+  // The SDK's getters the writer uses are not const; it changes nothing.
+  WriteDocumentJson(const_cast<BaseDocument*>(&doc), &dropped, [&](std::string_view piece) {
+    length += static_cast<Int64>(piece.size());
+    written = written && write(piece);
+  });
+  if (notSaved) *notSaved = dropped;
+  char bytes[sizeof length];
+  std::memcpy(bytes, &length, sizeof length);  // as the stream keeps a block's length
+  return written && patch(lengthAt, std::string_view(bytes, sizeof bytes));
 }
 
 namespace {
