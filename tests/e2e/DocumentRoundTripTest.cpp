@@ -159,7 +159,9 @@ std::string Lost(const json& original, const json& saved, const std::string& whe
       if (key == "rotation")
         for (json& angle : expected) angle = angle.get<double>() * M_PI / 180.0;
       const char* id = key == "position" ? "903" : key == "rotation" ? "904" : "905";
-      if (!parameters.contains(id) || !SameValue(expected, parameters[id])) return at;
+      // A placement a new object has (at the origin, unturned, of scale 1) is left out.
+      const json held = parameters.contains(id) ? parameters[id] : key == "scale" ? json{1, 1, 1} : json{0, 0, 0};
+      if (!SameValue(expected, held)) return at;
       continue;
     }
     if (key == "selected" || key == "active" || key == "enabled") {

@@ -184,8 +184,9 @@ TEST_F(FluidContainerPicture, AContainerWhosePluginIsNotInstalledIsKeptAndNamed)
   EXPECT_EQ(kept["parameters"]["1003"], 2) << kept.dump(1);
   EXPECT_EQ(kept["parameters"]["903"], json({10, 20, 30})) << kept.dump(1);
   EXPECT_EQ(kept["tags"], container["tags"]) << kept.dump(1);
-  // Nothing beside what the document gave: the host adds no defaults of its own.
-  EXPECT_EQ(kept["parameters"].size(), 5u) << kept.dump(1);
+  // Nothing beside what the document gave (its two values and its position): the host adds no
+  // defaults of its own, and the rotation and scale it did not give are a new object's.
+  EXPECT_EQ(kept["parameters"].size(), 3u) << kept.dump(1);
 }
 
 }  // namespace fluid_container_picture_test

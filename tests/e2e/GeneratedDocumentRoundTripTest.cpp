@@ -1,9 +1,8 @@
 // The `host` program's saves of a generated document of shader-network materials, node
-// materials, tags and takes: a saved document leaves out the values of new elements no user
-// sees, keeping it near the size of what was written by hand, and loads back to the same
-// document (saved again it is
-// the same bytes; it renders the same picture and exports the same scene), in JSON and in the
-// host's own format.
+// materials, tags and takes: a saved document leaves out the values a new element holds,
+// keeping it near the size of what was written by hand, and loads back to the same document
+// (saved again it is the same bytes; it renders the same picture and exports the same scene), in
+// JSON and in the host's own format.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -118,9 +117,9 @@ TEST_F(GeneratedDocumentRoundTrip, AJsonSaveIsSmallKeepsTheUsersValuesAndLoadsBa
   ASSERT_NO_FATAL_FAILURE(Resave(original, first));
   ASSERT_NO_FATAL_FAILURE(Resave(first, second));
   EXPECT_EQ(Bytes(second), Bytes(first)) << "saved again, a loaded document writes the same bytes";
-  // Not every renderer shader entry's default in each node (over 800 values): the values a user
-  // sees and what differs.
-  EXPECT_LE(fs::file_size(first), 16 * fs::file_size(original)) << fs::file_size(first) << " bytes";
+  // Not every renderer shader entry's default in each node (over 800 values): what differs from
+  // a new element, near the size of what was written by hand.
+  EXPECT_LE(fs::file_size(first), 2 * fs::file_size(original)) << fs::file_size(first) << " bytes";
 
   const json saved = ReadJson(first);
   ASSERT_TRUE(saved.is_object());
@@ -132,7 +131,7 @@ TEST_F(GeneratedDocumentRoundTrip, AJsonSaveIsSmallKeepsTheUsersValuesAndLoadsBa
     for (int n = 0; n < kNodes; ++n) {
       const json& values = nodes[static_cast<std::size_t>(n)]["parameters"];
       EXPECT_EQ(values.value(kColourPort, json()), NodeColour(m, n)) << values.dump();
-      EXPECT_LT(values.size(), 100u) << "a node holds the values its user sees, not every entry's: " << values.dump();
+      EXPECT_EQ(values.size(), 2u) << "a node holds its kind and colour, what differs from a new node: " << values.dump();
     }
   }
   EXPECT_EQ(materials[kNetworks + 1]["nodeGraphs"][0]["nodes"][1]["ports"]["base_color"], json::array({0.1, 0.6, 0.2}));
@@ -173,7 +172,7 @@ TEST_F(GeneratedDocumentRoundTrip, TheHostsOwnFormatIsCompactAndLoadsBackTheSame
   ASSERT_NO_FATAL_FAILURE(Resave(original, c4d1));
   ASSERT_NO_FATAL_FAILURE(Resave(c4d1, c4d2));
   EXPECT_EQ(Bytes(c4d2), Bytes(c4d1));
-  EXPECT_LE(fs::file_size(c4d1), 16 * fs::file_size(original)) << fs::file_size(c4d1) << " bytes";
+  EXPECT_LE(fs::file_size(c4d1), 2 * fs::file_size(original)) << fs::file_size(c4d1) << " bytes";
   // The JSON save's document in the host's own format, and back (a load gives new nodes ids of
   // their own, which a saved document keeps).
   ASSERT_NO_FATAL_FAILURE(Resave(original, json1));

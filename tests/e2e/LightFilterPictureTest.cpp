@@ -32,6 +32,7 @@ constexpr const char* kDensity = "945478356";
 constexpr const char* kGeometryMatrix = "1369565716";
 constexpr const char* kGeometry = "1101";  // the blocker's geometry object (with "use_geometry" 1100 on)
 constexpr int kBlockerGeometry = 1035772;
+constexpr int kBlockerNode = 1035773;  // the blocker's own operator
 // The light's entry and a spot light's cone.
 constexpr const char* kLightType = "101";
 constexpr int kSpotLight = 876943490;
@@ -65,11 +66,12 @@ json* NodeOfEntry(json& material, int entry) {
   return nullptr;
 }
 
-// The graph node of a material that holds a parameter.
-json* NodeWith(json& material, const char* parameter) {
+// The graph node of a material of an operator: a saved node's values may all be a new node's,
+// which a saved document leaves out, and its operator is what it is.
+json* NodeOfOperator(json& material, int op) {
   if (!material.contains("graph")) return nullptr;
   for (json& node : material["graph"]["nodes"])
-    if (node.contains("parameters") && node["parameters"].contains(parameter)) return &node;
+    if (node.value("type", 0) == op) return &node;
   return nullptr;
 }
 
@@ -140,7 +142,7 @@ TEST_F(LightFilterPicture, TheAddedBlockerDarkensTheHalfItsMatrixCoversAlone) {
   ASSERT_EQ((*light)["parameters"][kFilterList], expectedList);
   json* material = Named(document["materials"], "Light light_blocker");
   ASSERT_NE(material, nullptr) << document["materials"].dump();
-  json* blocker = NodeWith(*material, kDensity);
+  json* blocker = NodeOfOperator(*material, kBlockerNode);
   ASSERT_NE(blocker, nullptr) << material->dump();
 
   // A box from x = -200 to 0 cm between the light and the floor, blocking fully. The node's
@@ -178,7 +180,7 @@ TEST_F(LightFilterPicture, TheExamplesBlockerDarkensTheHalfItsObjectCoversAlone)
   ASSERT_EQ((*light)["parameters"][kFilterList], expectedList);
   json* material = Named(document["materials"], "Light light_blocker");
   ASSERT_NE(material, nullptr) << document["materials"].dump();
-  json* blocker = NodeWith(*material, kDensity);
+  json* blocker = NodeOfOperator(*material, kBlockerNode);
   ASSERT_NE(blocker, nullptr) << material->dump();
   EXPECT_EQ((*blocker)["parameters"][kDensity], 1.0);
   EXPECT_EQ((*blocker)["parameters"][kGeometry], (json{{"link", "light_blocker_geo"}}));

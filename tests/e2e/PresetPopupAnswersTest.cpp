@@ -10,6 +10,7 @@
 #include <string>
 
 #include "c4d.h"
+#include "ox/ox.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "support/ProgramRun.h"
 #include "support/RenderScript.h"
@@ -26,8 +27,8 @@ using testsupport::Joined;
 constexpr int kRendererShaderNode = 1033990;
 constexpr int kPresetButton = 1003;  // the popup of the preset GUIs
 
-// The network example with an image node "Tex"; the render settings name the folder of the
-// renderer metadata as their plug-in search path.
+// The network example with an image node "Tex" feeding the surface's colour; the render settings
+// name the folder of the renderer metadata as their plug-in search path.
 fs::path Document(const fs::path& folder, const std::string& metadata) {
   fs::create_directories(folder / "renderer");
   std::ofstream(folder / "renderer" / "presets.mtd") << metadata;
@@ -35,6 +36,8 @@ fs::path Document(const fs::path& folder, const std::string& metadata) {
   json document = json::parse(example);
   document["materials"][0]["graph"]["nodes"].push_back(
       {{"type", kRendererShaderNode}, {"name", "Tex"}, {"position", {100, 100, 0}}, {"parameters", {{"200", ParamIdHash("image")}}}});
+  document["materials"][0]["graph"]["connections"].push_back(
+      {{"from", "Tex"}, {"output", 0}, {"to", "Surface"}, {"input", ParamIdHash("standard_surface.base_color")}});
   document["renderData"][0]["videoPosts"][0]["parameters"][std::to_string(ParamIdHash("options.plugin_searchpath"))] =
       (folder / "renderer").string();
   std::ofstream(folder / "document.json") << document.dump(1);
@@ -98,7 +101,25 @@ TEST(PresetPopupInHost, APickedPresetIsWhatTheSavedDocumentHolds) {
     ASSERT_TRUE(parameters.contains(key)) << c.what << "\n" << parameters.dump(1);
     EXPECT_EQ(parameters[key], c.value) << c.what << "\n" << parameters.dump(1);
     if (std::string(c.row) != c.saved) {
-      EXPECT_EQ(parameters[std::to_string(ParamIdHash(c.row))], 0) << c.what << ": the popup's own parameter stays";
+      // The popup's own parameter stays a new node's, which a saved document leaves out: loaded
+      // back, the saved document's scene has the node's value as before, beside the preset's.
+      const std::string own = std::to_string(ParamIdHash(c.row));
+      if (parameters.contains(own)) { EXPECT_EQ(parameters[own], 0) << c.what << ": the popup's own parameter stays"; }
+      const fs::path scene = folder.path / "after.osc";
+      const auto exported = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport",
+                                                  "scene=" + (folder.path / "after.json").string() + ";filename=" +
+                                                      scene.string() + ";asciiOsc"},
+                                                 folder.path.string());
+      ASSERT_EQ(exported.status, 0) << Joined(exported.lines);
+      OxBegin();
+      OtUniverse* universe = OxUniverse();
+      ASSERT_TRUE(OxSceneLoad(universe, scene.string().c_str(), nullptr));
+      const OtNode* tex = OxNodeLookUpByName(universe, OtString("/Blue|Tex"));
+      ASSERT_NE(tex, nullptr) << c.what;
+      EXPECT_EQ(OxNodeGetInt(tex, OtString("mipmap_bias")), 0) << c.what << ": the popup's own parameter stays";
+      EXPECT_EQ(OxNodeGetFlt(tex, OtString("sscale")), 3.0f) << c.what;
+      OxUniverseDestroy(universe);
+      OxEnd();
     }
   }
 }

@@ -91,9 +91,26 @@ TEST(SpotAnglesExport, TheLightHoldsRadiansAndTheSceneDegrees) {
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
   const json stored = json::parse(ReadText(saved), nullptr, false);
   ASSERT_FALSE(stored.is_discarded());
+  // The new spot's cone is a new light's, which a saved document leaves out; the narrow one's
+  // was stated and stays.
   for (const json& light : stored["objects"]) {
-    const double cone = light["parameters"].value(kConeAngle, 0.0);
-    EXPECT_NEAR(cone, light["name"] == "NewSpot" ? 65 * kDegree : 0.698, 1e-6) << light["name"];
+    const json parameters = light.value("parameters", json::object());
+    if (light["name"] == "NarrowSpot") { ASSERT_TRUE(parameters.contains(kConeAngle)) << light.dump(); }
+    if (parameters.contains(kConeAngle)) {
+      EXPECT_NEAR(parameters[kConeAngle].get<double>(), light["name"] == "NewSpot" ? 65 * kDegree : 0.698, 1e-6) << light["name"];
+    }
+  }
+  // Loaded back, the saved document's lights hold the same angles: its scene shows the same degrees.
+  const fs::path again = folder / "saved.osc";
+  const auto reexported = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport", "scene=" + saved.string() + ";filename=" + again.string()},
+      folder.string());
+  ASSERT_EQ(reexported.status, 0) << Joined(reexported.lines);
+  const std::string savedText = ReadText(again);
+  for (const auto& c : cases) {
+    const std::string value = SceneValue(savedText, c.light, c.parameter);
+    ASSERT_FALSE(value.empty()) << c.light << " " << c.parameter << "\n" << savedText;
+    EXPECT_NEAR(std::stod(value), c.degrees, 0.01) << "saved: " << c.light << " " << c.parameter;
   }
   fs::remove_all(folder);
 }

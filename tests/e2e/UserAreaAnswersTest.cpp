@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "ox/ox.h"
 #include "plugin/util/ids/HashName.h"
 #include "support/RenderScript.h"
 #include "support/TempFolderTree.h"
@@ -87,9 +88,24 @@ TEST(NodeEditorUserAreas, AnEntryDroppedFromTheNodeListBecomesANodeWhereItLands)
   ASSERT_EQ(nodes.size(), 4u) << saved["objects"].dump();
   ASSERT_TRUE(nodes.count("merge")) << saved["objects"].dump();
   EXPECT_EQ(nodes["merge"]["type"], kOperatorNode);
-  EXPECT_EQ(nodes["merge"]["parameters"][kOperatorKind], kMergeKind);
+  // A new operator node is a merge, which a saved document leaves out; where the file gives the
+  // kind it is a merge, and the saved document's scene has the node as a merge operator.
+  const json parameters = nodes["merge"].value("parameters", json::object());
+  if (parameters.contains(kOperatorKind)) { EXPECT_EQ(parameters[kOperatorKind], kMergeKind); }
   EXPECT_EQ(nodes["merge"]["position"], json::array({600, 300, 0}));
   EXPECT_EQ(nodes["Merge"]["position"], json::array({300, 150, 0})) << "the other nodes stay where they were";
+  const std::string scene = folder.Path("after.osc");
+  const auto exported = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport",
+                                              "scene=" + folder.Path("after.json") + ";filename=" + scene + ";asciiOsc"},
+                                             folder.Root());
+  ASSERT_EQ(exported.status, 0) << Joined(exported.lines);
+  OxBegin();
+  OtUniverse* universe = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(universe, scene.c_str(), nullptr));
+  const OtNode* dropped = OxNodeLookUpByName(universe, OtString("/Operators|merge"));
+  EXPECT_TRUE(dropped && OxNodeIs(dropped, OtString("merge")));
+  OxUniverseDestroy(universe);
+  OxEnd();
 }
 
 // Merge is dragged by (100, 100) from a point on its body: alone it moves by itself; with

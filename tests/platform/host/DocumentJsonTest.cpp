@@ -518,7 +518,13 @@ TEST(DocumentJson, ElementsOfAPluginThatIsNotInstalledAreKeptAsTheyWere) {
   ASSERT_NE(copy, nullptr);
   ASSERT_NE(copy->SearchObject(String("Kept")), nullptr) << "the copy holds the placeholder";
   const nlohmann::json saved = nlohmann::json::parse(hostapp::WriteDocumentJson(copy.get()));
-  EXPECT_EQ(saved["objects"][0], kept) << saved["objects"][0].dump(1);
+  // Every value the file held; of the placement (the host's, outside the kept values) only what
+  // differs from a new object's, as for any element of the copy, which states none of its values.
+  nlohmann::json keptAsSaved = kept;
+  keptAsSaved["parameters"].erase("904");
+  keptAsSaved["parameters"].erase("905");
+  keptAsSaved["children"][0].erase("parameters");
+  EXPECT_EQ(saved["objects"][0], keptAsSaved) << saved["objects"][0].dump(1);
   EXPECT_EQ(saved["objects"][1]["tags"][0], tag) << saved["objects"][1].dump(1);
   EXPECT_EQ(saved["materials"][0], material) << saved["materials"][0].dump(1);
   EXPECT_EQ(saved["materials"][1]["shaders"][0], shader) << saved["materials"][1].dump(1);

@@ -15,6 +15,7 @@
 
 #include "base/progress_lines_internal.h"
 #include "elements/animation_internal.h"
+#include "elements/element_internal.h"
 #include "elements/registry_internal.h"
 #include "c4d_animation.h"
 #include "c4d_basecontainer.h"
@@ -143,17 +144,58 @@ public:
   }
 
 private:
-  // A value's text as it stands at `depth` levels of two spaces.
-  static std::string Indented(const json& value, int depth) {
-    const std::string text = value.dump(2);
-    const std::string margin = "\n" + std::string(static_cast<std::size_t>(depth) * 2, ' ');
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-      if (c == '\n') out += margin;  // a text value holds its line breaks escaped
-      else out += c;
+  // A line at most this long holds a list or an object whole, as a user writes a vector or a
+  // node's few values; a longer one is written one entry a line.
+  static constexpr std::size_t kLineWidth = 160;
+
+  // Appends the value's text on one line ("[0.1, 0.2, 0.9]", {"200": 314733630}); false (what
+  // was appended then unfinished) once it grows past kLineWidth.
+  static bool OneLine(const json& value, std::string& out, std::size_t start) {
+    if (out.size() - start > kLineWidth) return false;
+    if (!value.is_structured()) {
+      out += value.dump();
+      return true;
     }
-    return out;
+    const bool object = value.is_object();
+    out += object ? '{' : '[';
+    bool first = true;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (!first) out += ", ";
+      first = false;
+      if (object) out += json(it.key()).dump() + ": ";
+      if (!OneLine(*it, out, start)) return false;
+    }
+    out += object ? '}' : ']';
+    return out.size() - start <= kLineWidth;
+  }
+
+  // Appends the value's text as it stands at `depth` levels of two spaces.
+  static void Text(const json& value, int depth, std::string& out) {
+    const bool object = value.is_object();
+    if (!value.is_structured()) {
+      out += value.dump();
+      return;
+    }
+    if (value.empty()) {
+      out += object ? "{}" : "[]";
+      return;
+    }
+    const std::size_t start = out.size();
+    if (OneLine(value, out, start)) return;
+    out.resize(start);
+    const std::string margin(static_cast<std::size_t>(depth + 1) * 2, ' ');
+    out += object ? '{' : '[';
+    bool first = true;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      out += first ? "\n" : ",\n";
+      first = false;
+      out += margin;
+      if (object) out += json(it.key()).dump() + ": ";
+      Text(*it, depth + 1, out);
+    }
+    out += "\n";
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+    out += object ? '}' : ']';
   }
 
   // The document's keys in order of their names (as a tree's text lists them), "materials" and
@@ -173,7 +215,7 @@ private:
     };
     const auto put = [&](const char* name, const json& value) {
       key(name);
-      buffer += Indented(value, 1);
+      Text(value, 1, buffer);
     };
     const auto list = [&](const char* name, const std::function<bool(json&)>& next) {
       if (write) key(name);
@@ -182,7 +224,7 @@ private:
       while (next(element)) {
         if (write) {
           buffer += first ? "[\n    " : ",\n    ";
-          buffer += Indented(element, 2);
+          Text(element, 2, buffer);
           if (buffer.size() > kFlushBytes) flush();
         }
         first = false;
@@ -288,8 +330,7 @@ private:
                                              : "its element is named by " + dropped));
         continue;
       }
-      const std::map<Int32, Int32>& dtypes = DataTypes(element);
-      json parameters = Values(override->GetValues(), &dtypes, {}, take);
+      json parameters = Values(override->GetValues(), element, {}, take);
       // The main take also keeps that a parameter had no value before a take set one (null),
       // so that a load chooses the current take from the same values.
       if (take == _doc->GetTakeData()->GetMainTake())
@@ -474,18 +515,16 @@ private:
     return {{"data", {{"type", value.GetType()}, {"bytes", hostapp::EncodeBase64(bytes)}}}};
   }
 
-  // The values of a container as id → value; Bool parameters (by the element's description)
-  // as true and false. A value the document cannot hold is named on the console, with the
+  // The values of a container as id → value; Bool parameters of the `described` element as
+  // true and false. A value the document cannot hold is named on the console, with the
   // element that owns it.
   //
-  // With the values a new element of the owner's kind holds (`defaults`), a value its
-  // description does not show (`dtypes`) is written only where it differs from them or the
-  // document the element came from stated it, as a user writes a document by hand: the loader
-  // restores the values into a new element, which holds the rest already. The parameters a
-  // user sees are all written, so that a reader finds a node by its kind or settings. A value
-  // the new element holds and this one does not is written as null, so that the loaded element
-  // does not hold it either.
-  json Values(const BaseContainer& bc, const std::map<Int32, Int32>* dtypes, const std::set<Int32>& skip = {},
+  // With the values a new element of the owner's kind holds (`defaults`), a value is written
+  // only where it differs from them or the document the element came from stated it, as a
+  // user writes a document by hand: the loader restores the values into a new element, which
+  // holds the rest already. A value the new element holds and this one does not is written as
+  // null, so that the loaded element does not hold it either.
+  json Values(const BaseContainer& bc, BaseList2D* described, const std::set<Int32>& skip = {},
               const BaseList2D* owner = nullptr, const BaseContainer* defaults = nullptr) const {
     const BaseList2D* const outer = _owner;
     _owner = owner;
@@ -494,12 +533,12 @@ private:
     for (Int i = 0; i < bc.GetCount(); ++i) {
       const Int32 id = bc.GetIndexId(i);
       if (skip.count(id)) continue;
-      if (defaults && !(dtypes && dtypes->count(id)) && AsNew(bc, i, *defaults, stated)) continue;
-      Int32 dtype = DTYPE_NONE;
-      if (dtypes)
-        if (const auto found = dtypes->find(id); found != dtypes->end()) dtype = found->second;
+      if (defaults && AsNew(bc, i, *defaults, stated)) continue;
+      const GeData& data = *bc.GetIndexData(i);
+      // Only a whole number's form depends on its parameter's type.
+      const Int32 dtype = described && data.GetType() == DA_LONG ? DataTypeOf(described, id) : DTYPE_NONE;
       std::string dropped;
-      json value = Value(*bc.GetIndexData(i), dtype, &dropped);
+      json value = Value(data, dtype, &dropped);
       if (!value.is_null()) values[std::to_string(id)] = std::move(value);
       if (!dropped.empty()) Dropped(owner, "value " + std::to_string(id) + ": " + dropped);
     }
@@ -543,26 +582,33 @@ private:
                    (owner ? "\"" + name + "\" (type " + std::to_string(owner->GetType()) + ") " : std::string()) + what));
   }
 
-  // The data types of the element's described parameters, by id: asked of its description
-  // once per save (the passes write each element three times, and a description can be dear).
-  const std::map<Int32, Int32>& DataTypes(BaseList2D* element) const {
-    const auto found = _dataTypes.find(element);
-    if (found != _dataTypes.end()) return found->second;
-    std::map<Int32, Int32>& dtypes = _dataTypes[element];
-    for (const auto& [id, described] : hostapp::DescribedParametersOf(element)) dtypes[id] = described.dtype;
-    return dtypes;
+  // The data type the element's description gives the parameter (DTYPE_NONE for none): what a
+  // new element of its kind describes, else the element's own description, asked once per
+  // save and only then (the passes write each element three times, and a description can be
+  // dear: a renderer shader node's has hundreds of parameters).
+  Int32 DataTypeOf(BaseList2D* element, Int32 id) const {
+    const std::map<Int32, Int32>& kind = _defaults.DataTypesOf(element);
+    if (const auto found = kind.find(id); found != kind.end()) return found->second;
+    auto known = _dataTypes.find(element);
+    if (known == _dataTypes.end()) {
+      known = _dataTypes.emplace(element, std::map<Int32, Int32>()).first;
+      for (const auto& [described, parameter] : hostapp::DescribedParametersOf(element)) known->second[described] = parameter.dtype;
+    }
+    const auto found = known->second.find(id);
+    return found == known->second.end() ? DTYPE_NONE : found->second;
   }
 
   // Type, name, parameters and tracks: what every element has.
   json Element(BaseList2D* element, const std::set<Int32>& skip = {}) const {
     json node = json::object();
     node["type"] = element->GetType();
-    node["name"] = element->GetName().GetUtf8();
+    // A name is a value like the others: a new element of its kind has one already.
+    const String* freshName = _defaults.NameOf(element);
+    if (!freshName || *freshName != element->GetName()) node["name"] = element->GetName().GetUtf8();
     if (_quiet) _written.push_back(element);
     else if (_progress) _progress->Advance();
     if (const auto id = _ids.find(element); id != _ids.end()) node["id"] = id->second;
-    const std::map<Int32, Int32>& dtypes = DataTypes(element);
-    json parameters = Values(*element->GetDataInstance(), &dtypes, skip, element, _defaults.Of(element));
+    json parameters = Values(*element->GetDataInstance(), element, skip, element, _defaults.Of(element));
     if (!parameters.empty()) node["parameters"] = parameters;
     json tracks = Tracks(element);
     if (!tracks.empty()) node["tracks"] = tracks;
@@ -604,17 +650,9 @@ private:
 
   // The attribute manager's states of the element's parameters (described ones and user data),
   // {"1000": ["locked"], "700.1": ["hidden"]}.
-  json States(BaseList2D* element) const {
-    std::vector<DescID> ids;
-    for (const auto& [id, dtype] : DataTypes(element)) ids.emplace_back(id);
-    if (DynamicDescription* entries = element->GetDynamicDescription()) {
-      void* handle = entries->BrowseInit();
-      DescID id;
-      while (entries->BrowseGetNext(handle, &id, nullptr)) ids.push_back(id);
-      entries->BrowseFree(handle);
-    }
+  static json States(const BaseList2D* element) {
     json states = json::object();
-    for (const DescID& stated : ids) {
+    for (const DescID& stated : ElementFactory::StatedDescIDs(*element)) {
       const DESCIDSTATE state = element->GetDescIDState(stated);
       if (state == DESCIDSTATE_NONE) continue;
       json flags = json::array();
@@ -740,10 +778,9 @@ private:
     // What the node's operator writes into a new node is left out, as for other elements.
     const BaseContainer* defaults = _defaults.Of(const_cast<GvNode*>(node));
     const std::vector<Int32> stated = defaults ? host_documents_json::StatedValuesOf(node) : std::vector<Int32>();
-    const std::map<Int32, Int32>* shown = defaults ? &DataTypes(const_cast<GvNode*>(node)) : nullptr;
     for (Int i = 0; i < bc.GetCount(); ++i) {
       const GeData& data = *bc.GetIndexData(i);
-      if (defaults && !shown->count(bc.GetIndexId(i)) && AsNew(bc, i, *defaults, stated)) continue;
+      if (defaults && AsNew(bc, i, *defaults, stated)) continue;
       std::string dropped;
       json value = data.GetType() == DA_TIME ? json({{"seconds", data.GetTime().Get()}}) : Value(data, DTYPE_NONE, &dropped);
       if (value.is_null() && !dropped.empty()) Dropped(node, "graph node value " + std::to_string(bc.GetIndexId(i)) + ": " + dropped);
@@ -815,11 +852,16 @@ private:
   json Object(BaseObject* op) const {
     json node = Element(op);
     // Position, rotation (radians) and scale as the object keeps them, through its
-    // parameters: a matrix would be taken apart again on loading, not exactly.
+    // parameters: a matrix would be taken apart again on loading, not exactly. Each where it
+    // differs from a new object's, or its document stated it, as the object's other values.
+    const BaseContainer* fresh = _defaults.PlacementOf(op);
+    const std::vector<Int32> stated = fresh ? host_documents_json::StatedValuesOf(op) : std::vector<Int32>();
     for (Int32 id : {ID_BASEOBJECT_REL_POSITION, ID_BASEOBJECT_REL_ROTATION, ID_BASEOBJECT_REL_SCALE}) {
       GeData value;
-      if (op->GetParameter(DescID(id), value, DESCFLAGS_GET_NONE) && value.GetType() == DA_VECTOR)
-        node["parameters"][std::to_string(id)] = VectorJson(value.GetVector());
+      if (!op->GetParameter(DescID(id), value, DESCFLAGS_GET_NONE) || value.GetType() != DA_VECTOR) continue;
+      const GeData* held = fresh ? fresh->GetDataPointer(id) : nullptr;
+      if (held && *held == value && !std::binary_search(stated.begin(), stated.end(), id)) continue;
+      node["parameters"][std::to_string(id)] = VectorJson(value.GetVector());
     }
     // The visibilities a user (or a plug-in) set; the default, the parent's, is left out.
     const auto visibility = [](MODE mode) { return mode == MODE_ON ? "on" : "off"; };

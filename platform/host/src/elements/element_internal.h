@@ -29,6 +29,8 @@ public:
   static void RestoreNodeSpaces(const BaseMaterial& source, BaseMaterial& material);
   // The material's node graphs, one per node space (element documents store them).
   static std::vector<maxon::GraphModelRef> NodeGraphsOf(const BaseMaterial& material);
+  // The parameters the element gives a state other than none (SetDescIDState), in the order set.
+  static std::vector<DescID> StatedDescIDs(const BaseList2D& element);
 };
 
 namespace host_elements {

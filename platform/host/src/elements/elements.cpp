@@ -811,6 +811,12 @@ DESCIDSTATE BaseList2D::GetDescIDState(const DescID& id) const {
   return DESCIDSTATE_NONE;
 }
 
+std::vector<DescID> ElementFactory::StatedDescIDs(const BaseList2D& element) {
+  std::vector<DescID> ids;
+  for (const auto& [id, state] : element._descIdStates) ids.push_back(id);
+  return ids;
+}
+
 Bool BaseList2D::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) const {
   auto* dest = static_cast<BaseList2D*>(destAtom);
   if (trans) trans->Add(this, dest);
