@@ -533,8 +533,9 @@ private:
     for (Int i = 0; i < bc.GetCount(); ++i) {
       const Int32 id = bc.GetIndexId(i);
       if (skip.count(id)) continue;
-      if (defaults && AsNew(bc, i, *defaults, stated)) continue;
       const GeData& data = *bc.GetIndexData(i);
+      if (_quiet && !MayLink(data)) continue;
+      if (defaults && AsNew(bc, i, *defaults, stated)) continue;
       // Only a whole number's form depends on its parameter's type.
       const Int32 dtype = described && data.GetType() == DA_LONG ? DataTypeOf(described, id) : DTYPE_NONE;
       std::string dropped;
@@ -545,6 +546,13 @@ private:
     if (defaults) Removed(bc, *defaults, skip, values);
     _owner = outer;
     return values;
+  }
+
+  // Whether writing the value may name another element: the silent passes look at links alone
+  // (they find the elements a link cannot name), the writing pass at every value.
+  static bool MayLink(const GeData& value) {
+    const Int32 type = value.GetType();
+    return type == DA_ALIASLINK || type == DA_CONTAINER || type == CUSTOMDATATYPE_INEXCLUDE_LIST;
   }
 
   // The new element's value of the id at index i of bc. An element keeps the values its Init
@@ -610,13 +618,14 @@ private:
     if (const auto id = _ids.find(element); id != _ids.end()) node["id"] = id->second;
     json parameters = Values(*element->GetDataInstance(), element, skip, element, _defaults.Of(element));
     if (!parameters.empty()) node["parameters"] = parameters;
+    json userData = UserData(element);
+    if (!userData.empty()) node["userData"] = std::move(userData);
+    if (_quiet) return node;  // the silent passes look for links alone, which these do not hold
     json tracks = Tracks(element);
     if (!tracks.empty()) node["tracks"] = tracks;
     if (element->GetBit(BIT_ACTIVE)) node["active"] = true;
     json own = PluginData(element);
     if (!own.is_null()) node["pluginData"] = own;
-    json userData = UserData(element);
-    if (!userData.empty()) node["userData"] = std::move(userData);
     json states = States(element);
     if (!states.empty()) node["states"] = std::move(states);
     return node;
@@ -780,6 +789,7 @@ private:
     const std::vector<Int32> stated = defaults ? host_documents_json::StatedValuesOf(node) : std::vector<Int32>();
     for (Int i = 0; i < bc.GetCount(); ++i) {
       const GeData& data = *bc.GetIndexData(i);
+      if (_quiet && !MayLink(data)) continue;
       if (defaults && AsNew(bc, i, *defaults, stated)) continue;
       std::string dropped;
       json value = data.GetType() == DA_TIME ? json({{"seconds", data.GetTime().Get()}}) : Value(data, DTYPE_NONE, &dropped);
@@ -868,7 +878,7 @@ private:
     if (op->GetEditorMode() != MODE_UNDEF) node["editor"] = visibility(op->GetEditorMode());
     if (op->GetRenderMode() != MODE_UNDEF) node["render"] = visibility(op->GetRenderMode());
     if (op->GetRotationOrder() != ROTATIONORDER_DEFAULT) node["rotationOrder"] = static_cast<Int32>(op->GetRotationOrder());
-    if (op->GetType() == Opolygon) {
+    if (op->GetType() == Opolygon && !_quiet) {  // no link among them: nothing for the silent passes
       const auto* poly = static_cast<PolygonObject*>(op);
       json points = json::array(), polygons = json::array();
       for (Int32 i = 0; i < poly->GetPointCount(); ++i) points.push_back(VectorJson(poly->GetPointR()[i]));
