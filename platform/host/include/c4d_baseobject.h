@@ -1,12 +1,15 @@
 // Objects of a document: BaseObject, point and polygon objects.
 #pragma once
 #pragma GCC visibility push(default)
+#include <atomic>
+#include <memory>
 #include <vector>
 #include "c4d_baselist.h"
 #include "c4d_math.h"
 
 class BaseDraw;
 class BaseTag;
+class PhongNormalsCache;
 class BaseThread;
 class RenderData;
 
@@ -189,14 +192,22 @@ class PointObject : public BaseObject {
 public:
   Int32 GetPointCount() const { return static_cast<Int32>(_points.size()); }
   const Vector* GetPointR() const { return _points.data(); }
-  Vector* GetPointW() { return _points.data(); }
+  Vector* GetPointW() {
+    NoteMeshWrite();
+    return _points.data();
+  }
   // Resizes the point array (new points at the origin).
   Bool ResizePoints(Int32 count);
 
 protected:
   PointObject(Int32 type) : BaseObject(type) {}
   Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  // Every hand-out of writable points or polygons counts as a change of the mesh, for what the
+  // host keeps of it (its Phong normals): writes through those pointers set no dirty count.
+  void NoteMeshWrite() { _meshWrites.fetch_add(1, std::memory_order_relaxed); }
+  UInt32 MeshWrites() const { return _meshWrites.load(std::memory_order_relaxed); }
   std::vector<Vector> _points;
+  std::atomic<UInt32> _meshWrites{0};
   friend class ElementFactory;
 };
 
@@ -222,16 +233,22 @@ public:
 
   Int32 GetPolygonCount() const { return static_cast<Int32>(_polygons.size()); }
   const CPolygon* GetPolygonR() const { return _polygons.data(); }
-  CPolygon* GetPolygonW() { return _polygons.data(); }
+  CPolygon* GetPolygonW() {
+    NoteMeshWrite();
+    return _polygons.data();
+  }
   Bool ResizeObject(Int32 pointCount, Int32 polygonCount);
   // Normals of each polygon corner (four per polygon) from the Phong tag's rules; face normals
   // when there is no Phong tag. Null when the object has no polygons; free with DeleteMem.
+  // The object keeps the last normals it made until its mesh or its Phong tag changes.
   Vector32* CreatePhongNormals() const;
+  ~PolygonObject() override;
 
 protected:
-  PolygonObject(Int32 type) : PointObject(type) {}
+  PolygonObject(Int32 type);
   Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
   std::vector<CPolygon> _polygons;
+  std::unique_ptr<PhongNormalsCache> _phongNormals;
   friend class ElementFactory;
 };
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "c4d.h"
@@ -230,6 +231,46 @@ TEST(PhongNormals, EveryCopyOfAGridInABigMeshGetsTheGridsNormals) {
     DeleteMem(own);
     DeleteMem(normals);
   }
+}
+
+// The object keeps the normals it made, and asked again it hands out a copy of them; every
+// change of what they are made from gives new ones: points and polygons written through the
+// object's writable storage (which sets no dirty count), a new size, the Phong tag's angle and
+// the tag's removal.
+TEST(PhongNormals, KeptNormalsFollowEveryChangeOfTheMeshAndItsTag) {
+  Mesh cube = Cube();
+  SetPhong(*cube, kNoLimit);
+  auto expectRule = [&](const char* what, double limit) {
+    SCOPED_TRACE(what);
+    Vector32* normals = cube->CreatePhongNormals();
+    ASSERT_NE(normals, nullptr);
+    const std::vector<Vector> expected = Expected(*cube, limit);
+    for (size_t i = 0; i < expected.size(); ++i)
+      EXPECT_NEAR(Dot(Vector(normals[i]), expected[i]), 1.0, 1e-6) << "corner " << i;
+    DeleteMem(normals);
+  };
+  expectRule("made", PI);
+  Vector32* first = cube->CreatePhongNormals();
+  Vector32* second = cube->CreatePhongNormals();
+  ASSERT_NE(first, second);  // each caller frees its own
+  EXPECT_EQ(std::memcmp(first, second, 24 * sizeof(Vector32)), 0);
+  DeleteMem(first);
+  DeleteMem(second);
+
+  cube->GetPointW()[7] = Vector(2, 2, 2);
+  expectRule("a point moved", PI);
+  CPolygon* polygons = cube->GetPolygonW();
+  std::swap(polygons[0].b, polygons[0].d);
+  expectRule("a polygon turned over", PI);
+  BaseTag* phong = cube->GetTag(Tphong);
+  phong->GetDataInstance()->SetBool(PHONGTAG_PHONG_ANGLELIMIT, true);
+  phong->GetDataInstance()->SetFloat(PHONGTAG_PHONG_ANGLE, DegToRad(30.0));
+  expectRule("the angle limited", DegToRad(30.0));
+  phong->Remove();
+  BaseTag::Free(phong);
+  expectRule("the tag removed", kNoTag);
+  cube->ResizeObject(8, 5);
+  expectRule("a polygon less", kNoTag);
 }
 
 TEST(PhongNormals, NoPolygonsGiveNone) {

@@ -12,6 +12,7 @@
 #include "c4d_nodedata.h"
 #include "elements/element_internal.h"
 #include "elements/registry_internal.h"
+#include "scene/phong_normals_cache_internal.h"
 
 namespace host_scene {
 void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
@@ -313,8 +314,13 @@ Bool PointObject::ResizePoints(Int32 count) {
 Bool PointObject::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
   if (!BaseObject::CopyInto(dest, flags, trans)) return false;
   static_cast<PointObject*>(dest)->_points = _points;
+  static_cast<PointObject*>(dest)->NoteMeshWrite();
   return true;
 }
+
+PolygonObject::PolygonObject(Int32 type) : PointObject(type), _phongNormals(std::make_unique<PhongNormalsCache>()) {}
+
+PolygonObject::~PolygonObject() = default;
 
 PolygonObject* PolygonObject::Alloc(Int32 pointCount, Int32 polygonCount) {
   BaseObject* op = BaseObject::Alloc(Opolygon);
@@ -337,5 +343,6 @@ Bool PolygonObject::ResizeObject(Int32 pointCount, Int32 polygonCount) {
 Bool PolygonObject::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
   if (!PointObject::CopyInto(dest, flags, trans)) return false;
   static_cast<PolygonObject*>(dest)->_polygons = _polygons;
+  static_cast<PolygonObject*>(dest)->NoteMeshWrite();
   return true;
 }

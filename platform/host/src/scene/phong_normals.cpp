@@ -11,6 +11,7 @@
 #include "c4d_hosttypes.h"
 #include "c4d_thread.h"
 #include "base/memory_internal.h"
+#include "scene/phong_normals_cache_internal.h"
 
 namespace {
 // The unit normal of a polygon (zero for a degenerate one); a corner that names no point
@@ -310,22 +311,27 @@ Vector32* PolygonObject::CreatePhongNormals() const {
   if (_polygons.empty()) return nullptr;
   const size_t count = _polygons.size();
   const size_t pointCount = _points.size();
-  // Every corner is written below (a triangle's fourth too): the block is not cleared first.
-  Vector32* normals = host_memory::NewUncleared<Vector32>(static_cast<Int>(count * 4));
-  if (!normals) return nullptr;
-
   const BaseTag* phong = GetTag(Tphong);
   Float limit = PI;  // no angle limit: every face at a point counts
   if (phong && phong->GetDataInstance()->GetBool(PHONGTAG_PHONG_ANGLELIMIT, true))
     limit = std::min(phong->GetDataInstance()->GetFloat(PHONGTAG_PHONG_ANGLE, DegToRad(80.0)), PI);
-  if (!phong || limit <= 0.0) {
+  const bool flat = !phong || limit <= 0.0;
+  const PhongNormalsCache::Key key{_points.data(), pointCount,  _polygons.data(), count, GetDirty(DIRTYFLAGS_DATA),
+                                   MeshWrites(),   flat ? 0.0 : limit};
+  if (Vector32* kept = _phongNormals->CopyOf(key)) return kept;
+
+  // Every corner is written below (a triangle's fourth too): the block is not cleared first.
+  Vector32* normals = host_memory::NewUncleared<Vector32>(static_cast<Int>(count * 4));
+  if (!normals) return nullptr;
+  if (flat) {
     WriteFlatNormals(_points.data(), pointCount, _polygons.data(), count, normals);
-    return normals;
+  } else {
+    PhongPasses passes(_points.data(), pointCount, _polygons.data(), count, normals, limit);
+    const bool everyInside = passes.WriteFaceNormals();
+    passes.GatherPointFaces();
+    if (passes.NormalizeSmoothPoints()) passes.CollectSpreadFaces();
+    passes.WriteCorners(everyInside);
   }
-  PhongPasses passes(_points.data(), pointCount, _polygons.data(), count, normals, limit);
-  const bool everyInside = passes.WriteFaceNormals();
-  passes.GatherPointFaces();
-  if (passes.NormalizeSmoothPoints()) passes.CollectSpreadFaces();
-  passes.WriteCorners(everyInside);
+  _phongNormals->Keep(key, normals, count * 4);
   return normals;
 }
