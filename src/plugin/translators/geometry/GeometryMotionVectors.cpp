@@ -85,6 +85,7 @@ void GeometryTranslator::ExportMotionVectorPoints(Int32 step) {
   const Float unitScale = context ? context->GetUnitScale() : 1.0;
   MappedOxArray mapped(vlist);
   OtVector* data = mapped.As<OtVector>() + base;
+  _pointsWritten = count;  // both ways below write every one of them
 
   if (dataType == kThreeScalarMaps) {
     const Float32* values[3] = {nullptr, nullptr, nullptr};

@@ -264,11 +264,15 @@ void GeometryTranslator::PrepareMotionKeys(Int32 keyCount) {
   _preparedPointCount = _pointCount;
   _preparedFaceVertexCount = _faceVertexCount;
   _preparedPolygonCount = _polygonCount;
-  // Zeroed: what a step leaves unwritten (a mesh that shrank, a step without normals) reads 0.
-  OxNodeSetArray(node, kVlist, CreateZeroedOxArray(static_cast<uint32_t>(_pointCount), deformKeys, OX_TYPE_VECTOR));
   // Smooth subdivision makes its own normals.
-  const uint32_t normals = IsSmoothSubdivided() ? 0 : static_cast<uint32_t>(_faceVertexCount);
-  OxNodeSetArray(node, kNlist, CreateZeroedOxArray(normals, deformKeys, OX_TYPE_VECTOR));
+  _preparedNormalCount = IsSmoothSubdivided() ? 0 : static_cast<uint32_t>(_faceVertexCount);
+  _preparedKeys = deformKeys;
+  // The arrays of these sizes come with the export, which writes them whole: clearing tens of
+  // megabytes first would cost as much again. Until then the node holds empty ones, so that a
+  // render stopped before the export reads a mesh without points, never undefined values.
+  _preparedArraysPending = true;
+  OxNodeSetArray(node, kVlist, OxArrayAllocate(0, deformKeys, OX_TYPE_VECTOR));
+  OxNodeSetArray(node, kNlist, OxArrayAllocate(0, deformKeys, OX_TYPE_VECTOR));
   // Vector motion blur: every key moves this copy of the object at the frame time, so a mesh
   // whose topology changes within the shutter still blurs.
   ReleaseMotionVectorSource();
@@ -291,13 +295,52 @@ void GeometryTranslator::ReleaseMotionVectorSource() {
   _motionVectorOrigin = nullptr;
 }
 
+bool GeometryTranslator::PlacePreparedArrays(Int32 step) {
+  static const OtString kVlist("vlist");
+  static const OtString kNlist("nlist");
+  _pointsWritten = _normalsWritten = 0;
+  OtNode* node = GetNode();
+  if (!node || step < 0) return false;
+  if (!_preparedArraysPending) return true;
+  _preparedArraysPending = false;
+  for (const auto& [name, count] : {std::pair{&kVlist, static_cast<uint32_t>(std::max<Int32>(_preparedPointCount, 0))},
+                                    std::pair{&kNlist, _preparedNormalCount}}) {
+    OtArray* array = OxArrayAllocate(count, _preparedKeys, OX_TYPE_VECTOR);
+    if (!array) continue;
+    // This step writes its key (CompletePreparedKey zeroes what it cannot); the keys of the
+    // later steps of a motion-blurred mesh are zeroed now, in case the export stops before them.
+    if (_preparedKeys > 1) {
+      MappedOxArray mapped(array);
+      OtVector* data = mapped.As<OtVector>();
+      for (uint32_t key = 0; key < _preparedKeys; ++key)
+        if (static_cast<Int32>(key) != step) std::fill_n(data + static_cast<size_t>(key) * count, count, OtVector{});
+    }
+    OxNodeSetArray(node, *name, array);
+  }
+  return true;
+}
+
+void GeometryTranslator::CompletePreparedKey(const OtString& name, Int32 step, uint32_t written) {
+  OtArray* array = OxNodeGetArray(GetNode(), name);
+  if (!array || step < 0 || step >= OxArrayGetNumKeys(array)) return;
+  const uint32_t n = OxArrayGetNumElements(array);
+  if (written >= n) return;
+  MappedOxArray mapped(array);
+  OtVector* key = mapped.As<OtVector>() + static_cast<size_t>(step) * n;
+  std::fill(key + written, key + n, OtVector{});
+}
+
 void GeometryTranslator::Export(Int32 step) {
+  static const OtString kVlist("vlist");
+  static const OtString kNlist("nlist");
   const uint64_t started = OxProfileCounter();
+  bool placed = false;
   [&] {
     if (IsRenderedAsPoints() || !GetNode() || !GetGeometryObject()) return;
     AbstractGeometryTranslator::Export(step);
     const Int32 update = GetUpdateFlags();
     if (update & kGeometryRebuildMask) {
+      placed = PlacePreparedArrays(step);
       _polygonObject = _motionVectorSource && UsesMotionVectors() ? _motionVectorSource.get() : ResolvePolygonObject();
       if (!_polygonObject) return;
       ReadPolygonData();
@@ -333,6 +376,12 @@ void GeometryTranslator::Export(Int32 step) {
       ExportUVSets(false, true);
     }
   }();
+  // What this step could not fill of its keys (a mesh that shrank, a step without normals or
+  // that stopped early) reads 0.
+  if (placed) {
+    CompletePreparedKey(kVlist, step, _pointsWritten);
+    CompletePreparedKey(kNlist, step, _normalsWritten);
+  }
   const uint64_t ended = OxProfileCounter();
   if (ended != started) OxProfileUpdate(started, ended, "virtual void GeometryTranslator::Export(int)", GetNode());
 }
@@ -360,7 +409,9 @@ bool GeometryTranslator::ExportNormals(Int32 step) {
   MappedOxArray mapped(nlist);
   OtVector* data = mapped.As<OtVector>() + static_cast<size_t>(step) * n;
   try {
-    return CopyPhongNormals(source, _polygons, _polygonCount, data, n) >= 0;
+    const int64_t written = CopyPhongNormals(source, _polygons, _polygonCount, data, n);
+    _normalsWritten = static_cast<uint32_t>(std::max<int64_t>(written, 0));
+    return written >= 0;
   } catch (const std::exception&) {
     return false;  // no memory for the host's normals: the mesh goes without
   }
@@ -482,6 +533,7 @@ void GeometryTranslator::ExportPoints(Int32 step) {
   OtVector* data = mapped.As<OtVector>() + static_cast<size_t>(step) * n;
   const uint32_t count = std::min(n, static_cast<uint32_t>(std::max<Int32>(_pointCount, 0)));
   for (uint32_t i = 0; i < count; ++i) ConvertVectorToOx(_points[i], data[i], true, scale);
+  _pointsWritten = count;
 }
 
 void GeometryTranslator::ExportUVSets(bool main, bool extra) {

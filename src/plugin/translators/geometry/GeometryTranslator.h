@@ -80,6 +80,12 @@ public:
   // The host's Phong normals into the step's key of "nlist"; false when there is no key to
   // fill or the host gives none.
   bool ExportNormals(Int32 step);
+  // "vlist" and "nlist" of the sizes PrepareMotionKeys took, placed by the first export step
+  // after it; whether the step's keys are then to be completed (CompletePreparedKey).
+  bool PlacePreparedArrays(Int32 step);
+  // Zeroes what the export step left unwritten of its key of a prepared array: the elements
+  // from `written` on.
+  void CompletePreparedKey(const OtString& name, Int32 step, uint32_t written);
   void ExportUVSets(bool main, bool extra);
   void ExportUVSet(UVWTag* tag, bool main, const std::string& name);
   // UVs of the texture tag that the object tag names for generated UVs, projected onto the
@@ -136,6 +142,12 @@ private:
   Int32 _preparedPointCount = 0;
   Int32 _preparedFaceVertexCount = 0;
   Int32 _preparedPolygonCount = 0;
+  uint32_t _preparedNormalCount = 0;
+  uint8_t _preparedKeys = 1;
+  bool _preparedArraysPending = false;
+  // Elements of the step's key of "vlist" and "nlist" that the export step wrote, from the first.
+  uint32_t _pointsWritten = 0;
+  uint32_t _normalsWritten = 0;
   // Copy of the polygon object at the frame time (owned, freed through the host) and the
   // object it was taken from.
   std::unique_ptr<PolygonObject, HostObjectFree> _motionVectorSource;

@@ -239,8 +239,9 @@ TEST_F(GeometryTest, AMeshGrowingAfterPreparationWritesOnlyThePreparedArrays) {
   EXPECT_EQ(RendererMessageCount("has changing topology"), 1);
 }
 
-// "vlist" and "nlist" are prepared zeroed: whatever the export cannot fill (a mesh that
-// shrank or lost its polygons since the preparation) stays zero.
+// "vlist" and "nlist" keep the sizes of the preparation: whatever the export cannot fill (a
+// mesh that shrank or lost its polygons since the preparation) reads zero, and a render stopped
+// between the preparation and the export reads empty arrays, never undefined values.
 TEST_F(GeometryTest, WhatAnExportCannotFillOfThePreparedKeysIsZero) {
   struct Case {
     const char* what;
@@ -254,6 +255,7 @@ TEST_F(GeometryTest, WhatAnExportCannotFillOfThePreparedKeysIsZero) {
     OtNode* node = translator.GetNode();
     ASSERT_NE(node, nullptr);
     translator.PrepareMotionKeys(1);
+    EXPECT_TRUE(Vectors(node, "vlist").empty() && Vectors(node, "nlist").empty()) << c.what;
     mesh->ResizeObject(c.points, c.polygons);
     translator.Export(0);
     const std::vector<OtVector> points = Vectors(node, "vlist"), normals = Vectors(node, "nlist");
