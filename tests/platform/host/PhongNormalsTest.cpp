@@ -3,11 +3,13 @@
 // normal where that sum vanishes); without a Phong tag, or with an angle of zero, the face's.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -271,6 +273,35 @@ TEST(PhongNormals, KeptNormalsFollowEveryChangeOfTheMeshAndItsTag) {
   expectRule("the tag removed", kNoTag);
   cube->ResizeObject(8, 5);
   expectRule("a polygon less", kNoTag);
+}
+
+// Render threads ask for the normals of one object at once, while they are being made and
+// once they are kept: each gets a block of its own holding the same normals.
+TEST(PhongNormals, ThreadsAskingAtOnceGetTheSameNormals) {
+  Mesh grid = CreasedGrid();
+  SetPhong(*grid, DegToRad(40.0));
+  const size_t corners = static_cast<size_t>(grid->GetPolygonCount()) * 4;
+  const std::vector<Vector> expected = Expected(*grid, DegToRad(40.0));
+  std::atomic<int> differing{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 8; ++i) {
+        Vector32* normals = grid->CreatePhongNormals();
+        if (!normals) {
+          ++differing;
+          continue;
+        }
+        for (size_t k = 0; k < corners; ++k)
+          if (std::abs(Dot(Vector(normals[k]), expected[k]) - 1.0) > 1e-6) {
+            ++differing;
+            break;
+          }
+        DeleteMem(normals);
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(differing.load(), 0);
 }
 
 TEST(PhongNormals, NoPolygonsGiveNone) {
