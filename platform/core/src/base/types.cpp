@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "core_internal.h"
+#include "type_components.h"
 
 namespace {
 
@@ -77,6 +78,22 @@ uint8_t OxParamGetNamedType(const char* name) {
 }
 
 namespace ox {
+
+int TupleComponents(uint8_t type) {
+  switch (type) {
+    case OX_TYPE_VECTOR2: return 2;
+    case OX_TYPE_RGB:
+    case OX_TYPE_VECTOR: return 3;
+    case OX_TYPE_RGBA: return 4;
+    default: return 0;
+  }
+}
+
+int ValueComponents(uint8_t type) {
+  if (type == OX_TYPE_MATRIX) return 16;
+  const int components = TupleComponents(type);
+  return components > 0 ? components : 1;
+}
 
 Value Value::Clone() const {
   Value v;

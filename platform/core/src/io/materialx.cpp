@@ -21,6 +21,7 @@
 #include "materialx_standard.h"
 #include "scene_text.h"
 #include "base/text_format.h"
+#include "base/type_components.h"
 
 namespace {
 
@@ -642,17 +643,6 @@ std::vector<std::string> Split(const std::string& value) {
   return parts;
 }
 
-int TypeComponents(uint8_t type) {
-  switch (type) {
-    case OX_TYPE_VECTOR2: return 2;
-    case OX_TYPE_RGB:
-    case OX_TYPE_VECTOR: return 3;
-    case OX_TYPE_RGBA: return 4;
-    case OX_TYPE_MATRIX: return 16;
-    default: return 1;
-  }
-}
-
 void SetFromText(OtNode* node, const std::string& name, const std::string& text) {
   const std::string attributes = name + " " + text;
   if (!OxNodeSetAttributes(node, attributes.c_str()))
@@ -679,7 +669,7 @@ void ReadValue(OtNode* node, std::string_view category, const pugi::xml_node& in
     value = Quote(value);
   } else if (ref.type != OX_TYPE_ENUM) {
     std::vector<std::string> parts = Split(value);
-    const size_t wanted = size_t(TypeComponents(ref.type));
+    const size_t wanted = size_t(ValueComponents(ref.type));
     if (!parts.empty() && wanted > 1)
       while (parts.size() < wanted) parts.push_back(parts.size() == 3 ? "1" : "0");
     if (parts.size() > wanted) parts.resize(wanted);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/core_internal.h"
+#include "base/type_components.h"
 #include "ox/array.h"
 #include "ox/message.h"
 #include "ox/node.h"
@@ -24,16 +25,7 @@ using Scope = SubdivMesh::Channel::Scope;
 // Subdivision stops before a mesh passes this many faces.
 constexpr std::size_t kMaxFaces = std::size_t(1) << 22;
 
-std::size_t WidthOf(uint8_t type) {
-  switch (type) {
-    case OX_TYPE_FLOAT: return 1;
-    case OX_TYPE_VECTOR2: return 2;
-    case OX_TYPE_RGB:
-    case OX_TYPE_VECTOR: return 3;
-    case OX_TYPE_RGBA: return 4;
-    default: return 0;
-  }
-}
+std::size_t WidthOf(uint8_t type) { return type == OX_TYPE_FLOAT ? 1 : std::size_t(ox::TupleComponents(type)); }
 
 void AppendValue(const OtArray* array, uint32_t index, std::vector<float>& out) {
   switch (OxArrayGetType(array)) {

@@ -9,6 +9,7 @@
 #include "entry_table_registry.h"
 #include "metadata_store.h"
 #include "base/text_format.h"
+#include "base/type_components.h"
 
 namespace ox {
 namespace {
@@ -196,16 +197,7 @@ class TableParser {
     return true;
   }
 
-  static size_t ValuesPer(uint8_t type) {
-    switch (type) {
-      case OX_TYPE_RGB:
-      case OX_TYPE_VECTOR: return 3;
-      case OX_TYPE_RGBA: return 4;
-      case OX_TYPE_VECTOR2: return 2;
-      case OX_TYPE_MATRIX: return 16;
-      default: return 1;
-    }
-  }
+  static size_t ValuesPer(uint8_t type) { return size_t(ValueComponents(type)); }
 
   bool Meta(const std::vector<Token>& t, size_t start, OtString param, std::string& error) {
     OtString key;

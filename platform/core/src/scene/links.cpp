@@ -1,22 +1,15 @@
 // Links between node outputs and inputs.
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 
 #include "base/core_internal.h"
 #include "base/core_state.h"
+#include "base/type_components.h"
 
 namespace ox {
 namespace {
-
-int ComponentCount(uint8_t type) {
-  switch (type) {
-    case OX_TYPE_RGB:
-    case OX_TYPE_VECTOR: return 3;
-    case OX_TYPE_RGBA: return 4;
-    case OX_TYPE_VECTOR2: return 2;
-    default: return 0;
-  }
-}
 
 // Index of component letter `c` in a value of `type`, -1 when the type has no such component.
 int ComponentIndex(uint8_t type, const std::string& c) {
@@ -26,7 +19,7 @@ int ComponentIndex(uint8_t type, const std::string& c) {
   const char* at = std::strchr(letters, c[0]);
   if (!at || c[0] == '\0') return -1;
   const int index = int(at - letters);
-  return index < ComponentCount(type) ? index : -1;
+  return index < TupleComponents(type) ? index : -1;
 }
 
 struct Input {
