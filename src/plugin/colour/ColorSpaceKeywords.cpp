@@ -44,8 +44,6 @@ bool Listed(OstrelColorManager& manager, const std::string& name) {
   return std::find(spaces.begin(), spaces.end(), name) != spaces.end();
 }
 
-Int32 NameId(const std::string& name) { return static_cast<Int32>(HashName(name.c_str())); }
-
 // "keyword (space)" unless the space is empty or the keyword itself.
 std::string WithSpace(const char* keyword, const std::string& space) {
   if (space.empty() || space == keyword) return keyword;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "c4d.h"
+#include "plugin/util/values/HashName.h"
 
 class BaseList2D;
 class OstrelColorManager;
@@ -19,12 +20,12 @@ inline constexpr const char* kColorSpaceViewDefault = "view_default";
 
 // Ids stored by documents: name hashes of the keywords, except that "linear sRGB" keeps the
 // hash of "linear-sRGB".
-inline constexpr Int32 kColorSpaceAutoId = 2090090846;
-inline constexpr Int32 kColorSpaceRawId = 193504463;
-inline constexpr Int32 kColorSpaceSrgbId = 2090698067;
-inline constexpr Int32 kColorSpaceLinearSrgbId = 1383674459;
-inline constexpr Int32 kColorSpaceLinearId = 192299488;
-inline constexpr Int32 kColorSpaceViewDefaultId = 185444100;
+inline constexpr Int32 kColorSpaceAutoId = NameId(kColorSpaceAuto);
+inline constexpr Int32 kColorSpaceRawId = NameId(kColorSpaceRaw);
+inline constexpr Int32 kColorSpaceSrgbId = NameId(kColorSpaceSrgb);
+inline constexpr Int32 kColorSpaceLinearSrgbId = NameId("linear-sRGB");
+inline constexpr Int32 kColorSpaceLinearId = NameId(kColorSpaceLinear);
+inline constexpr Int32 kColorSpaceViewDefaultId = NameId(kColorSpaceViewDefault);
 
 // The text shown for a setting; with markMissing a name the configuration lacks reads
 // "<<< missing: name >>>".

@@ -1,4 +1,4 @@
-// The interactive-render window's toolbar items: a fixed table of 24 entries, each the
+// The interactive-render window's toolbar items: a fixed table, each entry the
 // outermost gadget of a control (0 for a separator), the name its "View" menu entry shows
 // after "Show ", the id of that entry (also the item's key in the window settings; 0 when
 // the item cannot be hidden) and whether it is shown. The row layout places every item,
@@ -22,8 +22,6 @@ struct IprToolbarItem {
 using IprToolbarItems = std::vector<IprToolbarItem>;
 // Rows of item indices in table order.
 using IprToolbarRows = std::vector<std::vector<Int32>>;
-
-inline constexpr Int32 kIprToolbarItemCount = 24;
 
 // The table with its default visibility.
 IprToolbarItems MakeIprToolbarItems();

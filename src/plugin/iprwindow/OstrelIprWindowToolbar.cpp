@@ -135,7 +135,7 @@ void OstrelIprWindow::BuildToolbar() {
     GroupBegin(kFirstRowGroup + static_cast<Int32>(r), BFH_LEFT, static_cast<Int32>(row.size()), 1, String(), 0);
     GroupSpace(2, 2);
     for (Int32 index : row) {
-      if (index < 0 || index >= kIprToolbarItemCount) continue;
+      if (index < 0 || static_cast<size_t>(index) >= toolbarItems.size()) continue;
       const ToolbarItem& item = toolbarItems[static_cast<size_t>(index)];
       if (item.IsSeparator()) {
         AddSeparatorV(0);

@@ -1,7 +1,7 @@
 // One registration of a host-created plug-in class, as every registration routine makes it:
 // the icon from the plug-in's "res/icons" folder, the displayed name (the string resource of
 // the registered id unless a literal is given), the description resource name, the disk
-// level 1000167 and the graph-view constants. Host results are not examined: a refused
+// level kTamrikDataLevel and the graph-view constants. Host results are not examined: a refused
 // registration leaves that one plug-in missing.
 // Allocators: see HostAllocation.h.
 #pragma once
@@ -100,8 +100,8 @@ struct GvNodeRow {
   DataAllocator* allocator;
 };
 
-// A command (info 268435456 unless the row says otherwise); a null name is the string
-// resource of the id, a null help text is empty.
+// A command (its info flags: PLUGINFLAG_HIDEPLUGINMENU for every command of the plug-in); a
+// null name is the string resource of the id, a null help text is empty.
 struct CommandRow {
   Int32 id;
   Int32 info;
