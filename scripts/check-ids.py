@@ -131,6 +131,12 @@ DOTTED = re.compile(r'"([A-Za-z_]\w*\.[A-Za-z_]\w*)"')
 # source is held to the names rule); a file listed here leaves the list once its names are folded.
 NAMES_LEFT_TO_FOLD = frozenset()
 
+# A four-character code of the host's GUI, descriptions and settings, written either way.
+FOURCC = (r'\b(?:HostFourCC|GuiFourCC|DescFourCC)\s*\(\s*(?:"(\w{4})"|'
+          r"'(\w)'\s*,\s*'(\w)'\s*,\s*'(\w)'\s*,\s*'(\w)')\s*\)")
+FOURCC_USE = re.compile(FOURCC)
+FOURCC_NAME = re.compile(r'\b([A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+)\s*=\s*' + FOURCC)
+
 def name_hash(name):
     """|djb2| of the name's bytes taken as signed chars, as HashName computes it."""
     h = 5381
@@ -417,6 +423,12 @@ def check(args):
                     if m.group(1).startswith(prefix):
                         value = int(m.group(0).split('=')[1].strip(), 0)
                         families.setdefault((prefix, value), (m.group(1), os.path.basename(table)))
+    codes = {}  # four-character code: (name, header) of the host's named codes
+    for table in sorted(os.path.join(args.host, name) for name in os.listdir(args.host) if name.endswith('.h')):
+        for line in code_lines(table, keep_strings=True):
+            for m in FOURCC_NAME.finditer(line):
+                codes.setdefault(m.group(2) or ''.join(m.group(3, 4, 5, 6)), []).append(
+                    f'{m.group(1)} of {os.path.basename(table)}')
     tables_described = {table for include, table, owners, elements, ids in described}
     name_tables = [os.path.realpath(path) for path in (os.path.join(args.src, name) for name in NAME_TABLES)
                    if os.path.exists(path)]
@@ -442,6 +454,11 @@ def check(args):
             readers = [(include, ids) for include, table, owners, elements, ids in described
                        if real not in tables_described and not any(rel.startswith(owner + '/') for owner in owners)
                        and (f'"{include}"' in includes or words & elements)]
+            for number, line in enumerate(code_lines(full, keep_strings=True), 1):
+                for m in FOURCC_USE.finditer(line):
+                    code = m.group(1) or ''.join(m.group(2, 3, 4, 5))
+                    if code in codes:
+                        errors.append(f"{rel}:{number}: '{code}' is {' or '.join(codes[code])}: write it by that name")
             for number, value in peer_numbers(lines, peer_names, peers):
                 errors.append(f'{rel}:{number}: {value} is {peers[value][0]} of {peers[value][1]}: write it by that name')
             for number, shown, name, header in family_numbers(lines, families):

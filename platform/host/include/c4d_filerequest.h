@@ -15,8 +15,11 @@ enum : Int32 { MSG_COLLECT_FILES = 112004 };
 
 // Flags of a request.
 enum : Int32 {
+  // Only textures are collected: elements leave out the other files they name.
+  FILELIST_FLAG_TEXTURESONLY = 2,
   // The files are collected without the parameters that name them: entries carry no
   // container and the id -1.
+  // Render clients are sent the files collected so.
   FILELIST_FLAG_NOOWNER = 4,
 };
 

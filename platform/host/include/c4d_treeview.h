@@ -15,6 +15,15 @@ constexpr Int32 CUSTOMGUI_TREEVIEW = 1000475;
 // Selection modes of TreeViewFunctions::Select: SELECTION_NEW, SELECTION_ADD, SELECTION_SUB
 // (c4d_basedocument.h).
 
+// Bool settings of the tree-view custom GUI.
+constexpr Int32 TREEVIEW_BORDER = HostFourCC("brdr");
+constexpr Int32 TREEVIEW_HAS_HEADER = HostFourCC("tvhh");
+constexpr Int32 TREEVIEW_FIXED_LAYOUT = HostFourCC("tvfl");
+constexpr Int32 TREEVIEW_RESIZE_HEADER = HostFourCC("tvrh");
+constexpr Int32 TREEVIEW_MOVE_COLUMN = HostFourCC("tvmc");
+constexpr Int32 TREEVIEW_NO_MULTISELECT = HostFourCC("tvnm");
+constexpr Int32 TREEVIEW_FLAT_LIST = HostFourCC("tvhl");
+
 // Colour ids of tree rows.
 constexpr Int32 COLOR_BG_HIGHLIGHT = 1002;
 constexpr Int32 COLOR_TEXT_DISABLED = 1159;
@@ -22,6 +31,7 @@ constexpr Int32 COLOR_TEXT_DISABLED = 1159;
 // Column kinds of TreeViewCustomGui::SetLayout.
 constexpr Int32 LV_TREE = HostFourCC("tree");
 constexpr Int32 LV_CHECKBOX = HostFourCC("cbox");
+constexpr Int32 LV_USER = HostFourCC("user");  // drawn by TreeViewFunctions::DrawCell
 // Bits of IsChecked: the box can be ticked, the box shows a tick.
 constexpr Int32 LV_CHECKBOX_ENABLED = 1;
 constexpr Int32 LV_CHECKBOX_CHECKED = 2;

@@ -45,7 +45,6 @@ constexpr Int32 kSavedMark = 1;
 constexpr Int32 kSavedFlags = 400;
 
 constexpr Int32 kVisibilityDialogId = 1040705;
-constexpr Int32 kColumnUser = HostFourCC("user");
 constexpr Int32 kMaterialBase = 5702;
 constexpr Int32 kKeyG = 71;
 
@@ -68,9 +67,9 @@ constexpr Int32 kBitColumn[OstrelLightManagerDialog::kColumnBits] = {
 
 BaseContainer ButtonSettings(Int32 icon) {
   BaseContainer settings;
-  settings.SetBool(HostFourCC("butt"), true);
-  settings.SetInt32(HostFourCC("ico1"), icon);
-  settings.SetInt32(HostFourCC("size"), 16);
+  settings.SetBool(DESC_BITMAPBUTTON_BUTTON, true);
+  settings.SetInt32(DESC_BITMAPBUTTON_ICONID1, icon);
+  settings.SetInt32(DESC_BITMAPBUTTON_FORCE_SIZE, 16);
   return settings;
 }
 
@@ -152,17 +151,17 @@ Bool OstrelLightManagerDialog::CreateLayout() {
   GroupSpace(0, 0);
   AddStaticText(kNameHeader, BFH_FIT, 80, 12, String("Name"), kBorderStyle);
   BaseContainer treeSettings;
-  treeSettings.SetInt32(HostFourCC("brdr"), 0);
-  treeSettings.SetBool(HostFourCC("tvhh"), false);
-  treeSettings.SetBool(HostFourCC("tvfl"), true);
-  treeSettings.SetBool(HostFourCC("tvrh"), true);
+  treeSettings.SetInt32(TREEVIEW_BORDER, 0);
+  treeSettings.SetBool(TREEVIEW_HAS_HEADER, false);
+  treeSettings.SetBool(TREEVIEW_FIXED_LAYOUT, true);
+  treeSettings.SetBool(TREEVIEW_RESIZE_HEADER, true);
   treeSettings.SetBool(HostFourCC("novs"), true);
   tree_ = static_cast<TreeViewCustomGui*>(
       AddCustomGui(kTreeGadget, CUSTOMGUI_TREEVIEW, String(), kFitBoth, 200, 100, treeSettings));
   if (tree_) {
     BaseContainer columns;
     columns.SetInt32(0, LV_TREE);
-    columns.SetInt32(1, kColumnUser);
+    columns.SetInt32(1, LV_USER);
     tree_->SetLayout(2, columns);
     tree_->SetHeaderText(0, String("Name"));
   }
@@ -300,15 +299,23 @@ void OstrelLightManagerDialog::AddLightRow(Int32 base, LightManagerItem* item, B
         break;
       case 1:
         if (kind == LightKind::Mesh) {
-          AddStaticText(id, BFH_LEFT, 100, 10, String("mesh_light"), 0);
+          AddStaticText(id, BFH_LEFT, 100, 10, String(LightEntryNames::kMeshLight), 0);
           break;
         }
         AddComboBox(id, BFH_LEFT, 80, 10, true);
         if (kind == LightKind::Host) {
           const std::pair<Int32, const char*> types[] = {
-              {0, "Omni"},     {1, "Spot"},      {3, "Infinite"},      {8, "Area"},
-              {-1, ""},        {2, "Square Spot"}, {4, "Parallel"},    {5, "Parallel Spot"},
-              {6, "Square Parallel Spot"}, {-1, ""}, {9, "IES"}};
+              {LIGHT_TYPE_OMNI, "Omni"},
+              {LIGHT_TYPE_SPOT, "Spot"},
+              {LIGHT_TYPE_DISTANT, "Infinite"},
+              {LIGHT_TYPE_AREA, "Area"},
+              {-1, ""},
+              {LIGHT_TYPE_SQUARE_SPOT, "Square Spot"},
+              {LIGHT_TYPE_PARALLEL, "Parallel"},
+              {LIGHT_TYPE_PARALLEL_SPOT, "Parallel Spot"},
+              {LIGHT_TYPE_SQUARE_PARALLEL_SPOT, "Square Parallel Spot"},
+              {-1, ""},
+              {LIGHT_TYPE_PHOTOMETRIC, "IES"}};
           for (const auto& [value, text] : types) AddChild(id, value, String(text));
         } else if (kind == LightKind::Renderer) {
           BaseContainer lights;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "c4d.h"
-#include "plugin/util/values/HashName.h"
+#include "plugin/util/ids/HashName.h"
 
 class BaseList2D;
 class OstrelColorManager;

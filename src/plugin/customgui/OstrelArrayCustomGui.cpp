@@ -26,7 +26,6 @@ enum : Int32 {
 constexpr Int32 kIntLowest = std::numeric_limits<Int32>::min();
 constexpr Int32 kIntHighest = std::numeric_limits<Int32>::max();
 constexpr Float kUnbounded = 1e18;
-constexpr Int32 kUnitPlain = GuiFourCC('f', 'r', 'e', 'a');
 
 }  // namespace
 
@@ -126,7 +125,7 @@ Bool iOstrelArrayCustomGui::InitValues() {
         const Float components[] = {v.x, v.y, v.z};
         for (Int32 c = 0; c < 3; ++c)
           SetFloat(ARRAY_COMPONENT + 3 * i + c, components[c], -1e18, std::numeric_limits<Float>::max(), 0.01,
-                   kUnitPlain, 0.0, 0.0);
+                   FORMAT_REAL, 0.0, 0.0);
         break;
       }
       case DA_STRING:

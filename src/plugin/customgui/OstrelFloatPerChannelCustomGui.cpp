@@ -7,7 +7,6 @@ namespace {
 // Settings of the number fields.
 enum : Int32 { kMin = 5, kMax = 6, kStep = 9, kUnit = 12, kMinSlider = 27, kMaxSlider = 28 };
 constexpr Float kUnbounded = 1e18;
-constexpr Int32 kUnitPlain = GuiFourCC('f', 'r', 'e', 'a');
 
 }  // namespace
 
@@ -73,7 +72,7 @@ Bool iOstrelFloatPerChannelCustomGui::InitValues() {
   const Float min = settings_.GetFloat(kMin, -kUnbounded), max = settings_.GetFloat(kMax, largest);
   const Float minSlider = settings_.GetFloat(kMinSlider, -kUnbounded), maxSlider = settings_.GetFloat(kMaxSlider, largest);
   const Float step = settings_.GetFloat(kStep, 0.01);
-  const Int32 unit = settings_.GetInt32(kUnit, kUnitPlain);
+  const Int32 unit = settings_.GetInt32(kUnit, FORMAT_REAL);
   const Float numbers[] = {value_.value, value_.r, value_.g, value_.b, value_.a};
   for (Int32 i = 0; i < 5; ++i)
     SetFloat(FLOATPERCHANNEL_VALUE + 2 * i, numbers[i], minSlider, maxSlider, step, unit, min, max);

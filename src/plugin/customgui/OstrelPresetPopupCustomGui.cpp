@@ -9,7 +9,6 @@ enum : Int32 { kMin = 5, kMax = 6, kStep = 9, kUnit = 12, kMinSlider = 27, kMaxS
 constexpr Int32 kIntLowest = std::numeric_limits<Int32>::min();
 constexpr Int32 kIntHighest = std::numeric_limits<Int32>::max();
 constexpr Float kUnbounded = 1e18;
-constexpr Int32 kUnitPlain = GuiFourCC('f', 'r', 'e', 'a');
 
 // The preset value as the target parameter holds it: numbers convert (a Float rounds to the
 // nearest Int32); other kinds are taken as they are. Read as an Int32 whatever its kind, a
@@ -87,7 +86,7 @@ Bool iOstrelPresetPopupCustomGui::InitValues() {
     case DA_REAL:
       SetFloat(PRESETPOPUP_VALUE, value_.GetFloat(), settings_.GetFloat(kMinSlider, -kUnbounded),
                settings_.GetFloat(kMaxSlider, kUnbounded), settings_.GetFloat(kStep, 0.01),
-               settings_.GetInt32(kUnit, kUnitPlain), settings_.GetFloat(kMin, -kUnbounded),
+               settings_.GetInt32(kUnit, FORMAT_REAL), settings_.GetFloat(kMin, -kUnbounded),
                settings_.GetFloat(kMax, kUnbounded));
       break;
     case DA_VECTOR: {
@@ -97,7 +96,7 @@ Bool iOstrelPresetPopupCustomGui::InitValues() {
       for (int i = 0; i < 3; ++i)
         SetFloat(fields[i], components[i], settings_.GetFloat(kMinSlider, -kUnbounded),
                  settings_.GetFloat(kMaxSlider, kUnbounded), settings_.GetFloat(kStep, 0.01),
-                 settings_.GetInt32(kUnit, kUnitPlain), settings_.GetFloat(kMin, -kUnbounded),
+                 settings_.GetInt32(kUnit, FORMAT_REAL), settings_.GetFloat(kMin, -kUnbounded),
                  settings_.GetFloat(kMax, kUnbounded));
       break;
     }

@@ -30,7 +30,6 @@ namespace {
 
 // Settings of the constant's editors (description ids).
 constexpr Int32 kMin = 5, kMax = 6, kStep = 9, kFormat = 12, kSliderMin = 27, kSliderMax = 28;
-constexpr Int32 kPlainNumber = GuiFourCC('f', 'r', 'e', 'a');
 constexpr Float kNoFloatLimit = 1e18;
 // The image preview of the thumbnail and its size in pixels.
 constexpr Int32 kThumbnailPixels = 48;
@@ -236,7 +235,7 @@ Bool iOstrelShaderLinkCustomGui::InitValues() {
         const Float components[] = {v.x, v.y, v.z};
         for (Int32 i = 0; i < 3; ++i)
           SetFloat(SHADERLINK_VECTOR_X + i, components[i], -kNoFloatLimit, std::numeric_limits<Float>::max(), 0.01,
-                   kPlainNumber, 0.0, 0.0);
+                   FORMAT_REAL, 0.0, 0.0);
         break;
       }
       default:

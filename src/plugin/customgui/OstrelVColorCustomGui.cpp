@@ -7,7 +7,6 @@
 namespace {
 
 constexpr Int32 kColorMode = 1;
-constexpr Int32 kUnitPlain = GuiFourCC('f', 'r', 'e', 'a');
 
 }  // namespace
 
@@ -54,7 +53,7 @@ Bool iOstrelVColorCustomGui::InitValues() {
   const Float components[] = {value_.color.x, value_.color.y, value_.color.z};
   const Int32 fields[] = {VCOLOR_X, VCOLOR_Y, VCOLOR_Z};
   for (int i = 0; i < 3; ++i)
-    SetFloat(fields[i], components[i], -1e18, std::numeric_limits<Float>::max(), 0.01, kUnitPlain, 0.0, 0.0);
+    SetFloat(fields[i], components[i], -1e18, std::numeric_limits<Float>::max(), 0.01, FORMAT_REAL, 0.0, 0.0);
   return true;
 }
 

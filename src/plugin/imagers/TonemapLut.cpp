@@ -28,9 +28,6 @@
 namespace {
 
 constexpr Int32 kLutTonemapMode = 2;
-// A request for files with this flag leaves out the files an imager names.
-constexpr Int32 kCollectFilesSkipFlag = 2;
-
 std::string Text(const Filename& file) { return StringToStdString(file.GetString()); }
 
 // The extensions the renderer's tone-map entry accepts for its LUT file, read from the entry's
@@ -154,7 +151,7 @@ void NormaliseLutSettings(LutCache& cache, BaseList2D* imager, Int32 mode) {
 
 void CollectLutFile(BaseList2D* imager, FileListRequest* request) {
   BaseContainer* bc = GetImagerSettings(imager);
-  if (!bc || !request || (request->flags & kCollectFilesSkipFlag)) return;
+  if (!bc || !request || (request->flags & FILELIST_FLAG_TEXTURESONLY)) return;
   const std::string file = Text(bc->GetFilename(ParamIds::kImagerTonemapLutFilename));
   if (file.empty()) return;
   auto resolver = ActivePathResolver::Get(imager->GetDocument());

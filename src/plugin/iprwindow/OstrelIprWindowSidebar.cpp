@@ -149,10 +149,10 @@ void OstrelIprWindow::LayoutSidebarPages() {
   GroupBegin(1205, BFH_SCALEFIT | BFV_SCALEFIT, 3, 0, String(), 0);
   AddStaticText(1206, BFH_LEFT, 0, 0, GeLoadString(100023), 0);
   BaseContainer treeSettings;
-  treeSettings.SetBool(GuiFourCC('t', 'v', 'f', 'l'), true);
-  treeSettings.SetBool(GuiFourCC('t', 'v', 'h', 'l'), true);
+  treeSettings.SetBool(TREEVIEW_FIXED_LAYOUT, true);
+  treeSettings.SetBool(TREEVIEW_FLAT_LIST, true);
   treeSettings.SetBool(GuiFourCC('t', 'v', 'o', 'd'), true);
-  treeSettings.SetBool(GuiFourCC('b', 'o', 'r', 'd'), true);
+  treeSettings.SetBool(TREEVIEW_BORDER, true);
   AddCustomGui(kImagerTree, CUSTOMGUI_TREEVIEW, String(), BFH_SCALEFIT | BFV_SCALEFIT, 0, 0, treeSettings);
   GroupBegin(1207, BFH_LEFT, 2, 0, String(), 0);
   AddButton(1148, BFH_LEFT, 0, 0, GeLoadString(100024));
@@ -251,8 +251,8 @@ void OstrelIprWindow::BuildSidebar() {
   imagerTreeGadget = static_cast<TreeViewCustomGui*>(FindCustomGui(kImagerTree, CUSTOMGUI_TREEVIEW));
   if (imagerTreeGadget) {
     BaseContainer layout;
-    layout.SetInt32(0, GuiFourCC('c', 'b', 'o', 'x'));
-    layout.SetInt32(1, GuiFourCC('t', 'r', 'e', 'e'));
+    layout.SetInt32(0, LV_CHECKBOX);
+    layout.SetInt32(1, LV_TREE);
     imagerTreeGadget->SetLayout(2, layout);
   }
 }

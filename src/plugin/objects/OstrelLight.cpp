@@ -34,7 +34,6 @@ namespace {
 constexpr const char* kColorCorrectEntry = "color_correct";
 // The temperature colour of 6500 K as stored by new lights.
 const Vector kDefaultTemperatureColor(0.778601, 0.915192, 1.0);
-constexpr Int32 kCollectFilesSkipFlag = 2;
 
 const char* const kColorCorrectParams[] = {"alpha_is_luminance", "alpha_multiply", "alpha_add", "invert",
                                            "invert_alpha",       "gamma",          "hue_shift", "saturation",
@@ -291,7 +290,7 @@ Bool OstrelLight::Message(GeListNode* node, Int32 type, void* data) {
     }
     case MSG_COLLECT_FILES: {
       auto* request = static_cast<FileListRequest*>(data);
-      if (request && !(request->flags & kCollectFilesSkipFlag) && bc->GetInt32(OSTREL_LIGHT_TYPE) == EntryIds::kPhotometricLight)
+      if (request && !(request->flags & FILELIST_FLAG_TEXTURESONLY) && bc->GetInt32(OSTREL_LIGHT_TYPE) == EntryIds::kPhotometricLight)
         CollectPhotometricFile(op, request);
       break;
     }

@@ -24,10 +24,6 @@
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
-constexpr Int32 kCollectFilesSkipFlag = 2;
-constexpr Int32 kVolumeFileKind = 3;
-constexpr Int32 kActiveBoxColor = 19;
-constexpr Int32 kBoxLineFlags = 0x800;
 constexpr Int32 kLastProbedFrame = 999;
 constexpr double kShapeHalfSize = 50.0;
 constexpr double kUnlistedGridsHalfSize = 100000.0;
@@ -75,18 +71,20 @@ struct ArrayDeleter {
 using OwnedArray = std::unique_ptr<OtArray, ArrayDeleter>;
 
 // One request to the core's volume-file functions, handed to a core thread.
+enum class VolumeFileQuery { kGridNames, kBounds };
+
 struct VolumeFileRequest {
-  Int32 mode = 0;  // 1 grid names, 2 bounding box
+  VolumeFileQuery query = VolumeFileQuery::kGridNames;
   std::string path;
-  OtArray* grids = nullptr;  // mode 2: the names asked for; mode 1: the names returned
+  OtArray* grids = nullptr;  // bounds: the names asked for; grid names: the names returned
   OtBBox bounds;
 };
 
 unsigned VolumeFileQueryThreadMain(void* data) {
   auto* request = static_cast<VolumeFileRequest*>(data);
-  if (request->mode == 1)
+  if (request->query == VolumeFileQuery::kGridNames)
     request->grids = OxVolumeFileGetChannels(request->path.c_str());
-  else if (request->mode == 2)
+  else
     request->bounds = OxVolumeFileGetBBox(request->path.c_str(), request->grids);
   return 0;
 }
@@ -108,7 +106,7 @@ void RunVolumeFileRequest(VolumeFileRequest& request) {
 bool IsImplicitVolume(const BaseObject* object) {
   if (!object) return false;
   const BaseContainer* data = object->GetDataInstance();
-  return data->GetInt32(VOLUME_KIND) == EntryIds::kVolume && data->GetInt32(VOLUME_SOURCE) == 1;
+  return data->GetInt32(VOLUME_KIND) == EntryIds::kVolume && data->GetInt32(VOLUME_SOURCE) == VOLUME_SOURCE_IMPLICIT;
 }
 
 std::string ResolveVolumeFilename(const BaseObject* object, const PathResolver& resolver, Int32 frame, bool search) {
@@ -136,7 +134,7 @@ std::string ResolveVolumeFilename(const BaseObject* object, const PathResolver& 
 
 void GetVolumeFileGrids(const std::string& path, std::vector<std::string>& names) {
   VolumeFileRequest request;
-  request.mode = 1;
+  request.query = VolumeFileQuery::kGridNames;
   request.path = path;
   RunVolumeFileRequest(request);
   // The returned array is the caller's: destroyed once the names are copied.
@@ -160,7 +158,7 @@ void OstrelVolume::InitDefaults(BaseObject* op) const {
     entries->ForEach([&](const NodeEntryInfo* info) { util->SetEntryDefaults(bc, info->name.c_str()); });
   }
   bc->SetInt32(VOLUME_KIND, EntryIds::kVolume);
-  bc->SetInt32(VOLUME_SOURCE, 0);
+  bc->SetInt32(VOLUME_SOURCE, VOLUME_SOURCE_FILE);
   bc->SetFloat(VOLUME_SHAPE_STEP_SIZE, 10.0);
   for (Int32 id = VOLUME_VISIBLE_CAMERA; id <= VOLUME_MATTE; ++id) bc->SetBool(id, id != VOLUME_MATTE);
   OstrelArrayData traceSets;
@@ -174,7 +172,7 @@ void OstrelVolume::InitDefaults(BaseObject* op) const {
   bc->SetInt32(VOLUME_SEQUENCE_OFFSET, 0);
   bc->SetInt32(VOLUME_SEQUENCE_AFTER, 0);
   bc->SetInt32(VOLUME_SEQUENCE_BEFORE, 0);
-  bc->SetInt32(VOLUME_GRID_MODE, 0);
+  bc->SetInt32(VOLUME_GRID_MODE, VOLUME_GRID_MODE_FILE);
   bc->SetString(VOLUME_GRIDS, String("density"));
   bc->SetString(VOLUME_VELOCITY_GRIDS, String("vel.x vel.y vel.z"));
   bc->SetString(VOLUME_FILE_GRIDS, String());
@@ -234,12 +232,12 @@ Bool OstrelVolume::GetDEnabling(const GeListNode* node, const DescID& id, const 
                                 const BaseContainer*) const {
   const BaseContainer* bc = static_cast<const BaseList2D*>(node)->GetDataInstance();
   const Int32 param = FirstLevel(id);
-  if (param == VOLUME_PADDING) return bc->GetInt32(VOLUME_SOURCE) == 0;
+  if (param == VOLUME_PADDING) return bc->GetInt32(VOLUME_SOURCE) == VOLUME_SOURCE_FILE;
   if (param == ParamIds::kVolumeImplicitField || param == ParamIds::kVolumeImplicitSamples || param == ParamIds::kVolumeImplicitFieldChannel ||
       param == ParamIds::kVolumeImplicitSolver || param == ParamIds::kVolumeImplicitThreshold)
-    return bc->GetInt32(VOLUME_SOURCE) == 1;
+    return bc->GetInt32(VOLUME_SOURCE) == VOLUME_SOURCE_IMPLICIT;
   if (IsSequenceValue(param)) return bc->GetBool(VOLUME_USE_SEQUENCE);
-  if (param == VOLUME_GRIDS) return bc->GetInt32(VOLUME_GRID_MODE) == 1;
+  if (param == VOLUME_GRIDS) return bc->GetInt32(VOLUME_GRID_MODE) == VOLUME_GRID_MODE_LISTED;
   return true;
 }
 
@@ -290,7 +288,7 @@ Bool OstrelVolume::Read(GeListNode* node, HyperFile* hf, Int32 level) {
     }
     bc->SetFloat(VOLUME_PADDING, bc->GetFloat(VOLUME_PADDING) * 100.0);
   }
-  if (level <= 1000134) bc->SetInt32(VOLUME_GRID_MODE, 1);
+  if (level <= 1000134) bc->SetInt32(VOLUME_GRID_MODE, VOLUME_GRID_MODE_LISTED);
   if (level <= 1000145) {
     const std::string file = StringToStdString(bc->GetFilename(VOLUME_FILENAME).GetString());
     if (file.find('#') != std::string::npos) bc->SetBool(VOLUME_USE_SEQUENCE, true);
@@ -334,9 +332,9 @@ Bool OstrelVolume::Message(GeListNode* node, Int32 type, void* data) {
     }
     case MSG_COLLECT_FILES: {
       auto* request = static_cast<FileListRequest*>(data);
-      if (request && !(request->flags & kCollectFilesSkipFlag))
+      if (request && !(request->flags & FILELIST_FLAG_TEXTURESONLY))
         GetVolumeTranslatorUtil()->CollectFileAssets(op, VOLUME_FILENAME, bc->GetBool(VOLUME_USE_SEQUENCE),
-                                                     kVolumeFileKind, request);
+                                                     static_cast<Int32>(PathKind::Volume), request);
       break;
     }
     case MSG_STRIP_FILE_FOLDERS: {
@@ -396,7 +394,7 @@ void OstrelVolume::DrawBox(BaseDraw* bd) const {
   // The twelve edges: corners that differ in exactly one axis bit.
   for (int i = 0; i < 8; ++i)
     for (int bit = 1; bit < 8; bit <<= 1)
-      if (!(i & bit)) bd->DrawLine(corners[i], corners[i | bit], kBoxLineFlags);
+      if (!(i & bit)) bd->DrawLine(corners[i], corners[i | bit], NOCLIP_D);
 }
 
 DRAWRESULT OstrelVolume::Draw(BaseObject* op, DRAWPASS pass, BaseDraw* bd, BaseDrawHelp* bh) {
@@ -417,7 +415,7 @@ DRAWRESULT OstrelVolume::Draw(BaseObject* op, DRAWPASS pass, BaseDraw* bd, BaseD
   const bool highlighted = bh && bh->IsHighlighted();
   if (highlighted) {
     EnsureBounds(doc, op);
-    bd->SetPen(GetViewColor(kActiveBoxColor));
+    bd->SetPen(GetViewColor(VIEWCOLOR_ACTIVEBOX));
     DrawBox(bd);
   }
   for (BaseObject* parent = op->GetUp(); parent; parent = parent->GetUp())
@@ -464,7 +462,7 @@ void OstrelVolume::ComputeBounds(BaseDocument* doc, const BaseObject* op) {
   if (!grids) return;
   for (uint32_t i = 0; i < names.size(); ++i) OxArraySetStr(grids.get(), i, OtString(names[i]));
   VolumeFileRequest request;
-  request.mode = 2;
+  request.query = VolumeFileQuery::kBounds;
   request.path = path;
   request.grids = grids.get();
   RunVolumeFileRequest(request);

@@ -21,8 +21,13 @@ class PathResolver;
 
 // Settings of the volume object (ids of names are their name hashes; its entry is VOLUME_KIND
 // of NodeEntrySelectorIds.h).
+// The values of VOLUME_SOURCE: a file volume, an implicit volume.
+enum : Int32 { VOLUME_SOURCE_FILE = 0, VOLUME_SOURCE_IMPLICIT = 1 };
+// The values of VOLUME_GRID_MODE: the file's grids, the grids VOLUME_GRIDS lists.
+enum : Int32 { VOLUME_GRID_MODE_FILE = 0, VOLUME_GRID_MODE_LISTED = 1 };
+
 enum : Int32 {
-  VOLUME_SOURCE = 2020,  // Int32: with kind "volume", 0 file volume, 1 implicit volume
+  VOLUME_SOURCE = 2020,  // Int32: with kind "volume", VOLUME_SOURCE_FILE or VOLUME_SOURCE_IMPLICIT
   VOLUME_SHAPE_STEP_SIZE = 3000,
   VOLUME_VISIBLE_CAMERA = 3002,
   VOLUME_VISIBLE_SHADOW = 3003,
@@ -44,7 +49,7 @@ enum : Int32 {
   VOLUME_SEQUENCE_OFFSET = 109595282,
   VOLUME_SEQUENCE_BEFORE = 978898538,
   VOLUME_SEQUENCE_AFTER = 1599772951,
-  VOLUME_GRID_MODE = 891378805,  // 0: the file's grids, 1: VOLUME_GRIDS
+  VOLUME_GRID_MODE = 891378805,  // VOLUME_GRID_MODE_FILE or VOLUME_GRID_MODE_LISTED
   VOLUME_GRIDS = 914599004,      // names separated by blanks
   VOLUME_VELOCITY_GRIDS = 362083830,
   VOLUME_FILE_GRIDS = 1799785124,  // one name per line

@@ -6,7 +6,6 @@
 using namespace PresetDialogIds;
 
 namespace {
-constexpr Int32 kCursorInfoMessage = GuiFourCC('c', 'i', 'n', 'f');
 constexpr Int32 kCursorInfoX = 3;
 constexpr Int32 kCursorInfoY = 4;
 constexpr Int32 kScrollFlags = 516;
@@ -177,7 +176,7 @@ Int32 OstrelPresetDialog::Message(const BaseContainer& msg, BaseContainer& resul
       if (preset) Close();
       return true;
     }
-    case kCursorInfoMessage:
+    case BFM_GETCURSORINFO:
       if (OstrelPresetGui* area = ShownArea()) {
         area->SetHoveredKey(HitTestPreset(area, msg.GetInt32(kCursorInfoX), msg.GetInt32(kCursorInfoY)));
         area->Redraw();

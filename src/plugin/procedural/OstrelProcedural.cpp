@@ -42,9 +42,6 @@
 #include "plugin/util/ids/PluginSharedIds.h"
 
 namespace {
-constexpr Int32 kCollectTexturesOnly = 2;
-constexpr Int32 kCollectForTeamRender = 4;
-constexpr Int32 kSceneFileKind = 4;
 constexpr Int32 kShapeBrowserDialogId = 1061078;
 constexpr Int32 kShapePickerDialogId = 77889977;
 
@@ -572,12 +569,12 @@ BaseObject* OstrelProcedural::GetVirtualObjects(BaseObject* op, const HierarchyH
 }
 
 void OstrelProcedural::CollectAssets(BaseObject* op, FileListRequest* request) {
-  if (!request || (request->flags & kCollectTexturesOnly)) return;
+  if (!request || (request->flags & FILELIST_FLAG_TEXTURESONLY)) return;
   const BaseContainer* bc = op->GetDataInstance();
   const Int32 type = bc->GetInt32(PROCEDURAL_TYPE, kProceduralTypeFile);
   TranslatorUtil* util = GetTranslatorUtil();
   if (type == kProceduralTypeFile) {
-    util->CollectFileAssets(op, PROCEDURAL_FILENAME, bc->GetBool(PROCEDURAL_USE_SEQUENCE), kSceneFileKind, request);
+    util->CollectFileAssets(op, PROCEDURAL_FILENAME, bc->GetBool(PROCEDURAL_USE_SEQUENCE), static_cast<Int32>(PathKind::Scene), request);
   } else if (type == EntryIds::kAlembic) {
     std::shared_ptr<const PathResolver> resolver = ResolverOf(request->document ? request->document : op->GetDocument());
     const std::string file = FilenameToStdString(bc->GetFilename(ParamIds::kAlembicFilename));
@@ -588,11 +585,11 @@ void OstrelProcedural::CollectAssets(BaseObject* op, FileListRequest* request) {
                            true, -1);
     }
   } else if (type == EntryIds::kUsd) {
-    util->CollectFileAssets(op, ParamIds::kUsdFilename, bc->GetInt32(ParamIds::kUsdAnimationMode) == 1, kSceneFileKind, request);
+    util->CollectFileAssets(op, ParamIds::kUsdFilename, bc->GetInt32(ParamIds::kUsdAnimationMode) == 1, static_cast<Int32>(PathKind::Scene), request);
   } else if (NodeEntryInfo* entry = GetNodeEntryInfo(op)) {
     util->CollectAssets(op, entry->name.c_str(), request);
   }
-  if (!(request->flags & kCollectForTeamRender)) return;
+  if (!(request->flags & FILELIST_FLAG_NOOWNER)) return;
   std::vector<std::string> paths;
   for (Int32 id = PROCEDURAL_TEAM_RENDER_FILES; id < PROCEDURAL_TEAM_RENDER_FILES + 10; ++id) {
     const std::string file = FilenameToStdString(bc->GetFilename(id));

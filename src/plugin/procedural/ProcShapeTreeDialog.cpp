@@ -15,8 +15,6 @@
 namespace {
 
 constexpr Int32 kFillBoth = BFH_SCALEFIT | BFV_SCALEFIT;  // 63
-constexpr Int32 kFillVertical = 56;
-constexpr Int32 kUserColumn = HostFourCC("user");
 
 std::unique_ptr<ProcShapeTreeDialog>& Browser() {
   static std::unique_ptr<ProcShapeTreeDialog> dialog;
@@ -127,7 +125,7 @@ void ProcShapeTreeDialog::OnItemActivated(TreeItem* item) {
 
 Bool ProcShapeTreeDialog::CreateLayout() {
   GroupBegin(kOuterGroup, kFillBoth, 1, 1, String(), 0);
-  GroupBegin(kFilterGroup, kFillVertical, 2, 1, String(), 0);
+  GroupBegin(kFilterGroup, BFH_SCALEFIT, 2, 1, String(), 0);
   GroupBorderSpace(4, 0, 0, 0);
   filterButton = static_cast<BitmapButtonCustomGui*>(
       AddCustomGui(kFilterButton, CUSTOMGUI_BITMAPBUTTON, String("filter_icon"), 0, 16, 16, BaseContainer()));
@@ -135,12 +133,12 @@ Bool ProcShapeTreeDialog::CreateLayout() {
   AddEditText(kFilterText, kFillBoth);
   GroupEnd();
   BaseContainer settings;
-  settings.SetBool(HostFourCC("brdr"), false);
-  settings.SetBool(HostFourCC("tvhh"), true);
-  settings.SetBool(HostFourCC("tvfl"), true);
-  settings.SetBool(HostFourCC("tvrh"), true);
-  settings.SetBool(HostFourCC("tvmc"), false);
-  settings.SetBool(HostFourCC("tvnm"), true);
+  settings.SetBool(TREEVIEW_BORDER, false);
+  settings.SetBool(TREEVIEW_HAS_HEADER, true);
+  settings.SetBool(TREEVIEW_FIXED_LAYOUT, true);
+  settings.SetBool(TREEVIEW_RESIZE_HEADER, true);
+  settings.SetBool(TREEVIEW_MOVE_COLUMN, false);
+  settings.SetBool(TREEVIEW_NO_MULTISELECT, true);
   settings.SetBool(HostFourCC("noau"), true);
   settings.SetBool(HostFourCC("tver"), true);
   treeGadget = static_cast<TreeViewCustomGui*>(
@@ -148,7 +146,7 @@ Bool ProcShapeTreeDialog::CreateLayout() {
   if (treeGadget) {
     BaseContainer layout;
     layout.SetInt32(0, LV_TREE);
-    layout.SetInt32(1, kUserColumn);
+    layout.SetInt32(1, LV_USER);
     treeGadget->SetLayout(2, layout);
     treeGadget->SetHeaderText(0, String("Name"));
     treeGadget->SetHeaderText(1, String("Type"));

@@ -39,7 +39,6 @@ constexpr const char* kDefaultOptions = "-u --oiio";
 
 // The action message's "text still being edited" flag.
 constexpr Int32 kActionEditing = GuiFourCC('m', 'e', 's', 't');
-constexpr Int32 kUserColumn = GuiFourCC('u', 's', 'e', 'r');
 constexpr Int32 kPreviewAreaFlags = 4;
 constexpr Int32 kHiddenCommandState = 0x40000000;
 
@@ -132,7 +131,7 @@ Bool OstrelTxManager::CreateLayout() {
   list = static_cast<TreeViewCustomGui*>(FindCustomGui(kTxmList, CUSTOMGUI_TREEVIEW));
   if (list) {
     BaseContainer layout;
-    for (Int32 column = 0; column < kTxColumnCount; ++column) layout.SetInt32(column, kUserColumn);
+    for (Int32 column = 0; column < kTxColumnCount; ++column) layout.SetInt32(column, LV_USER);
     list->SetLayout(kTxColumnCount, layout);
     const char* const headers[kTxColumnCount] = {"", "Asset", "Node", "Color Space", "New File Path (Replace)"};
     for (Int32 column = 0; column < kTxColumnCount; ++column) list->SetHeaderText(column, String(headers[column]));

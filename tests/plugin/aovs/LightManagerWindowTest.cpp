@@ -142,7 +142,7 @@ TEST_F(LightManagerTest, CameraButtonLooksThroughALightAndRestoresTheCamera) {
   hosttest::PressButton(window, GridId(RowOf("first"), kColumnCamera));
   EXPECT_EQ(view->GetSceneCamera(doc)->GetName().GetUtf8(), "first");
   hostapp::RunMainLoopStep();  // the host's answer to the refresh lays the grid out again
-  EXPECT_EQ(hosttest::DialogGadget(window, GridId(RowOf("first"), kColumnCamera))->settings.GetInt32(HostFourCC("ico1")),
+  EXPECT_EQ(hosttest::DialogGadget(window, GridId(RowOf("first"), kColumnCamera))->settings.GetInt32(DESC_BITMAPBUTTON_ICONID1),
             1040680);
   hosttest::PressButton(window, GridId(RowOf("second"), kColumnCamera));
   EXPECT_EQ(view->GetSceneCamera(doc)->GetName().GetUtf8(), "second");

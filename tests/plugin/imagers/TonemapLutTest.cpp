@@ -192,7 +192,7 @@ TEST_F(TonemapLutTest, TheHostsFileRequestNamesTheLutFile) {
   EXPECT_EQ(withoutOwners.entries[0].id, -1);
 
   FileListRequest skipped;
-  skipped.flags = 2;
+  skipped.flags = FILELIST_FLAG_TEXTURESONLY;
   shader->Message(MSG_COLLECT_FILES, &skipped);
   EXPECT_TRUE(skipped.entries.empty());
 

@@ -233,7 +233,7 @@ TEST_F(OstrelLightTest, APhotometricLightNamesItsFile) {
   ASSERT_EQ(request.entries.size(), 1u);
   EXPECT_EQ(StringToStdString(request.entries[0].file.GetString()), "/lights/a.ies");
   FileListRequest skipped;
-  skipped.flags = 2;
+  skipped.flags = FILELIST_FLAG_TEXTURESONLY;
   light->Message(MSG_COLLECT_FILES, &skipped);
   EXPECT_TRUE(skipped.entries.empty());
 }

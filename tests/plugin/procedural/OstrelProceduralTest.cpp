@@ -603,8 +603,8 @@ TEST_F(OstrelProceduralTest, TeamRenderAssetsListTheFoldersFilesButNoLinkLeaving
     return files;
   };
   EXPECT_TRUE(collect(0).empty()) << "folders count for Team Render only";
-  EXPECT_TRUE(collect(2 | 4).empty()) << "nothing when only textures are asked for";
-  const std::vector<std::string> files = collect(4);
+  EXPECT_TRUE(collect(FILELIST_FLAG_TEXTURESONLY | FILELIST_FLAG_NOOWNER).empty()) << "nothing when only textures are asked for";
+  const std::vector<std::string> files = collect(FILELIST_FLAG_NOOWNER);
   const auto has = [&](const std::string& name) {
     for (const std::string& file : files)
       if (file.size() >= name.size() && file.compare(file.size() - name.size(), name.size(), name) == 0) return true;

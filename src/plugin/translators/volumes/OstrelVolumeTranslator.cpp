@@ -130,7 +130,7 @@ void OstrelVolumeTranslator::Export(Int32 step) {
         OxNodeSetStr(node, "filename", PathToOtString(path.c_str()));
         _filename = path;
         OxNodeSetFlt(node, "step_size", 0.0f);
-        const std::vector<std::string> grids = data->GetInt32(VOLUME_GRID_MODE) == 0
+        const std::vector<std::string> grids = data->GetInt32(VOLUME_GRID_MODE) == VOLUME_GRID_MODE_FILE
                                                    ? SplitNames(data->GetString(VOLUME_FILE_GRIDS), '\n')
                                                    : SplitNames(data->GetString(VOLUME_GRIDS), ' ');
         OxNodeSetArray(node, "grids", NameArray(grids));

@@ -10,9 +10,6 @@
 
 namespace {
 
-// Bit of a file request's flags: the files are collected without their parameters.
-constexpr Int32 kRequestWithoutOwners = 4;
-
 // Releases a description browse when the search ends.
 class DescriptionBrowse {
 public:
@@ -100,7 +97,7 @@ Int32 GetParameterDataType(const BaseList2D* node, Int32 id) {
 void SetFilenameParameter(const BaseContainer* data, Int32 id, const Filename& file, FileListRequest* request,
                           bool flag) {
   if (!request) return;
-  if (request->flags & kRequestWithoutOwners)
+  if (request->flags & FILELIST_FLAG_NOOWNER)
     AddFilenameParameter(request, file, nullptr, -1, flag, -1);
   else
     AddFilenameParameter(request, file, data, id, flag, -1);
