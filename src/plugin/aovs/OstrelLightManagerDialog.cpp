@@ -299,7 +299,7 @@ void OstrelLightManagerDialog::AddLightRow(Int32 base, LightManagerItem* item, B
         break;
       case 1:
         if (kind == LightKind::Mesh) {
-          AddStaticText(id, BFH_LEFT, 100, 10, String(LightEntryNames::kMeshLight), 0);
+          AddStaticText(id, BFH_LEFT, 100, 10, String(EntryNames::kMeshLight), 0);
           break;
         }
         AddComboBox(id, BFH_LEFT, 80, 10, true);

@@ -48,6 +48,7 @@
 #include "plugin/textures/OstrelTxLoader.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/viewport/OstrelViewportShader.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -148,16 +149,16 @@ const std::vector<Rows<GvNodeRow>> kGvNodes = {
     {Routine::OperatorGvNode, {kOstrelOperatorNodeId, nullptr, "gvostreloperator", OstrelOperatorGvOperator::Alloc}},
     {Routine::RendererShaderGvNodes,
      {kOstrelLightBlockerNodeId, "light_blocker", "oxnode_light_blocker", OstrelLightBlockerShader::Alloc}},
-    {Routine::RendererShaderGvNodes, {kOstrelOslNodeId, "osl", "oxnode_osl", OstrelOslShader::Alloc}},
-    {Routine::RendererShaderGvNodes, {kOstrelBlackbodyNodeId, "blackbody", nullptr, OstrelBlackbodyShader::Alloc}},
-    {Routine::RendererShaderGvNodes, {kOstrelComplexIorNodeId, "complex_ior", "oxnode_complex_ior", OstrelComplexIORShader::Alloc}},
-    {Routine::RendererShaderGvNodes, {kOstrelRampFloatNodeId, "ramp_float", "oxnode_ramp_float", OstrelRampFloatShader::Alloc}},
-    {Routine::RendererShaderGvNodes, {kOstrelRampRgbNodeId, "ramp_rgb", "oxnode_ramp_rgb", OstrelRampRgbShader::Alloc}},
-    {Routine::RendererShaderGvNodes, {kOstrelRandomNodeId, "random", "oxnode_random", OstrelRandomShader::Alloc}},
-    {Routine::RendererShaderGvNodes, {kOstrelShadowMatteNodeId, "shadow_matte", "oxnode_shadow_matte", OstrelShadowMatteShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelOslNodeId, EntryNames::kOsl, "oxnode_osl", OstrelOslShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelBlackbodyNodeId, EntryNames::kBlackbody, nullptr, OstrelBlackbodyShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelComplexIorNodeId, EntryNames::kComplexIor, "oxnode_complex_ior", OstrelComplexIORShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelRampFloatNodeId, EntryNames::kRampFloat, "oxnode_ramp_float", OstrelRampFloatShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelRampRgbNodeId, EntryNames::kRampRgb, "oxnode_ramp_rgb", OstrelRampRgbShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelRandomNodeId, EntryNames::kRandom, "oxnode_random", OstrelRandomShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelShadowMatteNodeId, EntryNames::kShadowMatte, "oxnode_shadow_matte", OstrelShadowMatteShader::Alloc}},
     {Routine::RendererShaderGvNodes,
-     {kOstrelSpaceTransformNodeId, "space_transform", "oxnode_space_transform", OstrelSpaceTransformShader::Alloc}},
-    {Routine::RendererShaderGvNodes, {kOstrelTrigoNodeId, "trigo", "oxnode_trigo", OstrelTrigoShader::Alloc}},
+     {kOstrelSpaceTransformNodeId, EntryNames::kSpaceTransform, "oxnode_space_transform", OstrelSpaceTransformShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelTrigoNodeId, EntryNames::kTrigo, "oxnode_trigo", OstrelTrigoShader::Alloc}},
     {Routine::RendererShaderGvNodes,
      {kOstrelVolumeCollectorNodeId, "volume_collector", "oxnode_volume_collector", OstrelVolumeCollectorShader::Alloc}},
     {Routine::CustomShaderGvNodes, {kOstrelValueNodeId, "Ostrel value shader", "gvoxshader_value", OstrelValueShader::Alloc}},

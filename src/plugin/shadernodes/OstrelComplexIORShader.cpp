@@ -15,6 +15,7 @@
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ void DeleteCustomPreset(GvNode* node) {
 
 NodeData* OstrelComplexIORShader::Alloc() { return NewObjClear<OstrelComplexIORShader>(); }
 
-String OstrelComplexIORShader::GetNodeEntryName(GvNode*) { return String("complex_ior"); }
+String OstrelComplexIORShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kComplexIor); }
 
 void OstrelComplexIORShader::InitDefaults(GvNode* node) {
   Data(node).SetInt32(COMPLEX_IOR_CUSTOM_PRESET, 0);

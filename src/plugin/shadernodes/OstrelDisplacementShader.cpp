@@ -69,7 +69,7 @@ void OnDisplacementModeChanged(OstrelShaderNode* node) {
 }
 
 NodeData* OstrelDisplacementShader::Alloc() { return NewObjClear<OstrelDisplacementShader>(); }
-String OstrelDisplacementShader::GetNodeEntryName(GvNode*) { return String("displacement"); }
+String OstrelDisplacementShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kDisplacement); }
 
 void OstrelDisplacementShader::InitDefaults(GvNode* node) {
   if (node) {

@@ -38,12 +38,12 @@ Bool OstrelRuleEnabledShader::GetDEnabling(const GeListNode* node, const DescID&
 // ---- blackbody
 
 NodeData* OstrelBlackbodyShader::Alloc() { return NewObjClear<OstrelBlackbodyShader>(); }
-String OstrelBlackbodyShader::GetNodeEntryName(GvNode*) { return String("blackbody"); }
+String OstrelBlackbodyShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kBlackbody); }
 
 // ---- random
 
 NodeData* OstrelRandomShader::Alloc() { return NewObjClear<OstrelRandomShader>(); }
-String OstrelRandomShader::GetNodeEntryName(GvNode*) { return String("random"); }
+String OstrelRandomShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kRandom); }
 
 bool OstrelRandomShader::DecideEnabling(const BaseContainer& data, Int32 paramId, bool& enabled) const {
   const Int32 inputType = data.GetInt32(ParamIds::kRandomInputType);
@@ -58,7 +58,7 @@ bool OstrelRandomShader::DecideEnabling(const BaseContainer& data, Int32 paramId
 // ---- shadow matte
 
 NodeData* OstrelShadowMatteShader::Alloc() { return NewObjClear<OstrelShadowMatteShader>(); }
-String OstrelShadowMatteShader::GetNodeEntryName(GvNode*) { return String("shadow_matte"); }
+String OstrelShadowMatteShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kShadowMatte); }
 
 bool OstrelShadowMatteShader::DecideEnabling(const BaseContainer& data, Int32 paramId, bool& enabled) const {
   switch (paramId) {
@@ -75,7 +75,7 @@ bool OstrelShadowMatteShader::DecideEnabling(const BaseContainer& data, Int32 pa
 Bool OstrelShadowMatteShader::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   if (BaseContainer* data = OpData(node)) {
     if (level <= kLevelShadowMatteAovNamed && data->GetString(ParamIds::kShadowMatteAovShadowMatte).IsEmpty())
-      data->SetString(ParamIds::kShadowMatteAovShadowMatte, String("shadow_matte"));
+      data->SetString(ParamIds::kShadowMatteAovShadowMatte, String(EntryNames::kShadowMatte));
     if (level <= kLevelShadowMatteBackgroundType && data->GetInt32(ParamIds::kShadowMatteBackgroundType) != 1)
       data->SetInt32(ParamIds::kShadowMatteBackgroundType, 0);
     if (level <= kLevelShadowMatteBackground) data->SetInt32(ParamIds::kShadowMatteBackground, 0);
@@ -86,7 +86,7 @@ Bool OstrelShadowMatteShader::Read(GeListNode* node, HyperFile* hf, Int32 level)
 // ---- space transform
 
 NodeData* OstrelSpaceTransformShader::Alloc() { return NewObjClear<OstrelSpaceTransformShader>(); }
-String OstrelSpaceTransformShader::GetNodeEntryName(GvNode*) { return String("space_transform"); }
+String OstrelSpaceTransformShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kSpaceTransform); }
 
 bool OstrelSpaceTransformShader::DecideEnabling(const BaseContainer& data, Int32 paramId, bool& enabled) const {
   if (paramId != ParamIds::kSpaceTransformTangent) return false;
@@ -97,7 +97,7 @@ bool OstrelSpaceTransformShader::DecideEnabling(const BaseContainer& data, Int32
 // ---- trigo
 
 NodeData* OstrelTrigoShader::Alloc() { return NewObjClear<OstrelTrigoShader>(); }
-String OstrelTrigoShader::GetNodeEntryName(GvNode*) { return String("trigo"); }
+String OstrelTrigoShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kTrigo); }
 
 bool OstrelTrigoShader::DecideEnabling(const BaseContainer& data, Int32 paramId, bool& enabled) const {
   if (paramId != ParamIds::kTrigoUnits) return false;
@@ -109,7 +109,7 @@ bool OstrelTrigoShader::DecideEnabling(const BaseContainer& data, Int32 paramId,
 // ---- volume collector
 
 NodeData* OstrelVolumeCollectorShader::Alloc() { return NewObjClear<OstrelVolumeCollectorShader>(); }
-String OstrelVolumeCollectorShader::GetNodeEntryName(GvNode*) { return String("volume_collector"); }
+String OstrelVolumeCollectorShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kVolumeCollector); }
 
 bool OstrelVolumeCollectorShader::DecideEnabling(const BaseContainer& data, Int32 paramId, bool& enabled) const {
   struct Rule {
@@ -169,7 +169,7 @@ Bool OstrelVolumeCollectorShader::Message(GeListNode* element, Int32 type, void*
 // ---- X-Particles
 
 NodeData* OstrelXparticlesShader::Alloc() { return NewObjClear<OstrelXparticlesShader>(); }
-String OstrelXparticlesShader::GetNodeEntryName(GvNode*) { return String("xparticles"); }
+String OstrelXparticlesShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kXparticles); }
 
 void OstrelXparticlesShader::InitDefaults(GvNode* node) {
   if (BaseContainer* data = OpData(node)) data->SetInt32(ParamIds::kXparticlesChannel, 0);

@@ -8,6 +8,7 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/host/ContainerSearch.h"
 #include "plugin/util/documents/NodeParameters.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ Int32 ChangedParameter(Int32 type, void* data) {
 }  // namespace
 
 NodeData* OstrelObjectShader::Alloc() { return NewObjClear<OstrelObjectShader>(); }
-String OstrelObjectShader::GetNodeEntryName(GvNode*) { return String("object"); }
+String OstrelObjectShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kObject); }
 
 void OstrelObjectShader::InitDefaults(GvNode* node) {
   if (node) {

@@ -12,6 +12,7 @@
 #include "plugin/shader/osl/OslCompilation.h"
 #include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/ids/HostElementIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void SetTitleColor(GvNode* node, const Vector& color) {
 }  // namespace
 
 NodeData* OstrelOslShader::Alloc() { return NewObjClear<OstrelOslShader>(); }
-String OstrelOslShader::GetNodeEntryName(GvNode*) { return String("osl"); }
+String OstrelOslShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kOsl); }
 
 void OstrelOslShader::EnsureCompiled(GvNode* node) {
   if (!node || state.compiled) return;

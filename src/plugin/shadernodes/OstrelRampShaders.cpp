@@ -13,6 +13,7 @@
 #include "plugin/util/host/ContainerCustomData.h"
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ OstrelRampShader::ParamIds MakeIds(const std::string& entry) {
 // ---- float ramp
 
 NodeData* OstrelRampFloatShader::Alloc() { return NewObjClear<OstrelRampFloatShader>(); }
-String OstrelRampFloatShader::GetNodeEntryName(GvNode*) { return String("ramp_float"); }
+String OstrelRampFloatShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kRampFloat); }
 
 const OstrelRampShader::ParamIds& OstrelRampFloatShader::Ids() const {
   static const ParamIds ids = MakeIds("ramp_float");
@@ -220,7 +221,7 @@ const OstrelRampShader::ParamIds& OstrelRampFloatShader::Ids() const {
 // ---- colour ramp
 
 NodeData* OstrelRampRgbShader::Alloc() { return NewObjClear<OstrelRampRgbShader>(); }
-String OstrelRampRgbShader::GetNodeEntryName(GvNode*) { return String("ramp_rgb"); }
+String OstrelRampRgbShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kRampRgb); }
 
 const OstrelRampShader::ParamIds& OstrelRampRgbShader::Ids() const {
   static const ParamIds ids = MakeIds("ramp_rgb");

@@ -10,6 +10,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/util/ids/HostElementIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ OstrelReferenceShader::OstrelReferenceShader() { applyEntryDefaults = false; }
 OstrelReferenceShader::~OstrelReferenceShader() = default;
 
 NodeData* OstrelReferenceShader::Alloc() { return NewObjClear<OstrelReferenceShader>(); }
-String OstrelReferenceShader::GetNodeEntryName(GvNode*) { return String("reference"); }
+String OstrelReferenceShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kReference); }
 
 void OstrelReferenceShader::InitDefaults(GvNode* node) {
   if (node) node->GetOpContainerInstance()->SetLink(REFERENCE_NODE_MATERIAL, nullptr);

@@ -1,4 +1,5 @@
 #include "plugin/shadernodes/OstrelValueShader.h"
+#include "plugin/util/ids/RendererIds.h"
 
 #include <cmath>
 #include <limits>
@@ -59,7 +60,7 @@ Int32 SaturatingTruncate(Float value) {
 }
 
 NodeData* OstrelValueShader::Alloc() { return NewObjClear<OstrelValueShader>(); }
-String OstrelValueShader::GetNodeEntryName(GvNode*) { return String("value"); }
+String OstrelValueShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kValue); }
 
 void OstrelValueShader::InitDefaults(GvNode* node) {
   if (node) {

@@ -39,13 +39,13 @@ struct ParamNameRow {
 };
 Int32 Hash(const char* qualified) { return static_cast<Int32>(HashName(qualified)); }
 
-struct EntryNames {
+struct OwnEntryRow {
   const char* entry;
   std::vector<ParamNameRow> names;
 };
 
-const std::vector<EntryNames>& OwnEntryNames() {
-  static const std::vector<EntryNames> rows = {
+const std::vector<OwnEntryRow>& OwnEntryNames() {
+  static const std::vector<OwnEntryRow> rows = {
       {"value",
        {{ParamIds::kValueDataType, "data_type"},
         {ParamIds::kValueInputInt, "input_int"},
@@ -119,7 +119,7 @@ void AddOwnShaderInfos(AbstractOxNodeEntries* registry) {
 }
 
 void RegisterOwnShaderParams() {
-  for (const EntryNames& entry : OwnEntryNames()) {
+  for (const OwnEntryRow& entry : OwnEntryNames()) {
     TranslatorUtilEntry* record = nullptr;
     C4DOxParamSet* names = NamesOf(entry.entry, record);
     if (!names) continue;

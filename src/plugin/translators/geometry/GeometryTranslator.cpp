@@ -25,6 +25,7 @@
 #include "plugin/util/core/OxNodeNames.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ OtNode* GeometryTranslator::GetNode() const {
   return AbstractGeometryTranslator::GetNode();
 }
 
-const char* GeometryTranslator::GetNodeEntryName() { return IsRenderedAsPoints() ? "" : "polymesh"; }
+const char* GeometryTranslator::GetNodeEntryName() { return IsRenderedAsPoints() ? "" : EntryNames::kPolymesh; }
 
 Int32 GeometryTranslator::GetTagNodeEntryId() {
   return IsRenderedAsPoints() ? 0 : AbstractGeometryTranslator::GetTagNodeEntryId();

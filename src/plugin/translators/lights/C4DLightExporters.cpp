@@ -12,6 +12,7 @@
 #include "plugin/util/core/OxNodeGraph.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -30,19 +31,19 @@ Matrix QuarterTurnAboutX(const Matrix& m) {
 class PointLightExporter : public AbstractC4DLightExporter {
 public:
   explicit PointLightExporter(AbstractLightTranslator* t) : AbstractC4DLightExporter(t, kLightKindPoint, 30.0f) {}
-  const char* GetNodeEntryName() const override { return "point_light"; }
+  const char* GetNodeEntryName() const override { return EntryNames::kPointLight; }
 };
 
 class DistantLightExporter : public AbstractC4DLightExporter {
 public:
   explicit DistantLightExporter(AbstractLightTranslator* t) : AbstractC4DLightExporter(t, kLightKindDistant, 1.0f) {}
-  const char* GetNodeEntryName() const override { return "distant_light"; }
+  const char* GetNodeEntryName() const override { return EntryNames::kDistantLight; }
 };
 
 class SpotLightExporter : public AbstractC4DLightExporter {
 public:
   explicit SpotLightExporter(AbstractLightTranslator* t) : AbstractC4DLightExporter(t, kLightKindSpot, 4.0f) {}
-  const char* GetNodeEntryName() const override { return "spot_light"; }
+  const char* GetNodeEntryName() const override { return EntryNames::kSpotLight; }
   void Export(Int32 step) override {
     AbstractC4DLightExporter::Export(step);
     OtNode* node = Node();
@@ -58,7 +59,7 @@ public:
 class QuadLightExporter : public AbstractC4DLightExporter {
 public:
   explicit QuadLightExporter(AbstractLightTranslator* t) : AbstractC4DLightExporter(t, kLightKindQuad, 1.0f) {}
-  const char* GetNodeEntryName() const override { return "quad_light"; }
+  const char* GetNodeEntryName() const override { return EntryNames::kQuadLight; }
   void Export(Int32 step) override {
     AbstractC4DLightExporter::Export(step);
     OtNode* node = Node();
@@ -79,7 +80,7 @@ public:
 class CylinderLightExporter : public AbstractC4DLightExporter {
 public:
   explicit CylinderLightExporter(AbstractLightTranslator* t) : AbstractC4DLightExporter(t, kLightKindCylinder, 1.0f) {}
-  const char* GetNodeEntryName() const override { return "cylinder_light"; }
+  const char* GetNodeEntryName() const override { return EntryNames::kCylinderLight; }
   void Export(Int32 step) override {
     AbstractC4DLightExporter::Export(step);
     OtNode* node = Node();
@@ -110,7 +111,7 @@ public:
 class DiscLightExporter : public AbstractC4DLightExporter {
 public:
   explicit DiscLightExporter(AbstractLightTranslator* t) : AbstractC4DLightExporter(t, kLightKindDisc, 1.0f) {}
-  const char* GetNodeEntryName() const override { return "disk_light"; }
+  const char* GetNodeEntryName() const override { return EntryNames::kDiskLight; }
   void Export(Int32 step) override {
     AbstractC4DLightExporter::Export(step);
     OtNode* node = Node();
@@ -123,7 +124,7 @@ class PhotometricLightExporter : public AbstractC4DLightExporter {
 public:
   explicit PhotometricLightExporter(AbstractLightTranslator* t)
       : AbstractC4DLightExporter(t, kLightKindPhotometric, 1.0f) {}
-  const char* GetNodeEntryName() const override { return "photometric_light"; }
+  const char* GetNodeEntryName() const override { return EntryNames::kPhotometricLight; }
   void Export(Int32 step) override {
     AbstractC4DLightExporter::Export(step);
     OtNode* node = Node();
@@ -159,7 +160,7 @@ public:
 class SkyDomeLightExporter : public AbstractC4DLightExporter {
 public:
   explicit SkyDomeLightExporter(AbstractLightTranslator* t) : AbstractC4DLightExporter(t, kLightKindSkyDome, 1.0f) {}
-  const char* GetNodeEntryName() const override { return "skydome_light"; }
+  const char* GetNodeEntryName() const override { return EntryNames::kSkydomeLight; }
   void Export(Int32 step) override {
     AbstractC4DLightExporter::Export(step);
     OtNode* node = Node();
@@ -184,7 +185,7 @@ public:
 class MeshLightExporter : public AbstractC4DLightExporter {
 public:
   explicit MeshLightExporter(AbstractLightTranslator* t) : AbstractC4DLightExporter(t, kLightKindMesh, 30.0f) {}
-  const char* GetNodeEntryName() const override { return "mesh_light"; }
+  const char* GetNodeEntryName() const override { return EntryNames::kMeshLight; }
   AbstractTranslator* GetMeshTranslator() const override { return _meshTranslator; }
 
   void Init() override {
