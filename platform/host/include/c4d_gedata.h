@@ -198,6 +198,12 @@ private:
   // True for the kinds whose payload is held in the value (copied as bytes, nothing to free).
   Bool IsInline() const { return _kind <= Kind::Void; }
   void CopyFrom(const GeData& other);
+  // Forgets the payload without freeing it: it was moved away, freed already or never made.
+  void MakeNil() {
+    _type = DA_NIL;
+    _kind = Kind::None;
+    _value.number = 0;
+  }
 
   Int32 _type = DA_NIL;
   Kind _kind = Kind::None;

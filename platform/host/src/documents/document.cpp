@@ -14,6 +14,7 @@
 #include "c4d_takes.h"
 #include "host_testing_registry.h"
 #include "elements/element_internal.h"
+#include "document_names_internal.h"
 
 namespace host_elements {
 Bool CopyListInto(const GeListHead* from, GeListHead* to, Int32 flags, AliasTrans* trans);
@@ -113,25 +114,7 @@ void BaseDocument::InsertObject(BaseObject* op, BaseObject* parent, BaseObject* 
   host_documents::SendDocumentInfo(this, MSG_DOCUMENTINFO_TYPE_OBJECT_INSERT, op, Filename());
 }
 
-namespace {
-BaseObject* SearchTree(BaseObject* op, const String& name) {
-  for (; op; op = op->GetNext()) {
-    if (op->GetName() == name) return op;
-    if (BaseObject* found = SearchTree(op->GetDown(), name)) return found;
-  }
-  return nullptr;
-}
-
-template <typename F>
-void ForEachObject(BaseObject* op, F&& f) {
-  for (; op; op = op->GetNext()) {
-    f(op);
-    ForEachObject(op->GetDown(), f);
-  }
-}
-}  // namespace
-
-BaseObject* BaseDocument::SearchObject(const String& name) const { return SearchTree(GetFirstObject(), name); }
+BaseObject* BaseDocument::SearchObject(const String& name) const { return hostapp::FirstNamedInTree(GetFirstObject(), name); }
 
 BaseMaterial* BaseDocument::GetFirstMaterial() const { return static_cast<BaseMaterial*>(_materials.GetFirst()); }
 
@@ -222,7 +205,7 @@ BaseObject* BaseDocument::GetActiveObject() const {
 }
 
 void BaseDocument::SetActiveObject(BaseObject* op, SELECTION mode) {
-  if (mode == SELECTION_NEW) ForEachObject(GetFirstObject(), [](BaseObject* o) { o->DelBit(BIT_ACTIVE); });
+  if (mode == SELECTION_NEW) hostapp::ForEachInTree(GetFirstObject(), [](BaseObject* o) { o->DelBit(BIT_ACTIVE); });
   Select(op, mode);
   BumpHDirty(HDIRTYFLAGS_OBJECT);
 }
@@ -234,7 +217,7 @@ void BaseDocument::GetActiveObjects(AtomArray& selection, GETACTIVEOBJECTFLAGS f
 
 BaseTag* BaseDocument::GetActiveTag() const {
   BaseTag* found = nullptr;
-  ForEachObject(GetFirstObject(), [&](BaseObject* o) {
+  hostapp::ForEachInTree(GetFirstObject(), [&](BaseObject* o) {
     for (BaseTag* t = o->GetFirstTag(); t && !found; t = t->GetNext())
       if (t->GetBit(BIT_ACTIVE)) found = t;
   });
@@ -243,7 +226,7 @@ BaseTag* BaseDocument::GetActiveTag() const {
 
 void BaseDocument::SetActiveTag(BaseTag* tag, SELECTION mode) {
   if (mode == SELECTION_NEW)
-    ForEachObject(GetFirstObject(), [](BaseObject* o) {
+    hostapp::ForEachInTree(GetFirstObject(), [](BaseObject* o) {
       for (BaseTag* t = o->GetFirstTag(); t; t = t->GetNext()) t->DelBit(BIT_ACTIVE);
     });
   Select(tag, mode);
@@ -269,7 +252,7 @@ void BaseDocument::GetActiveMaterials(AtomArray& selection) const {
 
 void BaseDocument::GetSelection(AtomArray& selection) const {
   GetActiveObjects(selection, GETACTIVEOBJECTFLAGS_CHILDREN);
-  ForEachObject(GetFirstObject(), [&](BaseObject* o) {
+  hostapp::ForEachInTree(GetFirstObject(), [&](BaseObject* o) {
     for (BaseTag* t = o->GetFirstTag(); t; t = t->GetNext())
       if (t->GetBit(BIT_ACTIVE)) selection.Append(t);
   });
@@ -432,5 +415,4 @@ void Reset() {
 }
 }  // namespace host_documents
 
-#include "host_testing_registry.h"
 void HostTestResetDocuments() { host_documents::Reset(); }

@@ -1480,21 +1480,12 @@ struct Builder {
     return nullptr;
   }
 
-  // The first tag of that name, objects taken depth first.
-  static BaseTag* TagNamed(BaseObject* op, const std::string& name) {
-    for (; op; op = op->GetNext()) {
-      if (BaseTag* tag = OwnObjectTag(op, name)) return tag;
-      if (BaseTag* below = TagNamed(op->GetDown(), name)) return below;
-    }
-    return nullptr;
-  }
-
   BaseList2D* FindByName(const std::string& name) const {
     if (BaseObject* op = doc->SearchObject(String(name))) return op;
     if (BaseMaterial* material = doc->SearchMaterial(String(name))) return material;
     const auto it = shaders.find(name);
     if (it != shaders.end()) return it->second;
-    if (BaseList2D* tag = TagNamed(doc->GetFirstObject(), name)) return tag;
+    if (BaseList2D* tag = hostapp::FirstTagNamed(doc->GetFirstObject(), String(name))) return tag;
     for (BaseList2D* asset = GetFirstSubstance(doc); asset; asset = asset->GetNext())
       if (asset->GetName().GetUtf8() == name) return asset;
     return nullptr;
@@ -1515,7 +1506,7 @@ struct Builder {
     BuildTakeList(takes, main, ListOf(node, "takes", "takes"), "takes.takes");
     if (node.contains("current")) {
       if (!node["current"].is_string()) throw FormatError("takes.current: expected the name of a take");
-      currentTake = TakeNamed(main, String(node["current"].get<std::string>()));
+      currentTake = hostapp::FirstNamedInTree(main, String(node["current"].get<std::string>()));
       if (!currentTake) throw FormatError("takes.current: no take named \"" + node["current"].get<std::string>() + "\"");
     }
     hasTakes = true;
@@ -1594,14 +1585,6 @@ struct Builder {
     return target;
   }
 
-  // The first take of that name, the main take first, then its takes depth first.
-  static BaseTake* TakeNamed(BaseTake* take, const String& name) {
-    for (; take; take = take->GetNext()) {
-      if (take->GetName() == name) return take;
-      if (BaseTake* below = TakeNamed(take->GetDown(), name)) return below;
-    }
-    return nullptr;
-  }
   bool hasTakes = false;
   BaseTake* currentTake = nullptr;
 
@@ -1809,7 +1792,6 @@ struct Builder {
 namespace host_documents {
 void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
 }
-
 namespace hostapp {
 
 BaseDocument* ParseDocumentJson(const std::string& text, const std::string& folder, std::string* error) {

@@ -299,7 +299,7 @@ private:
     node["takes"] = TakeList(main->GetDown());
     if (const BaseTake* current = takes->GetCurrentTake(); current != main) {
       node["current"] = current->GetName().GetUtf8();
-      if (FirstTakeNamed(main, current->GetName()) != current)
+      if (hostapp::FirstNamedInTree(main, current->GetName()) != current)
         Dropped(current, "the choice of this take as the current one: a take found before it has its name");
     }
     return node;
@@ -339,14 +339,6 @@ private:
       list.push_back({{"element", std::move(link)}, {"parameters", std::move(parameters)}});
     }
     return list;
-  }
-
-  static const BaseTake* FirstTakeNamed(const BaseTake* take, const String& name) {
-    for (; take; take = take->GetNext()) {
-      if (take->GetName() == name) return take;
-      if (const BaseTake* below = FirstTakeNamed(take->GetDown(), name)) return below;
-    }
-    return nullptr;
   }
 
   json FrameNumber(const BaseTime& time) const {
@@ -390,7 +382,7 @@ private:
   bool FoundByName(const BaseTag* tag) const {
     const String name = tag->GetName();
     if (_doc->SearchObject(name) || _doc->SearchMaterial(name) || _shaderNames.count(name.GetUtf8())) return false;
-    return FirstTagNamed(_doc->GetFirstObject(), name) == tag;
+    return hostapp::FirstTagNamed(_doc->GetFirstObject(), name) == tag;
   }
   // Whether a document's link by this shader's name finds it: no object or material of its
   // name, and no other shader of it (a graph node's shader is named after its node).
@@ -399,14 +391,6 @@ private:
     if (_doc->SearchObject(name) || _doc->SearchMaterial(name)) return false;
     const auto count = _shaderNames.find(name.GetUtf8());
     return count == _shaderNames.end() || count->second == 1;
-  }
-  static const BaseTag* FirstTagNamed(const BaseObject* op, const String& name) {
-    for (; op; op = op->GetNext()) {
-      for (const BaseTag* t = op->GetFirstTag(); t; t = t->GetNext())
-        if (t->GetName() == name) return t;
-      if (const BaseTag* below = FirstTagNamed(op->GetDown(), name)) return below;
-    }
-    return nullptr;
   }
 
   // The object an element belongs to: itself, or the object that carries the tag.

@@ -4,6 +4,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
+#include "c4d_basetag.h"
 #include "c4d_general.h"
 #include "c4d_graphview.h"
 
@@ -12,9 +13,9 @@
 namespace hostapp {
 namespace {
 
-int ObjectsNamed(const BaseObject* op, const String& name) {
+int ObjectsNamed(const BaseObject* first, const String& name) {
   int count = 0;
-  for (; op; op = op->GetNext()) count += (op->GetName() == name ? 1 : 0) + ObjectsNamed(op->GetDown(), name);
+  ForEachInTree(first, [&](const BaseObject* op) { count += op->GetName() == name ? 1 : 0; });
   return count;
 }
 
@@ -37,6 +38,15 @@ void WarnSharedName(const BaseDocument* doc, const BaseList2D* found, const std:
   if (count < 2) return;
   GePrint(String("Warning: " + where + ": " + std::to_string(count) + (object ? " objects" : " materials") +
                  " are named \"" + name.GetUtf8() + "\"; the first is taken"));
+}
+
+BaseTag* FirstTagNamed(const BaseObject* first, const String& name) {
+  for (const BaseObject* op = first; op; op = op->GetNext()) {
+    for (BaseTag* tag = op->GetFirstTag(); tag; tag = tag->GetNext())
+      if (tag->GetName() == name) return tag;
+    if (BaseTag* below = FirstTagNamed(op->GetDown(), name)) return below;
+  }
+  return nullptr;
 }
 
 GvNode* GraphRootOf(BaseList2D* owner) {

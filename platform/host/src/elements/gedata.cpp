@@ -1,55 +1,14 @@
-// GeData values and the table of custom data type handlers.
-#include <map>
-#include <mutex>
+// GeData values.
 #include "c4d_basecontainer.h"
 #include "c4d_baselist.h"
 #include "c4d_gedata.h"
 #include "elements/kept_values_internal.h"
 #include "registry_internal.h"
 
-namespace {
-// The table and its mutex live as long as the process: the plug-in registry, destroyed at
-// exit in an order of its own, forgets handlers of the types it registered.
-std::mutex& HandlerMutex() {
-  static auto* mutex = new std::mutex;
-  return *mutex;
-}
-std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>>& Handlers() {
-  static auto* handlers = new std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>>;
-  return *handlers;
-}
-}  // namespace
-
-Bool RegisterCustomDataTypeHandler(Int32 type, std::shared_ptr<const CustomDataTypeHandler> handler) {
-  if (!handler || host_registry::IsRegistrationRefused(type)) return false;
-  std::lock_guard lock(HandlerMutex());
-  return Handlers().emplace(type, std::move(handler)).second;
-}
-
-namespace {
-std::shared_ptr<const CustomDataTypeHandler> HandlerOf(Int32 type) {
-  host_registry::EnsureHostTypes();
-  std::lock_guard lock(HandlerMutex());
-  const auto it = Handlers().find(type);
-  return it == Handlers().end() ? nullptr : it->second;
-}
-}  // namespace
-
-const CustomDataTypeHandler* FindCustomDataTypeHandler(Int32 type) { return HandlerOf(type).get(); }
-
-namespace host_registry {
-void ForgetCustomDataTypeHandler(Int32 type, const CustomDataTypeHandler* handler) {
-  std::lock_guard lock(HandlerMutex());
-  const auto it = Handlers().find(type);
-  if (it != Handlers().end() && it->second.get() == handler) Handlers().erase(it);
-}
-void EnsureCustomDataTypeHandlers() { Handlers(); }
-}  // namespace host_registry
-
 static_assert(sizeof(GeData) <= 32, "a value holds numbers, vectors and times in place and the rest out of line");
 
 GeData::GeData(Int32 type, DEFAULTVALUETYPE) {
-  std::shared_ptr<const CustomDataTypeHandler> handler = HandlerOf(type);
+  std::shared_ptr<const CustomDataTypeHandler> handler = host_registry::SharedCustomDataTypeHandler(type);
   if (!handler) return;
   CustomDataType* data = handler->Alloc();
   if (!data) return;
@@ -59,9 +18,7 @@ GeData::GeData(Int32 type, DEFAULTVALUETYPE) {
 }
 
 GeData::GeData(GeData&& other) noexcept : _type(other._type), _kind(other._kind), _value(other._value) {
-  other._type = DA_NIL;
-  other._kind = Kind::None;
-  other._value.number = 0;
+  other.MakeNil();
 }
 
 GeData& GeData::operator=(const GeData& other) {
@@ -95,9 +52,7 @@ GeData& GeData::operator=(GeData&& other) noexcept {
     _type = other._type;
     _kind = other._kind;
     _value = other._value;
-    other._type = DA_NIL;
-    other._kind = Kind::None;
-    other._value.number = 0;
+    other.MakeNil();
   }
   return *this;
 }
@@ -115,9 +70,7 @@ void GeData::Free() {
       break;
     default: break;
   }
-  _value.number = 0;
-  _kind = Kind::None;
-  _type = DA_NIL;
+  MakeNil();
 }
 
 void GeData::CopyFrom(const GeData& other) {
@@ -137,9 +90,7 @@ void GeData::CopyFrom(const GeData& other) {
         _value.custom = new Custom{custom.type, copy, custom.handler};
       } else {
         if (copy) handler.Free(copy);
-        _type = DA_NIL;
-        _kind = Kind::None;
-        _value.number = 0;
+        MakeNil();
       }
       break;
     }
@@ -260,7 +211,7 @@ void GeData::SetBaseLink(const BaseLink& v) {
 }
 
 Bool GeData::SetCustomDataType(Int32 type, const CustomDataType& data) {
-  std::shared_ptr<const CustomDataTypeHandler> handler = HandlerOf(type);
+  std::shared_ptr<const CustomDataTypeHandler> handler = host_registry::SharedCustomDataTypeHandler(type);
   CustomDataType* copy = handler ? handler->Alloc() : nullptr;
   if (copy && !handler->Copy(&data, copy)) {
     handler->Free(copy);

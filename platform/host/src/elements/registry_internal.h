@@ -11,6 +11,8 @@ namespace host_registry {
 const PluginRegistration* FindElementType(Int32 type);
 // Test control: refuses registrations of an id.
 Bool IsRegistrationRefused(Int32 id);
+// The table's handler of a type (shared: a value made with it keeps it), or null.
+std::shared_ptr<const CustomDataTypeHandler> SharedCustomDataTypeHandler(Int32 type);
 // Drops the table's handler of a type when it is still that one (values made with it keep it).
 void ForgetCustomDataTypeHandler(Int32 type, const CustomDataTypeHandler* handler);
 // Makes the table of custom data type handlers exist (it then outlives whatever is made later).
