@@ -505,6 +505,74 @@ def check(args):
     return errors
 
 
+# The stand-ins' sources keep two rules of their own (--platform): every include stands at the
+# top of its file, before its code; and a function is declared once, in a header, never again
+# in a source file that does not define it (such a second declaration is kept by hand).
+PROTOTYPE = re.compile(r'^\s*(?:inline\s+|extern\s+)?(?:const\s+)?[A-Za-z_][\w:]*(?:<[^;{}()"]*>)?'
+                       r'(?:\s*[*&]+\s*|\s+)([A-Za-z_]\w*)\s*\(([^;{}()"]*)\)\s*(?:const\s*)?(?:noexcept\s*)?;\s*$')
+NOT_TYPES = {'return', 'else', 'case', 'using', 'typedef', 'friend', 'delete', 'throw', 'goto', 'new', 'co_return'}
+CALLED = re.compile(r'\b([A-Za-z_]\w*)\s*\(')
+NAMESPACE_OPEN = re.compile(r'(?:\bnamespace\b[\w:\s]*|\bextern\s*)$')
+
+
+def top_level_lines(lines):
+    """(number, line) of the lines that begin outside every function and class body (namespace
+    and extern blocks do not count as bodies)."""
+    stack, out = [], []
+    for number, line in enumerate(lines, 1):
+        if 'block' not in stack:
+            out.append((number, line))
+        start = 0
+        for i, c in enumerate(line):
+            if c in ';{}':
+                if c == '{':
+                    stack.append('ns' if NAMESPACE_OPEN.search(line[start:i].rstrip()) else 'block')
+                elif c == '}' and stack:
+                    stack.pop()
+                start = i + 1
+    return out
+
+
+def platform_problems(src):
+    """The problems of the stand-in's sources below src under its own two rules."""
+    errors = []
+    for path, dirs, files in os.walk(src):
+        dirs.sort()
+        for file in sorted(files):
+            if not file.endswith(('.h', '.cpp')):
+                continue
+            full = os.path.join(path, file)
+            rel = os.path.relpath(full, src).replace(os.sep, '/')
+            blank = code_lines(full)
+            kept = code_lines(full, keep_strings=True)
+            code = False
+            for number, line in enumerate(blank, 1):
+                text = line.strip()
+                if text.startswith('#include') and code:
+                    errors.append(f'{rel}:{number}: an include below the code: move it to the top of the file')
+                elif text and not text.startswith('#'):
+                    code = True
+            if not file.endswith('.cpp'):
+                continue
+            top = top_level_lines(blank)
+            defined = set()
+            declared = []
+            for number, line in top:
+                m = PROTOTYPE.match(kept[number - 1])
+                # A parameter list of values (a digit first) makes an object, not a declaration.
+                values = m and any(part.strip()[:1] and part.strip()[0] in '0123456789-.+'
+                                   for part in m.group(2).split(','))
+                if m and not values and not (set(kept[number - 1].split()) & NOT_TYPES):
+                    declared.append((number, m.group(1)))
+                elif not line.rstrip().endswith(';') and (first := CALLED.search(line)):
+                    defined.add(first.group(1))  # the function a definition's first line names
+            for number, name in declared:
+                if name not in defined:
+                    errors.append(f'{rel}:{number}: {name} is declared here and defined in another file: '
+                                  'declare it once, in a header beside its definition')
+    return errors
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(here)
@@ -525,6 +593,7 @@ def main():
             if os.path.isdir(src):
                 shown = os.path.relpath(src, args.platform).replace(os.sep, '/')
                 errors.extend(f'{shown}/{error}' for error in check(argparse.Namespace(**{**vars(args), 'src': src})))
+                errors.extend(f'{shown}/{error}' for error in platform_problems(src))
     else:
         errors = check(args)
     for error in errors:

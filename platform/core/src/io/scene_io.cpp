@@ -21,9 +21,6 @@
 #include "usda.h"
 
 namespace ox {
-const std::map<std::string, Value>& MetadataStoreItems(const OtMetadataStore* store);
-void MetadataStorePut(OtMetadataStore* store, const std::string& key, Value value);
-
 namespace {
 
 constexpr const char* kHeader = "### osc 1";

@@ -18,12 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "scene/metadata_store.h"
 #include "scene_text.h"
 #include "base/text_format.h"
 
 namespace ox {
-const std::map<std::string, Value>& MetadataStoreItems(const OtMetadataStore* store);
-
 namespace {
 
 // Attribute names of the renderer's own data.

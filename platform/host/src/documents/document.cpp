@@ -15,10 +15,8 @@
 #include "host_testing_registry.h"
 #include "elements/element_internal.h"
 #include "document_names_internal.h"
-
-namespace host_elements {
-Bool CopyListInto(const GeListHead* from, GeListHead* to, Int32 flags, AliasTrans* trans);
-}
+#include "scene/document_info_internal.h"
+#include "document_internal.h"
 
 BaseDocument::BaseDocument()
     : BaseList2D(Tbasedocument, Tbasedocument),
@@ -85,12 +83,7 @@ void BaseDocument::Free(BaseDocument*& document) {
 
 BaseObject* BaseDocument::GetFirstObject() const { return static_cast<BaseObject*>(_objects.GetFirst()); }
 
-namespace host_scene {
-void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
-}
-
 namespace host_documents {
-// Tells every scene hook of the document about it (MSG_DOCUMENTINFO).
 void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file) {
   host_scene::SendDocumentInfo(doc, kind, element, file);
 }

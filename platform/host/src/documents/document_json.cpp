@@ -55,6 +55,7 @@
 #include "c4d_substance.h"
 #include "scene/missing_plugin_internal.h"
 #include "scene/substance_internal.h"
+#include "document_internal.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -1789,9 +1790,6 @@ struct Builder {
 
 }  // namespace
 
-namespace host_documents {
-void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
-}
 namespace hostapp {
 
 BaseDocument* ParseDocumentJson(const std::string& text, const std::string& folder, std::string* error) {

@@ -13,11 +13,7 @@
 #include "base/file_replacement_internal.h"
 #include "document_json_save_internal.h"
 #include "element_document_internal.h"
-
-namespace host_documents {
-void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
-Bool WriteDocumentFile(BaseDocument* doc, const Filename& name, Int32 format);
-}  // namespace host_documents
+#include "document_internal.h"
 
 namespace {
 

@@ -8,10 +8,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "elements/element_internal.h"
-
-namespace host_documents {
-void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
-}
+#include "document_internal.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "c4d_general.h"
 #include "c4d_hosttypes.h"
 #include "hostapp/document_json.h"
+#include "document_internal.h"
 
 namespace {
 
@@ -52,11 +53,6 @@ Bool CollectAndWrite(BaseDocument* doc, const Filename& folder, const Filename& 
                      std::vector<Filename>* copied, std::vector<ProjectMissingFile>* missing);
 
 }  // namespace
-
-namespace host_documents {
-void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
-Bool WriteDocumentFile(BaseDocument* doc, const Filename& name, Int32 format);
-}  // namespace host_documents
 
 Bool SaveProject(BaseDocument* doc, const Filename& folder, Int32 format, std::vector<Filename>* copied,
                  std::vector<ProjectMissingFile>* missing) {

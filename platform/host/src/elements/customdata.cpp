@@ -4,6 +4,7 @@
 #include "c4d_bitmap.h"
 #include "c4d_customdata.h"
 #include "c4d_hyperfile.h"
+#include "registry_internal.h"
 
 // ---- in/exclude list
 
@@ -323,7 +324,6 @@ public:
 }  // namespace
 
 namespace host_registry {
-void RegisterMaterialPreviewDataType();
 
 void RegisterHostCustomDataTypes() {
   RegisterCustomDataTypeHandler(CUSTOMDATATYPE_INEXCLUDE_LIST, std::make_shared<InExcludeHandler>());

@@ -34,6 +34,8 @@ public:
 };
 
 namespace host_elements {
+// Copies the elements of one list head into another (CopyList of elements.cpp).
+Bool CopyListInto(const GeListHead* from, GeListHead* to, Int32 flags, AliasTrans* trans);
 // A fresh value of the process-wide change counter.
 UInt32 NextDirtyStamp();
 // An element an undo step records as deleted (UNDOTYPE_DELETEOBJ). Out of every list it is

@@ -7,10 +7,7 @@
 #include "c4d_general.h"
 #include "c4d_registry.h"
 #include "host_testing_app.h"
-
-// The libraries the host itself provides (particles.cpp, material_color_conversion.cpp).
-C4DLibrary* FindHostLibrary(Int32 id);
-C4DLibrary* FindMaterialColorConversionLibrary(Int32 id);
+#include "libraries_internal.h"
 
 namespace {
 
@@ -46,8 +43,6 @@ BaseContainer& TheWorldPreferences() {
 
 namespace host_world {
 
-// Serialises the host's own changes of the world preferences with a script's snapshot of them
-// and its update (python_script.cpp), which run on the script's thread.
 std::mutex& PreferencesMutex() {
   static std::mutex mutex;
   return mutex;

@@ -27,10 +27,6 @@
 #include "c4d_particles.h"
 #include "registry_internal.h"
 
-namespace host_registry {
-void RegisterHostTypes();  // natives.cpp
-}
-
 namespace {
 
 // Counts changes of the list of plug-ins, so that what is looked up in it may be kept until

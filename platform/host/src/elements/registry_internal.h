@@ -19,6 +19,14 @@ void ForgetCustomDataTypeHandler(Int32 type, const CustomDataTypeHandler* handle
 void EnsureCustomDataTypeHandlers();
 // Registers the host's own element types once.
 void EnsureHostTypes();
+// Registers one of the host's own element types (no plug-in module owns it).
+Bool RegisterHostType(PluginRegistration reg);
+// The host's own element types and custom data types, registered by EnsureHostTypes: the
+// scene's types (scene/natives.cpp, which calls the rest) and the host's data types.
+void RegisterHostTypes();
+void RegisterHostCustomDataTypes();
+// The material preview's data type (previews/materialpreview.cpp), among the host's own.
+void RegisterMaterialPreviewDataType();
 // The host's own runner of command plug-ins: Execute for sub-id 0, ExecuteSubID otherwise,
 // in the active document.
 Bool RunCommandPlugin(BasePlugin* plugin, Int32 subid);

@@ -13,10 +13,9 @@
 #include "c4d_basematerial.h"
 #include "c4d_hosttypes.h"
 #include "host_testing_colorconversion.h"
+#include "elements/libraries_internal.h"
 
 namespace OCIO = OCIO_NAMESPACE;
-
-C4DLibrary* FindMaterialColorConversionLibrary(Int32 id);
 
 struct MaterialColorConversion {
   hosttest::MaterialColorConversionRecord setup;

@@ -11,6 +11,7 @@
 #include "c4d_materialpreview_library.h"
 #include "host_testing_materials.h"
 #include "host_testing_swatch.h"
+#include "elements/registry_internal.h"
 
 namespace {
 

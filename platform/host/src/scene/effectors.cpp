@@ -5,10 +5,8 @@
 #include "c4d_mograph.h"
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
-
-namespace host_registry {
-Bool RegisterHostType(PluginRegistration reg);
-}
+#include "elements/registry_internal.h"
+#include "host_types_internal.h"
 
 namespace {
 

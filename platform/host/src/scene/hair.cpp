@@ -9,10 +9,7 @@
 #include "c4d_videopost.h"
 #include "host_testing_hair.h"
 #include "elements/registry_internal.h"
-
-namespace host_registry {
-Bool RegisterHostType(PluginRegistration reg);
-}
+#include "host_types_internal.h"
 
 namespace {
 

@@ -11,10 +11,6 @@
 #include "c4d_videopost.h"
 #include "elements/element_internal.h"
 
-namespace host_elements {
-Bool CopyListInto(const GeListHead* from, GeListHead* to, Int32 flags, AliasTrans* trans);
-}
-
 namespace {
 template <typename T>
 T* AllocAs(Int32 type) {

@@ -1,6 +1,7 @@
 // The host's own element types, registered through the plug-in registry with their
 // parameter defaults. The cube, sphere and plane are generators whose caches are polygon
 // objects built when the document is evaluated.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -17,18 +18,7 @@
 #include "c4d_registry.h"
 #include "c4d_renderdata.h"
 #include "elements/registry_internal.h"
-
-namespace host_registry {
-Bool RegisterHostType(PluginRegistration reg);
-void RegisterHostCustomDataTypes();
-void RegisterSubstanceTypes();
-void RegisterHostSceneHookTypes();
-void RegisterHostScriptTypes();
-void RegisterGeneratorTypes();
-void RegisterEffectorTypes();
-void RegisterHairTypes();
-void RegisterVolumeTypes();
-}
+#include "host_types_internal.h"
 
 namespace {
 
@@ -91,6 +81,14 @@ private:
 
 Int32 AtLeast1(Int32 v) { return v < 1 ? 1 : v; }
 
+// The primitives' defaults: a new object's values, and what a container without them reads.
+const Vector kCubeLength(200.0);
+constexpr Int32 kCubeSegments = 1;
+constexpr Float kSphereRadius = 100.0;
+constexpr Int32 kSphereSegments = 24;
+constexpr Float kPlaneSize = 400.0;
+constexpr Int32 kPlaneSegments = 20;
+
 // A grid of quads from origin over u and v with the given segment counts.
 void Grid(MeshBuilder& mesh, const Vector& origin, const Vector& u, const Vector& v, Int32 nu, Int32 nv, const Vector& centre) {
   for (Int32 i = 0; i < nu; ++i) {
@@ -109,9 +107,10 @@ public:
   static NodeData* Alloc() { return NewObjClear<CubeGenerator>(); }
   BaseObject* GetVirtualObjects(BaseObject* op, const HierarchyHelp*) override {
     const BaseContainer* bc = op->GetDataInstance();
-    const Vector size = bc->GetVector(PRIM_CUBE_LEN, Vector(200.0));
-    const Int32 sx = AtLeast1(bc->GetInt32(PRIM_CUBE_SUBX, 1)), sy = AtLeast1(bc->GetInt32(PRIM_CUBE_SUBY, 1)),
-                sz = AtLeast1(bc->GetInt32(PRIM_CUBE_SUBZ, 1));
+    const Vector size = bc->GetVector(PRIM_CUBE_LEN, kCubeLength);
+    const Int32 sx = AtLeast1(bc->GetInt32(PRIM_CUBE_SUBX, kCubeSegments)),
+                sy = AtLeast1(bc->GetInt32(PRIM_CUBE_SUBY, kCubeSegments)),
+                sz = AtLeast1(bc->GetInt32(PRIM_CUBE_SUBZ, kCubeSegments));
     const Vector h = size * 0.5;
     const Vector X(size.x, 0, 0), Y(0, size.y, 0), Z(0, 0, size.z);
     MeshBuilder mesh;
@@ -125,7 +124,7 @@ public:
   }
   void GetDimension(const BaseObject* op, Vector* mp, Vector* rad) const override {
     *mp = Vector();
-    *rad = op->GetDataInstance()->GetVector(PRIM_CUBE_LEN, Vector(200.0)) * 0.5;
+    *rad = op->GetDataInstance()->GetVector(PRIM_CUBE_LEN, kCubeLength) * 0.5;
   }
 };
 
@@ -134,8 +133,8 @@ public:
   static NodeData* Alloc() { return NewObjClear<SphereGenerator>(); }
   BaseObject* GetVirtualObjects(BaseObject* op, const HierarchyHelp*) override {
     const BaseContainer* bc = op->GetDataInstance();
-    const Float r = bc->GetFloat(PRIM_SPHERE_RAD, 100.0);
-    const Int32 segments = bc->GetInt32(PRIM_SPHERE_SUB, 24) < 3 ? 3 : bc->GetInt32(PRIM_SPHERE_SUB, 24);
+    const Float r = bc->GetFloat(PRIM_SPHERE_RAD, kSphereRadius);
+    const Int32 segments = std::max<Int32>(bc->GetInt32(PRIM_SPHERE_SUB, kSphereSegments), 3);
     const Int32 rows = segments / 2 < 2 ? 2 : segments / 2, cols = segments;
     auto at = [&](Int32 row, Int32 col) {
       const Float theta = PI * row / rows, phi = 2.0 * PI * (col % cols) / cols;
@@ -161,7 +160,7 @@ public:
   }
   void GetDimension(const BaseObject* op, Vector* mp, Vector* rad) const override {
     *mp = Vector();
-    *rad = Vector(op->GetDataInstance()->GetFloat(PRIM_SPHERE_RAD, 100.0));
+    *rad = Vector(op->GetDataInstance()->GetFloat(PRIM_SPHERE_RAD, kSphereRadius));
   }
 };
 
@@ -170,8 +169,9 @@ public:
   static NodeData* Alloc() { return NewObjClear<PlaneGenerator>(); }
   BaseObject* GetVirtualObjects(BaseObject* op, const HierarchyHelp*) override {
     const BaseContainer* bc = op->GetDataInstance();
-    const Float w = bc->GetFloat(PRIM_PLANE_WIDTH, 400.0), h = bc->GetFloat(PRIM_PLANE_HEIGHT, 400.0);
-    const Int32 sw = AtLeast1(bc->GetInt32(PRIM_PLANE_SUBW, 20)), sh = AtLeast1(bc->GetInt32(PRIM_PLANE_SUBH, 20));
+    const Float w = bc->GetFloat(PRIM_PLANE_WIDTH, kPlaneSize), h = bc->GetFloat(PRIM_PLANE_HEIGHT, kPlaneSize);
+    const Int32 sw = AtLeast1(bc->GetInt32(PRIM_PLANE_SUBW, kPlaneSegments)),
+                sh = AtLeast1(bc->GetInt32(PRIM_PLANE_SUBH, kPlaneSegments));
     MeshBuilder mesh;
     // Facing +y: the reference centre lies below the plane. Seen from above (+z up), a texture
     // stands upright: u runs along +x, v from the +z edge (a picture's top row) to the -z edge.
@@ -181,7 +181,7 @@ public:
   void GetDimension(const BaseObject* op, Vector* mp, Vector* rad) const override {
     *mp = Vector();
     const BaseContainer* bc = op->GetDataInstance();
-    *rad = Vector(bc->GetFloat(PRIM_PLANE_WIDTH, 400.0) / 2, 0, bc->GetFloat(PRIM_PLANE_HEIGHT, 400.0) / 2);
+    *rad = Vector(bc->GetFloat(PRIM_PLANE_WIDTH, kPlaneSize) / 2, 0, bc->GetFloat(PRIM_PLANE_HEIGHT, kPlaneSize) / 2);
   }
 };
 
@@ -209,8 +209,8 @@ void RegisterPointObjectTypes() {
     r.elementClass = HostElementClass::SplineObject;
     r.baseTypes = {Opoint};
     r.initDefaults = [](BaseList2D* e) {
-      e->GetDataInstance()->SetInt32(1000, 0);   // interpolation
-      e->GetDataInstance()->SetBool(1002, false);  // closed
+      e->GetDataInstance()->SetInt32(SPLINEOBJECT_TYPE, SPLINEOBJECT_TYPE_LINEAR);
+      e->GetDataInstance()->SetBool(SPLINEOBJECT_CLOSED, false);
     };
     Add(std::move(r));
   }
@@ -308,10 +308,10 @@ void RegisterGeneratorObjectTypes() {
     r.allocator = &CubeGenerator::Alloc;
     r.initDefaults = [](BaseList2D* e) {
       BaseContainer* bc = e->GetDataInstance();
-      bc->SetVector(PRIM_CUBE_LEN, Vector(200.0));
-      bc->SetInt32(PRIM_CUBE_SUBX, 1);
-      bc->SetInt32(PRIM_CUBE_SUBY, 1);
-      bc->SetInt32(PRIM_CUBE_SUBZ, 1);
+      bc->SetVector(PRIM_CUBE_LEN, kCubeLength);
+      bc->SetInt32(PRIM_CUBE_SUBX, kCubeSegments);
+      bc->SetInt32(PRIM_CUBE_SUBY, kCubeSegments);
+      bc->SetInt32(PRIM_CUBE_SUBZ, kCubeSegments);
       bc->SetBool(ID_BASEOBJECT_GENERATOR_FLAG, true);
     };
     Add(std::move(r));
@@ -321,8 +321,8 @@ void RegisterGeneratorObjectTypes() {
     r.allocator = &SphereGenerator::Alloc;
     r.initDefaults = [](BaseList2D* e) {
       BaseContainer* bc = e->GetDataInstance();
-      bc->SetFloat(PRIM_SPHERE_RAD, 100.0);
-      bc->SetInt32(PRIM_SPHERE_SUB, 24);
+      bc->SetFloat(PRIM_SPHERE_RAD, kSphereRadius);
+      bc->SetInt32(PRIM_SPHERE_SUB, kSphereSegments);
       bc->SetBool(ID_BASEOBJECT_GENERATOR_FLAG, true);
     };
     Add(std::move(r));
@@ -332,10 +332,10 @@ void RegisterGeneratorObjectTypes() {
     r.allocator = &PlaneGenerator::Alloc;
     r.initDefaults = [](BaseList2D* e) {
       BaseContainer* bc = e->GetDataInstance();
-      bc->SetFloat(PRIM_PLANE_WIDTH, 400.0);
-      bc->SetFloat(PRIM_PLANE_HEIGHT, 400.0);
-      bc->SetInt32(PRIM_PLANE_SUBW, 20);
-      bc->SetInt32(PRIM_PLANE_SUBH, 20);
+      bc->SetFloat(PRIM_PLANE_WIDTH, kPlaneSize);
+      bc->SetFloat(PRIM_PLANE_HEIGHT, kPlaneSize);
+      bc->SetInt32(PRIM_PLANE_SUBW, kPlaneSegments);
+      bc->SetInt32(PRIM_PLANE_SUBH, kPlaneSegments);
       bc->SetBool(ID_BASEOBJECT_GENERATOR_FLAG, true);
     };
     Add(std::move(r));

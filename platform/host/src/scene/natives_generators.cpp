@@ -14,10 +14,7 @@
 #include "elements/registry_internal.h"
 #include "host_testing_objects.h"
 #include "particle_emission_internal.h"
-
-namespace host_registry {
-Bool RegisterHostType(PluginRegistration reg);
-}
+#include "host_types_internal.h"
 
 namespace {
 

@@ -13,14 +13,7 @@
 #include "elements/element_internal.h"
 #include "elements/registry_internal.h"
 #include "scene/phong_normals_cache_internal.h"
-
-namespace host_scene {
-void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
-}
-
-namespace host_elements {
-Bool CopyListInto(const GeListHead* from, GeListHead* to, Int32 flags, AliasTrans* trans);
-}
+#include "document_info_internal.h"
 
 BaseObject::BaseObject(Int32 type) : BaseList2D(type, Obase), _tags(std::make_unique<GeListHead>(this, nullptr, HDIRTYFLAGS_TAG)) {}
 

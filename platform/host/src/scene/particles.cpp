@@ -5,6 +5,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_memory.h"
 #include "elements/registry_internal.h"
+#include "elements/libraries_internal.h"
 
 Int32 TP_PGroup::GetParticleId(Int32 index) const {
   return index >= 0 && index < GetParticleCount() ? _particles[index] : -1;

@@ -34,12 +34,11 @@
 #include "host_python.h"
 #include "host_testing_scripts.h"
 #include "python_script_internal.h"
+#include "elements/registry_internal.h"
+#include "host_types_internal.h"
+#include "elements/libraries_internal.h"
 
 extern char** environ;
-
-namespace host_world {
-std::mutex& PreferencesMutex();
-}
 
 namespace fs = std::filesystem;
 
@@ -290,8 +289,6 @@ class PythonScriptData : public NodeData {
 }  // namespace
 
 namespace host_registry {
-
-Bool RegisterHostType(PluginRegistration reg);
 
 void RegisterHostScriptTypes() {
   PluginRegistration script;

@@ -6,14 +6,10 @@
 #include "c4d_registry.h"
 #include "c4d_particles.h"
 #include "c4d_scenehook.h"
-
-namespace host_elements {
-Bool CopyListInto(const GeListHead* from, GeListHead* to, Int32 flags, AliasTrans* trans);
-}
-
-namespace host_registry {
-Bool RegisterHostType(PluginRegistration reg);
-}
+#include "elements/registry_internal.h"
+#include "host_types_internal.h"
+#include "elements/element_internal.h"
+#include "document_info_internal.h"
 
 BaseSceneHook::~BaseSceneHook() {
   // The branches' elements go before the hook's plug-in object and container.

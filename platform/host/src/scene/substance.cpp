@@ -16,6 +16,8 @@
 #include "c4d_substance.h"
 #include "c4d_substance_graphs.h"
 #include "host_testing_substance.h"
+#include "elements/registry_internal.h"
+#include "host_types_internal.h"
 
 namespace {
 
@@ -190,7 +192,6 @@ void host_testing::SetSubstanceGraphs(const BaseList2D* asset, std::vector<Subst
 }
 
 namespace host_registry {
-Bool RegisterHostType(PluginRegistration reg);
 
 void RegisterSubstanceTypes() {
   PluginRegistration shader;

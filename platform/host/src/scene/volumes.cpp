@@ -16,6 +16,7 @@
 #include "host_testing_volumes.h"
 #include "elements/registry_internal.h"
 #include "scene/pyro_output_internal.h"
+#include "host_types_internal.h"
 
 struct maxon::VolumeGridData {
   String name;
@@ -174,7 +175,6 @@ void FailNextInMemoryFileReads(Int32 count) { g_failReads = count; }
 // ---- registration
 
 namespace host_registry {
-Bool RegisterHostType(PluginRegistration reg);
 
 void RegisterVolumeTypes() {
   RegisterCustomDataTypeHandler(CUSTOMDATATYPE_VOLUMEGRIDLIST, std::make_shared<VolumeGridListHandler>());

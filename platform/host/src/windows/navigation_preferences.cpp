@@ -8,10 +8,7 @@
 #include "c4d_prefs.h"
 #include "host_windows_internal.h"
 #include "hostapp/host_windows.h"
-
-namespace host_world {
-std::mutex& PreferencesMutex();  // libraries.cpp
-}
+#include "elements/libraries_internal.h"
 
 namespace {
 

@@ -16,15 +16,10 @@
 #include "base/preferences_merge_internal.h"
 #include "hostapp/host.h"
 #include "host_testing_prefs.h"
-
-// Stores an empty container for a page in the world preferences unless one is there
-// (libraries.cpp).
-void AddPreferencePageContainer(Int32 pageId);
+#include "elements/libraries_internal.h"
 
 
-namespace host_world {
-std::mutex& PreferencesMutex();
-}
+
 
 namespace {
 
