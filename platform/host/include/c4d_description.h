@@ -29,21 +29,13 @@ enum : Int32 {
   DESC_MAXSLIDER = 28,
 };
 
-// Four characters packed big-endian, the form of unit codes.
-constexpr Int32 DescFourCC(char a, char b, char c, char d) {
-  return static_cast<Int32>((static_cast<UInt32>(static_cast<unsigned char>(a)) << 24) |
-                            (static_cast<UInt32>(static_cast<unsigned char>(b)) << 16) |
-                            (static_cast<UInt32>(static_cast<unsigned char>(c)) << 8) |
-                            static_cast<UInt32>(static_cast<unsigned char>(d)));
-}
-
 // Units of DESC_UNIT.
 enum : Int32 {
-  DESC_UNIT_FLOAT = DescFourCC('f', 'r', 'e', 'a'),
-  DESC_UNIT_PERCENT = DescFourCC('f', 'p', 'c', 't'),
-  DESC_UNIT_DEGREE = DescFourCC('f', 'd', 'g', 'r'),
-  DESC_UNIT_METER = DescFourCC('f', 'm', 'e', 't'),
-  DESC_UNIT_TIME = DescFourCC('f', 't', 'i', 'm'),
+  DESC_UNIT_FLOAT = HostFourCC("frea"),
+  DESC_UNIT_PERCENT = HostFourCC("fpct"),
+  DESC_UNIT_DEGREE = HostFourCC("fdgr"),
+  DESC_UNIT_METER = HostFourCC("fmet"),
+  DESC_UNIT_TIME = HostFourCC("ftim"),
 };
 
 class Description {
@@ -142,9 +134,9 @@ private:
 // its settings: a push button, the icon id, and the forced size in pixels.
 enum : Int32 {
   CUSTOMDATATYPE_BITMAPBUTTON = 1001053,
-  DESC_BITMAPBUTTON_BUTTON = DescFourCC('b', 'u', 't', 't'),
-  DESC_BITMAPBUTTON_ICONID1 = DescFourCC('i', 'c', 'o', '1'),
-  DESC_BITMAPBUTTON_FORCE_SIZE = DescFourCC('s', 'i', 'z', 'e'),
+  DESC_BITMAPBUTTON_BUTTON = HostFourCC("butt"),
+  DESC_BITMAPBUTTON_ICONID1 = HostFourCC("ico1"),
+  DESC_BITMAPBUTTON_FORCE_SIZE = HostFourCC("size"),
 };
 
 // The settings a new parameter of a data type starts from: the host's default settings of

@@ -28,36 +28,29 @@
 
 class GeUserArea;
 
-constexpr Int32 GuiFourCC(char a, char b, char c, char d) {
-  return static_cast<Int32>((static_cast<UInt32>(static_cast<unsigned char>(a)) << 24) |
-                            (static_cast<UInt32>(static_cast<unsigned char>(b)) << 16) |
-                            (static_cast<UInt32>(static_cast<unsigned char>(c)) << 8) |
-                            static_cast<UInt32>(static_cast<unsigned char>(d)));
-}
-
 // ---- messages of GeDialog::Message and their entries ----------------------------------
-constexpr Int32 BFM_ACTION = GuiFourCC('b', 'A', 'C', 'T');        // a gadget reported a change or a press
-constexpr Int32 BFM_ACTION_ID = GuiFourCC('m', 'e', 'i', 'd');     // Int32: the gadget id
-constexpr Int32 BFM_ACTION_VALUE = GuiFourCC('m', 'e', 'v', 'a');  // the gadget's value
-constexpr Int32 BFM_LOSTFOCUS = GuiFourCC('b', 'L', 'F', 'C');     // the dialog lost the keyboard focus
-constexpr Int32 BFM_DESTROY = GuiFourCC('d', 's', 't', 'y');       // the window is being destroyed
-constexpr Int32 BFM_INPUT = GuiFourCC('b', 'I', 'P', 'N');         // an input event
-constexpr Int32 BFM_INPUT_DEVICE = GuiFourCC('i', 'p', 'd', 'v');
-constexpr Int32 BFM_INPUT_CHANNEL = GuiFourCC('i', 'p', 'c', 'a');
-constexpr Int32 BFM_INPUT_QUALIFIER = GuiFourCC('i', 'p', 'q', 'a');
-constexpr Int32 BFM_INPUT_MODIFIERS = GuiFourCC('i', 'p', 'm', 'o');
-constexpr Int32 BFM_INPUT_VALUE = GuiFourCC('i', 'p', 'v', 'a');
-constexpr Int32 BFM_INPUT_VALUE_REAL = GuiFourCC('i', 'p', 'v', 'A');
-constexpr Int32 BFM_INPUT_ASC = GuiFourCC('k', 'a', 's', 'c');
-constexpr Int32 BFM_INPUT_DOUBLECLICK = GuiFourCC('i', 'p', 'd', 'b');  // Bool: a double click
+constexpr Int32 BFM_ACTION = HostFourCC("bACT");        // a gadget reported a change or a press
+constexpr Int32 BFM_ACTION_ID = HostFourCC("meid");     // Int32: the gadget id
+constexpr Int32 BFM_ACTION_VALUE = HostFourCC("meva");  // the gadget's value
+constexpr Int32 BFM_LOSTFOCUS = HostFourCC("bLFC");     // the dialog lost the keyboard focus
+constexpr Int32 BFM_DESTROY = HostFourCC("dsty");       // the window is being destroyed
+constexpr Int32 BFM_INPUT = HostFourCC("bIPN");         // an input event
+constexpr Int32 BFM_INPUT_DEVICE = HostFourCC("ipdv");
+constexpr Int32 BFM_INPUT_CHANNEL = HostFourCC("ipca");
+constexpr Int32 BFM_INPUT_QUALIFIER = HostFourCC("ipqa");
+constexpr Int32 BFM_INPUT_MODIFIERS = HostFourCC("ipmo");
+constexpr Int32 BFM_INPUT_VALUE = HostFourCC("ipva");
+constexpr Int32 BFM_INPUT_VALUE_REAL = HostFourCC("ipvA");
+constexpr Int32 BFM_INPUT_ASC = HostFourCC("kasc");
+constexpr Int32 BFM_INPUT_DOUBLECLICK = HostFourCC("ipdb");  // Bool: a double click
 // Dialog messages of the window: shown, resized, scrolled, a split group's weights changed
 // (entry BFM_WEIGHTS_CHANGED names the group).
-constexpr Int32 BFM_VISIBLE_ON = GuiFourCC('b', 'V', 'I', 'N');
-constexpr Int32 BFM_SIZED = GuiFourCC('b', 'I', 'S', 'I');
-constexpr Int32 BFM_SCROLLGROUP_SCROLLED = GuiFourCC('s', 'r', 'c', 's');
-constexpr Int32 BFM_WEIGHTS_CHANGED = GuiFourCC('w', 'C', 'h', 'g');
-constexpr Int32 BFM_INPUT_KEYBOARD = GuiFourCC('k', 'e', 'y', 'b');
-constexpr Int32 BFM_INPUT_MOUSE = GuiFourCC('m', 'o', 'u', 's');
+constexpr Int32 BFM_VISIBLE_ON = HostFourCC("bVIN");
+constexpr Int32 BFM_SIZED = HostFourCC("bISI");
+constexpr Int32 BFM_SCROLLGROUP_SCROLLED = HostFourCC("srcs");
+constexpr Int32 BFM_WEIGHTS_CHANGED = HostFourCC("wChg");
+constexpr Int32 BFM_INPUT_KEYBOARD = HostFourCC("keyb");
+constexpr Int32 BFM_INPUT_MOUSE = HostFourCC("mous");
 constexpr Int32 KEY_ENTER = 61709;
 constexpr Int32 KEY_TAB = 61705;
 constexpr Int32 KEY_PGUP = 61828;
@@ -72,19 +65,19 @@ constexpr Int32 BFM_DRAG_LOST = 7;      // Bool: the drag left or was cancelled
 constexpr Int32 DRAGTYPE_ATOMARRAY = 201;  // an AtomArray of host elements
 constexpr Int32 MOUSE_FORBIDDEN = 8;
 constexpr Int32 MOUSE_POINT_HAND = 12;
-constexpr Int32 BFM_INTERACTSTART = GuiFourCC('i', 'n', 't', 'a');  // the user starts working with a gadget
+constexpr Int32 BFM_INTERACTSTART = HostFourCC("inta");  // the user starts working with a gadget
 // Messages of the host to a custom GUI gadget: the dialog set the gadget's value (entry
 // BFM_SETVALUE_VALUE), the host asks for it, the host hands in the entries of a list
 // (BFM_SETCHILDREN_ENTRIES, a container of id -> label).
-constexpr Int32 BFM_SETVALUE = GuiFourCC('v', 'i', 'n', 't');
-constexpr Int32 BFM_SETVALUE_VALUE = GuiFourCC('v', 'a', 'l', 'u');
-constexpr Int32 BFM_GETVALUE = GuiFourCC('g', 'V', 'A', 'L');
+constexpr Int32 BFM_SETVALUE = HostFourCC("vint");
+constexpr Int32 BFM_SETVALUE_VALUE = HostFourCC("valu");
+constexpr Int32 BFM_GETVALUE = HostFourCC("gVAL");
 constexpr Int32 BFM_SETCHILDREN = 1936748400;  // 'pops'
-constexpr Int32 BFM_SETCHILDREN_ENTRIES = GuiFourCC('c', 'h', 'l', 'd');
+constexpr Int32 BFM_SETCHILDREN_ENTRIES = HostFourCC("chld");
 // Gadget messages (GeDialog::SendMessage).
-constexpr Int32 BFM_EDITFIELD_GETCURSORPOS = GuiFourCC('g', 'e', 't', 'c');  // answers the cursor index
-constexpr Int32 BFM_REQUIRERESULT = GuiFourCC('r', 'e', 'q', 'r');           // Bool: an answer is wanted
-constexpr Int32 BFM_MULTILINE_SCROLLTO = GuiFourCC('s', 'r', 'n', 'g');      // 1: line, 2: column
+constexpr Int32 BFM_EDITFIELD_GETCURSORPOS = HostFourCC("getc");  // answers the cursor index
+constexpr Int32 BFM_REQUIRERESULT = HostFourCC("reqr");           // Bool: an answer is wanted
+constexpr Int32 BFM_MULTILINE_SCROLLTO = HostFourCC("srng");      // 1: line, 2: column
 
 // ---- layout flags: vertical (low three bits) and horizontal placement --------------------
 constexpr Int32 BFV_CENTER = 0, BFV_TOP = 1, BFV_BOTTOM = 2, BFV_FIT = 3, BFV_SCALE = 4, BFV_SCALEFIT = 7;
@@ -97,10 +90,10 @@ constexpr Int32 ARROW_LEFT = 1, ARROW_RIGHT = 2, ARROW_UP = 3, ARROW_DOWN = 4;
 constexpr Int32 COLOR_TEXT = 1003;
 
 // Units of a number gadget (SetFloat): a plain number, a percentage, an angle, a length.
-constexpr Int32 FORMAT_REAL = GuiFourCC('f', 'r', 'e', 'a');
-constexpr Int32 FORMAT_PERCENT = GuiFourCC('f', 'p', 'c', 't');
-constexpr Int32 FORMAT_DEGREE = GuiFourCC('f', 'd', 'g', 'r');
-constexpr Int32 FORMAT_METER = GuiFourCC('f', 'm', 'e', 't');
+constexpr Int32 FORMAT_REAL = HostFourCC("frea");
+constexpr Int32 FORMAT_PERCENT = HostFourCC("fpct");
+constexpr Int32 FORMAT_DEGREE = HostFourCC("fdgr");
+constexpr Int32 FORMAT_METER = HostFourCC("fmet");
 
 // Modes of a multi-line text field (SetMultiLineMode): plain text, or code that the field
 // colours and numbers as its style says.
@@ -381,9 +374,9 @@ Bool RegisterCustomGuiPlugin(const String& name, Int32 info, CustomGuiData* data
 // The host's section bar (tab-bar gadget 1000495 with the setting 'bar' = 1): entry 0 is
 // the bar itself, open or closed. Settings: 'btit' the title, 'subg' a sub-group bar.
 constexpr Int32 CUSTOMGUI_QUICKTAB = 1000495;
-constexpr Int32 QUICKTAB_BAR = GuiFourCC(0, 'b', 'a', 'r');
-constexpr Int32 QUICKTAB_BARTITLE = GuiFourCC('b', 't', 'i', 't');
-constexpr Int32 QUICKTAB_BARSUBGROUP = GuiFourCC('s', 'u', 'b', 'g');
+constexpr Int32 QUICKTAB_BAR = HostFourCC("\0bar");
+constexpr Int32 QUICKTAB_BARTITLE = HostFourCC("btit");
+constexpr Int32 QUICKTAB_BARSUBGROUP = HostFourCC("subg");
 // The host's bitmap button (gadget 1000479): an icon button, optionally a toggle with a
 // second icon. A click reports the gadget's action to the dialog; a popup callback, when one
 // is installed, runs when the user opens the button's popup (its small arrow).

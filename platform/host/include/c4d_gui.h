@@ -17,11 +17,6 @@ constexpr Int32 COLOR_BG = 1000;
 constexpr Int32 COLOR_BG_VIEWPORT = 1100;  // the area behind a view that shows a render
 constexpr Int32 COLOR_TRANS = 0;           // no text background
 
-// Four-character codes of input devices, channels and messages.
-constexpr Int32 HostFourCC(const char (&code)[5]) {
-  return (Int32(code[0]) << 24) | (Int32(code[1]) << 16) | (Int32(code[2]) << 8) | Int32(code[3]);
-}
-
 // Input messages (InputEvent, GetInputState): the message, device, channel, qualifier and
 // value entries and the devices are those of the dialogs (c4d_gedialog.h); the pointer:
 constexpr Int32 BFM_INPUT_X = HostFourCC("ipvx");  // in the coordinates of the dialog

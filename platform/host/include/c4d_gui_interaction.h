@@ -5,5 +5,5 @@
 #pragma GCC visibility push(default)
 #include "c4d_gedialog.h"
 
-constexpr Int32 BFM_INTERACTEND = GuiFourCC('i', 'n', 't', 'e');
+constexpr Int32 BFM_INTERACTEND = HostFourCC("inte");
 #pragma GCC visibility pop

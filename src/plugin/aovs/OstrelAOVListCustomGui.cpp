@@ -27,7 +27,7 @@ namespace {
 
 constexpr Int32 kDialogResourceId = 4454647;
 // The messages a GUI gets when it is set up in its dialog and when that goes.
-constexpr Int32 kGuiInitMessage = GuiFourCC('b', 'I', 'N', 'I');
+constexpr Int32 kGuiInitMessage = HostFourCC("bINI");
 constexpr Int32 kGuiDestroyMessage = BFM_DESTROY;
 
 // Filters and labels meet in the host's lower case.

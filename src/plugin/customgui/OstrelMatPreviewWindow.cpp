@@ -20,7 +20,7 @@ enum : Int32 {
 constexpr Int32 kAutoSetting = 2002;
 constexpr Int32 kSettingsVersionEntry = 1;
 constexpr Int32 kCoreMessageAreaFlags = 4;
-constexpr Int32 kWindowShownMessage = GuiFourCC('v', 'i', 's', 'T');
+constexpr Int32 kWindowShownMessage = HostFourCC("visT");
 
 std::unique_ptr<OstrelMatPreviewWindow>& WindowSlot() {
   static std::unique_ptr<OstrelMatPreviewWindow> window;

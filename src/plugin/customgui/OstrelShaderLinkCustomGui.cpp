@@ -41,10 +41,10 @@ constexpr Int32 kCursorAccept = 19;
 constexpr Int32 kShowShaderMode = 4;
 constexpr Int32 kShowOpen = 1;
 // Settings of the expanded layout's description view.
-constexpr Int32 kDescriptionFolding = GuiFourCC('f', 'l', 'd', 'g');
-constexpr Int32 kDescriptionTitle = GuiFourCC('t', 'i', 't', 'l');
-constexpr Int32 kDescriptionNoUndo = GuiFourCC('n', 'o', 'u', 'n');
-constexpr Int32 kDescriptionOneElement = GuiFourCC('o', 'n', 'i', 'd');
+constexpr Int32 kDescriptionFolding = HostFourCC("fldg");
+constexpr Int32 kDescriptionTitle = HostFourCC("titl");
+constexpr Int32 kDescriptionNoUndo = HostFourCC("noun");
+constexpr Int32 kDescriptionOneElement = HostFourCC("onid");
 
 bool IsBitmapShader(const BaseList2D* element) { return element && element->GetType() == Xbitmap; }
 
@@ -336,7 +336,7 @@ Int32 iOstrelShaderLinkCustomGui::Message(const BaseContainer& msg, BaseContaine
 
 Bool iOstrelShaderLinkCustomGui::Command(Int32 id, const BaseContainer& msg) {
   // A value still being dragged is taken when the user lets go.
-  if (msg.GetBool(GuiFourCC('m', 'e', 'd', 'r'))) return iBaseCustomGui::Command(id, msg);
+  if (msg.GetBool(HostFourCC("medr"))) return iBaseCustomGui::Command(id, msg);
   const GeData* value = msg.GetDataPointer(BFM_ACTION_VALUE);
   bool rebuild = false;
   switch (id) {
@@ -445,7 +445,7 @@ void iOstrelShaderLinkCustomGui::ApplyToElements(bool rebuild) {
     ShowLinkParameter();
   }
   BaseContainer action = CustomGuiAction(GetId(), GetData());
-  action.SetBool(GuiFourCC('m', 'e', 'd', 'r'), false);
+  action.SetBool(HostFourCC("medr"), false);
   SendParentMessage(action);
   // An edited tag's object rebuilds what it made from the tag's data.
   for (BaseList2D* element : elements)

@@ -41,7 +41,7 @@ constexpr Int32 kKeyPageUp = 61828;
 constexpr Int32 kKeyPageDown = 61829;
 constexpr Int32 kQualifierShift = 1;
 // The host's first message to a window being made, before its layout.
-constexpr Int32 kInitMessage = GuiFourCC('b', 'I', 'N', 'I');
+constexpr Int32 kInitMessage = HostFourCC("bINI");
 
 const char* const kHelpActions[] = {
     "Page Up: Select the next node\n",

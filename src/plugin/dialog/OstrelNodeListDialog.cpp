@@ -14,7 +14,7 @@ constexpr Int32 kTypeColumn = 2;
 // List actions: the selection moved; a row was chosen (double click).
 constexpr Int32 kActionHighlight = 100;
 constexpr Int32 kActionChoose = 104;
-constexpr Int32 kInitMessage = GuiFourCC('b', 'I', 'N', 'I');
+constexpr Int32 kInitMessage = HostFourCC("bINI");
 
 // The node's type text as the node tells it (request 1070), empty when it tells none.
 String TypeText(GvNode* node) {

@@ -38,7 +38,7 @@ constexpr Int32 kDefaultHeight = 640;
 constexpr const char* kDefaultOptions = "-u --oiio";
 
 // The action message's "text still being edited" flag.
-constexpr Int32 kActionEditing = GuiFourCC('m', 'e', 's', 't');
+constexpr Int32 kActionEditing = HostFourCC("mest");
 constexpr Int32 kPreviewAreaFlags = 4;
 constexpr Int32 kHiddenCommandState = 0x40000000;
 

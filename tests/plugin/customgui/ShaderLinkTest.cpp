@@ -365,7 +365,7 @@ TEST_F(ShaderLinkTest, TheConstantsEditorFollowsKindAndSliderRange) {
   percent.SetFloat(6, 100.0);
   percent.SetFloat(27, 0.0);
   percent.SetFloat(28, 1.0);
-  percent.SetInt32(12, GuiFourCC('f', 'p', 'c', 't'));
+  percent.SetInt32(12, HostFourCC("fpct"));
   iOstrelShaderLinkCustomGui gadget(percent, nullptr, 1);
   gadget.CreateLayout();
   gadget.InitValues();
@@ -374,7 +374,7 @@ TEST_F(ShaderLinkTest, TheConstantsEditorFollowsKindAndSliderRange) {
   ASSERT_TRUE(hosttest::GadgetTypedRange(gadget, SHADERLINK_CONSTANT, min2, max2, format));
   EXPECT_EQ(min2, 0.0);
   EXPECT_EQ(max2, 100.0);
-  EXPECT_EQ(format, GuiFourCC('f', 'p', 'c', 't'));
+  EXPECT_EQ(format, HostFourCC("fpct"));
   EXPECT_EQ(hosttest::DialogGadget(gadget, SHADERLINK_CONSTANT)->rangeMax, 1.0);
 }
 
@@ -559,9 +559,9 @@ TEST_F(ShaderLinkTest, TheExpandedLayoutChoosesColoursAndShowsWhatIsLinked) {
   const auto view = hosttest::DialogGadget(gadget, SHADERLINK_DESCRIPTION);
   ASSERT_TRUE(view);
   EXPECT_EQ(view->customGuiId, CUSTOMGUI_DESCRIPTION);
-  EXPECT_TRUE(view->settings.GetBool(GuiFourCC('f', 'l', 'd', 'g')));
-  EXPECT_FALSE(view->settings.GetBool(GuiFourCC('t', 'i', 't', 'l'), true));
-  EXPECT_TRUE(view->settings.GetBool(GuiFourCC('o', 'n', 'i', 'd')));
+  EXPECT_TRUE(view->settings.GetBool(HostFourCC("fldg")));
+  EXPECT_FALSE(view->settings.GetBool(HostFourCC("titl"), true));
+  EXPECT_TRUE(view->settings.GetBool(HostFourCC("onid")));
   auto* description = static_cast<DescriptionCustomGui*>(gadget.FindCustomGui(SHADERLINK_DESCRIPTION, CUSTOMGUI_DESCRIPTION));
   ASSERT_NE(description, nullptr);
   EXPECT_EQ(description->GetObjects(), std::vector<C4DAtom*>{material});

@@ -125,7 +125,7 @@ TEST_F(NodeListDialogTest, CancellingOrLeavingReportsNoNodeOnce) {
   choices.clear();
   list.SetNodes(nodes);
   ASSERT_TRUE(list.Open(DLG_TYPE::ASYNC, 1039774, -1, -1, 300, 240));
-  BaseContainer init(GuiFourCC('b', 'I', 'N', 'I'));
+  BaseContainer init(HostFourCC("bINI"));
   BaseContainer answer;
   list.Message(init, answer);
   hosttest::LoseFocus(list);

@@ -46,7 +46,7 @@ private:
 };
 
 BaseContainer CursorAt(Int32 x, Int32 y) {
-  BaseContainer msg(GuiFourCC('c', 'i', 'n', 'f'));
+  BaseContainer msg(HostFourCC("cinf"));
   msg.SetInt32(3, x);
   msg.SetInt32(4, y);
   return msg;

@@ -201,7 +201,7 @@ DescriptionItemGadget::DescriptionItemGadget(DescriptionCustomGui& view, const D
   if (auto* layout = dynamic_cast<GeDialog*>(state_->gadget)) {
     layout->CreateLayout();
     layout->InitValues();
-    BaseContainer init(GuiFourCC('b', 'I', 'N', 'I'));
+    BaseContainer init(HostFourCC("bINI"));
     BaseContainer result;
     layout->Message(init, result);
   }

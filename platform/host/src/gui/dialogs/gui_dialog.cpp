@@ -57,7 +57,7 @@ void ShowInWindowOf(GeDialog& inner, const GeDialog* holder, Int32 gadget);
 // A dialog is told first that its window is being made ('bINI', before CreateLayout); a custom
 // GUI that is a dialog of its own (a sub-dialog inside its gadget) is laid out and told when
 // it is set up ('bINI') and when its window goes (BFM_DESTROY, once).
-constexpr Int32 kGuiInitMessage = GuiFourCC('b', 'I', 'N', 'I');
+constexpr Int32 kGuiInitMessage = HostFourCC("bINI");
 
 void SetUpDialogGui(BaseCustomGui* gui) {
   auto* layout = dynamic_cast<GeDialog*>(gui);
