@@ -9,18 +9,42 @@
 namespace {
 
 struct TypeInfo {
+  uint8_t type;
   const char* name;
   std::size_t size;
 };
 
+// One row per type code, in the codes' order: the code indexes the table (checked below).
 constexpr TypeInfo kTypes[] = {
-    {"BYTE", 1},     {"INT", 4},          {"UINT", 4},          {"BOOL", 1},        {"FLOAT", 4},
-    {"RGB", 12},     {"RGBA", 16},        {"VECTOR", 12},       {"NONE", 0},        {"VECTOR2", 8},
-    {"STRING", sizeof(const char*)},      {"POINTER", sizeof(void*)},             {"NODE", sizeof(void*)},
-    {"ARRAY", sizeof(void*)},             {"MATRIX", sizeof(OtMatrix)},           {"ENUM", 4},
-    {"CLOSURE", 0},  {"USHORT", 2},       {"HALF", 2},
+    {OX_TYPE_BYTE, "BYTE", sizeof(uint8_t)},
+    {OX_TYPE_INT, "INT", sizeof(int)},
+    {OX_TYPE_UINT, "UINT", sizeof(unsigned)},
+    {OX_TYPE_BOOLEAN, "BOOL", sizeof(bool)},
+    {OX_TYPE_FLOAT, "FLOAT", sizeof(float)},
+    {OX_TYPE_RGB, "RGB", sizeof(OtRGB)},
+    {OX_TYPE_RGBA, "RGBA", sizeof(OtRGBA)},
+    {OX_TYPE_VECTOR, "VECTOR", sizeof(OtVector)},
+    {OX_TYPE_NONE, "NONE", 0},
+    {OX_TYPE_VECTOR2, "VECTOR2", sizeof(OtVector2)},
+    {OX_TYPE_STRING, "STRING", sizeof(const char*)},
+    {OX_TYPE_POINTER, "POINTER", sizeof(void*)},
+    {OX_TYPE_NODE, "NODE", sizeof(OtNode*)},
+    {OX_TYPE_ARRAY, "ARRAY", sizeof(OtArray*)},
+    {OX_TYPE_MATRIX, "MATRIX", sizeof(OtMatrix)},
+    {OX_TYPE_ENUM, "ENUM", sizeof(int)},
+    {OX_TYPE_CLOSURE, "CLOSURE", 0},
+    {OX_TYPE_USHORT, "USHORT", sizeof(uint16_t)},
+    {OX_TYPE_HALF, "HALF", sizeof(uint16_t)},  // a half is kept as its 16 bits
 };
 constexpr int kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
+
+constexpr bool RowsFollowTheirCodes() {
+  for (int i = 0; i < kTypeCount; ++i)
+    if (kTypes[i].type != i) return false;
+  return true;
+}
+static_assert(RowsFollowTheirCodes(), "kTypes must hold one row per type code, at its code");
+static_assert(kTypeCount == OX_TYPE_HALF + 1, "kTypes must end at the last type code");
 
 bool IsNumeric(uint8_t t) {
   return t == OX_TYPE_BYTE || t == OX_TYPE_INT || t == OX_TYPE_UINT || t == OX_TYPE_BOOLEAN ||
@@ -62,7 +86,7 @@ std::size_t OxParamGetTypeSize(uint8_t type) { return type < kTypeCount ? kTypes
 uint8_t OxParamGetNamedType(const char* name) {
   if (!name) return OX_TYPE_UNDEFINED;
   for (int i = 0; i < kTypeCount; ++i)
-    if (strcasecmp(name, kTypes[i].name) == 0) return static_cast<uint8_t>(i);
+    if (strcasecmp(name, kTypes[i].name) == 0) return kTypes[i].type;
   struct Alias {
     const char* name;
     uint8_t type;
