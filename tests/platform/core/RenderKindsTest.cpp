@@ -535,6 +535,28 @@ TEST_F(RenderKindsTest, VolumeDimsWhatLiesBehindItByItsDensity) {
   EXPECT_EQ(Count("fog"), 0);
 }
 
+// A file whose "density" grid holds no voxels draws its next float grid, as volume data in
+// memory does; the empty grid once failed the file's read ("cannot be read").
+TEST_F(RenderKindsTest, VolumeFileWithAnEmptyDensityGridDrawsItsNextFloatGrid) {
+  const std::string file = (std::filesystem::temp_directory_path() / ("kinds_empty_" + std::to_string(getpid()) + ".vdb")).string();
+  ASSERT_TRUE(OxTestingWriteVolumeFile(file, {{"density", false, {1, 1, 1}, {0, 0, 0}, 0.1},  // an empty box
+                                              {"smoke", false, {-5, -5, -5}, {4, 4, 4}, 0.1}}));
+  Square(universe_, "wall", 0, 0, -1, 8);
+  OxNode(universe_, "skydome_light", "sky");
+  OtNode* fog = OxNode(universe_, "volume", "fog");
+  OxNodeSetStr(fog, "filename", file.c_str());
+  OtNode* thick = OxNode(universe_, "standard_volume", "thick");
+  OxNodeSetFlt(thick, "density", 2.0f);
+  OxNodeSetFlt(thick, "scatter", 0.0f);
+  OxNodeSetPtr(fog, "shader", thick);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  std::filesystem::remove(file);
+  const float behind = Red(32, 32), beside = Red(2, 32);
+  ASSERT_GT(beside, 0.0f);
+  EXPECT_NEAR(behind / beside, std::exp(-2.0f), 0.05f) << "the smoke grid is drawn";
+  EXPECT_EQ(Count("fog"), 0);
+}
+
 TEST_F(RenderKindsTest, BackgroundShaderOrVisibleSkyShowsWhereNothingIsHit) {
   OtNode* backdrop = OxNode(universe_, "uv_transform", "backdrop");
   OxNodeSetRGBA(backdrop, "passthrough", 0.2f, 0.4f, 0.6f, 1.0f);

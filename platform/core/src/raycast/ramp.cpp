@@ -40,14 +40,14 @@ Vec3 Interpolate(const Ramp& ramp, float x) {
   const float span = ramp.positions[i + 1] - ramp.positions[i];
   const float t = span > 0.0f ? (x - ramp.positions[i]) / span : 1.0f;
   const Vec3 a = ramp.colors[i], b = ramp.colors[i + 1];
-  switch (i < ramp.interpolations.size() ? ramp.interpolations[i] : 1) {
-    case 0: return a;  // constant: the knot's value holds up to the next knot
-    case 2: return CatmullRom(ramp.colors[i > 0 ? i - 1 : i], a, b, ramp.colors[std::min(i + 2, count - 1)], t);
-    case 3: {
-      const float s = t * t * (3.0f - 2.0f * t);  // smooth: flat at both knots
+  switch (i < ramp.interpolations.size() ? ramp.interpolations[i] : Ramp::kLinear) {
+    case Ramp::kConstant: return a;  // the knot's value holds up to the next knot
+    case Ramp::kCatmullRom: return CatmullRom(ramp.colors[i > 0 ? i - 1 : i], a, b, ramp.colors[std::min(i + 2, count - 1)], t);
+    case Ramp::kSmooth: {
+      const float s = t * t * (3.0f - 2.0f * t);  // flat at both knots
       return a + (b - a) * s;
     }
-    default: return a + (b - a) * t;  // 1 linear, and any unknown code
+    default: return a + (b - a) * t;  // linear, and any unknown code
   }
 }
 

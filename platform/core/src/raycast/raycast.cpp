@@ -17,8 +17,6 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 Vec3 FaceForward(Vec3 n, Vec3 direction) { return Dot(n, direction) > 0.0f ? -n : n; }
 
-float Radians(float degrees) { return degrees * kPi / 180.0f; }
-
 // Spheres by angle: u around the y axis, v from the bottom pole to the top one.
 Uv SphereUv(Vec3 n) {
   n = Normalize(n);
@@ -261,6 +259,13 @@ bool Raycaster::CameraRay(float px, float py, const LensSample& lens, Vec3& orig
   return Dot(direction, direction) > 0.0f;
 }
 
+void Raycaster::PlaceOnScreen(float px, float py, shading::Point& point) const {
+  point.sx = 2.0f * px / xres_ - 1.0f;
+  point.sy = 1.0f - 2.0f * py / yres_;
+  point.x = static_cast<int>(px);
+  point.y = static_cast<int>(py);
+}
+
 void Raycaster::Trace(float px, float py, const LensSample& lens, Sample& sample) const {
   sample.Clear(light_groups_);
   sample.depth = std::numeric_limits<float>::infinity();
@@ -319,14 +324,11 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
     if (!scene_.aov_shaders.empty()) {
       // The options' AOV shaders see the background too, in its own shading context.
       shading::Point point;
-      point.sc = 2;
+      point.sc = shading::Point::kBackground;
       point.P = point.Ro = origin;
       point.Rd = direction;
       point.N = -direction;
-      point.sx = 2.0f * px / xres_ - 1.0f;
-      point.sy = 1.0f - 2.0f * py / yres_;
-      point.x = static_cast<int>(px);
-      point.y = static_cast<int>(py);
+      PlaceOnScreen(px, py, point);
       RunAovShaders(point, sample);
     }
     AddVolumeLight(volumes, sample);
@@ -553,17 +555,14 @@ Vec3 Raycaster::BackgroundColor(float px, float py, const Vec3& origin, const Ve
   if (background.program >= 0 && static_cast<std::size_t>(background.program) < scene_.programs.size()) {
     const shading::Program& program = scene_.programs[static_cast<std::size_t>(background.program)];
     shading::Point point;
-    point.sc = 2;
+    point.sc = shading::Point::kBackground;
     point.P = point.Po = point.Ro = origin;
     point.Rd = direction;
     point.N = -direction;
     point.u = px / xres_;
     point.v = 1.0f - py / yres_;
     point.has_uv = true;
-    point.sx = 2.0f * px / xres_ - 1.0f;
-    point.sy = 1.0f - 2.0f * py / yres_;
-    point.x = static_cast<int>(px);
-    point.y = static_cast<int>(py);
+    PlaceOnScreen(px, py, point);
     shading::ScopedRegisters registers(program.RegisterCount());
     program.Run(point, registers.data());
     const shading::Value colour = registers.data()[background.reg];
@@ -573,7 +572,7 @@ Vec3 Raycaster::BackgroundColor(float px, float py, const Vec3& origin, const Ve
     const shading::Program& program = scene_.programs[static_cast<std::size_t>(background.sky_program)];
     const Uv uv = SkyUv(static_cast<SkyFormat>(background.sky_format), Normalize(TransformVector(background.sky_to_light, direction)));
     shading::Point point;
-    point.sc = 2;
+    point.sc = shading::Point::kBackground;
     point.P = point.Po = point.Ro = origin;
     point.Rd = direction;
     point.N = -direction;
@@ -719,10 +718,7 @@ void Raycaster::EvaluateMaterial(const Material& material, const Hit& hit, Surfa
   point.u = hit.uv.u;
   point.v = hit.uv.v;
   point.has_uv = hit.has_uv;
-  point.sx = 2.0f * hit.px / xres_ - 1.0f;
-  point.sy = 1.0f - 2.0f * hit.py / yres_;
-  point.x = static_cast<int>(hit.px);
-  point.y = static_cast<int>(hit.py);
+  PlaceOnScreen(hit.px, hit.py, point);
   point.id = hit.id;
   point.user = material.user_data.data();
   point.user_count = material.user_data.size();

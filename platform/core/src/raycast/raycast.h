@@ -82,11 +82,14 @@ struct Texture {
 };
 
 // A "ramp_rgb" or "ramp_float" node: knots sorted by position, each with its colour (a float
-// ramp's value as grey) and the interpolation code of the interval that starts at it
-// (0 constant, 1 linear, 2 Catmull-Rom, 3 smooth). The lookup coordinate comes from the
-// surface's uv as "type" says, or is the node's "input" (custom).
+// ramp's value as grey) and the interpolation code of the interval that starts at it. The
+// lookup coordinate comes from the surface's uv as "type" says, or is the node's "input"
+// (custom).
 struct Ramp {
   enum class Type { V, U, Diagonal, Radial, Circular, Box, Custom };
+  // The interpolation codes of the nodes' "interpolation" arrays; a knot without one, and an
+  // unknown code, is linear.
+  enum Interpolation : int { kConstant = 0, kLinear = 1, kCatmullRom = 2, kSmooth = 3 };
   Type type = Type::Custom;
   std::vector<float> positions;
   std::vector<Vec3> colors;
@@ -464,6 +467,8 @@ class Raycaster {
 
  private:
   bool CameraRay(float px, float py, const LensSample& lens, Vec3& origin, Vec3& direction) const;
+  // Sets the point's screen position and pixel from image position (px, py).
+  void PlaceOnScreen(float px, float py, shading::Point& point) const;
   // What of `light` reaches origin from origin + direction x t_max, per channel: 1 where
   // nothing blocks it, else as the light's shadow settings say (raycast_shadow.cpp).
   Vec3 LightPassing(const Light& light, Vec3 origin, Vec3 direction, float t_max, float time) const;

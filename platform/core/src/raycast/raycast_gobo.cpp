@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace ox::raycast {
 namespace {
@@ -36,7 +35,7 @@ SlidePlace SlideCoordinates(const Gobo& gobo, const SlideFrame& frame, Vec3 poin
   const float x = Dot(to_point, frame.right) / (depth * frame.tan_half);
   const float y = Dot(to_point, up) / (depth * frame.tan_half);
   // The slide turns one way, so the point is looked up turned the other.
-  const float angle = gobo.rotate * std::numbers::pi_v<float> / 180.0f;
+  const float angle = Radians(gobo.rotate);
   const float c = std::cos(angle), n = std::sin(angle);
   s = 0.5f + 0.5f * (x * c + y * n) * gobo.scale_s + gobo.offset_s;
   t = 0.5f + 0.5f * (y * c - x * n) * gobo.scale_t + gobo.offset_t;

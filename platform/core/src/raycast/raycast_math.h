@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace ox::raycast {
@@ -26,6 +27,9 @@ inline Vec3 Cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 inline float Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
+inline float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
+// The luminance of a linear sRGB colour (the primaries' weights of Rec. 709).
+inline float Luminance(Vec3 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
 // 0 below 0, 1 above 1, and an S-curve between.
 inline float SmoothStep(float x) {
   x = std::clamp(x, 0.0f, 1.0f);

@@ -4,9 +4,8 @@
 #include <cmath>
 #include <exception>
 #include <optional>
-#include <utility>
-
 #include <sstream>
+#include <utility>
 
 #include <openvdb/io/File.h>
 #include <openvdb/io/Stream.h>
@@ -66,6 +65,15 @@ std::vector<std::shared_ptr<const VoxelGrid>> Components(const openvdb::Vec3SGri
   return {Usable(parts[0]), Usable(parts[1]), Usable(parts[2])};
 }
 
+// The names of the grids a volume may draw, in the order they are tried: those asked for, else
+// "density" and then every grid of the file.
+std::vector<std::string> GridsToTry(const std::vector<std::string>& asked, const std::vector<std::string>& present) {
+  if (!asked.empty()) return asked;
+  std::vector<std::string> wanted{"density"};
+  wanted.insert(wanted.end(), present.begin(), present.end());
+  return wanted;
+}
+
 std::vector<std::shared_ptr<const VoxelGrid>> ChannelOf(const openvdb::GridBase::Ptr& base) {
   if (auto floats = openvdb::gridPtrCast<openvdb::FloatGrid>(base)) {
     if (auto grid = Usable(floats)) return {grid};
@@ -87,15 +95,12 @@ std::shared_ptr<const VoxelGrid> LoadVoxelGrid(const std::string& path, const st
   try {
     openvdb::io::File file(path);
     file.open(false);
-    std::vector<std::string> wanted = grid_names;
-    if (wanted.empty()) {
-      wanted.push_back("density");
-      for (auto it = file.beginName(); it != file.endName(); ++it) wanted.push_back(it.gridName());
-    }
-    for (const std::string& name : wanted) {
+    std::vector<std::string> present;
+    for (auto it = file.beginName(); it != file.endName(); ++it) present.push_back(it.gridName());
+    for (const std::string& name : GridsToTry(grid_names, present)) {
       if (!file.hasGrid(name)) continue;
-      auto grid = openvdb::gridPtrCast<openvdb::FloatGrid>(file.readGrid(name));
-      if (grid && grid->transform().isLinear()) return std::make_shared<const VoxelGrid>(grid);
+      // An empty grid is passed over, as the bytes' reader does: the ray intersector refuses it.
+      if (auto grid = Usable(openvdb::gridPtrCast<openvdb::FloatGrid>(file.readGrid(name)))) return grid;
     }
     error = "has no float grid to draw";
   } catch (const std::exception& e) {
@@ -112,17 +117,12 @@ std::shared_ptr<const VoxelGrid> LoadVoxelGridFromBytes(const std::string& bytes
     std::istringstream in(bytes, std::ios::binary);
     openvdb::io::Stream stream(in, false);
     const openvdb::GridPtrVecPtr grids = stream.getGrids();
-    std::vector<std::string> wanted = grid_names;
-    if (wanted.empty()) {
-      wanted.push_back("density");
-      for (const openvdb::GridBase::Ptr& grid : *grids) wanted.push_back(grid->getName());
-    }
-    for (const std::string& name : wanted)
-      for (const openvdb::GridBase::Ptr& base : *grids) {
-        if (base->getName() != name) continue;
-        auto grid = openvdb::gridPtrCast<openvdb::FloatGrid>(base);
-        if (grid && grid->transform().isLinear() && !grid->empty()) return std::make_shared<const VoxelGrid>(grid);
-      }
+    std::vector<std::string> present;
+    for (const openvdb::GridBase::Ptr& grid : *grids) present.push_back(grid->getName());
+    for (const std::string& name : GridsToTry(grid_names, present))
+      for (const openvdb::GridBase::Ptr& base : *grids)
+        if (base->getName() == name)
+          if (auto grid = Usable(openvdb::gridPtrCast<openvdb::FloatGrid>(base))) return grid;
     error = "has no float grid to draw";
   } catch (const std::exception& e) {
     error = std::string("cannot be read: ") + e.what();
@@ -211,15 +211,16 @@ void MarchVolume(const Volume& volume, Vec3 origin, Vec3 direction, float t_max,
   // with the tree (registering goes through the tree's shared accessor table).
   const auto accessor = grid.getConstUnsafeAccessor();
   const bool colour = volume.has_scatter_color;
-  // Half a voxel per step; a long ray through a big grid stops after 4096 steps.
+  // Half a voxel per step; a long ray through a big grid stops after kMaxSteps.
+  constexpr int kMaxSteps = 4096;
   const double step = 0.5 / speed;
   double t0 = 0.0, t1 = 0.0;
   int steps = 0;
   VolumePoint point;
-  while (steps < 4096 && intersector.march(t0, t1)) {
+  while (steps < kMaxSteps && intersector.march(t0, t1)) {
     t0 = std::max(t0, 0.0);
     t1 = std::min(t1, far);
-    for (double t = t0 + 0.5 * step; t < t1 && steps < 4096; t += step, ++steps) {
+    for (double t = t0 + 0.5 * step; t < t1 && steps < kMaxSteps; t += step, ++steps) {
       const openvdb::Vec3d index = ray(t);
       point.density = std::max(openvdb::tools::BoxSampler::sample(accessor, index), 0.0f);
       point.position = origin + direction * static_cast<float>(t);
@@ -252,7 +253,7 @@ Vec3 BlackbodyColour(float kelvin) {
            positive(0.0556434 * X - 0.2040259 * Y + 1.0572252 * Z)};
   // Clipping the negative blue of low temperatures raised nothing; what was lost of the
   // luminance is given back.
-  const float luminance = 0.2126f * rgb.x + 0.7152f * rgb.y + 0.0722f * rgb.z;
+  const float luminance = Luminance(rgb);
   return luminance > 0.0f ? rgb * (1.0f / luminance) : rgb;
 }
 

@@ -35,9 +35,10 @@ struct Point {
   float sx = 0, sy = 0;  // screen position, -1 to 1 across the image, y up
   int x = 0, y = 0;      // pixel
   uint32_t id = 0;       // "id" of the shape
-  // The shading context ("sc"): 0 a surface, 1 a displacement, 2 the background a camera
-  // ray meets where it misses every shape.
-  int sc = 0;
+  // The shading context ("sc", as a network reads it): a surface, a displacement, or the
+  // background a camera ray meets where it misses every shape.
+  enum Context : int { kSurface = 0, kDisplacement = 1, kBackground = 2 };
+  int sc = kSurface;
   const Value* user = nullptr;  // the shape's user data, by the program set's slots
   std::size_t user_count = 0;
 };

@@ -38,7 +38,7 @@ raycast::Vec3 Displacement::Offset(raycast::Vec3 position, raycast::Vec3 normal,
   point.v = uv.v;
   point.has_uv = has_uv;
   point.id = id_;
-  point.sc = 1;  // displacement
+  point.sc = shading::Point::kDisplacement;
   point.user = user_.data();
   point.user_count = user_.size();
   const shading::Value value = program_.Evaluate(point, result_);

@@ -156,7 +156,7 @@ class WhiteBalance final : public Imager {
       const Vec3 light = colour::Blackbody(kelvin), d65 = colour::Blackbody(6504.0f);
       white = {light.x / d65.x, light.y / d65.y, light.z / d65.z};
     }
-    const float luma = 0.2126f * white.x + 0.7152f * white.y + 0.0722f * white.z;
+    const float luma = raycast::Luminance(white);
     const auto gain = [luma](float w) { return w > 0.0f ? luma / w : 1.0f; };
     gain_ = {gain(white.x), gain(white.y), gain(white.z)};
   }
@@ -185,7 +185,7 @@ class ColorCurves final : public Imager {
         curves_[i].positions.push_back(OxArrayGetFlt(positions, k));
         const float value = OxArrayGetFlt(values, k);
         curves_[i].colors.push_back({value, value, value});
-        curves_[i].interpolations.push_back(modes && k < OxArrayGetNumElements(modes) ? OxArrayGetInt(modes, k) : 1);
+        curves_[i].interpolations.push_back(modes && k < OxArrayGetNumElements(modes) ? OxArrayGetInt(modes, k) : raycast::Ramp::kLinear);
       }
     }
   }
@@ -212,7 +212,7 @@ class ColorCorrect final : public Imager {
     Vec3 c = Rgb(v) * scale_;
     if (gamma_ > 0.0f && gamma_ != 1.0f)
       for (float* x : {&c.x, &c.y, &c.z}) *x = *x > 0.0f ? std::pow(*x, 1.0f / gamma_) : *x;
-    const float luma = 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
+    const float luma = raycast::Luminance(c);
     c = Vec3{luma, luma, luma} + (c - Vec3{luma, luma, luma}) * saturation_;
     constexpr float kPivot = 0.18f;
     for (float* x : {&c.x, &c.y, &c.z}) *x = (*x - kPivot) * contrast_ + kPivot;

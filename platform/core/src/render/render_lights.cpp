@@ -107,8 +107,8 @@ void LightReader::ReadSpotLight(const OtNode* node, const Mat4& matrix, raycast:
   light.direction = raycast::Normalize(raycast::TransformVector(matrix, VecParam(node, "look_at", {0, 0, -1}) - position));
   // "cone_angle" is the whole opening; the penumbra fades inwards from its edge. A spot light
   // always has both, so an unset one reads its entry's default.
-  const float half = std::clamp(OxNodeGetFlt(node, "cone_angle"), 0.0f, 180.0f) * 0.5f * kPi / 180.0f;
-  const float inner = std::max(half - std::max(OxNodeGetFlt(node, "penumbra_angle"), 0.0f) * kPi / 180.0f, 0.0f);
+  const float half = raycast::Radians(std::clamp(OxNodeGetFlt(node, "cone_angle"), 0.0f, 180.0f) * 0.5f);
+  const float inner = std::max(half - raycast::Radians(std::max(OxNodeGetFlt(node, "penumbra_angle"), 0.0f)), 0.0f);
   light.cos_outer = std::cos(half);
   light.cos_inner = std::max(std::cos(inner), light.cos_outer + 1e-6f);
   // The slides' square: the light's own x axis, kept square to where it shines (its y

@@ -1,4 +1,4 @@
-// Custom node types installed at run time.
+// Custom node types installed at run time, and what their driver methods call back.
 #include "base/core_internal.h"
 #include "base/core_state.h"
 

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "base/core_internal.h"
+#include "base/layer_entries.h"
 #include "ox/array.h"
 #include "ox/node.h"
 #include "raycast/raycast.h"
@@ -35,6 +36,10 @@ using shading::Value;
 using Compiler = NetworkCompiler;
 
 constexpr float kPi = std::numbers::pi_v<float>;
+// The numbered inputs of the switch entries ("input0" to "input19") and the layers of
+// "alLayerColor" ("layer1" to "layer8"); the layer entries' count is kLayerEntryLayers.
+constexpr int kSwitchInputs = 20;
+constexpr int kLayerColorLayers = 8;
 
 // ---- Value arithmetic ----
 
@@ -48,7 +53,6 @@ Value Div(Value a, Value b) { return {SafeDiv(a.r, b.r), SafeDiv(a.g, b.g), Safe
 Value Lerp(Value a, Value b, float t) { return Add(a, Scale(Sub(b, a), t)); }
 Value Rgb(Vec3 c, float alpha = 1.0f) { return Value::Colour(c, alpha); }
 Vec3 Vec(Value v) { return {v.r, v.g, v.b}; }
-float Luminance(Value v) { return 0.2126f * v.r + 0.7152f * v.g + 0.0722f * v.b; }
 float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 
 // The string value of a parameter, "" when it has none.
@@ -273,7 +277,7 @@ float Blend(int mode, float below, float layer) {
 
 struct LayerSettings : StepData {
   int count = 0;
-  std::array<int, 8> operation{}, alpha_operation{};
+  std::array<int, kLayerEntryLayers> operation{}, alpha_operation{};
   bool clamp = false;
 };
 
@@ -282,7 +286,7 @@ struct LayerSettings : StepData {
 void LayerRgbaRule(Compiler& c, const OtNode* n, uint16_t out) {
   auto settings = std::make_unique<LayerSettings>();
   std::vector<uint16_t> inputs;
-  for (int i = 1; i <= 8; ++i) {
+  for (int i = 1; i <= kLayerEntryLayers; ++i) {
     const std::string k = std::to_string(i);
     if (!OxNodeGetBool(n, ("enable" + k).c_str())) continue;
     if (!n->links.count("input" + k) && ParamValue(n, "input" + k).a == 0 && !n->links.count("mix" + k)) continue;
@@ -318,7 +322,7 @@ void LayerRgbaRule(Compiler& c, const OtNode* n, uint16_t out) {
 // "layer_float": each enabled layer replaces the result by its mix.
 void LayerFloatRule(Compiler& c, const OtNode* n, uint16_t out) {
   std::vector<uint16_t> inputs;
-  for (int i = 1; i <= 8; ++i) {
+  for (int i = 1; i <= kLayerEntryLayers; ++i) {
     const std::string k = std::to_string(i);
     if (!OxNodeGetBool(n, ("enable" + k).c_str())) continue;
     inputs.push_back(c.Input(n, "input" + k));
@@ -336,7 +340,7 @@ void LayerFloatRule(Compiler& c, const OtNode* n, uint16_t out) {
 void AlLayerColorRule(Compiler& c, const OtNode* n, uint16_t out) {
   std::vector<uint16_t> inputs;
   std::array<int, 4> modes{};  // four bits per layer
-  for (int i = 1; i <= 8; ++i) {
+  for (int i = 1; i <= kLayerColorLayers; ++i) {
     const std::string k = "layer" + std::to_string(i);
     inputs.push_back(c.Input(n, k));
     inputs.push_back(c.Input(n, k + "a"));
@@ -345,7 +349,7 @@ void AlLayerColorRule(Compiler& c, const OtNode* n, uint16_t out) {
   c.Emit(out, [](const Step& s, const Point&, Value* r) {
     Value result = r[s.in[0]];
     result = Scale(result, r[s.in[1]].r);
-    for (int i = 1; i < 8; ++i) {
+    for (int i = 1; i < kLayerColorLayers; ++i) {
       const int mode = (s.ints[i / 4] >> ((i % 4) * 4)) & 0xF;
       const Value layer = r[s.in[2 * i]];
       const Value blended{Blend(mode, result.r, layer.r), Blend(mode, result.g, layer.g), Blend(mode, result.b, layer.b), 1};
@@ -357,12 +361,12 @@ void AlLayerColorRule(Compiler& c, const OtNode* n, uint16_t out) {
   std::copy(inputs.begin(), inputs.end(), c.Last().in.begin());
 }
 
-// "switch_rgba": the input of the index, clamped to the twenty inputs.
+// "switch_rgba": the input of the index, clamped to the inputs.
 void SwitchRgbaRule(Compiler& c, const OtNode* n, uint16_t out) {
   std::vector<uint16_t> inputs{c.Input(n, "index")};
-  for (int i = 0; i < 20; ++i) inputs.push_back(c.Input(n, "input" + std::to_string(i)));
+  for (int i = 0; i < kSwitchInputs; ++i) inputs.push_back(c.Input(n, "input" + std::to_string(i)));
   c.Emit(out, [](const Step& s, const Point&, Value* r) {
-    const int index = std::clamp(static_cast<int>(r[s.in[0]].r), 0, 19);
+    const int index = std::clamp(static_cast<int>(r[s.in[0]].r), 0, kSwitchInputs - 1);
     r[s.out] = r[s.in[1 + index]];
   }, {});
   std::copy(inputs.begin(), inputs.end(), c.Last().in.begin());
@@ -385,12 +389,12 @@ void ColorCorrectRule(Compiler& c, const OtNode* n, uint16_t out) {
     if (gamma > 0.0f && gamma != 1.0f)
       for (float* x : {&v.x, &v.y, &v.z}) *x = *x > 0.0f ? std::pow(*x, 1.0f / gamma) : *x;
     if (hue != 0.0f) v = HueRotate(v, hue);
-    const float luma = 0.2126f * v.x + 0.7152f * v.y + 0.0722f * v.z;
+    const float luma = raycast::Luminance(v);
     v = Vec3{luma, luma, luma} + (v - Vec3{luma, luma, luma}) * saturation;
     for (float* x : {&v.x, &v.y, &v.z}) *x = (*x - pivot) * contrast + pivot;
     v = v * Vec(multiply) + Vec(add);
     if (s.ints[0] & 1) v = Vec3{1, 1, 1} - v;
-    float alpha = (s.ints[0] & 4) ? Luminance(Rgb(v)) : in.a;
+    float alpha = (s.ints[0] & 4) ? raycast::Luminance(v) : in.a;
     alpha = alpha * alpha_multiply + alpha_add;
     if (s.ints[0] & 2) alpha = 1.0f - alpha;
     r[s.out] = Lerp(in, Rgb(v, alpha), mask);
@@ -477,7 +481,7 @@ void RampRule(Compiler& c, const OtNode* n, uint16_t out) {
       const float grey = OxArrayGetFlt(values, i);
       ramp.colors.push_back({grey, grey, grey});
     }
-    ramp.interpolations.push_back(interpolations && i < OxArrayGetNumElements(interpolations) ? OxArrayGetInt(interpolations, i) : 1);
+    ramp.interpolations.push_back(interpolations && i < OxArrayGetNumElements(interpolations) ? OxArrayGetInt(interpolations, i) : raycast::Ramp::kLinear);
   }
   c.Emit(out, [](const Step& s, const Point& p, Value* r) {
     const raycast::Ramp& ramp = static_cast<const RampData&>(*s.data).ramp;
@@ -619,7 +623,7 @@ void UvTransformRule(Compiler& c, const OtNode* n, uint16_t out) {
     const Value translate = r[s.in[0]], scale = r[s.in[2]], pivot = r[s.in[3]], repeat = r[s.in[4]], offset = r[s.in[5]];
     const Value coverage = r[s.in[7]];
     const auto rotate = [](float& u, float& v, float degrees, float pu, float pv) {
-      const float a = degrees * kPi / 180.0f, cu = u - pu, cv = v - pv;
+      const float a = raycast::Radians(degrees), cu = u - pu, cv = v - pv;
       u = pu + cu * std::cos(a) + cv * std::sin(a);
       v = pv - cu * std::sin(a) + cv * std::cos(a);
     };
@@ -903,7 +907,7 @@ void CopyClosure(Compiler& c, ClosureRegisters from, ClosureRegisters to) {
   c.Emit(to.transmission, copy, {from.transmission});
 }
 
-// Blends closure b over a by weight t, each of the three registers.
+// Blends closure b over a by weight t, each of its registers.
 void BlendClosures(Compiler& c, ClosureRegisters a, ClosureRegisters b, uint16_t t, ClosureRegisters out, bool add = false) {
   const auto blend = [](const Step& s, const Point&, Value* r) {
     r[s.out] = s.ints[0] ? Add(r[s.in[0]], Scale(r[s.in[1]], r[s.in[2]].r)) : Lerp(r[s.in[0]], r[s.in[1]], r[s.in[2]].r);
@@ -926,7 +930,7 @@ void BlendClosures(Compiler& c, ClosureRegisters a, ClosureRegisters b, uint16_t
 void LayerShaderClosure(Compiler& c, const OtNode* n, ClosureRegisters out) {
   bool any = false;
   ClosureRegisters result{};
-  for (int i = 1; i <= 8; ++i) {
+  for (int i = 1; i <= kLayerEntryLayers; ++i) {
     const std::string k = std::to_string(i);
     if (!OxNodeGetBool(n, ("enable" + k).c_str()) || !n->links.count("input" + k)) continue;
     const ClosureRegisters layer = c.ClosureInput(n, "input" + k);
@@ -960,19 +964,19 @@ void MixShaderClosure(Compiler& c, const OtNode* n, ClosureRegisters out) {
 // "switch_shader": the input of the index; an index known when compiling picks one input.
 void SwitchShaderClosure(Compiler& c, const OtNode* n, ClosureRegisters out) {
   if (!n->links.count("index")) {
-    CopyClosure(c, c.ClosureInput(n, "input" + std::to_string(std::clamp(Int(n, "index"), 0, 19))), out);
+    CopyClosure(c, c.ClosureInput(n, "input" + std::to_string(std::clamp(Int(n, "index"), 0, kSwitchInputs - 1))), out);
     return;
   }
   std::vector<ClosureRegisters> inputs;
-  for (int i = 0; i < 20; ++i) inputs.push_back(c.ClosureInput(n, "input" + std::to_string(i)));
+  for (int i = 0; i < kSwitchInputs; ++i) inputs.push_back(c.ClosureInput(n, "input" + std::to_string(i)));
   const uint16_t index = c.Input(n, "index");
   const auto pick = [](const Step& s, const Point&, Value* r) {
-    r[s.out] = r[s.in[1 + std::clamp(static_cast<int>(r[s.in[0]].r), 0, 19)]];
+    r[s.out] = r[s.in[1 + std::clamp(static_cast<int>(r[s.in[0]].r), 0, kSwitchInputs - 1)]];
   };
   for (const auto member : {&ClosureRegisters::albedo, &ClosureRegisters::emission, &ClosureRegisters::opacity,
                             &ClosureRegisters::transmission}) {
     c.Emit(out.*member, pick, {index});
-    for (int i = 0; i < 20; ++i) c.Last().in[1 + i] = inputs[static_cast<std::size_t>(i)].*member;
+    for (int i = 0; i < kSwitchInputs; ++i) c.Last().in[1 + i] = inputs[static_cast<std::size_t>(i)].*member;
   }
 }
 

@@ -1,13 +1,11 @@
 // Texture queries through OpenImageIO's image cache, as the core's texture system would
-// answer them.
+// answer them, and the ray caster's texture lookups through the same cache (.tx files: texture_tx.cpp).
 #include "ox/texture.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <chrono>
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -20,9 +18,6 @@
 #include <OpenImageIO/imageio.h>
 #include <OpenImageIO/typedesc.h>
 
-#include "ox/color_manager.h"
-#include "ox/params.h"
-#include "ox/universe.h"
 #include "raycast/raycast.h"
 #include "texture_internal.h"
 
@@ -43,19 +38,6 @@ OIIO::ImageCache* Cache() {
   return cache;
 }
 
-// Why a path names no file a texture can be read from: a folder, or a named pipe, device or
-// socket, whose opening waits for a writer or reads for ever (a pipe named like a picture once
-// hung the render for good). Empty for a regular file and for a path that is not there (the
-// reader names that).
-std::string NotAFile(const std::string& path) {
-  struct stat status = {};
-  if (path.empty() || ::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return std::string();
-  if (S_ISDIR(status.st_mode)) return "it is a folder, not a file";
-  if (S_ISFIFO(status.st_mode)) return "it is a named pipe, not a file";
-  if (S_ISSOCK(status.st_mode)) return "it is a socket, not a file";
-  return "it is a device, not a file";
-}
-
 // The layout as the cache holds it, for a path already found readable.
 bool CachedLayout(const char* path, int mip, OIIO::ImageSpec& layout) {
   if (!path || !*path) return false;
@@ -65,7 +47,7 @@ bool CachedLayout(const char* path, int mip, OIIO::ImageSpec& layout) {
 }
 
 bool ReadLayout(const char* path, int mip, OIIO::ImageSpec& layout) {
-  return path && NotAFile(path).empty() && CachedLayout(path, mip, layout);
+  return path && ox::NotAFile(path).empty() && CachedLayout(path, mip, layout);
 }
 
 // Why an untiled file's pixels cannot be read into the cache (empty: they fit). `layout` is
@@ -113,6 +95,18 @@ bool IsColourChannel(const std::string& name) {
 }
 
 }  // namespace
+
+namespace ox {
+
+std::string NotAFile(const std::string& path) {
+  struct stat status = {};
+  if (path.empty() || ::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return std::string();
+  if (S_ISDIR(status.st_mode)) return "it is a folder, not a file";
+  if (S_ISFIFO(status.st_mode)) return "it is a named pipe, not a file";
+  if (S_ISSOCK(status.st_mode)) return "it is a socket, not a file";
+  return "it is a device, not a file";
+}
+}  // namespace ox
 
 bool OxTextureGetResolution(const char* path, unsigned* width, unsigned* height) {
   OIIO::ImageSpec layout;
@@ -184,96 +178,6 @@ void OxTextureInvalidate(const char* path) {
   if (path && *path) Cache()->invalidate(OIIO::ustring(path));
 }
 
-namespace {
-
-// A colour-space name as it goes into a file name.
-std::string FileSafe(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
-  return out;
-}
-
-// The strings make-tx recorded in a .tx file (see OxMakeTx): empty when there are none.
-struct TxRecord {
-  bool readable = false;
-  std::string source;
-  std::string options;
-};
-
-TxRecord ReadTxRecord(const std::string& path) {
-  TxRecord record;
-  if (!NotAFile(path).empty()) return record;
-  auto in = OIIO::ImageInput::open(path);
-  if (!in) {
-    (void)OIIO::geterror();
-    return record;
-  }
-  const OIIO::ImageSpec& spec = in->spec();
-  record.readable = true;
-  record.source = spec.get_string_attribute(ox::kTxSourceAttribute);
-  record.options = spec.get_string_attribute(ox::kTxOptionsAttribute);
-  return record;
-}
-
-}  // namespace
-
-OtString OxTextureGetTxFileName(OtString path, OtString colorSpace, OtString renderSpace, const OtNode*) {
-  if (path.empty()) return OtString();
-  const std::string text = path.str();
-  const std::size_t slash = text.find_last_of('/');
-  const std::size_t dot = text.find_last_of('.');
-  const bool hasSuffix = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  const std::string stem = hasSuffix ? text.substr(0, dot) : text;
-  if (colorSpace.empty() || renderSpace.empty() || colorSpace == renderSpace) return OtString(stem + ".tx");
-  // A texture converted from another space than rendering's gets a name of its own, so
-  // that the same source used in two spaces keeps two .tx files.
-  return OtString(stem + "_" + FileSafe(colorSpace.str()) + (hasSuffix ? text.substr(dot) : std::string()) + ".tx");
-}
-
-OtString OxTextureGetTxSourceFileName(OtString txPath) {
-  if (txPath.empty()) return OtString();
-  const TxRecord record = ReadTxRecord(txPath.str());
-  return record.source.empty() ? OtString() : OtString(record.source);
-}
-
-OtString OxTextureAutoTxFlags(OtString source, OtString colorSpace, const OtUniverse* universe) {
-  if (source.empty()) return OtString();
-  std::string flags = "-u --oiio";
-  if (!colorSpace.empty()) {
-    const OtNode* options = universe ? OxUniverseGetOptions(universe) : nullptr;
-    const auto* colorManager = options ? static_cast<const OtNode*>(OxNodeGetPtr(options, OtString("color_manager"))) : nullptr;
-    OtString narrow, linear;
-    OxColorManagerGetDefaults(colorManager, narrow, linear);
-    if (!linear.empty() && linear != colorSpace) {
-      flags += " --colorconvert \"" + colorSpace.str() + "\" \"" + linear.str() + "\"";
-      // Linear values of an integer file are stored as half floats: they keep their
-      // precision in the dark, and the file reads back as linear, not as the narrow space
-      // integer pictures are taken to be in.
-      unsigned format = 0;
-      if (OxTextureGetFormat(source.c_str(), &format) && format != OX_TYPE_FLOAT && format != OX_TYPE_HALF)
-        flags += " -d half";
-    }
-  }
-  return OtString(flags);
-}
-
-bool OxTextureTxFileNeedsUpdate(const char* source, const char* txPath, const char* options) {
-  if (!source || !*source || !txPath || !*txPath) return true;
-  std::error_code error;
-  const auto txTime = std::filesystem::last_write_time(txPath, error);
-  if (error) return true;
-  const auto sourceTime = std::filesystem::last_write_time(source, error);
-  // The make-tx tool stamps its output with the source's time in whole seconds, so finer
-  // parts of the source's time do not make a fresh file old.
-  using std::chrono::floor;
-  using std::chrono::seconds;
-  if (!error && floor<seconds>(sourceTime) > floor<seconds>(txTime)) return true;
-  const TxRecord record = ReadTxRecord(txPath);
-  if (!record.readable) return true;
-  return record.source != std::filesystem::path(source).filename().string() || record.options != (options ? options : "");
-}
-
 namespace ox::raycast {
 namespace {
 
@@ -288,7 +192,7 @@ float Wrap(float x, bool clamp) {
 
 std::string TextureUnreadable(const std::string& path) {
   if (path.empty()) return "no file name";
-  if (std::string notAFile = NotAFile(path); !notAFile.empty()) return notAFile;
+  if (std::string notAFile = ox::NotAFile(path); !notAFile.empty()) return notAFile;
   OIIO::ImageSpec layout;
   if (!Cache()->get_imagespec(OIIO::ustring(path), layout, 0, 0, true)) {
     const std::string library = CacheError("the file cannot be read");
