@@ -4,7 +4,8 @@
 // data changed or that asked for a new preview (BaseMaterial::Update) since its last swatch,
 // through the host's swatch loop (hosttest::RenderMaterialSwatch describes it), on the main
 // thread's turn with the image request on a preview thread, and then tells the windows that the
-// material's preview changed (EVMSG_MATERIALPREVIEW, the material under the first parameter).
+// material's preview changed (EVMSG_MATERIALPREVIEW, the material under the first parameter);
+// a material the user selects in it is posted as EVMSG_MATERIALSELECTION (both c4d_general.h).
 // The host's own materials draw their swatches from their channels and are left out. Main
 // thread only.
 #pragma once
@@ -13,8 +14,6 @@
 
 namespace hostapp {
 
-// The manager posts EVMSG_MATERIALPREVIEW once it rendered a material's new swatch, and
-// EVMSG_MATERIALSELECTION when the user selects a material in it (c4d_general.h).
 // The manager's swatches are this many pixels square.
 inline constexpr Int32 kMaterialManagerSwatchSize = 64;
 

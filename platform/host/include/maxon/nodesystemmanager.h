@@ -10,11 +10,10 @@
 // goes (the graph's end, or host_testing::DestroyNodeSystemManager).
 //
 // Flags this stand-in reports (an assumption: what the real host reports per edit cannot be
-// checked here): a port value written DATA_ATTRIBUTE_MASK (0x1a) on the port; any other
-// attribute of an element, and a rollback (on the root), DIRECT_META_ATTRIBUTE (0x4); an
-// element added NODE_ADDED (0x40); removed NODE_REMOVED (0x400, handed over as an invalid
-// node); a connection made or removed INPUT_CONNECTION (0x100) on its target port and
-// OUTPUT_CONNECTION (0x200) on its source port.
+// checked here): a port value written DATA_ATTRIBUTE_MASK on the port; any other attribute
+// of an element, and a rollback (on the root), DIRECT_META_ATTRIBUTE; an element added
+// NODE_ADDED; removed NODE_REMOVED (handed over as an invalid node); a connection made or
+// removed INPUT_CONNECTION on its target port and OUTPUT_CONNECTION on its source port.
 #pragma once
 #pragma GCC visibility push(default)
 #include <functional>

@@ -18,6 +18,8 @@ namespace {
 
 using json = nlohmann::json;
 
+constexpr int kLongestTimeoutSeconds = 86400;  // a day
+
 struct EditError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -250,8 +252,8 @@ bool DocumentEditsFile::Parse(const std::string& text, std::string* error) {
       if (key != "edits" && key != "timeout") throw EditError(key + ": not a key of an edits file");
     if (root.contains("timeout")) {
       const json& timeout = root["timeout"];
-      if (!timeout.is_number() || !(timeout.get<double>() >= 0.0) || timeout.get<double>() > 86400.0)
-        throw EditError("timeout: expected seconds from 0 to 86400");
+      if (!timeout.is_number() || !(timeout.get<double>() >= 0.0) || timeout.get<double>() > kLongestTimeoutSeconds)
+        throw EditError("timeout: expected seconds from 0 to " + std::to_string(kLongestTimeoutSeconds));
       timeoutSeconds_ = timeout.get<double>();
     }
     if (!root.contains("edits") || !root["edits"].is_array()) throw EditError("edits: expected a list of edits");

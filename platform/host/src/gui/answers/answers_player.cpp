@@ -69,69 +69,6 @@ using host_gui::NoElementNamed;
 
 namespace {
 
-// A gadget shows only while the groups around it show, and takes clicks only while they are
-// enabled, as a window draws and greys a group's contents with the group: the record takes
-// the first such group's state, and the cause names it.
-void FoldEnclosingGroups(GeDialog& dialog, FoundGadget& found) {
-  Int32 parent = found.record.parent;
-  for (int depth = 0; parent != 0 && depth < 64; ++depth) {
-    const std::optional<hosttest::GadgetRecord> group = hosttest::DialogGadget(dialog, parent);
-    if (!group) return;
-    if (found.record.visible && !group->visible) {
-      found.record.visible = false;
-      found.cause = "its group " + std::to_string(group->id) + " is hidden";
-      return;
-    }
-    if (found.record.visible && found.record.enabled && !group->enabled) {
-      found.record.enabled = false;
-      found.cause = "its group " + std::to_string(group->id) + " is disabled";
-    }
-    parent = group->parent;
-  }
-}
-
-}  // namespace
-
-std::optional<FoundGadget> host_gui::FindGadget(GeDialog& dialog, Int32 id, int depth) {
-  if (std::optional<hosttest::GadgetRecord> record = hosttest::DialogGadget(dialog, id)) {
-    FoundGadget found{&dialog, *record, {}};
-    FoldEnclosingGroups(dialog, found);
-    return found;
-  }
-  if (depth > 16) return std::nullopt;
-  // Then the gadgets of the sub-dialogs and of the custom GUIs that lay out gadgets of their own.
-  for (const hosttest::GadgetRecord& gadget : hosttest::DialogGadgets(dialog)) {
-    GeDialog* inner = nullptr;
-    if (gadget.kind == "subdialog") inner = hosttest::DialogSubDialog(dialog, gadget.id);
-    if (gadget.kind == "customgui") inner = dynamic_cast<GeDialog*>(dialog.FindCustomGui(gadget.id, gadget.customGuiId));
-    if (!inner) continue;
-    std::optional<FoundGadget> found = FindGadget(*inner, id, depth + 1);
-    if (!found) continue;
-    // What holds it hides or greys it as a group does.
-    if (found->record.visible && found->record.enabled) {
-      FoundGadget holder{&dialog, gadget, {}};
-      FoldEnclosingGroups(dialog, holder);
-      const std::string what = (gadget.kind == "subdialog" ? "the sub-dialog " : "the custom GUI ") + std::to_string(gadget.id);
-      if (!holder.record.visible || !holder.record.enabled) {
-        found->record.visible = holder.record.visible;
-        found->record.enabled = holder.record.enabled;
-        found->cause = holder.cause.empty() ? what + " that holds it is " + (holder.record.visible ? "disabled" : "hidden")
-                                            : what + " that holds it: " + holder.cause;
-      }
-    }
-    return found;
-  }
-  return std::nullopt;
-}
-
-std::string host_gui::UnusableGadget(const FoundGadget& found, const std::string& name) {
-  if (found.record.visible && found.record.enabled) return "";
-  const std::string state = found.record.visible ? "disabled" : "hidden";
-  return "the " + name + " is " + state + (found.cause.empty() ? "" : " (" + found.cause + ")");
-}
-
-namespace {
-
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string DialogLabel(GeDialog& dialog) {
@@ -142,23 +79,6 @@ std::string DialogLabel(GeDialog& dialog) {
 }
 
 }  // namespace
-
-std::string host_gui::GadgetText(const hosttest::GadgetRecord& gadget) {
-  if (gadget.value.GetType() == DA_STRING) return gadget.value.GetString().GetUtf8();
-  // A number field shows its number, as it takes one.
-  if ((gadget.kind == "number" || gadget.kind == "slider") && gadget.value.GetType() == DA_LONG)
-    return std::to_string(gadget.value.GetInt32());
-  if ((gadget.kind == "number" || gadget.kind == "slider") && gadget.value.GetType() == DA_REAL) {
-    char shown[32];
-    std::snprintf(shown, sizeof(shown), "%.10g", static_cast<double>(gadget.value.GetFloat()));
-    return shown;
-  }
-  // A combo box shows the text of its chosen entry.
-  if (gadget.kind == "combo" && gadget.value.GetType() == DA_LONG)
-    for (const auto& [id, text] : gadget.entries)
-      if (id == gadget.value.GetInt32()) return text;
-  return gadget.name;
-}
 
 namespace {
 
@@ -239,72 +159,28 @@ void CollectPopupEntries(const BaseContainer& menu, std::vector<std::pair<Int32,
   }
 }
 
-// The elements of the active document a user can drag from the managers, by name: objects
-// (depth first) and their tags, then materials.
-void CollectNamed(BaseObject* object, const std::string& name, std::vector<BaseList2D*>& out) {
-  for (; object; object = object->GetNext()) {
-    if (object->GetName().GetUtf8() == name) out.push_back(object);
-    for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
-      if (tag->GetName().GetUtf8() == name) out.push_back(tag);
-    CollectNamed(object->GetDown(), name, out);
-  }
+// The entries of a menu as messages name them: "3 "Copy", 4 "Paste"", or "none".
+std::string EntriesText(const std::vector<std::pair<Int32, std::string>>& entries) {
+  std::string shown;
+  for (const auto& [id, text] : entries) shown += (shown.empty() ? "" : ", ") + std::to_string(id) + " " + Quoted(text);
+  return shown.empty() ? std::string("none") : shown;
 }
 
-// The nodes of the graph-view networks that objects and materials own, as the attribute
-// manager shows a node picked in its network's editor.
-void CollectNamedNodes(BaseList2D* owner, const std::string& name, std::vector<BaseList2D*>& out) {
-  for (const auto& [node, shown] : hostapp::GraphNodeNames(hostapp::GraphRootOf(owner)))
-    if (node->GetName().GetUtf8() == name) out.push_back(const_cast<GvNode*>(node));
-}
-
-void CollectNamedObjectNodes(BaseObject* object, const std::string& name, std::vector<BaseList2D*>& out) {
-  for (; object; object = object->GetNext()) {
-    CollectNamedNodes(object, name, out);
-    CollectNamedObjectNodes(object->GetDown(), name, out);
-  }
-}
-
-// The nodes the node editor shows selected in the material's node graphs, by their names:
-// the attribute manager shows them through the elements that stand for them.
-void CollectSelectedGraphNodes(BaseMaterial* material, const std::string& name, std::vector<BaseList2D*>& out) {
-  for (const maxon::GraphModelRef& graph : ElementFactory::NodeGraphsOf(*material)) {
-    std::vector<maxon::GraphNode> selected;
-    const maxon::Result<void> listed = maxon::GraphModelHelper::GetSelectedNodes(
-        graph, maxon::NODE_KIND::NODE, [&selected](const maxon::GraphNode& node) {
-          selected.push_back(node);
-          return true;
-        });
-    if (!listed) continue;
-    for (const maxon::GraphNode& node : selected) {
-      const maxon::Result<maxon::Data> shown = node.GetValue(maxon::graph_attributes::EFFECTIVE_NAME);
-      const auto* text = shown ? shown.GetValue().GetTypedPtr<maxon::String>() : nullptr;
-      if (!text || text->GetUtf8() != name) continue;
-      const maxon::Result<BaseList2D*> element = GetBaseListForNode(material, maxon::GetGraphNodeSpace(graph), node.GetPath());
-      if (element && element.GetValue()) out.push_back(element.GetValue());
-    }
-  }
+// As the attribute manager edits an element: one undo step of its document (the active one
+// for an element of none), then EventAdd.
+template <typename Change>
+auto ChangeAsUndoStep(BaseList2D* element, Change change) {
+  BaseDocument* doc = element->GetDocument();
+  if (!doc) doc = GetActiveDocument();
+  doc->StartUndo();
+  doc->AddUndo(UNDOTYPE_CHANGE_SMALL, element);
+  const auto changed = change();
+  doc->EndUndo();
+  EventAdd();
+  return changed;
 }
 
 }  // namespace
-
-std::vector<BaseList2D*> host_gui::NamedElements(const std::string& name) {
-  std::vector<BaseList2D*> elements;
-  BaseDocument* doc = GetActiveDocument();
-  if (!doc) return elements;
-  CollectNamed(doc->GetFirstObject(), name, elements);
-  for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
-    if (material->GetName().GetUtf8() == name) elements.push_back(material);
-  CollectNamedObjectNodes(doc->GetFirstObject(), name, elements);
-  for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
-    CollectNamedNodes(material, name, elements);
-  for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
-    CollectSelectedGraphNodes(material, name, elements);
-  // Last, the render settings window: the video posts of the active render settings.
-  if (RenderData* settings = doc->GetActiveRenderData())
-    for (BaseVideoPost* post = settings->GetFirstVideoPost(); post; post = post->GetNext())
-      if (post->GetName().GetUtf8() == name) elements.push_back(post);
-  return elements;
-}
 
 namespace {
 
@@ -349,10 +225,6 @@ bool Lists(InExcludeCustomGui& list, const BaseList2D* element) {
 
 }  // namespace
 
-std::string host_gui::NoElementNamed(const std::string& name) {
-  return "the document has no object, tag, material, graph node or video post named \"" + name + "\"";
-}
-
 namespace {
 
 // The steps on a gadget found: each acts as the user would and returns why it cannot, or
@@ -393,12 +265,9 @@ std::string TakeTreeStep(const AnswerStep& step, const FoundGadget& found, const
       return step.entryId ? e.first == step.entryId : e.second == step.entryText;
     });
     const std::string named = step.entryId ? std::to_string(step.entryId) : Quoted(step.entryText);
-    if (entry == entries.end()) {
-      std::string shown;
-      for (const auto& [id, text] : entries) shown += (shown.empty() ? "" : ", ") + std::to_string(id) + " " + Quoted(text);
+    if (entry == entries.end())
       return "the context menu of the row " + Quoted(step.row) + " has no entry " + named + " (entries: " +
-             (shown.empty() ? "none" : shown) + ")";
-    }
+             EntriesText(entries) + ")";
     const GeData* text = menu.GetDataPointer(entry->first);
     if (text && text->GetType() == DA_STRING && text->GetString().GetUtf8().find("&d&") != std::string::npos)
       return "the entry " + named + " of the context menu of the row " + Quoted(step.row) + " is disabled";
@@ -670,6 +539,9 @@ std::optional<hosttest::MenuEntryRecord> MenuEntryByText(const GeDialog& dialog,
   return std::nullopt;
 }
 
+// How long a wait sleeps at most before it looks again when no event arrives.
+constexpr long long kEventWaitMilliseconds = 100;
+
 // "2.5" for 2500 ms, as a timeout is named in messages.
 std::string Seconds(Int32 milliseconds) {
   char seconds[32];
@@ -735,9 +607,7 @@ std::optional<Int32> AnswersPlayer::ChoosePopupEntry(const BaseContainer& menu) 
   CollectPopupEntries(menu, entries);
   for (const auto& [id, text] : entries)
     if (step->entryText.empty() ? id == step->entryId : text == step->entryText) return id;
-  std::string shown;
-  for (const auto& [id, text] : entries) shown += (shown.empty() ? "" : ", ") + std::to_string(id) + " " + Quoted(text);
-  Fail(*step, "the popup menu has no such entry (" + (shown.empty() ? std::string("none") : shown) + ")");
+  Fail(*step, "the popup menu has no such entry (" + EntriesText(entries) + ")");
   return std::nullopt;
 }
 
@@ -889,7 +759,7 @@ void AnswersPlayer::WaitColour(const AnswerStep& step) {
       return Fail(step, "the gadget " + std::to_string(step.gadget) + " of " + dialogName + " shows " +
                             host_gui::ColourText(shown) + " at " + host_gui::ColourPointText(step) + " after " +
                             Seconds(step.timeoutMilliseconds) + " s, not " + host_gui::ColourText(step.colour));
-    WaitForSpecialEvent(static_cast<Int32>(std::min<long long>(left.count(), 100)));
+    WaitForSpecialEvent(static_cast<Int32>(std::min<long long>(left.count(), kEventWaitMilliseconds)));
   }
 }
 
@@ -921,7 +791,7 @@ void AnswersPlayer::Wait(const AnswerStep& step) {
                             ShownState(FindGadget(*open, step.gadget)->record) + " after " + seconds + " s" +
                             (step.shownText ? ", not " + Quoted(*step.shownText) : std::string()));
     }
-    WaitForSpecialEvent(static_cast<Int32>(std::min<long long>(left.count(), 100)));
+    WaitForSpecialEvent(static_cast<Int32>(std::min<long long>(left.count(), kEventWaitMilliseconds)));
   }
 }
 
@@ -1029,14 +899,11 @@ void AnswersPlayer::SetElementValue(const AnswerStep& step) {
   if (elements.empty()) return;
   for (BaseList2D* element : elements) {
     if (!ShowsParameter(element, step.gadget)) continue;
-    BaseDocument* doc = element->GetDocument();
-    if (!doc) doc = GetActiveDocument();
-    doc->StartUndo();
-    doc->AddUndo(UNDOTYPE_CHANGE_SMALL, element);
     std::string error;
-    const bool set = SetParametersJson(doc, element, step.parameters, step.where + ".value", &error);
-    doc->EndUndo();
-    EventAdd();
+    const bool set = ChangeAsUndoStep(element, [&] {
+      BaseDocument* doc = element->GetDocument();
+      return SetParametersJson(doc ? doc : GetActiveDocument(), element, step.parameters, step.where + ".value", &error);
+    });
     if (!set) Fail(step, error);
     return;
   }
@@ -1091,16 +958,27 @@ std::string DropOnLinkField(BaseList2D* element, Int32 id, Int32 type, void* dat
       names += (names.empty() ? "" : ", ") + Quoted(candidate->GetName().GetUtf8());
       continue;
     }
-    BaseDocument* doc = element->GetDocument();
-    if (!doc) doc = GetActiveDocument();
-    doc->StartUndo();
-    doc->AddUndo(UNDOTYPE_CHANGE_SMALL, element);
-    element->SetParameter(DescID(id), GeData(candidate), DESCFLAGS_SET_USERINTERACTION);
-    doc->EndUndo();
-    EventAdd();
+    ChangeAsUndoStep(element, [&] { return element->SetParameter(DescID(id), GeData(candidate), DESCFLAGS_SET_USERINTERACTION); });
     return "";
   }
   return field + " does not take " + (names.empty() ? std::string("an empty drag") : names);
+}
+
+// The step's button goes down on the gadget, which starts a drag of its own; the pointer lets
+// go where `letGo` takes the drag and answers why it refuses it. Why the step failed, or "".
+template <typename LetGo>
+std::string DragAndLetGo(const AnswerStep& step, GeDialog& dialog, const std::string& dialogName, LetGo letGo) {
+  bool started = false;
+  std::string refusal;
+  host_gui::SetMouseDragTarget([&](Int32 type, void* data) {
+    started = true;
+    refusal = letGo(type, data);
+  });
+  const std::string problem = host_gui::TakeInputStep(step, dialog, dialogName);
+  host_gui::SetMouseDragTarget(nullptr);
+  if (!problem.empty()) return problem;
+  if (!started) return "the gadget " + std::to_string(step.gadget) + " of " + dialogName + " starts no drag";
+  return refusal;
 }
 
 }  // namespace
@@ -1117,17 +995,10 @@ void AnswersPlayer::DragOntoAttributes(const AnswerStep& step, GeDialog& dialog,
     if (!shown && DescriptionShows(element, [id](const DescLevel& level) { return level.id == id && level.dtype == DTYPE_BASELISTLINK; }))
       shown = element;
   if (!shown) return Fail(step, "the attributes of " + Quoted(step.element) + " show no link field " + std::to_string(id));
-  bool started = false;
-  std::string refusal;
-  host_gui::SetMouseDragTarget([&](Int32 type, void* data) {
-    started = true;
-    refusal = DropOnLinkField(shown, id, type, data, step.element);
+  const std::string problem = DragAndLetGo(step, dialog, dialogName, [&](Int32 type, void* data) {
+    return DropOnLinkField(shown, id, type, data, step.element);
   });
-  const std::string problem = host_gui::TakeInputStep(step, dialog, dialogName);
-  host_gui::SetMouseDragTarget(nullptr);
-  if (!problem.empty()) return Fail(step, problem);
-  if (!started) return Fail(step, "the gadget " + std::to_string(step.gadget) + " of " + dialogName + " starts no drag");
-  if (!refusal.empty()) Fail(step, refusal);
+  if (!problem.empty()) Fail(step, problem);
 }
 
 // The button goes down on the gadget, which starts a drag of its own; the pointer leaves the
@@ -1140,18 +1011,11 @@ void AnswersPlayer::DragOntoWindow(const AnswerStep& step, GeDialog& dialog, con
   GeDialog* target = FindDialog(named);
   if (!target) return Fail(step, "no open dialog " + named.DialogName() + " to let the drag go over");
   if (target == &dialog) return Fail(step, "the drag is let go over another window, not " + dialogName);
-  bool started = false;
-  std::string refusal;
-  host_gui::SetMouseDragTarget([&](Int32 type, void* data) {
-    started = true;
-    refusal = host_gui::DropOnArea(*target, DialogLabel(*target), step.input.ontoGadget, step.input.ontoX,
-                                   step.input.ontoY, type, data, "the drag of gadget " + std::to_string(step.gadget));
+  const std::string problem = DragAndLetGo(step, dialog, dialogName, [&](Int32 type, void* data) {
+    return host_gui::DropOnArea(*target, DialogLabel(*target), step.input.ontoGadget, step.input.ontoX, step.input.ontoY,
+                                type, data, "the drag of gadget " + std::to_string(step.gadget));
   });
-  const std::string problem = host_gui::TakeInputStep(step, dialog, dialogName);
-  host_gui::SetMouseDragTarget(nullptr);
-  if (!problem.empty()) return Fail(step, problem);
-  if (!started) return Fail(step, "the gadget " + std::to_string(step.gadget) + " of " + dialogName + " starts no drag");
-  if (!refusal.empty()) Fail(step, refusal);
+  if (!problem.empty()) Fail(step, problem);
 }
 
 }  // namespace hostapp
