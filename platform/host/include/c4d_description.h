@@ -60,6 +60,7 @@ public:
   // Adds a parameter at the end; a parameter with the same id keeps its place and gets the
   // new settings and group.
   Bool SetParameter(const DescID& id, const BaseContainer& settings, const DescID& groupId);
+  Bool SetParameter(const DescID& id, BaseContainer&& settings, const DescID& groupId);
   // The settings of a parameter, or null.
   const BaseContainer* GetParameterI(const DescID& id) const;
   BaseContainer* GetParameterI(const DescID& id);
@@ -71,7 +72,10 @@ public:
   const DescID* GetSingleDescID() const { return _single.get(); }
   // Replaces the destination's parameters by copies of this description's.
   Bool CopyTo(Description* destination) const;
-  void Clear() { _parameters.clear(); }
+  void Clear() {
+    _parameters.clear();
+    _table.clear();
+  }
 
   // Walks the parameters in order: BrowseInit gives a handle, each GetNext fills the next
   // parameter's settings, id and group id (false after the last), BrowseFree releases the
@@ -87,7 +91,13 @@ private:
     BaseContainer settings;
   };
   Bool LoadResource(const String& name, std::vector<std::string>& loading);
+  // The parameter's place, or -1; small descriptions are scanned, larger ones go through
+  // _table (open addressing on the levels' ids, each slot a place + 1, 0 free).
+  Int Find(const DescID& id) const;
+  void Reindex();
+  void IndexLast();
   std::vector<Parameter> _parameters;
+  std::vector<UInt32> _table;
   std::unique_ptr<DescID> _single;
   std::vector<std::unique_ptr<size_t>> _browsers;  // the position of each open browse
 };

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <unistd.h>
 
 #include "c4d.h"
@@ -333,6 +334,65 @@ TEST_F(Descriptions, BrowsesAreIndependentAndEndWithTheirHandles) {
   hosttest::ClearConsole();
   EXPECT_FALSE(description.LoadDescription(String("no_such_description")));
   EXPECT_EQ(hosttest::ConsoleLines().size(), 1u);
+}
+
+// A plug-in's description of hundreds of parameters: each is found by its levels' ids (not
+// their data types), one set again keeps its place and takes the new settings, a parameter of
+// two levels is another than the one of its first level, a copy finds what the original finds,
+// and a cleared description finds none until parameters are added again.
+TEST(DescriptionParameters, ManyAreFoundByIdAndKeepTheirPlaces) {
+  constexpr Int32 kCount = 600;
+  const auto idOf = [](Int32 i) { return 5000 + 7 * i; };
+  Description description;
+  for (Int32 i = 0; i < kCount; ++i) {
+    BaseContainer settings(DTYPE_REAL);
+    settings.SetInt32(DESC_MIN, i);
+    ASSERT_TRUE(description.SetParameter(DescID(DescLevel(idOf(i), DTYPE_REAL, 0)), settings, DescID()));
+  }
+  const DescID nested(DescLevel(idOf(0), DTYPE_SUBCONTAINER, 0), DescLevel(1, DTYPE_LONG, 0));
+  BaseContainer nestedSettings(DTYPE_LONG);
+  nestedSettings.SetInt32(DESC_MIN, -1);
+  ASSERT_TRUE(description.SetParameter(nested, nestedSettings, DescID()));
+  BaseContainer again(DTYPE_LONG);
+  again.SetInt32(DESC_MIN, -7);
+  ASSERT_TRUE(description.SetParameter(DescID(DescLevel(idOf(300), DTYPE_LONG, 0)), std::move(again), DescID(DescLevel(4))));
+  ASSERT_EQ(description.GetCount(), kCount + 1);
+
+  const auto minOf = [](const Description& d, const DescID& id) {
+    const BaseContainer* settings = d.GetParameterI(id);
+    return settings ? settings->GetInt32(DESC_MIN, -100) : -100;
+  };
+  Description copy;
+  ASSERT_TRUE(description.CopyTo(&copy));
+  for (const Description* d : {static_cast<const Description*>(&description), static_cast<const Description*>(&copy)}) {
+    for (Int32 i = 0; i < kCount; ++i) EXPECT_EQ(minOf(*d, DescID(idOf(i))), i == 300 ? -7 : i) << i;
+    EXPECT_EQ(minOf(*d, nested), -1);
+    EXPECT_EQ(d->GetParameterI(DescID(idOf(0) + 1)), nullptr);
+    EXPECT_EQ(d->GetParameterI(DescID(DescLevel(idOf(1)), DescLevel(1))), nullptr);
+  }
+  // In the order they were added: the one set again in its place with its new group.
+  void* handle = description.BrowseInit();
+  const BaseContainer* settings = nullptr;
+  DescID id, group;
+  for (Int32 i = 0; i <= kCount; ++i) {
+    ASSERT_TRUE(description.GetNext(handle, &settings, id, group));
+    if (i == kCount) {
+      EXPECT_EQ(id, nested);
+    } else {
+      EXPECT_EQ(id[0].id, idOf(i));
+    }
+    if (i == 300) {
+      EXPECT_EQ(group, DescID(4));
+    }
+  }
+  description.BrowseFree(handle);
+
+  description.Clear();
+  EXPECT_EQ(description.GetParameterI(DescID(idOf(5))), nullptr);
+  ASSERT_TRUE(description.SetParameter(DescID(idOf(5)), BaseContainer(DTYPE_REAL), DescID()));
+  EXPECT_NE(description.GetParameterI(DescID(idOf(5))), nullptr);
+  EXPECT_EQ(description.GetCount(), 1);
+  EXPECT_EQ(minOf(copy, DescID(idOf(5))), 5);
 }
 
 TEST(SceneHookBranches, SimulationWorldsLiveInTheirBranchAndAreCloned) {

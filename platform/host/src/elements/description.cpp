@@ -473,30 +473,90 @@ Bool Description::LoadResource(const String& name, std::vector<std::string>& loa
   } else {
     for (const DescriptionResourceItem& item : loaded.items)
       if (std::optional<BuiltParameter> parameter = BuildParameter(loaded, item))
-        SetParameter(parameter->id, parameter->settings, parameter->group);
+        SetParameter(parameter->id, std::move(parameter->settings), parameter->group);
   }
   return ok;
 }
 
+namespace {
+
+// Descriptions of this many parameters or fewer are scanned.
+constexpr size_t kScannedParameters = 8;
+
+size_t HashOf(const DescID& id) {
+  // Levels compare by their ids only, so only the ids are hashed.
+  UInt64 hash = static_cast<UInt64>(id.GetDepth());
+  for (Int32 level = 0; level < id.GetDepth(); ++level)
+    hash = (hash ^ static_cast<UInt32>(id[level].id)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(hash ^ (hash >> 29));
+}
+
+}  // namespace
+
+Int Description::Find(const DescID& id) const {
+  if (_table.empty()) {
+    for (size_t i = 0; i < _parameters.size(); ++i)
+      if (_parameters[i].id == id) return static_cast<Int>(i);
+    return -1;
+  }
+  const size_t mask = _table.size() - 1;
+  for (size_t at = HashOf(id) & mask;; at = (at + 1) & mask) {
+    const UInt32 entry = _table[at];
+    if (entry == 0) return -1;
+    if (_parameters[entry - 1].id == id) return static_cast<Int>(entry - 1);
+  }
+}
+
+void Description::Reindex() {
+  _table.clear();
+  if (_parameters.size() <= kScannedParameters) return;
+  size_t size = 32;
+  while (size < _parameters.size() * 2) size *= 2;
+  _table.assign(size, 0);
+  const size_t mask = size - 1;
+  for (size_t i = 0; i < _parameters.size(); ++i) {
+    size_t at = HashOf(_parameters[i].id) & mask;
+    while (_table[at] != 0) at = (at + 1) & mask;
+    _table[at] = static_cast<UInt32>(i + 1);
+  }
+}
+
+void Description::IndexLast() {
+  const size_t count = _parameters.size();
+  if (count <= kScannedParameters) return;
+  // Filled at most to half, so that a search ends soon at a free place.
+  if (_table.empty() || count * 2 > _table.size()) {
+    Reindex();
+    return;
+  }
+  const size_t mask = _table.size() - 1;
+  size_t at = HashOf(_parameters.back().id) & mask;
+  while (_table[at] != 0) at = (at + 1) & mask;
+  _table[at] = static_cast<UInt32>(count);
+}
+
 Bool Description::SetParameter(const DescID& id, const BaseContainer& settings, const DescID& groupId) {
+  return SetParameter(id, BaseContainer(settings), groupId);
+}
+
+Bool Description::SetParameter(const DescID& id, BaseContainer&& settings, const DescID& groupId) {
   if (id.GetDepth() == 0) return false;
   if (_single && !(id[0].id == (*_single)[0].id)) return true;  // left out, as asked
-  for (Parameter& parameter : _parameters) {
-    if (parameter.id == id) {
-      parameter.id = id;
-      parameter.settings = settings;
-      parameter.group = groupId;
-      return true;
-    }
+  if (const Int at = Find(id); at >= 0) {
+    Parameter& parameter = _parameters[static_cast<size_t>(at)];
+    parameter.id = id;
+    parameter.settings = std::move(settings);
+    parameter.group = groupId;
+    return true;
   }
-  _parameters.push_back(Parameter{id, groupId, settings});
+  _parameters.push_back(Parameter{id, groupId, std::move(settings)});
+  IndexLast();
   return true;
 }
 
 const BaseContainer* Description::GetParameterI(const DescID& id) const {
-  for (const Parameter& parameter : _parameters)
-    if (parameter.id == id) return &parameter.settings;
-  return nullptr;
+  const Int at = Find(id);
+  return at >= 0 ? &_parameters[static_cast<size_t>(at)].settings : nullptr;
 }
 
 BaseContainer* Description::GetParameterI(const DescID& id) {
@@ -541,7 +601,10 @@ Bool C4DAtom::GetDescription(Description* description, DESCFLAGS_DESC flags) con
 
 Bool Description::CopyTo(Description* destination) const {
   if (!destination) return false;
-  if (destination != this) destination->_parameters = _parameters;
+  if (destination != this) {
+    destination->_parameters = _parameters;
+    destination->_table = _table;
+  }
   return true;
 }
 
