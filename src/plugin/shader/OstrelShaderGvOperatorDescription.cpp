@@ -1,8 +1,11 @@
 // Description and messages of shader graph nodes: the entry's parameters with a "Help"
 // group, the help button, the change notification to the owning material and the private
 // requests every shader node answers.
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/util/documents/OstrelRequest.h"
@@ -12,6 +15,7 @@
 #include "plugin/util/host/ContainerCustomData.h"
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/util/text/FileNames.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/ids/PluginIds.h"
@@ -57,6 +61,66 @@ bool AddImagePreview(const GvNode& node, Description* description) {
                                    preview, DescID(DescLevel(kImageFileGroup, DTYPE_GROUP, 0)));
 }
 
+// The description resource registered under an entry's description id, as loaded into a new
+// description: every node of the entry builds its description from it, so each thread loads
+// it once (browsing a description writes its browse handles, so one is not shared between
+// threads). The plug-in's resources stay as installed for the session.
+Description* EntryTemplate(Int32 descriptionId) {
+  thread_local std::map<Int32, std::unique_ptr<Description, DescriptionDeleter>> templates;
+  auto& known = templates[descriptionId];
+  if (!known) {
+    known.reset(Description::Alloc());
+    if (known) known->LoadDescription(descriptionId);
+  }
+  return known.get();
+}
+
+// What an entry's parameters add to a node's description, built once for each thread while
+// what the build reads stays the same: the util, the template, the entry's record (a record
+// is never freed, so a new one has a new address; a built one may still gain parameters) and
+// the set of connected ports whose parameters are hidden. The build writes only into the
+// description it is given, so its parameters set into a node's description give what the
+// build gives there.
+const Description* BuiltEntryDescription(GVShaderTranslatorUtil& util, GvNode* node, Description* templateDescription,
+                                         const std::string& entry) {
+  struct Built {
+    const GVShaderTranslatorUtil* util = nullptr;
+    const Description* templateDescription = nullptr;
+    const TranslatorUtilEntry* record = nullptr;
+    size_t parameters = 0;
+    std::set<Int32> connected;
+    std::unique_ptr<Description, DescriptionDeleter> description;
+  };
+  thread_local std::map<std::string, Built> built;
+  C4DOxParamSet* params = util.GetEntryParameters(entry.c_str(), true);
+  const TranslatorUtilEntry* record = util.GetEntryRecord(entry.c_str(), false);
+  const size_t parameters = params ? params->GetParams().size() : 0;
+  Built& known = built[entry];
+  if (known.description && known.util == &util && known.templateDescription == templateDescription &&
+      known.record == record && known.parameters == parameters && known.connected == util.GetConnectedPortIds())
+    return known.description.get();
+  known.description.reset(Description::Alloc());
+  if (!known.description) return nullptr;
+  known.util = &util;
+  known.templateDescription = templateDescription;
+  known.record = record;
+  known.parameters = parameters;
+  known.connected = util.GetConnectedPortIds();
+  util.BuildEntryDescription(node, templateDescription, known.description.get(), entry.c_str());
+  return known.description.get();
+}
+
+// Sets every parameter of from into the description, in from's order.
+void SetParametersOf(const Description& from, Description* description) {
+  auto& browsed = const_cast<Description&>(from);
+  void* handle = browsed.BrowseInit();
+  const BaseContainer* settings = nullptr;
+  DescID id, group;
+  while (browsed.GetNext(handle, &settings, id, group))
+    if (settings) description->SetParameter(id, *settings, group);
+  browsed.BrowseFree(handle);
+}
+
 }  // namespace
 
 Bool OstrelShaderGvOperatorData::GetDDescription(const GeListNode* element, Description* description,
@@ -71,9 +135,13 @@ Bool OstrelShaderGvOperatorData::GetDDescription(const GeListNode* element, Desc
     flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
     return GvOperatorData::GetDDescription(element, description, flags);
   }
-  std::unique_ptr<Description, DescriptionDeleter> scratch(Description::Alloc());
+  std::unique_ptr<Description, DescriptionDeleter> empty;
   const Int32 descriptionId = info->GetDescriptionId();
-  if (descriptionId != 0 && descriptionId != -1) scratch->LoadDescription(descriptionId);
+  Description* scratch = descriptionId != 0 && descriptionId != -1 ? EntryTemplate(descriptionId) : nullptr;
+  if (!scratch) {
+    empty.reset(Description::Alloc());
+    scratch = empty.get();
+  }
   GVShaderTranslatorUtil* util = GetTranslatorUtil();
   {
     // The connected-port record lives in the shared util: hold its ports lock (not the
@@ -93,7 +161,10 @@ Bool OstrelShaderGvOperatorData::GetDDescription(const GeListNode* element, Desc
       }
       scratch->BrowseFree(handle);
     } else {
-      util->BuildEntryDescription(node, scratch.get(), description, info->name.c_str());
+      if (const Description* entryDescription = BuiltEntryDescription(*util, node, scratch, info->name))
+        SetParametersOf(*entryDescription, description);
+      else
+        util->BuildEntryDescription(node, scratch, description, info->name.c_str());
     }
   }
   if (!AddImagePreview(*node, description)) return false;

@@ -1,6 +1,7 @@
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/host/ContainerCustomData.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/RendererIds.h"
@@ -197,6 +200,92 @@ void OstrelShaderGvOperator::OnShaderTypeChanged(GvNode* node) {
   InvalidatePorts();
 }
 
+namespace {
+
+// The values WriteAllShaderDefaults writes, as the entries' records gave them for one util
+// and colour profile: every node of a document takes the same hundreds of values, so they are
+// made once and taken while the records stay the same (a record is never freed, so a new one
+// has a new address; a built one may still gain parameters).
+struct AllShaderDefaults {
+  struct Record {
+    const TranslatorUtilEntry* record;
+    bool built;
+    size_t parameters;
+    bool operator==(const Record& other) const {
+      return record == other.record && built == other.built && parameters == other.parameters;
+    }
+  };
+  const GVShaderTranslatorUtil* util = nullptr;
+  const ColorProfile* profile = nullptr;
+  std::vector<Record> records;
+  BaseContainer values;
+};
+
+std::vector<AllShaderDefaults::Record> RecordsOf(GVShaderTranslatorUtil& util, const std::vector<std::string>& shaders) {
+  std::vector<AllShaderDefaults::Record> records;
+  records.reserve(shaders.size());
+  for (const std::string& name : shaders) {
+    const TranslatorUtilEntry* record = util.GetEntryRecord(name.c_str(), false);
+    records.push_back({record, record && record->built, record && record->params ? record->params->GetParams().size() : 0});
+  }
+  return records;
+}
+
+std::shared_ptr<const AllShaderDefaults> AllShaderDefaultsOf(GVShaderTranslatorUtil& util,
+                                                             const std::vector<std::string>& shaders) {
+  static std::mutex mutex;
+  static std::vector<std::shared_ptr<const AllShaderDefaults>> made;
+  const ColorProfile* profile = GetDocumentWorkingProfile(GetActiveDocument());
+  std::vector<AllShaderDefaults::Record> records = RecordsOf(util, shaders);
+  {
+    const std::lock_guard lock(mutex);
+    for (const auto& known : made)
+      if (known->util == &util && known->profile == profile && known->records == records) return known;
+  }
+  auto defaults = std::make_shared<AllShaderDefaults>();
+  defaults->util = &util;
+  defaults->profile = profile;
+  for (const std::string& name : shaders) util.SetEntryDefaults(&defaults->values, name.c_str());
+  for (const FixedDefault& row : FixedDefaults()) defaults->values.SetData(row.id, row.value);
+  // Writing builds records that were not yet built: the key is what they are now.
+  defaults->records = RecordsOf(util, shaders);
+  const std::lock_guard lock(mutex);
+  std::erase_if(made, [&](const auto& known) { return known->util == &util && known->profile == profile; });
+  made.push_back(defaults);
+  return defaults;
+}
+
+// Sets each value of from in the container, in from's order, as one SetData each would; the
+// shader links' sub-container is merged into the container's own. A plain value the container
+// already holds as it is is left as it is.
+void MergeDefaults(BaseContainer& container, const BaseContainer& from) {
+  if (container.GetCount() == 0) {
+    // A new node's: the values in one copy, the container keeping its own id.
+    const Int32 id = container.GetId();
+    container = from;
+    container.SetId(id);
+    return;
+  }
+  const Int count = from.GetCount();
+  for (Int i = 0; i < count; ++i) {
+    const Int32 id = from.GetIndexId(i);
+    const GeData* value = from.GetIndexData(i);
+    if (!value) continue;
+    if (id == kShaderLinkContainerId && value->GetType() == DA_CONTAINER) {
+      if (!container.GetContainerInstance(id)) container.SetContainer(id, BaseContainer());
+      if (BaseContainer* links = container.GetContainerInstance(id)) MergeDefaults(*links, *value->GetContainer());
+      continue;
+    }
+    // A registered data type's value is set whatever its comparison says: it may compare only
+    // part of what it holds.
+    const bool custom = value->GetType() >= DA_CUSTOMDATATYPE;
+    if (const GeData* held = custom ? nullptr : container.GetDataPointer(id); held && *held == *value) continue;
+    container.SetData(id, *value);
+  }
+}
+
+}  // namespace
+
 void WriteAllShaderDefaults(BaseContainer& container, GVShaderTranslatorUtil& util) {
   C4DOxNodeEntries* entries = C4DOxNodeEntries::GetInstance(true);
   if (!util.IsAllBuilt()) util.BuildAllEntries(*entries);
@@ -205,8 +294,7 @@ void WriteAllShaderDefaults(BaseContainer& container, GVShaderTranslatorUtil& ut
   entries->ForEach([&shaders](const NodeEntryInfo* info) {
     if (info->nodeType == OX_NODE_SHADER) shaders.push_back(info->name);
   });
-  for (const std::string& name : shaders) util.SetEntryDefaults(&container, name.c_str());
-  for (const FixedDefault& row : FixedDefaults()) container.SetData(row.id, row.value);
+  MergeDefaults(container, AllShaderDefaultsOf(util, shaders)->values);
 }
 
 // ---- helpers of the upgrade and the reactions

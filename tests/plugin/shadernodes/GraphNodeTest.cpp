@@ -3,6 +3,12 @@
 // help button, and the private requests.
 #include "ShaderGraphNodeFixture.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "c4d_basedocument.h"
+
 #include "plugin/datatypes/OstrelImgPreviewData.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/util/host/ContainerCustomData.h"
@@ -52,6 +58,67 @@ TEST_F(GraphNode, NewNodeIsAChoosableStandardSurfaceWithEveryShadersDefaults) {
   EXPECT_DOUBLE_EQ(data.GetTime(1746960354).Get(), 0.0);
   EXPECT_DOUBLE_EQ(data.GetTime(1926253907).Get(), 5.0);
   EXPECT_EQ(data.GetTime(1926253907).GetDenominator(), 30.0);
+}
+
+// Every node of a document takes the same defaults: what one write gives is what each entry
+// writes in the registry's order with the fixed values after them, into a new container as
+// into one that holds values of its own (kept where they are, the shader links merged), and
+// the colours follow the active document's working profile when it changes.
+TEST_F(GraphNode, AllShadersDefaultsAreWhatEachEntryWritesInTurn) {
+  GVShaderTranslatorUtil* util = SharedGVShaderTranslatorUtil();
+  const auto inTurn = [&](BaseContainer container) {
+    std::vector<std::string> shaders;
+    C4DOxNodeEntries::GetInstance(true)->ForEach([&](const NodeEntryInfo* info) {
+      if (info->nodeType == OX_NODE_SHADER) shaders.push_back(info->name);
+    });
+    for (const std::string& name : shaders) util->SetEntryDefaults(&container, name.c_str());
+    const std::pair<Int32, GeData> fixed[] = {
+        {13000, GeData(Vector(0.0))},         {13001, GeData(Vector(1.0))},       {59289820, GeData(Vector(10.0))},
+        {410634883, GeData(true)},            {276268506, GeData(Vector(10.0))},  {830926123, GeData(true)},
+        {1630484996, GeData(Int32(1))},       {749466294, GeData(Int32(0))},      {922591039, GeData(Int32(1))},
+        {406638633, GeData(Int32(0))},        {1523816759, GeData(Int32(0))},     {922439192, GeData(true)},
+        {1261035337, GeData(true)},           {1936725447, GeData(true)},         {595700309, GeData(Vector(1.0))},
+        {959914880, GeData(true)},            {1119996931, GeData(true)},         {682337404, GeData(false)},
+        {1466813474, GeData(Int32(0))},       {100797179, GeData(Int32(1))},      {1466565553, GeData(Int32(0))},
+        {1527657856, GeData(Int32(0))},       {1126913402, GeData(Float(30.0))},  {1746960354, GeData(BaseTime(0, 30))},
+        {1926253907, GeData(BaseTime(150, 30))}, {1159030922, GeData(Int32(0))},  {99887767, GeData(true)},
+    };
+    for (const auto& [id, value] : fixed) container.SetData(id, value);
+    return container;
+  };
+  const auto written = [&](BaseContainer container) {
+    WriteAllShaderDefaults(container, *util);
+    return container;
+  };
+  const BaseContainer fresh = written(BaseContainer());
+  EXPECT_GT(fresh.GetCount(), 100);
+  EXPECT_TRUE(fresh == inTurn(BaseContainer()));
+  EXPECT_TRUE(written(BaseContainer()) == fresh) << "written again";
+
+  BaseContainer own;
+  own.SetString(12345, String("mine"));
+  own.SetVector(Id("standard_surface.base_color"), Vector(0.25));
+  BaseContainer links;
+  links.SetInt32(777, 5);
+  own.SetContainer(kShaderLinkContainerId, links);
+  const BaseContainer held = written(own);
+  EXPECT_TRUE(held == inTurn(own));
+  EXPECT_EQ(held.GetIndexId(0), 12345);
+  EXPECT_EQ(held.GetString(12345), String("mine"));
+  EXPECT_NE(held.GetVector(Id("standard_surface.base_color")), Vector(0.25));
+  ASSERT_NE(held.GetContainerInstance(kShaderLinkContainerId), nullptr);
+  EXPECT_EQ(held.GetContainerInstance(kShaderLinkContainerId)->GetInt32(777), 5);
+  const BaseContainer* freshLinks = fresh.GetContainerInstance(kShaderLinkContainerId);
+  EXPECT_EQ(held.GetContainerInstance(kShaderLinkContainerId)->GetCount(), 1 + (freshLinks ? freshLinks->GetCount() : 0));
+
+  BaseContainer* settings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
+  const Int32 linear = settings->GetInt32(DOCUMENT_LINEARWORKFLOW, 0);
+  settings->SetInt32(DOCUMENT_LINEARWORKFLOW, linear == 1 ? 0 : 1);
+  const BaseContainer other = written(BaseContainer());
+  EXPECT_TRUE(other == inTurn(BaseContainer()));
+  EXPECT_FALSE(other == fresh) << "the colours are written in the other profile";
+  settings->SetInt32(DOCUMENT_LINEARWORKFLOW, linear);
+  EXPECT_TRUE(written(BaseContainer()) == fresh);
 }
 
 TEST_F(GraphNode, NodesMadeWhileTheNetworkIsCopiedGetNoDefaults) {
