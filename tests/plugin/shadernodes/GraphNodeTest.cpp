@@ -3,6 +3,7 @@
 // help button, and the private requests.
 #include "ShaderGraphNodeFixture.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -267,6 +268,40 @@ TEST_F(GraphNode, DescriptionShowsTheEntryAndTheTypeChoiceWhileItMayBeChosen) {
   EXPECT_TRUE(description->GetParameterI(DescID(200))->GetBool(DESC_HIDE));
   EXPECT_NE(description->GetParameterI(DescID(Id("image.filename"))), nullptr);
   EXPECT_EQ(description->GetParameterI(DescID(Id("standard_surface.base_color"))), nullptr);
+}
+
+// Nodes of one kind are described alike, and what differs between two nodes shows in each
+// one's description alone: a connected port hides its parameter, a shown type its choice, and
+// a change made to one description's settings stays in it.
+TEST_F(GraphNode, NodesOfOneKindAreDescribedAlikeUntilTheyDiffer) {
+  const auto described = [](GvNode* node) {
+    auto description = std::make_unique<OwnedDescription>();
+    EXPECT_TRUE(node->GetDescription(*description, DESCFLAGS_DESC_NONE));
+    return description;
+  };
+  const auto hidden = [](const OwnedDescription& description, Int32 id) {
+    const BaseContainer* settings = static_cast<const Description*>(description)->GetParameterI(DescID(id));
+    return settings && settings->GetBool(DESC_HIDE);
+  };
+  GvNode* first = Node("flat");
+  GvNode* second = Node("flat");
+  const Int32 color = Id("flat.color");
+  const auto one = described(first);
+  const auto two = described(second);
+  ASSERT_EQ((*one)->GetCount(), (*two)->GetCount());
+  ASSERT_NE((*one)->GetParameterI(DescID(color)), nullptr);
+  EXPECT_FALSE(hidden(*one, color));
+  EXPECT_TRUE(*(*one)->GetParameterI(DescID(color)) == *(*two)->GetParameterI(DescID(color)));
+
+  Connect(Node("image"), second, color);
+  EXPECT_TRUE(hidden(*described(second), color)) << "its connected port";
+  EXPECT_FALSE(hidden(*described(first), color));
+  Data(first).SetBool(201, true);
+  EXPECT_FALSE(hidden(*described(first), 200)) << "its type shown";
+  EXPECT_TRUE(hidden(*described(Node("flat")), 200));
+
+  (*one)->GetParameterI(DescID(color))->SetString(DESC_NAME, String("Changed"));
+  EXPECT_NE(described(Node("flat"))->operator->()->GetParameterI(DescID(color))->GetString(DESC_NAME), String("Changed"));
 }
 
 TEST_F(GraphNode, EachParameterChangeTellsTheMaterialOnce) {
