@@ -242,12 +242,19 @@ public:
   // when there is no Phong tag. Null when the object has no polygons; free with DeleteMem.
   // The object keeps the last normals it made until its mesh or its Phong tag changes.
   Vector32* CreatePhongNormals() const;
+  // The same normals read in place from what the object keeps (made first when it keeps none
+  // for its mesh as it is): no copy, nothing for the caller to free. Null when the object has
+  // no polygons or no memory for them. They hold while the mesh and its Phong tag stay as
+  // they are and the object lives; threads asking at once all get the same ones.
+  const Vector32* GetPhongNormalsR() const;
   ~PolygonObject() override;
 
 protected:
   PolygonObject(Int32 type);
   Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
   std::vector<CPolygon> _polygons;
+  // The normals kept for the mesh as it is, made when none are; null as CreatePhongNormals.
+  std::shared_ptr<const Vector32> KeptPhongNormals() const;
   std::unique_ptr<PhongNormalsCache> _phongNormals;
   friend class ElementFactory;
 };

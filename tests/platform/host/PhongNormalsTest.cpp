@@ -235,20 +235,24 @@ TEST(PhongNormals, EveryCopyOfAGridInABigMeshGetsTheGridsNormals) {
   }
 }
 
-// The object keeps the normals it made, and asked again it hands out a copy of them; every
-// change of what they are made from gives new ones: points and polygons written through the
-// object's writable storage (which sets no dirty count), a new size, the Phong tag's angle and
-// the tag's removal.
+// The object keeps the normals it made: asked again it hands out a copy of them, or reads
+// them in place; every change of what they are made from gives new ones, both ways: points and
+// polygons written through the object's writable storage (which sets no dirty count), a new
+// size, the Phong tag's angle and the tag's removal.
 TEST(PhongNormals, KeptNormalsFollowEveryChangeOfTheMeshAndItsTag) {
   Mesh cube = Cube();
   SetPhong(*cube, kNoLimit);
   auto expectRule = [&](const char* what, double limit) {
     SCOPED_TRACE(what);
-    Vector32* normals = cube->CreatePhongNormals();
-    ASSERT_NE(normals, nullptr);
     const std::vector<Vector> expected = Expected(*cube, limit);
-    for (size_t i = 0; i < expected.size(); ++i)
+    const Vector32* kept = cube->GetPhongNormalsR();
+    Vector32* normals = cube->CreatePhongNormals();
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(normals, nullptr);
+    for (size_t i = 0; i < expected.size(); ++i) {
       EXPECT_NEAR(Dot(Vector(normals[i]), expected[i]), 1.0, 1e-6) << "corner " << i;
+      EXPECT_EQ(kept[i], normals[i]) << "corner " << i;
+    }
     DeleteMem(normals);
   };
   expectRule("made", PI);
@@ -258,6 +262,7 @@ TEST(PhongNormals, KeptNormalsFollowEveryChangeOfTheMeshAndItsTag) {
   EXPECT_EQ(std::memcmp(first, second, 24 * sizeof(Vector32)), 0);
   DeleteMem(first);
   DeleteMem(second);
+  EXPECT_EQ(cube->GetPhongNormalsR(), cube->GetPhongNormalsR());  // read where they are kept
 
   cube->GetPointW()[7] = Vector(2, 2, 2);
   expectRule("a point moved", PI);
@@ -304,10 +309,45 @@ TEST(PhongNormals, ThreadsAskingAtOnceGetTheSameNormals) {
   EXPECT_EQ(differing.load(), 0);
 }
 
+// Render threads read the normals of one object in place at once, while they are being made
+// (a new object each round) and once they are kept: all get the same normals, in one block.
+TEST(PhongNormals, ThreadsReadingAtOnceShareOneBlock) {
+  for (int round = 0; round < 4; ++round) {
+    Mesh grid = CreasedGrid();
+    SetPhong(*grid, DegToRad(40.0));
+    const size_t corners = static_cast<size_t>(grid->GetPolygonCount()) * 4;
+    const std::vector<Vector> expected = Expected(*grid, DegToRad(40.0));
+    constexpr int kThreads = 4;
+    std::vector<const Vector32*> seen(kThreads * 4, nullptr);
+    std::atomic<int> differing{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < 4; ++i) {
+          const Vector32* normals = grid->GetPhongNormalsR();
+          seen[static_cast<size_t>(t * 4 + i)] = normals;
+          if (!normals) {
+            ++differing;
+            continue;
+          }
+          for (size_t k = 0; k < corners; ++k)
+            if (std::abs(Dot(Vector(normals[k]), expected[k]) - 1.0) > 1e-6) {
+              ++differing;
+              break;
+            }
+        }
+      });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(differing.load(), 0);
+    for (const Vector32* normals : seen) EXPECT_EQ(normals, grid->GetPhongNormalsR());
+  }
+}
+
 TEST(PhongNormals, NoPolygonsGiveNone) {
   Mesh empty = MakeMesh({{0, 0, 0}}, {});
   SetPhong(*empty, DegToRad(80.0));
   EXPECT_EQ(empty->CreatePhongNormals(), nullptr);
+  EXPECT_EQ(empty->GetPhongNormalsR(), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
@@ -307,7 +308,7 @@ private:
 // the same order whatever the machine. The faces' normals wait in the polygons' own places of
 // the new block (its pages are first touched by the workers that way), which each polygon's
 // corners then take over.
-Vector32* PolygonObject::CreatePhongNormals() const {
+std::shared_ptr<const Vector32> PolygonObject::KeptPhongNormals() const {
   if (_polygons.empty()) return nullptr;
   const size_t count = _polygons.size();
   const size_t pointCount = _points.size();
@@ -318,11 +319,16 @@ Vector32* PolygonObject::CreatePhongNormals() const {
   const bool flat = !phong || limit <= 0.0;
   const PhongNormalsCache::Key key{_points.data(), pointCount,  _polygons.data(), count, GetDirty(DIRTYFLAGS_DATA),
                                    MeshWrites(),   flat ? 0.0 : limit};
-  if (Vector32* kept = _phongNormals->CopyOf(key)) return kept;
+  if (auto kept = _phongNormals->Find(key)) return kept;
 
   // Every corner is written below (a triangle's fourth too): the block is not cleared first.
-  Vector32* normals = host_memory::NewUncleared<Vector32>(static_cast<Int>(count * 4));
-  if (!normals) return nullptr;
+  std::unique_ptr<Vector32[]> made;
+  try {
+    made = std::make_unique_for_overwrite<Vector32[]>(count * 4);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  Vector32* normals = made.get();
   if (flat) {
     WriteFlatNormals(_points.data(), pointCount, _polygons.data(), count, normals);
   } else {
@@ -332,6 +338,19 @@ Vector32* PolygonObject::CreatePhongNormals() const {
     if (passes.NormalizeSmoothPoints()) passes.CollectSpreadFaces();
     passes.WriteCorners(everyInside);
   }
-  _phongNormals->Keep(key, normals, count * 4);
-  return normals;
+  return _phongNormals->Adopt(key, std::move(made));
+}
+
+const Vector32* PolygonObject::GetPhongNormalsR() const { return KeptPhongNormals().get(); }
+
+// The copy runs on the caller's thread: a block of a big mesh is tens of megabytes of new
+// pages, whose first touch from several threads at once costs more processor time than from
+// one (the threads wait on each other in the system's page allocation).
+Vector32* PolygonObject::CreatePhongNormals() const {
+  const std::shared_ptr<const Vector32> kept = KeptPhongNormals();
+  if (!kept) return nullptr;
+  const size_t count = _polygons.size() * 4;
+  Vector32* copy = host_memory::NewUncleared<Vector32>(static_cast<Int>(count));
+  if (copy) std::memcpy(static_cast<void*>(copy), kept.get(), count * sizeof(Vector32));
+  return copy;
 }

@@ -1,6 +1,7 @@
 // The Phong normals a polygon object made last, kept until its mesh or its Phong tag changes:
 // asking again for the normals of a mesh that did not change (every export of an unchanged
-// object, the viewport's redraws) costs a copy instead of the smoothing passes.
+// object, the viewport's redraws) reads them in place, or costs a copy, instead of the
+// smoothing passes.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -22,19 +23,21 @@ public:
     Float limit = 0.0;
     friend bool operator==(const Key&, const Key&) = default;
   };
+  // Kept normals, alive while a holder reads them even when others replace what is kept.
+  using Normals = std::shared_ptr<const Vector32>;
 
-  // A new block (free with DeleteMem) holding the normals kept for `key`; null when none are.
-  Vector32* CopyOf(const Key& key) const;
-  // Keeps a copy of `count` normals made for `key`, in place of what was kept.
-  void Keep(const Key& key, const Vector32* normals, size_t count);
+  // The normals kept for `key`; null when none are.
+  Normals Find(const Key& key) const;
+  // Keeps `normals` (made for `key`) in place of what was kept and answers them; when another
+  // thread kept normals of the same key meanwhile, those stay (a reader of them may hold them
+  // without a share) and are answered instead.
+  Normals Adopt(const Key& key, std::unique_ptr<Vector32[]> normals);
 
 private:
   struct Kept {
     Key key;
     std::unique_ptr<Vector32[]> normals;
-    size_t count = 0;
   };
   mutable std::mutex _mutex;
-  // Shared so that a copy runs outside the lock while another thread replaces what is kept.
   std::shared_ptr<const Kept> _kept;
 };

@@ -8,7 +8,6 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
-#include "c4d_memory.h"
 #include "c4d_hosttypes.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/geometry/GeoPointsTranslator.h"
@@ -45,7 +44,9 @@ std::string ObjectName(const BaseList2D* element) {
 // the key's end. The number of normals written, -1 when the host gave none.
 int64_t CopyPhongNormals(const PolygonObject* source, const CPolygon* polygons, Int32 polygonCount, OtVector* data,
                          uint32_t n) {
-  Vector32* normals = source->CreatePhongNormals();
+  // Read where the host keeps them: a copy of its own would be tens of megabytes of new pages
+  // on a big mesh, made and freed on every export.
+  const Vector32* normals = source->GetPhongNormalsR();
   if (!normals) return -1;
   // A block at a time on the host's workers.
   const PolygonBlocks blocks(polygons, std::min(polygonCount, source->GetPolygonCount()));
@@ -65,7 +66,6 @@ int64_t CopyPhongNormals(const PolygonObject* source, const CPolygon* polygons, 
       for (int k = 0; k < corners && at < n; ++k) put(corner[slots[k]]);
     }
   });
-  DeleteMem(normals);
   return static_cast<int64_t>(std::min<uint64_t>(blocks.FaceVertices(), n));
 }
 
