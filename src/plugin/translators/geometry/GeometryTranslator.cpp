@@ -606,40 +606,43 @@ void GeometryTranslator::ExportUVSet(UVWTag* tag, bool main, const std::string& 
     uint32_t* indices = mappedIndices.As<uint32_t>();
     UvSetBuilder builder(static_cast<uint32_t>(_faceVertexCount), static_cast<uint32_t>(std::max<Int32>(_pointCount, 0)),
                          indices);
-    uint32_t at = 0;
     // Made once: clearing 96 bytes for every polygon costs more than reading them.
     static const UVWStruct kNoUvw;
-    UVWStruct copy;
-    // The renderer's v runs the other way. Face vertices of one point mostly share a pair.
-    auto put = [&](Int32 point, const Vector& uv) {
-      builder.Set(at++, static_cast<uint32_t>(point), static_cast<float>(uv.x), static_cast<float>(1.0 - uv.y));
-    };
-    for (Int32 i = 0; i < _polygonCount; ++i) {
-      const CPolygon& polygon = _polygons[i];
-      // A tag shorter than the mesh leaves the further polygons at (0, 1).
-      const UVWStruct* uvw = &kNoUvw;
-      if (i < tagCount) {
-        if (stored) {
-          uvw = stored + i;
-          // 96 bytes a polygon: the reads run ahead of the hardware's own prefetching.
-          __builtin_prefetch(stored + std::min(i + 16, tagCount - 1));
+    const CPolygon* const polygons = _polygons;
+    const Int32 polygonCount = _polygonCount;
+    uint32_t at = builder.SetInOrder([&](const auto& set) {
+      UVWStruct copy;
+      // The renderer's v runs the other way. Face vertices of one point mostly share a pair.
+      auto put = [&](Int32 point, const Vector& uv) {
+        set(static_cast<uint32_t>(point), static_cast<float>(uv.x), static_cast<float>(1.0 - uv.y));
+      };
+      for (Int32 i = 0; i < polygonCount; ++i) {
+        const CPolygon& polygon = polygons[i];
+        // A tag shorter than the mesh leaves the further polygons at (0, 1).
+        const UVWStruct* uvw = &kNoUvw;
+        if (i < tagCount) {
+          if (stored) {
+            uvw = stored + i;
+            // 96 bytes a polygon: the reads run ahead of the hardware's own prefetching.
+            __builtin_prefetch(stored + std::min(i + 16, tagCount - 1));
+          } else {
+            copy = tag->GetSlow(i);
+            uvw = &copy;
+          }
+        }
+        // The corners in the renderer's winding (PolygonWinding.h), written out.
+        if (IsTriangle(polygon)) {
+          put(polygon.c, uvw->c);
+          put(polygon.b, uvw->b);
+          put(polygon.a, uvw->a);
         } else {
-          copy = tag->GetSlow(i);
-          uvw = &copy;
+          put(polygon.a, uvw->a);
+          put(polygon.d, uvw->d);
+          put(polygon.c, uvw->c);
+          put(polygon.b, uvw->b);
         }
       }
-      // The corners in the renderer's winding (PolygonWinding.h), written out.
-      if (IsTriangle(polygon)) {
-        put(polygon.c, uvw->c);
-        put(polygon.b, uvw->b);
-        put(polygon.a, uvw->a);
-      } else {
-        put(polygon.a, uvw->a);
-        put(polygon.d, uvw->d);
-        put(polygon.c, uvw->c);
-        put(polygon.b, uvw->b);
-      }
-    }
+    });
     // Every face vertex has a pair (the counts come from the same polygons); should they ever
     // differ, the rest are (0, 1) rather than undefined.
     while (at < static_cast<uint32_t>(_faceVertexCount)) builder.Set(at++, 0.0f, 1.0f);

@@ -99,7 +99,9 @@ void UvSetBuilder::Build() {
 void UvSetBuilder::FillIndices(uint32_t* indices) const {
   if (!indices || !_built) return;
   // In the builder's own working array (given at construction) each id becomes its index.
-  for (size_t i = 0; i < _count; ++i) indices[i] = _rank[_ids[i]];
+  const uint32_t* const ids = _ids;
+  const uint32_t* const rank = _rank.data();
+  for (size_t i = 0, count = _count; i < count; ++i) indices[i] = rank[ids[i]];
 }
 
 void UvSetBuilder::FillUnique(OtVector2* pairs) const {

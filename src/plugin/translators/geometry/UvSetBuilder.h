@@ -44,6 +44,33 @@ public:
     _ids[position] = _pointIds[point];
   }
 
+  // Sets face vertices 0, 1, 2, ... in turn, for a caller that reads them in that order:
+  // visit(put) calls put(point, u, v) once for each, as the Set above. The builder's state
+  // stays in locals meanwhile: a store through the caller's index array could otherwise be
+  // taken to change it, and every pair would read it again. The number set; pairs past the
+  // count given at construction are dropped.
+  template <class Visit>
+  uint32_t SetInOrder(const Visit& visit) {
+    uint32_t at = 0;
+    if (_built) return at;
+    uint32_t* const ids = _ids;
+    const uint64_t* const pointKeys = _pointKeys.get();
+    const uint32_t* const pointIds = _pointIds.get();
+    const uint32_t count = _count, points = _pointCount;
+    visit([&](uint32_t point, float u, float v) {
+      if (at >= count) return;
+      const uint64_t key = Key(u, v);
+      if (point >= points) {
+        ids[at++] = Add(key);
+        return;
+      }
+      if (pointKeys[point] != key) [[unlikely]]
+        AddAtPoint(point, key);
+      ids[at++] = pointIds[point];
+    });
+    return at;
+  }
+
   // Sorts; then the indices and the distinct pairs give the result.
   void Build();
   // Number of distinct pairs (after Build).
