@@ -1,7 +1,10 @@
 // A mesh's polygons in blocks, with the face-vertex position at which each block's corners
 // start, so that an array of one value per face vertex (normals, colours) can be written a
 // block at a time on the host's workers: on a big mesh such an array is tens of megabytes of
-// new memory, whose first touch costs more than the values written into it.
+// new memory, whose first touch costs more than the values written into it. A few writers
+// share the blocks, each a run of them in order: more threads touching new pages at once
+// wait on each other in the system's page allocation, which costs processor time and, on a
+// busy machine, time too.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +17,7 @@
 class PolygonBlocks {
 public:
   static constexpr Int32 kPolygonsPerBlock = 16384;
+  static constexpr Int kWriters = 4;
 
   // The first `count` polygons (none for a negative count).
   PolygonBlocks(const CPolygon* polygons, Int32 count) : _count(std::max<Int32>(count, 0)) {
@@ -31,8 +35,12 @@ public:
   // every block, concurrently with itself.
   template <class Body>
   void ForEach(const Body& body) const {
-    ParallelForDynamic(0, static_cast<Int>(_starts.size()) - 1,
-                       [&](Int block) { body(First(block), End(block), _starts[static_cast<size_t>(block)]); });
+    const Int blocks = static_cast<Int>(_starts.size()) - 1;
+    const Int writers = std::min(blocks, kWriters);
+    ParallelForDynamic(0, writers, [&](Int writer) {
+      for (Int block = writer * blocks / writers, end = (writer + 1) * blocks / writers; block < end; ++block)
+        body(First(block), End(block), _starts[static_cast<size_t>(block)]);
+    });
   }
 
   // The face vertices of all the polygons.
