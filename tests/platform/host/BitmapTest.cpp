@@ -171,6 +171,30 @@ TEST(ColorProfile, ConverterMapsSrgbToLinearAndBack) {
   EXPECT_EQ(converter, nullptr);
 }
 
+// Rows of RGBA floats are split four pixels at a time, the rest one at a time: every length
+// keeps each pixel's own values and leaves the pixels beside the row as they were.
+TEST(MultipassBitmap, FloatLinesOfEveryLengthKeepTheirPixelsAndNeighbours) {
+  constexpr Int32 kWidth = 11;
+  for (const Int32 count : {3, 4, 5, 7, 8, 9}) {
+    MultipassBitmap* image = MultipassBitmap::Alloc(kWidth, 1, COLORMODE_ARGBf);
+    ASSERT_NE(image, nullptr);
+    std::vector<Float32> line(static_cast<std::size_t>(count) * 4);
+    for (std::size_t i = 0; i < line.size(); ++i) line[i] = 0.01f * static_cast<Float32>(i + 1);
+    ASSERT_TRUE(image->SetLine(1, 0, count, line.data()));
+    std::vector<Float32> row(static_cast<std::size_t>(kWidth) * 4);
+    ASSERT_TRUE(image->GetLine(0, 0, kWidth, row.data()));
+    std::vector<Float32> expected(row.size());
+    for (Int32 x = 0; x < kWidth; ++x) {
+      const bool written = x >= 1 && x <= count;
+      for (Int32 c = 0; c < 4; ++c)
+        expected[static_cast<std::size_t>(x) * 4 + c] =
+            written ? line[static_cast<std::size_t>(x - 1) * 4 + c] : (c == 3 ? 1.0f : 0.0f);
+    }
+    EXPECT_EQ(row, expected) << count << " pixels";
+    MultipassBitmap::Free(image);
+  }
+}
+
 TEST(MultipassBitmap, LayersAndFloatLines) {
   MultipassBitmap* image = MultipassBitmap::Alloc(4, 2, COLORMODE_ARGBf);
   ASSERT_NE(image, nullptr);

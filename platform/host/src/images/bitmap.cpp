@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "c4d_bitmap.h"
 
@@ -441,6 +444,33 @@ Bool BaseBitmap::SetColorProfile(const ColorProfile* profile, Int32 index) {
   return true;
 }
 
+namespace {
+
+// RGBA floats into a row of RGB floats and a row of alpha floats. Four pixels at a time go
+// through registers as whole vectors (four loads, four stores), so a row costs about what its
+// bytes cost; a pixel at a time took a store per pixel that crossed into the next pixel.
+void SplitRgba(const Float32* in, Int32 count, Float32* rgb, Float32* alpha) {
+  Int32 i = 0;
+#if defined(__SSE__)
+  for (; i + 4 <= count; i += 4, in += 16, rgb += 12, alpha += 4) {
+    const __m128 p0 = _mm_loadu_ps(in), p1 = _mm_loadu_ps(in + 4), p2 = _mm_loadu_ps(in + 8),
+                 p3 = _mm_loadu_ps(in + 12);
+    const __m128 b0r1 = _mm_shuffle_ps(p0, p1, _MM_SHUFFLE(0, 0, 2, 2));  // b0 b0 r1 r1
+    const __m128 b2r3 = _mm_shuffle_ps(p2, p3, _MM_SHUFFLE(0, 0, 2, 2));  // b2 b2 r3 r3
+    _mm_storeu_ps(rgb, _mm_shuffle_ps(p0, b0r1, _MM_SHUFFLE(2, 0, 1, 0)));      // r0 g0 b0 r1
+    _mm_storeu_ps(rgb + 4, _mm_shuffle_ps(p1, p2, _MM_SHUFFLE(1, 0, 2, 1)));    // g1 b1 r2 g2
+    _mm_storeu_ps(rgb + 8, _mm_shuffle_ps(b2r3, p3, _MM_SHUFFLE(2, 1, 2, 0)));  // b2 r3 g3 b3
+    _mm_storeu_ps(alpha, _mm_movehl_ps(_mm_unpackhi_ps(p2, p3), _mm_unpackhi_ps(p0, p1)));  // a0 a1 a2 a3
+  }
+#endif
+  for (; i < count; ++i, in += 4, rgb += 3, ++alpha) {
+    std::memcpy(rgb, in, sizeof(Float32) * 3);
+    *alpha = in[3];
+  }
+}
+
+}  // namespace
+
 // ------------------------------------------------------------------------------------------
 // MultipassBitmap
 
@@ -543,19 +573,8 @@ Bool MultipassBitmap::SetLine(Int32 x, Int32 y, Int32 count, const Float32* data
   }
   Float32* alphaRow = alpha ? alpha->samples_.data() + static_cast<std::size_t>(y) * alpha->width_ + x : nullptr;
   if (colour == 3 && alphaRow) {
-    // RGBA rows, the common case: split into colour and alpha. Each pixel but the last is
-    // stored whole (its alpha lands on the next pixel's red, which that pixel then writes):
-    // one store of four floats instead of three of one.
-    for (Int32 i = 0; i + 1 < count; ++i) {
-      const Float32* in = data + static_cast<std::size_t>(i) * 4;
-      std::memcpy(row + static_cast<std::size_t>(i) * 3, in, sizeof(Float32) * 4);
-      alphaRow[i] = in[3];
-    }
-    if (count > 0) {
-      const Float32* in = data + static_cast<std::size_t>(count - 1) * 4;
-      std::memcpy(row + static_cast<std::size_t>(count - 1) * 3, in, sizeof(Float32) * 3);
-      alphaRow[count - 1] = in[3];
-    }
+    // RGBA rows, the common case: split into colour and alpha.
+    SplitRgba(data, count, row, alphaRow);
     return true;
   }
   for (Int32 i = 0; i < count; ++i) {
