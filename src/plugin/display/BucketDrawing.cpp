@@ -56,6 +56,11 @@ void TransformBlock(const DisplayDriverLocalData* local, float* pixels, Int32 wi
                           nullptr);
 }
 
+// The usual alpha layer's row: RGB floats, every channel the pixel's alpha.
+void AlphaOfRgba(const float* rgba, Int32 count, float* out) {
+  for (Int32 i = 0; i < count; ++i, rgba += 4, out += 3) out[0] = out[1] = out[2] = rgba[3];
+}
+
 void TransformRow(const DisplayDriverLocalData* local, float* row, Int32 width, Int32 channels) {
   TransformBlock(local, row, width, 1, channels, static_cast<size_t>(width) * channels);
 }
@@ -167,6 +172,21 @@ void DrawIntoLayer(DriverBucket& bucket, DisplayDriverLocalData* local, DisplayD
   };
 
   BucketBufferPool::Lease scratch = local->buffers.TakeScratch();
+  const bool sameLayout = !data->regionMask && bucket.pixelType == OX_TYPE_RGBA && channels == 4;
+
+  if (sameLayout && !coreTransform && !displayTransform && (!alphaLayer || alphaChannels == 3)) {
+    // Nothing to convert or transform: each row goes to the layer as it came and its alpha to
+    // the alpha layer beside it, in one pass over the bucket while the row is in the cache.
+    float* alphaRow = alphaLayer ? BucketScratch::Reserve(scratch->alpha, static_cast<size_t>(count) * 3) : nullptr;
+    for (Int32 r = firstRow; r < lastRow; ++r) {
+      const auto* rgba = reinterpret_cast<const float*>(source(r));
+      layer->SetLine(column, top + r, count, rgba);
+      if (!alphaLayer) continue;
+      AlphaOfRgba(rgba, count, alphaRow);
+      alphaLayer->SetLine(column, top + r, count, alphaRow);
+    }
+    return;
+  }
 
   // The alpha rows are taken from the values as they came, before a transform of the bucket's
   // own copy; each is written after its beauty row.
@@ -179,13 +199,7 @@ void DrawIntoLayer(DriverBucket& bucket, DisplayDriverLocalData* local, DisplayD
       if (rowMask) alphaLayer->GetLine(column, top + r, count, alphaRow);
       const unsigned char* pixel = source(r);
       if (!rowMask && bucket.pixelType == OX_TYPE_RGBA && alphaChannels == 3) {
-        // The usual alpha layer: RGB floats, every channel the beauty's alpha.
-        const auto* rgba = reinterpret_cast<const float*>(pixel);
-        for (Int32 i = 0; i < count; ++i) {
-          const float alpha = rgba[static_cast<size_t>(i) * 4 + 3];
-          float* out = alphaRow + static_cast<size_t>(i) * 3;
-          out[0] = out[1] = out[2] = alpha;
-        }
+        AlphaOfRgba(reinterpret_cast<const float*>(pixel), count, alphaRow);
       } else {
         for (Int32 i = 0; i < count; ++i, pixel += size) {
           if (rowMask && !rowMask[i]) continue;
@@ -200,7 +214,6 @@ void DrawIntoLayer(DriverBucket& bucket, DisplayDriverLocalData* local, DisplayD
   float* block = nullptr;
   size_t rowStride = 0;  // floats from one row of the block to the next
   const bool ownValues = !bucket.copy.empty() && bucket.values == bucket.copy.data();
-  const bool sameLayout = !data->regionMask && bucket.pixelType == OX_TYPE_RGBA && channels == 4;
   if (sameLayout && (ownValues || (!coreTransform && !displayTransform))) {
     // The layer's own layout: its rows are the bucket's rows. Only a bucket's own copy is
     // transformed in place; the core's values are never written.

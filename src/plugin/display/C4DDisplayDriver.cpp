@@ -160,6 +160,13 @@ void Update(OtNode* node) {
     local->colorManager = options ? static_cast<const OtNode*>(OxNodeGetPtr(options, "color_manager")) : nullptr;
     if (local->colorSpace.empty()) local->coreTransform = false;
   }
+  if (local->coreTransform) {
+    // Into the rendering space itself the transform changes nothing: the buckets' rows then go
+    // to the layers as they came, without a pass over their pixels for it.
+    OtString narrow, linear;
+    OxColorManagerGetDefaults(local->colorManager, narrow, linear);
+    if (!linear.empty() && linear == local->colorSpace) local->coreTransform = false;
+  }
   local->aovPostfix = OxNodeGetStr(node, "aov_postfix");
   // A node may be initialised before its parameters are set: the record and the watcher
   // are taken up here when initialize had none (such a render drew nothing and ignored a break).

@@ -9,7 +9,9 @@
 #include <memory>
 #include <mutex>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../../support/CoreFixture.h"
@@ -143,6 +145,35 @@ TEST_F(DisplayDriverTest, FinalRenderFillsImageAlphaAndAovLayersFromSeveralThrea
     }
   }
   EXPECT_EQ(data.renderCall, nullptr);  // cleared after the render
+}
+
+// With the core's colour transform on, buckets into the rendering space itself reach the
+// layers as rendered; into another space the beauty is transformed. The alpha stays as it came.
+TEST_F(DisplayDriverTest, TheCoreTransformChangesTheBeautyOnlyOutsideTheRenderingSpace) {
+  data.bucketMarks.store(false);
+  OtString narrow, linear;
+  OxColorManagerGetDefaults(nullptr, narrow, linear);
+  ASSERT_FALSE(linear.empty());
+  for (const auto& [space, transformed] : {std::pair{linear.str(), false}, std::pair{std::string("sRGB"), true}}) {
+    data.renderCall = &call;
+    data.renderThread.store(&thread);
+    OtNode* node = OxNode(universe_, kDisplayDriverEntryName);
+    OxNodeSetUInt(node, "render_mode", RenderContext::kPictureViewer);
+    OxNodeSetPtr(node, "render_data_ptr", &data);
+    OxNodeSetBool(node, "ostrel_color_transform", true);
+    OxNodeSetStr(node, "color_space", space.c_str());
+    DisplayDriverNodeMethods.common->Update(node);
+    Feed(node, 2);
+    MultipassBitmap* alpha = render->GetBuffer(VPBUFFER_POSTEFFECT, data.alphaLayerId);
+    std::vector<float> row(kWidth * 4), alphaRow(kWidth * 3);
+    ASSERT_TRUE(image->GetLine(0, 3, kWidth, row.data()));
+    ASSERT_TRUE(alpha->GetLine(0, 3, kWidth, alphaRow.data()));
+    const int x = kWidth / 2;  // red 0.5 as rendered
+    if (transformed) EXPECT_GT(std::fabs(row[x * 4] - 0.5f), 0.05f) << space;
+    else EXPECT_FLOAT_EQ(row[x * 4], 0.5f) << space;
+    EXPECT_FLOAT_EQ(row[x * 4 + 3], 0.5f) << space;
+    EXPECT_FLOAT_EQ(alphaRow[x * 3], 0.5f) << space;
+  }
 }
 
 // The driver keeps its scratch buffers and pixel copies from bucket to bucket and frame to
