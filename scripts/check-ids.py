@@ -29,6 +29,15 @@ In every source but those of NAMES_LEFT_TO_FOLD, a name hashed at a call site (a
 ParamIdHash, HashName, EntryId or EntryParam, or any literal "<entry>.<parameter>" of a known
 parameter) is reported where a name table of NAME_TABLES spells it, and where it is not but two
 files hash it: a second file takes the name's constant from its table.
+A renderer entry's name (a value of the id table's EntryNames) spelt as a string literal is
+reported outside the tables that spell names as constants, in every source but those of
+ENTRY_NAMES_LEFT_TO_FOLD, where the literal names an entry: a literal that holds an underscore
+("layer_rgba"; no UI word or JSON key is spelt so) or is the entry's name and a dot ("image.", the
+prefix of its parameters' ids), and a one-word one ("image", "value") only
+where it is given to an entry lookup (ENTRY_LOOKUPS, in the argument that takes the entry, bare
+or wrapped in a string class), returned by a GetNodeEntryName, or the entry half of a hashing
+call's literal that the names rule above does not report (in ShaderParamTable's rows too): a
+one-word literal elsewhere (a title, a JSON key, a node's name) is a word and is not held to.
 
 Comments and string literals are not read; numbers are decimal literals of six digits or more
 and hexadecimal ones of five digits or more (smaller ids are the host's description ids, which
@@ -114,7 +123,8 @@ PARAM = re.compile(r'^\s*param\s+(\w+)')
 INCLUDE = re.compile(r'^\s*include\s+(\w+)')
 # An id the sources write by its name: NameId("entry"), NameId("entry", "parameter") and the
 # shader parameter table's EntryId / EntryParam("entry", "parameter").
-NAMED = re.compile(r'\b(?:NameId|EntryId|EntryParam)\(\s*"(\w*)"\s*(?:,\s*"(\w*)"\s*)?\)')
+# The entry half is a literal or the entry's name constant (`EntryNames::kImage`).
+NAMED = re.compile(r'\b(?:NameId|EntryId|EntryParam)\(\s*(?:"(\w*)"|EntryNames::(k\w+))\s*(?:,\s*"(\w*)"\s*)?\)')
 
 # The tables that name renderer entries, parameters and AOVs; a name they hold is written by
 # their constant elsewhere, and a name they lack that two files hash at a call site belongs in
@@ -123,13 +133,127 @@ NAME_TABLES = ('plugin/util/ids/RendererIds.h', 'plugin/util/ids/RendererAovs.h'
                'plugin/shader/graph/ShaderParamTable.h')
 # A name hashed at a call site: a hashing call's literal, or a literal "<entry>.<parameter>"
 # (only a hash is ever made of that form) whose hash is the id of an entry's parameter.
-HASHED_CALL = re.compile(r'\b(?:NameId|ParamIdHash|HashName|EntryId|EntryParam)\s*\(\s*"(\w+(?:\.\w+)?)"'
-                         r'\s*(?:,\s*"(\w+)"\s*)?\)')
+HASHED_CALL = re.compile(r'\b(?:NameId|ParamIdHash|HashName|EntryId|EntryParam)\s*\(\s*(?:"(\w+(?:\.\w+)?)"'
+                         r'|EntryNames::(k\w+))\s*(?:,\s*"(\w+)"\s*)?\)')
 SPELT = re.compile(r'\bconstexpr\s+char\s+k\w+\s*\[\]\s*=\s*"(\w+)"\s*;')
 DOTTED = re.compile(r'"([A-Za-z_]\w*\.[A-Za-z_]\w*)"')
 # The sources whose hashed names are still to be folded into the tables (none now: every
 # source is held to the names rule); a file listed here leaves the list once its names are folded.
 NAMES_LEFT_TO_FOLD = frozenset()
+
+# A renderer entry's name spelt as a literal: any literal that is an entry's name (EntryNames' values)
+# and holds an underscore ("layer_rgba": no UI word or JSON key is spelt so) or is followed by a dot
+# ("image.", the prefix of its parameters' ids), and a one-word one
+# ("image", "value", "object" are words too) where it names an entry: given to a call of
+# ENTRY_LOOKUPS in the argument that takes the entry (bare or wrapped in a string class's
+# constructor), or returned by a GetNodeEntryName. The files of ENTRY_NAMES_LEFT_TO_FOLD are still
+# to be folded by their owners; a file listed there leaves the list once its names are folded.
+ENTRY_LOOKUPS = {
+    'OxNode': 1, 'OxNodeIs': 1, 'OxNodeEntryLookUp': 0, 'CreateEntryNode': 1, 'GetEntryParameters': 0,
+    'GetEntryRecord': 0, 'FindByName': 0, 'EntrySequence': 1,
+}
+ENTRY_LOOKUP_CALL = re.compile(r'\b(' + '|'.join(ENTRY_LOOKUPS) + r')\s*\(')
+ENTRY_ARGUMENT = re.compile(r'^(?:(?:OtString|String|maxon::String|std::string|Str)\s*\(\s*)?"(\w+)"\s*\)?$')
+ENTRY_NAME_GETTER = re.compile(r'\bGetNodeEntryName\s*\(\s*\)[^;{}]*\{')
+LITERAL_NAME = re.compile(r'"(\w+)"')
+# A literal that is an entry's name and a dot: the prefix of the entry's parameter ids.
+ENTRY_PREFIX = re.compile(r'"(\w+)\."')
+ENTRY_NAMES_LEFT_TO_FOLD = frozenset({
+    'plugin/aovs/LightAttributes.cpp',
+    'plugin/bake/ObjFileWriter.cpp',
+    'plugin/bake/TextureBakeFromOptions.cpp',
+    'plugin/colour/OstrelColorManager.cpp',
+    'plugin/entry/PluginRegistrations.cpp',
+    'plugin/export/MaterialImport.cpp',
+    'plugin/export/ShaderLinkAdapters.cpp',
+    'plugin/imagers/OstrelImager.cpp',
+    'plugin/imagers/TonemapLut.cpp',
+    'plugin/iprwindow/OstrelIprWindowPicking.cpp',
+    'plugin/material/SubstanceAssetConversion.cpp',
+    'plugin/objects/DocumentAovSync.cpp',
+    'plugin/objects/OstrelDriver.cpp',
+    'plugin/objects/OstrelLight.cpp',
+    'plugin/objects/OstrelLightDrawing.cpp',
+    'plugin/objects/OstrelSky.cpp',
+    'plugin/objects/VolumeTranslatorUtil.cpp',
+    'plugin/preferences/OstrelPreferences.h',
+    'plugin/procedural/ProceduralContent.cpp',
+    'plugin/procedural/ProceduralGeometry.cpp',
+    'plugin/procedural/ProceduralShapeTree.cpp',
+    'plugin/render/IPRendererIsolation.cpp',
+    'plugin/render/ObjectMaskPass.cpp',
+    'plugin/scenehook/OstrelSceneHook.cpp',
+    'plugin/tag/OstrelMeshLightTag.cpp',
+    'plugin/tag/OstrelTag.cpp',
+    'plugin/tag/OstrelTagDescription.cpp',
+    'plugin/textures/TxJob.cpp',
+    'plugin/translators/framework/TranslatorNaming.cpp',
+    'plugin/translators/geometry/AbstractParticleTranslator.h',
+    'plugin/translators/geometry/AbstractSplineTranslator.h',
+    'plugin/translators/geometry/FloorTranslator.h',
+    'plugin/translators/geometry/GeometryShading.cpp',
+    'plugin/translators/geometry/GeometrySubdivision.cpp',
+    'plugin/translators/geometry/HairTranslator.cpp',
+    'plugin/translators/geometry/HairTranslator.h',
+    'plugin/translators/geometry/OstrelInstancer.cpp',
+    'plugin/translators/geometry/ParticleInstancing.cpp',
+    'plugin/translators/instances/InstanceSubTranslator.h',
+    'plugin/translators/instances/InstanceTranslator.cpp',
+    'plugin/translators/instances/OstrelProceduralTranslator.cpp',
+    'plugin/translators/lights/AbstractLightTranslator.cpp',
+    'plugin/translators/lights/MeshLightTagTranslator.cpp',
+    'plugin/translators/lights/MeshLightTagTranslator.h',
+    'plugin/translators/lights/OxLightTranslator.cpp',
+    'plugin/translators/materials/C4DMaterialBumpTranslator.h',
+    'plugin/translators/materials/C4DMaterialConversion.cpp',
+    'plugin/translators/materials/C4DMaterialLayerColorMaskTranslator.h',
+    'plugin/translators/materials/C4DMaterialLayerColorTranslator.h',
+    'plugin/translators/materials/C4DMaterialNormalTranslator.h',
+    'plugin/translators/materials/C4DMaterialTranslator.h',
+    'plugin/translators/materials/MaterialStackTranslator.h',
+    'plugin/translators/materials/ShaderNodeImport.cpp',
+    'plugin/translators/materials/StandardMaterialNodes.cpp',
+    'plugin/translators/particles/C4DParticleGroupTranslator.cpp',
+    'plugin/translators/particles/XPTrailTranslator.h',
+    'plugin/translators/particles/XPTranslator.cpp',
+    'plugin/translators/scene/BackgroundTranslator.cpp',
+    'plugin/translators/scene/BackgroundTranslator.h',
+    'plugin/translators/scene/CameraTranslator.cpp',
+    'plugin/translators/scene/ColorManagerTranslator.cpp',
+    'plugin/translators/scene/OptionsOutputs.cpp',
+    'plugin/translators/scene/OstrelImagerTranslator.cpp',
+    'plugin/translators/scene/OstrelSkyTranslator.h',
+    'plugin/translators/shaders/BitmapShaderTranslator.h',
+    'plugin/translators/shaders/DisplacementShaderTranslator.cpp',
+    'plugin/translators/shaders/GraphShaderTranslatorFactory.cpp',
+    'plugin/translators/shaders/NoiseShaderTranslator.cpp',
+    'plugin/translators/shaders/NoiseShaderTranslator.h',
+    'plugin/translators/shaders/ObjectShaderTranslator.cpp',
+    'plugin/translators/shaders/OstrelLightBlockerTranslator.h',
+    'plugin/translators/shaders/OstrelOslTranslator.h',
+    'plugin/translators/shaders/OstrelRampFloatShaderTranslator.cpp',
+    'plugin/translators/shaders/OstrelRampRgbShaderTranslator.cpp',
+    'plugin/translators/shaders/OstrelShaderTranslator.cpp',
+    'plugin/translators/shaders/SubstanceShaderTranslator.h',
+    'plugin/translators/shaders/ValueShaderTranslator.cpp',
+    'plugin/translators/shaders/VertexMapShaderTranslator.cpp',
+    'plugin/translators/shaders/XparticlesShaderTranslator.h',
+    'plugin/translators/tags/OstrelBkgObjectMaskTagTranslator.cpp',
+    'plugin/translators/tags/OstrelCustomAOVTagTranslator.cpp',
+    'plugin/translators/tags/OstrelObjectMaskTagTranslator.cpp',
+    'plugin/translators/volumes/OstrelVolumeTranslator.cpp',
+    'plugin/translators/volumes/PyroTranslator.cpp',
+    'plugin/translators/volumes/PyroTranslator.h',
+    'plugin/translators/volumes/TFDTranslator.cpp',
+    'plugin/translators/volumes/TFDTranslator.h',
+    'plugin/translators/volumes/VolumeLoaderTranslator.h',
+    'plugin/translators/volumes/VolumeObjectTranslator.h',
+    'plugin/translators/volumes/VolumeSetTranslator.h',
+    'plugin/translators/volumes/XPExplosiaFxTranslator.cpp',
+    'plugin/translators/volumes/XPExplosiaFxTranslator.h',
+    'plugin/util/core/OxNodeGraph.cpp',
+    'plugin/util/core/OxTestScene.cpp',
+})
 
 # A four-character code of the host's GUI, descriptions and settings, written either way.
 FOURCC = (r'\b(?:HostFourCC|GuiFourCC|DescFourCC)\s*\(\s*(?:"(\w{4})"|'
@@ -180,7 +304,32 @@ def core_ids(entries_dir):
     return ids
 
 
-def named_ids(src):
+def entry_names(path):
+    """{constant: name} of the entries' names the id table spells (its EntryNames)."""
+    names = {}
+    if os.path.exists(path):
+        inside = False
+        for line in code_lines(path, keep_strings=True):
+            if re.match(r'\s*namespace\s+EntryNames\b', line):
+                inside = True
+            elif inside and line.startswith('}'):
+                inside = False
+            elif inside:
+                for m in re.finditer(r'\b(k\w+)\s*\[\]\s*=\s*"(\w+)"', line):
+                    names[m.group(1)] = m.group(2)
+    return names
+
+
+def named(m, constants):
+    """The name a NAMED or HASHED_CALL match hashes ("<entry>" or "<entry>.<parameter>"), its
+    entry half read from the entry's name constant where it is one; None for an unknown constant."""
+    entry = m.group(1) if m.group(1) is not None else constants.get(m.group(2))
+    if entry is None:
+        return None
+    return entry if m.group(3) is None else f'{entry}.{m.group(3)}'
+
+
+def named_ids(src, constants):
     """{hash: name} of the ids the sources write by name (the plug-in's own and retired entries
     and parameters), with the entries of the parameters."""
     ids = {}
@@ -189,10 +338,11 @@ def named_ids(src):
             if file.endswith(('.h', '.cpp')):
                 with open(os.path.join(path, file), encoding='utf-8', errors='replace') as f:
                     for m in NAMED.finditer(f.read()):
-                        ids.setdefault(name_hash(m.group(1)), m.group(1))
-                        if m.group(2) is not None:
-                            name = f'{m.group(1)}.{m.group(2)}'
-                            ids.setdefault(name_hash(name), name)
+                        name = named(m, constants)
+                        if name is None:
+                            continue
+                        ids.setdefault(name_hash(name), name)
+                        ids.setdefault(name_hash(name.split('.')[0]), name.split('.')[0])
     return ids
 
 
@@ -346,26 +496,69 @@ def family_numbers(lines, families):
             found.append((text.count('\n', 0, m.start()) + 1, shown, name, header))
     return found
 
-def hashed_names(lines, hashes):
+def hashed_names(lines, hashes, constants):
     """(line number, name) of each name the file hashes at a call site."""
     found = set()
     for number, line in enumerate(lines, 1):
         for m in HASHED_CALL.finditer(line):
-            found.add((number, m.group(1) if m.group(2) is None else f'{m.group(1)}.{m.group(2)}'))
+            name = named(m, constants)
+            if name is not None:
+                found.add((number, name))
         for m in DOTTED.finditer(line):
             if name_hash(m.group(1)) in hashes:
                 found.add((number, m.group(1)))
     return sorted(found)
 
 
-def table_names(paths):
+def spelt_entry_names(lines, names, in_name_table, spelt):
+    """(line number, name) of each renderer entry's name the file spells as a literal where it
+    names an entry (see ENTRY_LOOKUPS), and the entry half of a hashing call's literal
+    (`NameId("image", "preview")`), unless the names rule reports the call (a name a name table
+    spells, hashed outside the tables)."""
+    text = '\n'.join(lines)
+    hashed = [m.span() for m in HASHED_CALL.finditer(text)]
+    found = set()
+    for m in HASHED_CALL.finditer(text):
+        if m.group(1) in names and (in_name_table or named(m, {}) not in spelt):
+            found.add((text.count('\n', 0, m.start()) + 1, m.group(1)))
+
+    def add(position, name):
+        if not any(start <= position < end for start, end in hashed):
+            found.add((text.count('\n', 0, position) + 1, name))
+
+    for m in LITERAL_NAME.finditer(text):
+        if m.group(1) in names and '_' in m.group(1):
+            add(m.start(), m.group(1))
+    for m in ENTRY_PREFIX.finditer(text):
+        if m.group(1) in names:
+            add(m.start(), m.group(1))
+    for m in ENTRY_LOOKUP_CALL.finditer(text):
+        args = call_arguments(text, m.end() - 1)
+        position = ENTRY_LOOKUPS[m.group(1)]
+        if position < len(args):
+            arg = ENTRY_ARGUMENT.match(args[position])
+            if arg and arg.group(1) in names:
+                add(text.index('"' + arg.group(1) + '"', m.end()), arg.group(1))
+    for m in ENTRY_NAME_GETTER.finditer(text):
+        depth, end = 1, m.end()
+        while end < len(text) and depth:
+            depth += {'{': 1, '}': -1}.get(text[end], 0)
+            end += 1
+        for literal in LITERAL_NAME.finditer(text, m.end(), end):
+            if literal.group(1) in names:
+                add(literal.start(), literal.group(1))
+    return sorted(found)
+
+
+def table_names(paths, constants):
     """{name: table} of the entries and parameters the name tables spell."""
     names = {}
     for path in paths:
         for line in code_lines(path, keep_strings=True):
             for m in NAMED.finditer(line):
-                name = m.group(1) if m.group(2) is None else f'{m.group(1)}.{m.group(2)}'
-                names.setdefault(name, path)
+                name = named(m, constants)
+                if name is not None:
+                    names.setdefault(name, path)
             for m in SPELT.finditer(line):
                 names.setdefault(m.group(1), path)
     return names
@@ -377,8 +570,9 @@ def check(args):
                             if os.path.exists(path)]
 
     errors = []
+    constants = entry_names(os.path.join(args.src, NAME_TABLES[0]))
     hashes = core_ids(args.entries)
-    for value, name in named_ids(args.src).items():
+    for value, name in named_ids(args.src, constants).items():
         hashes.setdefault(value, name)
     owned = {}
     owned_names = {}
@@ -432,10 +626,17 @@ def check(args):
     tables_described = {table for include, table, owners, elements, ids in described}
     name_tables = [os.path.realpath(path) for path in (os.path.join(args.src, name) for name in NAME_TABLES)
                    if os.path.exists(path)]
-    spelt = table_names(name_tables)
+    spelt = table_names(name_tables, constants)
     for name in spelt:
         hashes.setdefault(name_hash(name), name)
     sites = {}  # name: [(file, line)] of the names hashed at call sites outside the name tables
+    by_name = {name: constant for constant, name in constants.items()}
+    # The tables that spell names as string constants; ShaderParamTable's rows take the entries'
+    # names from the id table like any other source.
+    string_tables = {os.path.realpath(os.path.join(args.src, name)) for name in NAME_TABLES[:2]}
+    entry_left = frozenset(args.entry_names_left_to_fold) if args.entry_names_left_to_fold is not None \
+        else ENTRY_NAMES_LEFT_TO_FOLD
+    entry_unfolded = set()  # the files left to fold that still spell an entry's name
     for path, dirs, files in os.walk(args.src):
         dirs.sort()
         for file in sorted(files):
@@ -446,8 +647,16 @@ def check(args):
             rel = os.path.relpath(full, args.src).replace(os.sep, '/')
             lines = code_lines(full)
             if real not in name_tables:
-                for number, name in hashed_names(code_lines(full, keep_strings=True), hashes):
+                for number, name in hashed_names(code_lines(full, keep_strings=True), hashes, constants):
                     sites.setdefault(name, []).append((rel, number))
+            if real not in string_tables:
+                for number, name in spelt_entry_names(code_lines(full, keep_strings=True), by_name,
+                                                          real in name_tables, spelt):
+                    if rel in entry_left:
+                        entry_unfolded.add(rel)
+                    else:
+                        errors.append(f'{rel}:{number}: "{name}" is the renderer entry EntryNames::{by_name[name]} '
+                                      f'of {NAME_TABLES[0]}: use that name')
             with open(full, encoding='utf-8', errors='replace') as f:
                 includes = f.read()
             words = set(WORD.findall('\n'.join(lines)))
@@ -502,6 +711,9 @@ def check(args):
     for rel in sorted(left_to_fold - unfolded):
         if os.path.exists(os.path.join(args.src, rel)):
             errors.append(f'{rel}: its names are folded: take it off NAMES_LEFT_TO_FOLD')
+    for rel in sorted(entry_left - entry_unfolded):
+        if os.path.exists(os.path.join(args.src, rel)):
+            errors.append(f'{rel}: its entry names are folded: take it off ENTRY_NAMES_LEFT_TO_FOLD')
     return errors
 
 
@@ -584,6 +796,9 @@ def main():
                         help='the host SDK include folder')
     parser.add_argument('--left-to-fold', nargs='*', metavar='FILE',
                         help='the sources (relative to --src) left to fold, in place of NAMES_LEFT_TO_FOLD')
+    parser.add_argument('--entry-names-left-to-fold', nargs='*', metavar='FILE',
+                        help='the sources (relative to --src) whose entry names are left to fold, in place of '
+                             'ENTRY_NAMES_LEFT_TO_FOLD')
     parser.add_argument('--platform', nargs='?', const=os.path.join(root, 'platform'),
                         help='check each stand-in\'s sources (DIR/*/src) in place of --src')
     args = parser.parse_args()

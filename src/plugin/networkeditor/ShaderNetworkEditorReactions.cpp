@@ -47,9 +47,9 @@ constexpr Int32 kCursorAccept = 19;
 // The host's message that a window is destroyed.
 constexpr Int32 kDestroyMessage = 0x64737479;  // 'dsty'
 
-const char* const kAovWriters[] = {"aov_write_int", "aov_write_float", "aov_write_rgba", "aov_write_rgb",
-                                   "aov_write_vector"};
-const char* const kLayerShaders[] = {"layer_shader", "layer_rgba", "layer_float"};
+const char* const kAovWriters[] = {EntryNames::kAovWriteInt, EntryNames::kAovWriteFloat, EntryNames::kAovWriteRgba, EntryNames::kAovWriteRgb,
+                                   EntryNames::kAovWriteVector};
+const char* const kLayerShaders[] = {EntryNames::kLayerShader, EntryNames::kLayerRgba, EntryNames::kLayerFloat};
 
 bool IsImageNode(const GvNode* node) {
   return node && node->GetOperatorID() == kOstrelShaderNodeId &&

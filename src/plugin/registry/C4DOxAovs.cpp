@@ -12,6 +12,7 @@
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/util/ids/RendererAovs.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr std::string_view kSkippedAovs[] = {"A", "AA_offset", "ZBack", "RGBA_de
 // AOVs without GPU support, marked with a trailing "*".
 constexpr std::string_view kCpuOnlyAovs[] = {"volume",          "volume_opacity", "volume_Z",
                                              "volume_albedo",   "volume_direct",  "volume_indirect",
-                                             "Pref",            "motionvector",   "shadow_matte"};
+                                             "Pref",            "motionvector",   AovNames::kShadowMatte};
 
 template <std::size_t N>
 bool IsOneOf(std::string_view name, const std::string_view (&names)[N]) {
@@ -39,7 +40,7 @@ C4DOxAovs* C4DOxAovs::GetInstance(bool build) { return Instance<C4DOxAovs>(build
 NodeEntryInfo* C4DOxAovs::CreateInfo(const char* name) { return new C4DOxAovInfo(name); }
 
 const char* C4DOxAovs::DefaultFilter(uint8_t type) {
-  return type == OX_TYPE_RGB || type == OX_TYPE_RGBA ? nullptr : "closest_filter";
+  return type == OX_TYPE_RGB || type == OX_TYPE_RGBA ? nullptr : EntryNames::kClosestFilter;
 }
 
 C4DOxAovInfo* C4DOxAovs::AddAov(const char* name, uint8_t type, bool persistent, const char* filter) {

@@ -1,6 +1,7 @@
 #include "plugin/registry/C4DOxDrivers.h"
 
 #include "plugin/util/core/RendererSession.h"
+#include "plugin/util/ids/RendererIds.h"
 
 C4DOxDrivers* C4DOxDrivers::GetInstance(bool build) { return Instance<C4DOxDrivers>(build); }
 
@@ -8,7 +9,7 @@ void C4DOxDrivers::Build() {
   std::lock_guard lock(mutex);
   BeginRendererSession(0, true, true, nullptr);
   AbstractOxNodeEntries::Build();
-  if (const OtNodeEntry* deepExr = OxNodeEntryLookUp(OtString("driver_deepexr"))) {
+  if (const OtNodeEntry* deepExr = OxNodeEntryLookUp(OtString(EntryNames::kDriverDeepexr))) {
     static const OtString kDefault("default");
     OxMetaDataGetFlt(deepExr, OtString("layer_tolerance"), kDefault, &layerTolerance);
     OxMetaDataGetBool(deepExr, OtString("layer_half_precision"), kDefault, &layerHalfPrecision);

@@ -5,6 +5,7 @@
 
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/RendererIds.h"
 
 C4DOxCameras* C4DOxCameras::GetInstance(bool build) { return Instance<C4DOxCameras>(build); }
 C4DOxFilters* C4DOxFilters::GetInstance(bool build) { return Instance<C4DOxFilters>(build); }
@@ -40,7 +41,7 @@ void C4DOxOperators::ReadMetadata(NodeEntryInfo* base, const OtNodeEntry* entry)
 
 NodeEntryInfo* C4DOxVolumes::CreateInfo(const char* name) {
   // Voxel fields and simulation caches have objects of their own.
-  if (!std::strcmp(name, "volume_tfd") || !std::strcmp(name, "volume_voxel_field")) return nullptr;
+  if (!std::strcmp(name, EntryNames::kVolumeTfd) || !std::strcmp(name, EntryNames::kVolumeVoxelField)) return nullptr;
   return new C4DOxVolumeInfo(name);
 }
 

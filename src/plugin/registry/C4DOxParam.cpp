@@ -3,6 +3,7 @@
 #include "plugin/registry/GuiProperties.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxParamExtensions.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -19,10 +20,9 @@ struct GuiKindWord {
 std::string ComposeParamFullName(const char* entryName, const char* paramName) {
   // The displacement node keeps the keys of the two shaders it joined: its parameter
   // "vector_displacement_input" is keyed "vector_displacement.input", and so on.
-  static const std::string kDisplacement = "displacement";
   const std::string param = paramName ? paramName : "";
-  if (entryName && entryName == kDisplacement)
-    for (const std::string prefix : {"normal_displacement", "vector_displacement"})
+  if (entryName && std::string_view(entryName) == EntryNames::kDisplacement)
+    for (const std::string prefix : {EntryNames::kNormalDisplacement, EntryNames::kVectorDisplacement})
       if (param.size() > prefix.size() + 1 && param.compare(0, prefix.size() + 1, prefix + "_") == 0)
         return prefix + "." + param.substr(prefix.size() + 1);
   std::string full = std::string(entryName ? entryName : "") + "." + param;

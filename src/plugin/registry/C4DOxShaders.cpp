@@ -9,6 +9,7 @@
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ void C4DOxShaders::ReadShaderMetadata(C4DOxShaderInfo* info, const OtNodeEntry* 
   bool gpuSupport = true;
   ReadEntryMetaBool(entry, {"gpu_support"}, gpuSupport);
   if (!gpuSupport) info->label = std::string(info->GetDisplayName()) + "*";
-  if (entryName == "cryptomatte") info->label = "cryptomatte*";
+  if (entryName == EntryNames::kCryptomatte) info->label = "cryptomatte*";
 }
 
 void C4DOxShaders::Build() {

@@ -6,6 +6,7 @@
 #include "c4d_substance.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::map<Int32, C4DShaderParam> NoiseParams() {
   };
   std::map<Int32, C4DShaderParam> params;
   for (const auto& [hostId, name] : rows) {
-    const std::string full = std::string("c4d_noise.") + name;
+    const std::string full = std::string(EntryNames::kC4dNoise) + "." + name;
     params[hostId] = C4DShaderParam{static_cast<Int32>(HashName(full.c_str())), name};
   }
   return params;
@@ -39,9 +40,9 @@ C4DShaderEntry Row(Int32 hostShaderId, const char* name, const char* label, Int3
 const std::vector<C4DShaderEntry>& OstrelShaderNetwork::GetC4DShaderTable() {
   static const std::vector<C4DShaderEntry> table = {
       Row(Xbitmap, "c4d_bitmap", "Bitmap", kTextureFlags, 10100),
-      Row(Xvertexmap, "c4d_vertex_map", "Vertex Map", kGenericFlags, 0),
-      Row(Xsubstance, "c4d_substance_shader", "Substance Shader", kTextureFlags, 10000),
-      Row(Xnoise, "c4d_noise", "C4D Noise", kTextureFlags, 0, NoiseParams()),
+      Row(Xvertexmap, EntryNames::kC4dVertexMap, "Vertex Map", kGenericFlags, 0),
+      Row(Xsubstance, EntryNames::kSubstanceShader, "Substance Shader", kTextureFlags, 10000),
+      Row(Xnoise, EntryNames::kC4dNoise, "C4D Noise", kTextureFlags, 0, NoiseParams()),
   };
   return table;
 }

@@ -1,6 +1,7 @@
 #include "plugin/shader/MaterialRootPorts.h"
 
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 
 namespace {
 
@@ -10,10 +11,10 @@ struct RootPortRow {
 };
 
 const RootPortRow kRootPorts[] = {
-    {OSTREL_ROOT_PORT_SHADER, maxon::Id("shader")},
-    {OSTREL_ROOT_PORT_DISPLACEMENT, maxon::Id("displacement")},
-    {OSTREL_ROOT_PORT_VIEWPORT, maxon::Id("viewport")},
-    {OSTREL_ROOT_PORT_ALPHA, maxon::Id("alpha")},
+    {OSTREL_ROOT_PORT_SHADER, NodeSpaceIds::SHADER},
+    {OSTREL_ROOT_PORT_DISPLACEMENT, NodeSpaceIds::DISPLACEMENT},
+    {OSTREL_ROOT_PORT_VIEWPORT, NodeSpaceIds::VIEWPORT},
+    {OSTREL_ROOT_PORT_ALPHA, NodeSpaceIds::ALPHA},
 };
 
 }  // namespace

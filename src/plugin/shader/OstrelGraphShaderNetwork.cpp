@@ -24,9 +24,6 @@ namespace {
 // shader preview writes it into the material it renders to preview one node.
 constexpr Int32 kPreviewSoloNodePath = 77777770;
 
-const maxon::Id kShaderPort("shader");
-const maxon::Id kDisplacementPort("displacement");
-
 bool IsFlagged(maxon::Wires wires) { return (wires & maxon::WIRES_FLAGGED_BYTE) != 0; }
 
 Int64 OrderIndexOf(const maxon::GraphNode& port) {
@@ -219,8 +216,8 @@ void OstrelGraphShaderNetwork::ApplySoloNode(const BaseMaterial* material, Int32
 
   // A soloed reference node stands for the referenced material's surface and displacement.
   const bool isReference = ParamIdOfPortId(soloPath.ToString()) == EntryIds::kReference;
-  const maxon::Id shaderPort = isReference ? kShaderPort : soloPort;
-  const maxon::Id displacementPort = isReference ? kDisplacementPort : maxon::Id();
+  const maxon::Id shaderPort = isReference ? NodeSpaceIds::SHADER : soloPort;
+  const maxon::Id displacementPort = isReference ? NodeSpaceIds::DISPLACEMENT : maxon::Id();
 
   if (parts & READ_ROOT_PORTS) {
     rootPorts[OSTREL_ROOT_PORT_SHADER] = GraphRootPort{soloPath, shaderPort};
@@ -228,14 +225,14 @@ void OstrelGraphShaderNetwork::ApplySoloNode(const BaseMaterial* material, Int32
     else rootPorts.erase(OSTREL_ROOT_PORT_DISPLACEMENT);
   }
   if (parts & READ_CONNECTIONS) {
-    for (const maxon::Id& port : {kShaderPort, kDisplacementPort}) {
+    for (const maxon::Id& port : {NodeSpaceIds::SHADER, NodeSpaceIds::DISPLACEMENT}) {
       const auto it = std::find_if(connections.begin(), connections.end(), [&](const OstrelGConnection& c) {
         return c.targetNode == endNodePath && c.targetPort == port;
       });
       if (it != connections.end()) connections.erase(it);
     }
-    if (!displacementPort.IsEmpty()) connections.emplace_back(soloPath, displacementPort, endNodePath, kDisplacementPort, false);
-    if (!shaderPort.IsEmpty()) connections.emplace_back(soloPath, shaderPort, endNodePath, kShaderPort, false);
+    if (!displacementPort.IsEmpty()) connections.emplace_back(soloPath, displacementPort, endNodePath, NodeSpaceIds::DISPLACEMENT, false);
+    if (!shaderPort.IsEmpty()) connections.emplace_back(soloPath, shaderPort, endNodePath, NodeSpaceIds::SHADER, false);
   }
 }
 
@@ -306,11 +303,11 @@ OstrelGConnection OstrelGraphShaderNetwork::GetRootConnection(Int32 rootId) cons
 }
 
 OstrelGConnection OstrelGraphShaderNetwork::GetShaderRootConnection() const {
-  return GetConnectionInto(endNodePath, kShaderPort);
+  return GetConnectionInto(endNodePath, NodeSpaceIds::SHADER);
 }
 
 OstrelGConnection OstrelGraphShaderNetwork::GetDisplacementRootConnection() const {
-  return GetConnectionInto(endNodePath, kDisplacementPort);
+  return GetConnectionInto(endNodePath, NodeSpaceIds::DISPLACEMENT);
 }
 
 OstrelGConnection OstrelGraphShaderNetwork::GetConnectionInto(const maxon::NodePath& nodePath,

@@ -15,6 +15,7 @@
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/ids/CommandIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class C4DOxParamSet;
 class C4DOxShaderInfo;
@@ -38,7 +39,7 @@ enum : Int32 {
   GV_SHADER_HELP_BUTTON = 199,
   GV_SHADER_HELP_ICON = 1039067,
   // The image shader's preview value, kept by the node (no parameter of the core's entry).
-  OSTREL_SHADER_GV_IMAGE_PREVIEW = NameId("image", "preview"),
+  OSTREL_SHADER_GV_IMAGE_PREVIEW = NameId(EntryNames::kImage, "preview"),
 };
 
 // Host groups that add nothing to port names and are left out of input menus.

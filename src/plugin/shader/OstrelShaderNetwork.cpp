@@ -13,6 +13,7 @@
 #include "plugin/shader/ShaderEntryLookup.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ Int32 OstrelShaderNetwork::GetGvNodeTypeId(const GvNode* node) {
 String OstrelShaderNetwork::GetGvNodeRendererName(const GvNode* node) {
   if (!node) return String();
   switch (node->GetOperatorID()) {
-    case kReferenceGvOperatorId: return String("reference");
+    case kReferenceGvOperatorId: return String(EntryNames::kReference);
     case ID_C4D_SHADER_GV_OPERATOR: {
       const Int32 id = GetGvC4DShaderId(node);
       const C4DShaderEntry* row = OstrelShaderNetwork::FindC4DShaderEntry(id);

@@ -21,6 +21,7 @@
 #include "plugin/shader/NodeGraphValues.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/util/logging/Logging.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -29,17 +30,17 @@ std::string NameOf(const BaseList2D* element) { return element ? element->GetNam
 // The renderer node entry a node of that GV kind and type id stands for; empty when none.
 std::string EntryNameFor(Int32 gvPluginId, Int32 typeId) {
   auto hostShaderName = [](Int32 hostShaderId) -> std::string {
-    if (hostShaderId == Xbitmap) return "image";
+    if (hostShaderId == Xbitmap) return EntryNames::kImage;
     const C4DShaderEntry* row = OstrelShaderNetwork::FindC4DShaderEntry(hostShaderId);
     return row ? row->name.GetUtf8() : std::string();
   };
   if (gvPluginId == -1) {
-    if (typeId == EntryIds::kReference) return "reference";
+    if (typeId == EntryIds::kReference) return EntryNames::kReference;
     if (OstrelShaderNetwork::FindC4DShaderEntry(typeId)) return hostShaderName(typeId);
     if (const C4DShaderEntry* row = OstrelShaderNetwork::FindC4DShaderEntryByTypeId(typeId))
       return hostShaderName(row->hostShaderId);
   } else if (gvPluginId == kReferenceGvOperatorId) {
-    return "reference";
+    return EntryNames::kReference;
   } else if (gvPluginId == ID_C4D_SHADER_GV_OPERATOR) {
     return hostShaderName(typeId);
   }

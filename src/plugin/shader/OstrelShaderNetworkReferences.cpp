@@ -21,15 +21,15 @@
 #include "plugin/shader/graph/NodeGraphTypes.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {
 
-const OstrelShaderParam kReferenceParam(REFERENCE_NODE_MATERIAL, "ref");
-const maxon::Id kDisplacementPort("displacement");
-const maxon::Id kReferenceAsset("com.quandrel.ostrel.shader.reference");
+// The reference node's link to the referenced material.
+const OstrelShaderParam& kReferenceParam = ShaderParamTable::reference::REF;
 
 // The materials whose references are being followed on this thread. A chain of references
 // that comes back to one of them is a cycle: it gets the neutral answer and one error line.
@@ -54,7 +54,7 @@ bool IsNodeStandardMaterial(const BaseList2D* element) {
 }
 
 Int32 RootForPort(const maxon::Id& port) {
-  return port == kDisplacementPort ? OSTREL_ROOT_PORT_DISPLACEMENT : OSTREL_ROOT_PORT_SHADER;
+  return port == NodeSpaceIds::DISPLACEMENT ? OSTREL_ROOT_PORT_DISPLACEMENT : OSTREL_ROOT_PORT_SHADER;
 }
 
 Int32 TypeIdOfPath(const maxon::NodePath& path) { return ParamIdOfPortId(path.ToString()); }
@@ -200,7 +200,7 @@ maxon::Result<OstrelShaderPort> OstrelShaderNetwork::ResolveReferenceShader(cons
     const maxon::Result<maxon::Data> asset = source.GetValue(maxon::graph_attributes::ASSET_ID);
     if (!asset) return asset.GetError();
     const auto* assetId = asset.GetValue().GetTypedPtr<maxon::AssetIdWithVersion>();
-    if (assetId && assetId->id == kReferenceAsset) {
+    if (assetId && assetId->id == NodeSpaceIds::SHADER_REFERENCE) {
       const OstrelGraphShaderNode next(source);
       return ResolveReferenceShader(&next, connection.sourcePort);
     }

@@ -7,6 +7,7 @@
 #include "plugin/objects/DocumentAovSync.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ AovWriter AovWriterOf(const OstrelShaderNode& node) {
     Int32 typeCode;
   };
   static constexpr Row kRows[] = {
-      {"aov_write_int", 1}, {"aov_write_float", 4}, {"aov_write_rgb", 5}, {"aov_write_rgba", 6}, {"aov_write_vector", 7},
+      {EntryNames::kAovWriteInt, 1}, {EntryNames::kAovWriteFloat, 4}, {EntryNames::kAovWriteRgb, 5}, {EntryNames::kAovWriteRgba, 6}, {EntryNames::kAovWriteVector, 7},
   };
   const Int32 type = node.GetTypeId();
   for (const Row& row : kRows) {

@@ -4,6 +4,7 @@
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/documents/MaterialQueries.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ struct UserDataShader {
   bool colour;
 };
 constexpr UserDataShader kUserDataShaders[] = {
-    {"user_data_rgba", true}, {"user_data_rgb", true}, {"user_data_int", false}, {"user_data_float", false}};
+    {EntryNames::kUserDataRgba, true}, {EntryNames::kUserDataRgb, true}, {EntryNames::kUserDataInt, false}, {EntryNames::kUserDataFloat, false}};
 
 const UserDataShader* FindUserDataShader(Int32 typeId) {
   for (const UserDataShader& shader : kUserDataShaders)

@@ -17,6 +17,7 @@
 #include "plugin/shader/OstrelOutputConnections.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/host/HostConversions.h"
@@ -124,7 +125,7 @@ void AddColorCorrect(OstrelShaderNode& image) {
     LogError("Failed to add color correct shader after image: %s", StringToStdString(image.GetName()).c_str());
     return;
   }
-  colorCorrect->SetName(String("color_correct"));
+  colorCorrect->SetName(String(EntryNames::kColorCorrect));
   OstrelShaderNetwork::MoveOutputConnections(colorCorrect.get(), &image, kColorCorrectInput);
   RecordColorCorrect(image, colorCorrect.get());
 }
@@ -165,7 +166,7 @@ void ApplyAutoColorSpace(OstrelShaderNode& image, const OstrelShaderNode& consum
   if (!image.IsValid() || !consumer.IsValid()) return;
   bool data = false;
   if (consumer.IsRootNode()) {
-    data = input.id == OSTREL_ROOT_PORT_DISPLACEMENT || input.name == maxon::Id("displacement");
+    data = input.id == OSTREL_ROOT_PORT_DISPLACEMENT || input.name == NodeSpaceIds::DISPLACEMENT;
   } else if (consumer.GetKind() == OSTREL_NODE_KIND_GV) {
     data = GvInputTakesData(consumer, input);
   } else if (consumer.GetKind() == OSTREL_NODE_KIND_GRAPH) {

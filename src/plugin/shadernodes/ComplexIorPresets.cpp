@@ -17,6 +17,7 @@
 #include "plugin/util/files/PluginFolders.h"
 #include "plugin/util/files/ReplacingFile.h"
 #include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ ComplexIorPresets& GetComplexIorPresets() {
 Filename GetComplexIorPresetFolder() {
   const std::string base = FilenameToStdString(GetUserDataFolder());
   if (base.empty()) return Filename();
-  return StdStringToFilename((std::filesystem::path(base) / "presets" / "complex_ior").string());
+  return StdStringToFilename((std::filesystem::path(base) / "presets" / EntryNames::kComplexIor).string());
 }
 
 std::string ComplexIorPresetPath(const std::string& name) {

@@ -8,6 +8,7 @@
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ struct LayerShader {
 
 const std::vector<LayerShader>& LayerShaders() {
   static const std::vector<LayerShader> shaders = {
-      {"layer_rgba", {"enable", "name", "input", "mix", "operation", "alpha_operation"}},
-      {"layer_float", {"enable", "name", "input", "mix"}},
-      {"layer_shader", {"enable", "name", "input", "mix"}},
+      {EntryNames::kLayerRgba, {"enable", "name", "input", "mix", "operation", "alpha_operation"}},
+      {EntryNames::kLayerFloat, {"enable", "name", "input", "mix"}},
+      {EntryNames::kLayerShader, {"enable", "name", "input", "mix"}},
   };
   return shaders;
 }

@@ -23,7 +23,6 @@ enum : Int32 {
   LIGHT_BLOCKER_RAMP_AXIS = 1634669168,  // the axis as files up to level 1000007 store it
 };
 constexpr Int32 kLevelRampAxis = 1000007;
-constexpr const char* kEntry = "light_blocker";
 
 // Half the size of every shape, and the cylinder's lines at 45 degrees (50 / sqrt(2)).
 constexpr Float kHalf = 50.0;
@@ -95,7 +94,7 @@ void CreateLightBlockerGeometry(OstrelShaderNode* node) {
 // ---- node
 
 NodeData* OstrelLightBlockerShader::Alloc() { return NewObjClear<OstrelLightBlockerShader>(); }
-String OstrelLightBlockerShader::GetNodeEntryName(GvNode*) { return String(kEntry); }
+String OstrelLightBlockerShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kLightBlocker); }
 
 void OstrelLightBlockerShader::InitDefaults(GvNode* node) {
   if (node) {
@@ -147,7 +146,7 @@ Bool OstrelLightBlockerShader::Message(GeListNode* element, Int32 type, void* da
 NodeData* OstrelLightBlockerGeo::Alloc() { return NewObjClear<OstrelLightBlockerGeo>(); }
 
 Bool OstrelLightBlockerGeo::Init(GeListNode* node, Bool isCloneInit) {
-  if (auto* object = static_cast<BaseList2D*>(node)) SharedTranslatorUtil()->SetObjectDefaults(object, kEntry);
+  if (auto* object = static_cast<BaseList2D*>(node)) SharedTranslatorUtil()->SetObjectDefaults(object, EntryNames::kLightBlocker);
   return ObjectData::Init(node, isCloneInit);
 }
 
@@ -163,7 +162,7 @@ Bool OstrelLightBlockerGeo::GetDDescription(const GeListNode* node, Description*
                                                                 [](Description* d) { Description::Free(d); });
   if (scratch) {
     scratch->LoadDescription(object->GetType());
-    SharedTranslatorUtil()->BuildEntryDescription(const_cast<BaseList2D*>(object), scratch.get(), description, kEntry);
+    SharedTranslatorUtil()->BuildEntryDescription(const_cast<BaseList2D*>(object), scratch.get(), description, EntryNames::kLightBlocker);
   }
   flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
   return ObjectData::GetDDescription(node, description, flags);

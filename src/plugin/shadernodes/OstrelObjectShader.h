@@ -12,9 +12,9 @@
 enum : Int32 {
   OBJECT_REF = ParamIds::kObjectRef,
   OBJECT_PARAM = ParamIds::kObjectParam,
-  OBJECT_PARAM_STR = 642509331,
+  OBJECT_PARAM_STR = ParamIds::kObjectParamStr,
   OBJECT_PARAM_DATATYPE = ParamIds::kObjectParamDatatype,
-  OBJECT_PARAM_POPUP = 390743442,
+  OBJECT_PARAM_POPUP = ParamIds::kObjectParamPopup,
 };
 
 // Fixed entries of the parameter menu of a host object.

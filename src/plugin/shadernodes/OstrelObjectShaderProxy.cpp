@@ -4,16 +4,14 @@
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/NodeCommandServices.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/shadernodes/OstrelObjectShader.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 
 namespace {
 
 // The node-material object node's ports and the graph node's ids behind them.
-const OstrelShaderParam kRef(OBJECT_REF, "ref");
-const OstrelShaderParam kParam(OBJECT_PARAM, "param");
-const OstrelShaderParam kParamName(OBJECT_PARAM_STR, "param_name");
-const OstrelShaderParam kParamDataType(OBJECT_PARAM_DATATYPE, "param_datatype");
+namespace object = ShaderParamTable::object;
 // The host's flag that sets a parameter even to its current value.
 constexpr DESCFLAGS_SET kForceSet = DESCFLAGS_SET(128);
 
@@ -27,10 +25,10 @@ OstrelObjectShaderProxy::OstrelObjectShaderProxy(const OstrelShaderNode& source)
   if (!node) return;
   // Written straight into the container: the node does not react to these.
   BaseContainer& data = *node->GetOpContainerInstance();
-  data.SetLink(OBJECT_REF, source.GetLink(kRef));
-  data.SetInt32(OBJECT_PARAM, source.GetInt32(kParam));
-  data.SetString(OBJECT_PARAM_STR, source.GetString(kParamName));
-  data.SetInt32(OBJECT_PARAM_DATATYPE, source.GetInt32(kParamDataType));
+  data.SetLink(OBJECT_REF, source.GetLink(object::REF));
+  data.SetInt32(OBJECT_PARAM, source.GetInt32(object::PARAM));
+  data.SetString(OBJECT_PARAM_STR, source.GetString(object::PARAM_NAME));
+  data.SetInt32(OBJECT_PARAM_DATATYPE, source.GetInt32(object::PARAM_DATATYPE));
 }
 
 OstrelObjectShaderProxy::~OstrelObjectShaderProxy() = default;

@@ -214,7 +214,7 @@ NodeData* OstrelRampFloatShader::Alloc() { return NewObjClear<OstrelRampFloatSha
 String OstrelRampFloatShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kRampFloat); }
 
 const OstrelRampShader::ParamIds& OstrelRampFloatShader::Ids() const {
-  static const ParamIds ids = MakeIds("ramp_float");
+  static const ParamIds ids = MakeIds(EntryNames::kRampFloat);
   return ids;
 }
 
@@ -224,7 +224,7 @@ NodeData* OstrelRampRgbShader::Alloc() { return NewObjClear<OstrelRampRgbShader>
 String OstrelRampRgbShader::GetNodeEntryName(GvNode*) { return String(EntryNames::kRampRgb); }
 
 const OstrelRampShader::ParamIds& OstrelRampRgbShader::Ids() const {
-  static const ParamIds ids = MakeIds("ramp_rgb");
+  static const ParamIds ids = MakeIds(EntryNames::kRampRgb);
   return ids;
 }
 

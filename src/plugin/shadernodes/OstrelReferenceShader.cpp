@@ -82,7 +82,7 @@ Bool OstrelReferenceShader::GetDDescription(const GeListNode* element, Descripti
 }
 
 String OstrelReferenceShader::GetTitle(GvNode* node) {
-  String title("reference");
+  String title(EntryNames::kReference);
   if (BaseList2D* referenced = node ? Referenced(node) : nullptr)
     title = title + String(" (") + referenced->GetName() + String(")");
   return title;

@@ -66,70 +66,70 @@ std::vector<RuleParameter> Qualified(const std::string& entry, std::initializer_
 }
 
 std::vector<EnablingRow> StandardSurfaceRows() {
-  const std::string e = "standard_surface.";
+  const std::string e = std::string(EntryNames::kStandardSurface) + ".";
   auto notMetal = [e](const RuleContext& c) { return c.BelowOne(e + "metalness"); };
   auto notTrans = [e](const RuleContext& c) { return c.BelowOne(e + "transmission"); };
   auto sss = [=](const RuleContext& c) { return notMetal(c) && notTrans(c) && c.Active(e + "subsurface"); };
   auto trans = [=](const RuleContext& c) { return notMetal(c) && c.Active(e + "transmission"); };
   return {
-      {Qualified("standard_surface", {"base", "base_color"}),
+      {Qualified(EntryNames::kStandardSurface, {"base", "base_color"}),
        [=](const RuleContext& c) { return c.Active(e + "metalness") || notTrans(c); }},
-      {Qualified("standard_surface", {"diffuse_roughness", "subsurface"}),
+      {Qualified(EntryNames::kStandardSurface, {"diffuse_roughness", "subsurface"}),
        [=](const RuleContext& c) { return notMetal(c) && notTrans(c); }},
-      {Qualified("standard_surface", {"specular_IOR", "transmission"}), notMetal},
-      {Qualified("standard_surface", {"transmission_color"}), trans},
-      {Qualified("standard_surface", {"transmission_depth", "transmission_scatter", "transmission_scatter_anisotropy",
+      {Qualified(EntryNames::kStandardSurface, {"specular_IOR", "transmission"}), notMetal},
+      {Qualified(EntryNames::kStandardSurface, {"transmission_color"}), trans},
+      {Qualified(EntryNames::kStandardSurface, {"transmission_depth", "transmission_scatter", "transmission_scatter_anisotropy",
                                       "transmission_dispersion", "transmission_extra_roughness", "dielectric_priority",
                                       "transmit_aovs"}),
        [=](const RuleContext& c) { return trans(c) && !c.On(e + "thin_walled"); }},
-      {Qualified("standard_surface", {"subsurface_color", "subsurface_type", "sss_presets"}), sss},
-      {Qualified("standard_surface", {"subsurface_radius", "subsurface_scale", "uniform_sss_radius"}),
+      {Qualified(EntryNames::kStandardSurface, {"subsurface_color", "subsurface_type", "sss_presets"}), sss},
+      {Qualified(EntryNames::kStandardSurface, {"subsurface_radius", "subsurface_scale", "uniform_sss_radius"}),
        [=](const RuleContext& c) { return sss(c) && !c.On(e + "thin_walled"); }},
-      {Qualified("standard_surface", {"subsurface_anisotropy"}),
+      {Qualified(EntryNames::kStandardSurface, {"subsurface_anisotropy"}),
        [=](const RuleContext& c) { return sss(c) && c.IntIs(e + "subsurface_type", {1, 2}); }},
   };
 }
 
 std::vector<EnablingRow> OpenPbrRows() {
-  const std::string e = "openpbr_surface.";
+  const std::string e = std::string(EntryNames::kOpenPbrSurface) + ".";
   auto notMetal = [e](const RuleContext& c) { return c.BelowOne(e + "base_metalness"); };
   auto notTrans = [e](const RuleContext& c) { return c.BelowOne(e + "transmission_weight"); };
   auto trans = [=](const RuleContext& c) { return notMetal(c) && c.Active(e + "transmission_weight"); };
   auto sss = [=](const RuleContext& c) { return notMetal(c) && notTrans(c) && c.Active(e + "subsurface_weight"); };
   auto active = [e](const char* p) { return [e, p](const RuleContext& c) { return c.Active(e + p); }; };
   return {
-      {Qualified("openpbr_surface", {"base_weight"}),
+      {Qualified(EntryNames::kOpenPbrSurface, {"base_weight"}),
        [=](const RuleContext& c) { return c.Active(e + "base_metalness") || notTrans(c); }},
-      {Qualified("openpbr_surface", {"base_color"}),
+      {Qualified(EntryNames::kOpenPbrSurface, {"base_color"}),
        [=](const RuleContext& c) { return c.Active(e + "base_weight") && notTrans(c); }},
-      {Qualified("openpbr_surface", {"base_diffuse_roughness"}),
+      {Qualified(EntryNames::kOpenPbrSurface, {"base_diffuse_roughness"}),
        [=](const RuleContext& c) {
          return notMetal(c) && notTrans(c) &&
                 (c.Active(e + "base_weight") || (c.Active(e + "subsurface_weight") && c.On(e + "geometry_thin_walled")));
        }},
-      {Qualified("openpbr_surface", {"transmission_weight"}), notMetal},
-      {Qualified("openpbr_surface", {"subsurface_weight"}), [=](const RuleContext& c) { return notMetal(c) && notTrans(c); }},
-      {Qualified("openpbr_surface", {"transmission_color"}), trans},
-      {Qualified("openpbr_surface", {"transmission_depth", "transmission_scatter", "transmission_scatter_anisotropy",
+      {Qualified(EntryNames::kOpenPbrSurface, {"transmission_weight"}), notMetal},
+      {Qualified(EntryNames::kOpenPbrSurface, {"subsurface_weight"}), [=](const RuleContext& c) { return notMetal(c) && notTrans(c); }},
+      {Qualified(EntryNames::kOpenPbrSurface, {"transmission_color"}), trans},
+      {Qualified(EntryNames::kOpenPbrSurface, {"transmission_depth", "transmission_scatter", "transmission_scatter_anisotropy",
                                      "transmission_dispersion_scale", "transmission_dispersion_abbe_number",
                                      "dielectric_priority", "transmission_transmit_aovs"}),
        [=](const RuleContext& c) { return trans(c) && !c.On(e + "geometry_thin_walled"); }},
-      {Qualified("openpbr_surface", {"subsurface_color", "subsurface_scatter_anisotropy", "subsurface_presets"}), sss},
-      {Qualified("openpbr_surface", {"subsurface_radius", "subsurface_radius_scale"}),
+      {Qualified(EntryNames::kOpenPbrSurface, {"subsurface_color", "subsurface_scatter_anisotropy", "subsurface_presets"}), sss},
+      {Qualified(EntryNames::kOpenPbrSurface, {"subsurface_radius", "subsurface_radius_scale"}),
        [=](const RuleContext& c) { return sss(c) && !c.On(e + "geometry_thin_walled"); }},
-      {Qualified("openpbr_surface", {"specular_color"}), active("specular_weight")},
-      {Qualified("openpbr_surface", {"specular_roughness", "specular_roughness_anisotropy", "geometry_tangent"}),
+      {Qualified(EntryNames::kOpenPbrSurface, {"specular_color"}), active("specular_weight")},
+      {Qualified(EntryNames::kOpenPbrSurface, {"specular_roughness", "specular_roughness_anisotropy", "geometry_tangent"}),
        [=](const RuleContext& c) { return c.Active(e + "specular_weight") || trans(c); }},
-      {Qualified("openpbr_surface", {"specular_ior"}),
+      {Qualified(EntryNames::kOpenPbrSurface, {"specular_ior"}),
        [=](const RuleContext& c) {
          return (c.Active(e + "specular_weight") || c.Active(e + "transmission_weight")) && notMetal(c);
        }},
-      {Qualified("openpbr_surface", {"coat_color", "coat_roughness", "coat_roughness_anisotropy", "coat_ior",
+      {Qualified(EntryNames::kOpenPbrSurface, {"coat_color", "coat_roughness", "coat_roughness_anisotropy", "coat_ior",
                                      "coat_darkening", "geometry_coat_normal", "geometry_coat_tangent"}),
        active("coat_weight")},
-      {Qualified("openpbr_surface", {"fuzz_color", "fuzz_roughness"}), active("fuzz_weight")},
-      {Qualified("openpbr_surface", {"thin_film_thickness", "thin_film_ior"}), active("thin_film_weight")},
-      {Qualified("openpbr_surface", {"emission_color"}), active("emission_luminance")},
+      {Qualified(EntryNames::kOpenPbrSurface, {"fuzz_color", "fuzz_roughness"}), active("fuzz_weight")},
+      {Qualified(EntryNames::kOpenPbrSurface, {"thin_film_thickness", "thin_film_ior"}), active("thin_film_weight")},
+      {Qualified(EntryNames::kOpenPbrSurface, {"emission_color"}), active("emission_luminance")},
   };
 }
 
@@ -140,9 +140,9 @@ std::vector<EnablingRow> LayerRows() {
     std::vector<const char*> parameters;
   };
   const std::vector<Family> families = {
-      {"layer_rgba", {"input", "name", "mix", "operation", "alpha_operation"}},
-      {"layer_float", {"input", "name", "mix"}},
-      {"layer_shader", {"input", "name", "mix"}},
+      {EntryNames::kLayerRgba, {"input", "name", "mix", "operation", "alpha_operation"}},
+      {EntryNames::kLayerFloat, {"input", "name", "mix"}},
+      {EntryNames::kLayerShader, {"input", "name", "mix"}},
   };
   for (const Family& family : families)
     for (int n = 1; n <= 8; ++n) {
@@ -179,7 +179,7 @@ std::vector<EnablingRow> OtherRows() {
       {{"image.remove_color_correct"}, [](const RuleContext& c) { return c.HasLink(ParamIds::kImageColorCorrectLink); }},
       {{volume::EMISSION.id, ParamIds::kStandardVolumeEmissionColor, volume::EMISSION_CHANNEL.id, "#322088734"},
        [](const RuleContext& c) { return c.Int(volume::EMISSION_MODE.id) != 0; }},
-      {Qualified("standard_volume", {"temperature", "temperature_channel", "blackbody_kelvin", "blackbody_intensity",
+      {Qualified(EntryNames::kStandardVolume, {"temperature", "temperature_channel", "blackbody_kelvin", "blackbody_intensity",
                                      "blackbody_contrast"}),
        is(volume::EMISSION_MODE.id, {3})},
       {{ParamIds::kToonSilhouetteColor, ParamIds::kToonSilhouetteTonemap, ParamIds::kToonSilhouetteOpacity,

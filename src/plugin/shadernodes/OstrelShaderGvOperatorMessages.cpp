@@ -93,9 +93,9 @@ struct LayerButtons {
   Int32 firstMove;
 };
 constexpr LayerButtons kLayerButtons[] = {
-    {"layer_shader", 44400, 44408},
-    {"layer_rgba", 44500, 44508},
-    {"layer_float", 44600, 44608},
+    {EntryNames::kLayerShader, 44400, 44408},
+    {EntryNames::kLayerRgba, 44500, 44508},
+    {EntryNames::kLayerFloat, 44600, 44608},
 };
 constexpr Int32 kLayerButtonCount = 8;
 

@@ -309,12 +309,12 @@ const std::vector<UpgradeStep>& Steps() {
       {INT_MIN, 1000130, EntryIds::kVectorDisplacement,
        [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), data.SetBool(OSTREL_SHADER_GV_LEGACY, true); }},
       // 20: AOV-write shaders remember their AOV name.
-      {INT_MIN, 1000138, EntryIds::kAovWriteInt, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_int"); }},
-      {INT_MIN, 1000138, EntryIds::kAovWriteFloat, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_float"); }},
-      {INT_MIN, 1000138, EntryIds::kAovWriteRgb, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_rgb"); }},
-      {INT_MIN, 1000138, EntryIds::kAovWriteRgba, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_rgba"); }},
+      {INT_MIN, 1000138, EntryIds::kAovWriteInt, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, EntryNames::kAovWriteInt); }},
+      {INT_MIN, 1000138, EntryIds::kAovWriteFloat, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, EntryNames::kAovWriteFloat); }},
+      {INT_MIN, 1000138, EntryIds::kAovWriteRgb, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, EntryNames::kAovWriteRgb); }},
+      {INT_MIN, 1000138, EntryIds::kAovWriteRgba, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, EntryNames::kAovWriteRgba); }},
       {INT_MIN, 1000138, EntryIds::kAovWriteVector,
-       [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_vector"); }},
+       [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, EntryNames::kAovWriteVector); }},
       // 21 to 24.
       {INT_MIN, 1000143, EntryIds::kMixShader, [](GvNode*, BaseContainer& data) { data.SetBool(2035598873, true); }},
       {INT_MIN, 1000150, EntryIds::kImage, [](GvNode* node, BaseContainer&) { UpgradeLegacyColorSpace(node, ParamIds::kImageColorSpace); }},

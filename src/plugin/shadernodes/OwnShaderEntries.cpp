@@ -8,9 +8,9 @@
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
-#include "plugin/util/ids/HashName.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "c4d_substance.h"
 #include "c4d_hosttypes.h"
@@ -26,18 +26,17 @@ struct OwnInfoRow {
 };
 
 const OwnInfoRow kOwnInfos[] = {
-    {"value", kOstrelValueNodeId, OX_TYPE_RGB, "generic", "math"},
-    {"object", kOstrelObjectNodeId, OX_TYPE_RGB, "generic", "user data"},
-    {"xparticles", kXpShaderNodeId, OX_TYPE_RGBA, "surface", "surface"},
-    {"displacement", kOstrelDisplacementNodeId, OX_TYPE_VECTOR, "displacement surface", "displacement"},
+    {EntryNames::kValue, kOstrelValueNodeId, OX_TYPE_RGB, "generic", "math"},
+    {EntryNames::kObject, kOstrelObjectNodeId, OX_TYPE_RGB, "generic", "user data"},
+    {EntryNames::kXparticles, kXpShaderNodeId, OX_TYPE_RGBA, "surface", "surface"},
+    {EntryNames::kDisplacement, kOstrelDisplacementNodeId, OX_TYPE_VECTOR, "displacement surface", "displacement"},
 };
 
-// A name given as "<entry>.<parameter>" is hashed; a plain id is taken as it is.
+// A parameter's id and its name.
 struct ParamNameRow {
   Int32 id;
   const char* name;
 };
-Int32 Hash(const char* qualified) { return static_cast<Int32>(HashName(qualified)); }
 
 struct OwnEntryRow {
   const char* entry;
@@ -46,7 +45,7 @@ struct OwnEntryRow {
 
 const std::vector<OwnEntryRow>& OwnEntryNames() {
   static const std::vector<OwnEntryRow> rows = {
-      {"value",
+      {EntryNames::kValue,
        {{ParamIds::kValueDataType, "data_type"},
         {ParamIds::kValueInputInt, "input_int"},
         {ParamIds::kValueInputFloat, "input_float"},
@@ -54,14 +53,14 @@ const std::vector<OwnEntryRow>& OwnEntryNames() {
         {ParamIds::kValueInputVectorMeter, "input_vector_meter"},
         {ParamIds::kValueInputColor, "input_color"},
         {ParamIds::kValueInputString, "input_string"}}},
-      {"object",
+      {EntryNames::kObject,
        {{ParamIds::kObjectRef, "ref"},
         {ParamIds::kObjectParam, "param"},
-        {Hash("object.param_str"), "param_name"},
+        {ParamIds::kObjectParamStr, "param_name"},
         {ParamIds::kObjectParamDatatype, "param_datatype"},
-        {Hash("object.param_popup"), "param_menu"}}},
-      {"xparticles", {{ParamIds::kXparticlesChannel, "channel"}}},
-      {"displacement",
+        {ParamIds::kObjectParamPopup, "param_menu"}}},
+      {EntryNames::kXparticles, {{ParamIds::kXparticlesChannel, "channel"}}},
+      {EntryNames::kDisplacement,
        {{ParamIds::kDisplacementMode, "mode"},
         {ParamIds::kNormalDisplacementInput, "normal_displacement_input"},
         {ParamIds::kNormalDisplacementScale, "normal_displacement_scale"},
@@ -75,7 +74,7 @@ const std::vector<OwnEntryRow>& OwnEntryNames() {
         {ParamIds::kVectorDisplacementInvertX, "vector_displacement_invert_x"},
         {ParamIds::kVectorDisplacementInvertY, "vector_displacement_invert_y"},
         {ParamIds::kVectorDisplacementInvertZ, "vector_displacement_invert_z"}}},
-      {"reference", {{200, "ref"}}},
+      {EntryNames::kReference, {{REFERENCE_NODE_MATERIAL, "ref"}}},
   };
   return rows;
 }
@@ -88,7 +87,7 @@ struct HostShaderNames {
 
 const std::vector<HostShaderNames>& HostShaderEntryNames() {
   static const std::vector<HostShaderNames> rows = {
-      {"c4d_noise",
+      {EntryNames::kC4dNoise,
        Xnoise,
        {{1009, "color1"},        {1010, "color2"},          {1024, "seed"},
         {1001, "noise"},         {1007, "octaves"},         {1022, "space"},
@@ -98,8 +97,8 @@ const std::vector<HostShaderNames>& HostShaderEntryNames() {
         {1012, "cycles"},        {1013, "low_clip"},        {1014, "high_clip"},
         {1015, "brightness"},    {1016, "contrast"},        {1017, "use_as_environment"},
         {1018, "project_environment"}, {3000, "compatibility"}}},
-      {"c4d_vertex_map", Xvertexmap, {{1001, "object"}, {1002, "invert"}}},
-      {"c4d_substance_shader", Xsubstance, {{1000, "asset"}, {1001, "channel"}}},
+      {EntryNames::kC4dVertexMap, Xvertexmap, {{1001, "object"}, {1002, "invert"}}},
+      {EntryNames::kSubstanceShader, Xsubstance, {{1000, "asset"}, {1001, "channel"}}},
   };
   return rows;
 }

@@ -11,11 +11,14 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderPort.h"
 #include "plugin/shader/conversion/LegacyShaderUpgrades.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
 #include "plugin/util/ids/PluginIds.h"
 
 namespace {
+
+namespace sp = ShaderParamTable;
 
 Int32 Id(const std::string& entry, const std::string& name) { return ParamIdHash(entry + "." + name); }
 
@@ -84,9 +87,9 @@ void AddBlackLayerInput(GvNode* old, GvNode* made, int index, Int32 inputId) {
 
 void LayerRows(GvNode* old, GvNode* made) {
   for (int i = 1; i <= 8; ++i) {
-    const Int32 enable = Id("layer_shader", Indexed("enable%d", i));
-    const Int32 input = Id("layer_shader", Indexed("input%d", i));
-    const Int32 mix = Id("layer_shader", Indexed("mix%d", i));
+    const Int32 enable = Id(EntryNames::kLayerShader, Indexed("enable%d", i));
+    const Int32 input = Id(EntryNames::kLayerShader, Indexed("input%d", i));
+    const Int32 mix = Id(EntryNames::kLayerShader, Indexed("mix%d", i));
     TransferGvParameter(old, Id("layer", Indexed("layer%don", i)), made, enable);
     TransferGvParameter(old, Id("layer", Indexed("layer%d", i)), made, input);
     TransferGvParameter(old, Id("layer", Indexed("layer%da", i)), made, mix);
@@ -100,11 +103,11 @@ constexpr Int32 kBlendOperations[] = {20, 21, 23, 2, 30, 22, 6, 24, 9, 32, 27, 3
 
 void LayerColorRows(GvNode* old, GvNode* made) {
   for (int i = 1; i <= 8; ++i) {
-    TransferGvParameter(old, Id("layer_color", Indexed("layer%don", i)), made, Id("layer_rgba", Indexed("enable%d", i)));
-    TransferGvParameter(old, Id("layer_color", Indexed("layer%d", i)), made, Id("layer_rgba", Indexed("input%d", i)));
-    TransferGvParameter(old, Id("layer_color", Indexed("layer%da", i)), made, Id("layer_rgba", Indexed("mix%d", i)));
-    const Int32 blend = Values(old).GetInt32(Id("layer_color", Indexed("layer%dblend", i)));
-    Values(made).SetInt32(Id("layer_rgba", Indexed("operation%d", i)), blend >= 1 && blend <= 24 ? kBlendOperations[blend - 1] : 0);
+    TransferGvParameter(old, Id(EntryNames::kLayerColor, Indexed("layer%don", i)), made, Id(EntryNames::kLayerRgba, Indexed("enable%d", i)));
+    TransferGvParameter(old, Id(EntryNames::kLayerColor, Indexed("layer%d", i)), made, Id(EntryNames::kLayerRgba, Indexed("input%d", i)));
+    TransferGvParameter(old, Id(EntryNames::kLayerColor, Indexed("layer%da", i)), made, Id(EntryNames::kLayerRgba, Indexed("mix%d", i)));
+    const Int32 blend = Values(old).GetInt32(Id(EntryNames::kLayerColor, Indexed("layer%dblend", i)));
+    Values(made).SetInt32(Id(EntryNames::kLayerRgba, Indexed("operation%d", i)), blend >= 1 && blend <= 24 ? kBlendOperations[blend - 1] : 0);
   }
 }
 
@@ -113,18 +116,18 @@ constexpr Int32 kCompositeOperations[] = {1,  2,  3,  6,  7,  8,  9,  10, 11, 13
                                           20, 21, 22, 23, 25, 26, 27, 30, 32, 33, 34, 36, 38};
 
 void CompositeRows(GvNode* old, GvNode* made) {
-  TransferGvParameter(old, Id("composite", "A"), made, Id("layer_rgba", "input1"));
-  TransferGvParameter(old, Id("composite", "B"), made, Id("layer_rgba", "input2"));
+  TransferGvParameter(old, Id("composite", "A"), made, sp::layer_rgba::INPUT1.id);
+  TransferGvParameter(old, Id("composite", "B"), made, sp::layer_rgba::INPUT2.id);
   BaseContainer& out = Values(made);
-  out.SetBool(Id("layer_rgba", "enable1"), true);
-  out.SetBool(Id("layer_rgba", "enable2"), true);
-  out.SetFloat(Id("layer_rgba", "mix1"), 1.0);
-  out.SetFloat(Id("layer_rgba", "mix2"), 1.0);
+  out.SetBool(sp::layer_rgba::ENABLE1.id, true);
+  out.SetBool(sp::layer_rgba::ENABLE2.id, true);
+  out.SetFloat(sp::layer_rgba::MIX1.id, 1.0);
+  out.SetFloat(sp::layer_rgba::MIX2.id, 1.0);
   const Int32 operation = Values(old).GetInt32(Id("composite", "operation"));
-  out.SetInt32(Id("layer_rgba", "operation2"), operation >= 2 && operation <= 28 ? kCompositeOperations[operation - 2] : 0);
+  out.SetInt32(sp::layer_rgba::OPERATION2.id, operation >= 2 && operation <= 28 ? kCompositeOperations[operation - 2] : 0);
   const Int32 alpha = Values(old).GetInt32(Id("composite", "alpha_operation"));
-  out.SetInt32(Id("layer_rgba", "alpha_operation2"), alpha == 1 ? 2 : alpha == 2 ? 3 : 0);
-  if (operation == 0) out.SetBool(Id("layer_rgba", "enable2"), false);
+  out.SetInt32(Id(EntryNames::kLayerRgba, "alpha_operation2"), alpha == 1 ? 2 : alpha == 2 ? 3 : 0);
+  if (operation == 0) out.SetBool(sp::layer_rgba::ENABLE2.id, false);
 }
 
 void XParticlesRows(GvNode* old, GvNode* made) {
@@ -133,9 +136,9 @@ void XParticlesRows(GvNode* old, GvNode* made) {
 
 void NormalDisplacementRows(GvNode* old, GvNode* made) {
   Values(made).SetInt32(Id("displacement", "mode"), 0);
-  TransferGvParameter(old, Id("normal_displacement", "displacement"), made, Id("normal_displacement", "input"));
-  TransferGvParameter(old, Id("normal_displacement", "scale"), made, Id("normal_displacement", "scale"));
-  TransferGvParameter(old, Id("normal_displacement", "zero_value"), made, Id("normal_displacement", "zero_value"));
+  TransferGvParameter(old, Id(EntryNames::kNormalDisplacement, "displacement"), made, Id(EntryNames::kNormalDisplacement, "input"));
+  TransferGvParameter(old, Id(EntryNames::kNormalDisplacement, "scale"), made, Id(EntryNames::kNormalDisplacement, "scale"));
+  TransferGvParameter(old, Id(EntryNames::kNormalDisplacement, "zero_value"), made, Id(EntryNames::kNormalDisplacement, "zero_value"));
 }
 
 GvNode* ChainNode(GvNode* old, Int32 typeId, Int32 x, Int32 y, const char* suffix) {
@@ -163,21 +166,21 @@ void BuildDisplacementAmountChain(GvNode* old, GvNode* made, Float amount, bool 
 
   const Int32 input1 = Id("multiply", "input1");
   const Int32 input2 = Id("multiply", "input2");
-  if (normal) Values(normal).SetInt32(Id("state_vector", "variable"), 6);
+  if (normal) Values(normal).SetInt32(Id(EntryNames::kStateVector, "variable"), 6);
   if (byAmount) {
     OstrelShaderNetwork::ConnectGvNodes(normal, 0, byAmount, input1);
     Values(byAmount).SetData(input2, UniformVector(amount));
     if (amountFed) {
       if (GvNode* toFloat = ChainNode(old, EntryIds::kRgbToFloat, x - 200, y - 50, "_disp_to_flt")) {
-        Values(toFloat).SetInt32(Id("rgb_to_float", "mode"), 2);
-        MoveGvInputConnection(old, Id("vector_displacement", "displacement"), toFloat, Id("rgb_to_float", "input"));
+        Values(toFloat).SetInt32(Id(EntryNames::kRgbToFloat, "mode"), 2);
+        MoveGvInputConnection(old, Id(EntryNames::kVectorDisplacement, "displacement"), toFloat, Id(EntryNames::kRgbToFloat, "input"));
         OstrelShaderNetwork::ConnectGvNodes(toFloat, 0, byAmount, input2);
       }
     }
   }
   if (byScale) {
     OstrelShaderNetwork::ConnectGvNodes(FirstOf(byAmount, normal), 0, byScale, input1);
-    const Int32 scaleId = Id("vector_displacement", "scale");
+    const Int32 scaleId = Id(EntryNames::kVectorDisplacement, "scale");
     Values(byScale).SetData(input2, UniformVector(Values(made).GetFloat(scaleId)));
     GvNode* source = nullptr;
     GvPort* sourcePort = nullptr;
@@ -186,8 +189,8 @@ void BuildDisplacementAmountChain(GvNode* old, GvNode* made, Float amount, bool 
       // The source keeps feeding the displacement node's scale as well.
       GvNode* toFloat = ChainNode(old, EntryIds::kRgbToFloat, x - 200, y - 50, "_scale_to_flt");
       if (toFloat) {
-        Values(toFloat).SetInt32(Id("rgb_to_float", "mode"), 2);
-        OstrelShaderNetwork::ConnectGvNodes(source, sourcePort->GetMainID(), toFloat, Id("rgb_to_float", "input"));
+        Values(toFloat).SetInt32(Id(EntryNames::kRgbToFloat, "mode"), 2);
+        OstrelShaderNetwork::ConnectGvNodes(source, sourcePort->GetMainID(), toFloat, Id(EntryNames::kRgbToFloat, "input"));
         OstrelShaderNetwork::ConnectGvNodes(toFloat, 0, byScale, input2);
       } else {
         OstrelShaderNetwork::ConnectGvNodes(source, sourcePort->GetMainID(), byScale, input2);
@@ -199,8 +202,8 @@ void BuildDisplacementAmountChain(GvNode* old, GvNode* made, Float amount, bool 
     OstrelShaderNetwork::ConnectGvNodes(made, 0, sum, Id("add", "input2"));
   }
   if (toVector) {
-    Values(toVector).SetInt32(Id("rgb_to_vector", "mode"), 0);
-    OstrelShaderNetwork::ConnectGvNodes(sum, 0, toVector, Id("rgb_to_vector", "input"));
+    Values(toVector).SetInt32(Id(EntryNames::kRgbToVector, "mode"), 0);
+    OstrelShaderNetwork::ConnectGvNodes(sum, 0, toVector, Id(EntryNames::kRgbToVector, "input"));
     // Connecting an input replaces what fed it: the displacement node's destinations go
     // to the chain.
     const OstrelShaderPort output(toVector, 0);
@@ -212,10 +215,11 @@ void BuildDisplacementAmountChain(GvNode* old, GvNode* made, Float amount, bool 
 }
 
 void VectorDisplacementRows(GvNode* old, GvNode* made) {
-  const auto from = [](const char* name) { return Id("vector_displacement", name); };
+  const auto from = [](const char* name) { return Id(EntryNames::kVectorDisplacement, name); };
   BaseContainer& out = Values(made);
   out.SetInt32(Id("displacement", "mode"), 1);
-  TransferGvParameter(old, from("vector_displacement"), made, from("input"));
+  // The old amount parameter bears its entry's name.
+  TransferGvParameter(old, from(EntryNames::kVectorDisplacement), made, from("input"));
   TransferGvParameter(old, from("scale"), made, from("scale"));
   out.SetBool(from("color_to_signed"), Values(old).GetInt32(from("vector_encoding")) == 1);
   out.SetInt32(from("space"), Values(old).GetInt32(from("vector_space")));
@@ -252,8 +256,8 @@ void UpgradeThinFilmShader(GvNode* node) {
     if (surface) break;
   }
   if (!surface) return;
-  TransferGvParameter(node, Id("thin_film", "thickness_max"), surface, Id("standard_surface", "thin_film_thickness"));
-  TransferGvParameter(node, Id("thin_film", "ior_film"), surface, Id("standard_surface", "thin_film_IOR"));
+  TransferGvParameter(node, Id(EntryNames::kThinFilm, "thickness_max"), surface, Id(EntryNames::kStandardSurface, "thin_film_thickness"));
+  TransferGvParameter(node, Id(EntryNames::kThinFilm, "ior_film"), surface, Id(EntryNames::kStandardSurface, "thin_film_IOR"));
   GvNodeMaster* master = node->GetNodeMaster();
   OstrelShaderNetwork::RemoveGvNode(node);
   if (GvDisplay* display = GvGetWorld()->GetMasterDisplay(master)) display->Update();

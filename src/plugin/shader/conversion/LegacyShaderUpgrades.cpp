@@ -146,29 +146,26 @@ void TransferRows(GvNode* old, const char* oldEntry, GvNode* made, const char* n
   for (const IdRow& row : rows) TransferGvParameter(old, Id(oldEntry, row.from), made, Id(newEntry, row.to));
 }
 
-constexpr const char* kStandard = "standard";
-constexpr const char* kSurface = "standard_surface";
-
 // specular_IOR and coat_IOR from the old Fresnel switches.
 void TransferStandardIors(GvNode* old, GvNode* made) {
-  const bool fresnel = Values(old).GetBool(Id(kStandard, "Fresnel"));
-  const bool useIor = Values(old).GetBool(Id(kStandard, "Fresnel_use_IOR"));
-  const bool specularFresnel = Values(old).GetBool(Id(kStandard, "specular_Fresnel"));
-  const Int32 ior = Id(kStandard, "IOR");
-  const Int32 specularIor = Id(kSurface, "specular_IOR");
-  const Int32 coatIor = Id(kSurface, "coat_IOR");
+  const bool fresnel = Values(old).GetBool(Id(EntryNames::kStandard, "Fresnel"));
+  const bool useIor = Values(old).GetBool(Id(EntryNames::kStandard, "Fresnel_use_IOR"));
+  const bool specularFresnel = Values(old).GetBool(Id(EntryNames::kStandard, "specular_Fresnel"));
+  const Int32 ior = Id(EntryNames::kStandard, "IOR");
+  const Int32 specularIor = Id(EntryNames::kStandardSurface, "specular_IOR");
+  const Int32 coatIor = Id(EntryNames::kStandardSurface, "coat_IOR");
   if (!specularFresnel) {
     TransferGvParameter(old, ior, made, specularIor);
     if (fresnel) {
       if (useIor) TransferGvParameter(old, ior, made, coatIor);
-      else TransferReflectanceAsIor(old, Id(kStandard, "Krn"), made, coatIor);
+      else TransferReflectanceAsIor(old, Id(EntryNames::kStandard, "Krn"), made, coatIor);
     }
   } else if (useIor) {
     TransferGvParameter(old, ior, made, specularIor);
     if (fresnel) TransferGvParameter(old, ior, made, coatIor);
   } else {
-    TransferReflectanceAsIor(old, Id(kStandard, "Ksn"), made, specularIor);
-    if (fresnel) TransferReflectanceAsIor(old, Id(kStandard, "Krn"), made, coatIor);
+    TransferReflectanceAsIor(old, Id(EntryNames::kStandard, "Ksn"), made, specularIor);
+    if (fresnel) TransferReflectanceAsIor(old, Id(EntryNames::kStandard, "Krn"), made, coatIor);
   }
 }
 
@@ -179,47 +176,47 @@ bool AnyBool(GvNode* node, const char* entry, std::initializer_list<const char*>
 }
 
 void StandardRows(GvNode* old, GvNode* made) {
-  TransferRows(old, kStandard, made, kSurface,
+  TransferRows(old, EntryNames::kStandard, made, EntryNames::kStandardSurface,
                {{"Kd", "base"}, {"Kd_color", "base_color"}, {"diffuse_roughness", "diffuse_roughness"},
                 {"Ks", "specular"}, {"Ks_color", "specular_color"}, {"specular_roughness", "specular_roughness"}});
   TransferStandardIors(old, made);
-  TransferAnisotropy(old, Id(kStandard, "specular_anisotropy"), made, Id(kSurface, "specular_anisotropy"));
-  TransferRotation(old, Id(kStandard, "specular_rotation"), Id(kStandard, "specular_anisotropy"), made,
-                   Id(kSurface, "specular_rotation"));
-  TransferRows(old, kStandard, made, kSurface, {{"Kt", "transmission"}, {"Kt_color", "transmission_color"}});
-  Values(made).SetFloat(Id(kSurface, "transmission_depth"),
-                        Values(old).GetVector(Id(kStandard, "transmittance")) != Vector() ? 100.0 : 0.0);
-  TransferGvParameter(old, Id(kStandard, "dispersion_abbe"), made, Id(kSurface, "transmission_dispersion"));
-  Values(made).SetFloat(Id(kSurface, "transmission_extra_roughness"),
-                        Values(old).GetFloat(Id(kStandard, "refraction_roughness")) -
-                            Values(old).GetFloat(Id(kStandard, "specular_roughness")));
-  TransferRows(old, kStandard, made, kSurface,
+  TransferAnisotropy(old, Id(EntryNames::kStandard, "specular_anisotropy"), made, Id(EntryNames::kStandardSurface, "specular_anisotropy"));
+  TransferRotation(old, Id(EntryNames::kStandard, "specular_rotation"), Id(EntryNames::kStandard, "specular_anisotropy"), made,
+                   Id(EntryNames::kStandardSurface, "specular_rotation"));
+  TransferRows(old, EntryNames::kStandard, made, EntryNames::kStandardSurface, {{"Kt", "transmission"}, {"Kt_color", "transmission_color"}});
+  Values(made).SetFloat(Id(EntryNames::kStandardSurface, "transmission_depth"),
+                        Values(old).GetVector(Id(EntryNames::kStandard, "transmittance")) != Vector() ? 100.0 : 0.0);
+  TransferGvParameter(old, Id(EntryNames::kStandard, "dispersion_abbe"), made, Id(EntryNames::kStandardSurface, "transmission_dispersion"));
+  Values(made).SetFloat(Id(EntryNames::kStandardSurface, "transmission_extra_roughness"),
+                        Values(old).GetFloat(Id(EntryNames::kStandard, "refraction_roughness")) -
+                            Values(old).GetFloat(Id(EntryNames::kStandard, "specular_roughness")));
+  TransferRows(old, EntryNames::kStandard, made, EntryNames::kStandardSurface,
                {{"Ksss", "subsurface"}, {"Ksss_color", "subsurface_color"}, {"sss_radius", "subsurface_radius"},
                 {"uniform_sss_radius", "uniform_sss_radius"}, {"Kr", "coat"}, {"Kr_color", "coat_color"}});
-  Values(made).SetFloat(Id(kSurface, "coat_roughness"), 0.0);
-  TransferRows(old, kStandard, made, kSurface,
+  Values(made).SetFloat(Id(EntryNames::kStandardSurface, "coat_roughness"), 0.0);
+  TransferRows(old, EntryNames::kStandard, made, EntryNames::kStandardSurface,
                {{"emission", "emission"}, {"emission_color", "emission_color"}, {"opacity", "opacity"}});
-  Values(made).SetBool(Id(kSurface, "caustics"),
-                       AnyBool(old, kStandard, {"enable_glossy_caustics", "enable_reflective_caustics", "enable_refractive_caustics"}));
-  TransferRows(old, kStandard, made, kSurface,
+  Values(made).SetBool(Id(EntryNames::kStandardSurface, "caustics"),
+                       AnyBool(old, EntryNames::kStandard, {"enable_glossy_caustics", "enable_reflective_caustics", "enable_refractive_caustics"}));
+  TransferRows(old, EntryNames::kStandard, made, EntryNames::kStandardSurface,
                {{"enable_internal_reflections", "internal_reflections"}, {"indirect_diffuse", "indirect_diffuse"},
                 {"indirect_specular", "indirect_specular"}});
-  Values(made).SetBool(Id(kSurface, "exit_to_background"),
-                       AnyBool(old, kStandard, {"reflection_exit_use_environment", "refraction_exit_use_environment"}));
-  TransferGvParameter(old, Id(kStandard, "normal"), made, Id(kSurface, "normal"));
+  Values(made).SetBool(Id(EntryNames::kStandardSurface, "exit_to_background"),
+                       AnyBool(old, EntryNames::kStandard, {"reflection_exit_use_environment", "refraction_exit_use_environment"}));
+  TransferGvParameter(old, Id(EntryNames::kStandard, "normal"), made, Id(EntryNames::kStandardSurface, "normal"));
 }
 
 void SkinRows(GvNode* old, GvNode* made) {
-  TransferRows(old, "skin", made, kSurface, {{"sss_weight", "subsurface"}, {"shallow_scatter_color", "subsurface_color"}});
-  TransferFloatAsGrey(old, Id("skin", "shallow_scatter_radius"), made, Id(kSurface, "subsurface_radius"));
-  TransferRows(old, "skin", made, kSurface,
+  TransferRows(old, EntryNames::kSkin, made, EntryNames::kStandardSurface, {{"sss_weight", "subsurface"}, {"shallow_scatter_color", "subsurface_color"}});
+  TransferFloatAsGrey(old, Id(EntryNames::kSkin, "shallow_scatter_radius"), made, Id(EntryNames::kStandardSurface, "subsurface_radius"));
+  TransferRows(old, EntryNames::kSkin, made, EntryNames::kStandardSurface,
                {{"specular_weight", "specular"}, {"specular_color", "specular_color"},
                 {"specular_roughness", "specular_roughness"}, {"specular_ior", "specular_IOR"}});
 }
 
 void HairRows(GvNode* old, GvNode* made) {
-  constexpr const char* hair = "hair";
-  constexpr const char* to = "standard_hair";
+  constexpr const char* hair = EntryNames::kHair;
+  constexpr const char* to = EntryNames::kStandardHair;
   TransferHairRootTipColor(old, Id(hair, "rootcolor"), Id(hair, "tipcolor"), made, Id(to, "base_color"));
   TransferGvParameter(old, Id(hair, "kd_ind"), made, Id(to, "indirect_diffuse"));
   TransferWeightedColor(old, Id(hair, "spec"), Id(hair, "spec_color"), made, Id(to, "specular_tint"));
@@ -240,8 +237,8 @@ Vector ScatterColor(const Vector& scattering, const Vector& extinction) {
 }
 
 void VolumeRows(GvNode* old, GvNode* made) {
-  constexpr const char* from = "volume_collector";
-  constexpr const char* to = "standard_volume";
+  constexpr const char* from = EntryNames::kVolumeCollector;
+  constexpr const char* to = EntryNames::kStandardVolume;
   const BaseContainer& v = Values(old);
   const BaseDocument* doc = GetActiveDocument();
   auto linear = [&](const char* name) { return ConvertColorFromDocumentProfile(v.GetVector(Id(from, name)), doc); };

@@ -499,7 +499,7 @@ TranslatorUtilEntry* OstrelMaterialConverter::GetOslEntry(GvNode* node) {
   auto& cached = oslEntries[node];
   if (!cached) {
     cached = std::make_unique<TranslatorUtilEntry>();
-    cached->Merge(SharedGVShaderTranslatorUtil()->GetEntryRecord("osl", true));
+    cached->Merge(SharedGVShaderTranslatorUtil()->GetEntryRecord(EntryNames::kOsl, true));
     cached->Merge(GetOslNodeEntry(node));
   }
   return cached.get();

@@ -18,14 +18,15 @@
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/RendererSession.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
 OstrelShaderParam Standard(const std::string& name) {
-  return OstrelShaderParam(ParamIdHash("standard_surface." + name), name.c_str());
+  return OstrelShaderParam(ParamIdHash(std::string(EntryNames::kStandardSurface) + "." + name), name.c_str());
 }
 OstrelShaderParam OpenPbr(const std::string& name) {
-  return OstrelShaderParam(ParamIdHash("openpbr_surface." + name), name.c_str());
+  return OstrelShaderParam(ParamIdHash(std::string(EntryNames::kOpenPbrSurface) + "." + name), name.c_str());
 }
 
 struct TransferRow {

@@ -24,9 +24,9 @@ OstrelShaderParam EntryParam(const char* entry, const char* name);
   ROW(table, OUTPUT, 0, NodeSpaceIds::OUTPUT) \
   ROW(table, OUTPUT_A, 4, NodeSpaceIds::OUTPUT_A) \
   ROW(table, COLOR_CORRECT_ADDED, -1, NodeSpaceIds::COLOR_CORRECT_ADDED) \
-  ROW(bump2d, BUMP_HEIGHT, EntryId("bump2d", "bump_height"), NodeSpaceIds::BUMP_HEIGHT) \
-  ROW(bump2d, BUMP_MAP, EntryId("bump2d", "bump_map"), NodeSpaceIds::BUMP_MAP) \
-  ROW(bump2d, NORMAL, EntryId("bump2d", "normal"), NodeSpaceIds::NORMAL) \
+  ROW(bump2d, BUMP_HEIGHT, EntryId(EntryNames::kBump2d, "bump_height"), NodeSpaceIds::BUMP_HEIGHT) \
+  ROW(bump2d, BUMP_MAP, EntryId(EntryNames::kBump2d, "bump_map"), NodeSpaceIds::BUMP_MAP) \
+  ROW(bump2d, NORMAL, EntryId(EntryNames::kBump2d, "normal"), NodeSpaceIds::NORMAL) \
   ROW(c4d_noise, ABSOLUTE, 1011, NodeSpaceIds::ABSOLUTE) \
   ROW(c4d_noise, ANIMATION_SPEED, 1005, NodeSpaceIds::ANIMATION_SPEED) \
   ROW(c4d_noise, BRIGHTNESS, 1015, NodeSpaceIds::BRIGHTNESS) \
@@ -56,13 +56,13 @@ OstrelShaderParam EntryParam(const char* entry, const char* name);
   ROW(host_shaders, SHADER, ParamIds::kLightBlockerShader, NodeSpaceIds::SHADER) \
   ROW(host_shaders, USE_GEOMETRY, 1100, NodeSpaceIds::USE_GEOMETRY) \
   ROW(color_correct, INPUT, ParamIds::kColorCorrectInput, NodeSpaceIds::INPUT) \
-  ROW(complement, INPUT, EntryId("complement", "input"), NodeSpaceIds::INPUT) \
+  ROW(complement, INPUT, EntryId(EntryNames::kComplement, "input"), NodeSpaceIds::INPUT) \
   ROW(image, COLOR_CORRECT_LINK, ParamIds::kImageColorCorrectLink, NodeSpaceIds::COLOR_CORRECT_LINK) \
   ROW(image, COLOR_SPACE, ParamIds::kImageColorSpace, NodeSpaceIds::COLOR_SPACE) \
   ROW(image, FILENAME, ParamIds::kImageFilename, NodeSpaceIds::FILENAME) \
-  ROW(image, MIPMAP_BIAS, EntryId("image", "mipmap_bias"), NodeSpaceIds::MIPMAP_BIAS) \
-  ROW(image, SINGLE_CHANNEL, EntryId("image", "single_channel"), NodeSpaceIds::SINGLE_CHANNEL) \
-  ROW(image, START_CHANNEL, EntryId("image", "start_channel"), NodeSpaceIds::START_CHANNEL) \
+  ROW(image, MIPMAP_BIAS, EntryId(EntryNames::kImage, "mipmap_bias"), NodeSpaceIds::MIPMAP_BIAS) \
+  ROW(image, SINGLE_CHANNEL, EntryId(EntryNames::kImage, "single_channel"), NodeSpaceIds::SINGLE_CHANNEL) \
+  ROW(image, START_CHANNEL, EntryId(EntryNames::kImage, "start_channel"), NodeSpaceIds::START_CHANNEL) \
   ROW(image, TIMING_ENABLE, ParamIds::kImageTimingEnable, NodeSpaceIds::TIMING_ENABLE) \
   ROW(image, TIMING_FPS, ParamIds::kImageTimingFps, NodeSpaceIds::TIMING_FPS) \
   ROW(image, TIMING_FROM, ParamIds::kImageTimingFrom, NodeSpaceIds::TIMING_FROM) \
@@ -85,18 +85,18 @@ OstrelShaderParam EntryParam(const char* entry, const char* name);
   ROW(displacement, VECTOR_SCALE, ParamIds::kVectorDisplacementScale, NodeSpaceIds::VECTOR_DISPLACEMENT_SCALE) \
   ROW(displacement, VECTOR_SPACE, ParamIds::kVectorDisplacementSpace, NodeSpaceIds::VECTOR_DISPLACEMENT_SPACE) \
   ROW(displacement, VECTOR_TANGENT, ParamIds::kVectorDisplacementTangent, NodeSpaceIds::VECTOR_DISPLACEMENT_TANGENT) \
-  ROW(layer_rgba, ENABLE1, EntryId("layer_rgba", "enable1"), NodeSpaceIds::ENABLE1) \
-  ROW(layer_rgba, ENABLE2, EntryId("layer_rgba", "enable2"), NodeSpaceIds::ENABLE2) \
-  ROW(layer_rgba, ENABLE3, EntryId("layer_rgba", "enable3"), NodeSpaceIds::ENABLE3) \
-  ROW(layer_rgba, INPUT1, EntryId("layer_rgba", "input1"), NodeSpaceIds::INPUT1) \
-  ROW(layer_rgba, INPUT2, EntryId("layer_rgba", "input2"), NodeSpaceIds::INPUT2) \
-  ROW(layer_rgba, INPUT3, EntryId("layer_rgba", "input3"), NodeSpaceIds::INPUT3) \
-  ROW(layer_rgba, MIX1, EntryId("layer_rgba", "mix1"), NodeSpaceIds::MIX1) \
-  ROW(layer_rgba, MIX2, EntryId("layer_rgba", "mix2"), NodeSpaceIds::MIX2) \
-  ROW(layer_rgba, MIX3, EntryId("layer_rgba", "mix3"), NodeSpaceIds::MIX3) \
-  ROW(layer_rgba, OPERATION1, EntryId("layer_rgba", "operation1"), NodeSpaceIds::OPERATION1) \
-  ROW(layer_rgba, OPERATION2, EntryId("layer_rgba", "operation2"), NodeSpaceIds::OPERATION2) \
-  ROW(layer_rgba, OPERATION3, EntryId("layer_rgba", "operation3"), NodeSpaceIds::OPERATION3) \
+  ROW(layer_rgba, ENABLE1, EntryId(EntryNames::kLayerRgba, "enable1"), NodeSpaceIds::ENABLE1) \
+  ROW(layer_rgba, ENABLE2, EntryId(EntryNames::kLayerRgba, "enable2"), NodeSpaceIds::ENABLE2) \
+  ROW(layer_rgba, ENABLE3, EntryId(EntryNames::kLayerRgba, "enable3"), NodeSpaceIds::ENABLE3) \
+  ROW(layer_rgba, INPUT1, EntryId(EntryNames::kLayerRgba, "input1"), NodeSpaceIds::INPUT1) \
+  ROW(layer_rgba, INPUT2, EntryId(EntryNames::kLayerRgba, "input2"), NodeSpaceIds::INPUT2) \
+  ROW(layer_rgba, INPUT3, EntryId(EntryNames::kLayerRgba, "input3"), NodeSpaceIds::INPUT3) \
+  ROW(layer_rgba, MIX1, EntryId(EntryNames::kLayerRgba, "mix1"), NodeSpaceIds::MIX1) \
+  ROW(layer_rgba, MIX2, EntryId(EntryNames::kLayerRgba, "mix2"), NodeSpaceIds::MIX2) \
+  ROW(layer_rgba, MIX3, EntryId(EntryNames::kLayerRgba, "mix3"), NodeSpaceIds::MIX3) \
+  ROW(layer_rgba, OPERATION1, EntryId(EntryNames::kLayerRgba, "operation1"), NodeSpaceIds::OPERATION1) \
+  ROW(layer_rgba, OPERATION2, EntryId(EntryNames::kLayerRgba, "operation2"), NodeSpaceIds::OPERATION2) \
+  ROW(layer_rgba, OPERATION3, EntryId(EntryNames::kLayerRgba, "operation3"), NodeSpaceIds::OPERATION3) \
   ROW(normal_map, COLOR_TO_SIGNED, ParamIds::kNormalMapColorToSigned, NodeSpaceIds::COLOR_TO_SIGNED) \
   ROW(normal_map, INPUT, ParamIds::kNormalMapInput, NodeSpaceIds::INPUT) \
   ROW(normal_map, INVERT_X, ParamIds::kNormalMapInvertX, NodeSpaceIds::INVERT_X) \
@@ -108,46 +108,46 @@ OstrelShaderParam EntryParam(const char* entry, const char* name);
   ROW(object, REF, ParamIds::kObjectRef, NodeSpaceIds::REF) \
   ROW(object, PARAM, ParamIds::kObjectParam, NodeSpaceIds::PARAM) \
   ROW(object, PARAM_DATATYPE, ParamIds::kObjectParamDatatype, NodeSpaceIds::PARAM_DATATYPE) \
-  ROW(object, PARAM_NAME, 642509331, NodeSpaceIds::PARAM_NAME) \
+  ROW(object, PARAM_NAME, ParamIds::kObjectParamStr, NodeSpaceIds::PARAM_NAME) \
   ROW(object, PARAM_13000, 13000, "param.13000") \
   ROW(object, PARAM_13001, 13001, "param.13001") \
   ROW(object, PARAM_59289820, ParamIds::kStandardSssRadius, "param.59289820") \
-  ROW(openpbr_surface, BASE_COLOR, EntryId("openpbr_surface", "base_color"), NodeSpaceIds::BASE_COLOR) \
-  ROW(openpbr_surface, BASE_DIFFUSE_ROUGHNESS, EntryId("openpbr_surface", "base_diffuse_roughness"), NodeSpaceIds::BASE_DIFFUSE_ROUGHNESS) \
+  ROW(openpbr_surface, BASE_COLOR, EntryId(EntryNames::kOpenPbrSurface, "base_color"), NodeSpaceIds::BASE_COLOR) \
+  ROW(openpbr_surface, BASE_DIFFUSE_ROUGHNESS, EntryId(EntryNames::kOpenPbrSurface, "base_diffuse_roughness"), NodeSpaceIds::BASE_DIFFUSE_ROUGHNESS) \
   ROW(openpbr_surface, BASE_METALNESS, ParamIds::kOpenPbrSurfaceBaseMetalness, NodeSpaceIds::BASE_METALNESS) \
-  ROW(openpbr_surface, BASE_WEIGHT, EntryId("openpbr_surface", "base_weight"), NodeSpaceIds::BASE_WEIGHT) \
-  ROW(openpbr_surface, COAT_COLOR, EntryId("openpbr_surface", "coat_color"), NodeSpaceIds::COAT_COLOR) \
-  ROW(openpbr_surface, COAT_IOR, EntryId("openpbr_surface", "coat_ior"), NodeSpaceIds::COAT_IOR_LOWER) \
-  ROW(openpbr_surface, COAT_ROUGHNESS, EntryId("openpbr_surface", "coat_roughness"), NodeSpaceIds::COAT_ROUGHNESS) \
-  ROW(openpbr_surface, COAT_ROUGHNESS_ANISOTROPY, EntryId("openpbr_surface", "coat_roughness_anisotropy"), NodeSpaceIds::COAT_ROUGHNESS_ANISOTROPY) \
-  ROW(openpbr_surface, COAT_WEIGHT, EntryId("openpbr_surface", "coat_weight"), NodeSpaceIds::COAT_WEIGHT) \
-  ROW(openpbr_surface, DIELECTRIC_PRIORITY, EntryId("openpbr_surface", "dielectric_priority"), NodeSpaceIds::DIELECTRIC_PRIORITY) \
-  ROW(openpbr_surface, EMISSION_COLOR, EntryId("openpbr_surface", "emission_color"), NodeSpaceIds::EMISSION_COLOR) \
-  ROW(openpbr_surface, EMISSION_LUMINANCE, EntryId("openpbr_surface", "emission_luminance"), NodeSpaceIds::EMISSION_LUMINANCE) \
+  ROW(openpbr_surface, BASE_WEIGHT, EntryId(EntryNames::kOpenPbrSurface, "base_weight"), NodeSpaceIds::BASE_WEIGHT) \
+  ROW(openpbr_surface, COAT_COLOR, EntryId(EntryNames::kOpenPbrSurface, "coat_color"), NodeSpaceIds::COAT_COLOR) \
+  ROW(openpbr_surface, COAT_IOR, EntryId(EntryNames::kOpenPbrSurface, "coat_ior"), NodeSpaceIds::COAT_IOR_LOWER) \
+  ROW(openpbr_surface, COAT_ROUGHNESS, EntryId(EntryNames::kOpenPbrSurface, "coat_roughness"), NodeSpaceIds::COAT_ROUGHNESS) \
+  ROW(openpbr_surface, COAT_ROUGHNESS_ANISOTROPY, EntryId(EntryNames::kOpenPbrSurface, "coat_roughness_anisotropy"), NodeSpaceIds::COAT_ROUGHNESS_ANISOTROPY) \
+  ROW(openpbr_surface, COAT_WEIGHT, EntryId(EntryNames::kOpenPbrSurface, "coat_weight"), NodeSpaceIds::COAT_WEIGHT) \
+  ROW(openpbr_surface, DIELECTRIC_PRIORITY, EntryId(EntryNames::kOpenPbrSurface, "dielectric_priority"), NodeSpaceIds::DIELECTRIC_PRIORITY) \
+  ROW(openpbr_surface, EMISSION_COLOR, EntryId(EntryNames::kOpenPbrSurface, "emission_color"), NodeSpaceIds::EMISSION_COLOR) \
+  ROW(openpbr_surface, EMISSION_LUMINANCE, EntryId(EntryNames::kOpenPbrSurface, "emission_luminance"), NodeSpaceIds::EMISSION_LUMINANCE) \
   ROW(openpbr_surface, MATERIAL_TYPE, ParamIds::kOpenPbrSurfaceMaterialType, NodeSpaceIds::MATERIAL_TYPE) \
   ROW(openpbr_surface, METAL_PRESETS, ParamIds::kOpenPbrSurfaceMetalPresets, NodeSpaceIds::METAL_PRESETS) \
-  ROW(openpbr_surface, GEOMETRY_NORMAL, EntryId("openpbr_surface", "geometry_normal"), NodeSpaceIds::GEOMETRY_NORMAL) \
-  ROW(openpbr_surface, GEOMETRY_OPACITY, EntryId("openpbr_surface", "geometry_opacity"), NodeSpaceIds::GEOMETRY_OPACITY) \
-  ROW(openpbr_surface, GEOMETRY_TANGENT, EntryId("openpbr_surface", "geometry_tangent"), NodeSpaceIds::GEOMETRY_TANGENT) \
+  ROW(openpbr_surface, GEOMETRY_NORMAL, EntryId(EntryNames::kOpenPbrSurface, "geometry_normal"), NodeSpaceIds::GEOMETRY_NORMAL) \
+  ROW(openpbr_surface, GEOMETRY_OPACITY, EntryId(EntryNames::kOpenPbrSurface, "geometry_opacity"), NodeSpaceIds::GEOMETRY_OPACITY) \
+  ROW(openpbr_surface, GEOMETRY_TANGENT, EntryId(EntryNames::kOpenPbrSurface, "geometry_tangent"), NodeSpaceIds::GEOMETRY_TANGENT) \
   ROW(openpbr_surface, GEOMETRY_THIN_WALLED, ParamIds::kOpenPbrSurfaceGeometryThinWalled, NodeSpaceIds::GEOMETRY_THIN_WALLED) \
-  ROW(openpbr_surface, SPECULAR_COLOR, EntryId("openpbr_surface", "specular_color"), NodeSpaceIds::SPECULAR_COLOR) \
-  ROW(openpbr_surface, SPECULAR_IOR, EntryId("openpbr_surface", "specular_ior"), NodeSpaceIds::SPECULAR_IOR_LOWER) \
-  ROW(openpbr_surface, SPECULAR_ROUGHNESS, EntryId("openpbr_surface", "specular_roughness"), NodeSpaceIds::SPECULAR_ROUGHNESS) \
-  ROW(openpbr_surface, SPECULAR_ROUGHNESS_ANISOTROPY, EntryId("openpbr_surface", "specular_roughness_anisotropy"), NodeSpaceIds::SPECULAR_ROUGHNESS_ANISOTROPY) \
-  ROW(openpbr_surface, SPECULAR_WEIGHT, EntryId("openpbr_surface", "specular_weight"), NodeSpaceIds::SPECULAR_WEIGHT) \
-  ROW(openpbr_surface, SUBSURFACE_SCATTER_ANISOTROPY, EntryId("openpbr_surface", "subsurface_scatter_anisotropy"), NodeSpaceIds::SUBSURFACE_SCATTER_ANISOTROPY) \
-  ROW(openpbr_surface, SUBSURFACE_COLOR, EntryId("openpbr_surface", "subsurface_color"), NodeSpaceIds::SUBSURFACE_COLOR) \
-  ROW(openpbr_surface, SUBSURFACE_RADIUS, EntryId("openpbr_surface", "subsurface_radius"), NodeSpaceIds::SUBSURFACE_RADIUS) \
-  ROW(openpbr_surface, SUBSURFACE_RADIUS_SCALE, EntryId("openpbr_surface", "subsurface_radius_scale"), NodeSpaceIds::SUBSURFACE_RADIUS_SCALE) \
+  ROW(openpbr_surface, SPECULAR_COLOR, EntryId(EntryNames::kOpenPbrSurface, "specular_color"), NodeSpaceIds::SPECULAR_COLOR) \
+  ROW(openpbr_surface, SPECULAR_IOR, EntryId(EntryNames::kOpenPbrSurface, "specular_ior"), NodeSpaceIds::SPECULAR_IOR_LOWER) \
+  ROW(openpbr_surface, SPECULAR_ROUGHNESS, EntryId(EntryNames::kOpenPbrSurface, "specular_roughness"), NodeSpaceIds::SPECULAR_ROUGHNESS) \
+  ROW(openpbr_surface, SPECULAR_ROUGHNESS_ANISOTROPY, EntryId(EntryNames::kOpenPbrSurface, "specular_roughness_anisotropy"), NodeSpaceIds::SPECULAR_ROUGHNESS_ANISOTROPY) \
+  ROW(openpbr_surface, SPECULAR_WEIGHT, EntryId(EntryNames::kOpenPbrSurface, "specular_weight"), NodeSpaceIds::SPECULAR_WEIGHT) \
+  ROW(openpbr_surface, SUBSURFACE_SCATTER_ANISOTROPY, EntryId(EntryNames::kOpenPbrSurface, "subsurface_scatter_anisotropy"), NodeSpaceIds::SUBSURFACE_SCATTER_ANISOTROPY) \
+  ROW(openpbr_surface, SUBSURFACE_COLOR, EntryId(EntryNames::kOpenPbrSurface, "subsurface_color"), NodeSpaceIds::SUBSURFACE_COLOR) \
+  ROW(openpbr_surface, SUBSURFACE_RADIUS, EntryId(EntryNames::kOpenPbrSurface, "subsurface_radius"), NodeSpaceIds::SUBSURFACE_RADIUS) \
+  ROW(openpbr_surface, SUBSURFACE_RADIUS_SCALE, EntryId(EntryNames::kOpenPbrSurface, "subsurface_radius_scale"), NodeSpaceIds::SUBSURFACE_RADIUS_SCALE) \
   ROW(openpbr_surface, SUBSURFACE_PRESETS, ParamIds::kOpenPbrSurfaceSubsurfacePresets, NodeSpaceIds::SUBSURFACE_PRESETS) \
   ROW(openpbr_surface, SUBSURFACE_WEIGHT, ParamIds::kOpenPbrSurfaceSubsurfaceWeight, NodeSpaceIds::SUBSURFACE_WEIGHT) \
-  ROW(openpbr_surface, TRANSMISSION_COLOR, EntryId("openpbr_surface", "transmission_color"), NodeSpaceIds::TRANSMISSION_COLOR) \
-  ROW(openpbr_surface, TRANSMISSION_DEPTH, EntryId("openpbr_surface", "transmission_depth"), NodeSpaceIds::TRANSMISSION_DEPTH) \
-  ROW(openpbr_surface, TRANSMISSION_DISPERSION_ABBE_NUMBER, EntryId("openpbr_surface", "transmission_dispersion_abbe_number"), NodeSpaceIds::TRANSMISSION_DISPERSION_ABBE_NUMBER) \
-  ROW(openpbr_surface, TRANSMISSION_DISPERSION_SCALE, EntryId("openpbr_surface", "transmission_dispersion_scale"), NodeSpaceIds::TRANSMISSION_DISPERSION_SCALE) \
-  ROW(openpbr_surface, TRANSMISSION_SCATTER, EntryId("openpbr_surface", "transmission_scatter"), NodeSpaceIds::TRANSMISSION_SCATTER) \
-  ROW(openpbr_surface, TRANSMISSION_SCATTER_ANISOTROPY, EntryId("openpbr_surface", "transmission_scatter_anisotropy"), NodeSpaceIds::TRANSMISSION_SCATTER_ANISOTROPY) \
-  ROW(openpbr_surface, TRANSMISSION_TRANSMIT_AOVS, EntryId("openpbr_surface", "transmission_transmit_aovs"), NodeSpaceIds::TRANSMISSION_TRANSMIT_AOVS) \
+  ROW(openpbr_surface, TRANSMISSION_COLOR, EntryId(EntryNames::kOpenPbrSurface, "transmission_color"), NodeSpaceIds::TRANSMISSION_COLOR) \
+  ROW(openpbr_surface, TRANSMISSION_DEPTH, EntryId(EntryNames::kOpenPbrSurface, "transmission_depth"), NodeSpaceIds::TRANSMISSION_DEPTH) \
+  ROW(openpbr_surface, TRANSMISSION_DISPERSION_ABBE_NUMBER, EntryId(EntryNames::kOpenPbrSurface, "transmission_dispersion_abbe_number"), NodeSpaceIds::TRANSMISSION_DISPERSION_ABBE_NUMBER) \
+  ROW(openpbr_surface, TRANSMISSION_DISPERSION_SCALE, EntryId(EntryNames::kOpenPbrSurface, "transmission_dispersion_scale"), NodeSpaceIds::TRANSMISSION_DISPERSION_SCALE) \
+  ROW(openpbr_surface, TRANSMISSION_SCATTER, EntryId(EntryNames::kOpenPbrSurface, "transmission_scatter"), NodeSpaceIds::TRANSMISSION_SCATTER) \
+  ROW(openpbr_surface, TRANSMISSION_SCATTER_ANISOTROPY, EntryId(EntryNames::kOpenPbrSurface, "transmission_scatter_anisotropy"), NodeSpaceIds::TRANSMISSION_SCATTER_ANISOTROPY) \
+  ROW(openpbr_surface, TRANSMISSION_TRANSMIT_AOVS, EntryId(EntryNames::kOpenPbrSurface, "transmission_transmit_aovs"), NodeSpaceIds::TRANSMISSION_TRANSMIT_AOVS) \
   ROW(openpbr_surface, TRANSMISSION_WEIGHT, ParamIds::kOpenPbrSurfaceTransmissionWeight, NodeSpaceIds::TRANSMISSION_WEIGHT) \
   ROW(osl, CODE, ParamIds::kOslCode, NodeSpaceIds::CODE) \
   ROW(ramp_float, SPLINE, 1100, NodeSpaceIds::SPLINE) \
@@ -158,55 +158,55 @@ OstrelShaderParam EntryParam(const char* entry, const char* name);
   ROW(ramp_rgb, SAMPLE_RATE, 1102, NodeSpaceIds::SAMPLE_RATE) \
   ROW(ramp_rgb, TEXTURE_FOLDER, 1103, NodeSpaceIds::TEXTURE_FOLDER) \
   ROW(reference, REF, 200, NodeSpaceIds::REF) \
-  ROW(standard_surface, BASE, EntryId("standard_surface", "base"), NodeSpaceIds::BASE) \
-  ROW(standard_surface, BASE_COLOR, EntryId("standard_surface", "base_color"), NodeSpaceIds::BASE_COLOR) \
-  ROW(standard_surface, COAT, EntryId("standard_surface", "coat"), NodeSpaceIds::COAT) \
-  ROW(standard_surface, COAT_ANISOTROPY, EntryId("standard_surface", "coat_anisotropy"), NodeSpaceIds::COAT_ANISOTROPY) \
-  ROW(standard_surface, COAT_COLOR, EntryId("standard_surface", "coat_color"), NodeSpaceIds::COAT_COLOR) \
-  ROW(standard_surface, COAT_IOR, EntryId("standard_surface", "coat_IOR"), NodeSpaceIds::COAT_IOR) \
-  ROW(standard_surface, COAT_NORMAL, EntryId("standard_surface", "coat_normal"), NodeSpaceIds::COAT_NORMAL) \
-  ROW(standard_surface, COAT_ROTATION, EntryId("standard_surface", "coat_rotation"), NodeSpaceIds::COAT_ROTATION) \
-  ROW(standard_surface, COAT_ROUGHNESS, EntryId("standard_surface", "coat_roughness"), NodeSpaceIds::COAT_ROUGHNESS) \
-  ROW(standard_surface, DIELECTRIC_PRIORITY, EntryId("standard_surface", "dielectric_priority"), NodeSpaceIds::DIELECTRIC_PRIORITY) \
-  ROW(standard_surface, DIFFUSE_ROUGHNESS, EntryId("standard_surface", "diffuse_roughness"), NodeSpaceIds::DIFFUSE_ROUGHNESS) \
-  ROW(standard_surface, EMISSION, EntryId("standard_surface", "emission"), NodeSpaceIds::EMISSION) \
-  ROW(standard_surface, EMISSION_COLOR, EntryId("standard_surface", "emission_color"), NodeSpaceIds::EMISSION_COLOR) \
+  ROW(standard_surface, BASE, EntryId(EntryNames::kStandardSurface, "base"), NodeSpaceIds::BASE) \
+  ROW(standard_surface, BASE_COLOR, EntryId(EntryNames::kStandardSurface, "base_color"), NodeSpaceIds::BASE_COLOR) \
+  ROW(standard_surface, COAT, EntryId(EntryNames::kStandardSurface, "coat"), NodeSpaceIds::COAT) \
+  ROW(standard_surface, COAT_ANISOTROPY, EntryId(EntryNames::kStandardSurface, "coat_anisotropy"), NodeSpaceIds::COAT_ANISOTROPY) \
+  ROW(standard_surface, COAT_COLOR, EntryId(EntryNames::kStandardSurface, "coat_color"), NodeSpaceIds::COAT_COLOR) \
+  ROW(standard_surface, COAT_IOR, EntryId(EntryNames::kStandardSurface, "coat_IOR"), NodeSpaceIds::COAT_IOR) \
+  ROW(standard_surface, COAT_NORMAL, EntryId(EntryNames::kStandardSurface, "coat_normal"), NodeSpaceIds::COAT_NORMAL) \
+  ROW(standard_surface, COAT_ROTATION, EntryId(EntryNames::kStandardSurface, "coat_rotation"), NodeSpaceIds::COAT_ROTATION) \
+  ROW(standard_surface, COAT_ROUGHNESS, EntryId(EntryNames::kStandardSurface, "coat_roughness"), NodeSpaceIds::COAT_ROUGHNESS) \
+  ROW(standard_surface, DIELECTRIC_PRIORITY, EntryId(EntryNames::kStandardSurface, "dielectric_priority"), NodeSpaceIds::DIELECTRIC_PRIORITY) \
+  ROW(standard_surface, DIFFUSE_ROUGHNESS, EntryId(EntryNames::kStandardSurface, "diffuse_roughness"), NodeSpaceIds::DIFFUSE_ROUGHNESS) \
+  ROW(standard_surface, EMISSION, EntryId(EntryNames::kStandardSurface, "emission"), NodeSpaceIds::EMISSION) \
+  ROW(standard_surface, EMISSION_COLOR, EntryId(EntryNames::kStandardSurface, "emission_color"), NodeSpaceIds::EMISSION_COLOR) \
   ROW(standard_surface, METAL_PRESETS, 149194510, NodeSpaceIds::METAL_PRESETS) \
   ROW(standard_surface, METALNESS, ParamIds::kStandardSurfaceMetalness, NodeSpaceIds::METALNESS) \
   ROW(standard_surface, MATERIAL_TYPE, ParamIds::kStandardSurfaceMaterialType, NodeSpaceIds::MATERIAL_TYPE) \
-  ROW(standard_surface, NORMAL, EntryId("standard_surface", "normal"), NodeSpaceIds::NORMAL) \
-  ROW(standard_surface, OPACITY, EntryId("standard_surface", "opacity"), NodeSpaceIds::OPACITY) \
-  ROW(standard_surface, SPECULAR, EntryId("standard_surface", "specular"), NodeSpaceIds::SPECULAR) \
-  ROW(standard_surface, SPECULAR_ANISOTROPY, EntryId("standard_surface", "specular_anisotropy"), NodeSpaceIds::SPECULAR_ANISOTROPY) \
-  ROW(standard_surface, SPECULAR_COLOR, EntryId("standard_surface", "specular_color"), NodeSpaceIds::SPECULAR_COLOR) \
-  ROW(standard_surface, SPECULAR_IOR, EntryId("standard_surface", "specular_IOR"), NodeSpaceIds::SPECULAR_IOR) \
-  ROW(standard_surface, SPECULAR_ROTATION, EntryId("standard_surface", "specular_rotation"), NodeSpaceIds::SPECULAR_ROTATION) \
-  ROW(standard_surface, SPECULAR_ROUGHNESS, EntryId("standard_surface", "specular_roughness"), NodeSpaceIds::SPECULAR_ROUGHNESS) \
+  ROW(standard_surface, NORMAL, EntryId(EntryNames::kStandardSurface, "normal"), NodeSpaceIds::NORMAL) \
+  ROW(standard_surface, OPACITY, EntryId(EntryNames::kStandardSurface, "opacity"), NodeSpaceIds::OPACITY) \
+  ROW(standard_surface, SPECULAR, EntryId(EntryNames::kStandardSurface, "specular"), NodeSpaceIds::SPECULAR) \
+  ROW(standard_surface, SPECULAR_ANISOTROPY, EntryId(EntryNames::kStandardSurface, "specular_anisotropy"), NodeSpaceIds::SPECULAR_ANISOTROPY) \
+  ROW(standard_surface, SPECULAR_COLOR, EntryId(EntryNames::kStandardSurface, "specular_color"), NodeSpaceIds::SPECULAR_COLOR) \
+  ROW(standard_surface, SPECULAR_IOR, EntryId(EntryNames::kStandardSurface, "specular_IOR"), NodeSpaceIds::SPECULAR_IOR) \
+  ROW(standard_surface, SPECULAR_ROTATION, EntryId(EntryNames::kStandardSurface, "specular_rotation"), NodeSpaceIds::SPECULAR_ROTATION) \
+  ROW(standard_surface, SPECULAR_ROUGHNESS, EntryId(EntryNames::kStandardSurface, "specular_roughness"), NodeSpaceIds::SPECULAR_ROUGHNESS) \
   ROW(standard_surface, SSS_PRESETS, ParamIds::kStandardSurfaceSssPresets, NodeSpaceIds::SSS_PRESETS) \
   ROW(standard_surface, SUBSURFACE, ParamIds::kStandardSurfaceSubsurface, NodeSpaceIds::SUBSURFACE) \
-  ROW(standard_surface, SUBSURFACE_ANISOTROPY, EntryId("standard_surface", "subsurface_anisotropy"), NodeSpaceIds::SUBSURFACE_ANISOTROPY) \
-  ROW(standard_surface, SUBSURFACE_COLOR, EntryId("standard_surface", "subsurface_color"), NodeSpaceIds::SUBSURFACE_COLOR) \
+  ROW(standard_surface, SUBSURFACE_ANISOTROPY, EntryId(EntryNames::kStandardSurface, "subsurface_anisotropy"), NodeSpaceIds::SUBSURFACE_ANISOTROPY) \
+  ROW(standard_surface, SUBSURFACE_COLOR, EntryId(EntryNames::kStandardSurface, "subsurface_color"), NodeSpaceIds::SUBSURFACE_COLOR) \
   ROW(standard_surface, SUBSURFACE_RADIUS, ParamIds::kStandardSurfaceSubsurfaceRadius, NodeSpaceIds::SUBSURFACE_RADIUS) \
-  ROW(standard_surface, SUBSURFACE_SCALE, EntryId("standard_surface", "subsurface_scale"), NodeSpaceIds::SUBSURFACE_SCALE) \
-  ROW(standard_surface, TANGENT, EntryId("standard_surface", "tangent"), NodeSpaceIds::TANGENT) \
+  ROW(standard_surface, SUBSURFACE_SCALE, EntryId(EntryNames::kStandardSurface, "subsurface_scale"), NodeSpaceIds::SUBSURFACE_SCALE) \
+  ROW(standard_surface, TANGENT, EntryId(EntryNames::kStandardSurface, "tangent"), NodeSpaceIds::TANGENT) \
   ROW(standard_surface, THIN_WALLED, ParamIds::kStandardSurfaceThinWalled, NodeSpaceIds::THIN_WALLED) \
   ROW(standard_surface, TRANSMISSION, ParamIds::kStandardSurfaceTransmission, NodeSpaceIds::TRANSMISSION) \
-  ROW(standard_surface, TRANSMISSION_COLOR, EntryId("standard_surface", "transmission_color"), NodeSpaceIds::TRANSMISSION_COLOR) \
-  ROW(standard_surface, TRANSMISSION_DEPTH, EntryId("standard_surface", "transmission_depth"), NodeSpaceIds::TRANSMISSION_DEPTH) \
-  ROW(standard_surface, TRANSMISSION_DISPERSION, EntryId("standard_surface", "transmission_dispersion"), NodeSpaceIds::TRANSMISSION_DISPERSION) \
-  ROW(standard_surface, TRANSMISSION_EXTRA_ROUGHNESS, EntryId("standard_surface", "transmission_extra_roughness"), NodeSpaceIds::TRANSMISSION_EXTRA_ROUGHNESS) \
-  ROW(standard_surface, TRANSMISSION_SCATTER, EntryId("standard_surface", "transmission_scatter"), NodeSpaceIds::TRANSMISSION_SCATTER) \
-  ROW(standard_surface, TRANSMISSION_SCATTER_ANISOTROPY, EntryId("standard_surface", "transmission_scatter_anisotropy"), NodeSpaceIds::TRANSMISSION_SCATTER_ANISOTROPY) \
-  ROW(standard_surface, TRANSMIT_AOVS, EntryId("standard_surface", "transmit_aovs"), NodeSpaceIds::TRANSMIT_AOVS) \
+  ROW(standard_surface, TRANSMISSION_COLOR, EntryId(EntryNames::kStandardSurface, "transmission_color"), NodeSpaceIds::TRANSMISSION_COLOR) \
+  ROW(standard_surface, TRANSMISSION_DEPTH, EntryId(EntryNames::kStandardSurface, "transmission_depth"), NodeSpaceIds::TRANSMISSION_DEPTH) \
+  ROW(standard_surface, TRANSMISSION_DISPERSION, EntryId(EntryNames::kStandardSurface, "transmission_dispersion"), NodeSpaceIds::TRANSMISSION_DISPERSION) \
+  ROW(standard_surface, TRANSMISSION_EXTRA_ROUGHNESS, EntryId(EntryNames::kStandardSurface, "transmission_extra_roughness"), NodeSpaceIds::TRANSMISSION_EXTRA_ROUGHNESS) \
+  ROW(standard_surface, TRANSMISSION_SCATTER, EntryId(EntryNames::kStandardSurface, "transmission_scatter"), NodeSpaceIds::TRANSMISSION_SCATTER) \
+  ROW(standard_surface, TRANSMISSION_SCATTER_ANISOTROPY, EntryId(EntryNames::kStandardSurface, "transmission_scatter_anisotropy"), NodeSpaceIds::TRANSMISSION_SCATTER_ANISOTROPY) \
+  ROW(standard_surface, TRANSMIT_AOVS, EntryId(EntryNames::kStandardSurface, "transmit_aovs"), NodeSpaceIds::TRANSMIT_AOVS) \
   ROW(standard_surface, UNIFORM_SSS_RADIUS, ParamIds::kStandardSurfaceUniformSssRadius, NodeSpaceIds::UNIFORM_SSS_RADIUS) \
-  ROW(standard_volume, DENSITY, EntryId("standard_volume", "density"), NodeSpaceIds::DENSITY) \
-  ROW(standard_volume, DENSITY_CHANNEL, EntryId("standard_volume", "density_channel"), NodeSpaceIds::DENSITY_CHANNEL) \
-  ROW(standard_volume, EMISSION, EntryId("standard_volume", "emission"), NodeSpaceIds::EMISSION) \
-  ROW(standard_volume, EMISSION_CHANNEL, EntryId("standard_volume", "emission_channel"), NodeSpaceIds::EMISSION_CHANNEL) \
-  ROW(standard_volume, EMISSION_MODE, EntryId("standard_volume", "emission_mode"), NodeSpaceIds::EMISSION_MODE) \
-  ROW(standard_volume, SCATTER_COLOR_CHANNEL, EntryId("standard_volume", "scatter_color_channel"), NodeSpaceIds::SCATTER_COLOR_CHANNEL) \
-  ROW(standard_volume, TEMPERATURE_CHANNEL, EntryId("standard_volume", "temperature_channel"), NodeSpaceIds::TEMPERATURE_CHANNEL) \
-  ROW(standard_volume, TRANSPARENT_CHANNEL, EntryId("standard_volume", "transparent_channel"), NodeSpaceIds::TRANSPARENT_CHANNEL) \
+  ROW(standard_volume, DENSITY, EntryId(EntryNames::kStandardVolume, "density"), NodeSpaceIds::DENSITY) \
+  ROW(standard_volume, DENSITY_CHANNEL, EntryId(EntryNames::kStandardVolume, "density_channel"), NodeSpaceIds::DENSITY_CHANNEL) \
+  ROW(standard_volume, EMISSION, EntryId(EntryNames::kStandardVolume, "emission"), NodeSpaceIds::EMISSION) \
+  ROW(standard_volume, EMISSION_CHANNEL, EntryId(EntryNames::kStandardVolume, "emission_channel"), NodeSpaceIds::EMISSION_CHANNEL) \
+  ROW(standard_volume, EMISSION_MODE, EntryId(EntryNames::kStandardVolume, "emission_mode"), NodeSpaceIds::EMISSION_MODE) \
+  ROW(standard_volume, SCATTER_COLOR_CHANNEL, EntryId(EntryNames::kStandardVolume, "scatter_color_channel"), NodeSpaceIds::SCATTER_COLOR_CHANNEL) \
+  ROW(standard_volume, TEMPERATURE_CHANNEL, EntryId(EntryNames::kStandardVolume, "temperature_channel"), NodeSpaceIds::TEMPERATURE_CHANNEL) \
+  ROW(standard_volume, TRANSPARENT_CHANNEL, EntryId(EntryNames::kStandardVolume, "transparent_channel"), NodeSpaceIds::TRANSPARENT_CHANNEL) \
   ROW(value, DATA_TYPE, ParamIds::kValueDataType, NodeSpaceIds::DATA_TYPE) \
   ROW(value, INPUT_INT, ParamIds::kValueInputInt, NodeSpaceIds::INPUT_INT) \
   ROW(value, INPUT_FLOAT, ParamIds::kValueInputFloat, NodeSpaceIds::INPUT_FLOAT) \

@@ -13,6 +13,7 @@
 #include "plugin/shader/node/NodeSystemChangedHandler.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
+#include "plugin/shader/node/NodeSpaceStrings.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ maxon::Error LogNodeChangesError(const maxon::GraphNode& node, const maxon::Erro
 bool IsWatchedShaderPort(Int32 shaderType, const maxon::Id& port) {
   switch (shaderType) {
     case EntryIds::kImage:
-      return std::strncmp(port.GetCString(), "color_correct.", 14) == 0 ||
+      return std::strncmp(port.GetCString(), NodeSpaceStrings::COLOR_CORRECT_PREFIX.c_str(),
+                          NodeSpaceStrings::COLOR_CORRECT_PREFIX.size()) == 0 ||
              IsOneOf(port, {"filename", "sscale", "tscale", "uniform_scale"});
     case EntryIds::kNoise:
     case EntryIds::kCellNoise:

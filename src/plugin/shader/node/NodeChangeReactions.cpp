@@ -33,13 +33,11 @@
 #include "plugin/util/maths/Units.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/util/ids/PluginIds.h"
+#include "plugin/shader/node/NodeSpaceStrings.h"
 
 namespace {
 
 constexpr Int32 kUnitScaleEntry = 2108;
-constexpr const char* kColorCorrectPrefix = "color_correct.";
-// Legacy description ids of the object shader proxy.
-constexpr Int32 kProxyParamName = 642509331;
 
 bool Is(const maxon::Id& port, const char* name) { return std::strcmp(port.GetCString(), name) == 0; }
 bool IsAny(const maxon::Id& port, std::initializer_list<const char*> names) {
@@ -64,14 +62,14 @@ Float UnitScale() {
 void MirrorColorCorrectFromImage(OstrelGraphShaderNode& image, const maxon::Id& port) {
   const OstrelShaderPort after = FindColorCorrectAfter(image);
   if (!after.node || !after.node->IsValid()) return;
-  const char* name = port.GetCString() + std::strlen(kColorCorrectPrefix);
+  const char* name = port.GetCString() + NodeSpaceStrings::COLOR_CORRECT_PREFIX.size();
   after.node->SetParameter(OstrelShaderParam(name), image.GetParameter(OstrelShaderParam(port)));
 }
 
 void MirrorColorCorrectToImage(OstrelGraphShaderNode& colorCorrect, const maxon::Id& port) {
   const OstrelShaderPort before = OstrelShaderNetwork::GetInputConnection(&colorCorrect, OstrelShaderParam("input"), true);
   if (!before.node || !before.node->IsValid()) return;
-  const std::string mirrored = std::string(kColorCorrectPrefix) + port.GetCString();
+  const std::string mirrored = NodeSpaceStrings::COLOR_CORRECT_PREFIX + port.GetCString();
   before.node->SetParameter(OstrelShaderParam(mirrored.c_str()), colorCorrect.GetParameter(OstrelShaderParam(port)));
 }
 
@@ -82,7 +80,7 @@ void ReactToObjectShaderParameter(OstrelGraphShaderNode& node, const maxon::Id& 
     link.SetBaseList2D(node.GetLink(OstrelShaderParam("ref")));
     proxy.SetParameter(ParamIds::kObjectRef, link);
   } else if (Is(port, "param_name")) {
-    proxy.SetParameter(kProxyParamName, GeData(node.GetString(OstrelShaderParam("param_name"))));
+    proxy.SetParameter(ParamIds::kObjectParamStr, GeData(node.GetString(OstrelShaderParam("param_name"))));
   } else {
     proxy.SetParameter(ParamIds::kObjectParam, GeData(node.GetInt32(OstrelShaderParam("param"))));
   }
@@ -132,7 +130,8 @@ void ReactToChangedPort(OstrelGraphShaderNode& node, Int32 type, const maxon::Id
         SyncVector2Components(&node, param, OstrelShaderParam("scale_frame"), OstrelShaderParam("uniform_scale"), true);
       break;
     case EntryIds::kImage:
-      if (std::strncmp(port.GetCString(), kColorCorrectPrefix, std::strlen(kColorCorrectPrefix)) == 0)
+      if (std::strncmp(port.GetCString(), NodeSpaceStrings::COLOR_CORRECT_PREFIX.c_str(),
+                       NodeSpaceStrings::COLOR_CORRECT_PREFIX.size()) == 0)
         MirrorColorCorrectFromImage(node, port);
       else if (Is(port, "filename")) RenameImageNodeAfterFile(node);
       else if (IsAny(port, {"sscale", "tscale", "uniform_scale"}))
@@ -223,7 +222,7 @@ void SyncMatrixPorts(OstrelShaderNode& node, const maxon::Id& port) {
 void RenameImageNodeAfterFile(OstrelShaderNode& node) {
   const String name = node.GetName();
   if (name.IsEmpty()) return;
-  if (name != String("image") && !IsImageFile(name.GetUtf8())) return;
+  if (name != String(EntryNames::kImage) && !IsImageFile(name.GetUtf8())) return;
   const Filename file = AssetPathToFilename(node.GetUrl(OstrelShaderParam("filename")).GetUrl());
   if (file.IsEmpty()) return;
   const String fileName = file.GetFileString();

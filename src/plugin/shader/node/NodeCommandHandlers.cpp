@@ -109,9 +109,9 @@ struct LayerButtons {
   Int32 swapBase;
 };
 constexpr LayerButtons kLayerButtons[] = {
-    {"layer_shader", 44407, 44399},
-    {"layer_rgba", 44507, 44499},
-    {"layer_float", 44607, 44599},
+    {EntryNames::kLayerShader, 44407, 44399},
+    {EntryNames::kLayerRgba, 44507, 44499},
+    {EntryNames::kLayerFloat, 44607, 44599},
 };
 
 template <bool Move, int Layer>

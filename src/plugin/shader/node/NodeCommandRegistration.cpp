@@ -4,6 +4,7 @@
 
 #include "maxon/datadescriptiondatabase.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ namespace {
 
 // All eight layer commands of each layer node, node by node.
 maxon::Result<void> RegisterLayerCommands(const char* prefix, NodeCommandHandler (*handler)(int)) {
-  for (const char* node : {"layer_shader", "layer_rgba", "layer_float"}) {
+  for (const char* node : {EntryNames::kLayerShader, EntryNames::kLayerRgba, EntryNames::kLayerFloat}) {
     const maxon::Id nodeId((std::string("com.quandrel.ostrel.shader.") + node).c_str());
     for (int layer = 1; layer <= 8; ++layer)
       if (maxon::Result<void> done = Register(nodeId, maxon::Id((prefix + std::to_string(layer)).c_str()), handler(layer)); !done)

@@ -1,12 +1,16 @@
 // Texts the node-material readers and writers share: name prefixes of AOVs, colour-correct
 // links, renderer node and tag descriptions and vertex maps, and component and member names.
 #pragma once
+#include <string>
+
 #include "maxon/string.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace NodeSpaceStrings {
 
 inline const maxon::String AOV_TOKEN("$AOV");
-inline const maxon::String COLOR_CORRECT_PREFIX("color_correct.");
+// The prefix of the colour-correction entry's parameters, "color_correct.".
+inline const std::string COLOR_CORRECT_PREFIX = std::string(EntryNames::kColorCorrect) + ".";
 inline const maxon::String OXNODE_PREFIX("oxnode_");
 inline const maxon::String OXTAG_PREFIX("oxtag_");
 inline const maxon::String VMAP_PREFIX("vmap_");

@@ -18,6 +18,7 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/shader/node/ReturnOnError.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/shader/node/NodeSpaceStrings.h"
 
 namespace dk = DescriptionKeys;
 
@@ -241,7 +242,7 @@ maxon::Result<void> DescribeRendererParameter(OstrelNodeBuilder& builder, Int32 
   const bool isConverterPort = param->mainPort;
 
   // The colour-correction node's own input stays hidden where its ports are embedded.
-  if (key == ParamIds::kColorCorrectInput && portPrefix == "color_correct.") {
+  if (key == ParamIds::kColorCorrectInput && portPrefix == NodeSpaceStrings::COLOR_CORRECT_PREFIX) {
     showCondition = maxon::CString("false");
     showInNodeGraph = false;
   }

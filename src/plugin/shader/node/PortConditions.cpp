@@ -34,7 +34,7 @@ void AddKeys(ConditionTable& table, std::initializer_list<Int32> keys, const std
 ConditionTable EntryConditions(Int32 entryKey) {
   ConditionTable table;
   if (entryKey == EntryIds::kRampFloat || entryKey == EntryIds::kRampRgb) {
-    const char* entry = entryKey == EntryIds::kRampFloat ? "ramp_float" : "ramp_rgb";
+    const char* entry = entryKey == EntryIds::kRampFloat ? EntryNames::kRampFloat : EntryNames::kRampRgb;
     AddKeys(table, {1102}, "sampling == true");
     Add(table, entry, {"input"}, "type == 0");
     Add(table, entry, {"uvset", "use_implicit_uvs", "wrap_uvs"},
@@ -44,7 +44,7 @@ ConditionTable EntryConditions(Int32 entryKey) {
     Add(table, entry, {"radius"}, "type == 9 || type == 10");
   } else if (entryKey == EntryIds::kLightBlocker) {
     AddKeys(table, {1101}, "use_geometry == true");
-    Add(table, "light_blocker", {"axis", "geometry_matrix", "geometry_type"}, "use_geometry == false");
+    Add(table, EntryNames::kLightBlocker, {"axis", "geometry_matrix", "geometry_type"}, "use_geometry == false");
     AddKeys(table, {ParamIds::kLightBlockerRoundness, ParamIds::kLightBlockerHeightEdge, ParamIds::kLightBlockerWidthEdge, ParamIds::kLightBlockerRamp}, "use_geometry == false");
   }
   return table;
@@ -53,7 +53,7 @@ ConditionTable EntryConditions(Int32 entryKey) {
 ConditionTable GeneralConditions() {
   ConditionTable t;
   // standard_surface
-  const char* ss = "standard_surface";
+  const char* ss = EntryNames::kStandardSurface;
   Add(t, ss, {"base", "base_color"}, P("metalness") + " || " + L("transmission"));
   Add(t, ss, {"specular_IOR", "transmission"}, L("metalness"));
   Add(t, ss, {"diffuse_roughness", "subsurface"}, L("metalness") + " && " + L("transmission"));
@@ -67,7 +67,7 @@ ConditionTable GeneralConditions() {
        "transmission_scatter", "transmission_scatter_anisotropy", "transmit_aovs"},
       L("metalness") + " && " + P("transmission") + " && thin_walled == 0");
   // openpbr_surface
-  const char* op = "openpbr_surface";
+  const char* op = EntryNames::kOpenPbrSurface;
   Add(t, op, {"base_weight"}, P("base_metalness") + " || " + L("transmission_weight"));
   Add(t, op, {"base_color"}, P("base_weight") + " && " + L("transmission_weight"));
   Add(t, op, {"base_diffuse_roughness"},
@@ -97,56 +97,56 @@ ConditionTable GeneralConditions() {
   Add(t, op, {"thin_film_ior", "thin_film_thickness"}, P("thin_film_weight"));
   Add(t, op, {"emission_color"}, P("emission_luminance"));
   // the other shaders
-  Add(t, "standard", {"Ksn"}, "specular_fresnel == 1 && fresnel_use_IOR == 0");
-  Add(t, "standard", {"Krn"}, "fresnel == 1 && fresnel_use_IOR == 0");
-  Add(t, "standard_hair", {"roughness_azimuthal"}, "roughness_anisotropic == 1");
-  Add(t, "standard_volume", {"emission", "emission_channel", "emission_color"}, "emission_mode != 0");
+  Add(t, EntryNames::kStandard, {"Ksn"}, "specular_fresnel == 1 && fresnel_use_IOR == 0");
+  Add(t, EntryNames::kStandard, {"Krn"}, "fresnel == 1 && fresnel_use_IOR == 0");
+  Add(t, EntryNames::kStandardHair, {"roughness_azimuthal"}, "roughness_anisotropic == 1");
+  Add(t, EntryNames::kStandardVolume, {"emission", "emission_channel", "emission_color"}, "emission_mode != 0");
   AddKeys(t, {322088734}, "emission_mode != 0");
-  Add(t, "standard_volume", {"blackbody_intensity", "blackbody_kelvin", "temperature", "temperature_channel"},
+  Add(t, EntryNames::kStandardVolume, {"blackbody_intensity", "blackbody_kelvin", "temperature", "temperature_channel"},
       "emission_mode == 3");
   AddKeys(t, {1318364237}, "emission_mode == 3");
-  Add(t, "toon", {"silhouette_color", "silhouette_opacity", "silhouette_tonemap", "silhouette_width_scale"},
+  Add(t, EntryNames::kToon, {"silhouette_color", "silhouette_opacity", "silhouette_tonemap", "silhouette_width_scale"},
       "enable_silhouette == true");
   AddKeys(t, {1558650986}, "enable_silhouette == true");
-  Add(t, "image", {"timing_calculate", "timing_fps", "timing_from", "timing_mode", "timing_timing", "timing_to"},
+  Add(t, EntryNames::kImage, {"timing_calculate", "timing_fps", "timing_from", "timing_mode", "timing_timing", "timing_to"},
       "timing_enable == true");
-  Add(t, "image", {"timing_loops", "timing_rangefrom", "timing_rangeto"},
+  Add(t, EntryNames::kImage, {"timing_loops", "timing_rangefrom", "timing_rangeto"},
       "timing_enable == true && timing_timing == 2");
-  Add(t, "image", {"add_color_correct"}, "color_correct_added == false");
-  Add(t, "image", {"remove_color_correct"}, "color_correct_added == true");
+  Add(t, EntryNames::kImage, {"add_color_correct"}, "color_correct_added == false");
+  Add(t, EntryNames::kImage, {"remove_color_correct"}, "color_correct_added == true");
   for (int n = 1; n <= 8; ++n) {
     const std::string N = std::to_string(n);
     const std::string cond = "enable" + N + " == true";
     for (const char* prefix : {"input", "mix", "name", "operation", "alpha_operation"})
-      t[Key("layer_rgba", prefix + N)] = cond;
-    for (const char* entry : {"layer_float", "layer_shader"})
+      t[Key(EntryNames::kLayerRgba, prefix + N)] = cond;
+    for (const char* entry : {EntryNames::kLayerFloat, EntryNames::kLayerShader})
       for (const char* prefix : {"input", "mix", "name"}) t[Key(entry, prefix + N)] = cond;
   }
-  Add(t, "mix_shader", {"mix"}, "mode != 1");
-  Add(t, "clamp", {"min", "max"}, "mode == 0");
-  Add(t, "clamp", {"min_color", "max_color"}, "mode == 1");
-  Add(t, "noise", {"color1", "color2"}, "mode == 0");
-  for (const char* entry : {"noise", "cell_noise", "flakes", "triplanar", "uv_projection"})
+  Add(t, EntryNames::kMixShader, {"mix"}, "mode != 1");
+  Add(t, EntryNames::kClamp, {"min", "max"}, "mode == 0");
+  Add(t, EntryNames::kClamp, {"min_color", "max_color"}, "mode == 1");
+  Add(t, EntryNames::kNoise, {"color1", "color2"}, "mode == 0");
+  for (const char* entry : {EntryNames::kNoise, EntryNames::kCellNoise, "flakes", EntryNames::kTriplanar, "uv_projection"})
     Add(t, entry, {"pref_name"}, "coord_space == 2");
   AddKeys(t, {1625577749}, "coord_space == 2");
-  Add(t, "car_paint", {"pref_name"}, "flake_coord_space == 2");
-  Add(t, "cell_noise", {"density"}, "pattern == 2 || pattern == 3");
-  Add(t, "triplanar", {"input_Y", "input_Z"}, "input_per_axis == true");
+  Add(t, EntryNames::kCarPaint, {"pref_name"}, "flake_coord_space == 2");
+  Add(t, EntryNames::kCellNoise, {"density"}, "pattern == 2 || pattern == 3");
+  Add(t, EntryNames::kTriplanar, {"input_Y", "input_Z"}, "input_per_axis == true");
   Add(t, "uv_projection", {"u_angle"}, "projection_type == 1 || projection_type == 2");
   Add(t, "uv_projection", {"v_angle"}, "projection_type == 1");
-  Add(t, "uv_transform", {"wrap_frame_color"}, "wrap_frame_u == 1 || wrap_frame_v == 1");
+  Add(t, EntryNames::kUvTransform, {"wrap_frame_color"}, "wrap_frame_u == 1 || wrap_frame_v == 1");
   Add(t, "matrix_transform", {"rotation", "rotation_order"}, "rotation_type == 0");
   Add(t, "matrix_transform", {"angle", "axis"}, "rotation_type == 1");
-  Add(t, "random", {"input_int"}, "input_type == 0");
-  Add(t, "random", {"input_float"}, "input_type == 1");
-  Add(t, "random", {"input_color"}, "input_type == 2");
-  Add(t, "shadow_matte", {"specular_color", "specular_intensity", "specular_IOR", "specular_roughness"},
+  Add(t, EntryNames::kRandom, {"input_int"}, "input_type == 0");
+  Add(t, EntryNames::kRandom, {"input_float"}, "input_type == 1");
+  Add(t, EntryNames::kRandom, {"input_color"}, "input_type == 2");
+  Add(t, EntryNames::kShadowMatte, {"specular_color", "specular_intensity", "specular_IOR", "specular_roughness"},
       "indirect_specular_enable == true");
-  Add(t, "shadow_matte", {"diffuse_color"}, "diffuse_use_background == false");
-  Add(t, "shadow_matte", {"background_color"}, "background == 1");
-  Add(t, "space_transform", {"tangent"}, "from == 4 || to == 4");
-  Add(t, "trigo", {"units"}, "function != 6 && function != 7 && function != 8");
-  Add(t, "vector_displacement", {"tangent"}, "vector_displacement_space == 2");
+  Add(t, EntryNames::kShadowMatte, {"diffuse_color"}, "diffuse_use_background == false");
+  Add(t, EntryNames::kShadowMatte, {"background_color"}, "background == 1");
+  Add(t, EntryNames::kSpaceTransform, {"tangent"}, "from == 4 || to == 4");
+  Add(t, EntryNames::kTrigo, {"units"}, "function != 6 && function != 7 && function != 8");
+  Add(t, EntryNames::kVectorDisplacement, {"tangent"}, "vector_displacement_space == 2");
   Add(t, "volume_sample_float", {"sdf_offset", "sdf_blend", "sdf_invert"}, "volume_type == 1");
   return t;
 }

@@ -29,6 +29,7 @@
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/shader/EntryParamKeys.h"
+#include "plugin/shader/node/NodeSpaceStrings.h"
 
 namespace dk = DescriptionKeys;
 
@@ -45,7 +46,7 @@ constexpr Int32 kNoFolder = -2;
 const maxon::Id INPUTS_GROUP("net.maxon.node.base.group.inputs");
 
 bool WritesAnAov(const std::string& entryName) {
-  for (const char* name : {"aov_write_float", "aov_write_vector", "aov_write_rgb", "aov_write_int", "aov_write_rgba"})
+  for (const char* name : {EntryNames::kAovWriteFloat, EntryNames::kAovWriteVector, EntryNames::kAovWriteRgb, EntryNames::kAovWriteInt, EntryNames::kAovWriteRgba})
     if (entryName == name) return true;
   return false;
 }
@@ -105,9 +106,10 @@ maxon::Result<void> AddImageFileButtons(OstrelNodeBuilder& builder, const std::s
 // The image node carries a colour correction of its own: the parameters of "color_correct"
 // under the image's group 2107, shown once "color_correct_added" is set.
 maxon::Result<void> AddImageColorCorrection(OstrelNodeBuilder& builder, const ExcludedHostParamIds& skipTable) {
-  NodeEntryInfo* colorCorrect = C4DOxShaders::GetInstance(true)->FindByName("color_correct", false);
+  NodeEntryInfo* colorCorrect = C4DOxShaders::GetInstance(true)->FindByName(EntryNames::kColorCorrect, false);
   const std::string group = GroupPortId(kImageColorCorrectGroup, "");
-  RETURN_ON_ERROR(DescribeShaderFromResource(builder, colorCorrect, skipTable, group, "color_correct."));
+  RETURN_ON_ERROR(DescribeShaderFromResource(builder, colorCorrect, skipTable, group,
+                                             NodeSpaceStrings::COLOR_CORRECT_PREFIX));
   RETURN_ON_ERROR(DescribeParameterByType(builder, maxon::Id("color_correct_added"), maxon::String(), OX_TYPE_BOOLEAN,
                                           ToHostId(group), maxon::Id(), false, maxon::CString(), maxon::CString("false"),
                                           maxon::Data(false), false, false));
@@ -212,10 +214,10 @@ maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeE
 
 maxon::Result<void> DescribeReferenceNode(OstrelNodeBuilder& builder,
                                           const std::shared_ptr<const OstrelNodeSystemClass>& nodeSystem) {
-  const maxon::Id nodeId("com.quandrel.ostrel.shader.reference");
+  const maxon::Id& nodeId = NodeSpaceIds::SHADER_REFERENCE;
   builder.StartNode(nodeId);
   builder.previewPortPending = true;
-  if (auto done = builder.SetExportedString(maxon::String("reference")); !done) return done;
+  if (auto done = builder.SetExportedString(maxon::String(EntryNames::kReference)); !done) return done;
   if (auto done = builder.SetMenuCategory(maxon::Id("net.maxon.nodecategory.utility")); !done) return done;
   const maxon::Id mainGroup("main_group");
   if (auto done = builder.AddGroup(mainGroup, maxon::String("Main"), maxon::Id(), maxon::CString(), maxon::CString(), 1,

@@ -166,7 +166,7 @@ maxon::Result<void> DescribeHostShaderOutputs(OstrelNodeBuilder& builder) {
 bool GetsANode(const C4DOxShaderInfo& shader) {
   // The renderer's "reference" entry is the reference node, described on its own; the host
   // shaders' entries are described from the host's descriptions.
-  if (!shader.visibleInEditor || shader.name == "reference") return false;
+  if (!shader.visibleInEditor || shader.name == EntryNames::kReference) return false;
   if (OstrelShaderNetwork::FindC4DShaderEntryByName(String(shader.name.c_str()))) return false;
   if (!shader.deprecated) return true;
   for (const Int32 retired : kRetiredEntries)

@@ -7,6 +7,7 @@
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/registry/ParamComponents.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 constexpr char kOslPrefix[] = "param_";
@@ -62,6 +63,6 @@ void OSLTranslatorUtil::BuildEntryRecord(const char* /*entryName*/, TranslatorUt
 void GetOslParameterList(OtNode* node, TranslatorUtilEntry& record) {
   OSLTranslatorUtil util;
   util.SetNode(node);
-  if (const TranslatorUtilEntry* listed = util.GetEntryRecord("osl", true)) listed->Assign(record);
+  if (const TranslatorUtilEntry* listed = util.GetEntryRecord(EntryNames::kOsl, true)) listed->Assign(record);
   else record.Clear();
 }

@@ -98,7 +98,7 @@ void CompileOslShader(OslCompileState& state, const String& source, BaseDocument
   BeginRendererSession(1, false, false, nullptr);
   OtUniverse* universe = OxUniverse();
   SetIncludePath(universe, doc);
-  OtNode* node = OxNode(universe, OtString("osl"), OtString("osl_tmp"));
+  OtNode* node = OxNode(universe, OtString(EntryNames::kOsl), OtString("osl_tmp"));
   if (!node) {
     OxUniverseDestroy(universe);
     EndRendererSession();

@@ -200,7 +200,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::InitializeFrom(const maxon::Dat
   const maxon::Id shaderPort = materialSubject ? snapshot.GetShaderRootConnection().sourcePort : maxon::Id("output");
   if (typeId == EntryIds::kReference && shader.IsValid()) {
     const OstrelGraphShaderNode reference(shader);
-    maxon::Result<OstrelShaderPort> resolved = OstrelShaderNetwork::ResolveReferenceShader(&reference, maxon::Id("shader"));
+    maxon::Result<OstrelShaderPort> resolved = OstrelShaderNetwork::ResolveReferenceShader(&reference, NodeSpaceIds::SHADER);
     if (!resolved) return resolved.GetError();
     if (resolved.GetValue().node) typeId = resolved.GetValue().node->GetTypeId();
   }
@@ -208,7 +208,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::InitializeFrom(const maxon::Dat
   if (shader.IsValid()) {
     if (ParamIdOfPortId(shaderPath.ToString()) == EntryIds::kReference) {
       const OstrelGraphShaderNode reference(shader);
-      maxon::Result<maxon::DataType> referenced = OstrelShaderNetwork::GetReferencedOutputType(&reference, maxon::Id("shader"));
+      maxon::Result<maxon::DataType> referenced = OstrelShaderNetwork::GetReferencedOutputType(&reference, NodeSpaceIds::SHADER);
       if (!referenced) return referenced.GetError();
       outputType = referenced.GetValue();
     } else if (const maxon::GraphNode out = GetNodeOutputPort(shader); out.IsValid()) {
@@ -233,7 +233,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::InitializeFrom(const maxon::Dat
   }
   (void)shaderPort;
 
-  _classification = snapshot.FindUpstreamShaderFlags(shaderPath, maxon::Id("shader"), 0);
+  _classification = snapshot.FindUpstreamShaderFlags(shaderPath, NodeSpaceIds::SHADER, 0);
   ChoosePreviewScene(typeId, outputType, materialSubject);
   if (_nodeAssetId == ShaderNodeId("toon") || _classification == SHADER_CLASS_ATMOSPHERE) _keepAlpha = false;
   if (_previewKind == SHADER_PREVIEW_TEXTURE) _progressive = false;

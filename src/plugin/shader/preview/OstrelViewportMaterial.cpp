@@ -30,7 +30,8 @@ namespace {
 
 // The Ostrel surface shaders the channel map knows, in the order they are looked for.
 enum class SurfaceKind { StandardSurface, OpenPbrSurface, Lambert, CarPaint, Toon, Other };
-constexpr const char* kSurfaceNames[] = {"standard_surface", "openpbr_surface", "lambert", "car_paint", "toon"};
+constexpr const char* kSurfaceNames[] = {EntryNames::kStandardSurface, EntryNames::kOpenPbrSurface, EntryNames::kLambert,
+                                         EntryNames::kCarPaint, EntryNames::kToon};
 
 SurfaceKind SurfaceKindOf(const maxon::Id& assetId) {
   for (Int32 i = 0; i < 5; ++i)

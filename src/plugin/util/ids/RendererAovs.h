@@ -15,6 +15,8 @@ inline constexpr char kObjectId[] = "ID";
 inline constexpr char kAlpha[] = "alpha";
 // The name users see for the beauty: its AOV object, its image layer and its file token.
 inline constexpr char kBeautyObject[] = "beauty";
+// The shadow matte shader's AOV (named like the shader), which only the CPU renders.
+inline constexpr char kShadowMatte[] = "shadow_matte";
 }  // namespace AovNames
 
 namespace AovIds {
