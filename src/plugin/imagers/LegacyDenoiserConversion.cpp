@@ -51,7 +51,7 @@ BaseVideoPost* MakeDenoiser(const std::string& name, const std::vector<BaseObjec
   }
   imager->SetName(String(name.c_str()));
   bc->SetInt32(IMAGER_TYPE, EntryIds::kImagerDenoiserOptix);
-  bc->SetInt32(IMAGER_DRIVER_MODE, onlyDriver ? 1 : 0);
+  bc->SetInt32(IMAGER_DRIVER_MODE, onlyDriver ? IMAGER_DRIVER_MODE_LISTED : IMAGER_DRIVER_MODE_ALL);
   if (onlyDriver) {
     InExcludeData drivers;
     drivers.InsertObject(onlyDriver, 0);
@@ -63,9 +63,9 @@ BaseVideoPost* MakeDenoiser(const std::string& name, const std::vector<BaseObjec
     selection += StringToStdString(GetAovObjectName(aov));
   }
   if (selection == AovNames::kBeauty) {
-    bc->SetInt32(IMAGER_LAYER_SELECTION, 0);
+    bc->SetInt32(IMAGER_LAYER_SELECTION, IMAGER_LAYER_SELECTION_BEAUTY);
   } else {
-    bc->SetInt32(IMAGER_LAYER_SELECTION, 2);
+    bc->SetInt32(IMAGER_LAYER_SELECTION, IMAGER_LAYER_SELECTION_CUSTOM);
     bc->SetString(IMAGER_LAYER_CUSTOM, String(selection.c_str()));
   }
   bc->SetBool(ParamIds::kImagerDenoiserOptixUseSuffix, true);

@@ -68,8 +68,8 @@ bool IsKind(const BaseList2D* shader, const char* entry) { return Kind(shader) =
 // The host-side defaults, written into a container (the caller decides which of them land).
 void WriteHostDefaults(BaseContainer& bc) {
   bc.SetInt32(IMAGER_SCOPE, 0);
-  bc.SetInt32(IMAGER_DRIVER_MODE, 0);
-  bc.SetInt32(IMAGER_LAYER_SELECTION, 0);
+  bc.SetInt32(IMAGER_DRIVER_MODE, IMAGER_DRIVER_MODE_ALL);
+  bc.SetInt32(IMAGER_LAYER_SELECTION, IMAGER_LAYER_SELECTION_BEAUTY);
   bc.SetString(IMAGER_LAYER_CUSTOM, String("*"));
   bc.SetString(kNoGroupTexts[0], String("No light groups are defined in the scene."));
   bc.SetString(kNoGroupTexts[1], String("Please open the Light Manager to add light groups,"));
@@ -224,7 +224,7 @@ void OnRequest(BaseList2D* shader, BaseContainer* request) {
 Int32 Enabling(const BaseContainer& bc, Int32 id) {
   const bool lightMixer = bc.GetInt32(IMAGER_TYPE) == Id(kLightMixer);
   if (id == IMAGER_LAYER_SELECTION) return !lightMixer;
-  if (id == IMAGER_LAYER_CUSTOM) return !lightMixer && bc.GetInt32(IMAGER_LAYER_SELECTION) == 2;
+  if (id == IMAGER_LAYER_CUSTOM) return !lightMixer && bc.GetInt32(IMAGER_LAYER_SELECTION) == IMAGER_LAYER_SELECTION_CUSTOM;
   const Int32 whiteBalanceMode = bc.GetInt32(Id(Param(kWhiteBalance, "mode")));
   if (id == Id(Param(kWhiteBalance, "custom"))) return whiteBalanceMode == 2;
   if (id == Id(Param(kWhiteBalance, "illuminant"))) return whiteBalanceMode == 0;
@@ -389,7 +389,7 @@ Bool OstrelImager::GetDDescription(const GeListNode* node, Description* descript
   }
   if (const BaseContainer* kinds = Registry()->GetChoices(); kinds && kinds->GetCount() > 0)
     SetCycle(description, IMAGER_TYPE, *kinds);
-  Hide(description, IMAGER_DRIVERS, bc->GetInt32(IMAGER_DRIVER_MODE) != 1);
+  Hide(description, IMAGER_DRIVERS, bc->GetInt32(IMAGER_DRIVER_MODE) != IMAGER_DRIVER_MODE_LISTED);
   Hide(description, Id(Param(kDenoiserOptix, "warning")), true);
   if (IsKind(shader, kLightMixer)) BuildLightGroupLayerDescription(shader, description);
   const Int32 lutMode = bc->GetInt32(Id(Param(kTonemap, "lut_mode")));

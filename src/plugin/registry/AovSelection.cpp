@@ -26,6 +26,9 @@ struct ParserDeleter {
 };
 using ParserPtr = std::unique_ptr<RegularExprParser, ParserDeleter>;
 
+// The selection of every layer.
+constexpr char kEveryLayer[] = "*";
+
 // Imagers that write AOVs of their own when a switch is on.
 struct SuffixDenoiser {
   Int32 entry;
@@ -64,14 +67,14 @@ std::vector<std::string> SelectionTerms(const std::string& text) {
   return pieces;
 }
 
-// 1 when some term of the text accepts the name, else 0; malformed terms are reported.
+// True when some term of the text accepts the name; malformed terms are reported.
 bool AnyTermMatches(RegularExprParser* parser, const std::vector<std::string>& terms, const std::string& name,
                     BaseList2D* imager) {
   for (const std::string& term : terms) {
     if (term.empty()) continue;
     const Int32 result = MatchSelectionTerm(parser, term, name);
-    if (result == 1) return true;
-    if (result == 2)
+    if (result == SELECTION_TERM_MATCH) return true;
+    if (result == SELECTION_TERM_MALFORMED)
       LogWarning("Failed to parse AOV selection expression of imager '%s': %s",
                  StringToStdString(imager->GetName()).c_str(), term.c_str());
   }
@@ -81,7 +84,7 @@ bool AnyTermMatches(RegularExprParser* parser, const std::vector<std::string>& t
 }  // namespace
 
 Int32 MatchSelectionTerm(RegularExprParser* parser, const std::string& term, const std::string& name) {
-  if (term.empty() || !parser) return 0;
+  if (term.empty() || !parser) return SELECTION_TERM_NO_MATCH;
   std::string pattern;
   const bool regular = term.size() >= 3 && (term[0] == 'r' || term[0] == 'R') && term[1] == '\'' && term.back() == '\'';
   if (regular) {
@@ -96,17 +99,20 @@ Int32 MatchSelectionTerm(RegularExprParser* parser, const std::string& term, con
       pattern += c;
     }
   }
-  if (!parser->Init(String(pattern))) return 2;
+  if (!parser->Init(String(pattern))) return SELECTION_TERM_MALFORMED;
   Int32 pos = 0;
   Int32 length = 0;
-  return parser->FindFirst(String(name), REGEXPARSER_SEARCH_WHOLE, true, pos, length) ? 1 : 0;
+  return parser->FindFirst(String(name), REGEXPARSER_SEARCH_WHOLE, true, pos, length) ? SELECTION_TERM_MATCH
+                                                                                       : SELECTION_TERM_NO_MATCH;
 }
 
 String C4DOxImagers::GetLayerSelection(BaseList2D* imager) {
   const BaseContainer* settings = GetImagerSettings(imager);
   if (!settings) return String();
   const Int32 mode = settings->GetInt32(IMAGER_LAYER_SELECTION);
-  String text = mode == 0 ? String(AovNames::kBeauty) : mode == 2 ? settings->GetString(IMAGER_LAYER_CUSTOM) : String("*");
+  String text = mode == IMAGER_LAYER_SELECTION_BEAUTY   ? String(AovNames::kBeauty)
+                : mode == IMAGER_LAYER_SELECTION_CUSTOM ? settings->GetString(IMAGER_LAYER_CUSTOM)
+                                                        : String(kEveryLayer);
   const std::string utf8 = StringToStdString(text);
   constexpr std::string_view kBeautyObject = AovNames::kBeautyObject;
   if (utf8.find(kBeautyObject) == std::string::npos) return text;
@@ -121,7 +127,7 @@ bool C4DOxImagers::ImagerSelectsAov(BaseList2D* imager, const String& aovName) {
   if (aovName.IsEmpty() || !GetImagerSettings(imager)) return false;
   const std::string text = StringToStdString(GetLayerSelection(imager));
   if (text.empty()) return false;
-  if (text == "*") return true;
+  if (text == kEveryLayer) return true;
   // Terms are cut at single spaces, as the renderer reads "layer_selection" and as
   // FilterAovData cuts them: cut at " or " alone, "RGBA diffuse" would select neither AOV
   // here while the renderer applies the imager to both ("or" stays a term that matches only
@@ -149,29 +155,23 @@ bool C4DOxImagers::ImagerAffectsAov(BaseList2D* imager, const String& aovName) {
 
 void C4DOxImagers::CollectAovImagers(BaseDocument* doc, BaseObject* driver, const String& aovName,
                                      std::vector<BaseVideoPost*>& out) {
-  RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;
-  if (!renderData) return;
-  for (BaseVideoPost* videoPost = renderData->GetFirstVideoPost(); videoPost; videoPost = videoPost->GetNext())
-    if (videoPost->GetType() == kOstrelImagerVideoPostId && ImagerAppliesToDriver(videoPost, driver) &&
-        ImagerAffectsAov(videoPost, aovName))
-      out.push_back(videoPost);
+  CollectImagersWhere(doc, [&](BaseVideoPost* videoPost) {
+    return ImagerAppliesToDriver(videoPost, driver) && ImagerAffectsAov(videoPost, aovName);
+  }, out);
 }
 
 void C4DOxImagers::CollectSelectingImagers(BaseDocument* doc, const String& aovName,
                                            std::vector<BaseVideoPost*>& out) {
-  RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;
-  if (!renderData) return;
-  for (BaseVideoPost* videoPost = renderData->GetFirstVideoPost(); videoPost; videoPost = videoPost->GetNext())
-    if (videoPost->GetType() == kOstrelImagerVideoPostId && GetImagerSettings(videoPost) &&
-        ImagerSelectsAov(videoPost, aovName))
-      out.push_back(videoPost);
+  CollectImagersWhere(doc, [&](BaseVideoPost* videoPost) {
+    return GetImagerSettings(videoPost) && ImagerSelectsAov(videoPost, aovName);
+  }, out);
 }
 
 std::vector<OstrelAovData> C4DOxImagers::FilterAovData(BaseList2D* imager, const std::vector<OstrelAovData>& layers) {
   if (!GetImagerSettings(imager)) return {};
   const std::string text = StringToStdString(GetLayerSelection(imager));
   if (text.empty()) return {};
-  if (text == "*") return layers;
+  if (text == kEveryLayer) return layers;
   ParserPtr parser(RegularExprParser::Alloc());
   const std::vector<std::string> terms = SelectionTerms(text);
   std::vector<OstrelAovData> selected;

@@ -22,20 +22,23 @@ const InExcludeData* DriverList(const BaseContainer* settings) {
   return data.GetCustomDataType<InExcludeData>(CUSTOMDATATYPE_INEXCLUDE_LIST);
 }
 
-bool ListNames(const InExcludeData* list, const BaseDocument* doc, const BaseObject* driver) {
-  if (!list || !driver) return false;
+// True when an element of the list satisfies the predicate.
+template <typename Predicate>
+bool ListHas(const InExcludeData* list, const BaseDocument* doc, Predicate&& predicate) {
+  if (!list) return false;
   for (Int32 i = 0; i < list->GetObjectCount(); ++i)
-    if (list->ObjectFromIndex(doc, i) == driver) return true;
+    if (predicate(list->ObjectFromIndex(doc, i))) return true;
   return false;
 }
 
+bool ListNames(const InExcludeData* list, const BaseDocument* doc, const BaseObject* driver) {
+  return driver && ListHas(list, doc, [driver](const BaseList2D* entry) { return entry == driver; });
+}
+
 bool ListNamesDisplayDriver(const InExcludeData* list, const BaseDocument* doc) {
-  if (!list) return false;
-  for (Int32 i = 0; i < list->GetObjectCount(); ++i) {
-    const BaseList2D* entry = list->ObjectFromIndex(doc, i);
-    if (entry && entry->GetDataInstance()->GetInt32(DRIVER_OBJECT_ENTRY) == kDisplayDriverEntryId) return true;
-  }
-  return false;
+  return ListHas(list, doc, [](const BaseList2D* entry) {
+    return entry && entry->GetDataInstance()->GetInt32(DRIVER_OBJECT_ENTRY) == kDisplayDriverEntryId;
+  });
 }
 
 RenderData* ActiveRenderData(BaseDocument* doc) { return doc ? doc->GetActiveRenderData() : nullptr; }
@@ -113,31 +116,33 @@ bool ImagerAppliesToDriver(BaseList2D* element, BaseObject* driver) {
   const BaseContainer* settings = GetImagerSettings(element);
   if (!settings) return false;
   const Int32 mode = settings->GetInt32(IMAGER_DRIVER_MODE);
-  if (mode == 0) return true;
-  if (mode != 1 || !driver) return false;
+  if (mode == IMAGER_DRIVER_MODE_ALL) return true;
+  if (mode != IMAGER_DRIVER_MODE_LISTED || !driver) return false;
   return ListNames(DriverList(settings), element->GetDocument(), driver);
 }
 
 // ---- chain ----
 
-void C4DOxImagers::CollectImagerChain(BaseDocument* doc, std::vector<BaseVideoPost*>& out, bool filterDriver,
-                                      BaseObject* driver, Int32 scope, bool skipDisabled) {
+void C4DOxImagers::CollectImagersWhere(BaseDocument* doc, const std::function<bool(BaseVideoPost*)>& accept,
+                                       std::vector<BaseVideoPost*>& out) {
   RenderData* renderData = ActiveRenderData(doc);
   if (!renderData) return;
-  for (BaseVideoPost* videoPost = renderData->GetFirstVideoPost(); videoPost; videoPost = videoPost->GetNext()) {
-    if (videoPost->GetType() != kOstrelImagerVideoPostId) continue;
-    if (skipDisabled && videoPost->GetBit(BIT_VPDISABLED)) continue;
+  for (BaseVideoPost* videoPost = renderData->GetFirstVideoPost(); videoPost; videoPost = videoPost->GetNext())
+    if (videoPost->GetType() == kOstrelImagerVideoPostId && accept(videoPost)) out.push_back(videoPost);
+}
+
+void C4DOxImagers::CollectImagerChain(BaseDocument* doc, std::vector<BaseVideoPost*>& out, bool filterDriver,
+                                      BaseObject* driver, Int32 scope, bool skipDisabled) {
+  CollectImagersWhere(doc, [&](BaseVideoPost* videoPost) {
+    if (skipDisabled && videoPost->GetBit(BIT_VPDISABLED)) return false;
     const BaseContainer* settings = GetImagerSettings(videoPost);
-    if (!settings) continue;
-    if (filterDriver && settings->GetInt32(IMAGER_DRIVER_MODE) == 1 &&
+    if (!settings) return false;
+    if (filterDriver && settings->GetInt32(IMAGER_DRIVER_MODE) == IMAGER_DRIVER_MODE_LISTED &&
         !ListNames(DriverList(settings), doc, driver))
-      continue;
-    if (scope != IMAGER_SCOPE_ANY) {
-      const Int32 imagerScope = settings->GetInt32(IMAGER_SCOPE);
-      if (imagerScope != IMAGER_SCOPE_ANY && imagerScope != scope) continue;
-    }
-    out.push_back(videoPost);
-  }
+      return false;
+    const Int32 imagerScope = settings->GetInt32(IMAGER_SCOPE);
+    return scope == IMAGER_SCOPE_ANY || imagerScope == IMAGER_SCOPE_ANY || imagerScope == scope;
+  }, out);
 }
 
 void C4DOxImagers::CollectImagerChainChecked(BaseDocument* doc, std::vector<BaseVideoPost*>& out, bool filterDriver,
@@ -157,16 +162,14 @@ void C4DOxImagers::CollectDisplayImagers(BaseDocument* doc, std::vector<BaseVide
   for (BaseVideoPost* videoPost : chain) {
     const BaseContainer* settings = GetImagerSettings(videoPost);
     const Int32 mode = settings->GetInt32(IMAGER_DRIVER_MODE);
-    if (mode == 0 || (mode == 1 && ListNamesDisplayDriver(DriverList(settings), doc))) out.push_back(videoPost);
+    if (mode == IMAGER_DRIVER_MODE_ALL ||
+        (mode == IMAGER_DRIVER_MODE_LISTED && ListNamesDisplayDriver(DriverList(settings), doc)))
+      out.push_back(videoPost);
   }
 }
 
 void C4DOxImagers::CollectDriverImagers(BaseDocument* doc, BaseObject* driver, std::vector<BaseVideoPost*>& out) {
-  RenderData* renderData = ActiveRenderData(doc);
-  if (!renderData) return;
-  for (BaseVideoPost* videoPost = renderData->GetFirstVideoPost(); videoPost; videoPost = videoPost->GetNext())
-    if (videoPost->GetType() == kOstrelImagerVideoPostId && ImagerAppliesToDriver(videoPost, driver))
-      out.push_back(videoPost);
+  CollectImagersWhere(doc, [driver](BaseVideoPost* videoPost) { return ImagerAppliesToDriver(videoPost, driver); }, out);
 }
 
 void C4DOxImagers::ReplaceImagerChain(BaseDocument* doc, const std::vector<BaseVideoPost*>& imagers) {

@@ -6,6 +6,7 @@
 // imager shader it owns as its first shader, whose settings hold the imager type (101),
 // layer selection (200, 201), scope (202) and driver filter (203, 204).
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,22 @@ class RegularExprParser;
 
 // Settings of the imager shader (its entry is IMAGER_TYPE of NodeEntrySelectorIds.h).
 enum : Int32 {
-  IMAGER_LAYER_SELECTION = 200,  // Int32: 0 beauty, 2 custom text, else every layer
+  IMAGER_LAYER_SELECTION = 200,  // Int32: IMAGER_LAYER_SELECTION_*
   IMAGER_LAYER_CUSTOM = 201,     // String: custom selection
   IMAGER_SCOPE = 202,            // Int32: 0 every render, 1 interactive, 2 others
-  IMAGER_DRIVER_MODE = 203,      // Int32: 0 every driver, 1 the drivers of 204
+  IMAGER_DRIVER_MODE = 203,      // Int32: IMAGER_DRIVER_MODE_*
   IMAGER_DRIVERS = 204,          // in/exclude list of driver objects
+};
+
+enum : Int32 {
+  IMAGER_LAYER_SELECTION_BEAUTY = 0,
+  IMAGER_LAYER_SELECTION_ALL = 1,     // so is any value but the other two
+  IMAGER_LAYER_SELECTION_CUSTOM = 2,  // the text of IMAGER_LAYER_CUSTOM
+};
+
+enum : Int32 {
+  IMAGER_DRIVER_MODE_ALL = 0,     // every driver
+  IMAGER_DRIVER_MODE_LISTED = 1,  // the drivers of IMAGER_DRIVERS
 };
 
 enum : Int32 {
@@ -56,6 +68,9 @@ public:
   static void CollectDisplayImagers(BaseDocument* doc, std::vector<BaseVideoPost*>& out, Int32 scope,
                                     bool skipDisabled);
   static void CollectDriverImagers(BaseDocument* doc, BaseObject* driver, std::vector<BaseVideoPost*>& out);
+  // The imager video posts of the document's active render settings, in list order, that accept takes.
+  static void CollectImagersWhere(BaseDocument* doc, const std::function<bool(BaseVideoPost*)>& accept,
+                                  std::vector<BaseVideoPost*>& out);
   // Removes the current chain (the undo step owns the removed posts; posts of the new
   // chain are moved, not freed) and appends the given posts in order.
   static void ReplaceImagerChain(BaseDocument* doc, const std::vector<BaseVideoPost*>& imagers);
@@ -81,5 +96,11 @@ BaseContainer* GetImagerSettings(BaseList2D* element);
 String GetImagerName(BaseList2D* element);
 bool ImagerAppliesToDriver(BaseList2D* element, BaseObject* driver);
 
-// Matches one selection term against a name: 0 no match, 1 match, 2 malformed term.
+// The results of MatchSelectionTerm.
+enum : Int32 {
+  SELECTION_TERM_NO_MATCH = 0,
+  SELECTION_TERM_MATCH = 1,
+  SELECTION_TERM_MALFORMED = 2,
+};
+// Matches one selection term against a name: a SELECTION_TERM_* result.
 Int32 MatchSelectionTerm(RegularExprParser* parser, const std::string& term, const std::string& name);

@@ -10,9 +10,6 @@
 
 namespace {
 
-// The host's base type of every shader.
-constexpr Int32 kBaseShaderType = 5707;
-
 // A copy of the stored curve holding only its knots, sorted by position: an intermediate
 // curve gets the knots in order, the answer is a fresh copy of it ((null, owned) when the
 // host cannot allocate).
@@ -51,7 +48,7 @@ void OstrelBaseShaderNode::TriggerUpdate() {
 }
 
 Int32 OstrelBaseShaderNode::GetTypeId() const {
-  return object && object->IsInstanceOf(kBaseShaderType) ? object->GetType() : 0;
+  return object && object->IsInstanceOf(Xbase) ? object->GetType() : 0;
 }
 
 String OstrelBaseShaderNode::GetName() const { return object ? object->GetName() : String(); }

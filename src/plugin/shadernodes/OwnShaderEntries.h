@@ -9,7 +9,7 @@
 
 class AbstractOxNodeEntries;
 
-// The shader registry's build callback: stores the four own shader infos.
+// The shader registry's build callback: stores the own shader infos.
 void AddOwnShaderInfos(AbstractOxNodeEntries* registry);
 void RegisterOwnShaderParams();
 void RegisterC4DShaderParams();

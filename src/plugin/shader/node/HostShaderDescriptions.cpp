@@ -22,6 +22,8 @@
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/graph/NodeGraphTypes.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/shader/node/ParameterDescriptions.h"
 #include "plugin/shader/node/PortConditions.h"
@@ -33,6 +35,8 @@
 #include "plugin/util/ids/HostElementIds.h"
 
 namespace dk = DescriptionKeys;
+namespace ui = NodeSpaceIds;
+namespace substance = ShaderParamTable::host_shaders;
 
 namespace {
 
@@ -80,34 +84,34 @@ struct TypeAndGui {
 
 TypeAndGui TypeAndGuiOf(Int32 hostType, const BaseContainer& settings) {
   switch (hostType) {
-    case DTYPE_COLOR: return {maxon::GetDataType<maxon::Color>().GetId(), maxon::Id("net.maxon.ui.color")};
+    case DTYPE_COLOR: return {maxon::GetDataType<maxon::Color>().GetId(), ui::HOST_UI_COLOR};
     case DTYPE_STATICTEXT:
-    case DTYPE_STRING: return {maxon::GetDataType<maxon::String>().GetId(), maxon::Id("net.maxon.ui.string")};
+    case DTYPE_STRING: return {maxon::GetDataType<maxon::String>().GetId(), ui::HOST_UI_STRING};
     case DTYPE_LONG:
       return {maxon::GetDataType<Int64>().GetId(),
-              maxon::Id(settings.GetContainerInstance(DESC_CYCLE) ? "net.maxon.ui.enum" : "net.maxon.ui.number")};
-    case DTYPE_REAL: return {maxon::GetDataType<Float64>().GetId(), maxon::Id("net.maxon.ui.number")};
-    case DTYPE_TIME: return {maxon::GetDataType<maxon::TimeValue>().GetId(), maxon::Id("net.maxon.ui.number.timevalue")};
-    case DTYPE_VECTOR: return {maxon::GetDataType<Vector>().GetId(), maxon::Id("net.maxon.ui.number")};
+              settings.GetContainerInstance(DESC_CYCLE) ? ui::HOST_UI_ENUM : ui::HOST_UI_NUMBER};
+    case DTYPE_REAL: return {maxon::GetDataType<Float64>().GetId(), ui::HOST_UI_NUMBER};
+    case DTYPE_TIME: return {maxon::GetDataType<maxon::TimeValue>().GetId(), ui::HOST_UI_NUMBER_TIMEVALUE};
+    case DTYPE_VECTOR: return {maxon::GetDataType<Vector>().GetId(), ui::HOST_UI_NUMBER};
     case DTYPE_FILENAME:
       return {maxon::GetDataType<maxon::Url>().GetId(),
-              maxon::Id(settings.GetBool(FILENAME_DIRECTORY) ? "com.quandrel.ostrel.ui.directory" : "net.maxon.ui.url")};
-    case DTYPE_BASELISTLINK: return {maxon::GetDataType<maxon::Uuid>().GetId(), maxon::Id("net.maxon.ui.baselink")};
-    case DTYPE_BOOL: return {maxon::GetDataType<bool>().GetId(), maxon::Id("net.maxon.ui.bool")};
-    case entry_param::kTypeColorA: return {maxon::GetDataType<maxon::ColorA>().GetId(), maxon::Id("net.maxon.ui.coloralpha")};
+              settings.GetBool(FILENAME_DIRECTORY) ? ui::UI_DIRECTORY : ui::HOST_UI_URL};
+    case DTYPE_BASELISTLINK: return {maxon::GetDataType<maxon::Uuid>().GetId(), ui::HOST_UI_BASELINK};
+    case DTYPE_BOOL: return {maxon::GetDataType<bool>().GetId(), ui::HOST_UI_BOOL};
+    case entry_param::kTypeColorA: return {maxon::GetDataType<maxon::ColorA>().GetId(), ui::HOST_UI_COLORALPHA};
     case CUSTOMDATATYPE_GRADIENT:
-      return {maxon::Id("net.maxon.render.portbundle.gradient"), maxon::Id("net.maxon.ui.variadicport")};
+      return {maxon::Id("net.maxon.render.portbundle.gradient"), ui::HOST_UI_VARIADICPORT};
     case CUSTOMDATATYPE_SPLINE:
-      return {maxon::Id("net.maxon.render.portbundle.spline"), maxon::Id("net.maxon.ui.variadicport")};
+      return {maxon::Id("net.maxon.render.portbundle.spline"), ui::HOST_UI_VARIADICPORT};
     default: return {};
   }
 }
 
 maxon::Id CustomGuiId(Int32 customGuiId) {
   switch (customGuiId) {
-    case kColorSpaceCustomGuiId: return maxon::Id("com.quandrel.ostrel.ui.color_space");
-    case kMultilineCustomGuiId: return maxon::Id("com.quandrel.ostrel.ui.multiline");
-    case kVColorCustomGuiId: return maxon::Id("com.quandrel.ostrel.ui.vcolor");
+    case kColorSpaceCustomGuiId: return ui::UI_COLOR_SPACE;
+    case kMultilineCustomGuiId: return ui::UI_MULTILINE;
+    case kVColorCustomGuiId: return ui::UI_VCOLOR;
     default: return maxon::Id();
   }
 }
@@ -304,7 +308,8 @@ maxon::Result<void> DescribeSubstanceShaderNode(OstrelNodeBuilder& builder) {
   accepted.SetBool(ID_SUBSTANCE_ASSET, true);
   asset.SetContainer(DESC_ACCEPT, accepted);
   const BaseContainer noValues;
-  RETURN_ON_ERROR(DescribeHostParameter(builder, Xsubstance, "asset", DescID(DescLevel(1000, DTYPE_BASELISTLINK, 0)),
+  RETURN_ON_ERROR(DescribeHostParameter(builder, Xsubstance, substance::ASSET.name.GetCString(),
+                                        DescID(DescLevel(substance::ASSET.id, DTYPE_BASELISTLINK, 0)),
                                         asset, &noValues, groupId, maxon::Id(), 0));
 
   BaseContainer channel;
@@ -313,13 +318,14 @@ maxon::Result<void> DescribeSubstanceShaderNode(OstrelNodeBuilder& builder) {
   choices.SetString(0, String("<select Substance Asset>"));
   channel.SetContainer(DESC_CYCLE, choices);
   BaseContainer channelValues;
-  channelValues.SetInt32(1001, 0);
-  RETURN_ON_ERROR(DescribeHostParameter(builder, Xsubstance, "channel", DescID(DescLevel(1001, DTYPE_LONG, 0)),
+  channelValues.SetInt32(substance::CHANNEL.id, 0);
+  RETURN_ON_ERROR(DescribeHostParameter(builder, Xsubstance, substance::CHANNEL.name.GetCString(),
+                                        DescID(DescLevel(substance::CHANNEL.id, DTYPE_LONG, 0)),
                                         channel, &channelValues, groupId, maxon::Id(), 0));
 
-  RETURN_ON_ERROR(builder.AddPort(kPortKindInput, maxon::Id("available_channels"), maxon::String(),
-                                  DataTypeIdForParamType(10), false));
-  RETURN_ON_ERROR(builder.SetGuiId(maxon::Id("net.maxon.ui.string")));
+  RETURN_ON_ERROR(builder.AddPort(kPortKindInput, ui::AVAILABLE_CHANNELS, maxon::String(),
+                                  DataTypeIdForParamType(OX_TYPE_STRING), false));
+  RETURN_ON_ERROR(builder.SetGuiId(ui::HOST_UI_STRING));
   RETURN_ON_ERROR(builder.SetGui(groupId));
   RETURN_ON_ERROR(builder.SetDataBool(true));
   RETURN_ON_ERROR(builder.SetShowCondition(dk::GUI, maxon::CString("false")));
@@ -329,7 +335,8 @@ maxon::Result<void> DescribeSubstanceShaderNode(OstrelNodeBuilder& builder) {
   BaseContainer colorSpace;
   colorSpace.SetString(DESC_NAME, String("Color space"));
   BaseContainer colorSpaceValues;
-  colorSpaceValues.SetString(10001, String("auto"));
-  return DescribeHostParameter(builder, Xsubstance, "color_space", DescID(DescLevel(10001, DTYPE_STRING, 0)),
+  colorSpaceValues.SetString(substance::COLOR_SPACE.id, String("auto"));
+  return DescribeHostParameter(builder, Xsubstance, substance::COLOR_SPACE.name.GetCString(),
+                               DescID(DescLevel(substance::COLOR_SPACE.id, DTYPE_STRING, 0)),
                                colorSpace, &colorSpaceValues, groupId, maxon::Id(), kColorSpaceCustomGuiId);
 }

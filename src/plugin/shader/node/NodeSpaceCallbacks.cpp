@@ -2,14 +2,13 @@
 
 #include "maxon/nodeslib.h"
 #include "maxon/nodespaces.h"
+#include "maxon/previewimageprovider.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 
 namespace {
 const maxon::Id BUILTIN_REPOSITORY("net.maxon.repository.builtin");
 const maxon::Id INTENT_NODE2D("net.maxon.nodes.previewimagerequest.intent_node2d");
-const maxon::Id INTENT_GRADIENTBAR("net.maxon.nodes.previewimagerequest.intent_gradientbar");
-const maxon::Id INTENT_GRADIENTAVERAGE("net.maxon.nodes.previewimagerequest.intent_gradientaverage");
 }  // namespace
 
 maxon::Result<void> CreateMaterialGraph(const maxon::GraphModelRef& graph) {
@@ -26,7 +25,8 @@ maxon::Result<void> ConfigurePreviewImageRequest(maxon::DataDictionary* request)
   maxon::Id intent = INTENT_NODE2D;
   if (const maxon::Data* asked = request->Find(maxon::PREVIEWIMAGEREQUEST_INTENT))
     if (const auto* id = asked->GetTypedPtr<maxon::Id>()) intent = *id;
-  const bool gradient = intent == INTENT_GRADIENTBAR || intent == INTENT_GRADIENTAVERAGE;
+  const bool gradient =
+      intent == maxon::PREVIEWIMAGEREQUEST_INTENT_GRADIENTBAR || intent == maxon::PREVIEWIMAGEREQUEST_INTENT_GRADIENTAVERAGE;
   request->Set(maxon::PREVIEWIMAGEREQUEST_PROVIDER,
                maxon::Data(gradient ? NodeSpaceRegistrationIds::GRADIENT_PREVIEW_PROVIDER
                                     : NodeSpaceRegistrationIds::SHADER_PREVIEW_PROVIDER));

@@ -1,7 +1,6 @@
 // The registry of node-material change handlers and the observations of node systems.
 #include "plugin/shader/node/NodeSystemObserverRegistry.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "c4d_baselist.h"
@@ -12,6 +11,8 @@ GraphKey GetGraphKey(const maxon::GraphModelRef& graph) {
 }
 
 namespace {
+
+constexpr const char* kRegisterFailed = "Failed to register Ostrel node system change handler for material %s";
 
 std::string OwnerName(const maxon::GraphModelRef& graph) {
   const BaseList2D* owner = maxon::GetGraphOwner(graph);
@@ -150,8 +151,7 @@ void NodeSystemObserverRegistry::Register(const maxon::GraphModelRef& graph) {
       if (registration.count == 0) registration.registrationId = id;
       ++registration.count;
     }
-    LogErrorResult(created.GetError(), "Failed to register Ostrel node system change handler for material %s",
-                   OwnerName(graph).c_str());
+    LogErrorResult(created.GetError(), kRegisterFailed, OwnerName(graph).c_str());
     return;
   }
   std::shared_ptr<NodeSystemObservation> unused;
@@ -172,8 +172,7 @@ void NodeSystemObserverRegistry::Register(const maxon::GraphModelRef& graph) {
   unused.reset();
   if (!observation) return;
   if (maxon::Result<void> added = observation->AddHandler(id, handler); !added)
-    LogErrorResult(added.GetError(), "Failed to register Ostrel node system change handler for material %s",
-                   OwnerName(graph).c_str());
+    LogErrorResult(added.GetError(), kRegisterFailed, OwnerName(graph).c_str());
 }
 
 void NodeSystemObserverRegistry::Unregister(const maxon::GraphModelRef& graph) {
