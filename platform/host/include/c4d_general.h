@@ -107,6 +107,14 @@ enum : Int32 {
 };
 // Asks the host to refresh its managers after a change.
 void EventAdd(Int32 flags = 0);
+// How DrawViews redraws (combined with |).
+enum : Int32 {
+  DRAWFLAGS_NONE = 0,
+  DRAWFLAGS_NO_THREAD = 1 << 1,          // draw now, on the calling thread
+  DRAWFLAGS_NO_ANIMATION = 1 << 8,       // the document is not animated first
+  DRAWFLAGS_ONLY_ACTIVE_VIEW = 1 << 10,  // only the active view
+  DRAWFLAGS_NO_EXPRESSIONS = 1 << 12,    // expressions are not run first
+};
 // Asks the host to redraw its views (flags say how); answers true.
 Bool DrawViews(Int32 flags);
 

@@ -193,21 +193,22 @@ Int32 GetHostLightEntry(BaseObject* light) {
   if (GetLightKind(light) != LightKind::Host) return -1;
   const char* entry = nullptr;
   switch (HostParameter(light, LIGHT_TYPE).GetInt32()) {
-    case LIGHT_TYPE_OMNI: entry = "point_light"; break;
-    case LIGHT_TYPE_SPOT: entry = "spot_light"; break;
-    case LIGHT_TYPE_DISTANT: entry = "distant_light"; break;
+    case LIGHT_TYPE_OMNI: entry = EntryNames::kPointLight; break;
+    case LIGHT_TYPE_SPOT: entry = EntryNames::kSpotLight; break;
+    case LIGHT_TYPE_DISTANT: entry = EntryNames::kDistantLight; break;
     case LIGHT_TYPE_AREA:
       switch (HostParameter(light, LIGHT_AREADETAILS_SHAPE).GetInt32()) {
-        case LIGHT_AREADETAILS_SHAPE_DISC: entry = "disk_light"; break;
-        case LIGHT_AREADETAILS_SHAPE_RECTANGLE: entry = "quad_light"; break;
+        case LIGHT_AREADETAILS_SHAPE_DISC: entry = EntryNames::kDiskLight; break;
+        case LIGHT_AREADETAILS_SHAPE_RECTANGLE: entry = EntryNames::kQuadLight; break;
         case LIGHT_AREADETAILS_SHAPE_CYLINDER:
-        case LIGHT_AREADETAILS_SHAPE_CYLINDER_PERPENDICULAR: entry = "cylinder_light"; break;
-        case LIGHT_AREADETAILS_SHAPE_OBJECT: entry = "mesh_light"; break;
+        case LIGHT_AREADETAILS_SHAPE_CYLINDER_PERPENDICULAR: entry = EntryNames::kCylinderLight; break;
+        case LIGHT_AREADETAILS_SHAPE_OBJECT: entry = EntryNames::kMeshLight; break;
         default: break;
       }
       break;
     case LIGHT_TYPE_PHOTOMETRIC:
-      entry = HostParameter(light, LIGHT_PHOTOMETRIC_DATA).GetInt32() ? "photometric_light" : "point_light";
+      entry = HostParameter(light, LIGHT_PHOTOMETRIC_DATA).GetInt32() ? EntryNames::kPhotometricLight
+                                                                      : EntryNames::kPointLight;
       break;
     default: break;
   }
@@ -245,7 +246,7 @@ void ReadLightAttributes(BaseObject* light, LightAttributes& a) {
     case LightKind::Renderer: ReadRendererLight(light, a); break;
     case LightKind::Sky:
       a.type = light->GetDataInstance()->GetInt32(SKY_KIND);
-      ReadEntryLight(light, light->GetDataInstance(), "skydome_light", a);
+      ReadEntryLight(light, light->GetDataInstance(), EntryNames::kSkydomeLight, a);
       break;
     case LightKind::Mesh: {
       a.type = EntryIds::kMeshLight;
@@ -253,10 +254,10 @@ void ReadLightAttributes(BaseObject* light, LightAttributes& a) {
       if (bc->GetBool(LIGHT_USE_TEMPERATURE)) {
         a.colorSource = kColorTemperature;
         ReadTemperature(*bc, a);
-        ReadEntryValues(*bc, "mesh_light", a);
-        ReadContributions(*bc, "mesh_light", a);
+        ReadEntryValues(*bc, EntryNames::kMeshLight, a);
+        ReadContributions(*bc, EntryNames::kMeshLight, a);
       } else {
-        ReadEntryLight(light, bc, "mesh_light", a);
+        ReadEntryLight(light, bc, EntryNames::kMeshLight, a);
       }
       break;
     }
@@ -270,7 +271,7 @@ void WriteLightAttributes(BaseObject* light, const LightAttributes& a, BaseDocum
     case LightKind::Renderer: WriteRendererLight(light, a, doc); break;
     case LightKind::Sky:
       light->GetDataInstance()->SetInt32(SKY_KIND, a.type);
-      WriteEntryLight(light, light->GetDataInstance(), "skydome_light", a, doc);
+      WriteEntryLight(light, light->GetDataInstance(), EntryNames::kSkydomeLight, a, doc);
       WriteRenderMode(light, a);
       break;
     case LightKind::Mesh: {
@@ -279,11 +280,11 @@ void WriteLightAttributes(BaseObject* light, const LightAttributes& a, BaseDocum
       if (a.colorSource == kColorTemperature) {
         bc->SetBool(LIGHT_USE_TEMPERATURE, true);
         SetHostParameter(tag, LIGHT_TEMPERATURE, GeData(a.temperature));
-        WriteEntryValues(*bc, "mesh_light", a);
-        WriteContributions(*bc, "mesh_light", a);
+        WriteEntryValues(*bc, EntryNames::kMeshLight, a);
+        WriteContributions(*bc, EntryNames::kMeshLight, a);
       } else {
         bc->SetBool(LIGHT_USE_TEMPERATURE, false);
-        WriteEntryLight(light, bc, "mesh_light", a, doc);
+        WriteEntryLight(light, bc, EntryNames::kMeshLight, a, doc);
       }
       WriteRenderMode(light, a);
       break;

@@ -325,8 +325,8 @@ void OstrelLightManagerDialog::AddLightRow(Int32 base, LightManagerItem* item, B
             AddChild(id, entry, lights.GetString(entry));
           }
         } else {
-          AddChild(id, 0, String("sky"));
-          AddChild(id, 1, String("physical_sky"));
+          AddChild(id, 0, String(EntryNames::kSky));
+          AddChild(id, 1, String(EntryNames::kPhysicalSky));
         }
         SetInt32(id, a.type);
         break;

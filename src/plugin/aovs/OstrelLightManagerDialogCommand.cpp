@@ -24,7 +24,7 @@ Bool OstrelLightManagerDialogCommand::RestoreLayout(void* secret) {
 
 bool RegisterLightManagerCommand() {
   RegistrationIcons icons;
-  RegisterCommandRow({kLightManagerId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kLightManagerId, PLUGINFLAG_HIDEPLUGINMENU, kOstrelIconFile}, icons.Get(kOstrelIconFile),
                      HandToHost<OstrelLightManagerDialogCommand>());
   return true;
 }

@@ -13,6 +13,7 @@
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/util/maths/Units.h"
 #include "plugin/util/ids/PluginVersion.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -171,17 +172,17 @@ Int32 WriteObjFile(const std::string& path, const ObjExportOptions& options, Ren
   OtUniverse* universe = context.GetUniverse();
   if (OtNode* optionsNode = universe ? OxUniverseGetOptions(universe) : nullptr) {
     if (!OxNodeGetPtr(optionsNode, "camera"))
-      OxNodeSetPtr(optionsNode, "camera", OxNode(universe, "persp_camera", "mycamera", nullptr));
+      OxNodeSetPtr(optionsNode, "camera", OxNode(universe, EntryNames::kPerspCamera, "mycamera", nullptr));
   }
   if (OtRenderSession* session = context.GetRenderSession()) OxRenderSetHintStr(session, "RENDER_CONTEXT", "bake_geometry");
   if (universe)
     for (OtNode* shape : NodesOfMask(universe, OX_NODE_SHAPE))
-      if (OxNodeIs(shape, "procedural")) OxProceduralExpand(shape, nullptr);
+      if (OxNodeIs(shape, EntryNames::kProcedural)) OxProceduralExpand(shape, nullptr);
 
   std::unique_ptr<OtUniverse, UniverseDestroyer> baked(OxUniverse());
   if (universe)
     for (OtNode* shape : NodesOfMask(universe, OX_NODE_SHAPE)) {
-      if (!OxNodeIs(shape, "polymesh") && !OxNodeIs(shape, "ginstance")) continue;
+      if (!OxNodeIs(shape, EntryNames::kPolymesh) && !OxNodeIs(shape, EntryNames::kGinstance)) continue;
       if (!OxNodeGetProcessedGeometry(shape, baked.get()))
         RendererLogError("Failed to bake geometry: %s (%s)", OxNodeGetName(shape).c_str(),
                          OxNodeEntryGetName(OxNodeGetNodeEntry(shape)).c_str());
@@ -199,7 +200,7 @@ Int32 WriteObjFile(const std::string& path, const ObjExportOptions& options, Ren
 
   MeshWriter writer(file.Get(), options, factor);
   for (OtNode* mesh : NodesOfMask(baked.get(), OX_NODE_SHAPE))
-    if (OxNodeIs(mesh, "polymesh")) writer.Write(mesh);
+    if (OxNodeIs(mesh, EntryNames::kPolymesh)) writer.Write(mesh);
   // A full disk must not read as a finished export: the failed write or rename is reported
   // ("Failed to write OBJ file") and the export fails.
   if (!file.Commit()) {

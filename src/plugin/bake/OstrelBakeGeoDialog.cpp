@@ -241,7 +241,7 @@ Bool OstrelBakeGeoDialogCommand::RestoreLayout(void* secret) { return _dialog.Re
 
 bool RegisterBakeGeoDialogCommand() {
   RegistrationIcons icons;
-  RegisterCommandRow({kBakeGeoDialogId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kBakeGeoDialogId, PLUGINFLAG_HIDEPLUGINMENU, kOstrelIconFile}, icons.Get(kOstrelIconFile),
                      HandToHost<OstrelBakeGeoDialogCommand>());
   return true;
 }

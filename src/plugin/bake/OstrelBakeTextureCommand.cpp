@@ -106,8 +106,8 @@ Bool OstrelBakeTextureCommand::Execute(BaseDocument* doc, GeDialog*) {
 bool RegisterBakeTextureCommand() {
   RegistrationIcons icons;
   // Without its icon the command stays unregistered.
-  if (!icons.Loaded("ostrel.png")) return true;
-  RegisterCommandRow({kBakeTextureCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
+  if (!icons.Loaded(kOstrelIconFile)) return true;
+  RegisterCommandRow({kBakeTextureCommandId, PLUGINFLAG_HIDEPLUGINMENU, kOstrelIconFile}, icons.Get(kOstrelIconFile),
                      HandToHost<OstrelBakeTextureCommand>());
   return true;
 }

@@ -638,7 +638,7 @@ Bool OstrelBakeTextureDialogCommand::RestoreLayout(void* secret) {
 
 bool RegisterBakeTextureDialogCommand() {
   RegistrationIcons icons;
-  RegisterCommandRow({kBakeTextureWindowId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kBakeTextureWindowId, PLUGINFLAG_HIDEPLUGINMENU, kOstrelIconFile}, icons.Get(kOstrelIconFile),
                      HandToHost<OstrelBakeTextureDialogCommand>());
   return true;
 }

@@ -39,10 +39,10 @@ std::string Lower(std::string text) {
 
 Int32 DriverForFormat(const std::string& value) {
   const std::string format = Lower(value);
-  const char* driver = "driver_exr";
-  if (format == "jpg" || format == "jpeg") driver = "driver_jpeg";
-  else if (format == "png") driver = "driver_png";
-  else if (format == "tiff" || format == "tif") driver = "driver_tiff";
+  const char* driver = EntryNames::kDriverExr;
+  if (format == "jpg" || format == "jpeg") driver = EntryNames::kDriverJpeg;
+  else if (format == "png") driver = EntryNames::kDriverPng;
+  else if (format == "tiff" || format == "tif") driver = EntryNames::kDriverTiff;
   return ParamIdHash(driver);
 }
 

@@ -10,6 +10,7 @@
 
 #include "c4d_baseobject.h"
 #include "c4d_gedata.h"
+#include "ox/render.h"
 #include "plugin/bake/TextureRenderer.h"
 #include "plugin/datatypes/OstrelSavePathData.h"
 #include "plugin/objects/OstrelDriver.h"
@@ -24,16 +25,19 @@
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/OxNodeNames.h"
+#include "plugin/util/core/RenderAndWait.h"
 #include "plugin/util/core/RendererFolders.h"
 #include "plugin/registry/DisplayDriverIds.h"
 
 namespace {
 
 constexpr Int32 kCoreThreadPriority = 2;
+// The longest object name the bake's messages show.
+constexpr std::size_t kMaxShownNameLength = 1023;
 
 std::string NameOf(const BaseList2D* element) {
   std::string name = element ? StringToStdString(element->GetName()) : std::string();
-  if (name.size() > 1023) name.resize(1023);
+  if (name.size() > kMaxShownNameLength) name.resize(kMaxShownNameLength);
   return name;
 }
 
@@ -68,13 +72,12 @@ void NameWrittenImages(const OtUniverse* universe, std::filesystem::file_time_ty
 
 unsigned RenderImage(void* data) {
   auto* record = static_cast<ImageRender*>(data);
-  constexpr int kPaused = 1, kFinished = 4, kFailed = 5;
   OxRenderSetHintBool(record->session, OtString("progressive"), false);
   record->result = OxRenderBegin(record->session, OX_RENDER_MODE_CAMERA, RenderUpdateStatusCallback, nullptr);
   if (record->result != 0) return 0;
   bool interrupted = false;
   int status = OxRenderGetStatus(record->session);
-  while (status != kPaused && status != kFinished && status != kFailed) {
+  while (!IsRenderOver(status)) {
     if (!interrupted && record->context->IsInterrupted()) {
       OxRenderInterrupt(record->session, OX_BLOCKING);
       interrupted = true;
@@ -82,8 +85,8 @@ unsigned RenderImage(void* data) {
     GeSleep(5);
     status = OxRenderGetStatus(record->session);
   }
-  if (status == kFailed) record->result = OX_ERROR;
-  if (status == kPaused || record->context->IsInterrupted()) record->result = OX_INTERRUPT;
+  if (status == OX_RENDER_STATUS_FAILED) record->result = OX_ERROR;
+  if (status == OX_RENDER_STATUS_PAUSED || record->context->IsInterrupted()) record->result = OX_INTERRUPT;
   OxRenderEnd(record->session);
   return 0;
 }
@@ -236,7 +239,7 @@ Int32 TextureRenderer::BakeTile(BaseObject* object, AbstractTranslator* translat
   BaseList2D* element = translator->GetElement();
   if (element && element != object && object->GetType() != Ocube)
     bakeName += "-" + StringToStdString(element->GetName());
-  std::string shortName = bakeName.substr(0, 1023);
+  std::string shortName = bakeName.substr(0, kMaxShownNameLength);
   if (OxNodeEntryGetType(OxNodeGetNodeEntry(node)) != OX_NODE_SHAPE) {
     LogWarning("Bake Texture: skip %s object because it is not a shape node", shortName.c_str());
     return 0;

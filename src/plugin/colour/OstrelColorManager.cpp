@@ -15,6 +15,7 @@
 #include "plugin/util/core/RendererFolders.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ void PrepareEntryRecords(BaseVideoPost* videoPost) {
   const Int32 kind = settings->GetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault);
   if (IsDefaultColorManagerKind(kind)) return;
   const std::string entry = IsBuiltinColorManagerKind(kind) || IsHostColorManagerKind(kind)
-                                ? std::string("color_manager_ocio")
+                                ? std::string(EntryNames::kColorManagerOcio)
                                 : StringToStdString(C4DOxColorManagers::GetInstance(true)->GetEntryName(kind));
   if (!entry.empty()) SharedTranslatorUtil()->GetEntryParameters(entry.c_str());
 }

@@ -44,7 +44,7 @@ struct GeneralRow {
 
 const GeneralRow kGeneralRows[] = {
     {kFlushCachesCommandId, PLUGINFLAG_HIDE, "flush.png", Make<OstrelFlushCachesCommand>},
-    {kUtilitiesCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png", Make<OstrelUtilitiesCommand>},
+    {kUtilitiesCommandId, PLUGINFLAG_HIDEPLUGINMENU, kOstrelIconFile, Make<OstrelUtilitiesCommand>},
     {kHelpCommandId, PLUGINFLAG_HIDEPLUGINMENU, "help.png", Make<OstrelHelpCommand>},
     {1038707, 0, "help.png", nullptr, true},
     {1039067, 0, "info.png", nullptr},

@@ -24,11 +24,11 @@ bool IsRealFolder(const Filename& path) {
 }
 
 // Deletes base/tex/substance_cache when it exists; false when it could not be deleted. The
-// recursive delete stays inside the cache: when "tex" or "substance_cache" is a link (to
+// recursive delete stays inside the cache: when either folder is a link (to
 // anywhere), nothing is deleted and the folder counts as failed.
 bool DeleteSubstanceFolder(const Filename& base) {
-  const Filename tex = base + Filename("tex");
-  const Filename folder = tex + Filename("substance_cache");
+  const Filename tex = base + Filename(kSubstanceTextureFolder);
+  const Filename folder = tex + Filename(kSubstanceCacheFolder);
   if (!GeFExist(folder, true)) return true;
   if (IsRealFolder(tex) && IsRealFolder(folder) &&
       GeFKill(folder, GE_FKILL_DIRECTORY | GE_FKILL_RECURSIVE | GE_FKILL_FORCE))

@@ -111,8 +111,8 @@ private:
 
 bool RegisterOslEditorCommand() {
   RegistrationIcons icons;
-  RegisterCommandPlugin(kOslEditorId, GeLoadString(kOslEditorId), PLUGINFLAG_HIDEPLUGINMENU, icons.Get("ostrel.png"), String(),
-                        HandToHost<OstrelOSLEditorDialogCommand>());
+  RegisterCommandPlugin(kOslEditorId, GeLoadString(kOslEditorId), PLUGINFLAG_HIDEPLUGINMENU, icons.Get(kOstrelIconFile),
+                        String(), HandToHost<OstrelOSLEditorDialogCommand>());
   return true;
 }
 

@@ -20,7 +20,7 @@ void OstrelMatPreviewData::Init(BaseList2D* forMaterial) {
   material = forMaterial;
   size = kDefaultMatPreviewSize;
   previewType = kUserScenePreviewType;
-  sceneName = String("Ostrel Sphere");
+  sceneName = String(kDefaultMaterialPreviewScene);
   if (!material) return;
   const MaterialPreviewData* host = HostPreviewSettings(material);
   if (!host) return;

@@ -4,6 +4,7 @@
 #pragma once
 #include "c4d_gedata.h"
 #include "c4d_string.h"
+#include "plugin/util/text/PreviewSceneNames.h"
 
 class BaseList2D;
 
@@ -34,7 +35,7 @@ public:
   BaseList2D* material = nullptr;  // not owned; not stored in files
   Int32 size = kDefaultMatPreviewSize;
   Int32 previewType = kUserScenePreviewType;
-  String sceneName = String("Ostrel Sphere");
+  String sceneName = String(kDefaultMaterialPreviewScene);
 };
 
 // Swatch pixels of a size choice: 2000 to 2004 give 120, 60, 90, 120 and 150, anything

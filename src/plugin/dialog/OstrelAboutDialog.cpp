@@ -106,7 +106,7 @@ Bool OstrelAboutDialogCommand::RestoreLayout(void* secret) { return dialog.Resto
 
 bool RegisterAboutCommand() {
   RegistrationIcons icons;
-  RegisterCommandRow({kAboutDialogId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kAboutDialogId, PLUGINFLAG_HIDEPLUGINMENU, kOstrelIconFile}, icons.Get(kOstrelIconFile),
                      HandToHost<OstrelAboutDialogCommand>());
   return true;
 }

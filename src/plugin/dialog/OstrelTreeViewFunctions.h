@@ -17,8 +17,8 @@ class OstrelTreeViewFunctions : public TreeViewFunctions {
   // COLOR_BG_HIGHLIGHT for selected rows, COLOR_BG otherwise.
   void GetBackgroundColor(void* root, void* userdata, void* obj, Int32 line, GeData* col) override;
   Bool IsSelected(void* root, void* userdata, void* obj) override;
-  // Modes 0 new, 1 add, 2 subtract (any mode replaces the selection without multiSelect);
-  // then always SelectionChanged.
+  // Modes SELECTION_NEW, SELECTION_ADD, SELECTION_SUB (any mode replaces the selection without
+  // multiSelect); then always SelectionChanged.
   void Select(void* root, void* userdata, void* obj, Int32 mode) override;
   Bool IsOpened(void* root, void* userdata, void* obj) override;
   void Open(void* root, void* userdata, void* obj, Bool onoff) override;

@@ -8,6 +8,9 @@ struct IprGuideColor {
   double r, g, b;
 };
 
+// The colour of a new guide (the safe frames have their own grey).
+inline constexpr IprGuideColor kIprGuideDefaultColor{0.76, 0.87, 0.81};
+
 struct IprGuides {
   bool guidesOn = false;  // the master switch with at least one guide on
   bool safeFrameAOn = false;
@@ -18,27 +21,27 @@ struct IprGuides {
   IprGuideColor safeFrameBColor{0.4, 0.4, 0.4};
   bool gridOn = false;
   Int32 gridDivisions = 3;
-  IprGuideColor gridColor{0.76, 0.87, 0.81};
+  IprGuideColor gridColor = kIprGuideDefaultColor;
   bool diagonalOn = false;
   bool diagonalMirrored = false;
-  IprGuideColor diagonalColor{0.76, 0.87, 0.81};
+  IprGuideColor diagonalColor = kIprGuideDefaultColor;
   bool slantsOn = false;
   Int32 slantsMode = 0;
   bool slantsFlipped = false;
   bool slantsSplitHeight = false;
-  IprGuideColor slantsColor{0.76, 0.87, 0.81};
+  IprGuideColor slantsColor = kIprGuideDefaultColor;
   bool sectionsOn = false;
   Int32 sectionsLevels = 1;
   bool sectionsUpper = true;
   bool sectionsRight = true;
   bool sectionsLower = true;
   bool sectionsLeft = true;
-  IprGuideColor sectionsColor{0.76, 0.87, 0.81};
+  IprGuideColor sectionsColor = kIprGuideDefaultColor;
   bool spiralOn = false;
   bool spiralFlipX = false;
   bool spiralFlipY = false;
-  IprGuideColor spiralColor{0.76, 0.87, 0.81};
+  IprGuideColor spiralColor = kIprGuideDefaultColor;
   bool centerMarksOn = false;
   double centerMarksSize = 1.0;
-  IprGuideColor centerMarksColor{0.76, 0.87, 0.81};
+  IprGuideColor centerMarksColor = kIprGuideDefaultColor;
 };

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "c4d_general.h"
 #include "c4d_gui.h"
 #include "c4d_types.h"
 #include "plugin/display/IPRBuffer.h"
@@ -60,6 +61,10 @@ class IPRImageArea : public GeUserArea {
   static Int32 RgbaId();
   static Int32 AlphaId();
   static Int32 IdBufferId();
+  // Draw flags of a redraw of the host views that shows the interactive render in the
+  // viewport: the active view now, the document neither animated nor evaluated first.
+  static constexpr Int32 kViewportRedrawFlags =
+      DRAWFLAGS_NO_THREAD | DRAWFLAGS_NO_ANIMATION | DRAWFLAGS_ONLY_ACTIVE_VIEW | DRAWFLAGS_NO_EXPRESSIONS;
 
   // Starts with the buffer "RGBA" as current, the view bitmap allocated, no usable size.
   IPRImageArea();
@@ -171,7 +176,7 @@ class IPRImageArea : public GeUserArea {
   void DragRegion(Int32 mode, Int32 x, Int32 y, Int32 channel, bool editExisting, BaseDraw* view);
   Int32 GetDragMode() const { return dragMode_; }
   // Forgets a region drag; the renderer hands the area a new region.
-  void EndRegionDrag() { dragMode_ = 0; }
+  void EndRegionDrag() { dragMode_ = kIprRegionNoHandle; }
 
   // ---- drawing -----------------------------------------------------------------------------
   void Refresh();
@@ -273,7 +278,7 @@ class IPRImageArea : public GeUserArea {
   bool clampToView_ = false;
   float zoom_ = 1.0f;
   float zoomScaled_ = 1.0f;
-  Int32 dragMode_ = 0;
+  Int32 dragMode_ = kIprRegionNoHandle;
 };
 
 // One pixel of a buffer as four floats (stereo buffers by the stereo mode); false outside

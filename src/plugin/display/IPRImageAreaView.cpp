@@ -19,8 +19,6 @@
 
 namespace {
 
-// Draw flags of a redraw of the host views that shows the interactive render.
-constexpr Int32 kViewRedrawFlags = 0x1502;
 // Texture flags of the image drawn into a host view.
 constexpr Int32 kViewTextureFlags = 256;
 // The smallest zoom of a drag (0.01 %): a factor of 0 or less has no size to draw.
@@ -173,7 +171,7 @@ void IPRImageArea::MapToViewFrame(Int32 sx, Int32 sy, BaseDraw* view, Int32& vx,
 // ---- region -------------------------------------------------------------------------------
 
 void IPRImageArea::RedrawAfterDrag() {
-  if (viewportMode) DrawViews(kViewRedrawFlags);
+  if (viewportMode) DrawViews(kViewportRedrawFlags);
   else Redraw(false);
 }
 
@@ -195,7 +193,7 @@ void IPRImageArea::DragRegion(Int32 mode, Int32 x, Int32 y, Int32 channel, bool 
   }
   // An image or frame of no size gives the drag no scale (the moves divide by it).
   if (refWidth <= 0.0f || refHeight <= 0.0f) {
-    dragMode_ = 0;
+    dragMode_ = kIprRegionNoHandle;
     return;
   }
   MouseDragStart(channel, static_cast<Float>(x), static_cast<Float>(y), 0);
@@ -226,7 +224,7 @@ void IPRImageArea::DragRegion(Int32 mode, Int32 x, Int32 y, Int32 channel, bool 
   region.Order();
   if (MouseDragEnd() == MOUSEDRAGRESULT_ESCAPE) region = saved;
   else PostRegionChanged();
-  dragMode_ = 0;
+  dragMode_ = kIprRegionNoHandle;
   RedrawAfterDrag();
 }
 
@@ -251,14 +249,14 @@ void IPRImageArea::UpdateViewportHover(Int32 x, Int32 y) {
                       y < regionViewport.y1 + 5;
   if (regionHoverHandles != inside || regionHoverLabel != inside) {
     regionHoverHandles = regionHoverLabel = inside;
-    DrawViews(kViewRedrawFlags);
+    DrawViews(kViewportRedrawFlags);
   }
 }
 
 // ---- refresh ------------------------------------------------------------------------------
 
 void IPRImageArea::Refresh() {
-  if (viewportMode) DrawViews(kViewRedrawFlags);
+  if (viewportMode) DrawViews(kViewportRedrawFlags);
   else Redraw(false);
 }
 
@@ -506,7 +504,8 @@ Bool IPRImageArea::InputEvent(const BaseContainer& msg) {
   }
   if (channel == BFM_INPUT_MOUSELEFT && qualifier == QSHIFT) {
     if (!viewportMode && regionEditable) {
-      DragRegion(2, x, y, BFM_INPUT_MOUSELEFT, false, nullptr);
+      // A new region is drawn from its top-left corner.
+      DragRegion(kIprRegionTopLeft, x, y, BFM_INPUT_MOUSELEFT, false, nullptr);
       return true;
     }
     return GeUserArea::InputEvent(msg);
@@ -522,9 +521,9 @@ Bool IPRImageArea::InputEvent(const BaseContainer& msg) {
     if (!viewportMode && regionEditable) {
       Int32 ax = x, ay = y;
       Global2Local(&ax, &ay);
-      const Int32 hit = HitTestRegionHandle(ax, ay, 0, regionScreen.x0, regionScreen.x1, regionScreen.y0,
-                                            regionScreen.y1);
-      if (hit) DragRegion(hit, x, y, BFM_INPUT_MOUSELEFT, true, nullptr);
+      const Int32 hit = HitTestRegionHandle(ax, ay, kIprRegionHitNearCentre, regionScreen.x0, regionScreen.x1,
+                                            regionScreen.y0, regionScreen.y1);
+      if (hit != kIprRegionNoHandle) DragRegion(hit, x, y, BFM_INPUT_MOUSELEFT, true, nullptr);
     }
     return GeUserArea::InputEvent(msg);
   }

@@ -26,18 +26,18 @@ void MoveSpan(float& a, float& b, float d) {
 
 void IprRegion::ApplyDrag(Int32 mode, float dx, float dy) {
   switch (mode) {
-    case 1:
+    case kIprRegionWhole:
       MoveSpan(x0, x1, dx);
       MoveSpan(y0, y1, dy);
       return;
-    case 2: x0 -= dx, y0 -= dy; break;
-    case 3: x1 -= dx, y0 -= dy; break;
-    case 4: x0 -= dx, y1 -= dy; break;
-    case 5: x1 -= dx, y1 -= dy; break;
-    case 6: x0 -= dx; break;
-    case 7: x1 -= dx; break;
-    case 8: y0 -= dy; break;
-    case 9: y1 -= dy; break;
+    case kIprRegionTopLeft: x0 -= dx, y0 -= dy; break;
+    case kIprRegionTopRight: x1 -= dx, y0 -= dy; break;
+    case kIprRegionBottomLeft: x0 -= dx, y1 -= dy; break;
+    case kIprRegionBottomRight: x1 -= dx, y1 -= dy; break;
+    case kIprRegionLeft: x0 -= dx; break;
+    case kIprRegionRight: x1 -= dx; break;
+    case kIprRegionTop: y0 -= dy; break;
+    case kIprRegionBottom: y1 -= dy; break;
     default: return;
   }
   for (float* v : {&x0, &x1, &y0, &y1}) *v = std::clamp(*v, 0.0f, 1.0f);
@@ -52,15 +52,15 @@ Int32 HitTestRegionHandle(Int32 x, Int32 y, Int32 mode, Int32 x0, Int32 x1, Int3
   const auto near = [&](Int32 px, Int32 py, Int32 t) { return std::abs(x - px) <= t && std::abs(y - py) <= t; };
   const Int32 mx = x0 + (x1 - x0) / 2;
   const Int32 my = y0 + (y1 - y0) / 2;
-  if (near(x0, y0, 5)) return 2;
-  if (near(x1, y0, 5)) return 3;
-  if (near(x0, y1, 5)) return 4;
-  if (near(x1, y1, 5)) return 5;
-  if (near(x0, my, 5)) return 6;
-  if (near(x1, my, 5)) return 7;
-  if (near(mx, y0, 5)) return 8;
-  if (near(mx, y1, 5)) return 9;
-  // Mode 2 asks whether the point lies inside; the area and the scene hook test handles (mode 0).
-  if (mode == 2) return x > x0 && x < x1 && y > y0 && y < y1 ? 1 : 0;
-  return near(mx, my, 15) ? 1 : 0;
+  if (near(x0, y0, 5)) return kIprRegionTopLeft;
+  if (near(x1, y0, 5)) return kIprRegionTopRight;
+  if (near(x0, y1, 5)) return kIprRegionBottomLeft;
+  if (near(x1, y1, 5)) return kIprRegionBottomRight;
+  if (near(x0, my, 5)) return kIprRegionLeft;
+  if (near(x1, my, 5)) return kIprRegionRight;
+  if (near(mx, y0, 5)) return kIprRegionTop;
+  if (near(mx, y1, 5)) return kIprRegionBottom;
+  // The area and the scene hook test handles near the centre.
+  const bool whole = mode == kIprRegionHitInside ? x > x0 && x < x1 && y > y0 && y < y1 : near(mx, my, 15);
+  return whole ? kIprRegionWhole : kIprRegionNoHandle;
 }

@@ -7,6 +7,7 @@
 
 #include "c4d_render.h"
 #include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/text/FileNames.h"
@@ -69,7 +70,7 @@ BaseContainer* RenderContext::GetVideoPostSettings() const {
 
 void RenderContext::CheckDisplacementShaders() {
   if (_displacementShaders.empty()) return;
-  static const OtString kCurvature("curvature");
+  static const OtString kCurvature(EntryNames::kCurvature);
   std::vector<OtNode*> frontier(_displacementShaders.begin(), _displacementShaders.end());
   std::unordered_set<OtNode*> visited;
   while (!frontier.empty()) {
@@ -96,11 +97,11 @@ void RenderContext::CheckDisplacementShaders() {
   _displacementShaders.clear();
 }
 
-bool RenderContext::IsTxOnlyMode() const { return GetTxMode(GetVideoPostSettings()) == 1; }
+bool RenderContext::IsTxOnlyMode() const { return GetTxMode(GetVideoPostSettings()) == POSTREL_TX_MODE_MANUAL; }
 
 bool RenderContext::IsAutoTxMode() const {
   if (!_textureChecks || IsMaterialPreview()) return false;
-  return GetTxMode(GetVideoPostSettings()) == 2;
+  return GetTxMode(GetVideoPostSettings()) == POSTREL_TX_MODE_AUTO;
 }
 
 bool RenderContext::IsGpuRender() const {

@@ -138,20 +138,20 @@ public:
   // Path resolution of the job searches the search folders.
   void SetPathSearch(bool on) { _pathSearch = on; }
   bool IsPathSearch() const { return _pathSearch; }
-  // Eye of the current frame of a stereo render: 0 none, 1 left, 2 right.
   // Stereo render: each camera renders through its eyes.
   void SetStereo(bool on) { _stereo = on; }
   bool IsStereo() const { return _stereo; }
-  // Texture mode of the render settings (else the preferences) is 1: textures are used
-  // only as existing .tx files.
+  // Texture mode of the render settings (else the preferences) is POSTREL_TX_MODE_MANUAL:
+  // textures are used only as existing .tx files.
   bool IsTxOnlyMode() const;
-  // Texture mode 2: .tx files are made on demand; never for material previews or when the
+  // Texture mode POSTREL_TX_MODE_AUTO: .tx files are made on demand; never for material previews or when the
   // job's .tx checks are off.
   bool IsAutoTxMode() const;
   // An interactive render or a scene export whose camera (the camera translator's element)
   // renders stereoscopically: both eyes in one job. Defined with the translation graph
   // (translators/framework/RenderContextTranslators.cpp).
   bool IsCameraVisibleInIpr() const;
+  // Eye of the current frame of a stereo render: 0 none, 1 left, 2 right.
   void SetStereoEye(Int32 eye) { _stereoEye = eye; }
   Int32 GetStereoEye() const { return _stereoEye; }
   // The folders of the render settings' texture search path (relative entries under the
@@ -331,7 +331,7 @@ public:
   Int32 GetLegacyMaterialCount() const { return _legacyMaterialCount; }
   Int32 GetNodeMaterialCount() const { return _nodeMaterialCount; }
 
-  // The display-driver record of the job: the shared interactive one for kinds 3 and 13.
+  // The display-driver record of the job: the shared interactive one for kIpr and kTestRender.
   DisplayDriverData* GetDisplayData() {
     return _renderKind == kIpr || _renderKind == kTestRender ? GetSharedDisplayData() : &_displayData;
   }

@@ -14,25 +14,24 @@ constexpr Int32 kHostManager150041 = 150041;
 constexpr Int32 kHostManager1032108 = 1032108;
 constexpr Int32 kHostManager465002211 = 465002211;
 
-// Qualifier and key codes are the host's.
+// Qualifier and key codes are the host's (QCTRL, QALT, KEY_TAB); the host's headers do not
+// name the special key 61442.
 constexpr Int32 kNoQualifier = 0;
-constexpr Int32 kQualifier2 = 2;
-constexpr Int32 kQualifier4 = 4;
 constexpr Int32 kSpecialKey61442 = 61442;
-constexpr Int32 kSpecialKey61705 = 61705;
 constexpr Int32 kNoSecondKey = 0;
 
 enum class Rule {
   // Added when the command has no shortcut.
   WhenNone,
-  // Also added when the command's only shortcut is the old sequence qualifier 4, W, V.
+  // Also added when the command's only shortcut is the old sequence QALT, W, V.
   AlsoOverOldSequence,
   // Decided together with the row before: added when that row's command had none.
   WithRowBefore,
-  // First the old sequence qualifier 4, W, L leaves the command when command 1054350 has no
-  // shortcut yet (it takes that sequence over); then as WhenNone.
+  // First the old sequence QALT, W, L leaves the command when the shader editor's load
+  // textures command (kShaderEditorLoadTexturesCommandId) has no shortcut yet (it takes that
+  // sequence over); then as WhenNone.
   HandOverOldSequence,
-  // Nothing is added; the old sequence (qualifier 4, W, the row's second key) is removed
+  // Nothing is added; the old sequence (QALT, W, the row's second key) is removed
   // when it is the command's first shortcut.
   RemoveOldSequence,
 };
@@ -51,55 +50,55 @@ constexpr Int32 kOldSequenceSecondKey = 'V';
 constexpr Int32 kHandedOverSecondKey = 'L';
 
 constexpr ShortcutRow kDefaultShortcuts[] = {
-    {kShaderEditorRootShaderCommandId, kShaderNetworkEditorId, kQualifier4, W, '1', Rule::AlsoOverOldSequence},
-    {kShaderEditorRootDisplacementCommandId, kShaderNetworkEditorId, kQualifier4, W, '2'},
-    {kShaderEditorRootViewportCommandId, kShaderNetworkEditorId, kQualifier4, W, '3'},
-    {kShaderEditorConnectCommandId, kShaderNetworkEditorId, kQualifier4, W, 'C'},
-    {kShaderEditorLoadTextureCommandId, kShaderNetworkEditorId, kQualifier4, W, 'T'},
+    {kShaderEditorRootShaderCommandId, kShaderNetworkEditorId, QALT, W, '1', Rule::AlsoOverOldSequence},
+    {kShaderEditorRootDisplacementCommandId, kShaderNetworkEditorId, QALT, W, '2'},
+    {kShaderEditorRootViewportCommandId, kShaderNetworkEditorId, QALT, W, '3'},
+    {kShaderEditorConnectCommandId, kShaderNetworkEditorId, QALT, W, 'C'},
+    {kShaderEditorLoadTextureCommandId, kShaderNetworkEditorId, QALT, W, 'T'},
     {kOpenNetworkEditorCommandId, kHostManager150041, kNoQualifier, kSpecialKey61442, kNoSecondKey},
-    {kOpenNetworkEditorCommandId, kHostManager150041, kQualifier4, W, 'O', Rule::WithRowBefore},
-    {kShaderEditorDeleteUnusedCommandId, kShaderNetworkEditorId, kQualifier4, W, 'D'},
-    {kShaderEditorWriteTextureCommandId, kShaderNetworkEditorId, kQualifier4, W, 'W'},
-    {kShaderEditorHistogramCommandId, kShaderNetworkEditorId, kQualifier4, W, 'G'},
-    {kShaderEditorCreateReferenceCommandId, kShaderNetworkEditorId, kQualifier4, W, 'I'},
-    {kShaderEditorNodeSearchCommandId, kShaderNetworkEditorId, kQualifier2, kSpecialKey61705, kNoSecondKey},
-    {kShaderEditorAlignCommandId, kShaderNetworkEditorId, kQualifier4, W, 'A', Rule::HandOverOldSequence},
-    {kShaderEditorOptimizeCommandId, kShaderNetworkEditorId, kQualifier4, W, 'O'},
-    {kShaderEditorLoadTexturesCommandId, kShaderNetworkEditorId, kQualifier4, W, 'L'},
-    {kOperatorEditorSetRootCommandId, kOperatorNetworkEditorId, kQualifier4, W, '1'},
-    {kOperatorEditorConnectCommandId, kOperatorNetworkEditorId, kQualifier4, W, 'C'},
-    {kOperatorEditorDeleteUnusedCommandId, kOperatorNetworkEditorId, kQualifier4, W, 'D'},
-    {kOperatorEditorNodeSearchCommandId, kOperatorNetworkEditorId, kQualifier2, kSpecialKey61705, kNoSecondKey},
-    {kOperatorEditorAlignCommandId, kOperatorNetworkEditorId, kQualifier4, W, 'L'},
-    {kOperatorEditorOptimizeCommandId, kOperatorNetworkEditorId, kQualifier4, W, 'O'},
-    {kCopyAndConvertSelectedAllKindsCommandId, kHostManager150041, kQualifier4, W, 'C'},
-    {kConvertSelectedAllKindsCommandId, kHostManager150041, kQualifier4, W, 'D'},
-    {kCopyAndConvertSelectedMaterialsCommandId, kGlobal, kQualifier4, W, 'C', Rule::RemoveOldSequence},
-    {kConvertSelectedMaterialsCommandId, kGlobal, kQualifier4, W, 'M', Rule::RemoveOldSequence},
-    {kNewMaterialCommandId, kHostManager150041, kQualifier4, W, 'N'},
-    {kMaterialExportCommandId, kHostManager150041, kQualifier4, W, 'X'},
-    {kMaterialImportCommandId, kHostManager150041, kQualifier4, W, 'I'},
-    {kSubstanceAssetConvertCommandId, kHostManager1032108, kQualifier4, W, 'C'},
-    {kNodeEditorRootShaderCommandId, kHostManager465002211, kQualifier4, W, '1'},
-    {kNodeEditorRootDisplacementCommandId, kHostManager465002211, kQualifier4, W, '2'},
-    {kNodeEditorRootViewportCommandId, kHostManager465002211, kQualifier4, W, '3'},
-    {kNodeEditorRootAlphaCommandId, kHostManager465002211, kQualifier4, W, '4'},
-    {kNodeEditorWriteTextureCommandId, kHostManager465002211, kQualifier4, W, 'W'},
-    {kNodeEditorLoadTexturesCommandId, kHostManager465002211, kQualifier4, W, 'L'},
-    {kNodeEditorCreateReferenceCommandId, kHostManager465002211, kQualifier4, W, 'I'},
-    {kNodeEditorDeleteUnusedCommandId, kHostManager465002211, kQualifier4, W, 'D'},
-    {kIprStartStopCommandId, kGlobal, kQualifier4, W, 'R'},
-    {kIprPauseCommandId, kGlobal, kQualifier4, W, 'P'},
-    {kIprRegionCommandId, kIprWindowId, kQualifier4, W, 'Y'},
-    {kIprTestRenderCommandId, kGlobal, kQualifier4, W, 'T'},
-    {kIprSnapshotCommandId, kGlobal, kQualifier4, W, 'S'},
-    {kIprReloadTexturesCommandId, kGlobal, kQualifier4, W, 'U'},
-    {kIprViewportModeCommandId, kGlobal, kQualifier4, W, 'V'},
-    {kIprFitToWindowCommandId, kIprWindowId, kQualifier4, W, 'F'},
-    {kIprFitToRegionCommandId, kIprWindowId, kQualifier4, W, 'G'},
-    {kIprCenterImageCommandId, kIprWindowId, kQualifier4, W, 'C'},
-    {kIprCenterRegionCommandId, kIprWindowId, kQualifier4, W, 'H'},
-    {kIprIsolateLockCommandId, kGlobal, kQualifier4, W, 'L'},
+    {kOpenNetworkEditorCommandId, kHostManager150041, QALT, W, 'O', Rule::WithRowBefore},
+    {kShaderEditorDeleteUnusedCommandId, kShaderNetworkEditorId, QALT, W, 'D'},
+    {kShaderEditorWriteTextureCommandId, kShaderNetworkEditorId, QALT, W, 'W'},
+    {kShaderEditorHistogramCommandId, kShaderNetworkEditorId, QALT, W, 'G'},
+    {kShaderEditorCreateReferenceCommandId, kShaderNetworkEditorId, QALT, W, 'I'},
+    {kShaderEditorNodeSearchCommandId, kShaderNetworkEditorId, QCTRL, KEY_TAB, kNoSecondKey},
+    {kShaderEditorAlignCommandId, kShaderNetworkEditorId, QALT, W, 'A', Rule::HandOverOldSequence},
+    {kShaderEditorOptimizeCommandId, kShaderNetworkEditorId, QALT, W, 'O'},
+    {kShaderEditorLoadTexturesCommandId, kShaderNetworkEditorId, QALT, W, 'L'},
+    {kOperatorEditorSetRootCommandId, kOperatorNetworkEditorId, QALT, W, '1'},
+    {kOperatorEditorConnectCommandId, kOperatorNetworkEditorId, QALT, W, 'C'},
+    {kOperatorEditorDeleteUnusedCommandId, kOperatorNetworkEditorId, QALT, W, 'D'},
+    {kOperatorEditorNodeSearchCommandId, kOperatorNetworkEditorId, QCTRL, KEY_TAB, kNoSecondKey},
+    {kOperatorEditorAlignCommandId, kOperatorNetworkEditorId, QALT, W, 'L'},
+    {kOperatorEditorOptimizeCommandId, kOperatorNetworkEditorId, QALT, W, 'O'},
+    {kCopyAndConvertSelectedAllKindsCommandId, kHostManager150041, QALT, W, 'C'},
+    {kConvertSelectedAllKindsCommandId, kHostManager150041, QALT, W, 'D'},
+    {kCopyAndConvertSelectedMaterialsCommandId, kGlobal, QALT, W, 'C', Rule::RemoveOldSequence},
+    {kConvertSelectedMaterialsCommandId, kGlobal, QALT, W, 'M', Rule::RemoveOldSequence},
+    {kNewMaterialCommandId, kHostManager150041, QALT, W, 'N'},
+    {kMaterialExportCommandId, kHostManager150041, QALT, W, 'X'},
+    {kMaterialImportCommandId, kHostManager150041, QALT, W, 'I'},
+    {kSubstanceAssetConvertCommandId, kHostManager1032108, QALT, W, 'C'},
+    {kNodeEditorRootShaderCommandId, kHostManager465002211, QALT, W, '1'},
+    {kNodeEditorRootDisplacementCommandId, kHostManager465002211, QALT, W, '2'},
+    {kNodeEditorRootViewportCommandId, kHostManager465002211, QALT, W, '3'},
+    {kNodeEditorRootAlphaCommandId, kHostManager465002211, QALT, W, '4'},
+    {kNodeEditorWriteTextureCommandId, kHostManager465002211, QALT, W, 'W'},
+    {kNodeEditorLoadTexturesCommandId, kHostManager465002211, QALT, W, 'L'},
+    {kNodeEditorCreateReferenceCommandId, kHostManager465002211, QALT, W, 'I'},
+    {kNodeEditorDeleteUnusedCommandId, kHostManager465002211, QALT, W, 'D'},
+    {kIprStartStopCommandId, kGlobal, QALT, W, 'R'},
+    {kIprPauseCommandId, kGlobal, QALT, W, 'P'},
+    {kIprRegionCommandId, kIprWindowId, QALT, W, 'Y'},
+    {kIprTestRenderCommandId, kGlobal, QALT, W, 'T'},
+    {kIprSnapshotCommandId, kGlobal, QALT, W, 'S'},
+    {kIprReloadTexturesCommandId, kGlobal, QALT, W, 'U'},
+    {kIprViewportModeCommandId, kGlobal, QALT, W, 'V'},
+    {kIprFitToWindowCommandId, kIprWindowId, QALT, W, 'F'},
+    {kIprFitToRegionCommandId, kIprWindowId, QALT, W, 'G'},
+    {kIprCenterImageCommandId, kIprWindowId, QALT, W, 'C'},
+    {kIprCenterRegionCommandId, kIprWindowId, QALT, W, 'H'},
+    {kIprIsolateLockCommandId, kGlobal, QALT, W, 'L'},
 };
 
 // The host is asked for this many indices of a command's shortcuts.
@@ -122,7 +121,7 @@ bool IsSequence(const BaseContainer& shortcut, Int32 qualifier, Int32 key, Int32
 }
 
 bool FirstIsOldSequence(const FoundShortcuts& found, Int32 secondKey) {
-  return found.count > 0 && IsSequence(GetShortcut(found.indices[0]), kQualifier4, W, secondKey);
+  return found.count > 0 && IsSequence(GetShortcut(found.indices[0]), QALT, W, secondKey);
 }
 
 void AddShortcutOf(const ShortcutRow& row) {

@@ -103,7 +103,8 @@ const std::vector<Rows<ObjectRow>> kObjects = {
      {kOstrelScatterObjectId, "ostrel_scatter", kGeneratorInfo | OBJECT_INPUT, "scatter.png", AllocatePlugin<OstrelScatter>}},
     // Kept out of the plug-in menu: the light blocker node makes it.
     {Routine::RendererShaderGvNodes,
-     {kOstrelLightBlockerGeoId, "ostrel_light_blocker_geo", PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png", AllocatePlugin<OstrelLightBlockerGeo>}},
+     {kOstrelLightBlockerGeoId, "ostrel_light_blocker_geo", PLUGINFLAG_HIDEPLUGINMENU, kOstrelIconFile,
+      AllocatePlugin<OstrelLightBlockerGeo>}},
 };
 
 // Tags (name: string resource of the id), in three groups at three points of the start.
@@ -142,13 +143,13 @@ const std::vector<Rows<ShaderRow>> kShaders = {
      {kOstrelViewportShaderId, "", PLUGINFLAG_HIDE | PLUGINFLAG_HIDEPLUGINMENU, AllocatePlugin<OstrelViewportShader>}},
 };
 
-// Graph-view nodes (icon "ostrel.png"), in registration order.
+// Graph-view nodes (icon kOstrelIconFile), in registration order.
 const std::vector<Rows<GvNodeRow>> kGvNodes = {
     {Routine::ShaderGvNode, {kOstrelShaderNodeId, nullptr, "gvostrelshader", OstrelShaderGvOperator::Alloc}},
     {Routine::C4DShaderGvNode, {ID_C4D_SHADER_GV_OPERATOR, nullptr, "gvc4dshader", C4DShaderGvOperator::Alloc}},
     {Routine::OperatorGvNode, {kOstrelOperatorNodeId, nullptr, "gvostreloperator", OstrelOperatorGvOperator::Alloc}},
     {Routine::RendererShaderGvNodes,
-     {kOstrelLightBlockerNodeId, "light_blocker", "oxnode_light_blocker", OstrelLightBlockerShader::Alloc}},
+     {kOstrelLightBlockerNodeId, EntryNames::kLightBlocker, "oxnode_light_blocker", OstrelLightBlockerShader::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelOslNodeId, EntryNames::kOsl, "oxnode_osl", OstrelOslShader::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelBlackbodyNodeId, EntryNames::kBlackbody, nullptr, OstrelBlackbodyShader::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelComplexIorNodeId, EntryNames::kComplexIor, "oxnode_complex_ior", OstrelComplexIORShader::Alloc}},
@@ -160,7 +161,7 @@ const std::vector<Rows<GvNodeRow>> kGvNodes = {
      {kOstrelSpaceTransformNodeId, EntryNames::kSpaceTransform, "oxnode_space_transform", OstrelSpaceTransformShader::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelTrigoNodeId, EntryNames::kTrigo, "oxnode_trigo", OstrelTrigoShader::Alloc}},
     {Routine::RendererShaderGvNodes,
-     {kOstrelVolumeCollectorNodeId, "volume_collector", "oxnode_volume_collector", OstrelVolumeCollectorShader::Alloc}},
+     {kOstrelVolumeCollectorNodeId, EntryNames::kVolumeCollector, "oxnode_volume_collector", OstrelVolumeCollectorShader::Alloc}},
     {Routine::CustomShaderGvNodes, {kOstrelValueNodeId, "Ostrel value shader", "gvoxshader_value", OstrelValueShader::Alloc}},
     {Routine::CustomShaderGvNodes,
      {kOstrelObjectNodeId, "Ostrel object shader", "gvoxshader_object", OstrelObjectShader::Alloc}},
@@ -171,7 +172,7 @@ const std::vector<Rows<GvNodeRow>> kGvNodes = {
     {Routine::CustomShaderGvNodes, {kReferenceGvOperatorId, nullptr, "gvrefshader", OstrelReferenceShader::Alloc}},
 };
 
-constexpr const char* kGvNodeIcon = "ostrel.png";
+constexpr const char* kGvNodeIcon = kOstrelIconFile;
 
 // The no-output image format: the last registration of RegisterDriver.
 constexpr Int32 kDummySaverInfo = 67108864;

@@ -84,6 +84,7 @@
 #include "plugin/viewport/ViewportTextureCache.h"
 #include "plugin/util/ids/TagDescriptionIds.h"
 #include "plugin/util/ids/IconIds.h"
+#include "plugin/util/text/PreviewSceneNames.h"
 
 // The plug-in's module, declared to the host once when the library is loaded.
 MAXON_MODULE_ID("com.quandrel.tamrik");
@@ -192,8 +193,8 @@ void BuildGraphViewShaderEntries() {
 void StartNodeSpace() {
   OstrelNodeSpace* nodeSpace = OstrelNodeSpace::GetInstance();
   nodeSpace->RegisterNodeSystem();
-  nodeSpace->LoadPreviewScene(String("Ostrel Sphere"), false);
-  nodeSpace->LoadPreviewScene(String("Ostrel Texture"), false);
+  nodeSpace->LoadPreviewScene(String(kDefaultMaterialPreviewScene), false);
+  nodeSpace->LoadPreviewScene(String(kTexturePreviewScene), false);
 }
 
 // The user preset library exists before anything asks for presets.

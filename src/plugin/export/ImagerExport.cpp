@@ -146,9 +146,9 @@ Bool OstrelImagerImportCommand::Execute(BaseDocument* doc, GeDialog*) {
 
 bool RegisterImagerExportCommands() {
   RegistrationIcons icons;
-  RegisterCommandRow({kImagerExportCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kImagerExportCommandId, PLUGINFLAG_HIDEPLUGINMENU, kOstrelIconFile}, icons.Get(kOstrelIconFile),
                      HandToHost<OstrelImagerExportCommand>());
-  RegisterCommandRow({kImagerImportCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kImagerImportCommandId, PLUGINFLAG_HIDEPLUGINMENU, kOstrelIconFile}, icons.Get(kOstrelIconFile),
                      HandToHost<OstrelImagerImportCommand>());
   return true;
 }

@@ -166,7 +166,7 @@ Int32 MaterialxExporter::WriteLook() {
   SetStatusText("Writing look to MaterialX file: %s", _outputPath.c_str());
   RendererLogDebug("Write look to MaterialX file: %s", _outputPath.c_str());
   RenderContext* context = GetContext();
-  const int code = RenderAndWait(context->GetRenderSession(), 1);
+  const int code = RenderAndWait(context->GetRenderSession(), OX_RENDER_MODE_FREE);
   if (code != 0) return code;
   return OxMaterialxWrite(context->GetUniverse(), _outputPath.c_str(), _lookName.c_str(), _properties.c_str(),
                           _relative);

@@ -294,7 +294,7 @@ bool RunMaterialExportFromOptions(const char* text) {
 
 bool RegisterMaterialExportCommands() {
   RegistrationIcons icons;
-  RegisterCommandRow({kMaterialExportCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kMaterialExportCommandId, PLUGINFLAG_HIDEPLUGINMENU, kOstrelIconFile}, icons.Get(kOstrelIconFile),
                      HandToHost<OstrelMaterialExportCommand>());
   // The import command follows the export command it belongs to.
   RegisterMaterialImportCommand();

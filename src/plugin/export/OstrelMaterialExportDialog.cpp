@@ -275,7 +275,7 @@ Bool OstrelMaterialExportDialogCommand::RestoreLayout(void* secret) {
 
 bool RegisterMaterialExportDialogCommand() {
   RegistrationIcons icons;
-  RegisterCommandRow({kMaterialExportDialogCommandId, PLUGINFLAG_HIDEPLUGINMENU, "ostrel.png"}, icons.Get("ostrel.png"),
-                     HandToHost<OstrelMaterialExportDialogCommand>());
+  RegisterCommandRow({kMaterialExportDialogCommandId, PLUGINFLAG_HIDEPLUGINMENU, kOstrelIconFile},
+                     icons.Get(kOstrelIconFile), HandToHost<OstrelMaterialExportDialogCommand>());
   return true;
 }

@@ -4,6 +4,8 @@
 #include <map>
 #include <tuple>
 
+#include "plugin/util/ids/RendererIds.h"
+
 namespace {
 
 // Every parameter of the node's entry with its type, in the core's order.
@@ -156,7 +158,7 @@ void ShaderLinkAdapters::InsertOutputAdapters() {
     if (found == adapters.end()) {
       const int count = ComponentCount(OutputType(source, outputIndex));
       if (count != 3 && count != 4) continue;
-      OtNode* adapter = MakeNodeName(count == 3 ? "rgb_to_float" : "rgba_to_float");
+      OtNode* adapter = MakeNodeName(count == 3 ? EntryNames::kRgbToFloat : EntryNames::kRgbaToFloat);
       if (!adapter) continue;
       OxNodeSetStr(adapter, OtString("mode"), OtString(_componentNames[component].c_str()));
       OxNodeLinkOutput(source, OtString(OutputName(source, outputIndex).c_str()), adapter, OtString("input"));

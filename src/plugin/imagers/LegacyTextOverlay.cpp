@@ -24,6 +24,7 @@
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ enum : Int32 {
 };
 constexpr const char* kMarginNames[] = {"margin_left", "margin_right", "margin_top", "margin_bottom"};
 
-Int32 OverlayId(const char* parameter) { return ParamIdHash(std::string("imager_overlay.") + parameter); }
+Int32 OverlayId(const char* parameter) { return ParamIdHash(std::string(EntryNames::kImagerOverlay) + "." + parameter); }
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) { return StartsWith(text.c_str(), prefix, false); }
 
@@ -117,7 +118,7 @@ void ConvertPresetFile(const std::string& path, const Filename& targetFolder) {
   if (!HasPresetHeader(text)) return;
   const std::string name = GetFileBaseName(path);
   OtUniverse* universe = OxUniverse();
-  OtNode* node = OxNode(universe, OtString("imager_overlay"), OtString("Ostrel_overlay"));
+  OtNode* node = OxNode(universe, OtString(EntryNames::kImagerOverlay), OtString("Ostrel_overlay"));
   if (!node) {
     OxUniverseDestroy(universe);
     return;
@@ -191,7 +192,7 @@ void ConvertTextOverlayPresets() {
   const Filename presets = GetUserPresetsFolder();
   const std::vector<std::string> files = ListFiles(StringToStdString((presets + Filename(String("text_overlay"))).GetString()), false);
   if (files.empty()) return;
-  const Filename target = presets + Filename(String("imager")) + Filename(String("imager_overlay"));
+  const Filename target = presets + Filename(String("imager")) + Filename(String(EntryNames::kImagerOverlay));
   if (!GeFExist(target, true)) GeFCreateDirRec(target);
   RendererLogSettings log;
   log.consoleCallback = true;
@@ -216,7 +217,7 @@ void ConvertLegacyOverlayVideoPost(BaseDocument* doc) {
     BaseVideoPost* imager = BaseVideoPost::Alloc(kOstrelImagerVideoPostId);
     if (!imager) continue;
     if (BaseContainer* bc = GetImagerSettings(imager)) {
-      bc->SetInt32(IMAGER_TYPE, ParamIdHash("imager_overlay"));
+      bc->SetInt32(IMAGER_TYPE, EntryIds::kImagerOverlay);
       imager->SetName(String("Ostrel overlay"));
       std::string text = StringToStdString(legacy->GetString(kLegacyLine1));
       for (Int32 line : {kLegacyLine1 + 1, kLegacyLine1 + 2}) {

@@ -23,17 +23,14 @@
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/host/NodeUniqueId.h"
 #include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
 Int32 Id(const char* name) { return ParamIdHash(name); }
 
 constexpr const char* kColorCorrect = "imager_color_correct";
-constexpr const char* kLightMixer = "imager_light_mixer";
-constexpr const char* kTonemap = "imager_tonemap";
-constexpr const char* kOverlay = "imager_overlay";
 constexpr const char* kWhiteBalance = "imager_white_balance";
-constexpr const char* kDenoiserOptix = "imager_denoiser_optix";
 
 constexpr const char* kDenoiserName = "Ostrel denoiser";
 constexpr const char* kDoubledDenoiserName = "Ostrel ostrel denoiser";
@@ -55,7 +52,8 @@ constexpr Int32 kTonemapMode3Only[] = {636476562, 1730577952, 1730578206};
 // The host's message to make the files an element names local (asset URLs become files).
 
 // The denoisers' suffix switches and suffixes: changing one renames outputs.
-constexpr const char* kDenoisers[] = {"imager_denoiser_vexel", "imager_denoiser_optix", "imager_denoiser_oidn"};
+constexpr const char* kDenoisers[] = {EntryNames::kImagerDenoiserVexel, EntryNames::kImagerDenoiserOptix,
+                                      EntryNames::kImagerDenoiserOidn};
 
 std::string Param(const char* entry, const char* name) { return std::string(entry) + "." + name; }
 Int32 Id(const std::string& name) { return ParamIdHash(name); }
@@ -74,29 +72,29 @@ void WriteHostDefaults(BaseContainer& bc) {
   bc.SetString(kNoGroupTexts[0], String("No light groups are defined in the scene."));
   bc.SetString(kNoGroupTexts[1], String("Please open the Light Manager to add light groups,"));
   bc.SetString(kNoGroupTexts[2], String("or click 'Add Layer... > all' to add all lights as individual groups."));
-  bc.SetBool(Id(Param(kLightMixer, "use_output_name")), false);
-  bc.SetString(Id(Param(kLightMixer, "output_name")), String("beauty_mixed"));
+  bc.SetBool(Id(Param(EntryNames::kImagerLightMixer, "use_output_name")), false);
+  bc.SetString(Id(Param(EntryNames::kImagerLightMixer, "output_name")), String("beauty_mixed"));
   for (Int32 note : kNotes) bc.SetString(note, String(kNote));
   for (const char* denoiser : kDenoisers) {
     bc.SetBool(Id(Param(denoiser, "use_suffix")), false);
     bc.SetString(Id(Param(denoiser, "output_suffix")), String("_denoised"));
   }
-  bc.SetString(Id(Param("imager_denoiser_vexel", "warning")), String(kVexelWarning));
-  bc.SetString(Id(Param(kDenoiserOptix, "warning")), String(kOptixWarning));
-  bc.SetInt32(Id(Param(kTonemap, "mode")), 2);
-  bc.SetInt32(Id(Param(kTonemap, "lut_mode")), 1);
-  bc.SetFilename(Id(Param(kTonemap, "lut_filename")), Filename());
-  bc.SetFilename(Id(Param(kTonemap, "lut_folder")), Filename());
-  bc.SetInt32(Id(Param(kTonemap, "lut_file")), 0);
-  bc.SetString(Id(Param(kTonemap, "lut_working_color_space")), String("auto"));
+  bc.SetString(Id(Param(EntryNames::kImagerDenoiserVexel, "warning")), String(kVexelWarning));
+  bc.SetString(Id(Param(EntryNames::kImagerDenoiserOptix, "warning")), String(kOptixWarning));
+  bc.SetInt32(Id(Param(EntryNames::kImagerTonemap, "mode")), 2);
+  bc.SetInt32(Id(Param(EntryNames::kImagerTonemap, "lut_mode")), 1);
+  bc.SetFilename(Id(Param(EntryNames::kImagerTonemap, "lut_filename")), Filename());
+  bc.SetFilename(Id(Param(EntryNames::kImagerTonemap, "lut_folder")), Filename());
+  bc.SetInt32(Id(Param(EntryNames::kImagerTonemap, "lut_file")), 0);
+  bc.SetString(Id(Param(EntryNames::kImagerTonemap, "lut_working_color_space")), String("auto"));
   bc.SetString(Id(Param("imager_color_curves", "working_color_space")), String("auto"));
   for (Int32 spline : kColorCurveSplines) {
     SplineData curve;
     curve.MakeLinearSplineLinear(2);
     bc.SetData(spline, GeData(CUSTOMDATATYPE_SPLINE, curve));
   }
-  bc.SetInt32(Id(Param(kOverlay, "font_family")), Id("Arial"));
-  bc.SetInt32(Id(Param(kOverlay, "font_style")), Id("Regular"));
+  bc.SetInt32(Id(Param(EntryNames::kImagerOverlay, "font_family")), Id("Arial"));
+  bc.SetInt32(Id(Param(EntryNames::kImagerOverlay, "font_style")), Id("Regular"));
 }
 
 void Post(Int32 value) { SpecialEventAdd(kOstrelImagerShaderId, static_cast<UInt64>(value)); }
@@ -117,25 +115,27 @@ void OnParameterSet(BaseList2D* shader, Int32 id) {
       Post(kImagerOutputsChanged);
       return;
     }
-  if (id == Id(Param(kLightMixer, "use_output_name")) || id == Id(Param(kLightMixer, "output_name"))) {
+  if (id == Id(Param(EntryNames::kImagerLightMixer, "use_output_name")) ||
+      id == Id(Param(EntryNames::kImagerLightMixer, "output_name"))) {
     Post(kImagerOutputsChanged);
     return;
   }
-  if (id == Id(Param(kOverlay, "font_family"))) {
+  if (id == Id(Param(EntryNames::kImagerOverlay, "font_family"))) {
     // A style the new family lacks becomes "Regular" when the family has that.
     BaseContainer* bc = shader->GetDataInstance();
     OstrelFonts* fonts = OstrelFonts::GetInstance(true);
     const String family = fonts->GetFontName(bc->GetInt32(id));
-    const Int32 styleId = Id(Param(kOverlay, "font_style"));
+    const Int32 styleId = Id(Param(EntryNames::kImagerOverlay, "font_style"));
     if (!fonts->GetStyleName(family, bc->GetInt32(styleId)).IsEmpty()) return;
     const BaseContainer styles = fonts->GetStyleChoices(family);
     if (styles.GetType(Id("Regular")) != DA_NIL) bc->SetInt32(styleId, Id("Regular"));
     return;
   }
-  if (id == Id(Param(kTonemap, "lut_filename")) || id == Id(Param(kTonemap, "lut_folder")) ||
-      id == Id(Param(kTonemap, "lut_file"))) {
+  if (id == Id(Param(EntryNames::kImagerTonemap, "lut_filename")) ||
+      id == Id(Param(EntryNames::kImagerTonemap, "lut_folder")) ||
+      id == Id(Param(EntryNames::kImagerTonemap, "lut_file"))) {
     if (LutCache* cache = OstrelImager::GetLutCache(shader))
-      NormaliseLutSettings(*cache, shader, id == Id(Param(kTonemap, "lut_filename")) ? 0 : 1);
+      NormaliseLutSettings(*cache, shader, id == Id(Param(EntryNames::kImagerTonemap, "lut_filename")) ? 0 : 1);
     return;
   }
   if (id >= 10000 && id <= 19999) {
@@ -150,7 +150,7 @@ void InsertOverlayToken(BaseList2D* shader) {
   const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, 0);
   const String token = chosen > 0 ? menu.GetString(chosen) : String();
   if (token.IsEmpty()) return;
-  const DescID textId(Id(Param(kOverlay, "text")));
+  const DescID textId(Id(Param(EntryNames::kImagerOverlay, "text")));
   GeData text;
   shader->GetParameter(textId, text, DESCFLAGS_GET_NONE);
   shader->SetParameter(textId, GeData(OstrelImager::AppendOverlayToken(text.GetString(), token)), DESCFLAGS_SET_NONE);
@@ -168,7 +168,7 @@ void OnButton(BaseList2D* shader, Int32 id) {
     CallCommand(kLightManagerId);
   } else if (id == IMAGER_INSERT_OVERLAY_TOKEN) {
     InsertOverlayToken(shader);
-  } else if (id == Id(Param(kLightMixer, "add_layer"))) {
+  } else if (id == Id(Param(EntryNames::kImagerLightMixer, "add_layer"))) {
     ShowAddLayerMenu(shader);
   } else if (id >= 10000 && id <= 19999 && (id - 10000) % 50 == 5) {
     RemoveLightGroupLayerAt(shader, (id - 10000) / 50);
@@ -195,7 +195,8 @@ void OnRequest(BaseList2D* shader, BaseContainer* request) {
     case OSTREL_REQUEST_GROUP_RENAMED: {
       const auto* rename = static_cast<const LightGroupRename*>(request->GetVoid(OSTREL_REQUEST_ARG1));
       // The shader hears of every rename of two names, whether a layer had the old one or not.
-      if (rename && IsKind(shader, kLightMixer) && !rename->oldName.empty() && !rename->newName.empty()) {
+      if (rename && IsKind(shader, EntryNames::kImagerLightMixer) && !rename->oldName.empty() &&
+          !rename->newName.empty()) {
         RenameLightGroupLayers(shader, rename->oldName, rename->newName);
         shader->Message(MSG_CHANGE);
       }
@@ -222,28 +223,31 @@ void OnRequest(BaseList2D* shader, BaseContainer* request) {
 
 // The enabling rule of a parameter; -1 when the parameter follows the host default.
 Int32 Enabling(const BaseContainer& bc, Int32 id) {
-  const bool lightMixer = bc.GetInt32(IMAGER_TYPE) == Id(kLightMixer);
+  const bool lightMixer = bc.GetInt32(IMAGER_TYPE) == EntryIds::kImagerLightMixer;
   if (id == IMAGER_LAYER_SELECTION) return !lightMixer;
   if (id == IMAGER_LAYER_CUSTOM) return !lightMixer && bc.GetInt32(IMAGER_LAYER_SELECTION) == IMAGER_LAYER_SELECTION_CUSTOM;
   const Int32 whiteBalanceMode = bc.GetInt32(Id(Param(kWhiteBalance, "mode")));
   if (id == Id(Param(kWhiteBalance, "custom"))) return whiteBalanceMode == 2;
   if (id == Id(Param(kWhiteBalance, "illuminant"))) return whiteBalanceMode == 0;
   if (id == Id(Param(kWhiteBalance, "temperature"))) return whiteBalanceMode == 1;
-  const Int32 tonemapMode = bc.GetInt32(Id(Param(kTonemap, "mode")));
+  const Int32 tonemapMode = bc.GetInt32(Id(Param(EntryNames::kImagerTonemap, "mode")));
   for (const char* name : {"filmic_toe_strength", "filmic_toe_length", "filmic_shoulder_strength", "filmic_shoulder_length"})
-    if (id == Id(Param(kTonemap, name))) return tonemapMode == 0;
+    if (id == Id(Param(EntryNames::kImagerTonemap, name))) return tonemapMode == 0;
   if (id == kTonemapMode0Only) return tonemapMode == 0;
   for (const char* name : {"reinhard_shadows", "reinhard_highlights"})
-    if (id == Id(Param(kTonemap, name))) return tonemapMode == 1;
+    if (id == Id(Param(EntryNames::kImagerTonemap, name))) return tonemapMode == 1;
   for (const char* name : {"lut_filename", "lut_working_color_space", "lut_mode", "lut_folder", "lut_file"})
-    if (id == Id(Param(kTonemap, name))) return tonemapMode == 2;
+    if (id == Id(Param(EntryNames::kImagerTonemap, name))) return tonemapMode == 2;
   for (Int32 mode3 : kTonemapMode3Only)
     if (id == mode3) return tonemapMode == 3;
-  for (const char* entry : {kOverlay, "imager_denoiser_vexel", kDenoiserOptix, "imager_denoiser_oidn"})
+  for (const char* entry : {EntryNames::kImagerOverlay, EntryNames::kImagerDenoiserVexel, EntryNames::kImagerDenoiserOptix,
+                            EntryNames::kImagerDenoiserOidn})
     if (id == Id(Param(entry, "output_suffix"))) return bc.GetBool(Id(Param(entry, "use_suffix")));
-  if (id == Id(Param(kLightMixer, "output_name"))) return bc.GetBool(Id(Param(kLightMixer, "use_output_name")));
-  if (id == Id(Param(kDenoiserOptix, "clamp_min")) || id == Id(Param(kDenoiserOptix, "clamp_max")))
-    return bc.GetBool(Id(Param(kDenoiserOptix, "clamp")));
+  if (id == Id(Param(EntryNames::kImagerLightMixer, "output_name")))
+    return bc.GetBool(Id(Param(EntryNames::kImagerLightMixer, "use_output_name")));
+  if (id == Id(Param(EntryNames::kImagerDenoiserOptix, "clamp_min")) ||
+      id == Id(Param(EntryNames::kImagerDenoiserOptix, "clamp_max")))
+    return bc.GetBool(Id(Param(EntryNames::kImagerDenoiserOptix, "clamp")));
   return -1;
 }
 
@@ -281,7 +285,7 @@ void OstrelImager::InitDefaults(BaseList2D* shader) {
   registry->ForEach([&](const NodeEntryInfo* info) { util->SetEntryDefaults(&defaults, info->name.c_str()); });
   defaults.SetInt32(IMAGER_TYPE, Id(kColorCorrect));
   WriteHostDefaults(defaults);
-  const bool lutIsNew = settings->GetType(Id(Param(kTonemap, "lut_folder"))) == DA_NIL;
+  const bool lutIsNew = settings->GetType(Id(Param(EntryNames::kImagerTonemap, "lut_folder"))) == DA_NIL;
   for (Int i = 0; i < defaults.GetCount(); ++i) {
     const Int32 id = defaults.GetIndexId(i);
     if (settings->GetType(id) == DA_NIL) settings->SetData(id, *defaults.GetIndexData(i));
@@ -333,7 +337,8 @@ Bool OstrelImager::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   // Files up to this level could store LUT settings that disagree with each other.
   if (level <= 1000153) {
     auto* shader = static_cast<BaseList2D*>(node);
-    NormaliseLutSettings(_lutCache, shader, shader->GetDataInstance()->GetInt32(Id(Param(kTonemap, "lut_mode"))));
+    NormaliseLutSettings(_lutCache, shader,
+                         shader->GetDataInstance()->GetInt32(Id(Param(EntryNames::kImagerTonemap, "lut_mode"))));
   }
   return ShaderData::Read(node, hf, level);
 }
@@ -362,10 +367,10 @@ Bool OstrelImager::Message(GeListNode* node, Int32 type, void* data) {
       OnRequest(shader, static_cast<BaseContainer*>(data));
       break;
     case MSG_COLLECT_FILES:
-      if (IsKind(shader, kTonemap)) CollectLutFile(shader, static_cast<FileListRequest*>(data));
+      if (IsKind(shader, EntryNames::kImagerTonemap)) CollectLutFile(shader, static_cast<FileListRequest*>(data));
       break;
     case MSG_STRIP_FILE_FOLDERS:
-      if (IsKind(shader, kTonemap)) MakeLutFileLocal(shader);
+      if (IsKind(shader, EntryNames::kImagerTonemap)) MakeLutFileLocal(shader);
       break;
     case kMsgImagerNotifyIpr:
       SpecialEventAdd(kIprWindowId, kIprEventRedraw);
@@ -390,20 +395,21 @@ Bool OstrelImager::GetDDescription(const GeListNode* node, Description* descript
   if (const BaseContainer* kinds = Registry()->GetChoices(); kinds && kinds->GetCount() > 0)
     SetCycle(description, IMAGER_TYPE, *kinds);
   Hide(description, IMAGER_DRIVERS, bc->GetInt32(IMAGER_DRIVER_MODE) != IMAGER_DRIVER_MODE_LISTED);
-  Hide(description, Id(Param(kDenoiserOptix, "warning")), true);
-  if (IsKind(shader, kLightMixer)) BuildLightGroupLayerDescription(shader, description);
-  const Int32 lutMode = bc->GetInt32(Id(Param(kTonemap, "lut_mode")));
-  Hide(description, Id(Param(kTonemap, "lut_filename")), lutMode != 0);
-  Hide(description, Id(Param(kTonemap, "lut_folder")), lutMode != 1);
-  Hide(description, Id(Param(kTonemap, "lut_file")), lutMode != 1);
-  if (IsKind(shader, kTonemap)) {
+  Hide(description, Id(Param(EntryNames::kImagerDenoiserOptix, "warning")), true);
+  if (IsKind(shader, EntryNames::kImagerLightMixer)) BuildLightGroupLayerDescription(shader, description);
+  const Int32 lutMode = bc->GetInt32(Id(Param(EntryNames::kImagerTonemap, "lut_mode")));
+  Hide(description, Id(Param(EntryNames::kImagerTonemap, "lut_filename")), lutMode != 0);
+  Hide(description, Id(Param(EntryNames::kImagerTonemap, "lut_folder")), lutMode != 1);
+  Hide(description, Id(Param(EntryNames::kImagerTonemap, "lut_file")), lutMode != 1);
+  if (IsKind(shader, EntryNames::kImagerTonemap)) {
     if (!IsLutListCurrent(_lutCache, shader)) RebuildLutList(_lutCache, shader);
-    SetCycle(description, Id(Param(kTonemap, "lut_file")), _lutCache.choices);
+    SetCycle(description, Id(Param(EntryNames::kImagerTonemap, "lut_file")), _lutCache.choices);
   }
   OstrelFonts* fonts = OstrelFonts::GetInstance(true);
-  if (const BaseContainer* families = fonts->GetFontList()) SetCycle(description, Id(Param(kOverlay, "font_family")), *families);
-  const Int32 family = bc->GetInt32(Id(Param(kOverlay, "font_family")));
-  SetCycle(description, Id(Param(kOverlay, "font_style")),
+  if (const BaseContainer* families = fonts->GetFontList())
+    SetCycle(description, Id(Param(EntryNames::kImagerOverlay, "font_family")), *families);
+  const Int32 family = bc->GetInt32(Id(Param(EntryNames::kImagerOverlay, "font_family")));
+  SetCycle(description, Id(Param(EntryNames::kImagerOverlay, "font_style")),
            family == OstrelFonts::kDefaultFont ? BaseContainer() : fonts->GetStyleChoices(fonts->GetFontName(family)));
   flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
   return ShaderData::GetDDescription(node, description, flags);

@@ -37,7 +37,7 @@ std::set<std::string> LutExtensions() {
   std::set<std::string> extensions;
   std::string text;
   BeginRendererSession(0, true, true, nullptr);
-  if (const OtNodeEntry* entry = OxNodeEntryLookUp(OtString("imager_tonemap"))) {
+  if (const OtNodeEntry* entry = OxNodeEntryLookUp(OtString(EntryNames::kImagerTonemap))) {
     OtString value;
     const OtString param("lut_filename");
     if (OxMetaDataGetStr(entry, param, OtString("c4d_file_extension"), &value) ||

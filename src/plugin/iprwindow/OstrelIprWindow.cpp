@@ -48,7 +48,6 @@ constexpr Int32 kSidebarPositionKey = 1223;
 constexpr Int32 kPostWeightsKey = 1147;
 constexpr Int32 kTitleChangeMessage = 0x67706368;  // 'gpch'
 constexpr Int32 kStatusBarMessage = 0x73746174;    // 'stat'
-constexpr Int32 kViewportRedrawFlags = 5378;
 
 // Section-bar commands in the order of the window's sectionFolds.
 constexpr std::array<Int32, OstrelIprWindow::kSectionCount> kSectionBars = {
@@ -421,7 +420,7 @@ Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
         }
         break;
       case kIprEventRelayout: LayoutChanged(kMainGroup); break;
-      case kIprEventViewportRedraw: DrawViews(kViewportRedrawFlags); break;
+      case kIprEventViewportRedraw: DrawViews(IPRImageArea::kViewportRedrawFlags); break;
       case kIprEventDisplayTransformChanged:
         LayoutChanged(kDisplayGroup);
         ApplyDisplayColorSpace();

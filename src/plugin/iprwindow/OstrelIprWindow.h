@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "c4d_baselist.h"
+#include "c4d_general.h"
 #include "c4d_string.h"
 #include "c4d_types.h"
 #include "plugin/iprwindow/IprToolbarItems.h"
@@ -76,7 +77,7 @@ class OstrelIprWindow : public AbstractDialog {
   // Update bits of a translator or element that re-export all of it, and the flags of the
   // host viewport redraw when the view or the IPR's state changes.
   static constexpr Int32 kAllUpdateFlags = 0xFFFFFF;
-  static constexpr Int32 kViewRedrawFlags = 1026;
+  static constexpr Int32 kViewRedrawFlags = DRAWFLAGS_ONLY_ACTIVE_VIEW | DRAWFLAGS_NO_THREAD;
 
   // One listed camera: the document it was listed from and a link to it; view 0 the camera
   // as a whole, 1 its left eye, 2 its right eye.

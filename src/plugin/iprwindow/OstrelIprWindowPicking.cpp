@@ -99,7 +99,7 @@ void OstrelIprWindow::CreateMaterialForPickedObject(Int32 x, Int32 y) {
   doc->StartUndo();
   const String name = String(object->GetName().GetUtf8() + "_material");
   BaseMaterial* material = OstrelShaderNetwork::CreateMaterial(doc, name, EntryIds::kStandardSurface,
-                                                             String("standard_surface"));
+                                                             String(EntryNames::kStandardSurface));
   if (material) {
     doc->AddUndo(UNDOTYPE_NEWOBJ, material);
     auto* tag = static_cast<TextureTag*>(object->MakeTag(Ttexture, object->GetLastTag()));

@@ -8,10 +8,10 @@
 #include "plugin/render/MaterialPreviewRenderer.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/text/PreviewSceneNames.h"
 
 namespace {
 
-constexpr const char* kDefaultPreviewScene = "Ostrel Sphere";
 constexpr Int32 kPreviewInfoFlags = 36;
 
 }  // namespace
@@ -21,7 +21,7 @@ Bool OstrelMaterialData::Init(GeListNode* node, Bool isCloneInit) {
   BaseContainer* data = material->GetDataInstance();
   MaterialPreviewData preview;
   preview.SetPreviewType(kUserScenePreviewType);
-  preview.SetUserScene(String(kDefaultPreviewScene));
+  preview.SetUserScene(String(kDefaultMaterialPreviewScene));
   data->SetData(kHostMatPreviewEntry, GeData(CUSTOMDATATYPE_MATPREVIEW, preview));
   OstrelMatPreviewData record;
   record.material = material;

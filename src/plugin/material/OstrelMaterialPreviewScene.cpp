@@ -39,16 +39,17 @@
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/display/RenderContext.h"
+#include "plugin/util/text/PreviewSceneNames.h"
+#include "plugin/util/documents/VolumeObjectIds.h"
 
 namespace {
-constexpr const char* kDefaultScene = "Ostrel Sphere";
 constexpr const char* kVolumeScene = "Ostrel Volume.c4d";
+// The background object of the preview scenes.
+constexpr const char* kBackgroundObject = "Background";
 
 // Root shader classifications that bring their own preview scene.
 constexpr Int32 kOwnSceneMask = SHADER_CLASS_TOON | SHADER_CLASS_VOLUME | SHADER_CLASS_LIGHT_FILTER |
                                 SHADER_CLASS_ATMOSPHERE | SHADER_CLASS_ENVIRONMENT;
-
-constexpr Int32 kVolumeStepScale = 3000;
 
 // Renderer settings the preview takes from the active document besides the colour manager's
 // kind: the texture search path, the display view and the alternate view (texts), and the
@@ -95,7 +96,7 @@ bool IsExpectedScene(BaseMaterial* material, const MatPreviewPrepareScene& data)
   }
   MaterialPreviewData standard;
   standard.SetPreviewType(kUserScenePreviewType);
-  standard.SetUserScene(String(kDefaultScene));
+  standard.SetUserScene(String(kDefaultMaterialPreviewScene));
   material->GetDataInstance()->SetData(kHostMatPreviewEntry, GeData(CUSTOMDATATYPE_MATPREVIEW, standard));
   material->Message(MSG_CHANGE, nullptr);
   material->Update(true, true);
@@ -227,7 +228,7 @@ void SetUpLightFilter(BaseMaterial* material, BaseDocument* preview) {
     }
     SwitchOn(front);
   }
-  if (BaseObject* background = preview->SearchObject(String("Background")))
+  if (BaseObject* background = preview->SearchObject(String(kBackgroundObject)))
     while (BaseTag* tag = background->GetTag(Ttexture)) {
       tag->Remove();
       BaseTag::Free(tag);
@@ -236,7 +237,7 @@ void SetUpLightFilter(BaseMaterial* material, BaseDocument* preview) {
 
 void SetUpAtmosphere(BaseMaterial* material, BaseDocument* preview) {
   if (BaseContainer* settings = RendererSettings(preview, true)) settings->SetLink(ParamIds::kOptionsAtmosphere, material);
-  if (BaseObject* background = preview->SearchObject(String("Background"))) background->SetRenderMode(MODE_OFF);
+  if (BaseObject* background = preview->SearchObject(String(kBackgroundObject))) background->SetRenderMode(MODE_OFF);
   BaseObject* light = preview->SearchObject(String("Atmosphere Light"));
   if (!light) return;
   DisableAllLights(preview);
@@ -278,7 +279,7 @@ void SetUpVolume(BaseMaterial* material, BaseDocument* preview) {
     scaled.v3 = scaled.v3 * 2.2;
     volume->SetMg(scaled);
     volume->GetDataInstance()->SetInt32(VOLUME_KIND, EntryIds::kSphere);
-    volume->GetDataInstance()->SetFloat(kVolumeStepScale, 10.0);
+    volume->GetDataInstance()->SetFloat(VOLUME_SHAPE_STEP_SIZE, kVolumeDefaultStepSize);
     if (object) {
       BaseTag* last = nullptr;
       for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
@@ -296,7 +297,7 @@ void SetUpVolume(BaseMaterial* material, BaseDocument* preview) {
 
 void SetUpEnvironment(BaseMaterial* material, BaseDocument* preview) {
   if (BaseContainer* settings = RendererSettings(preview, true)) settings->SetLink(ParamIds::kOptionsBackground, material);
-  if (BaseObject* background = preview->SearchObject(String("Background"))) background->SetRenderMode(MODE_OFF);
+  if (BaseObject* background = preview->SearchObject(String(kBackgroundObject))) background->SetRenderMode(MODE_OFF);
 }
 
 // A plain lambert that shows the scene lit through a light, an atmosphere or a background.

@@ -16,6 +16,7 @@
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace sp = ShaderParamTable;
 namespace ss = ShaderParamTable::standard_surface;
@@ -132,7 +133,7 @@ BaseMaterial* ConvertSubstanceAsset(BaseList2D* asset, BaseDocument* doc) {
   const OstrelMaterialGraph graph = OstrelShaderNetwork::ReadMaterialGraph(material);
   {
     OstrelGraphTransaction transaction(graph.graph);
-    NodePtr main = CreateEntryNode(graph, "standard_surface", 100, 100, "main");
+    NodePtr main = CreateEntryNode(graph, EntryNames::kStandardSurface, 100, 100, "main");
     if (!main) LogError("Failed to create standard shader for %s", assetName.c_str());
 
     Int32 y = kColumnTop;
@@ -148,7 +149,7 @@ BaseMaterial* ConvertSubstanceAsset(BaseList2D* asset, BaseDocument* doc) {
 
     NodePtr bump;
     if (const Int32* uid = FindOutput(outputs, SUBSTANCE_OUTPUT_TYPE_BUMP, -1)) {
-      bump = CreateEntryNode(graph, "bump2d", kColumnX, y, "bump");
+      bump = CreateEntryNode(graph, EntryNames::kBump2d, kColumnX, y, "bump");
       if (bump) {
         AddSubstanceChannelNode(graph, asset, *uid, String("normal"), -650, y, bump.get(), sp::bump2d::BUMP_MAP, true);
         y += kColumnStep;
@@ -159,7 +160,7 @@ BaseMaterial* ConvertSubstanceAsset(BaseList2D* asset, BaseDocument* doc) {
     NodePtr normal;
     if (const Int32* uid = FindOutput(outputs, SUBSTANCE_OUTPUT_TYPE_NORMAL, -1)) {
       const Int32 x = bump ? -650 : kColumnX;
-      normal = CreateEntryNode(graph, "normal_map", x, y, "normal_map");
+      normal = CreateEntryNode(graph, EntryNames::kNormalMap, x, y, "normal_map");
       if (normal) {
         namespace nm = sp::normal_map;
         normal->SetBool(nm::TANGENT_SPACE, true);
@@ -173,7 +174,7 @@ BaseMaterial* ConvertSubstanceAsset(BaseList2D* asset, BaseDocument* doc) {
       }
     }
     if (const Int32* uid = FindOutput(outputs, SUBSTANCE_OUTPUT_TYPE_HEIGHT, SUBSTANCE_OUTPUT_TYPE_DISPLACEMENT)) {
-      NodePtr displacement = CreateEntryNode(graph, "displacement", 100, 400, "displacement");
+      NodePtr displacement = CreateEntryNode(graph, EntryNames::kDisplacement, 100, 400, "displacement");
       if (displacement) {
         namespace dp = sp::displacement;
         displacement->SetInt32(dp::MODE, 0);

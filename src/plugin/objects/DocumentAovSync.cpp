@@ -15,11 +15,10 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/AovWriteEntries.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
-
-constexpr const char* kAovWriteEntries[] = {"aov_write_float", "aov_write_rgb", "aov_write_int", "aov_write_vector",
-                                            "aov_write_rgba"};
 
 Int32 TagTypeSetting(const BaseTag* tag) {
   return tag->GetType() == kOstrelCustomAovTagId ? Int32(CUSTOM_AOV_TYPE) : Int32(OBJECT_MASK_TYPE);

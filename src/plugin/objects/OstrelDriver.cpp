@@ -39,8 +39,8 @@ constexpr DeepExrLayerSetting kDeepExrLayers[] = {
     {"driver_deepexr.layer_half_precision", "driver_deepexr.layer_half_precision_grp", true},
     {"driver_deepexr.layer_enable_filtering", "driver_deepexr.layer_enable_filtering_grp", true},
 };
-constexpr const char* kDeepExrEntry = "driver_deepexr";
-constexpr const char* kFileWriters[] = {"driver_deepexr", "driver_exr", "driver_jpeg", "driver_png", "driver_tiff"};
+constexpr const char* kFileWriters[] = {EntryNames::kDriverDeepexr, EntryNames::kDriverExr, EntryNames::kDriverJpeg,
+                                        EntryNames::kDriverPng, EntryNames::kDriverTiff};
 constexpr const char* kDenoiserDriverName = "Ostrel denoiser driver";
 
 Int32 Id(const std::string& name) { return ParamIdHash(name); }
@@ -183,7 +183,7 @@ Bool OstrelDriver::GetDDescription(const GeListNode* node, Description* descript
     OwnedDescription scratch(Description::Alloc());
     const Int32 descriptionId = info->GetDescriptionId();
     if (descriptionId != 0 && descriptionId != -1) scratch->LoadDescription(descriptionId);
-    if (info->name == kDeepExrEntry)
+    if (info->name == EntryNames::kDriverDeepexr)
       if (Description* withLayers = AddDeepExrLayerItems(op, scratch.get())) scratch.reset(withLayers);
     GetTranslatorUtil()->BuildEntryDescription(op, scratch.get(), description, info->name.c_str());
     InitDefaults(op);

@@ -28,17 +28,11 @@
 #include "plugin/util/text/StringUtils.h"
 #include "plugin/util/ids/HostElementIds.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/documents/LightSettingIds.h"
 
 namespace {
 
-constexpr const char* kColorCorrectEntry = "color_correct";
-// The temperature colour of 6500 K as stored by new lights.
-const Vector kDefaultTemperatureColor(0.778601, 0.915192, 1.0);
 
-const char* const kColorCorrectParams[] = {"alpha_is_luminance", "alpha_multiply", "alpha_add", "invert",
-                                           "invert_alpha",       "gamma",          "hue_shift", "saturation",
-                                           "contrast",           "contrast_pivot", "exposure",  "multiply",
-                                           "add",                "mask"};
 
 bool HasOwnColor(Int32 type) { return type != EntryIds::kLightPortal && LightEntryName(type)[0] != '\0'; }
 
@@ -137,7 +131,7 @@ void OstrelLight::InitDefaults(BaseObject* op) const {
   });
   BaseContainer* bc = op->GetDataInstance();
   for (const std::string& entry : lights) util->SetEntryDefaults(bc, entry.c_str());
-  util->SetEntryDefaults(bc, kColorCorrectEntry);
+  util->SetEntryDefaults(bc, EntryNames::kColorCorrect);
 
   bc->SetInt32(OSTREL_LIGHT_TYPE, EntryIds::kPointLight);
   bc->SetBool(OSTREL_LIGHT_PREVIEW, true);
@@ -146,8 +140,8 @@ void OstrelLight::InitDefaults(BaseObject* op) const {
   bc->SetLink(OSTREL_LIGHT_TARGET, nullptr);
   bc->SetFloat(OSTREL_LIGHT_DISPLAY_LENGTH, 500.0);
   bc->SetBool(LIGHT_USE_TEMPERATURE, false);
-  bc->SetInt32(LIGHT_TEMPERATURE, 6500);
-  SetColorInDocumentProfile(*bc, LIGHT_TEMPERATURE_COLOR, kDefaultTemperatureColor, true, op->GetDocument());
+  bc->SetInt32(LIGHT_TEMPERATURE, kDefaultLightTemperature);
+  SetColorInDocumentProfile(*bc, LIGHT_TEMPERATURE_COLOR, kDefaultLightTemperatureColor, true, op->GetDocument());
   bc->SetBool(LIGHT_TEMPERATURE_MULTIPLY, false);
   bc->SetInt32(LIGHT_LINK_MODE, 1);
   bc->SetString(LIGHT_ATTRIBUTES, String());
@@ -171,7 +165,7 @@ EntryNameList OstrelLight::GetDescriptionEntryNames(const BaseObject* op) const 
   const Int32 type = op->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE);
   if (type != EntryIds::kQuadLight && type != EntryIds::kSkydomeLight && type != EntryIds::kMeshLight) return nullptr;
   NodeEntryInfo* light = GetNodeEntryInfo(op);
-  NodeEntryInfo* colorCorrect = C4DOxShaders::GetInstance(true)->Find(ParamIdHash(kColorCorrectEntry));
+  NodeEntryInfo* colorCorrect = C4DOxShaders::GetInstance(true)->Find(EntryIds::kColorCorrect);
   if (!light || !colorCorrect) return nullptr;
   EntryNameList names(new const char*[3]);
   names[0] = light->name.c_str();
@@ -247,8 +241,7 @@ Bool OstrelLight::GetDEnabling(const GeListNode* node, const DescID& id, const G
       break;
   }
   if (const std::optional<bool> enabled = SharedLightSettingEnabled(*bc, param)) return *enabled;
-  for (const char* name : kColorCorrectParams)
-    if (param == Id(std::string("color_correct.") + name)) return bc->GetBool(LIGHT_COLOR_CORRECT);
+  if (IsLightColorCorrectParam(param)) return bc->GetBool(LIGHT_COLOR_CORRECT);
   for (const LightEntry& row : kLightEntries)
     if (row.id != EntryIds::kLightPortal && param == LightParamId(row.id, "color"))
       return IsLightColorEnabled(*bc);

@@ -399,10 +399,10 @@ void OstrelLight::GetHandle(BaseObject* op, Int32 i, HandleInfo& info) {
       break;
     }
     case EntryIds::kQuadLight:
-      QuadHandle(bc, "quad_light", i, info, true);
+      QuadHandle(bc, EntryNames::kQuadLight, i, info, true);
       break;
     case EntryIds::kLightPortal:
-      QuadHandle(bc, "light_portal", i, info, false);
+      QuadHandle(bc, EntryNames::kLightPortal, i, info, false);
       break;
     case EntryIds::kSpotLight: {
       const Float c = Param(bc, ParamIds::kSpotLightConeAngle), pn = Param(bc, ParamIds::kSpotLightPenumbraAngle),
@@ -449,10 +449,10 @@ void OstrelLight::SetHandle(BaseObject* op, Int32 i, Vector p, const HandleInfo&
       break;
     }
     case EntryIds::kQuadLight:
-      if (std::isfinite(p.x) && std::isfinite(p.y)) SetQuadHandle(bc, "quad_light", i, p, true);
+      if (std::isfinite(p.x) && std::isfinite(p.y)) SetQuadHandle(bc, EntryNames::kQuadLight, i, p, true);
       break;
     case EntryIds::kLightPortal:
-      if (std::isfinite(p.x) && std::isfinite(p.y)) SetQuadHandle(bc, "light_portal", i, p, false);
+      if (std::isfinite(p.x) && std::isfinite(p.y)) SetQuadHandle(bc, EntryNames::kLightPortal, i, p, false);
       break;
     case EntryIds::kSpotLight: {
       p = Vector(p.x * s.x, p.y * s.y, p.z * s.z);

@@ -13,17 +13,13 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/documents/LightSettingEnabling.h"
 #include "plugin/util/ids/HostElementIds.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
-constexpr const char* kSkyEntries[] = {"physical_sky", "skydome_light", "color_correct", nullptr};
-constexpr const char* kSkydomeEntry = "skydome_light";
-const char* const kColorCorrectParams[] = {"alpha_is_luminance", "alpha_multiply", "alpha_add", "invert",
-                                           "invert_alpha",       "gamma",          "hue_shift", "saturation",
-                                           "contrast",           "contrast_pivot", "exposure",  "multiply",
-                                           "add",                "mask"};
+constexpr const char* kSkyEntries[] = {EntryNames::kPhysicalSky, EntryNames::kSkydomeLight, EntryNames::kColorCorrect, nullptr};
 
 Int32 Id(const char* name) { return ParamIdHash(name); }
 
@@ -32,7 +28,7 @@ struct DescriptionDeleter {
 };
 
 void RebuildSkyColorLink(BaseObject* op) {
-  GatherShaderLinkCompanions(op, SkyColorId(), kSkydomeEntry, "color", SHADERLINK_VALUE_COLOR);
+  GatherShaderLinkCompanions(op, SkyColorId(), EntryNames::kSkydomeLight, "color", SHADERLINK_VALUE_COLOR);
 }
 
 bool IsColorParam(Int32 param) {
@@ -68,7 +64,8 @@ Bool OstrelSky::Init(GeListNode* node, Bool isCloneInit) {
   bc->SetBool(LIGHT_SKYDOME_MIRROR, false);
   bc->SetBool(SKY_CAMERA_ENABLED, true);
   TranslatorUtil* util = SharedTranslatorUtil();
-  for (const char* entry : {"physical_sky", "skydome_light", "color_correct"}) util->SetObjectDefaults(op, entry);
+  for (const char* entry : {EntryNames::kPhysicalSky, EntryNames::kSkydomeLight, EntryNames::kColorCorrect})
+    util->SetObjectDefaults(op, entry);
   if (BaseContainer* record = GetObjectSubContainer(bc, SkyColorId(), false)) {
     record->SetInt32(SHADERLINK_MODE, SHADERLINK_MODE_TEXTURE);
     record->SetLink(SHADERLINK_SHADER, nullptr);
@@ -130,7 +127,7 @@ Bool OstrelSky::GetDParameter(const GeListNode* node, const DescID& id, GeData& 
   if (id.GetDepth() > 1 && id[1].id > 0) {
     Int32 answered = flags;
     SharedTranslatorUtil()->GetDParameter(static_cast<BaseList2D*>(const_cast<GeListNode*>(node)), id, data, answered,
-                                          kSkydomeEntry);
+                                          EntryNames::kSkydomeLight);
     flags = DESCFLAGS_GET(answered);
   }
   return true;
@@ -139,7 +136,7 @@ Bool OstrelSky::GetDParameter(const GeListNode* node, const DescID& id, GeData& 
 Bool OstrelSky::SetDParameter(GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_SET& flags) {
   if (id.GetDepth() > 1 && id[1].id > 0) {
     Int32 answered = flags;
-    SharedTranslatorUtil()->SetDParameter(static_cast<BaseList2D*>(node), id, data, answered, kSkydomeEntry);
+    SharedTranslatorUtil()->SetDParameter(static_cast<BaseList2D*>(node), id, data, answered, EntryNames::kSkydomeLight);
     flags = DESCFLAGS_SET(answered);
   }
   return true;
@@ -151,9 +148,7 @@ Bool OstrelSky::GetDEnabling(const GeListNode* node, const DescID& id, const GeD
   const Int32 param = id.GetDepth() > 0 ? id[0].id : 0;
   const Int32 kind = bc->GetInt32(SKY_KIND);
   if (param == SKY_COLOR_CORRECT_GROUP) return bc->GetBool(LIGHT_COLOR_CORRECT) && kind == kSkyKindDome;
-  for (const char* name : kColorCorrectParams)
-    if (param == ParamIdHash(std::string("color_correct.") + name))
-      return bc->GetBool(LIGHT_COLOR_CORRECT) && kind == kSkyKindDome;
+  if (IsLightColorCorrectParam(param)) return bc->GetBool(LIGHT_COLOR_CORRECT) && kind == kSkyKindDome;
   // A dome with "aov_indirect" on belongs to the group "default", whatever its group name says.
   if (param == LIGHT_GROUP) return !bc->GetBool(ParamIds::kSkydomeLightAovIndirect);
   if (IsColorParam(param)) return !_textureMaterial && kind != kSkyKindPhysical;

@@ -10,10 +10,10 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
-constexpr const char* kPointsEntry = "points";
 constexpr Float kInstanceScale = 0.01;
 
 struct DescriptionDeleter {
@@ -50,7 +50,7 @@ Bool OstrelTP::Init(GeListNode* node, Bool isCloneInit) {
   return ObjectData::Init(node, isCloneInit);
 }
 
-void OstrelTP::InitNodeDefaults(BaseObject* op) { SharedTranslatorUtil()->SetObjectDefaults(op, kPointsEntry); }
+void OstrelTP::InitNodeDefaults(BaseObject* op) { SharedTranslatorUtil()->SetObjectDefaults(op, EntryNames::kPoints); }
 
 void OstrelTP::Free(GeListNode*) {}
 
@@ -69,7 +69,7 @@ Bool OstrelTP::GetDDescription(const GeListNode* node, Description* description,
   auto* op = static_cast<BaseObject*>(const_cast<GeListNode*>(node));
   std::unique_ptr<Description, DescriptionDeleter> scratch(Description::Alloc());
   if (!description || !scratch->LoadDescription(op->GetType())) return false;
-  SharedTranslatorUtil()->BuildEntryDescription(op, scratch.get(), description, kPointsEntry);
+  SharedTranslatorUtil()->BuildEntryDescription(op, scratch.get(), description, EntryNames::kPoints);
   TP_MasterSystem* system = GetParticleSystem(op->GetDocument());
   if (BaseContainer* item = system ? description->GetParameterI(DescID(TP_GROUP_INDEX)) : nullptr) {
     TPChannelBuffer groups;

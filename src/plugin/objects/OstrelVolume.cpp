@@ -159,7 +159,7 @@ void OstrelVolume::InitDefaults(BaseObject* op) const {
   }
   bc->SetInt32(VOLUME_KIND, EntryIds::kVolume);
   bc->SetInt32(VOLUME_SOURCE, VOLUME_SOURCE_FILE);
-  bc->SetFloat(VOLUME_SHAPE_STEP_SIZE, 10.0);
+  bc->SetFloat(VOLUME_SHAPE_STEP_SIZE, kVolumeDefaultStepSize);
   for (Int32 id = VOLUME_VISIBLE_CAMERA; id <= VOLUME_MATTE; ++id) bc->SetBool(id, id != VOLUME_MATTE);
   OstrelArrayData traceSets;
   traceSets.elementDataType = DA_STRING;

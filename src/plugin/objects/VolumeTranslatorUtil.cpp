@@ -4,6 +4,7 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/core/RendererSession.h"
+#include "plugin/util/ids/RendererIds.h"
 
 // The rule runs at every build of a record rather than once when the util is made: the records
 // are rebuilt after a renderer reload, and a rule applied once would be lost with them.
@@ -12,7 +13,7 @@ void VolumeTranslatorUtil::BuildEntryRecord(const char* entryName, TranslatorUti
   // One session for the record and the look-up of "box" (the base's nests inside it).
   BeginRendererSession(0, true, true, nullptr);
   TranslatorUtil::BuildEntryRecord(entryName, record);
-  const OtNodeEntry* box = record.params ? OxNodeEntryLookUp(OtString("box")) : nullptr;
+  const OtNodeEntry* box = record.params ? OxNodeEntryLookUp(OtString(EntryNames::kBox)) : nullptr;
   OtParamIterator* it = box ? OxNodeEntryGetParamIterator(box) : nullptr;
   while (it && !OxParamIteratorFinished(it)) {
     const OtParamEntry* param = OxParamIteratorGetNext(it);

@@ -4,6 +4,7 @@
 
 #include "c4d.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/text/PreviewSceneNames.h"
 
 // Id of the preference container in the world preferences (and of its page).
 inline constexpr Int32 ID_OSTREL_PREFERENCES = 1036062;
@@ -24,7 +25,7 @@ enum OstrelPreferenceId : Int32 {
   POSTREL_OCIO_COLOR_SPACE_LINEAR = ParamIds::kColorManagerOcioColorSpaceLinear,
   // The rendering space, kept beside the core's OCIO settings under a name of the same kind
   // (the core declares no such parameter); the render settings keep it under the same id.
-  POSTREL_OCIO_COLOR_SPACE_RENDERING = NameId("color_manager_ocio", "color_space_linear_srgb"),
+  POSTREL_OCIO_COLOR_SPACE_RENDERING = NameId(EntryNames::kColorManagerOcio, "color_space_linear_srgb"),
   POSTREL_LEGACY_MATERIALS = 1400,
   POSTREL_MATERIAL_PREVIEW = 1401,
   POSTREL_SHADER_NODE_PREVIEW = 1402,
@@ -48,7 +49,6 @@ enum OstrelPreferenceId : Int32 {
 // Texture conversion modes of POSTREL_TX_MODE.
 enum OstrelTxMode : Int32 { POSTREL_TX_MODE_NONE = 0, POSTREL_TX_MODE_MANUAL = 1, POSTREL_TX_MODE_AUTO = 2 };
 
-inline constexpr const char* kDefaultMaterialPreviewScene = "Ostrel Sphere";
 inline constexpr const char* kDefaultDisplayView = "ACES 1.0 SDR-video (sRGB)";
 inline constexpr const char* kDefaultAlternateView = "Un-tone-mapped (sRGB)";
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ox/ox.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -11,10 +12,10 @@ namespace {
 Vector Transform(const Matrix& m, const Vector& p) { return m * p; }
 
 std::unique_ptr<AbstractProceduralGeometry> NewGeometryFor(const OtNode* node) {
-  if (OxNodeIs(node, "polymesh")) return std::make_unique<OstrelPolymeshGeometry>();
-  if (OxNodeIs(node, "points")) return std::make_unique<OstrelPointsGeometry>();
-  if (OxNodeIs(node, "curves")) return std::make_unique<OstrelCurvesGeometry>();
-  if (OxNodeIs(node, "procedural")) return std::make_unique<OstrelProceduralGeometry>();
+  if (OxNodeIs(node, EntryNames::kPolymesh)) return std::make_unique<OstrelPolymeshGeometry>();
+  if (OxNodeIs(node, EntryNames::kPoints)) return std::make_unique<OstrelPointsGeometry>();
+  if (OxNodeIs(node, EntryNames::kCurves)) return std::make_unique<OstrelCurvesGeometry>();
+  if (OxNodeIs(node, EntryNames::kProcedural)) return std::make_unique<OstrelProceduralGeometry>();
   return nullptr;
 }
 
@@ -30,7 +31,7 @@ void ProceduralContent::CollectGeometry(const OtNode* procedural, const OtUniver
     const OtNode* node = OxNodeIteratorGetNext(it);
     ++nodeCount;
     if (!node || node == procedural || OxNodeGetByte(node, "visibility") == 0) continue;
-    if (OxNodeIs(node, "ginstance")) {
+    if (OxNodeIs(node, EntryNames::kGinstance)) {
       instances.push_back(node);
       continue;
     }
@@ -48,7 +49,7 @@ void ProceduralContent::CollectGeometry(const OtNode* procedural, const OtUniver
   for (const OtNode* instance : instances) {
     const OtNode* target = instance;
     size_t steps = 0;
-    while (target && OxNodeIs(target, "ginstance") && steps <= nodeCount) {
+    while (target && OxNodeIs(target, EntryNames::kGinstance) && steps <= nodeCount) {
       target = static_cast<const OtNode*>(OxNodeGetPtr(target, "node"));
       ++steps;
     }

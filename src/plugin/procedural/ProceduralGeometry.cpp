@@ -7,6 +7,7 @@
 #include "c4d_hosttypes.h"
 #include "ox/ox.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ void OstrelInstanceGeometry::ReadFromNode(const OtNode* node, const ProceduralPr
   OtMatrix accumulated = OxM4Identity();
   bool inherit = true;
   const OtNode* current = node;
-  for (size_t step = 0; current && OxNodeIs(current, "ginstance") && step < _maxSteps; ++step) {
+  for (size_t step = 0; current && OxNodeIs(current, EntryNames::kGinstance) && step < _maxSteps; ++step) {
     if (inherit) accumulated = OxM4Mult(accumulated, OxNodeGetMatrix(current, "matrix"));
     inherit = OxNodeGetBool(current, "inherit_xform");
     current = static_cast<const OtNode*>(OxNodeGetPtr(current, "node"));

@@ -85,7 +85,7 @@ void LoadProceduralPreviewByRender(BaseObject* object, ProceduralContent& conten
   OtNode* node = session.Prepare(GetActiveDocument(), object);
   if (!node) return;
   OtRenderSession* render = OxRenderSession(session.universe, 0);
-  if (RenderAndWait(render, 1) == OX_SUCCESS)
+  if (RenderAndWait(render, OX_RENDER_MODE_FREE) == OX_SUCCESS)
     content.CollectGeometry(node, session.universe);
   else
     content.SetLoaded(true);

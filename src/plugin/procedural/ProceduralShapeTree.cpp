@@ -146,7 +146,7 @@ ShapeTreeItem* BuildShapeTree(BaseObject* object) {
   SetPluginSearchPath(options, doc);
   OtNode* node = nullptr;
   if (object->GetDataInstance()->GetInt32(PROCEDURAL_TYPE, kProceduralTypeFile) == kProceduralTypeFile) {
-    node = OxNode(universe, "procedural", "myproc");
+    node = OxNode(universe, EntryNames::kProcedural, "myproc");
     std::shared_ptr<const PathResolver> resolver = ActivePathResolver::Get(doc);
     const std::string path = resolver ? ResolveProceduralPath(object, *resolver, -1, true) : std::string();
     if (!path.empty()) OxNodeSetStr(node, "filename", path.c_str());
@@ -164,7 +164,7 @@ ShapeTreeItem* BuildShapeTree(BaseObject* object) {
   }
   OxNodeSetMatrix(node, "matrix", OxM4Identity());
   OtRenderSession* session = OxRenderSession(universe, 0);
-  const int result = RenderAndWait(session, 1);
+  const int result = RenderAndWait(session, OX_RENDER_MODE_FREE);
   if (result != OX_SUCCESS) {
     OxRenderSessionDestroy(session);
     finish();
@@ -175,7 +175,7 @@ ShapeTreeItem* BuildShapeTree(BaseObject* object) {
   OtNodeIterator* it = OxUniverseGetNodeIterator(universe, kListedNodeTypes);
   while (!OxNodeIteratorFinished(it)) {
     const OtNode* listed = OxNodeIteratorGetNext(it);
-    if (!listed || listed == node || OxNodeIs(listed, "list_aggregate")) continue;
+    if (!listed || listed == node || OxNodeIs(listed, EntryNames::kListAggregate)) continue;
     const std::string name = OxNodeGetName(listed).c_str();
     if (name == "ox_bad_shader" || name == "ox_default_reflection_shader") continue;
     nodes[name] = listed;

@@ -748,6 +748,6 @@ bool AbstractRenderer::CheckColorConfiguration() {
 
 unsigned AbstractRenderer::RenderThreadMain(void* data) {
   auto* record = static_cast<RenderThreadData*>(data);
-  record->result = RenderAndWait(record->session, 0);
+  record->result = RenderAndWait(record->session, OX_RENDER_MODE_CAMERA);
   return 0;
 }

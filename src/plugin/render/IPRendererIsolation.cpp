@@ -18,6 +18,7 @@
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ void IPRenderer::ApplyIsolation() {
   }
 
   OtNode* matte = OxNodeLookUpByName(universe, kMatteName);
-  if (!matte) matte = OxNode(universe, "matte", kMatteName);
+  if (!matte) matte = OxNode(universe, EntryNames::kMatte, kMatteName);
 
   if (!lights.empty())
     for (OtNode* light : NodesOfType(universe, OX_NODE_LIGHT)) OxNodeSetDisabled(light, !lights.count(light));
@@ -196,7 +197,7 @@ void IPRenderer::ApplyIsolation() {
         }
         slot.Store();
       }
-      if (!OxNodeIs(shape, "polymesh")) continue;
+      if (!OxNodeIs(shape, EntryNames::kPolymesh)) continue;
       ShaderSlot displacement(shape, "disp_map");
       if (!displacement.Exists()) continue;
       for (OtNode*& shader : displacement.shaders) shader = FindSelectedUpstream(shader, shaders);

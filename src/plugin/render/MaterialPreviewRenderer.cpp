@@ -17,6 +17,7 @@
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/core/RenderAndWait.h"
 
 namespace {
 
@@ -106,9 +107,7 @@ Int32 MaterialPreviewRenderer::doRender() {
   const int begun = OxRenderBegin(session, OX_RENDER_MODE_CAMERA, &MaterialPreviewRenderer::StatusCallback, this);
   int status = OX_RENDER_STATUS_FAILED;
   if (begun == OX_SUCCESS || begun == OX_ABORT || begun == OX_INTERRUPT) {
-    for (status = OxRenderGetStatus(session); status != OX_RENDER_STATUS_PAUSED && status != OX_RENDER_STATUS_FINISHED &&
-                                              status != OX_RENDER_STATUS_FAILED;
-         status = OxRenderGetStatus(session))
+    for (status = OxRenderGetStatus(session); !IsRenderOver(status); status = OxRenderGetStatus(session))
       GeSleep(kPollMs);
   } else {
     // A render that did not begin may never report an end state: waiting could last forever.

@@ -32,6 +32,7 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/maths/Units.h"
 #include "plugin/util/ids/RendererAovs.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ std::set<OtNode*> ObjectMaskPass::CollectMaskedShapes(const std::set<BaseObject*
   OxNodeIteratorDestroy(iter);
   if (includeInstances) {
     for (OtNode* shape : shapes)
-      if (OxNodeIs(shape, "ginstance") && masked.count(static_cast<OtNode*>(OxNodeGetPtr(shape, "node"))))
+      if (OxNodeIs(shape, EntryNames::kGinstance) && masked.count(static_cast<OtNode*>(OxNodeGetPtr(shape, "node"))))
         masked.insert(shape);
   }
   if (materials.empty()) return masked;
@@ -205,7 +206,7 @@ std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
   const int savedDevice = OxNodeGetInt(options, "render_device");
   OxNodeSetInt(options, "render_device", 0);
 
-  OtNode* maskShader = OxNode(universe, "aov_write_float", "_object_mask");
+  OtNode* maskShader = OxNode(universe, EntryNames::kAovWriteFloat, "_object_mask");
   OxNodeSetStr(maskShader, "aov_name", "object_mask");
   OxNodeSetFlt(maskShader, "aov_input", 1.0f);
   // A shape's shaders: an array, or one node where the shape holds a single pointer (kept too, or
@@ -244,7 +245,7 @@ std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
     else if (words.size() >= 5 && words[1] == AovNames::kBeauty && words[4] == driverName) name = words[3];
     if (!name.empty()) filter = OxNodeLookUpByName(universe, OtString(name.c_str()));
   }
-  if (!filter) filter = OxNode(universe, "gaussian_filter", "_object_mask_filter");
+  if (!filter) filter = OxNode(universe, EntryNames::kGaussianFilter, "_object_mask_filter");
   const std::string line = std::string("object_mask FLOAT ") + OxNodeGetName(filter).c_str() + " " + driverName;
   OtArray* maskOutputs = OxArrayAllocate(1, 1, OX_TYPE_STRING);
   OxArraySetStr(maskOutputs, 0, line.c_str());

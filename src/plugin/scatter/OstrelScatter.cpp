@@ -25,10 +25,10 @@
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/maths/Units.h"
 #include "plugin/util/ids/HostElementIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
-constexpr const char* kPointsEntry = "points";
 constexpr Int32 kVertexMapShaderLink = 1001;
 constexpr Int32 kLastLevelWithOverlapBool = 1000163;
 
@@ -116,7 +116,7 @@ Bool OstrelScatter::Init(GeListNode* node, Bool isCloneInit) {
   bc->SetInt32(SCATTER_PIVOT, 0);
   InitPointShapeDefaults(op);
   bc->SetInt32(POINT_SHAPE, POINT_SHAPE_CUSTOM_CHILDREN);
-  SharedTranslatorUtil()->SetObjectDefaults(op, kPointsEntry);
+  SharedTranslatorUtil()->SetObjectDefaults(op, EntryNames::kPoints);
   return ObjectData::Init(node, isCloneInit);
 }
 
@@ -164,7 +164,7 @@ Bool OstrelScatter::GetDDescription(const GeListNode* node, Description* descrip
   auto* op = static_cast<BaseObject*>(const_cast<GeListNode*>(node));
   std::unique_ptr<Description, DescriptionDeleter> scratch(Description::Alloc());
   if (!description || !scratch->LoadDescription(op->GetType())) return false;
-  SharedTranslatorUtil()->BuildEntryDescription(op, scratch.get(), description, kPointsEntry);
+  SharedTranslatorUtil()->BuildEntryDescription(op, scratch.get(), description, EntryNames::kPoints);
   const BaseContainer* bc = op->GetDataInstance();
   const ScatterMode mode = static_cast<ScatterMode>(bc->GetInt32(SCATTER_MODE, kScatterSurface));
   const Int32 countMode = bc->GetInt32(SCATTER_COUNT_MODE, kScatterCountFixed);

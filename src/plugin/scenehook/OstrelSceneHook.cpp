@@ -50,6 +50,8 @@
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/text/StringUtils.h"
 #include "plugin/util/ids/PluginMessages.h"
+#include "plugin/util/ids/AovWriteEntries.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -72,10 +74,6 @@ enum : Int32 {
   kScatterEffectorsId = 2009,
   kRequestShaderNetworkRefresh = 1072,
 };
-
-// Renderer shader types whose AOVs a material brings along.
-constexpr const char* kAovWriteShaders[] = {"aov_write_int", "aov_write_float", "aov_write_rgb", "aov_write_rgba",
-                                            "aov_write_vector"};
 
 IPRenderer* ActiveIpr() {
   IPRenderer* ipr = IPRenderer::PeekInstance();
@@ -556,7 +554,8 @@ void OstrelSceneHook::OnMaterialInserted(BaseDocument* doc, BaseList2D* element)
     OstrelShaderNetwork::GetShaders(material, shaders);
     for (OstrelShaderNode* shader : shaders) {
       const Int32 type = shader->GetTypeId();
-      for (const char* name : kAovWriteShaders)
+      // A material brings along the AOVs of its AOV-write shaders.
+      for (const char* name : kAovWriteEntries)
         if (type == static_cast<Int32>(HashName(name))) RegisterAovWriteShaderAov(*shader);
       delete shader;
     }

@@ -51,8 +51,8 @@ Bool OstrelSceneHook::MouseInput(BaseSceneHook* node, BaseDocument* doc, BaseDra
     // The click is in the view's pixels: the rectangle as last drawn into the view, not the
     // one in the image's pixels.
     const IprPixelRegion& rect = area->regionViewport;
-    const Int32 handle = HitTestRegionHandle(x, y, 0, rect.x0, rect.x1, rect.y0, rect.y1);
-    if (handle != 0) {
+    const Int32 handle = HitTestRegionHandle(x, y, kIprRegionHitNearCentre, rect.x0, rect.x1, rect.y0, rect.y1);
+    if (handle != kIprRegionNoHandle) {
       area->DragRegion(handle, x, y, kLeftButton, true, bd);
       return true;
     }

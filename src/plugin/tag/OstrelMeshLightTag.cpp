@@ -17,13 +17,11 @@
 #include "plugin/util/colour/ColorTemperature.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/HostElementIds.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/documents/LightSettingIds.h"
 
 namespace {
 
-constexpr const char* kMeshLightEntry = "mesh_light";
-constexpr const char* kColorCorrectEntry = "color_correct";
-// The temperature colour of 6500 K as stored by new tags.
-const Vector kDefaultTemperatureColor(0.778601, 0.915192, 1.0);
 
 struct DescriptionDeleter {
   void operator()(Description* description) const { Description::Free(description); }
@@ -33,7 +31,7 @@ Int32 FirstLevel(const DescID& id) { return id.GetDepth() > 0 ? id[0].id : 0; }
 
 const Int32 kColorId = ParamIdHash("mesh_light.color");
 
-void RebuildColorLink(BaseTag* tag) { GatherShaderLinkCompanions(tag, kColorId, kMeshLightEntry, "color", 3); }
+void RebuildColorLink(BaseTag* tag) { GatherShaderLinkCompanions(tag, kColorId, EntryNames::kMeshLight, "color", 3); }
 
 void StoreTemperatureColor(BaseTag* tag) {
   BaseContainer* bc = tag->GetDataInstance();
@@ -60,8 +58,8 @@ Bool OstrelMeshLightTag::Init(GeListNode* node, Bool) {
   auto* tag = static_cast<BaseTag*>(node);
   tag->SetName(String("Ostrel Mesh Light"));
   OstrelMeshLightTagTranslatorUtil* util = SharedMeshLightTagTranslatorUtil();
-  util->SetObjectDefaults(tag, kMeshLightEntry);
-  util->SetObjectDefaults(tag, kColorCorrectEntry);
+  util->SetObjectDefaults(tag, EntryNames::kMeshLight);
+  util->SetObjectDefaults(tag, EntryNames::kColorCorrect);
   BaseContainer* bc = tag->GetDataInstance();
   bc->SetBool(LIGHT_MESH_EMIT, false);
   bc->SetBool(LIGHT_MESH_OVERRIDE, false);
@@ -70,8 +68,8 @@ Bool OstrelMeshLightTag::Init(GeListNode* node, Bool) {
   bc->SetString(LIGHT_GROUP, String());
   bc->SetInt32(LIGHT_LINK_MODE, 1);
   bc->SetBool(LIGHT_USE_TEMPERATURE, false);
-  bc->SetInt32(LIGHT_TEMPERATURE, 6500);
-  SetColorInDocumentProfile(*bc, LIGHT_TEMPERATURE_COLOR, kDefaultTemperatureColor, true, tag->GetDocument());
+  bc->SetInt32(LIGHT_TEMPERATURE, kDefaultLightTemperature);
+  SetColorInDocumentProfile(*bc, LIGHT_TEMPERATURE_COLOR, kDefaultLightTemperatureColor, true, tag->GetDocument());
   bc->SetBool(LIGHT_TEMPERATURE_MULTIPLY, false);
   bc->SetString(LIGHT_ATTRIBUTES, String());
   return true;
@@ -95,7 +93,7 @@ Bool OstrelMeshLightTag::GetDDescription(const GeListNode* node, Description* de
   const auto* tag = static_cast<const BaseTag*>(node);
   std::unique_ptr<Description, DescriptionDeleter> scratch(Description::Alloc());
   if (!description || !scratch || !scratch->LoadDescription(String("ostrel_mesh_light_tag"))) return false;
-  const char* names[] = {kMeshLightEntry, kColorCorrectEntry, nullptr};
+  const char* names[] = {EntryNames::kMeshLight, EntryNames::kColorCorrect, nullptr};
   SharedMeshLightTagTranslatorUtil()->BuildEntriesDescription(tag->GetObject(), scratch.get(), description, names);
   flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
   return TagData::GetDDescription(node, description, flags);
@@ -106,7 +104,7 @@ Bool OstrelMeshLightTag::GetDParameter(const GeListNode* node, const DescID& id,
   if (id.GetDepth() > 1 && id[1].id > 0) {
     Int32 answered = flags;
     SharedTranslatorUtil()->GetDParameter(static_cast<BaseList2D*>(const_cast<GeListNode*>(node)), id, data, answered,
-                                          kMeshLightEntry);
+                                          EntryNames::kMeshLight);
     flags = DESCFLAGS_GET(answered);
   }
   return true;
@@ -115,7 +113,7 @@ Bool OstrelMeshLightTag::GetDParameter(const GeListNode* node, const DescID& id,
 Bool OstrelMeshLightTag::SetDParameter(GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_SET& flags) {
   if (id.GetDepth() > 1 && id[1].id > 0) {
     Int32 answered = flags;
-    SharedTranslatorUtil()->SetDParameter(static_cast<BaseList2D*>(node), id, data, answered, kMeshLightEntry);
+    SharedTranslatorUtil()->SetDParameter(static_cast<BaseList2D*>(node), id, data, answered, EntryNames::kMeshLight);
     flags = DESCFLAGS_SET(answered);
   }
   return true;

@@ -8,10 +8,10 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
-constexpr const char* kPointsEntry = "points";
 constexpr Int32 kShapesOnPoints = 100;  // the point-shape mode that places shape objects
 
 struct DescriptionDeleter {
@@ -24,7 +24,7 @@ Bool OstrelMeshParticlesTag::Init(GeListNode* node, Bool) {
   auto* tag = static_cast<BaseTag*>(node);
   tag->SetName(String("Ostrel Mesh Particles"));
   BaseContainer* bc = tag->GetDataInstance();
-  SharedTagTranslatorUtil()->SetEntryDefaults(bc, kPointsEntry);
+  SharedTagTranslatorUtil()->SetEntryDefaults(bc, EntryNames::kPoints);
   bc->SetInt32(MESH_PARTICLES_RADIUS_MODE, MESH_PARTICLES_RADIUS_UNCHANGED);
   bc->SetInt32(MESH_PARTICLES_RADIUS_SEED, 0);
   bc->SetLink(MESH_PARTICLES_RADIUS_MAP, nullptr);
@@ -67,7 +67,7 @@ Bool OstrelMeshParticlesTag::GetDDescription(const GeListNode* node, Description
   // The tag's own items are the template into which the "points" parameters are placed.
   std::unique_ptr<Description, DescriptionDeleter> scratch(Description::Alloc());
   if (!scratch || !scratch->LoadDescription(tag->GetType())) return false;
-  SharedTagTranslatorUtil()->BuildEntryDescription(const_cast<BaseTag*>(tag), scratch.get(), description, kPointsEntry);
+  SharedTagTranslatorUtil()->BuildEntryDescription(const_cast<BaseTag*>(tag), scratch.get(), description, EntryNames::kPoints);
   flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
   return TagData::GetDDescription(node, description, flags);
 }

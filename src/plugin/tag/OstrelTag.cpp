@@ -30,6 +30,7 @@
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/documents/LightSettingIds.h"
 
 namespace {
 
@@ -40,7 +41,6 @@ constexpr const char* kHairNote =
     "In some situations where the standard method fails, this is the only way to generate curves properly. For "
     "instance when hair is grown along a Spline or length is controlled by a vertex map.\n\nNote, that this option "
     "is not supported in the IPR because of performance reasons. Also note, that it does not support motion blur.";
-const Vector kDefaultTemperatureColor(0.778601, 0.915192, 1.0);
 
 Int32 Id(const char* name) { return ParamIdHash(name); }
 Int32 Id(const std::string& name) { return ParamIdHash(name); }
@@ -246,8 +246,8 @@ void OstrelTag::InitDefaults(BaseTag* tag) {
   bc->SetBool(OSTREL_TAG_SHUTTER, false);
   SetEmptyList(bc, LIGHT_FILTERS);
   bc->SetBool(LIGHT_USE_TEMPERATURE, false);
-  bc->SetInt32(LIGHT_TEMPERATURE, 6500);
-  SetColorInDocumentProfile(*bc, LIGHT_TEMPERATURE_COLOR, kDefaultTemperatureColor, true, tag->GetDocument());
+  bc->SetInt32(LIGHT_TEMPERATURE, kDefaultLightTemperature);
+  SetColorInDocumentProfile(*bc, LIGHT_TEMPERATURE_COLOR, kDefaultLightTemperatureColor, true, tag->GetDocument());
   bc->SetBool(LIGHT_TEMPERATURE_MULTIPLY, false);
   bc->SetString(LIGHT_GROUP, String());
   bc->SetBool(Id("background.render_as_object"), false);

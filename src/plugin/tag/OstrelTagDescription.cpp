@@ -57,7 +57,7 @@ void Hide(Description* description, Int32 id, bool hide) {
 }
 
 bool IsCameraEntryParam(Int32 param, const char* suffix) {
-  for (const char* camera : {"persp_camera", "fisheye_camera"})
+  for (const char* camera : {EntryNames::kPerspCamera, EntryNames::kFisheyeCamera})
     if (param == Id(std::string(camera) + "." + suffix)) return true;
   return false;
 }
@@ -72,8 +72,8 @@ bool NamedEnabling(const BaseTag* tag, Int32 param, bool& answer) {
     if (IsCameraEntryParam(param, suffix)) return answer = bc->GetInt32(OSTREL_TAG_APERTURE) == 1, true;
   if (IsCameraEntryParam(param, "aperture_size"))
     return answer = bc->GetInt32(OSTREL_TAG_APERTURE) == 1 && bc->GetInt32(OSTREL_TAG_FROM_FNUMBER) == 0, true;
-  for (const char* camera : {"persp_camera", "fisheye_camera", "ortho_camera", "cyl_camera", "spherical_camera",
-                             "vr_camera"}) {
+  for (const char* camera : {EntryNames::kPerspCamera, EntryNames::kFisheyeCamera, EntryNames::kOrthoCamera,
+                             EntryNames::kCylCamera, EntryNames::kSphericalCamera, EntryNames::kVrCamera}) {
     const std::string base(camera);
     if (param == Id(base + ".shutter_start") || param == Id(base + ".shutter_end"))
       return answer = bc->GetBool(OSTREL_TAG_SHUTTER), true;

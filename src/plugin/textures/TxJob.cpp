@@ -16,6 +16,7 @@
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/RendererSession.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class ColorManagerUniverse {
 public:
   explicit ColorManagerUniverse(const std::string& config) : universe_(OxUniverse()) {
     if (!universe_ || config.empty()) return;
-    OtNode* manager = OxNode(universe_, "color_manager_ocio", "tx_color_manager", nullptr);
+    OtNode* manager = OxNode(universe_, EntryNames::kColorManagerOcio, "tx_color_manager", nullptr);
     if (!manager) return;
     OxNodeSetStr(manager, "config", config.c_str());
     OxNodeSetPtr(OxUniverseGetOptions(universe_), "color_manager", manager);

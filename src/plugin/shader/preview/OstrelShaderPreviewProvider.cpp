@@ -26,6 +26,7 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/text/PreviewSceneNames.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::InitializeFrom(const maxon::Dat
 void OstrelShaderPreviewProvider::ChoosePreviewScene(Int32 typeId, const maxon::DataType& outputType, bool materialSubject) {
   if (_viewportRequest) {
     _previewKind = SHADER_PREVIEW_TEXTURE;
-    _sceneName = String("Ostrel Texture");
+    _sceneName = String(kTexturePreviewScene);
   } else {
     C4DOxShaders* shaders = C4DOxShaders::GetInstance(true);
     const auto* info = shaders ? static_cast<const C4DOxShaderInfo*>(shaders->Find(typeId)) : nullptr;
@@ -255,7 +256,7 @@ void OstrelShaderPreviewProvider::ChoosePreviewScene(Int32 typeId, const maxon::
       _sceneName = String(info->previewScene);
     } else {
       switch (_previewKind) {
-        case SHADER_PREVIEW_TEXTURE: _sceneName = String("Ostrel Texture"); break;
+        case SHADER_PREVIEW_TEXTURE: _sceneName = String(kTexturePreviewScene); break;
         case SHADER_PREVIEW_HAIR: _sceneName = String("Ostrel Hair"); break;
         case SHADER_PREVIEW_VOLUME: _sceneName = String("Ostrel Volume"); break;
         default: {

@@ -206,11 +206,11 @@ void CameraTranslator::Export(Int32 step) {
         ExportCameraMatrix(step);
     } else if (entry == EntryIds::kFisheyeCamera) {
       ExportFisheyeLens(step);
-    } else if (entry == ParamIdHash("cyl_camera")) {
+    } else if (entry == EntryIds::kCylCamera) {
       ExportCylindricalLens(step);
-    } else if (entry == ParamIdHash("spherical_camera")) {
+    } else if (entry == EntryIds::kSphericalCamera) {
       ExportSphericalLens(step);
-    } else if (entry == ParamIdHash("vr_camera")) {
+    } else if (entry == EntryIds::kVrCamera) {
       ExportVrLens(step);
     } else {
       ExportGenericLens(step);

@@ -82,7 +82,7 @@ Filename SubstanceShaderTranslator::GetCachePath(BaseDocument* doc, BaseList2D* 
   const std::filesystem::path folder =
       besideDocument ? std::filesystem::path(documentFolder) : std::filesystem::path(FilenameToStdString(GetUserDataFolder()));
   const std::string file = CacheFileStem(asset) + "_" + std::to_string(channel) + ".tif";
-  return StdStringToFilename((folder / "tex" / "substance_cache" / file).string());
+  return StdStringToFilename((folder / kSubstanceTextureFolder / kSubstanceCacheFolder / file).string());
 }
 
 bool SubstanceShaderTranslator::SaveTexture(BaseList2D* asset, const Filename& path) {

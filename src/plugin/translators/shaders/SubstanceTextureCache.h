@@ -14,6 +14,11 @@
 
 #include "c4d.h"
 
+// The folder of the exported Substance textures, under the document's folder or the user's:
+// tex/substance_cache.
+inline constexpr const char* kSubstanceTextureFolder = "tex";
+inline constexpr const char* kSubstanceCacheFolder = "substance_cache";
+
 class SubstanceTextureCache {
 public:
   static SubstanceTextureCache& GetInstance();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plugin/util/maths/MathUtils.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -40,9 +41,9 @@ void CollectLinkedNodes(const OtNode* node, OxNodeSet& nodes) {
   }
   OxParamIteratorDestroy(params);
 
-  if (OxNodeIs(node, OtString("ramp_rgb"))) {
+  if (OxNodeIs(node, OtString(EntryNames::kRampRgb))) {
     for (const char* array : {"color", "position", "interpolation"}) CollectArrayElementLinks(node, array, nodes);
-  } else if (OxNodeIs(node, OtString("ramp_float"))) {
+  } else if (OxNodeIs(node, OtString(EntryNames::kRampFloat))) {
     for (const char* array : {"value", "position", "interpolation"}) CollectArrayElementLinks(node, array, nodes);
   }
 }
@@ -66,8 +67,8 @@ void CollectShapeShaderNodes(const OtNode* shape, OxNodeSet& nodes) {
 bool ResolvesToPolymesh(const OtNode* node) {
   std::set<const OtNode*> visited;  // a cycle of instances resolves to nothing
   while (node && visited.insert(node).second) {
-    if (OxNodeIs(node, OtString("polymesh"))) return true;
-    if (!OxNodeIs(node, OtString("ginstance"))) return false;
+    if (OxNodeIs(node, OtString(EntryNames::kPolymesh))) return true;
+    if (!OxNodeIs(node, OtString(EntryNames::kGinstance))) return false;
     node = static_cast<const OtNode*>(OxNodeGetPtr(node, OtString("node")));
   }
   return false;

@@ -3,22 +3,17 @@
 #include "c4d.h"
 #include "plugin/util/core/RendererFolders.h"
 
-namespace {
-constexpr int kRenderModeFree = 1;
-
-}  // namespace
-
 int RenderAndWait(OtRenderSession* session, int mode) {
   OxRenderSetHintBool(session, OtString("progressive"), false);
   int result = OxRenderBegin(session, mode, RenderUpdateStatusCallback, nullptr);
   if (result != OX_SUCCESS) return result;
   int status = OxRenderGetStatus(session);
-  while (status != OX_RENDER_STATUS_PAUSED && status != OX_RENDER_STATUS_FINISHED && status != OX_RENDER_STATUS_FAILED) {
+  while (!IsRenderOver(status)) {
     GeSleep(100);
     status = OxRenderGetStatus(session);
   }
   if (status == OX_RENDER_STATUS_FAILED) result = OX_ERROR;
-  if (status == OX_RENDER_STATUS_PAUSED && mode != kRenderModeFree) result = OX_INTERRUPT;
+  if (status == OX_RENDER_STATUS_PAUSED && mode != OX_RENDER_MODE_FREE) result = OX_INTERRUPT;
   OxRenderEnd(session);
   return result;
 }

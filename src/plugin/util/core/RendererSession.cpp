@@ -328,7 +328,7 @@ void UpdateTextureSearchPath(RendererSessionState& state, const std::string& pat
   OtUniverse* universe = OxUniverse();
   OxNodeSetStr(OxUniverseGetOptions(universe), OtString("texture_searchpath"), OtString(path));
   OtRenderSession* session = OxRenderSession(universe, 0);
-  RenderAndWait(session, 1);
+  RenderAndWait(session, OX_RENDER_MODE_FREE);
   OxRenderSessionDestroy(session);
   OxUniverseDestroy(universe);
   EndRendererSession();

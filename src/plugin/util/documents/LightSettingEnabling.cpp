@@ -2,6 +2,7 @@
 
 #include "c4d_basecontainer.h"
 #include "plugin/util/documents/LightSettingIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 std::optional<bool> SharedLightSettingEnabled(const BaseContainer& settings, Int32 param) {
   switch (param) {
@@ -16,4 +17,14 @@ std::optional<bool> SharedLightSettingEnabled(const BaseContainer& settings, Int
 
 bool IsLightColorEnabled(const BaseContainer& settings) {
   return !settings.GetBool(LIGHT_USE_TEMPERATURE) || settings.GetBool(LIGHT_TEMPERATURE_MULTIPLY);
+}
+
+bool IsLightColorCorrectParam(Int32 param) {
+  static constexpr const char* kParams[] = {"alpha_is_luminance", "alpha_multiply", "alpha_add", "invert",
+                                            "invert_alpha",       "gamma",          "hue_shift", "saturation",
+                                            "contrast",           "contrast_pivot", "exposure",  "multiply",
+                                            "add",                "mask"};
+  for (const char* name : kParams)
+    if (param == NameId(EntryNames::kColorCorrect, name)) return true;
+  return false;
 }

@@ -3,8 +3,14 @@
 // object tag of a host light), so that the light translators read them from any of these; the
 // light object's own settings follow.
 #pragma once
+#include "c4d_math.h"
 #include "c4d_types.h"
 #include "plugin/util/ids/RendererIds.h"
+
+// The temperature of a new light (kelvin, LIGHT_TEMPERATURE) and its colour as new lights store
+// it (LIGHT_TEMPERATURE_COLOR).
+inline constexpr Int32 kDefaultLightTemperature = 6500;
+inline constexpr Vector kDefaultLightTemperatureColor(0.778601, 0.915192, 1.0);
 
 enum : Int32 {
   LIGHT_GROUP = 9011,                 // String

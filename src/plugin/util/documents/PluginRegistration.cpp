@@ -76,7 +76,7 @@ const String* GvGroupName() {
 // The class and group records live as long as the library; so does their icon.
 BaseBitmap* GvIcon() {
   static RegistrationIcons icons;
-  return icons.Get("ostrel.png");
+  return icons.Get(kOstrelIconFile);
 }
 }  // namespace
 

@@ -20,6 +20,9 @@ inline constexpr Int32 kGvOstrelOperatorClass = 1034173;
 inline constexpr Int32 kGvOstrelOperatorGroup = 1034174;
 inline constexpr Int32 kGvHostOperatorGroup = 1001112;
 
+// The plug-in's own icon of "res/icons", which registrations without an icon of their own show.
+inline constexpr const char* kOstrelIconFile = "ostrel.png";
+
 // The icon images of "res/icons" that one routine's registrations use: each file is loaded
 // once, into one bitmap that serves every registration naming it, and every bitmap is
 // freed when the routine returns (the host keeps its own copy). A file that does not load
