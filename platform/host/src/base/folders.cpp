@@ -66,17 +66,19 @@ Filename ToFilename(const fs::path& path) { return Filename(String(path.string()
 
 Filename GeGetC4DPath(Int32 whichpath) {
   const fs::path root = Root();
+  // The user preference folder, the installation and the user's home below the root.
+  const fs::path prefs = root / "prefs" / "2024", app = root / "app", home = root / "home";
   switch (whichpath) {
     case C4D_PATH_PREFS:
-    case C4D_PATH_STARTUPWRITE: return ToFilename(root / "prefs" / "2024");
-    case C4D_PATH_RESOURCE: return ToFilename(root / "app" / "resource");
-    case C4D_PATH_LIBRARY: return ToFilename(root / "app" / "library");
-    case C4D_PATH_LIBRARY_USER: return ToFilename(root / "prefs" / "2024" / "library");
-    case C4D_PATH_ONLINEHELP: return ToFilename(root / "app" / "help");
-    case C4D_PATH_HOME: return ToFilename(root / "home");
-    case C4D_PATH_DESKTOP: return ToFilename(root / "home" / "Desktop");
-    case C4D_PATH_MYDOCUMENTS: return ToFilename(root / "home" / "Documents");
-    case C4D_PATH_APPLICATION: return ToFilename(root / "app");
+    case C4D_PATH_STARTUPWRITE: return ToFilename(prefs);
+    case C4D_PATH_RESOURCE: return ToFilename(app / "resource");
+    case C4D_PATH_LIBRARY: return ToFilename(app / "library");
+    case C4D_PATH_LIBRARY_USER: return ToFilename(prefs / "library");
+    case C4D_PATH_ONLINEHELP: return ToFilename(app / "help");
+    case C4D_PATH_HOME: return ToFilename(home);
+    case C4D_PATH_DESKTOP: return ToFilename(home / "Desktop");
+    case C4D_PATH_MYDOCUMENTS: return ToFilename(home / "Documents");
+    case C4D_PATH_APPLICATION: return ToFilename(app);
     case C4D_PATH_TEMP: return ToFilename(TempFolder());
     default: return Filename();
   }

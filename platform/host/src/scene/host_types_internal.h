@@ -6,6 +6,7 @@ namespace host_registry {
 void RegisterSubstanceTypes();
 void RegisterHostSceneHookTypes();
 void RegisterHostScriptTypes();
+void RegisterPrimitiveTypes();
 void RegisterGeneratorTypes();
 void RegisterEffectorTypes();
 void RegisterHairTypes();
