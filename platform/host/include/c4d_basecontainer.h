@@ -2,6 +2,7 @@
 // (menu separators use id 0); lookups by id find the first, in constant time.
 #pragma once
 #pragma GCC visibility push(default)
+#include <atomic>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,7 +25,7 @@ public:
   UInt32 GetDirty() const { return _dirty; }
 
   // Entries.
-  Int GetCount() const { return static_cast<Int>(_ids.size()); }
+  Int GetCount() const { return _index ? static_cast<Int>(_index->ids.size()) : 0; }
   // Id of the entry at an index; -1 past the end.
   Int32 GetIndexId(Int index) const;
   GeData* GetIndexData(Int index) const;
@@ -111,16 +112,27 @@ private:
   UInt32 _firstChunk = 0;
   UInt32 _slots = 0;
   std::vector<std::unique_ptr<GeData[]>> _chunks;
-  // The id of each entry, in order.
-  std::vector<Int32> _ids;
   // The slot of each entry, in order; empty while every entry sits in the slot of its index.
   std::vector<Int32> _order;
   // Slots of removed entries, used again first.
   std::vector<Int32> _free;
-  // Open addressing by id: 1 + the index of the first entry with that id, 0 for a free place;
-  // empty for a few entries, which a scan finds as fast. Kept in step with every change of the
-  // entries (lookups never write, so readers on several threads stay safe).
-  std::vector<Int32> _table;
+  // The ids of the entries and their table, shared by a container and its copies until one of
+  // them adds or removes an entry (setting a value changes neither): a copy of a document then
+  // copies no ids. Never changed while it is shared, so that readers of a copy on other
+  // threads see no change; null while the container has no entries.
+  struct IdIndex {
+    std::atomic<UInt32> holders{1};
+    // The id of each entry, in order.
+    std::vector<Int32> ids;
+    // Open addressing by id: 1 + the index of the first entry with that id, 0 for a free
+    // place; empty for a few entries, which a scan finds as fast. Kept in step with every
+    // change of the entries (lookups never write, so readers on several threads stay safe).
+    std::vector<Int32> table;
+  };
+  // The index, made this container's own (a copy of it when it is shared) before a change.
+  IdIndex& OwnIndex();
+  static void Release(IdIndex* index);
+  IdIndex* _index = nullptr;
 };
 // Declared outside the class too: a friend declaration alone leaves it hidden in the library.
 Bool operator==(const BaseContainer& a, const BaseContainer& b);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "c4d.h"
@@ -111,6 +113,50 @@ TEST(BaseContainer, ValuesKeepTheirAddressesWhileEntriesAreAddedAndRemoved) {
   EXPECT_EQ(copy.GetCount(), 0);  // NOLINT(bugprone-use-after-move): a moved-from container is empty
   copy.SetInt32(1, 1);
   EXPECT_EQ(copy.GetInt32(1), 1);
+}
+
+// A copy shares its source's ids until one side adds or removes an entry; setting a value of
+// either side, or adding to it, leaves the other as it was. Readers of a copy on other threads
+// see it unchanged while its source changes (a thread checker reports no race).
+TEST(BaseContainer, ACopyAndItsSourceChangeApart) {
+  BaseContainer source;
+  for (Int32 id = 1; id <= 100; ++id) source.SetInt32(id, id);
+  BaseContainer copy = source;
+  BaseContainer second = source;
+  copy.SetInt32(5, -5);
+  EXPECT_EQ(source.GetInt32(5), 5);
+  copy.SetInt32(200, 200);
+  source.RemoveData(7);
+  EXPECT_EQ(source.FindIndex(200), -1);
+  EXPECT_EQ(source.FindIndex(7), -1);
+  EXPECT_EQ(copy.GetInt32(7), 7);
+  EXPECT_EQ(copy.GetIndexId(copy.GetCount() - 1), 200);
+  EXPECT_EQ(second.GetCount(), 100);
+  for (Int32 id = 1; id <= 100; ++id) ASSERT_EQ(second.GetInt32(id), id) << id;
+  second.InsDataAfter(300, GeData(Int32(300)), second.GetDataPointer(1));
+  EXPECT_EQ(second.GetIndexId(1), 300);
+  EXPECT_EQ(source.GetIndexId(1), 2);
+  EXPECT_EQ(copy.GetIndexId(1), 2);
+  second.FlushAll();
+  EXPECT_EQ(second.GetCount(), 0);
+  EXPECT_EQ(copy.GetCount(), 101);
+
+  BaseContainer shared = source;
+  std::vector<std::thread> readers;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    readers.emplace_back([&shared, &wrong] {
+      for (int pass = 0; pass < 200; ++pass)
+        for (Int32 id = 1; id <= 100; ++id)
+          if (id != 7 && (shared.GetInt32(id) != id || shared.GetIndexId(shared.FindIndex(id)) != id)) ++wrong;
+    });
+  for (Int32 id = 1000; id < 3000; ++id) source.SetInt32(id, id);
+  for (Int32 id = 1; id <= 50; ++id) source.RemoveData(id);
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(shared.GetCount(), 99);
+  EXPECT_EQ(source.FindIndex(8), -1);
+  EXPECT_EQ(source.GetInt32(2999), 2999);
 }
 
 TEST(BaseContainer, TypedAccessDefaultsAndTypes) {

@@ -17,11 +17,12 @@ size_t Home(Int32 id, size_t mask) { return (static_cast<UInt32>(id) * 0x9E3779B
 
 // A copy carries its source's change count: a sub-container is edited as a copy that is set
 // back, and its count must then differ from the one it replaced. Its values sit in one chunk
-// of their number, in order, and the table of ids is the source's: the indices are the same.
-BaseContainer::BaseContainer(const BaseContainer& other)
-    : _id(other._id), _dirty(other._dirty), _ids(other._ids), _table(other._table) {
-  const size_t count = other._ids.size();
+// of their number, in order, and it shares the source's ids and their table: the indices are the same.
+BaseContainer::BaseContainer(const BaseContainer& other) : _id(other._id), _dirty(other._dirty) {
+  const size_t count = static_cast<size_t>(other.GetCount());
   if (count == 0) return;
+  _index = other._index;
+  _index->holders.fetch_add(1, std::memory_order_relaxed);
   _firstChunk = static_cast<UInt32>(count);
   _slots = static_cast<UInt32>(count);
   _chunks.push_back(std::make_unique<GeData[]>(count));
@@ -50,7 +51,24 @@ BaseContainer& BaseContainer::operator=(const BaseContainer& other) {
   return *this;
 }
 
-BaseContainer::~BaseContainer() = default;
+BaseContainer::~BaseContainer() { Release(_index); }
+
+void BaseContainer::Release(IdIndex* index) {
+  if (index && index->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete index;
+}
+
+BaseContainer::IdIndex& BaseContainer::OwnIndex() {
+  // Acquire: the reads of a copy that gave the index up come before this container changes it.
+  if (_index && _index->holders.load(std::memory_order_acquire) == 1) return *_index;
+  auto* own = new IdIndex;
+  if (_index) {
+    own->ids = _index->ids;
+    own->table = _index->table;
+    Release(_index);
+  }
+  _index = own;
+  return *own;
+}
 
 void BaseContainer::Swap(BaseContainer& other) noexcept {
   std::swap(_id, other._id);
@@ -58,10 +76,9 @@ void BaseContainer::Swap(BaseContainer& other) noexcept {
   std::swap(_firstChunk, other._firstChunk);
   std::swap(_slots, other._slots);
   _chunks.swap(other._chunks);
-  _ids.swap(other._ids);
   _order.swap(other._order);
   _free.swap(other._free);
-  _table.swap(other._table);
+  std::swap(_index, other._index);
 }
 
 GeData& BaseContainer::Slot(Int32 slot) const {
@@ -83,7 +100,7 @@ Int32 BaseContainer::NewSlot() {
     _firstChunk = kSecondChunk;
     // Room for the first chunk's ids at once: a small container (a parameter's settings) is
     // then three allocations, not one more for each time its ids double.
-    _ids.reserve(kSecondChunk);
+    OwnIndex().ids.reserve(kSecondChunk);
     _chunks.reserve(4);
     _chunks.push_back(std::make_unique<GeData[]>(kSecondChunk));
   } else if (_slots >= _firstChunk) {
@@ -97,8 +114,8 @@ Int32 BaseContainer::NewSlot() {
 }
 
 void BaseContainer::KeepOrder() {
-  if (!_order.empty() || _ids.empty()) return;
-  _order.resize(_ids.size());
+  if (!_order.empty() || GetCount() == 0) return;
+  _order.resize(static_cast<size_t>(GetCount()));
   for (size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<Int32>(i);
 }
 
@@ -108,32 +125,35 @@ GeData* BaseContainer::Append(Int32 id, const GeData& data) {
   // Assigned before the entry counts: data may be a value of this container, which stays
   // where it is.
   value = data;
-  if (!_order.empty() || slot != static_cast<Int32>(_ids.size())) {
+  if (!_order.empty() || slot != static_cast<Int32>(GetCount())) {
     KeepOrder();
     _order.push_back(slot);
   }
-  _ids.push_back(id);
+  OwnIndex().ids.push_back(id);
   IndexAppended();
   return &value;
 }
 
 Int BaseContainer::Lookup(Int32 id) const {
-  if (_table.empty()) {
-    const Int count = GetCount();
+  if (!_index) return -1;
+  const std::vector<Int32>& ids = _index->ids;
+  const std::vector<Int32>& table = _index->table;
+  if (table.empty()) {
+    const Int count = static_cast<Int>(ids.size());
     for (Int i = 0; i < count; ++i)
-      if (_ids[static_cast<size_t>(i)] == id) return i;
+      if (ids[static_cast<size_t>(i)] == id) return i;
     return -1;
   }
-  const size_t mask = _table.size() - 1;
+  const size_t mask = table.size() - 1;
   for (size_t at = Home(id, mask);; at = (at + 1) & mask) {
-    const Int32 entry = _table[at];
+    const Int32 entry = table[at];
     if (entry == 0) return -1;
-    if (_ids[static_cast<size_t>(entry - 1)] == id) return entry - 1;
+    if (ids[static_cast<size_t>(entry - 1)] == id) return entry - 1;
   }
 }
 
 Int32 BaseContainer::GetIndexId(Int index) const {
-  return index >= 0 && index < GetCount() ? _ids[static_cast<size_t>(index)] : -1;
+  return index >= 0 && index < GetCount() ? _index->ids[static_cast<size_t>(index)] : -1;
 }
 
 GeData* BaseContainer::GetIndexData(Int index) const {
@@ -145,41 +165,47 @@ Int BaseContainer::FindIndex(Int32 id) const { return Lookup(id); }
 void BaseContainer::IndexAppended() {
   const Int count = GetCount();
   if (count <= kScanned) return;
+  IdIndex& index = OwnIndex();
+  std::vector<Int32>& table = index.table;
   // Filled at most to three quarters, so that a search ends soon at a free place.
-  if (_table.empty() || static_cast<size_t>(count) * 4 > _table.size() * 3) {
+  if (table.empty() || static_cast<size_t>(count) * 4 > table.size() * 3) {
     Reindex();
     return;
   }
-  const Int32 id = _ids.back();
-  const size_t mask = _table.size() - 1;
+  const Int32 id = index.ids.back();
+  const size_t mask = table.size() - 1;
   for (size_t at = Home(id, mask);; at = (at + 1) & mask) {
-    Int32& entry = _table[at];
+    Int32& entry = table[at];
     if (entry == 0) {
       entry = static_cast<Int32>(count);
       return;
     }
-    if (_ids[static_cast<size_t>(entry - 1)] == id) return;  // an earlier entry has the id
+    if (index.ids[static_cast<size_t>(entry - 1)] == id) return;  // an earlier entry has the id
   }
 }
 
 void BaseContainer::Reindex() {
-  _table.clear();
-  const size_t count = _ids.size();
+  if (!_index) return;
+  IdIndex& index = OwnIndex();
+  const std::vector<Int32>& ids = index.ids;
+  std::vector<Int32>& table = index.table;
+  table.clear();
+  const size_t count = ids.size();
   if (count <= static_cast<size_t>(kScanned)) return;
   size_t size = 16;
   while (size * 3 < count * 4 + 4) size *= 2;
-  _table.assign(size, 0);
+  table.assign(size, 0);
   const size_t mask = size - 1;
   for (size_t i = 0; i < count; ++i) {
-    const Int32 id = _ids[i];
+    const Int32 id = ids[i];
     for (size_t at = Home(id, mask);; at = (at + 1) & mask) {
-      Int32& entry = _table[at];
+      Int32& entry = table[at];
       if (entry == 0) {
         entry = static_cast<Int32>(i + 1);
         break;
       }
       // Of the entries sharing an id the first stays.
-      if (_ids[static_cast<size_t>(entry - 1)] == id) break;
+      if (ids[static_cast<size_t>(entry - 1)] == id) break;
     }
   }
 }
@@ -217,7 +243,7 @@ GeData* BaseContainer::InsData(Int32 id, const GeData& data) {
 GeData* BaseContainer::InsDataAfter(Int32 id, const GeData& data, const GeData* after) {
   Touch();
   size_t at = 0;
-  const size_t count = _ids.size();
+  const size_t count = static_cast<size_t>(GetCount());
   for (size_t i = 0; after && i < count; ++i) {
     if (&At(static_cast<Int>(i)) == after) {
       at = i + 1;
@@ -229,7 +255,8 @@ GeData* BaseContainer::InsDataAfter(Int32 id, const GeData& data, const GeData* 
   value = data;
   KeepOrder();
   _order.insert(_order.begin() + static_cast<std::ptrdiff_t>(at), slot);
-  _ids.insert(_ids.begin() + static_cast<std::ptrdiff_t>(at), id);
+  std::vector<Int32>& ids = OwnIndex().ids;
+  ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(at), id);
   Reindex();
   return &value;
 }
@@ -243,7 +270,8 @@ Bool BaseContainer::RemoveIndex(Int index) {
   GeData gone(std::move(Slot(slot)));
   KeepOrder();
   _order.erase(_order.begin() + index);
-  _ids.erase(_ids.begin() + index);
+  std::vector<Int32>& ids = OwnIndex().ids;
+  ids.erase(ids.begin() + index);
   _free.push_back(slot);
   Reindex();
   Touch();
@@ -378,12 +406,15 @@ Bool BaseContainer::CopyTo(BaseContainer* dest, Int32 /*flags*/, AliasTrans* tra
 void BaseContainer::MergeContainer(const BaseContainer& src) {
   if (&src == this) return;
   const Int count = src.GetCount();
-  for (Int i = 0; i < count; ++i) SetData(src._ids[static_cast<size_t>(i)], src.At(i));
+  for (Int i = 0; i < count; ++i) SetData(src.GetIndexId(i), src.At(i));
 }
 
 Bool operator==(const BaseContainer& a, const BaseContainer& b) {
-  if (a._id != b._id || a._ids != b._ids) return false;
+  if (a._id != b._id || a.GetCount() != b.GetCount()) return false;
   const Int count = a.GetCount();
+  if (a._index != b._index)
+    for (Int i = 0; i < count; ++i)
+      if (a.GetIndexId(i) != b.GetIndexId(i)) return false;
   for (Int i = 0; i < count; ++i)
     if (a.At(i) != b.At(i)) return false;
   return true;
