@@ -7,8 +7,8 @@
 // MemcpyFreshFrame, reported only, copies them into a buffer allocated in the timing;
 // MemcpyFrameOnWorkers, reported only, copies them a bucket's rows at a time on the host's
 // worker threads, where the driver draws: in CPU time a copy spread over many threads waiting
-// on the same memory costs more than one thread's copy of it (1.3 to 1.9 times on this kind
-// of machine, more the more other programs load the memory).
+// on the same memory costs more than one thread's copy of it (about twice on a machine other
+// programs load, and more the more they load its memory).
 // Every figure is the CPU time of the process (ProcessCpuTime.h): the driver's work runs on the
 // feeding threads and its drawing thread, the copy's on one; in CPU time a frame costs the same
 // on a quiet machine and on a loaded one, where the threads wait for cores (the wall time per
