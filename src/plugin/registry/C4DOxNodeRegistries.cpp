@@ -47,7 +47,7 @@ NodeEntryInfo* C4DOxVolumes::CreateInfo(const char* name) {
 
 NodeEntryInfo* C4DOxProcedurals::CreateInfo(const char* name) {
   // The generic procedural is the procedural object itself.
-  if (!std::strcmp(name, "procedural")) return nullptr;
+  if (!std::strcmp(name, EntryNames::kProcedural)) return nullptr;
   return new C4DOxProceduralInfo(name);
 }
 

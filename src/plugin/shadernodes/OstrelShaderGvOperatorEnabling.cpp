@@ -169,9 +169,9 @@ std::vector<EnablingRow> OtherRows() {
   };
   namespace volume = ShaderParamTable::standard_volume;
   return {
-      {Qualified("image", {"timing_mode", "timing_timing", "timing_from", "timing_to", "timing_fps", "timing_calculate"}),
+      {Qualified(EntryNames::kImage, {"timing_mode", "timing_timing", "timing_from", "timing_to", "timing_fps", "timing_calculate"}),
        on(ParamIds::kImageTimingEnable)},
-      {Qualified("image", {"timing_loops", "timing_rangefrom", "timing_rangeto"}),
+      {Qualified(EntryNames::kImage, {"timing_loops", "timing_rangefrom", "timing_rangeto"}),
        [](const RuleContext& c) {
          return c.On(ParamIds::kImageTimingEnable) && c.Int(ParamIds::kImageTimingTiming) == 2;
        }},

@@ -131,14 +131,14 @@ void CompositeRows(GvNode* old, GvNode* made) {
 }
 
 void XParticlesRows(GvNode* old, GvNode* made) {
-  TransferGvParameter(old, Id("xparticles", "channel"), made, Id("xparticles", "channel"));
+  TransferGvParameter(old, ParamIds::kXparticlesChannel, made, ParamIds::kXparticlesChannel);
 }
 
 void NormalDisplacementRows(GvNode* old, GvNode* made) {
-  Values(made).SetInt32(Id("displacement", "mode"), 0);
-  TransferGvParameter(old, Id(EntryNames::kNormalDisplacement, "displacement"), made, Id(EntryNames::kNormalDisplacement, "input"));
-  TransferGvParameter(old, Id(EntryNames::kNormalDisplacement, "scale"), made, Id(EntryNames::kNormalDisplacement, "scale"));
-  TransferGvParameter(old, Id(EntryNames::kNormalDisplacement, "zero_value"), made, Id(EntryNames::kNormalDisplacement, "zero_value"));
+  Values(made).SetInt32(ParamIds::kDisplacementMode, 0);
+  TransferGvParameter(old, Id(EntryNames::kNormalDisplacement, "displacement"), made, ParamIds::kNormalDisplacementInput);
+  TransferGvParameter(old, Id(EntryNames::kNormalDisplacement, "scale"), made, ParamIds::kNormalDisplacementScale);
+  TransferGvParameter(old, Id(EntryNames::kNormalDisplacement, "zero_value"), made, ParamIds::kNormalDisplacementZeroValue);
 }
 
 GvNode* ChainNode(GvNode* old, Int32 typeId, Int32 x, Int32 y, const char* suffix) {
@@ -164,9 +164,9 @@ void BuildDisplacementAmountChain(GvNode* old, GvNode* made, Float amount, bool 
   OstrelOutputConnectionMap fed;
   OstrelShaderNetwork::GetOutputConnections(fed, &replacement, false);
 
-  const Int32 input1 = Id("multiply", "input1");
-  const Int32 input2 = Id("multiply", "input2");
-  if (normal) Values(normal).SetInt32(Id(EntryNames::kStateVector, "variable"), 6);
+  const Int32 input1 = ParamIds::kMultiplyInput1;
+  const Int32 input2 = ParamIds::kMultiplyInput2;
+  if (normal) Values(normal).SetInt32(ParamIds::kStateVectorVariable, 6);
   if (byAmount) {
     OstrelShaderNetwork::ConnectGvNodes(normal, 0, byAmount, input1);
     Values(byAmount).SetData(input2, UniformVector(amount));
@@ -198,8 +198,8 @@ void BuildDisplacementAmountChain(GvNode* old, GvNode* made, Float amount, bool 
     }
   }
   if (sum) {
-    OstrelShaderNetwork::ConnectGvNodes(FirstOf(byScale, byAmount, normal), 0, sum, Id("add", "input1"));
-    OstrelShaderNetwork::ConnectGvNodes(made, 0, sum, Id("add", "input2"));
+    OstrelShaderNetwork::ConnectGvNodes(FirstOf(byScale, byAmount, normal), 0, sum, ParamIds::kAddInput1);
+    OstrelShaderNetwork::ConnectGvNodes(made, 0, sum, ParamIds::kAddInput2);
   }
   if (toVector) {
     Values(toVector).SetInt32(Id(EntryNames::kRgbToVector, "mode"), 0);
@@ -217,7 +217,7 @@ void BuildDisplacementAmountChain(GvNode* old, GvNode* made, Float amount, bool 
 void VectorDisplacementRows(GvNode* old, GvNode* made) {
   const auto from = [](const char* name) { return Id(EntryNames::kVectorDisplacement, name); };
   BaseContainer& out = Values(made);
-  out.SetInt32(Id("displacement", "mode"), 1);
+  out.SetInt32(ParamIds::kDisplacementMode, 1);
   // The old amount parameter bears its entry's name.
   TransferGvParameter(old, from(EntryNames::kVectorDisplacement), made, from("input"));
   TransferGvParameter(old, from("scale"), made, from("scale"));

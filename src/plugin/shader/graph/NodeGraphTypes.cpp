@@ -3,6 +3,7 @@
 #include "ox/types.h"
 #include "plugin/shader/graph/NodeDataTypeIds.h"
 #include "plugin/util/logging/Logging.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 
 namespace {
 
@@ -30,16 +31,16 @@ maxon::Id DataTypeIdForParamType(Int32 code) {
 
 maxon::Id GuiIdForParamType(Int32 code) {
   switch (code) {
-    case OX_TYPE_BOOLEAN: return maxon::Id("net.maxon.ui.bool");
-    case OX_TYPE_RGB: return maxon::Id("net.maxon.ui.color");
-    case OX_TYPE_RGBA: return maxon::Id("net.maxon.ui.coloralpha");
-    case OX_TYPE_STRING: return maxon::Id("net.maxon.ui.string");
-    case OX_TYPE_NODE: return maxon::Id("net.maxon.ui.baselink");
-    case OX_TYPE_MATRIX: return maxon::Id("net.maxon.ui.prsmatrix");
-    case OX_TYPE_ENUM: return maxon::Id("net.maxon.ui.enum");
-    case OX_TYPE_CLOSURE: return maxon::Id("net.maxon.ui.linkedport");
+    case OX_TYPE_BOOLEAN: return NodeSpaceIds::HOST_UI_BOOL;
+    case OX_TYPE_RGB: return NodeSpaceIds::HOST_UI_COLOR;
+    case OX_TYPE_RGBA: return NodeSpaceIds::HOST_UI_COLORALPHA;
+    case OX_TYPE_STRING: return NodeSpaceIds::HOST_UI_STRING;
+    case OX_TYPE_NODE: return NodeSpaceIds::HOST_UI_BASELINK;
+    case OX_TYPE_MATRIX: return NodeSpaceIds::HOST_UI_PRSMATRIX;
+    case OX_TYPE_ENUM: return NodeSpaceIds::HOST_UI_ENUM;
+    case OX_TYPE_CLOSURE: return NodeSpaceIds::HOST_UI_LINKEDPORT;
     case OX_TYPE_BYTE: case OX_TYPE_INT: case OX_TYPE_UINT: case OX_TYPE_FLOAT:
-    case OX_TYPE_VECTOR: case OX_TYPE_VECTOR2: case OX_TYPE_USHORT: case OX_TYPE_HALF: return maxon::Id("net.maxon.ui.number");
+    case OX_TYPE_VECTOR: case OX_TYPE_VECTOR2: case OX_TYPE_USHORT: case OX_TYPE_HALF: return NodeSpaceIds::HOST_UI_NUMBER;
     default: return maxon::Id();
   }
 }

@@ -24,7 +24,7 @@ std::string CStringToStdString(const char* text) { return text ? std::string(tex
 std::string ToStdString(const maxon::NodePath& path) { return path.ToString().GetUtf8(); }
 
 maxon::Id ShaderNodeId(const std::string& entryName) {
-  return entryName.empty() ? maxon::Id() : ToHostId("com.quandrel.ostrel.shader." + entryName);
+  return entryName.empty() ? maxon::Id() : ToHostId(kShaderNodeIdPrefix + entryName);
 }
 
 std::string TemplateEntryName(const char* text) {

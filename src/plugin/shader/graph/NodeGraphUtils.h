@@ -21,7 +21,9 @@ maxon::String ToHostStringFromStd(const std::string& text);
 std::string ToStdString(const maxon::String& text);
 std::string CStringToStdString(const char* text);
 std::string ToStdString(const maxon::NodePath& path);
-// "com.quandrel.ostrel.shader." + entry name; the null Id for an empty name.
+// The prefix of the renderer shader nodes' ids, before the entry name.
+inline constexpr char kShaderNodeIdPrefix[] = "com.quandrel.ostrel.shader.";
+// kShaderNodeIdPrefix + entry name; the null Id for an empty name.
 maxon::Id ShaderNodeId(const std::string& entryName);
 // The text after the last ".", cut before the last at-sign when that lies behind it.
 std::string TemplateEntryName(const char* text);

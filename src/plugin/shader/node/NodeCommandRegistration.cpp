@@ -3,6 +3,7 @@
 #include <string>
 
 #include "maxon/datadescriptiondatabase.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/util/ids/RendererIds.h"
 
@@ -44,7 +45,7 @@ namespace {
 // All eight layer commands of each layer node, node by node.
 maxon::Result<void> RegisterLayerCommands(const char* prefix, NodeCommandHandler (*handler)(int)) {
   for (const char* node : {EntryNames::kLayerShader, EntryNames::kLayerRgba, EntryNames::kLayerFloat}) {
-    const maxon::Id nodeId((std::string("com.quandrel.ostrel.shader.") + node).c_str());
+    const maxon::Id nodeId = ShaderNodeId(node);
     for (int layer = 1; layer <= 8; ++layer)
       if (maxon::Result<void> done = Register(nodeId, maxon::Id((prefix + std::to_string(layer)).c_str()), handler(layer)); !done)
         return done;
@@ -93,8 +94,8 @@ maxon::Result<void> RegisterMoveLayerCommands() { return RegisterLayerCommands("
 maxon::Result<void> RegisterSwapLayerInputsCommands() { return RegisterLayerCommands("swap_inputs", SwapLayerInputsHandler); }
 
 maxon::Result<void> RegisterMixSwapInputsCommands() {
-  static const maxon::Id mixShader("com.quandrel.ostrel.shader.mix_shader");
-  static const maxon::Id mixRgba("com.quandrel.ostrel.shader.mix_rgba");
+  static const maxon::Id mixShader = ShaderNodeId(EntryNames::kMixShader);
+  static const maxon::Id mixRgba = ShaderNodeId(EntryNames::kMixRgba);
   return RegisterRows({CommandRow{mixShader, "swap_inputs", OnSwapMixInputs}, CommandRow{mixRgba, "swap_inputs", OnSwapMixInputs}});
 }
 

@@ -28,9 +28,6 @@ const maxon::Id kDisplayPreview("net.maxon.node.base.displaypreview");
 const maxon::Id kPreviewImage("net.maxon.asset.previewimageurl");
 const maxon::Id kTemplateParameter("templateparameter");
 const maxon::Id kConstantParameter("constantparameter");
-const maxon::Id kCodePort("code");
-const maxon::Id kToonLights("lights");
-constexpr const char* kShaderPrefix = "com.quandrel.ostrel.shader.";
 const maxon::Color kMaterialNodeColor{0.2, 0.2, 0.2};
 
 bool StartsWithNoCase(const char* text, const char* prefix) {
@@ -64,7 +61,7 @@ maxon::Result<void> DecorateShaderNode(const maxon::GraphNode& root, const maxon
   if (auto set = root.SetValue(kPreviewImage, maxon::Data(OstrelNodeSpace::GetInstance()->GetShaderIcon())); !set) return set;
   if (templateId == NodeSpaceIds::SHADER_OSL) return AddOslNodePorts(root, arguments);
   if (templateId == NodeSpaceIds::SHADER_TOON)
-    return AddVariadicInputPorts(root, arguments, kToonLights, {maxon::Id("Obase")});
+    return AddVariadicInputPorts(root, arguments, NodeSpaceIds::LIGHTS, {maxon::Id("Obase")});
   if (templateId == NodeSpaceIds::SHADER_C4D_SUBSTANCE_SHADER) return DescribeSubstanceChannelPorts(root, arguments);
   return maxon::OK;
 }
@@ -76,7 +73,7 @@ maxon::Result<void> DecorateNode(const maxon::GraphNode& root, const maxon::Id& 
     if (auto set = root.SetValue(kDisplayPreview, maxon::Data(true)); !set) return set;
     return root.SetValue(kPreviewImage, maxon::Data(OstrelNodeSpace::GetInstance()->GetMaterialIcon()));
   }
-  if (StartsWithNoCase(templateId.GetCString(), kShaderPrefix)) return DecorateShaderNode(root, templateId, arguments);
+  if (StartsWithNoCase(templateId.GetCString(), kShaderNodeIdPrefix)) return DecorateShaderNode(root, templateId, arguments);
   return maxon::OK;
 }
 
@@ -96,14 +93,15 @@ maxon::Error ReportNodeSystemInstantiateFailure(const maxon::Id& templateId, con
 }
 
 maxon::Result<void> AddOslNodePorts(const maxon::GraphNode& root, const maxon::DataDictionary& arguments) {
-  maxon::Result<maxon::GraphNode> code = root.GetPortList(maxon::PORT_DIR::INPUT).FindChild(kCodePort, maxon::NODE_KIND::PORT_MASK);
+  maxon::Result<maxon::GraphNode> code =
+      root.GetPortList(maxon::PORT_DIR::INPUT).FindChild(NodeSpaceIds::CODE, maxon::NODE_KIND::PORT_MASK);
   if (!code) return code.GetError();
   if (!code.GetValue().IsValid()) return maxon::OK;
   if (auto set = code.GetValue().SetValue(kTemplateParameter, maxon::Data(true)); !set) return set;
   if (auto set = code.GetValue().SetValue(kConstantParameter, maxon::Data(true)); !set) return set;
 
   maxon::String text;
-  if (const maxon::Data* value = arguments.Find(kCodePort))
+  if (const maxon::Data* value = arguments.Find(NodeSpaceIds::CODE))
     if (const maxon::String* given = value->GetTypedPtr<maxon::String>()) text = *given;
   OslCompileState state;
   if (!text.IsEmpty()) {

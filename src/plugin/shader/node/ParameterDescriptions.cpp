@@ -18,6 +18,7 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/shader/node/ReturnOnError.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/NodeSpaceStrings.h"
 
 namespace dk = DescriptionKeys;
@@ -49,21 +50,21 @@ maxon::Id DataTypeIdOf(const C4DOxParam& param, Int32 code) {
 
 maxon::Id GuiIdOf(const C4DOxParam& param, Int32 code) {
   switch (param.guiKind) {
-    case PARAM_GUI_VCOLOR: return maxon::Id("com.quandrel.ostrel.ui.vcolor");
+    case PARAM_GUI_VCOLOR: return NodeSpaceIds::UI_VCOLOR;
     case PARAM_GUI_COLOR_SPACE:
     case PARAM_GUI_COLOR_SPACE_NO_OPTIONS:
-    case PARAM_GUI_COLOR_SPACE_AUTO: return maxon::Id("com.quandrel.ostrel.ui.color_space");
+    case PARAM_GUI_COLOR_SPACE_AUTO: return NodeSpaceIds::UI_COLOR_SPACE;
     default: break;
   }
-  if (param.IsObjectLink()) return maxon::Id("net.maxon.ui.baselink");
-  if (param.IsObjectList()) return maxon::Id("net.maxon.ui.number");
-  if (param.hostDataType == DTYPE_FILENAME && code == OX_TYPE_STRING) return maxon::Id("net.maxon.ui.url");
+  if (param.IsObjectLink()) return NodeSpaceIds::HOST_UI_BASELINK;
+  if (param.IsObjectList()) return NodeSpaceIds::HOST_UI_NUMBER;
+  if (param.hostDataType == DTYPE_FILENAME && code == OX_TYPE_STRING) return NodeSpaceIds::HOST_UI_URL;
   switch (param.guiKind) {
-    case PARAM_GUI_DIRECTORY: return maxon::Id("com.quandrel.ostrel.ui.directory");
-    case PARAM_GUI_MULTILINE: return maxon::Id("com.quandrel.ostrel.ui.multiline");
-    case PARAM_GUI_PRESET: return maxon::Id("com.quandrel.ostrel.ui.preset_popup");
-    case PARAM_GUI_CHECKBOX: return maxon::Id("net.maxon.ui.bool");
-    case PARAM_GUI_COMBOBOX: return maxon::Id("net.maxon.ui.enum");
+    case PARAM_GUI_DIRECTORY: return NodeSpaceIds::UI_DIRECTORY;
+    case PARAM_GUI_MULTILINE: return NodeSpaceIds::UI_MULTILINE;
+    case PARAM_GUI_PRESET: return NodeSpaceIds::UI_PRESET_POPUP;
+    case PARAM_GUI_CHECKBOX: return NodeSpaceIds::HOST_UI_BOOL;
+    case PARAM_GUI_COMBOBOX: return NodeSpaceIds::HOST_UI_ENUM;
     default: return GuiIdForParamType(code);
   }
 }

@@ -236,7 +236,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::InitializeFrom(const maxon::Dat
 
   _classification = snapshot.FindUpstreamShaderFlags(shaderPath, NodeSpaceIds::SHADER, 0);
   ChoosePreviewScene(typeId, outputType, materialSubject);
-  if (_nodeAssetId == ShaderNodeId("toon") || _classification == SHADER_CLASS_ATMOSPHERE) _keepAlpha = false;
+  if (_nodeAssetId == NodeSpaceIds::SHADER_TOON || _classification == SHADER_CLASS_ATMOSPHERE) _keepAlpha = false;
   if (_previewKind == SHADER_PREVIEW_TEXTURE) _progressive = false;
   else _previewScale = ReadPreviewScale(node, endNode);
   return maxon::OK;
