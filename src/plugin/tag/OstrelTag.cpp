@@ -191,19 +191,19 @@ void OstrelTag::InitDefaults(BaseTag* tag) {
   bc->SetBool(OSTREL_TAG_USE_TOON_ID, false);
   bc->SetString(OSTREL_TAG_TOON_ID, String("group1"));
   for (Int32 id : {804, Int32(OSTREL_TAG_TWO_SIDED), Int32(OSTREL_TAG_MOTION_BLUR)}) bc->SetBool(id, true);
-  bc->SetInt32(Id("polymesh.vertexmap_export"), 2);
-  SetEmptyList(bc, Id("polymesh.vertexmaps"));
-  bc->SetBool(Id("polymesh.use_motion_vector"), false);
-  for (const char* link : {"polymesh.motion_vector_map", "polymesh.motion_vectorx_map", "polymesh.motion_vectory_map",
-                           "polymesh.motion_vectorz_map"})
-    bc->SetLink(Id(link), nullptr);
-  bc->SetInt32(Id("polymesh.motion_vector_unit"), 0);
-  bc->SetFloat(Id("polymesh.motion_vector_scale"), 1.0);
-  bc->SetInt32(Id("polymesh.motion_vector_map_datatype"), 0);
-  bc->SetInt32(Id("polymesh.motion_vector_map_type"), 0);
-  for (const char* name : {"polymesh.motion_vector_map_name", "polymesh.motion_vectorx_name",
-                           "polymesh.motion_vectory_name", "polymesh.motion_vectorz_name"})
-    bc->SetString(Id(name), String());
+  bc->SetInt32(ParamIds::kPolymeshVertexmapExport, 2);
+  SetEmptyList(bc, ParamIds::kPolymeshVertexmaps);
+  bc->SetBool(ParamIds::kPolymeshUseMotionVector, false);
+  for (Int32 link : {ParamIds::kPolymeshMotionVectorMap, ParamIds::kPolymeshMotionVectorxMap,
+                     ParamIds::kPolymeshMotionVectoryMap, ParamIds::kPolymeshMotionVectorzMap})
+    bc->SetLink(link, nullptr);
+  bc->SetInt32(ParamIds::kPolymeshMotionVectorUnit, 0);
+  bc->SetFloat(ParamIds::kPolymeshMotionVectorScale, 1.0);
+  bc->SetInt32(ParamIds::kPolymeshMotionVectorMapDatatype, 0);
+  bc->SetInt32(ParamIds::kPolymeshMotionVectorMapType, 0);
+  for (Int32 name : {ParamIds::kPolymeshMotionVectorMapName, ParamIds::kPolymeshMotionVectorxName,
+                     ParamIds::kPolymeshMotionVectoryName, ParamIds::kPolymeshMotionVectorzName})
+    bc->SetString(name, String());
   bc->SetLink(OSTREL_TAG_REFERENCE_OBJECT, nullptr);
   bc->SetBool(OSTREL_TAG_EXPORT_PREF, false);
   bc->SetBool(OSTREL_TAG_EXPORT_NREF, false);
@@ -216,10 +216,10 @@ void OstrelTag::InitDefaults(BaseTag* tag) {
 
   InitPointShapeDefaults(tag);
 
-  bc->SetBool(Id("hair.export_ids"), false);
-  bc->SetBool(Id("hair.export_uvs"), false);
-  bc->SetBool(OSTREL_TAG_HAIR_MOTION_BLUR, true);
-  bc->SetBool(Id("hair.use_videopost"), false);
+  bc->SetBool(ParamIds::kHairExportIds, false);
+  bc->SetBool(ParamIds::kHairExportUvs, false);
+  bc->SetBool(ParamIds::kHairEnableMotionBlur, true);
+  bc->SetBool(ParamIds::kHairUseVideopost, false);
   bc->SetString(Id("hair.use_videopost_note"), String(kHairNote));
   bc->SetBool(Id("curves.render"), true);
   bc->SetInt32(Id("curves.sample_rate"), 5);
@@ -250,11 +250,11 @@ void OstrelTag::InitDefaults(BaseTag* tag) {
   SetColorInDocumentProfile(*bc, LIGHT_TEMPERATURE_COLOR, kDefaultLightTemperatureColor, true, tag->GetDocument());
   bc->SetBool(LIGHT_TEMPERATURE_MULTIPLY, false);
   bc->SetString(LIGHT_GROUP, String());
-  bc->SetBool(Id("background.render_as_object"), false);
-  bc->SetBool(OSTREL_TAG_BACKGROUND_VISIBILITY, false);
+  bc->SetBool(ParamIds::kBackgroundRenderAsObject, false);
+  bc->SetBool(ParamIds::kBackgroundVisibleInTransmission, false);
   bc->SetBool(OSTREL_TAG_BACKGROUND_SWITCH, false);
-  bc->SetInt32(Id("background.distance_mode"), 0);
-  bc->SetFloat(Id("background.distance"), 10000.0);
+  bc->SetInt32(ParamIds::kBackgroundDistanceMode, 0);
+  bc->SetFloat(ParamIds::kBackgroundDistance, 10000.0);
 
   std::vector<TagTranslatorUtil*> moduleUtils;
   ModuleManager::GetInstance().Visit([&](const Module& module) {

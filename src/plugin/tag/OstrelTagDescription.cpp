@@ -65,9 +65,6 @@ bool IsCameraEntryParam(Int32 param, const char* suffix) {
 // Enabling rules that name renderer parameters: (parameter, rule).
 bool NamedEnabling(const BaseTag* tag, Int32 param, bool& answer) {
   const BaseContainer* bc = tag->GetDataInstance();
-  const auto is = [param](const char* name) { return param == Id(name); };
-  const auto boolOf = [bc](const char* name) { return bc->GetBool(Id(name)); };
-  const auto intOf = [bc](const char* name) { return bc->GetInt32(Id(name)); };
   for (const char* suffix : {"aperture_blades", "aperture_blade_curvature", "aperture_rotation", "aperture_aspect_ratio"})
     if (IsCameraEntryParam(param, suffix)) return answer = bc->GetInt32(OSTREL_TAG_APERTURE) == 1, true;
   if (IsCameraEntryParam(param, "aperture_size"))
@@ -88,21 +85,24 @@ bool NamedEnabling(const BaseTag* tag, Int32 param, bool& answer) {
                    ParamIds::kXpexplosiafxExportFire, ParamIds::kXpexplosiafxExportVelocity,
                    ParamIds::kXpexplosiafxExportTemperature, ParamIds::kXpexplosiafxExportUv})
     if (param == id) return answer = bc->GetInt32(ParamIds::kXpexplosiafxAutoChannelExport) == 0, true;
-  if (is("polymesh.vertexmaps")) return answer = intOf("polymesh.vertexmap_export") == 1, true;
-  for (const char* name : {"polymesh.motion_vector_map", "polymesh.motion_vectorx_map", "polymesh.motion_vectory_map",
-                           "polymesh.motion_vectorz_map", "polymesh.motion_vector_map_name",
-                           "polymesh.motion_vectorx_name", "polymesh.motion_vectory_name",
-                           "polymesh.motion_vectorz_name", "polymesh.motion_vector_map_type",
-                           "polymesh.motion_vector_unit", "polymesh.motion_vector_scale",
-                           "polymesh.motion_vector_map_datatype"})
-    if (is(name)) return answer = boolOf("polymesh.use_motion_vector"), true;
-  if (is("background.offscreen_color"))
-    return answer = bc->GetLink(Id("background.offscreen_color") + 1, tag->GetDocument()) == nullptr, true;
+  if (param == ParamIds::kPolymeshVertexmaps)
+    return answer = bc->GetInt32(ParamIds::kPolymeshVertexmapExport) == 1, true;
+  for (Int32 id : {ParamIds::kPolymeshMotionVectorMap, ParamIds::kPolymeshMotionVectorxMap,
+                   ParamIds::kPolymeshMotionVectoryMap, ParamIds::kPolymeshMotionVectorzMap,
+                   ParamIds::kPolymeshMotionVectorMapName, ParamIds::kPolymeshMotionVectorxName,
+                   ParamIds::kPolymeshMotionVectoryName, ParamIds::kPolymeshMotionVectorzName,
+                   ParamIds::kPolymeshMotionVectorMapType, ParamIds::kPolymeshMotionVectorUnit,
+                   ParamIds::kPolymeshMotionVectorScale, ParamIds::kPolymeshMotionVectorMapDatatype})
+    if (param == id) return answer = bc->GetBool(ParamIds::kPolymeshUseMotionVector), true;
+  if (param == ParamIds::kBackgroundOffscreenColor)
+    return answer = bc->GetLink(ParamIds::kBackgroundOffscreenColor + 1, tag->GetDocument()) == nullptr, true;
   if (param == ParamIds::kSpotLightPenumbraAngle || param == ParamIds::kSpotLightRoundness)
     return answer = bc->GetFloat(ParamIds::kSpotLightCosinePower) == 0.0, true;
-  if (is("background.distance_mode")) return answer = boolOf("background.render_as_object"), true;
-  if (is("background.distance"))
-    return answer = boolOf("background.render_as_object") && intOf("background.distance_mode") != 0, true;
+  if (param == ParamIds::kBackgroundDistanceMode) return answer = bc->GetBool(ParamIds::kBackgroundRenderAsObject), true;
+  if (param == ParamIds::kBackgroundDistance)
+    return answer = bc->GetBool(ParamIds::kBackgroundRenderAsObject) &&
+                        bc->GetInt32(ParamIds::kBackgroundDistanceMode) != 0,
+           true;
   return false;
 }
 
@@ -144,8 +144,8 @@ Bool OstrelTag::GetDDescription(const GeListNode* node, Description* description
     self->GetUtil()->BuildEntryDescription(tag, scratch.get(), description, entry.c_str());
   }
 
-  const Int32 k = bc->GetInt32(Id("polymesh.motion_vector_map_datatype"));
-  const Int32 t = bc->GetInt32(Id("polymesh.motion_vector_map_type"));
+  const Int32 k = bc->GetInt32(ParamIds::kPolymeshMotionVectorMapDatatype);
+  const Int32 t = bc->GetInt32(ParamIds::kPolymeshMotionVectorMapType);
   Hide(description, Id("polymesh.motion_vector_link_grp"), !(k == 0 && t == 0));
   Hide(description, Id("polymesh.motion_vector_link_vector_grp"), !(k == 1 && t == 0));
   Hide(description, Id("polymesh.motion_vector_name_grp"), !(k == 0 && t == 1));
@@ -195,7 +195,7 @@ Bool OstrelTag::GetDEnabling(const GeListNode* node, const DescID& id, const GeD
     case OSTREL_TAG_TEXTURE_TAG:
       return bc->GetBool(OSTREL_TAG_USE_TEXTURE_TAG);
     case OSTREL_TAG_BACKGROUND_SWITCH:
-      return bc->GetBool(Id("background.render_as_object"));
+      return bc->GetBool(ParamIds::kBackgroundRenderAsObject);
     case LIGHT_MESH_OVERRIDE:
       return bc->GetBool(OSTREL_TAG_APERTURE);
     case LIGHT_MESH_INTENSITY:

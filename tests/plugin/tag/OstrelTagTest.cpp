@@ -12,6 +12,7 @@
 #include "host_testing_registry.h"
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/tag/OstrelMeshParticlesTag.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/parameters/TranslatorUtil.h"
@@ -72,7 +73,7 @@ TEST_F(OstrelTagTest, ANewTagWritesItsDefaultsOnce) {
   EXPECT_EQ(bc->GetInt32(OSTREL_TAG_CAMERA_ENTRY), P("persp_camera"));
   EXPECT_EQ(bc->GetInt32(P("curves.sample_rate")), 5);
   EXPECT_EQ(bc->GetFloat(P("background.distance")), 10000.0);
-  EXPECT_TRUE(bc->GetBool(OSTREL_TAG_HAIR_MOTION_BLUR));
+  EXPECT_TRUE(bc->GetBool(ParamIds::kHairEnableMotionBlur));
   EXPECT_NE(bc->GetCustomDataType(P("curves.thickness_ramp"), CUSTOMDATATYPE_SPLINE), nullptr);
   EXPECT_TRUE(StringToStdString(bc->GetString(P("hair.use_videopost_note")))
                   .starts_with("When this option is enabled, hair curves are generated via the Hair Render effect"));

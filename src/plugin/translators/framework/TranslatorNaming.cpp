@@ -6,6 +6,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/util/core/OxNodeNames.h"
+#include "plugin/util/ids/RendererIds.h"
 
 String ElementPath(const BaseList2D* element) {
   if (!element) return String();
@@ -66,9 +67,9 @@ String AbstractTranslator::TranslatorDebugName() {
 
 OtNode* AbstractTranslator::AssignDefaultShader() {
   static const OtString kVolumeShaderName("default_volume_shader");
-  static const OtString kVolumeShaderEntry("standard_volume");
+  static const OtString kVolumeShaderEntry(EntryNames::kStandardVolume);
   static const OtString kShaderName("default_shader");
-  static const OtString kShaderEntry("lambert");
+  static const OtString kShaderEntry(EntryNames::kLambert);
   OtUniverse* universe = _context ? _context->GetUniverse() : nullptr;
   const bool volume = IsVolume();
   const OtString& name = volume ? kVolumeShaderName : kShaderName;

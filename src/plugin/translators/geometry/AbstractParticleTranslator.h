@@ -29,6 +29,7 @@
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/geometry/ParticleChannel.h"
 #include "plugin/translators/geometry/ShapeAttributes.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class BaseContainer;
 class OstrelInstancer;
@@ -105,7 +106,7 @@ public:
   void MarkParticleSeen(UInt32 index, Int32 key);
 
   // ---- Framework overrides. ----
-  const char* GetNodeEntryName() override { return "points"; }
+  const char* GetNodeEntryName() override { return EntryNames::kPoints; }
   bool IsEnabled() override;
   Int32 GetObjectKind() const override;
   BaseObject* GetPolygonObject(Int32 index) override;

@@ -19,6 +19,7 @@
 #include "plugin/objects/RadiusVariation.h"
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
 #include "plugin/translators/geometry/CurveChannel.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class BaseShader;
 class SplineData;
@@ -54,7 +55,7 @@ public:
   OtNode* CreateNode() override;
   void EnsureNode() override;
   Matrix GetGlobalMatrix() override;
-  const char* GetNodeEntryName() override { return "curves"; }
+  const char* GetNodeEntryName() override { return EntryNames::kCurves; }
   void PrepareMotionKeys(Int32 keyCount) override;
   void Export(Int32 step) override;
   // Per-point user data of a vertex map (FLOAT) or vertex colour tag (RGBA) under the name.

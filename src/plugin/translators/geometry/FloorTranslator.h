@@ -4,6 +4,7 @@
 // sets 0x1 through the turned matrix). Motion keys: "matrix" only.
 #pragma once
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class FloorTranslator : public AbstractGeometryTranslator {
 public:
@@ -12,6 +13,6 @@ public:
 
   // The floor's global matrix with its axes turned: X, Z, −Y.
   Matrix GetGlobalMatrix() override;
-  const char* GetNodeEntryName() override { return "plane"; }
+  const char* GetNodeEntryName() override { return EntryNames::kPlane; }
   void Export(Int32 step) override;
 };

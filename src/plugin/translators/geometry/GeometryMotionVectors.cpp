@@ -12,16 +12,14 @@
 #include "c4d_hosttypes.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/geometry/GeometryTranslator.h"
-#include "plugin/util/ids/HashName.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/MappedOxArray.h"
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {
-
-Int32 SettingId(const char* name) { return static_cast<Int32>(HashName(name)); }
 
 // Where the vectors come from ("polymesh.motion_vector_map_datatype").
 enum MotionVectorData : Int32 { kThreeScalarMaps = 0, kOneColorMap = 1 };
@@ -43,18 +41,18 @@ const Float32* MapValues(const BaseTag* tag, Int32& count) {
 
 void GeometryTranslator::ExportMotionVectorPoints(Int32 step) {
   static const OtString kVlist("vlist");
-  static const Int32 kDataTypeId = SettingId("polymesh.motion_vector_map_datatype");
-  static const Int32 kMapTypeId = SettingId("polymesh.motion_vector_map_type");
-  static const Int32 kUnitId = SettingId("polymesh.motion_vector_unit");
-  static const Int32 kScaleId = SettingId("polymesh.motion_vector_scale");
-  static const Int32 kAxisNameIds[3] = {SettingId("polymesh.motion_vectorx_name"),
-                                        SettingId("polymesh.motion_vectory_name"),
-                                        SettingId("polymesh.motion_vectorz_name")};
-  static const Int32 kAxisLinkIds[3] = {SettingId("polymesh.motion_vectorx_map"),
-                                        SettingId("polymesh.motion_vectory_map"),
-                                        SettingId("polymesh.motion_vectorz_map")};
-  static const Int32 kColorMapNameId = SettingId("polymesh.motion_vector_map_name");
-  static const Int32 kColorMapLinkId = SettingId("polymesh.motion_vector_map");
+  static const Int32 kDataTypeId = ParamIds::kPolymeshMotionVectorMapDatatype;
+  static const Int32 kMapTypeId = ParamIds::kPolymeshMotionVectorMapType;
+  static const Int32 kUnitId = ParamIds::kPolymeshMotionVectorUnit;
+  static const Int32 kScaleId = ParamIds::kPolymeshMotionVectorScale;
+  static const Int32 kAxisNameIds[3] = {ParamIds::kPolymeshMotionVectorxName,
+                                        ParamIds::kPolymeshMotionVectoryName,
+                                        ParamIds::kPolymeshMotionVectorzName};
+  static const Int32 kAxisLinkIds[3] = {ParamIds::kPolymeshMotionVectorxMap,
+                                        ParamIds::kPolymeshMotionVectoryMap,
+                                        ParamIds::kPolymeshMotionVectorzMap};
+  static const Int32 kColorMapNameId = ParamIds::kPolymeshMotionVectorMapName;
+  static const Int32 kColorMapLinkId = ParamIds::kPolymeshMotionVectorMap;
 
   OtArray* vlist = OxNodeGetArray(GetNode(), kVlist);
   const PolygonObject* source = _motionVectorSource.get();

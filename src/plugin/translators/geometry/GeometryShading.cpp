@@ -23,6 +23,7 @@
 #include "plugin/translators/materials/TwoSidedMatTranslator.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
@@ -148,7 +149,7 @@ void AbstractGeometryTranslator::AssignMaterialsFromObject(BaseObject* object, M
   }
 
   const char* entry = GetNodeEntryName();
-  const bool isPolymesh = entry && std::strcmp(entry, "polymesh") == 0;
+  const bool isPolymesh = entry && std::strcmp(entry, EntryNames::kPolymesh) == 0;
   std::vector<AbstractTranslator*> all, front, back;
   CollectTagShaders(unrestricted, all, &front, &back, report);
   record.shader = front == back ? GetMaterialStack(all) : GetTwoSidedMaterial(front, back);
@@ -435,7 +436,7 @@ void AbstractGeometryTranslator::ExportShading() {
     }
     OxNodeSetArray(node, kShader, shaders);
   }
-  if (OxNodeIs(node, "polymesh")) ExportDisplacement(record);
+  if (OxNodeIs(node, EntryNames::kPolymesh)) ExportDisplacement(record);
   DestroyTagShaderTranslators();
   if (NeedsAovShaders()) ApplyTagShaders();
 }
@@ -490,7 +491,7 @@ Int32 AbstractGeometryTranslator::ComputeShadingDirtyFlags(Int32 dirty) {
   for (const SelectionShading& entry : record.selections)
     if (changed(entry.shader, false)) dirty |= kGeometryDirtySelectionShading;
   const char* entry = GetNodeEntryName();
-  const bool isPolymesh = entry && std::strcmp(entry, "polymesh") == 0;
+  const bool isPolymesh = entry && std::strcmp(entry, EntryNames::kPolymesh) == 0;
   std::vector<BaseList2D*>& unrestricted = _collectedMaterials.unrestricted;
   std::vector<BaseList2D*>& restricted = _collectedMaterials.restricted;
   std::vector<BaseList2D*>& displacement = _collectedMaterials.displacement;
@@ -535,7 +536,7 @@ void AbstractGeometryTranslator::CollectInheritedShaderTags(std::vector<BaseTag*
 }
 
 OtNode* AbstractGeometryTranslator::WrapWithTagShaders(const std::vector<BaseTag*>& tags, OtNode* shader) {
-  if (shader && OxNodeIs(shader, "clip_geo")) return shader;
+  if (shader && OxNodeIs(shader, EntryNames::kClipGeo)) return shader;
   for (BaseTag* tag : tags) {
     std::unique_ptr<OstrelCustomAOVTagTranslator> wrapper;
     if (tag->GetType() == kOstrelCustomAovTagId)

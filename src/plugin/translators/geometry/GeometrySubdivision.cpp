@@ -16,7 +16,6 @@
 #include "plugin/translators/geometry/PolygonBlocks.h"
 #include "plugin/translators/geometry/PolygonWinding.h"
 #include "plugin/parameters/TranslatorUtil.h"
-#include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/MappedOxArray.h"
 #include "plugin/util/documents/MeshVolumeTagIds.h"
 #include "plugin/util/documents/ObjectTagIds.h"
@@ -24,10 +23,6 @@
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
-
-// Object-tag settings of polygon meshes that the object tag's table does not name.
-const Int32 kTagVertexMapExportId = static_cast<Int32>(HashName("polymesh.vertexmap_export"));
-const Int32 kTagVertexMapsId = static_cast<Int32>(HashName("polymesh.vertexmaps"));
 
 // The surface's enabled switch, as the host answers for it (not a container value).
 bool IsEnabledSurface(BaseObject* surface) {
@@ -149,7 +144,7 @@ void GeometryTranslator::ExportUserIds(Int32 key) {
   }
   // Without the tag, the entry's default height (a length) in renderer units.
   TranslatorUtil* util = GetTranslatorUtil();
-  C4DOxParamSet* params = util ? util->GetEntryParameters("polymesh") : nullptr;
+  C4DOxParamSet* params = util ? util->GetEntryParameters(EntryNames::kPolymesh) : nullptr;
   const C4DOxParam* height = params ? params->FindParamByName(kDispHeight) : nullptr;
   if (!height) return;
   RenderContext* context = GetRenderContext();
@@ -166,12 +161,12 @@ void GeometryTranslator::CollectVertexMaps(std::vector<BaseTag*>& tags) {
     CollectVertexMapTags(object, tags);
     return;
   }
-  const Int32 mode = settings->GetInt32(kTagVertexMapExportId, 0);
+  const Int32 mode = settings->GetInt32(ParamIds::kPolymeshVertexmapExport, 0);
   if (mode == 2) {
     CollectVertexMapTags(object, tags);
   } else if (mode == 1) {
     const auto* list =
-        static_cast<const InExcludeData*>(settings->GetCustomDataType(kTagVertexMapsId, CUSTOMDATATYPE_INEXCLUDE_LIST));
+        static_cast<const InExcludeData*>(settings->GetCustomDataType(ParamIds::kPolymeshVertexmaps, CUSTOMDATATYPE_INEXCLUDE_LIST));
     RenderContext* context = GetRenderContext();
     for (Int32 i = 0; list && i < list->GetObjectCount(); ++i) {
       BaseList2D* listed = list->ObjectFromIndex(context ? context->GetDocument() : nullptr, i);

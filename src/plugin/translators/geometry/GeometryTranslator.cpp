@@ -186,9 +186,8 @@ bool GeometryTranslator::IsMotionBlurred() {
 }
 
 bool GeometryTranslator::UsesMotionVectors() {
-  static const Int32 kUseMotionVectorId = static_cast<Int32>(HashName("polymesh.use_motion_vector"));
   BaseContainer* settings = GetHostObjectData();
-  return settings && settings->GetBool(kUseMotionVectorId, false);
+  return settings && settings->GetBool(ParamIds::kPolymeshUseMotionVector, false);
 }
 
 std::string GeometryTranslator::GetNameSuffix() {

@@ -16,6 +16,7 @@
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ constexpr Int32 kBusyWaitMs = 10;
 // Default taper without hair material: radius at the root and its drop to the tip.
 constexpr float kDefaultRootRadius = 0.005f;
 constexpr float kDefaultRadiusDrop = 0.0045f;
-
-Int32 TagBoolId(const char* name) { return static_cast<Int32>(HashName(name)); }
 
 struct HairNames {
   OtString basis{"basis"}, numPoints{"num_points"}, points{"points"}, radius{"radius"}, curveId{"curve_id"}, uvs{"uvs"};
@@ -85,7 +84,7 @@ void HairTranslator::RemoveLinked(AbstractTranslator* translator) {
 bool HairTranslator::IsMotionBlurred() {
   if (!AbstractGeometryTranslator::IsMotionBlurred()) return false;
   BaseTag* tag = GetHostObject(false);
-  return tag ? tag->GetDataInstance()->GetBool(TagBoolId("hair.enable_motion_blur"), false) : true;
+  return tag ? tag->GetDataInstance()->GetBool(ParamIds::kHairEnableMotionBlur, false) : true;
 }
 
 void HairTranslator::EnsureNode() {
@@ -96,7 +95,7 @@ OtNode* HairTranslator::AssignDefaultShader() {
   RenderContext* context = GetRenderContext();
   if (!context) return nullptr;
   OtNode* shader = OxNodeLookUpByName(context->GetUniverse(), "default_hair_shader");
-  return shader ? shader : OxNode(context->GetUniverse(), "standard_hair", "default_hair_shader");
+  return shader ? shader : OxNode(context->GetUniverse(), EntryNames::kStandardHair, "default_hair_shader");
 }
 
 void HairTranslator::StoreDirtySnapshot() {
@@ -157,7 +156,7 @@ void HairTranslator::LoadHair(BaseObject* object) {
   if (!object || !object->GetDataInstance()->GetBool(HAIRSTYLE_RENDER, false)) return;
   BaseTag* tag = GetHostObject(false);
   RenderContext* context = GetRenderContext();
-  if (tag && tag->GetDataInstance()->GetBool(TagBoolId("hair.use_videopost"), false) && context &&
+  if (tag && tag->GetDataInstance()->GetBool(ParamIds::kHairUseVideopost, false) && context &&
       !context->IsIpr()) {
     TakeVideoPostHair(object);
     return;
@@ -311,8 +310,8 @@ void HairTranslator::Export(Int32 step) {
       BaseTag* tag = GetHostObject(false);
       if (step == 0 && tag) {
         const BaseContainer* settings = tag->GetDataInstance();
-        if (settings->GetBool(TagBoolId("hair.export_ids"), false)) ExportCurveIds();
-        if (settings->GetBool(TagBoolId("hair.export_uvs"), false)) ExportRootUVs();
+        if (settings->GetBool(ParamIds::kHairExportIds, false)) ExportCurveIds();
+        if (settings->GetBool(ParamIds::kHairExportUvs, false)) ExportRootUVs();
       }
       ReleaseHairData();
     }

@@ -10,6 +10,7 @@
 // Motion keys: "points" (every key of the render).
 #pragma once
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class HairGuides;
 class HairMaterialData;
@@ -32,7 +33,7 @@ public:
   void StoreDirtySnapshot() override;
   TagTranslatorUtil* GetTagTranslatorUtil() override;
   void ComputeDirtyFlags() override;
-  const char* GetNodeEntryName() override { return "curves"; }
+  const char* GetNodeEntryName() override { return EntryNames::kCurves; }
   void PrepareMotionKeys(Int32 keyCount) override;
   void Export(Int32 step) override;
 

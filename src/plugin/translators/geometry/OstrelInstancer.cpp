@@ -17,6 +17,7 @@
 #include "plugin/translators/geometry/OstrelInstanceProperties.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/documents/Collections.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/OxValueTypes.h"
@@ -93,7 +94,7 @@ BaseObject* OstrelInstancer::GetClone(BaseObject* prototype) const {
 
 void OstrelInstancer::CreateNode() {
   if (_node || !_owner || !_context) return;
-  _node = OxNode(_context->GetUniverse(), OtString("instancer"));
+  _node = OxNode(_context->GetUniverse(), OtString(EntryNames::kInstancer));
   if (_node) OxNodeSetStr(_node, OtString("name"), OtString(_owner->DefaultNodeName().c_str()));
 }
 
@@ -569,7 +570,7 @@ void OstrelInstancer::HideInstancedNodes() {
       OxNodeSetByte(node, kVisibility, 0);
     } else if (type == OX_NODE_LIGHT) {
       OxNodeSetFlt(node, kIntensity, 0.0f);
-      if (OxNodeIs(node, "mesh_light"))
+      if (OxNodeIs(node, EntryNames::kMeshLight))
         if (auto* mesh = static_cast<OtNode*>(OxNodeGetPtr(node, kMesh))) OxNodeSetMatrix(mesh, kMatrix, OtMatrix{});
     }
   }

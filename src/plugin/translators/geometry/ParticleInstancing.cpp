@@ -44,7 +44,7 @@ void AbstractParticleTranslator::ReadShapeAttributes(ShapeAttributes& attributes
   attributes = ShapeAttributes();
   const BaseContainer* settings = GetSettingsContainer();
   if (!settings || !settings->GetBool(kShapeAttributesOnId, false)) return;
-  C4DOxParamSet* params = SharedTranslatorUtil()->GetEntryParameters("points");
+  C4DOxParamSet* params = SharedTranslatorUtil()->GetEntryParameters(EntryNames::kPoints);
   if (const C4DOxParam* visibility = params ? params->FindParamByName(OtString("visibility")) : nullptr) {
     const Int32 mask = GetEnumValue(nullptr, visibility, settings);
     if (mask >= 0) {

@@ -3,6 +3,7 @@
 // Made only by an InstanceTranslator, never dirty by itself, replaced at each owner Init.
 #pragma once
 #include "plugin/translators/instances/InstanceTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class InstanceSubTranslator : public InstanceTranslator {
 public:
@@ -17,7 +18,7 @@ public:
   Matrix GetGlobalMatrix() override;
   bool IsDirty() override { return false; }
   void OnQueuedForRemoval() override;
-  const char* GetNodeEntryName() override { return "ginstance"; }
+  const char* GetNodeEntryName() override { return EntryNames::kGinstance; }
   String GetElementName() override;
 
   bool IsPrimaryInstance() override { return false; }

@@ -18,6 +18,7 @@
 #include "plugin/translators/geometry/ShapeAttributes.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/datatypes/OstrelArrayData.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/maths/MathUtils.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/util/host/ContainerCustomData.h"
@@ -487,10 +488,10 @@ bool InstanceTranslator::IsEnabled() {
 }
 
 const char* InstanceTranslator::GetNodeEntryName() {
-  if (!GetRenderContext()) return "ginstance";
+  if (!GetRenderContext()) return EntryNames::kGinstance;
   if (instanceMode == 2) return "";
   AbstractTranslator* referenced = GetInstancedTranslator();
-  return referenced && referenced->GetObjectKind() == kObjectKindGeometry ? "ginstance" : "";
+  return referenced && referenced->GetObjectKind() == kObjectKindGeometry ? EntryNames::kGinstance : "";
 }
 
 String InstanceTranslator::GetElementName() {
@@ -578,7 +579,7 @@ void InstanceTranslator::ExportMultiInstance(Int32 step) {
   ShapeAttributes values;
   if (BaseTag* tag = object->GetTag(kOstrelObjectTagId)) {
     const BaseContainer* settings = tag->GetDataInstance();
-    C4DOxParamSet* params = SharedTranslatorUtil()->GetEntryParameters("ginstance");
+    C4DOxParamSet* params = SharedTranslatorUtil()->GetEntryParameters(EntryNames::kGinstance);
     if (const C4DOxParam* visibility = params ? params->FindParamByName(OtString("visibility")) : nullptr) {
       const Int32 mask = GetEnumValue(tag, visibility, settings);
       if (mask >= 0) {

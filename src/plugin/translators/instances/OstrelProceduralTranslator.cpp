@@ -111,7 +111,7 @@ bool OstrelProceduralTranslator::IsEnabled() {
 
 const char* OstrelProceduralTranslator::GetNodeEntryName() {
   const Int32 type = GetType();
-  if (type == kProceduralTypeFile) return "procedural";
+  if (type == kProceduralTypeFile) return EntryNames::kProcedural;
   C4DOxProcedurals* registry = C4DOxProcedurals::GetInstance(true);
   _entryName = registry ? StringToStdString(registry->GetEntryName(type)) : std::string();
   return _entryName.c_str();
@@ -235,7 +235,7 @@ void OstrelProceduralTranslator::ExportEntryProcedural(OtNode* node, Int32 type)
   const BaseContainer* data = object->GetDataInstance();
   const Int32 documentFrame = context ? context->GetDocumentFrame() : 0;
   if (type == EntryIds::kAlembic) {
-    const Int32 frame = EntrySequence(data, "alembic").MapFrame(documentFrame);
+    const Int32 frame = EntrySequence(data, EntryNames::kAlembic).MapFrame(documentFrame);
     OxNodeSetFlt(node, OtString("frame"), static_cast<float>(frame));
     AbstractTranslator* camera = context ? context->GetCameraTranslator() : nullptr;
     OtNode* cameraNode = camera ? camera->GetNode() : nullptr;
@@ -250,7 +250,7 @@ void OstrelProceduralTranslator::ExportEntryProcedural(OtNode* node, Int32 type)
     OxNodeSetFlt(node, OtString("shutter_start"), start);
     OxNodeSetFlt(node, OtString("shutter_end"), end);
   } else if (type == EntryIds::kUsd) {
-    const Int32 frame = EntrySequence(data, "usd").MapFrame(documentFrame);
+    const Int32 frame = EntrySequence(data, EntryNames::kUsd).MapFrame(documentFrame);
     OxNodeSetFlt(node, OtString("frame"), static_cast<float>(frame));
     const std::string file = EntryFilename(data, type);
     if (context && data->GetInt32(ParamIds::kUsdAnimationMode, 0) == 1 && !file.empty() && !HasFramePattern(file)) {

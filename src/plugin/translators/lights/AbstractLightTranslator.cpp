@@ -176,7 +176,7 @@ void AbstractLightTranslator::ExportTemperature(const BaseContainer* data) {
     if (source == _multiplyNode && _multiplyNode) source = OxNodeGetLink(_multiplyNode, n.input1, &component);
     if (!_multiplyNode) {
       const std::string name = std::string(OxNodeGetName(node).c_str()) + "_mult";
-      _multiplyNode = OxNode(GetRenderContext()->GetUniverse(), "multiply", name.c_str());
+      _multiplyNode = OxNode(GetRenderContext()->GetUniverse(), EntryNames::kMultiply, name.c_str());
     }
     if (!_multiplyNode) return;
     OxNodeSetRGB(_multiplyNode, n.input1, color.r, color.g, color.b);
@@ -296,7 +296,7 @@ namespace {
 // The host ids of the "color_correct" entry's parameters.
 std::vector<Int32> ColorCorrectIds() {
   std::vector<Int32> ids{LIGHT_COLOR_CORRECT};
-  if (const C4DOxParamSet* params = SharedTranslatorUtil()->GetEntryParameters("color_correct"))
+  if (const C4DOxParamSet* params = SharedTranslatorUtil()->GetEntryParameters(EntryNames::kColorCorrect))
     for (const C4DOxParam* param : params->GetParams()) ids.push_back(param->hostId);
   return ids;
 }
@@ -310,7 +310,7 @@ void AbstractLightTranslator::ExportColorCorrect(const char* param) {
   static const OtString kInput("input");
   if (!_colorCorrectNode) {
     const std::string name = std::string(OxNodeGetName(node).c_str()) + "_color_correct";
-    _colorCorrectNode = OxNode(GetRenderContext()->GetUniverse(), "color_correct", name.c_str());
+    _colorCorrectNode = OxNode(GetRenderContext()->GetUniverse(), EntryNames::kColorCorrect, name.c_str());
     if (!_colorCorrectNode) return;
   }
   // The light object carries the entry's settings under "color_correct.<name>".
@@ -373,7 +373,7 @@ void AbstractLightTranslator::CreateEmissionShader(OtNode* mesh, bool emit, bool
   AbstractTranslator* geometry = context->FindGeometryTranslator(mesh);
   const std::string name = std::string(OxNodeGetName(node).c_str()) + "_shader";
   OtNode* shader = OxNodeLookUpByName(context->GetUniverse(), name.c_str());
-  if (!shader) shader = OxNode(context->GetUniverse(), "standard_surface", name.c_str());
+  if (!shader) shader = OxNode(context->GetUniverse(), EntryNames::kStandardSurface, name.c_str());
   if (!shader) return;
   for (const char* off : {"base", "specular", "transmission", "subsurface", "coat", "sheen", "thin_film_thickness"})
     OxNodeSetFlt(shader, off, 0.0f);

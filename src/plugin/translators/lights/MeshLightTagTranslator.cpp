@@ -7,6 +7,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/lights/OstrelMeshLightTagTranslatorUtil.h"
 #include "plugin/translators/framework/TranslationGraph.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 
@@ -120,7 +121,7 @@ void MeshLightTagTranslator::Export(Int32 step) {
     BaseObject* owner = GetMeshLightObject(false);
     _meshTranslator = owner ? context->FindTranslator(owner) : nullptr;
     OtNode* mesh = _meshTranslator ? _meshTranslator->GetNode() : nullptr;
-    if (mesh && !OxNodeIs(mesh, "polymesh")) {
+    if (mesh && !OxNodeIs(mesh, EntryNames::kPolymesh)) {
       if (step == 0) RendererLogWarning("%s: only polymesh is valid in a mesh light!", OxNodeGetName(mesh).c_str());
       mesh = nullptr;
     }

@@ -8,6 +8,7 @@
 // keys: "matrix" (the owner object's).
 #pragma once
 #include "plugin/translators/lights/AbstractLightTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class BaseLink;
 
@@ -24,7 +25,7 @@ public:
   void GetStepMatrix(Int32 key) override;
   TranslatorUtil* GetTranslatorUtil() override;
   void ComputeDirtyFlags() override;
-  const char* GetNodeEntryName() override { return "mesh_light"; }
+  const char* GetNodeEntryName() override { return EntryNames::kMeshLight; }
   void Export(Int32 step) override;
 
   BaseList2D* GetLightObject() override { return GetMeshLightObject(false); }

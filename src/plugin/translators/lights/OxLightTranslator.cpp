@@ -57,7 +57,7 @@ InExcludeData* OxLightTranslator::GetLightLinkList() {
 const char* OxLightTranslator::GetNodeEntryName() {
   if (!GetElement()) return nullptr;
   const Int32 type = LightType();
-  if (type == EntryIds::kLightPortal) return "quad_light";
+  if (type == EntryIds::kLightPortal) return EntryNames::kQuadLight;
   _entryName = StringToStdString(C4DOxLights::GetInstance(true)->GetEntryName(type));
   return _entryName.c_str();
 }

@@ -5,6 +5,7 @@
 // motion keys.
 #pragma once
 #include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class C4DMaterialBumpTranslator : public AbstractTranslator {
 public:
@@ -13,7 +14,7 @@ public:
   bool IsEnabled() override { return enabled; }
   // The texture's translator ("_tex"); a bitmap is read as linear data.
   void Init() override;
-  const char* GetNodeEntryName() override { return "bump2d"; }
+  const char* GetNodeEntryName() override { return EntryNames::kBump2d; }
   void Export(Int32 step) override;
 
   bool enabled = false;
@@ -23,4 +24,4 @@ public:
 };
 
 // Attribute text of bitmap textures that carry data, not colour.
-inline constexpr const char* kLinearColorSpaceAttributes = "color_space \"linear\"";
+String LinearColorSpaceAttributes();

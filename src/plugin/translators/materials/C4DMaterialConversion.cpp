@@ -18,6 +18,7 @@
 #include "plugin/translators/materials/OstrelShaderNetworkMaterialTranslator.h"
 #include "plugin/translators/materials/StandardMaterialNodes.h"
 #include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 
@@ -81,7 +82,7 @@ BaseMaterial* C4DMaterialTranslator::BuildShaderNetwork(BaseMaterial* material, 
   {
     // A legacy network needs no transaction: the scope then stays closed.
     OstrelGraphTransaction transaction(graph.graph);
-    ShaderNodePtr main = CreateEntryNode(build, "standard_surface", 150, 100, "main");
+    ShaderNodePtr main = CreateEntryNode(build, EntryNames::kStandardSurface, 150, 100, "main");
     if (!main) {
       // Without its surface node the new material would replace the original by an empty
       // one: nothing is answered, and what was built is freed.
@@ -106,7 +107,7 @@ BaseMaterial* C4DMaterialTranslator::BuildShaderNetwork(BaseMaterial* material, 
 
     ShaderNodePtr bump;
     if (s.bumpEnabled) {
-      bump = CreateEntryNode(build, "bump2d", 0, 100, "bump");
+      bump = CreateEntryNode(build, EntryNames::kBump2d, 0, 100, "bump");
       if (bump) {
         bump->SetFloat(sp::bump2d::BUMP_HEIGHT, s.bumpStrength);
         CreateHostShaderNode(build, s.bumpTexture, -150, 50, bump.get(), sp::bump2d::BUMP_MAP, String("bump_map"), true);
@@ -116,7 +117,7 @@ BaseMaterial* C4DMaterialTranslator::BuildShaderNetwork(BaseMaterial* material, 
       }
     }
     if (s.normalEnabled) {
-      ShaderNodePtr normal = CreateEntryNode(build, "normal_map", bump ? -150 : 0, 100, "normal");
+      ShaderNodePtr normal = CreateEntryNode(build, EntryNames::kNormalMap, bump ? -150 : 0, 100, "normal");
       if (normal) {
         namespace nm = sp::normal_map;
         normal->SetBool(nm::TANGENT_SPACE, s.normalTangentSpace);
@@ -137,7 +138,7 @@ BaseMaterial* C4DMaterialTranslator::BuildShaderNetwork(BaseMaterial* material, 
       }
     }
     if (s.displacement.enabled) {
-      ShaderNodePtr displacement = CreateEntryNode(build, "displacement", 150, 300, "displacement");
+      ShaderNodePtr displacement = CreateEntryNode(build, EntryNames::kDisplacement, 150, 300, "displacement");
       if (displacement) {
         namespace dp = sp::displacement;
         const DisplacementSettings& d = s.displacement;

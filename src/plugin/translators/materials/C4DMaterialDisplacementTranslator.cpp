@@ -7,15 +7,11 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/translators/materials/C4DMaterialBumpTranslator.h"
 #include "plugin/translators/materials/C4DMaterialTranslator.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 
 namespace sp = ShaderParamTable::displacement;
-
-namespace {
-// Attribute text of a bitmap displacement: the finest mip level, read as linear data.
-constexpr const char* kDisplacementBitmapAttributes = "mipmap_bias -100\ncolor_space \"linear\"\n";
-}  // namespace
 
 C4DMaterialDisplacementTranslator::C4DMaterialDisplacementTranslator(BaseList2D* material, RenderContext* context)
     : AbstractTranslator("C4DMaterialDisplacementTranslator", material, context) {}
@@ -110,8 +106,9 @@ void C4DMaterialDisplacementTranslator::Init() {
   UpdateMapNode(source);
   AbstractTranslator* map = AcquireLinkedTranslator(_textureCopy, true);
   NameChannelTranslator(map, source, "map", false);
+  // A bitmap is read at its finest mip level, as linear data.
   if (map && settings.texture && settings.texture->GetType() == Xbitmap)
-    map->SetAttributeText(String(kDisplacementBitmapAttributes));
+    map->SetAttributeText(String("mipmap_bias -100\n") + LinearColorSpaceAttributes() + String("\n"));
 }
 
 OtNode* C4DMaterialDisplacementTranslator::GetNode() const {

@@ -6,6 +6,7 @@
 #pragma once
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/materials/StandardMaterialSettings.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class C4DMaterialLayerColorMaskTranslator : public AbstractTranslator {
 public:
@@ -15,7 +16,7 @@ public:
   bool IsEnabled() override;
   // The texture's translator ("_tex") and the mask's ("_mask"); the base Init is not run.
   void Init() override;
-  const char* GetNodeEntryName() override { return "layer_rgba"; }
+  const char* GetNodeEntryName() override { return EntryNames::kLayerRgba; }
   void Export(Int32 step) override;
 
   ChannelMaskSettings channel;

@@ -6,6 +6,7 @@
 #pragma once
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/materials/StandardMaterialSettings.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class C4DMaterialLayerColorTranslator : public AbstractTranslator {
 public:
@@ -15,7 +16,7 @@ public:
   bool IsEnabled() override;
   // The texture's translator, named after this one + "_tex"; the base Init is not run.
   void Init() override;
-  const char* GetNodeEntryName() override { return "layer_rgba"; }
+  const char* GetNodeEntryName() override { return EntryNames::kLayerRgba; }
   void Export(Int32 step) override;
 
   ChannelSettings channel;

@@ -11,7 +11,7 @@ void C4DMaterialNormalTranslator::Init() {
   AbstractTranslator::Init();
   AbstractTranslator* textureTranslator = AcquireLinkedTranslator(texture, false);
   NameChannelTranslator(textureTranslator, ChannelTextureBase(this), "tex", false);
-  if (textureTranslator && texture->GetType() == Xbitmap) textureTranslator->SetAttributeText(String(kLinearColorSpaceAttributes));
+  if (textureTranslator && texture->GetType() == Xbitmap) textureTranslator->SetAttributeText(LinearColorSpaceAttributes());
 }
 
 void C4DMaterialNormalTranslator::Export(Int32 step) {

@@ -4,6 +4,7 @@
 // motion keys.
 #pragma once
 #include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class C4DMaterialNormalTranslator : public AbstractTranslator {
 public:
@@ -12,7 +13,7 @@ public:
   bool IsEnabled() override { return enabled; }
   // The texture's translator ("_tex"); a bitmap is read as linear data.
   void Init() override;
-  const char* GetNodeEntryName() override { return "normal_map"; }
+  const char* GetNodeEntryName() override { return EntryNames::kNormalMap; }
   void Export(Int32 step) override;
 
   bool enabled = false;

@@ -19,6 +19,7 @@
 
 #include "plugin/translators/framework/AbstractMaterialTranslator.h"
 #include "plugin/translators/materials/StandardMaterialSettings.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class BaseDocument;
 class C4DMaterialBumpTranslator;
@@ -36,7 +37,7 @@ public:
   // named "/<material path>|main".
   String GetElementPath() override;
   std::string GetNameSuffix() override { return _nodeName; }
-  const char* GetNodeEntryName() override { return "standard_surface"; }
+  const char* GetNodeEntryName() override { return EntryNames::kStandardSurface; }
   void Export(Int32 step) override;
   // The alpha network material (mask from its output), else the alpha texture.
   void FillMaterialInfo(void* info) override;

@@ -12,6 +12,7 @@
 
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/materials/MaterialInfoRecord.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class MaterialStackTranslator : public AbstractTranslator {
 public:
@@ -24,7 +25,7 @@ public:
   void Init() override;
   String GetElementPath() override;
   void ComputeDirtyFlags() override;
-  const char* GetNodeEntryName() override { return _shaderMode ? "layer_shader" : "layer_rgba"; }
+  const char* GetNodeEntryName() override { return _shaderMode ? EntryNames::kLayerShader : EntryNames::kLayerRgba; }
   void PrepareMotionKeys(Int32 keyCount) override { (void)keyCount; }
   void Export(Int32 step) override;
 

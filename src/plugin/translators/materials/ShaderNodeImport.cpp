@@ -54,21 +54,21 @@ struct UserParameterRow {
 
 // In the order they are applied.
 constexpr UserParameterRow kUserParameterRows[] = {
-    {EntryIds::kUvTransform, DTYPE_BOOL, "uv_transform", "uniform_scale", "c4d_uniform_scale"},
-    {EntryIds::kNoise, DTYPE_BOOL, "noise", "uniform_scale", "c4d_uniform_scale"},
-    {EntryIds::kCellNoise, DTYPE_BOOL, "cell_noise", "uniform_scale", "c4d_uniform_scale"},
-    {EntryIds::kTriplanar, DTYPE_BOOL, "triplanar", "uniform_scale", "c4d_uniform_scale"},
-    {EntryIds::kImage, DTYPE_BOOL, "image", "uniform_scale", "c4d_uniform_scale"},
-    {EntryIds::kStandardSurface, DTYPE_BOOL, "standard_surface", "uniform_sss_radius", "c4d_uniform_sss_radius"},
-    {EntryIds::kImage, DTYPE_BOOL, "image", "timing_enable", "c4d_timing_enable"},
-    {EntryIds::kImage, DTYPE_LONG, "image", "timing_mode", "c4d_timing_mode"},
-    {EntryIds::kImage, DTYPE_LONG, "image", "timing_timing", "c4d_timing_timing"},
-    {EntryIds::kImage, DTYPE_TIME, "image", "timing_rangefrom", "c4d_timing_rangefrom"},
-    {EntryIds::kImage, DTYPE_TIME, "image", "timing_rangeto", "c4d_timing_rangeto"},
-    {EntryIds::kImage, DTYPE_LONG, "image", "timing_loops", "c4d_timing_loops"},
-    {EntryIds::kImage, DTYPE_LONG, "image", "timing_from", "c4d_timing_from"},
-    {EntryIds::kImage, DTYPE_LONG, "image", "timing_to", "c4d_timing_to"},
-    {EntryIds::kImage, DTYPE_REAL, "image", "timing_fps", "c4d_timing_fps"},
+    {EntryIds::kUvTransform, DTYPE_BOOL, EntryNames::kUvTransform, "uniform_scale", "c4d_uniform_scale"},
+    {EntryIds::kNoise, DTYPE_BOOL, EntryNames::kNoise, "uniform_scale", "c4d_uniform_scale"},
+    {EntryIds::kCellNoise, DTYPE_BOOL, EntryNames::kCellNoise, "uniform_scale", "c4d_uniform_scale"},
+    {EntryIds::kTriplanar, DTYPE_BOOL, EntryNames::kTriplanar, "uniform_scale", "c4d_uniform_scale"},
+    {EntryIds::kImage, DTYPE_BOOL, EntryNames::kImage, "uniform_scale", "c4d_uniform_scale"},
+    {EntryIds::kStandardSurface, DTYPE_BOOL, EntryNames::kStandardSurface, "uniform_sss_radius", "c4d_uniform_sss_radius"},
+    {EntryIds::kImage, DTYPE_BOOL, EntryNames::kImage, "timing_enable", "c4d_timing_enable"},
+    {EntryIds::kImage, DTYPE_LONG, EntryNames::kImage, "timing_mode", "c4d_timing_mode"},
+    {EntryIds::kImage, DTYPE_LONG, EntryNames::kImage, "timing_timing", "c4d_timing_timing"},
+    {EntryIds::kImage, DTYPE_TIME, EntryNames::kImage, "timing_rangefrom", "c4d_timing_rangefrom"},
+    {EntryIds::kImage, DTYPE_TIME, EntryNames::kImage, "timing_rangeto", "c4d_timing_rangeto"},
+    {EntryIds::kImage, DTYPE_LONG, EntryNames::kImage, "timing_loops", "c4d_timing_loops"},
+    {EntryIds::kImage, DTYPE_LONG, EntryNames::kImage, "timing_from", "c4d_timing_from"},
+    {EntryIds::kImage, DTYPE_LONG, EntryNames::kImage, "timing_to", "c4d_timing_to"},
+    {EntryIds::kImage, DTYPE_REAL, EntryNames::kImage, "timing_fps", "c4d_timing_fps"},
 };
 
 // The renderer type a user parameter of the host type is read as; 0 for unknown types.

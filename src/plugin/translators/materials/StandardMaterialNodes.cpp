@@ -13,6 +13,7 @@
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "c4d_customdata.h"
 #include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 
 namespace sp = ShaderParamTable;
@@ -95,7 +96,7 @@ ShaderNodePtr CreateOpacityNode(const MaterialNodeBuild& build, const AlphaSetti
   }
   ShaderNodePtr result = std::move(texture);
   if (alpha.invert) {
-    ShaderNodePtr complement = CreateEntryNode(build, "complement", x - 150, y, (name.GetUtf8() + "_inv").c_str());
+    ShaderNodePtr complement = CreateEntryNode(build, EntryNames::kComplement, x - 150, y, (name.GetUtf8() + "_inv").c_str());
     if (complement) {
       OstrelShaderNetwork::Connect(result.get(), sp::OUTPUT, complement.get(), sp::complement::INPUT);
       result = std::move(complement);
@@ -125,7 +126,7 @@ ShaderNodePtr CreateLayerColorNode(const MaterialNodeBuild& build, const Channel
                                    OstrelShaderNode* target, const OstrelShaderParam& targetParam, const String& name) {
   if (!channel.NeedsLayer())
     return CreateHostShaderNode(build, channel.texture, x, y, target, targetParam, name, false);
-  ShaderNodePtr layer = CreateEntryNode(build, "layer_rgba", x, y, (name.GetUtf8() + "_mix").c_str());
+  ShaderNodePtr layer = CreateEntryNode(build, EntryNames::kLayerRgba, x, y, (name.GetUtf8() + "_mix").c_str());
   if (!layer) {
     LogError("Failed to create layer_color shader in %s", build.materialName.c_str());
     return nullptr;
@@ -142,7 +143,7 @@ ShaderNodePtr CreateLayerColorMaskNode(const MaterialNodeBuild& build, const Cha
                                        const String& name) {
   if (!channel.NeedsLayer())
     return CreateHostShaderNode(build, channel.color.texture, x, y, target, targetParam, name, false);
-  ShaderNodePtr layer = CreateEntryNode(build, "layer_rgba", x, y, (name.GetUtf8() + "_mix").c_str());
+  ShaderNodePtr layer = CreateEntryNode(build, EntryNames::kLayerRgba, x, y, (name.GetUtf8() + "_mix").c_str());
   if (!layer) {
     LogError("Failed to create layer_color shader in %s", build.materialName.c_str());
     return nullptr;
@@ -171,7 +172,7 @@ ShaderNodePtr CreateDisplacementMapNode(const MaterialNodeBuild& build, const Di
                                         const String& name) {
   if (!displacement.isBitmap)
     return CreateHostShaderNode(build, displacement.texture, x, y, target, targetParam, name, false);
-  ShaderNodePtr image = CreateEntryNode(build, "image", x, y, name.GetUtf8().c_str());
+  ShaderNodePtr image = CreateEntryNode(build, EntryNames::kImage, x, y, name.GetUtf8().c_str());
   if (!image) {
     LogError("Failed to create iamge shader in %s", build.materialName.c_str());
     return nullptr;

@@ -4,6 +4,7 @@
 // state: kDirtyData | kDirtyMatrix when a side changed. No motion keys.
 #pragma once
 #include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class TwoSidedMatTranslator : public AbstractTranslator {
 public:
@@ -12,7 +13,7 @@ public:
 
   String GetElementPath() override;
   void ComputeDirtyFlags() override;
-  const char* GetNodeEntryName() override { return "two_sided"; }
+  const char* GetNodeEntryName() override { return EntryNames::kTwoSided; }
   void PrepareMotionKeys(Int32 keyCount) override { (void)keyCount; }
   void Export(Int32 step) override;
 

@@ -19,6 +19,7 @@
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/ids/TagDescriptionIds.h"
 
 namespace {
@@ -132,10 +133,10 @@ OtNode* C4DParticleGroupTranslator::AssignDefaultShader() {
   static const OtString kColorName("default_particle_color");
   static const OtString kShaderName("default_particle_shader");
   OtNode* color = OxNodeLookUpByName(universe, kColorName);
-  if (!color) color = OxNode(universe, OtString("user_data_rgb"), kColorName);
+  if (!color) color = OxNode(universe, OtString(EntryNames::kUserDataRgb), kColorName);
   if (color) OxNodeSetStr(color, OtString("attribute"), OtString("color"));
   OtNode* shader = OxNodeLookUpByName(universe, kShaderName);
-  if (!shader) shader = OxNode(universe, OtString("standard_surface"), kShaderName);
+  if (!shader) shader = OxNode(universe, OtString(EntryNames::kStandardSurface), kShaderName);
   if (shader && color) OxNodeLink(color, OtString("base_color"), shader);
   return shader;
 }

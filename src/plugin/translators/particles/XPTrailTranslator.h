@@ -3,10 +3,11 @@
 // points of the trail are not rendered (one warning per export).
 #pragma once
 #include "plugin/translators/geometry/ObjectGeneratorTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class XPTrailTranslator : public ObjectGeneratorTranslator {
 public:
   XPTrailTranslator(BaseList2D* element, RenderContext* context);
-  const char* GetNodeEntryName() override { return "curves"; }
+  const char* GetNodeEntryName() override { return EntryNames::kCurves; }
   void PrepareMotionKeys(Int32 keyCount) override;
 };

@@ -22,6 +22,7 @@
 #include "plugin/translators/particles/XPTagTranslatorUtil.h"
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/ValueConversions.h"
@@ -475,10 +476,10 @@ OtNode* XPTranslator::AssignDefaultShader() {
   static const OtString kColorName("default_xparticles_color");
   static const OtString kShaderName("default_xparticles");
   OtNode* color = OxNodeLookUpByName(universe, kColorName);
-  if (!color) color = OxNode(universe, OtString("user_data_rgb"), kColorName);
+  if (!color) color = OxNode(universe, OtString(EntryNames::kUserDataRgb), kColorName);
   if (color) OxNodeSetStr(color, OtString("attribute"), OtString("xp_color"));
   OtNode* shader = OxNodeLookUpByName(universe, kShaderName);
-  if (!shader) shader = OxNode(universe, OtString("standard_surface"), kShaderName);
+  if (!shader) shader = OxNode(universe, OtString(EntryNames::kStandardSurface), kShaderName);
   if (shader && color) OxNodeLink(color, OtString("base_color"), shader);
   return shader;
 }

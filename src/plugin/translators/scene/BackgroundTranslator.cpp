@@ -10,24 +10,13 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/registry/C4DOxShaders.h"
 
 namespace {
-
-struct BackgroundIds {
-  Int32 offscreenColor = ParamIdHash("background.offscreen_color");
-  Int32 visibleInTransmission = ParamIdHash("background.visible_in_transmission");
-  Int32 renderAsObject = ParamIdHash("background.render_as_object");
-  Int32 distanceMode = ParamIdHash("background.distance_mode");
-  Int32 distance = ParamIdHash("background.distance");
-};
-const BackgroundIds& Ids() {
-  static const BackgroundIds ids;
-  return ids;
-}
 
 // Texture or environment shaders may be a background.
 constexpr Int32 kBackgroundShaderClasses = SHADER_CLASS_ENVIRONMENT | SHADER_CLASS_TEXTURE;
@@ -81,7 +70,7 @@ void BackgroundTranslator::Init() {
   if (BaseMaterial* material = GetBackgroundMaterial()) AcquireLinkedTranslator(material, false);
   if (const BaseContainer* settings = Settings()) {
     RenderContext* context = GetRenderContext();
-    if (BaseList2D* shader = settings->GetLink(Ids().offscreenColor + 1, context ? context->GetDocument() : nullptr))
+    if (BaseList2D* shader = settings->GetLink(ParamIds::kBackgroundOffscreenColor + 1, context ? context->GetDocument() : nullptr))
       AcquireLinkedTranslator(shader, false);
   }
   AbstractTranslator::Init();
@@ -138,7 +127,7 @@ void BackgroundTranslator::Export(Int32 step) {
 
   ExportOffscreenColor(node, settings);
 
-  const bool transmission = settings && settings->GetBool(Ids().visibleInTransmission);
+  const bool transmission = settings && settings->GetBool(ParamIds::kBackgroundVisibleInTransmission);
   if (OtNode* options = context ? OxUniverseGetOptions(context->GetUniverse()) : nullptr)
     OxNodeSetByte(options, "background_visibility", transmission ? kVisibleInTransmission : kVisibleToCamera);
   if (transmission)
@@ -155,9 +144,9 @@ void BackgroundTranslator::ExportOffscreenColor(OtNode* node, const BaseContaine
   Vector color;
   BaseList2D* shader = nullptr;
   if (settings) {
-    color = settings->GetVector(Ids().offscreenColor);
+    color = settings->GetVector(ParamIds::kBackgroundOffscreenColor);
     if (context) color = context->GetColorManager().ConvertVector(color, GetProfileConversionMode(), true);
-    shader = settings->GetLink(Ids().offscreenColor + 1, context ? context->GetDocument() : nullptr);
+    shader = settings->GetLink(ParamIds::kBackgroundOffscreenColor + 1, context ? context->GetDocument() : nullptr);
     AbstractTranslator* translator = shader && context ? context->FindTranslator(shader) : nullptr;
     if (translator && !translator->HasShaderClassification(kBackgroundShaderClasses)) {
       const std::string name = StringToStdString(translator->GetElement()->GetName()).substr(0, 128);
@@ -185,14 +174,14 @@ void BackgroundTranslator::BuildVisibilityGraph(OtNode* node, const BaseContaine
     if (!found) RendererLogWarning("Failed to create %s shader for background transmission visibility graph", entry);
     return found;
   };
-  OtNode* uvcoords = shared("background_uvcoords", "__background_uvcoords");
+  OtNode* uvcoords = shared(EntryNames::kBackgroundUvcoords, "__background_uvcoords");
   if (!uvcoords) return;
   const double unitScale = context ? context->GetUnitScale() : 1.0;
   bool renderAsObject = false;
   double distance = kDefaultDistance * unitScale;
   if (settings) {
-    renderAsObject = settings->GetBool(Ids().renderAsObject);
-    const Int32 mode = settings->GetInt32(Ids().distanceMode);
+    renderAsObject = settings->GetBool(ParamIds::kBackgroundRenderAsObject);
+    const Int32 mode = settings->GetInt32(ParamIds::kBackgroundDistanceMode);
     if (mode == 0) {
       // The camera's far clip, unless it has none.
       OtNode* options = OxUniverseGetOptions(universe);
@@ -200,7 +189,7 @@ void BackgroundTranslator::BuildVisibilityGraph(OtNode* node, const BaseContaine
       const float farClip = camera ? OxNodeGetFlt(camera, "far_clip") : kFarClipUnset;
       if (farClip != kFarClipUnset) distance = farClip;
     } else if (mode == 1) {
-      distance = settings->GetFloat(Ids().distance) * unitScale;
+      distance = settings->GetFloat(ParamIds::kBackgroundDistance) * unitScale;
     }
   }
   OxNodeSetInt(uvcoords, "render_as_object", renderAsObject ? 1 : 0);
@@ -210,10 +199,10 @@ void BackgroundTranslator::BuildVisibilityGraph(OtNode* node, const BaseContaine
     const char* name;
     const char* variable;
   };
-  const State states[] = {{"state_float", "__background_sx", "sx"},
-                          {"state_float", "__background_sy", "sy"},
-                          {"state_vector", "__background_Ro", "Ro"},
-                          {"state_vector", "__background_Rd", "Rd"}};
+  const State states[] = {{EntryNames::kStateFloat, "__background_sx", "sx"},
+                          {EntryNames::kStateFloat, "__background_sy", "sy"},
+                          {EntryNames::kStateVector, "__background_Ro", "Ro"},
+                          {EntryNames::kStateVector, "__background_Rd", "Rd"}};
   OtNode* made[4] = {};
   for (int i = 0; i < 4; ++i) {
     made[i] = shared(states[i].entry, states[i].name);
@@ -246,5 +235,5 @@ void BackgroundTranslator::ComputeDirtyFlags() {
 
 bool BackgroundTranslator::IsRenderedAtCameraFarClip() {
   const BaseContainer* settings = Settings();
-  return settings && settings->GetBool(Ids().renderAsObject) && settings->GetInt32(Ids().distanceMode) == 0;
+  return settings && settings->GetBool(ParamIds::kBackgroundRenderAsObject) && settings->GetInt32(ParamIds::kBackgroundDistanceMode) == 0;
 }

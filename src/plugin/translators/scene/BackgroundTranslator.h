@@ -7,6 +7,7 @@
 // camera. No motion keys.
 #pragma once
 #include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/ids/TagDescriptionIds.h"
 
 class BackgroundTranslator : public AbstractTranslator {
@@ -20,7 +21,7 @@ public:
   Int32 GetTagNodeEntryId() override { return kBackgroundTagDescriptionId; }
   void StoreDirtySnapshot() override;
   void ComputeDirtyFlags() override;
-  const char* GetNodeEntryName() override { return "uv_transform"; }
+  const char* GetNodeEntryName() override { return EntryNames::kUvTransform; }
   void PrepareMotionKeys(Int32) override {}
   void Export(Int32 step) override;
 

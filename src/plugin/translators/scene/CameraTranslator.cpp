@@ -71,14 +71,14 @@ bool CameraTranslator::EntryHas(const char* parameter) const {
 
 const char* CameraTranslator::GetNodeEntryName() {
   BaseList2D* element = GetElement();
-  if (!element) return "persp_camera";
+  if (!element) return EntryNames::kPerspCamera;
   if (BaseTag* tag = CameraTag(); tag && tag->GetDataInstance()->GetBool(OSTREL_TAG_USE_CAMERA_ENTRY)) {
     // An entry the registry does not hold gives no name, hence no node.
     _entryName = StringToStdString(C4DOxCameras::GetInstance(true)->GetEntryName(tag->GetDataInstance()->GetInt32(OSTREL_TAG_CAMERA_ENTRY)));
     return _entryName.c_str();
   }
   const Int32 projection = element->GetDataInstance()->GetInt32(CAMERA_PROJECTION);
-  return IsOrthographicProjection(projection) ? "ortho_camera" : "persp_camera";
+  return IsOrthographicProjection(projection) ? EntryNames::kOrthoCamera : EntryNames::kPerspCamera;
 }
 
 BaseList2D* CameraTranslator::GetFilterMapShader() {
@@ -241,7 +241,7 @@ void CameraTranslator::ExportUserIds(Int32 key) {
   // its field of view is the tag's.
   OtNode* node = GetNode();
   std::vector<std::pair<const char*, OtArray*>> keyed;
-  const bool fovOfTheTag = node && OxNodeIs(node, "fisheye_camera");
+  const bool fovOfTheTag = node && OxNodeIs(node, EntryNames::kFisheyeCamera);
   for (const char* parameter : {"fov", "focus_distance", "aperture_size"})
     if (const OtArray* keys = node ? OxNodeGetArray(node, parameter) : nullptr;
         keys && !(fovOfTheTag && std::string_view(parameter) == "fov"))
@@ -254,7 +254,7 @@ bool CameraTranslator::IsDepthOfFieldEnabled() {
   BaseTag* tag = CameraTag();
   OtNode* node = GetNode();
   if (!tag || !node) return false;
-  if (!OxNodeIs(node, "persp_camera") && !OxNodeIs(node, "fisheye_camera")) return false;
+  if (!OxNodeIs(node, EntryNames::kPerspCamera) && !OxNodeIs(node, EntryNames::kFisheyeCamera)) return false;
   return tag->GetDataInstance()->GetBool(OSTREL_TAG_APERTURE);
 }
 
@@ -442,9 +442,9 @@ void CameraTranslator::ExportDepthOfField(Int32 step) {
       radius = ApertureRadius(RenderDocument(), camera->GetFocus(), settings->GetFloat(CAMERAOBJECT_FNUMBER_PHYSICAL));
       break;
     case 0:
-      if (OxNodeIs(node, "persp_camera"))
+      if (OxNodeIs(node, EntryNames::kPerspCamera))
         radius = lens->GetFloat(ParamIds::kPerspCameraApertureSize);
-      else if (OxNodeIs(node, "fisheye_camera"))
+      else if (OxNodeIs(node, EntryNames::kFisheyeCamera))
         radius = lens->GetFloat(ParamIds::kFisheyeCameraApertureSize);
       break;
     default: break;

@@ -13,10 +13,9 @@
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/RendererFolders.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
-
-constexpr const char* kOcioEntry = "color_manager_ocio";
 
 // The container of the element's settings, or null.
 const BaseContainer* SettingsOf(BaseList2D* element) { return element ? element->GetDataInstance() : nullptr; }
@@ -40,10 +39,10 @@ const char* ColorManagerTranslator::GetNodeEntryName() {
   if (!GetElement()) return _entryName.c_str();
   const Int32 kind = ReadKind(0);
   if (IsDefaultColorManagerKind(kind)) return _entryName.c_str();
-  if (IsBuiltinColorManagerKind(kind)) return _entryName.assign(kOcioEntry).c_str();
+  if (IsBuiltinColorManagerKind(kind)) return _entryName.assign(EntryNames::kColorManagerOcio).c_str();
   if (IsHostColorManagerKind(kind)) {
     const BaseDocument* doc = GetRenderContext() ? GetRenderContext()->GetDocument() : GetElement()->GetDocument();
-    if (doc) return _entryName.assign(kOcioEntry).c_str();
+    if (doc) return _entryName.assign(EntryNames::kColorManagerOcio).c_str();
   }
   _entryName = StringToStdString(C4DOxColorManagers::GetInstance(true)->GetEntryName(kind));
   return _entryName.c_str();
@@ -94,7 +93,7 @@ void ColorManagerTranslator::ExportFromDocument(OtNode* node) {
 
 void ColorManagerTranslator::ExportRegisteredEntry(OtNode* node) {
   ExportAllParameters(node, GetElement(), 0);
-  if (!OxNodeIs(node, kOcioEntry)) return;
+  if (!OxNodeIs(node, EntryNames::kColorManagerOcio)) return;
   // "auto" leaves the choice to the configuration's roles.
   for (const char* param : {"color_space_narrow", "color_space_linear"})
     if (OxNodeGetStr(node, param).str() == "auto") OxNodeSetStr(node, param, OtString());

@@ -10,6 +10,7 @@
 #include "plugin/registry/LightGroupTable.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/ids/IconIds.h"
 #include "plugin/util/ids/PluginSharedIds.h"
@@ -242,12 +243,12 @@ void BuildLightGroupList(LightGroupTable& table, std::vector<LightGroupEntry>& o
 }
 
 void BuildLightGroupLayerDescription(BaseList2D* imager, Description* description) {
-  const Int32 listGroup = Hash("imager_light_mixer.layer_list");
+  const Int32 listGroup = ParamIds::kImagerLightMixerLayerList;
   BaseContainer* settings = GetImagerSettings(imager);
   BaseContainer* groupItem = description ? description->GetParameterI(DescID(listGroup)) : nullptr;
   if (!settings || !groupItem) return;
   BaseDocument* doc = imager->GetDocument();
-  const Int32 initialized = Hash("imager_light_mixer.initialized");
+  const Int32 initialized = ParamIds::kImagerLightMixerInitialized;
   if (!settings->GetBool(initialized)) {
     LightGroupTable table(doc);
     if (table.HasGroupsBesidesDefault()) {

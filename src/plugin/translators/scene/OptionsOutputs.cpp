@@ -37,6 +37,7 @@
 #include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/RendererAovs.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
@@ -63,7 +64,7 @@ bool EndsWithText(const std::string& text, const std::string& suffix) {
 
 // The variance copy of an AOV's filter: the source's weights and width.
 OtNode* GetOrCreateVarianceFilter(OtUniverse* universe, const std::string& name, OtNode* source) {
-  OtNode* node = GetOrCreateNamedNode(universe, "variance_filter", name);
+  OtNode* node = GetOrCreateNamedNode(universe, EntryNames::kVarianceFilter, name);
   if (!node || !source) return node;
   std::string weights = OxNodeEntryGetName(OxNodeGetNodeEntry(source)).str();
   std::string lower = weights;
@@ -80,14 +81,14 @@ OtNode* GetOrCreateVarianceFilter(OtUniverse* universe, const std::string& name,
 void AddDenoiserOutputs(OtNode* driver, OtNode* driverFilter, std::vector<OutputEntry>& entries) {
   std::string filter = NodeName(driverFilter);
   for (const OutputEntry& e : entries)
-    if (e.aovName == "RGBA" && e.layerName.empty()) filter = e.filter;
+    if (e.aovName == AovNames::kBeauty && e.layerName.empty()) filter = e.filter;
   const struct {
     const char* aov;
     Int32 type;
     const char* layer;
   } denoiserAovs[] = {{"denoise_albedo", OX_TYPE_RGB, "denoise_albedo_vexel"},
                       {"N", OX_TYPE_VECTOR, "N_vexel"},
-                      {"Z", OX_TYPE_FLOAT, "Z_vexel"}};
+                      {AovNames::kDepth, OX_TYPE_FLOAT, "Z_vexel"}};
   for (const auto& aov : denoiserAovs) {
     const bool present = std::any_of(entries.begin(), entries.end(), [&](const OutputEntry& e) {
       return e.aovName == aov.aov && e.filter == filter;
@@ -172,7 +173,7 @@ OtNode* OptionsTranslator::SelectAovFilter(const BaseContainer* aov, const std::
   RenderContext* context = GetRenderContext();
   OtUniverse* universe = context ? context->GetUniverse() : nullptr;
   if (OtNode* existing = universe ? OxNodeLookUpByName(universe, "default_closest_filter") : nullptr) return existing;
-  return universe ? OxNode(universe, "closest_filter", "default_closest_filter", nullptr) : nullptr;
+  return universe ? OxNode(universe, EntryNames::kClosestFilter, "default_closest_filter", nullptr) : nullptr;
 }
 
 std::string OptionsTranslator::RequestAovDriver(BaseObject* driver, const OutputEntry& entry, const std::string& aovName,
@@ -229,7 +230,7 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
 
   // The default pixel filter of the render settings, else a Gaussian one.
   OtNode* defaultFilter = CreateFilterNodeFromSetting(renderSettings, RS_PIXEL_FILTER, "default_filter");
-  if (!defaultFilter) defaultFilter = GetOrCreateNamedNode(universe, "gaussian_filter", "default_filter");
+  if (!defaultFilter) defaultFilter = GetOrCreateNamedNode(universe, EntryNames::kGaussianFilter, "default_filter");
 
   // Which drivers take part, and the display driver object.
   const bool noDisplay = kind == RenderContext::kSceneExport || kind == RenderContext::kBakeTexture;
@@ -276,7 +277,7 @@ OtNode* OptionsTranslator::AddDisplayOutputs(const BaseContainer* renderSettings
   }
   const bool interactiveView = kind == RenderContext::kIpr || kind == RenderContext::kTestRender;
   if (!interactiveView || !AddInteractiveBufferOutputs(display, defaultFilter, displayFilter, entries)) {
-    OutputEntry beauty("beauty", "RGBA");
+    OutputEntry beauty(AovNames::kBeautyObject, AovNames::kBeauty);
     beauty.driver = NodeName(display);
     beauty.filter = NodeName(displayFilter);
     entries.push_back(beauty);
@@ -365,7 +366,7 @@ void OptionsTranslator::AddAovOutputs(const DriverRoute& route, BaseObject* aovO
   const BaseContainer* aovSettings = aovObject->GetDataInstance();
   const std::string name = HostName(aovObject);
   const std::string aov = NormalizeAovName(name.c_str());
-  const bool isBeauty = aov == "RGBA";
+  const bool isBeauty = aov == AovNames::kBeauty;
   const Int32 type = aovSettings->GetInt32(AOV_DATA_TYPE, OX_TYPE_RGBA);
   OtNode* aovFilter = SelectAovFilter(aovSettings, route.path + "_" + name, type, defaultFilter, route.filter);
   std::string expression;
@@ -404,7 +405,7 @@ void OptionsTranslator::AddAovOutputs(const DriverRoute& route, BaseObject* aovO
   for (size_t i = 0; i < own.size(); ++i) {
     OutputEntry& e = own[i];
     std::string driverName = NodeName(route.node);
-    if (!(e.aovName == "RGBA" && !aovSettings->GetBool(AOV_USE_FILE)) && !route.allInOwnOutput) {
+    if (!(e.aovName == AovNames::kBeauty && !aovSettings->GetBool(AOV_USE_FILE)) && !route.allInOwnOutput) {
       const std::string file = aovSettings->GetBool(AOV_USE_FILE)
                                    ? StringToStdString(aovSettings->GetFilename(AOV_FILE).GetString())
                                    : std::string();

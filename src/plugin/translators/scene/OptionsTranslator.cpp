@@ -23,6 +23,7 @@
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/PluginSharedIds.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/maths/Units.h"
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/logging/Logging.h"
@@ -632,7 +633,7 @@ void OptionsTranslator::ExportRenderDevice(OtNode* node) {
   OtNodeIterator* it = OxUniverseGetNodeIterator(context->GetUniverse(), OX_NODE_FILTER);
   while (!OxNodeIteratorFinished(it)) {
     OtNode* filter = OxNodeIteratorGetNext(it);
-    if (OxNodeEntryGetName(OxNodeGetNodeEntry(filter)).str() == "denoise_optix_filter") {
+    if (OxNodeEntryGetName(OxNodeGetNodeEntry(filter)).str() == EntryNames::kDenoiseOptixFilter) {
       denoiser = filter;
       break;
     }

@@ -12,6 +12,7 @@
 #include "c4d.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/scene/OutputEntry.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class BaseObject;
 class IPRImageArea;
@@ -34,7 +35,7 @@ public:
   void StoreDirtySnapshot() override;
   void ReadDirtyChecksums() override;
   void ComputeDirtyFlags() override;
-  const char* GetNodeEntryName() override { return "options"; }
+  const char* GetNodeEntryName() override { return EntryNames::kOptions; }
   void PrepareMotionKeys(Int32 keyCount) override { (void)keyCount; }
   void Export(Int32 step) override;
 

@@ -22,13 +22,15 @@
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererAovs.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/text/StringUtils.h"
 
 namespace {
 
 // The kinds with a use-suffix switch and an output suffix of their own.
-constexpr const char* kSuffixKinds[] = {"imager_denoiser_oidn", "imager_denoiser_optix", "imager_denoiser_vexel",
-                                        "imager_overlay"};
+constexpr const char* kSuffixKinds[] = {EntryNames::kImagerDenoiserOidn, EntryNames::kImagerDenoiserOptix,
+                                        EntryNames::kImagerDenoiserVexel, EntryNames::kImagerOverlay};
 
 Int32 KindId(const char* entry) { return ParamIdHash(entry); }
 Int32 SettingId(const char* entry, const char* name) { return ParamIdHash(std::string(entry) + "." + name); }
@@ -120,13 +122,13 @@ void OstrelImagerTranslator::ExportKindParameters(OtNode* node, BaseShader* shad
     const std::string suffix = useSuffix ? Utf8(settings->GetString(SettingId(entry, "output_suffix"))) : std::string();
     OxNodeSetStr(node, "output_suffix", OtString(suffix.c_str()));
   }
-  if (kind == KindId("imager_overlay")) {
-    String text = settings->GetString(SettingId("imager_overlay", "text"));
+  if (kind == EntryIds::kImagerOverlay) {
+    String text = settings->GetString(SettingId(EntryNames::kImagerOverlay, "text"));
     RenderContext* context = GetRenderContext();
     // A scene export for presets keeps the tokens, so that the preset expands them when used.
     if (!(context && context->GetExportFlag())) text = ExpandOverlayTokens(text, context ? context->GetDocument() : nullptr);
     OxNodeSetStr(node, "text", OtString(Utf8(text).c_str()));
-    const Int32 family = settings->GetInt32(SettingId("imager_overlay", "font_family"));
+    const Int32 family = settings->GetInt32(SettingId(EntryNames::kImagerOverlay, "font_family"));
     if (family == OstrelFonts::kDefaultFont) {
       OxNodeSetStr(node, "font", OtString());
     } else {
@@ -134,23 +136,23 @@ void OstrelImagerTranslator::ExportKindParameters(OtNode* node, BaseShader* shad
       const String familyName = fonts ? fonts->GetFontName(family) : String();
       std::string font = Utf8(familyName);
       const String style =
-          fonts ? fonts->GetStyleName(familyName, settings->GetInt32(SettingId("imager_overlay", "font_style"))) : String();
+          fonts ? fonts->GetStyleName(familyName, settings->GetInt32(SettingId(EntryNames::kImagerOverlay, "font_style"))) : String();
       if (!Utf8(style).empty()) font += " " + Utf8(style);
       OxNodeSetStr(node, "font", OtString(font.c_str()));
     }
-  } else if (kind == KindId("imager_light_mixer")) {
+  } else if (kind == EntryIds::kImagerLightMixer) {
     ExportLightMixer(node, shader);
-  } else if (kind == KindId("imager_color_curves")) {
+  } else if (kind == EntryIds::kImagerColorCurves) {
     for (const char* channel : kCurveChannels)
-      ExportSplineArrays(settings, SettingId("imager_color_curves", (std::string(channel) + "_spline").c_str()), node,
+      ExportSplineArrays(settings, SettingId(EntryNames::kImagerColorCurves, (std::string(channel) + "_spline").c_str()), node,
                          channel, kCurveSamples, false);
-    const Int32 spaceId = SettingId("imager_color_curves", "working_color_space");
+    const Int32 spaceId = SettingId(EntryNames::kImagerColorCurves, "working_color_space");
     if (settings->GetString(spaceId) == String("auto"))
       OxNodeSetStr(node, "working_color_space", OtString());
     else
       ExportParameterByNameTo(node, "working_color_space", shader, spaceId, false, 0, settings);
-  } else if (kind == KindId("imager_tonemap")) {
-    if (settings->GetString(SettingId("imager_tonemap", "lut_working_color_space")) == String("auto"))
+  } else if (kind == EntryIds::kImagerTonemap) {
+    if (settings->GetString(SettingId(EntryNames::kImagerTonemap, "lut_working_color_space")) == String("auto"))
       OxNodeSetStr(node, "lut_working_color_space", OtString());
   }
 }
@@ -188,8 +190,8 @@ void OstrelImagerTranslator::ExportLightMixer(OtNode* node, BaseShader* shader) 
   OxNodeSetArray(node, exposureName, exposures);
   OxNodeSetArray(node, tintName, tints);
   const BaseContainer* settings = shader->GetDataInstance();
-  const bool own = settings->GetBool(SettingId("imager_light_mixer", "use_output_name"));
-  const std::string output = own ? Utf8(settings->GetString(SettingId("imager_light_mixer", "output_name"))) : "RGBA";
+  const bool own = settings->GetBool(ParamIds::kImagerLightMixerUseOutputName);
+  const std::string output = own ? Utf8(settings->GetString(ParamIds::kImagerLightMixerOutputName)) : AovNames::kBeauty;
   OxNodeSetStr(node, "output_name", OtString(output.c_str()));
 }
 
@@ -217,29 +219,29 @@ void OstrelImagerTranslator::ExportUserData(OtNode* node, BaseShader* shader, In
   ExportUserParameter(DTYPE_STRING, settings, IMAGER_LAYER_CUSTOM, "c4d_selection_aov_expression");
 
   if (const char* entry = SuffixKindEntry(kind)) {
-    if (kind == KindId("imager_overlay")) {
+    if (kind == EntryIds::kImagerOverlay) {
       ExportUserParameter(DTYPE_LONG, settings, SettingId(entry, "font_family"), "c4d_font_family");
       ExportUserParameter(DTYPE_LONG, settings, SettingId(entry, "font_style"), "c4d_font_style");
     }
     ExportUserParameter(DTYPE_BOOL, settings, SettingId(entry, "use_suffix"), "c4d_use_suffix");
     ExportUserParameter(DTYPE_STRING, settings, SettingId(entry, "output_suffix"), "c4d_suffix");
-  } else if (kind == KindId("imager_light_mixer")) {
-    ExportUserParameter(DTYPE_BOOL, settings, SettingId("imager_light_mixer", "use_output_name"), "c4d_use_output_name");
-    ExportUserParameter(DTYPE_STRING, settings, SettingId("imager_light_mixer", "output_name"), "c4d_output_name");
-  } else if (kind == KindId("imager_color_curves")) {
+  } else if (kind == EntryIds::kImagerLightMixer) {
+    ExportUserParameter(DTYPE_BOOL, settings, ParamIds::kImagerLightMixerUseOutputName, "c4d_use_output_name");
+    ExportUserParameter(DTYPE_STRING, settings, ParamIds::kImagerLightMixerOutputName, "c4d_output_name");
+  } else if (kind == EntryIds::kImagerColorCurves) {
     for (const char* channel : kCurveChannels) {
       const std::string base = std::string("c4d_") + channel;
       OxNodeDeclare(node, OtString((base + "_position").c_str()), "constant ARRAY FLOAT");
       OxNodeDeclare(node, OtString((base + "_value").c_str()), "constant ARRAY FLOAT");
       OxNodeDeclare(node, OtString((base + "_interpolation").c_str()), "constant ARRAY INT");
       OxNodeDeclare(node, OtString((base + "_tangent").c_str()), "constant ARRAY FLOAT");
-      ExportSplineArrays(settings, SettingId("imager_color_curves", (std::string(channel) + "_spline").c_str()), node,
+      ExportSplineArrays(settings, SettingId(EntryNames::kImagerColorCurves, (std::string(channel) + "_spline").c_str()), node,
                          base, 0, true);
     }
-  } else if (kind == KindId("imager_tonemap")) {
-    ExportUserParameter(DTYPE_LONG, settings, SettingId("imager_tonemap", "lut_mode"), "c4d_lut_mode");
-    ExportUserParameter(DTYPE_FILENAME, settings, SettingId("imager_tonemap", "lut_folder"), "c4d_lut_folder");
-    ExportUserParameter(DTYPE_LONG, settings, SettingId("imager_tonemap", "lut_file"), "c4d_lut_file");
+  } else if (kind == EntryIds::kImagerTonemap) {
+    ExportUserParameter(DTYPE_LONG, settings, SettingId(EntryNames::kImagerTonemap, "lut_mode"), "c4d_lut_mode");
+    ExportUserParameter(DTYPE_FILENAME, settings, SettingId(EntryNames::kImagerTonemap, "lut_folder"), "c4d_lut_folder");
+    ExportUserParameter(DTYPE_LONG, settings, SettingId(EntryNames::kImagerTonemap, "lut_file"), "c4d_lut_file");
   }
 }
 
@@ -377,10 +379,10 @@ void ImportLightMixer(const OtNode* node, BaseList2D* imager, BaseContainer* set
     if (added) table.Store(doc);
   }
   WriteLightGroupLayers(imager, layers);
-  settings->SetBool(SettingId("imager_light_mixer", "initialized"), true);
-  ImportUserParameter(DTYPE_BOOL, settings, SettingId("imager_light_mixer", "use_output_name"), "c4d_use_output_name",
+  settings->SetBool(ParamIds::kImagerLightMixerInitialized, true);
+  ImportUserParameter(DTYPE_BOOL, settings, ParamIds::kImagerLightMixerUseOutputName, "c4d_use_output_name",
                       node);
-  ImportUserParameter(DTYPE_STRING, settings, SettingId("imager_light_mixer", "output_name"), "c4d_output_name", node);
+  ImportUserParameter(DTYPE_STRING, settings, ParamIds::kImagerLightMixerOutputName, "c4d_output_name", node);
 }
 
 }  // namespace
@@ -408,8 +410,8 @@ void OstrelImagerTranslator::ImportImagerNode(const OtNode* node, BaseList2D* im
 
   ImportNodeParameters(node, settings, SharedTranslatorUtil(), colorManager,
                        colorManager ? colorManager->GetProfileConversionMode() : 0, unitScale);
-  if (kind == KindId("imager_overlay"))
-    settings->SetString(SettingId("imager_overlay", "text"), String(OxNodeGetStr(node, "text").c_str()));
+  if (kind == EntryIds::kImagerOverlay)
+    settings->SetString(SettingId(EntryNames::kImagerOverlay, "text"), String(OxNodeGetStr(node, "text").c_str()));
 
   ImportUserParameter(DTYPE_LONG, settings, IMAGER_SCOPE, "c4d_selection_scope", node);
   ImportUserParameter(DTYPE_LONG, settings, IMAGER_DRIVER_MODE, "c4d_selection_driver_mode", node);
@@ -433,23 +435,23 @@ void OstrelImagerTranslator::ImportImagerNode(const OtNode* node, BaseList2D* im
   if (const char* suffixEntry = SuffixKindEntry(kind)) {
     ImportUserParameter(DTYPE_BOOL, settings, SettingId(suffixEntry, "use_suffix"), "c4d_use_suffix", node);
     ImportUserParameter(DTYPE_STRING, settings, SettingId(suffixEntry, "output_suffix"), "c4d_suffix", node);
-    if (kind == KindId("imager_overlay")) {
+    if (kind == EntryIds::kImagerOverlay) {
       ImportUserParameter(DTYPE_LONG, settings, SettingId(suffixEntry, "font_family"), "c4d_font_family", node);
       ImportUserParameter(DTYPE_LONG, settings, SettingId(suffixEntry, "font_style"), "c4d_font_style", node);
     }
-  } else if (kind == KindId("imager_light_mixer")) {
+  } else if (kind == EntryIds::kImagerLightMixer) {
     ImportLightMixer(node, imager, settings);
-  } else if (kind == KindId("imager_color_curves")) {
+  } else if (kind == EntryIds::kImagerColorCurves) {
     for (const char* channel : kCurveChannels)
-      ImportSplineArrays(settings, SettingId("imager_color_curves", (std::string(channel) + "_spline").c_str()), node,
+      ImportSplineArrays(settings, SettingId(EntryNames::kImagerColorCurves, (std::string(channel) + "_spline").c_str()), node,
                          channel);
     if (OxNodeGetStr(node, "working_color_space").empty())
-      settings->SetString(SettingId("imager_color_curves", "working_color_space"), String("auto"));
-  } else if (kind == KindId("imager_tonemap")) {
-    ImportUserParameter(DTYPE_LONG, settings, SettingId("imager_tonemap", "lut_mode"), "c4d_lut_mode", node);
-    ImportUserParameter(DTYPE_FILENAME, settings, SettingId("imager_tonemap", "lut_folder"), "c4d_lut_folder", node);
-    ImportUserParameter(DTYPE_LONG, settings, SettingId("imager_tonemap", "lut_file"), "c4d_lut_file", node);
+      settings->SetString(SettingId(EntryNames::kImagerColorCurves, "working_color_space"), String("auto"));
+  } else if (kind == EntryIds::kImagerTonemap) {
+    ImportUserParameter(DTYPE_LONG, settings, SettingId(EntryNames::kImagerTonemap, "lut_mode"), "c4d_lut_mode", node);
+    ImportUserParameter(DTYPE_FILENAME, settings, SettingId(EntryNames::kImagerTonemap, "lut_folder"), "c4d_lut_folder", node);
+    ImportUserParameter(DTYPE_LONG, settings, SettingId(EntryNames::kImagerTonemap, "lut_file"), "c4d_lut_file", node);
     if (OxNodeGetStr(node, "lut_working_color_space").empty())
-      settings->SetString(SettingId("imager_tonemap", "lut_working_color_space"), String("auto"));
+      settings->SetString(SettingId(EntryNames::kImagerTonemap, "lut_working_color_space"), String("auto"));
   }
 }

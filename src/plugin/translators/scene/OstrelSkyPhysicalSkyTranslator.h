@@ -3,6 +3,7 @@
 // orientation. Dirty state read: the framework's. Motion keys: none.
 #pragma once
 #include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class OstrelSkyPhysicalSkyTranslator : public AbstractTranslator {
 public:
@@ -13,7 +14,7 @@ public:
     return nullptr;
   }
   String GetElementPath() override;
-  const char* GetNodeEntryName() override { return "physical_sky"; }
+  const char* GetNodeEntryName() override { return EntryNames::kPhysicalSky; }
   void PrepareMotionKeys(Int32 keyCount) override { (void)keyCount; }
   void Export(Int32 step) override;
 };

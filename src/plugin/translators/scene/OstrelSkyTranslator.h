@@ -7,6 +7,7 @@
 // universe's environment cache). Motion keys: "matrix".
 #pragma once
 #include "plugin/translators/lights/AbstractLightTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class OstrelSkyTranslator : public AbstractLightTranslator {
 public:
@@ -24,7 +25,7 @@ public:
   void StoreDirtySnapshot() override;
   void ComputeDirtyFlags() override;
   void OnUpdated() override;
-  const char* GetNodeEntryName() override { return "skydome_light"; }
+  const char* GetNodeEntryName() override { return EntryNames::kSkydomeLight; }
   void Export(Int32 step) override;
   Int32 GetLightLinkMode() override;
   InExcludeData* GetLightLinkList() override;

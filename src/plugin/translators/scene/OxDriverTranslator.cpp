@@ -25,6 +25,7 @@
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/text/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/ids/RendererAovs.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
@@ -109,8 +110,8 @@ void OxDriverTranslator::Export(Int32 step) {
       ExportDeepExrLayers(node, driver, nullptr);
     } else {
       for (BaseObject* child = driver->GetDown(); child; child = child->GetNext())
-        if (child->GetType() == kOstrelAovObjectId && child->GetName() == String("beauty"))
-          ExportDeepExrLayers(node, driver, "RGBA");
+        if (child->GetType() == kOstrelAovObjectId && child->GetName() == String(AovNames::kBeautyObject))
+          ExportDeepExrLayers(node, driver, AovNames::kBeauty);
     }
   }
   if (GetUpdateFlags() & (kImagerEdited | kImagerChainChanged)) RebuildImagerChain(node);

@@ -11,6 +11,7 @@
 #include "plugin/translators/shaders/OstrelGraphNodeExporter.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ bool AbstractShaderTranslator::RefreshElement() {
 
 bool AbstractShaderTranslator::IsMotionBlurred() {
   const char* entry = GetNodeEntryName();
-  return entry && std::string(entry) == "gobo";
+  return entry && std::string(entry) == EntryNames::kGobo;
 }
 
 String AbstractShaderTranslator::GetElementPath() {

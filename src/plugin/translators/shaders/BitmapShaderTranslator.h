@@ -5,12 +5,13 @@
 // automatic .tx mode asks for a restart so the texture check runs again.
 #pragma once
 #include "plugin/translators/shaders/AbstractC4DShaderTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class BitmapShaderTranslator : public AbstractC4DShaderTranslator {
 public:
   BitmapShaderTranslator(BaseList2D* element, RenderContext* context);
 
-  const char* GetNodeEntryName() override { return "image"; }
+  const char* GetNodeEntryName() override { return EntryNames::kImage; }
   void ComputeDirtyFlags() override;
   void PrepareMotionKeys(Int32 keyCount) override;
   void Export(Int32 step) override;

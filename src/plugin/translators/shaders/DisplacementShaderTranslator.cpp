@@ -7,6 +7,7 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ Int32 DisplacementShaderTranslator::Mode() const {
 
 const char* DisplacementShaderTranslator::GetNodeEntryName() {
   switch (Mode()) {
-    case kModeNormal: return "rgb_to_float";
-    case kModeVector: return "vector_map";
+    case kModeNormal: return EntryNames::kRgbToFloat;
+    case kModeVector: return EntryNames::kVectorMap;
     default: return "";
   }
 }
@@ -83,14 +84,14 @@ void DisplacementShaderTranslator::UpdateAuxiliaryNodes() {
     if (!IsInputConnected(sp::NORMAL_INPUT))
       DestroyAuxiliary(_inputConverter);
     else if (_subtract || _multiply)
-      MakeAuxiliary(_inputConverter, "rgb_to_float", "_to_flt");
+      MakeAuxiliary(_inputConverter, EntryNames::kRgbToFloat, "_to_flt");
 
     const OstrelShaderParam& zero = sp::NORMAL_ZERO_VALUE;
     const bool zeroLinked = IsInputConnected(zero);
     if (_shaderNode->GetFloat(zero) != 0.0 || zeroLinked) {
-      MakeAuxiliary(_subtract, "subtract", "_subtract");
+      MakeAuxiliary(_subtract, EntryNames::kSubtract, "_subtract");
       if (zeroLinked)
-        MakeAuxiliary(_zeroValueConverter, "rgb_to_float", "_zv_to_flt");
+        MakeAuxiliary(_zeroValueConverter, EntryNames::kRgbToFloat, "_zv_to_flt");
       else
         DestroyAuxiliary(_zeroValueConverter);
     } else {
@@ -101,9 +102,9 @@ void DisplacementShaderTranslator::UpdateAuxiliaryNodes() {
     const OstrelShaderParam& scale = sp::NORMAL_SCALE;
     const bool scaleLinked = IsInputConnected(scale);
     if (_shaderNode->GetFloat(scale) != 1.0 || scaleLinked) {
-      MakeAuxiliary(_multiply, "multiply", "_multiply");
+      MakeAuxiliary(_multiply, EntryNames::kMultiply, "_multiply");
       if (scaleLinked)
-        MakeAuxiliary(_scaleConverter, "rgb_to_float", "_scale_to_flt");
+        MakeAuxiliary(_scaleConverter, EntryNames::kRgbToFloat, "_scale_to_flt");
       else
         DestroyAuxiliary(_scaleConverter);
     } else {
@@ -115,7 +116,7 @@ void DisplacementShaderTranslator::UpdateAuxiliaryNodes() {
     if (!_subtract && !_multiply) DestroyAuxiliary(_inputConverter);
   } else if (mode == kModeVector) {
     if (_shaderNode->GetInt32(sp::VECTOR_SPACE) == kSpaceWorld)
-      MakeAuxiliary(_objectSpaceConverter, "space_transform", "_to_obj");
+      MakeAuxiliary(_objectSpaceConverter, EntryNames::kSpaceTransform, "_to_obj");
     else
       DestroyAuxiliary(_objectSpaceConverter);
   }

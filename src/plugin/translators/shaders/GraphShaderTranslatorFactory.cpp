@@ -15,6 +15,7 @@
 #include "plugin/translators/shaders/ValueShaderTranslator.h"
 #include "plugin/translators/shaders/VertexMapShaderTranslator.h"
 #include "plugin/translators/shaders/XparticlesShaderTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 
 namespace {
@@ -32,18 +33,18 @@ struct GraphRow {
 };
 
 const GraphRow kGraphShaderRows[] = {
-    {"osl", MakeGraph<OstrelOslTranslator>},
-    {"xparticles", MakeGraph<XparticlesShaderTranslator>},
-    {"value", MakeGraph<ValueShaderTranslator>},
-    {"object", MakeGraph<ObjectShaderTranslator>},
-    {"ramp_rgb", MakeGraph<OstrelRampRgbShaderTranslator>},
-    {"ramp_float", MakeGraph<OstrelRampFloatShaderTranslator>},
-    {"light_blocker", MakeGraph<OstrelLightBlockerTranslator>},
-    {"displacement", MakeGraph<DisplacementShaderTranslator>},
-    {"reference", MakeGraph<ReferenceShaderTranslator>},
-    {"c4d_noise", MakeGraph<NoiseShaderTranslator>},
-    {"c4d_substance_shader", MakeGraph<SubstanceShaderTranslator>},
-    {"c4d_vertex_map", MakeGraph<VertexMapShaderTranslator>},
+    {EntryNames::kOsl, MakeGraph<OstrelOslTranslator>},
+    {EntryNames::kXparticles, MakeGraph<XparticlesShaderTranslator>},
+    {EntryNames::kValue, MakeGraph<ValueShaderTranslator>},
+    {EntryNames::kObject, MakeGraph<ObjectShaderTranslator>},
+    {EntryNames::kRampRgb, MakeGraph<OstrelRampRgbShaderTranslator>},
+    {EntryNames::kRampFloat, MakeGraph<OstrelRampFloatShaderTranslator>},
+    {EntryNames::kLightBlocker, MakeGraph<OstrelLightBlockerTranslator>},
+    {EntryNames::kDisplacement, MakeGraph<DisplacementShaderTranslator>},
+    {EntryNames::kReference, MakeGraph<ReferenceShaderTranslator>},
+    {EntryNames::kC4dNoise, MakeGraph<NoiseShaderTranslator>},
+    {EntryNames::kSubstanceShader, MakeGraph<SubstanceShaderTranslator>},
+    {EntryNames::kC4dVertexMap, MakeGraph<VertexMapShaderTranslator>},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -71,15 +72,15 @@ void ToNode(OtNode* node, OtString name, const Vector& v, bool rgb) {
 
 // Connection keys: the wrapping network node's port id and the graph node's port name.
 const OstrelShaderParam& AnimationSpeedInput() {
-  static const OstrelShaderParam key = ShaderParamTable::EntryParam("c4d_noise", "animation_speed");
+  static const OstrelShaderParam key = ShaderParamTable::EntryParam(EntryNames::kC4dNoise, "animation_speed");
   return key;
 }
 const OstrelShaderParam& MovementInput() {
-  static const OstrelShaderParam key = ShaderParamTable::EntryParam("c4d_noise", "movement");
+  static const OstrelShaderParam key = ShaderParamTable::EntryParam(EntryNames::kC4dNoise, "movement");
   return key;
 }
 const OstrelShaderParam& SpeedInput() {
-  static const OstrelShaderParam key = ShaderParamTable::EntryParam("c4d_noise", "speed");
+  static const OstrelShaderParam key = ShaderParamTable::EntryParam(EntryNames::kC4dNoise, "speed");
   return key;
 }
 

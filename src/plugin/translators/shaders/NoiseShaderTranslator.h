@@ -4,6 +4,7 @@
 // backwards brings a renderer node back into a host shader.
 #pragma once
 #include "plugin/translators/shaders/AbstractC4DShaderTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class OstrelShaderNode;
 
@@ -12,7 +13,7 @@ public:
   NoiseShaderTranslator(BaseList2D* element, RenderContext* context);
   NoiseShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material, RenderContext* context);
 
-  const char* GetNodeEntryName() override { return "c4d_noise"; }
+  const char* GetNodeEntryName() override { return EntryNames::kC4dNoise; }
   void ComputeDirtyFlags() override;
   // Writes the parameters at motion step 0; later steps keep them.
   void Export(Int32 step) override;

@@ -6,6 +6,7 @@
 // count and its global matrix (so a moving parent re-exports). No motion keys.
 #pragma once
 #include "plugin/translators/shaders/AbstractOstrelShaderTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class BaseObject;
 
@@ -14,7 +15,7 @@ public:
   OstrelLightBlockerTranslator(BaseList2D* element, RenderContext* context);
   OstrelLightBlockerTranslator(const maxon::GraphNode& node, BaseMaterial* material, RenderContext* context);
 
-  const char* GetNodeEntryName() override { return "light_blocker"; }
+  const char* GetNodeEntryName() override { return EntryNames::kLightBlocker; }
   void Init() override;
   void StoreDirtySnapshot() override;
   void ComputeDirtyFlags() override;

@@ -9,13 +9,14 @@
 #pragma once
 #include "plugin/shader/osl/OSLTranslatorUtil.h"
 #include "plugin/translators/shaders/AbstractOstrelShaderTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class OstrelOslTranslator : public AbstractOstrelShaderTranslator {
 public:
   OstrelOslTranslator(BaseList2D* element, RenderContext* context);
   OstrelOslTranslator(const maxon::GraphNode& node, BaseMaterial* material, RenderContext* context);
 
-  const char* GetNodeEntryName() override { return "osl"; }
+  const char* GetNodeEntryName() override { return EntryNames::kOsl; }
   TranslatorUtil* GetTranslatorUtil() override { return &_oslUtil; }
   // Makes the node and sets its code.
   OtNode* CreateNode() override;

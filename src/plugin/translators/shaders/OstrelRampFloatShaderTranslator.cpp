@@ -2,6 +2,7 @@
 
 #include "plugin/display/ProfileScope.h"
 #include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ OstrelRampFloatShaderTranslator::OstrelRampFloatShaderTranslator(const maxon::Gr
     : AbstractOstrelShaderTranslator("RampFloatTranslator", node, material, context) {}
 
 const char* OstrelRampFloatShaderTranslator::GetNodeEntryName() {
-  return IsGraphNode() ? AbstractOstrelShaderTranslator::GetNodeEntryName() : "ramp_float";
+  return IsGraphNode() ? AbstractOstrelShaderTranslator::GetNodeEntryName() : EntryNames::kRampFloat;
 }
 
 void OstrelRampFloatShaderTranslator::Export(Int32 step) {
@@ -32,7 +33,7 @@ void OstrelRampFloatShaderTranslator::Export(Int32 step) {
     curve.data->InsertKnot(0.0, 0.0);
     curve.data->InsertKnot(1.0, 1.0);
   }
-  _knots.Begin(*this, node, *shader, "ramp_float", "value", curve.data->GetKnotCount());
+  _knots.Begin(*this, node, *shader, EntryNames::kRampFloat, "value", curve.data->GetKnotCount());
   const Int32 count = _knots.GetCount();
   OtArray* positions = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_FLOAT);
   OtArray* values = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_FLOAT);

@@ -6,6 +6,7 @@
 #include "plugin/display/ProfileScope.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ OstrelRampRgbShaderTranslator::OstrelRampRgbShaderTranslator(const maxon::GraphN
     : AbstractOstrelShaderTranslator("RampRgbTranslator", node, material, context) {}
 
 const char* OstrelRampRgbShaderTranslator::GetNodeEntryName() {
-  return IsGraphNode() ? AbstractOstrelShaderTranslator::GetNodeEntryName() : "ramp_rgb";
+  return IsGraphNode() ? AbstractOstrelShaderTranslator::GetNodeEntryName() : EntryNames::kRampRgb;
 }
 
 void OstrelRampRgbShaderTranslator::Export(Int32 step) {
@@ -42,7 +43,7 @@ void OstrelRampRgbShaderTranslator::Export(Int32 step) {
     black.interpolation = 2;
     curve.data->InsertKnot(black);
   }
-  _knots.Begin(*this, node, *shader, "ramp_rgb", "color", curve.data->GetKnotCount());
+  _knots.Begin(*this, node, *shader, EntryNames::kRampRgb, "color", curve.data->GetKnotCount());
   const Int32 count = _knots.GetCount();
   const Int32 mode = GetProfileConversionMode();
   const auto toRenderer = [&](const Vector& c) {

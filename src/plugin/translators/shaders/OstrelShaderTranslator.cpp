@@ -26,11 +26,11 @@ constexpr Int32 kSkyAxes = 13001;
 
 const char* UniformScaleEntry(Int32 typeId) {
   switch (typeId) {
-    case EntryIds::kImage: return "image";
-    case EntryIds::kNoise: return "noise";
-    case EntryIds::kUvTransform: return "uv_transform";
-    case EntryIds::kCellNoise: return "cell_noise";
-    case EntryIds::kTriplanar: return "triplanar";
+    case EntryIds::kImage: return EntryNames::kImage;
+    case EntryIds::kNoise: return EntryNames::kNoise;
+    case EntryIds::kUvTransform: return EntryNames::kUvTransform;
+    case EntryIds::kCellNoise: return EntryNames::kCellNoise;
+    case EntryIds::kTriplanar: return EntryNames::kTriplanar;
     default: return nullptr;
   }
 }
@@ -87,7 +87,7 @@ void OstrelShaderTranslator::Export(Int32 step) {
     switch (typeId) {
       case EntryIds::kStandard:
       case EntryIds::kStandardSurface: {
-        const char* entry = typeId == EntryIds::kStandard ? "standard" : "standard_surface";
+        const char* entry = typeId == EntryIds::kStandard ? EntryNames::kStandard : EntryNames::kStandardSurface;
         const char* name = typeId == EntryIds::kStandard ? "sss_radius" : "subsurface_radius";
         const OstrelShaderParam param = Key(entry, name);
         // Radii are lengths: scene units become renderer units.
@@ -116,7 +116,7 @@ void OstrelShaderTranslator::Export(Int32 step) {
       }
       case EntryIds::kImage:
         context->RecordTexturePath(_shaderNode.get(), node, OtString("filename"), OtString("color_space"));
-        _lastColorSpace = _shaderNode->GetString(Key("image", "color_space"));
+        _lastColorSpace = _shaderNode->GetString(Key(EntryNames::kImage, "color_space"));
         break;
       case EntryIds::kDistance:
         if (context->IsMaterialPreview()) {
@@ -128,7 +128,7 @@ void OstrelShaderTranslator::Export(Int32 step) {
         break;
     }
   }
-  if (go && typeId == EntryIds::kImage && _shaderNode->GetBool(Key("image", "timing_enable")))
+  if (go && typeId == EntryIds::kImage && _shaderNode->GetBool(Key(EntryNames::kImage, "timing_enable")))
     OxNodeSetStr(node, OtString("filename"), FilenameToOtString(ResolveImageSequenceFilename()));
   if (go && step == 0 && context->GetExportFlag()) ExportHostUserConstants();
   const uint64_t ended = OxProfileCounter();
@@ -137,11 +137,11 @@ void OstrelShaderTranslator::Export(Int32 step) {
 
 Filename OstrelShaderTranslator::ResolveImageSequenceFilename() {
   if (!_shaderNode || !_shaderNode->IsValid()) return Filename();
-  const Filename file = _shaderNode->GetFilename(Key("image", "filename"));
+  const Filename file = _shaderNode->GetFilename(Key(EntryNames::kImage, "filename"));
   const std::string path = FilenameToStdString(file);
   if (path.empty()) return Filename();
-  const Int32 first = _shaderNode->GetInt32(Key("image", "timing_from"));
-  const Int32 last = _shaderNode->GetInt32(Key("image", "timing_to"));
+  const Int32 first = _shaderNode->GetInt32(Key(EntryNames::kImage, "timing_from"));
+  const Int32 last = _shaderNode->GetInt32(Key(EntryNames::kImage, "timing_to"));
   if ((first == 0 && last == 0) || last < first) return ResolveFilename(file);
   std::int64_t start = -1;
   std::int64_t end = -1;
@@ -149,10 +149,10 @@ Filename OstrelShaderTranslator::ResolveImageSequenceFilename() {
   const std::string pattern = ReplaceFrameNumberWithHashes(path);
   RenderContext* context = GetRenderContext();
   const Int32 frame = ComputeTextureSequenceFrame(
-      context ? context->GetDocument() : nullptr, _shaderNode->GetInt32(Key("image", "timing_mode")),
-      _shaderNode->GetInt32(Key("image", "timing_timing")), first, last,
-      _shaderNode->GetTime(Key("image", "timing_rangefrom")), _shaderNode->GetFloat(Key("image", "timing_fps")),
-      _shaderNode->GetTime(Key("image", "timing_rangeto")), _shaderNode->GetInt32(Key("image", "timing_loops")));
+      context ? context->GetDocument() : nullptr, _shaderNode->GetInt32(Key(EntryNames::kImage, "timing_mode")),
+      _shaderNode->GetInt32(Key(EntryNames::kImage, "timing_timing")), first, last,
+      _shaderNode->GetTime(Key(EntryNames::kImage, "timing_rangefrom")), _shaderNode->GetFloat(Key(EntryNames::kImage, "timing_fps")),
+      _shaderNode->GetTime(Key(EntryNames::kImage, "timing_rangeto")), _shaderNode->GetInt32(Key(EntryNames::kImage, "timing_loops")));
   return ResolveFilename(Filename(ReplaceHashesWithFrame(pattern, frame).c_str()));
 }
 
@@ -161,16 +161,16 @@ void OstrelShaderTranslator::ComputeDirtyFlags() {
   if (EntryTypeId() != EntryIds::kImage || !_shaderNode) return;
   RenderContext* context = GetRenderContext();
   if (context && context->GetDocumentFrame() != context->GetLastExportedFrame()) {
-    const std::string path = FilenameToStdString(_shaderNode->GetFilename(Key("image", "filename")));
+    const std::string path = FilenameToStdString(_shaderNode->GetFilename(Key(EntryNames::kImage, "filename")));
     // Another frame of a sequence is another file: the node's data changes, not its place.
-    if (_shaderNode->GetBool(Key("image", "timing_enable")) || HasFramePattern(path))
+    if (_shaderNode->GetBool(Key(EntryNames::kImage, "timing_enable")) || HasFramePattern(path))
       SetDirtyFlags((GetDirtyFlags() < 0 ? 0 : GetDirtyFlags()) | kDirtyData);
   }
   // A changed colour space makes the texture's .tx file stale: outside the automatic .tx
   // mode the scene hook refreshes the interactive render for it. A graph-view node's edit
   // sets the data bit, a node-material node's edit the bit its exporter reports (matrix).
   if (context && GetDirtyFlags() > 0 && (GetDirtyFlags() & (kDirtyData | kDirtyMatrix)) &&
-      _shaderNode->GetString(Key("image", "color_space")) != _lastColorSpace && !context->IsAutoTxMode())
+      _shaderNode->GetString(Key(EntryNames::kImage, "color_space")) != _lastColorSpace && !context->IsAutoTxMode())
     context->SetTimeDependentShaders(true);
 }
 
@@ -180,10 +180,10 @@ void OstrelShaderTranslator::ExportHostUserConstants() {
   if (const char* entry = UniformScaleEntry(typeId))
     DeclareUserConstant(DTYPE_BOOL, Key(entry, "uniform_scale"), "c4d_uniform_scale");
   if (typeId == EntryIds::kStandardSurface)
-    DeclareUserConstant(DTYPE_BOOL, Key("standard_surface", "uniform_sss_radius"), "c4d_uniform_sss_radius");
+    DeclareUserConstant(DTYPE_BOOL, Key(EntryNames::kStandardSurface, "uniform_sss_radius"), "c4d_uniform_sss_radius");
   if (typeId != EntryIds::kImage) return;
   for (const TimingConstant& item : kTimingConstants)
-    DeclareUserConstant(item.hostType, Key("image", item.param), item.name);
+    DeclareUserConstant(item.hostType, Key(EntryNames::kImage, item.param), item.name);
 }
 
 void OstrelShaderTranslator::DeclareUserConstant(Int32 hostType, const OstrelShaderParam& param, const char* name) {

@@ -6,13 +6,14 @@
 // No motion keys: the node is written at every export from the current state.
 #pragma once
 #include "plugin/translators/shaders/AbstractC4DShaderTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class SubstanceShaderTranslator : public AbstractC4DShaderTranslator {
 public:
   SubstanceShaderTranslator(BaseList2D* element, RenderContext* context);
   SubstanceShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material, RenderContext* context);
 
-  const char* GetNodeEntryName() override { return "image"; }
+  const char* GetNodeEntryName() override { return EntryNames::kImage; }
   // A shader node with a linked asset; otherwise no node.
   bool IsEnabled() override;
   void StoreDirtySnapshot() override;

@@ -8,6 +8,7 @@
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -22,14 +23,14 @@ const char* const kValueParams[] = {"input_int",    "input_float", "input_vector
 
 const char* EntryOfKind(Int32 kind) {
   switch (kind) {
-    case kValueKindInt: return "user_data_int";
-    case kValueKindFloat: return "user_data_float";
+    case kValueKindInt: return EntryNames::kUserDataInt;
+    case kValueKindFloat: return EntryNames::kUserDataFloat;
     case kValueKindVector:
     case kValueKindColor:
-    case kValueKindVectorMeter: return "user_data_rgb";
-    case kValueKindString: return "user_data_string";
-    case kValueKindColorA: return "user_data_rgba";
-    case kValueKindMatrix: return "float_to_matrix";
+    case kValueKindVectorMeter: return EntryNames::kUserDataRgb;
+    case kValueKindString: return EntryNames::kUserDataString;
+    case kValueKindColorA: return EntryNames::kUserDataRgba;
+    case kValueKindMatrix: return EntryNames::kFloatToMatrix;
     default: return "";
   }
 }

@@ -9,6 +9,7 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/OxNodeNames.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool VertexMapShaderTranslator::IsVertexColorTag() {
 
 const char* VertexMapShaderTranslator::GetNodeEntryName() {
   if (!GetVertexMapTag()) return "";
-  return IsVertexColorTag() ? "user_data_rgba" : "user_data_float";
+  return IsVertexColorTag() ? EntryNames::kUserDataRgba : EntryNames::kUserDataFloat;
 }
 
 OtNode* VertexMapShaderTranslator::GetNode() const {
@@ -84,9 +85,9 @@ void VertexMapShaderTranslator::UpdateAuxiliaryNodes() {
       return;
     }
   } else if (!_complement) {
-    _complement = OxNode(context->GetUniverse(), Str("complement"), OtString(mainName + "_invert"));
+    _complement = OxNode(context->GetUniverse(), Str(EntryNames::kComplement), OtString(mainName + "_invert"));
   }
-  if (!_toRgba) _toRgba = OxNode(context->GetUniverse(), Str("float_to_rgba"), OtString(mainName + "_convert"));
+  if (!_toRgba) _toRgba = OxNode(context->GetUniverse(), Str(EntryNames::kFloatToRgba), OtString(mainName + "_convert"));
 }
 
 void VertexMapShaderTranslator::PrepareMotionKeys(Int32 keyCount) {

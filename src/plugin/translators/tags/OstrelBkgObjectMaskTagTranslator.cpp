@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plugin/display/RenderContext.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -17,11 +18,11 @@ OtNode* OstrelBkgObjectMaskTagTranslator::CreateNode() {
   if (!node || !context) return node;
   const std::string name = OxNodeGetName(node).c_str();
   if (!_stateNode) {
-    _stateNode = OxNode(context->GetUniverse(), "state_int", OtString((name + "_state").c_str()), nullptr);
+    _stateNode = OxNode(context->GetUniverse(), EntryNames::kStateInt, OtString((name + "_state").c_str()), nullptr);
     if (_stateNode) OxNodeSetStr(_stateNode, "variable", "sc");
   }
   if (!_compareNode) {
-    _compareNode = OxNode(context->GetUniverse(), "compare", OtString((name + "_cmp").c_str()), nullptr);
+    _compareNode = OxNode(context->GetUniverse(), EntryNames::kCompare, OtString((name + "_cmp").c_str()), nullptr);
     if (_compareNode) {
       if (_stateNode) OxNodeLink(_stateNode, "input1", _compareNode);
       OxNodeSetFlt(_compareNode, "input2", kBackgroundContext);

@@ -7,6 +7,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/documents/AovTagIds.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/ids/RendererIds.h"
 
 OstrelCustomAOVTagTranslator::OstrelCustomAOVTagTranslator(const char* className, BaseList2D* tag,
                                                            RenderContext* context)
@@ -22,13 +23,13 @@ const char* OstrelCustomAOVTagTranslator::GetNodeEntryName() {
   if (!GetElement()) return "";
   switch (GetElement()->GetDataInstance()->GetInt32(CUSTOM_AOV_TYPE, 0)) {
     case 4:
-      return "aov_write_float";
+      return EntryNames::kAovWriteFloat;
     case 6:
-      return "aov_write_rgba";
+      return EntryNames::kAovWriteRgba;
     case 1:
-      return "aov_write_int";
+      return EntryNames::kAovWriteInt;
     default:
-      return "aov_write_rgb";
+      return EntryNames::kAovWriteRgb;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "plugin/translators/tags/OstrelObjectMaskTagTranslator.h"
 
 #include "plugin/util/documents/AovTagIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 OstrelObjectMaskTagTranslator::OstrelObjectMaskTagTranslator(const char* className, BaseList2D* tag,
                                                              RenderContext* context)
@@ -12,11 +13,11 @@ const char* OstrelObjectMaskTagTranslator::GetNodeEntryName() {
   if (!GetElement()) return "";
   switch (GetElement()->GetDataInstance()->GetInt32(OBJECT_MASK_TYPE, 0)) {
     case 1:
-      return "aov_write_rgb";
+      return EntryNames::kAovWriteRgb;
     case 2:
-      return "aov_write_rgba";
+      return EntryNames::kAovWriteRgba;
     default:
-      return "aov_write_float";
+      return EntryNames::kAovWriteFloat;
   }
 }
 

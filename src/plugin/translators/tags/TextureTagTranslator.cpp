@@ -12,6 +12,7 @@
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/registry/C4DOxShaders.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ AbstractTranslator* TextureTagTranslator::MaterialTranslator() {
 }
 
 const char* TextureTagTranslator::GetNodeEntryName() {
-  return IsRgbaOutput() ? "c4d_texture_tag" : "c4d_texture_tag_rgba";
+  return IsRgbaOutput() ? EntryNames::kC4dTextureTag : EntryNames::kC4dTextureTagRgba;
 }
 
 bool TextureTagTranslator::IsEnabled() {

@@ -79,9 +79,9 @@ const char* OstrelVolumeTranslator::GetNodeEntryName() {
   BaseObject* object = GetGeometryObject();
   if (!object) return nullptr;
   const Int32 kind = object->GetDataInstance()->GetInt32(VOLUME_KIND);
-  if (kind == Ids().box) return "box";
-  if (kind == Ids().sphere) return "sphere";
-  if (IsImplicitVolume(object)) return "volume_implicit";
+  if (kind == Ids().box) return EntryNames::kBox;
+  if (kind == Ids().sphere) return EntryNames::kSphere;
+  if (IsImplicitVolume(object)) return EntryNames::kVolumeImplicit;
   _entryName = StringToStdString(C4DOxVolumes::GetInstance(true)->GetEntryName(kind));
   return _entryName.c_str();
 }

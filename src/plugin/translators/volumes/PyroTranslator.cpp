@@ -65,7 +65,7 @@ Matrix PyroTranslator::GetGlobalMatrix() {
 
 OtNode* PyroTranslator::AssignDefaultShader() {
   static const OtString kName("default_pyro_shader");
-  static const OtString kEntry("standard_volume");
+  static const OtString kEntry(EntryNames::kStandardVolume);
   RenderContext* context = GetRenderContext();
   const BaseContainer* settings = GetDocumentPluginSettings(context ? context->GetDocument() : nullptr, false);
   if (settings && settings->GetBool(kPluginSettingGeneralVolumeShader))

@@ -6,6 +6,7 @@
 // Motion keys: "matrix"; grids and velocity are written at step 0 only.
 #pragma once
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class PyroTranslator : public AbstractGeometryTranslator {
 public:
@@ -23,7 +24,7 @@ public:
   OtNode* AssignDefaultShader() override;
   TagTranslatorUtil* GetTagTranslatorUtil() override;
   void ComputeDirtyFlags() override;
-  const char* GetNodeEntryName() override { return "volume"; }
+  const char* GetNodeEntryName() override { return EntryNames::kVolume; }
   void Export(Int32 step) override;
 
 private:

@@ -8,6 +8,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/volumes/TFDTagTranslatorUtil.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/core/ValueConversions.h"
@@ -84,7 +85,7 @@ OtNode* TFDTranslator::AssignDefaultShader() {
   RenderContext* context = GetRenderContext();
   OtUniverse* universe = context ? context->GetUniverse() : nullptr;
   if (OtNode* shared = OxNodeLookUpByName(universe, name)) return shared;
-  OtNode* shader = OxNode(universe, OtString("standard_volume"), name);
+  OtNode* shader = OxNode(universe, OtString(EntryNames::kStandardVolume), name);
   if (!shader) return nullptr;
   OxNodeSetStr(shader, "density_channel", OtString(density ? "density" : "smoke"));
   OxNodeSetStr(shader, "emission_mode", OtString("channel"));

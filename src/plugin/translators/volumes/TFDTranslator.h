@@ -9,6 +9,7 @@
 #pragma once
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
 #include "plugin/translators/volumes/TFDLibrary.h"
+#include "plugin/util/ids/RendererIds.h"
 
 constexpr Int32 kTFDDirtyCacheFrame = 0x4000;
 constexpr Int32 kTFDDirtyShaderSettings = 0x8000;
@@ -27,7 +28,7 @@ public:
   OtNode* AssignDefaultShader() override;
   TagTranslatorUtil* GetTagTranslatorUtil() override;
   void ComputeDirtyFlags() override;
-  const char* GetNodeEntryName() override { return "volume_tfd"; }
+  const char* GetNodeEntryName() override { return EntryNames::kVolumeTfd; }
   void PrepareMotionKeys(Int32 keyCount) override;
   void Export(Int32 step) override;
   // Transform, bounds and cache frame from the library; the shader settings too when an

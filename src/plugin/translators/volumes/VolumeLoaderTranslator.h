@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 // The loader's timing parameters.
 struct VolumeLoaderTiming {
@@ -31,7 +32,7 @@ public:
   // The element's matrix with its axes scaled from the file's unit to the renderer's.
   Matrix GetGlobalMatrix() override;
   TagTranslatorUtil* GetTagTranslatorUtil() override;
-  const char* GetNodeEntryName() override { return "volume"; }
+  const char* GetNodeEntryName() override { return EntryNames::kVolume; }
   void Export(Int32 step) override;
 
 private:

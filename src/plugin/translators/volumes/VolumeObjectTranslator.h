@@ -3,6 +3,7 @@
 // "matrix"; the grid is written at step 0 only.
 #pragma once
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 // The last host version that stores the grids of volumes held in memory mirrored in z.
 inline constexpr Int32 kLastMirroredHostVersion = 2023099;
@@ -20,6 +21,6 @@ public:
   bool IsMotionBlurred() override;
   Matrix GetGlobalMatrix() override;
   TagTranslatorUtil* GetTagTranslatorUtil() override;
-  const char* GetNodeEntryName() override { return "volume"; }
+  const char* GetNodeEntryName() override { return EntryNames::kVolume; }
   void Export(Int32 step) override;
 };

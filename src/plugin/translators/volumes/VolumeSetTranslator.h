@@ -3,6 +3,7 @@
 // Dirty state: the geometry base's. Motion keys: "matrix"; grids are written at step 0 only.
 #pragma once
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class VolumeSetTranslator : public AbstractGeometryTranslator {
 public:
@@ -14,6 +15,6 @@ public:
   bool IsMotionBlurred() override;
   Matrix GetGlobalMatrix() override;
   TagTranslatorUtil* GetTagTranslatorUtil() override;
-  const char* GetNodeEntryName() override { return "volume"; }
+  const char* GetNodeEntryName() override { return EntryNames::kVolume; }
   void Export(Int32 step) override;
 };

@@ -77,7 +77,7 @@ OtNode* XPExplosiaFxTranslator::AssignDefaultShader() {
   RenderContext* context = GetRenderContext();
   OtUniverse* universe = context ? context->GetUniverse() : nullptr;
   if (OtNode* shared = OxNodeLookUpByName(universe, kName)) return shared;
-  OtNode* shader = OxNode(universe, OtString("standard_volume"), kName);
+  OtNode* shader = OxNode(universe, OtString(EntryNames::kStandardVolume), kName);
   if (!shader) return nullptr;
   OxNodeSetStr(shader, "density_channel", OtString("smoke"));
   OxNodeSetStr(shader, "emission_channel", OtString("fire"));

@@ -10,6 +10,7 @@
 
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
 #include "plugin/translators/particles/XPLibrary.h"
+#include "plugin/util/ids/RendererIds.h"
 
 // Channel bits of the export choice.
 enum : Int32 {
@@ -38,7 +39,7 @@ public:
   void StoreDirtySnapshot() override;
   TagTranslatorUtil* GetTagTranslatorUtil() override;
   void ComputeDirtyFlags() override;
-  const char* GetNodeEntryName() override { return "volume_voxel_field"; }
+  const char* GetNodeEntryName() override { return EntryNames::kVolumeVoxelField; }
   void PrepareMotionKeys(Int32 keyCount) override;
   void PreExport() override;
   void Export(Int32 step) override;

@@ -5,6 +5,7 @@
 // Dirty state: the material base's. No motion keys: values are written at key 0.
 #pragma once
 #include "plugin/translators/framework/AbstractMaterialTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 class Gradient;
 
@@ -14,7 +15,7 @@ public:
 
   // Makes the translators of the two texture slots' shaders.
   void Init() override;
-  const char* GetNodeEntryName() override { return "xp_gaseous"; }
+  const char* GetNodeEntryName() override { return EntryNames::kXpGaseous; }
   void Export(Int32 step) override;
 
 private:
