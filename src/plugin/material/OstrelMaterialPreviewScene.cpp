@@ -360,7 +360,7 @@ void CopyColorSettings(const BaseDocument* active, BaseDocument* preview, const 
   DocumentColorSettings settings;
   GetDocumentColorSettings(active, settings);
   colour.SetInt32(kDocumentColorModeId, settings.mode);
-  if (settings.mode == 1) {
+  if (settings.mode == kDocumentColorModeOcio) {
     colour.SetFilename(kDocumentOcioConfigId, settings.ocioConfig);
     colour.SetString(kDocumentOcioRenderingSpaceId, settings.renderingSpace);
     colour.SetString(kDocumentOcioDisplayId, settings.display);

@@ -45,17 +45,17 @@ void ConvertPresetColors(BaseDocument* preset, BaseMaterial* material) {
   const BaseDocument* doc = active;
   String source, target;
   const DocumentColorSettings* names = &to;
-  if (from.mode == 0 && to.mode == 1) {
+  if (from.mode == kDocumentColorModeBasic && to.mode == kDocumentColorModeOcio) {
     // Legacy colours are sRGB-encoded over the legacy linear space; the conversion from "sRGB"
     // passes through that space on its way to the document's own rendering space.
     source = String(kLegacyInputSpace);
     target = to.renderingSpace;
-  } else if (from.mode == 1 && to.mode == 0) {
+  } else if (from.mode == kDocumentColorModeOcio && to.mode == kDocumentColorModeBasic) {
     doc = preset;
     names = &from;
     source = from.renderingSpace;
     target = String(kLegacyRenderSpace);
-  } else if (from.mode == 1 && to.mode == 1 && !(from.renderingSpace == to.renderingSpace)) {
+  } else if (from.mode == kDocumentColorModeOcio && to.mode == kDocumentColorModeOcio && !(from.renderingSpace == to.renderingSpace)) {
     source = from.renderingSpace;
     target = to.renderingSpace;
   } else {

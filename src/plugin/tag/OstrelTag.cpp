@@ -23,6 +23,7 @@
 #include "plugin/translators/geometry/GeometryTranslator.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/Collections.h"
+#include "plugin/util/documents/ObjectTagDefaults.h"
 #include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/ids/HostElementIds.h"
@@ -254,7 +255,7 @@ void OstrelTag::InitDefaults(BaseTag* tag) {
   bc->SetBool(ParamIds::kBackgroundVisibleInTransmission, false);
   bc->SetBool(OSTREL_TAG_BACKGROUND_SWITCH, false);
   bc->SetInt32(ParamIds::kBackgroundDistanceMode, 0);
-  bc->SetFloat(ParamIds::kBackgroundDistance, 10000.0);
+  bc->SetFloat(ParamIds::kBackgroundDistance, kBackgroundDefaultDistance);
 
   std::vector<TagTranslatorUtil*> moduleUtils;
   ModuleManager::GetInstance().Visit([&](const Module& module) {

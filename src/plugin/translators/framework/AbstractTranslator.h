@@ -13,19 +13,19 @@
 // updates, rebuilds) → ReleaseLinks → deletion.
 //
 // Dirty and update contract (interactive render):
-// - A new translator has dirty flags 0xffffff, update flags 0xffffff and rebuild state -1
-//   (not computed), so the first export exports everything.
+// - A new translator has dirty and update flags kDirtyAll and rebuild state -1 (not
+//   computed), so the first export exports everything.
 // - StoreDirtySnapshot, after each export, clears the update flags, records the element's
 //   host change counts, matrix, parent and enabled state, and sets dirty flags and rebuild
 //   state to -1, so the next IsDirty / NeedsRebuild computes against that snapshot and
 //   caches its answer until the next InvalidateDirtyState.
-// - Dirty bits (kDirty*): 0x1 data, 0x2 matrix or structure, 0x4 selection, 0x8 cache,
-//   0x10 moved to another parent, 0x20 a propagating sub-translator changed; 0xffffff
-//   everything (the enabled state changed).
+// - Dirty bits (kDirty* below): data, matrix or structure, selection, cache, moved to
+//   another parent (kDirtyParent), a propagating sub-translator changed (kDirtyPart);
+//   kDirtyAll everything (the enabled state changed).
 // - PropagateUpdateFlags ORs the dirty bits into the update flags, here and in dirty
 //   propagating-linked translators; an export pass skips translators whose update flags
 //   are not positive.
-// - A propagating link (a links b) makes b a part of a: b's changes make a dirty (0x20),
+// - A propagating link (a links b) makes b a part of a: b's changes make a dirty (kDirtyPart),
 //   a's updates, invalidations, snapshots and additions pass on to b, and removing a
 //   unlinks b.
 //

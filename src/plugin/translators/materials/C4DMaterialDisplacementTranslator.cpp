@@ -108,7 +108,8 @@ void C4DMaterialDisplacementTranslator::Init() {
   NameChannelTranslator(map, source, "map", false);
   // A bitmap is read at its finest mip level, as linear data.
   if (map && settings.texture && settings.texture->GetType() == Xbitmap)
-    map->SetAttributeText(String("mipmap_bias -100\n") + LinearColorSpaceAttributes() + String("\n"));
+    map->SetAttributeText(String(("mipmap_bias " + std::to_string(kFinestMipmapBias) + "\n").c_str()) +
+                          LinearColorSpaceAttributes() + String("\n"));
 }
 
 OtNode* C4DMaterialDisplacementTranslator::GetNode() const {

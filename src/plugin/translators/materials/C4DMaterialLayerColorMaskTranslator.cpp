@@ -4,12 +4,6 @@
 #include "plugin/translators/materials/C4DMaterialLayerColorTranslator.h"
 #include "plugin/translators/materials/C4DMaterialTranslator.h"
 
-namespace {
-// "layer_rgba" operations of the mask layer: multiply, alpha kept.
-constexpr int kMultiply = 23;
-constexpr int kAlphaKeep = 2;
-}  // namespace
-
 C4DMaterialLayerColorMaskTranslator::C4DMaterialLayerColorMaskTranslator(BaseList2D* material, RenderContext* context)
     : AbstractTranslator("C4DMaterialLayerColorMaskTranslator", material, context) {}
 
@@ -35,7 +29,7 @@ void C4DMaterialLayerColorMaskTranslator::Export(Int32 step) {
   OxNodeSetRGBA(node, kInput3, static_cast<float>(mask.x), static_cast<float>(mask.y), static_cast<float>(mask.z), 1.0f);
   LinkTranslatorOutputTo(maskTranslator, "", node, "input3");
   OxNodeSetBool(node, OtString("enable3"), true);
-  OxNodeSetInt(node, OtString("operation3"), kMultiply);
-  OxNodeSetInt(node, OtString("alpha_operation3"), kAlphaKeep);
+  OxNodeSetInt(node, OtString("operation3"), kLayerOperationMultiply);
+  OxNodeSetInt(node, OtString("alpha_operation3"), kLayerAlphaOperationKeep);
   OxNodeSetFlt(node, OtString("mix3"), static_cast<float>(channel.maskMix));
 }

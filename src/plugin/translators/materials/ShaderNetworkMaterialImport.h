@@ -15,10 +15,9 @@
 
 class OstrelColorManager;
 
-// An imported network asks the network editor (NODE_EDITOR_OWNER_ALIGN_REQUEST) to arrange
-// its nodes around the surface shader the next time it shows the material.
-
-// Nothing without material, node master or nodes. The roots may be null.
+// Nothing without material, node master or nodes. The roots may be null. The material asks
+// the network editor (NODE_EDITOR_OWNER_ALIGN_REQUEST) to arrange its nodes around the surface
+// shader the next time it shows the material.
 void ImportShaderNetworkMaterialShaders(const std::set<OtNode*>& nodes, OtNode* surfaceRoot, OtNode* displacementRoot,
                                         BaseMaterial* material, BaseDocument* doc, OstrelColorManager& colorManager,
                                         Float unitScale);

@@ -3,6 +3,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseshader.h"
 #include "c4d_graphview.h"
+#include "plugin/colour/ColorSpaceKeywords.h"
 #include "plugin/shader/OstrelBaseShaderNode.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelMaterialGraph.h"
@@ -19,9 +20,6 @@
 namespace sp = ShaderParamTable;
 
 namespace {
-
-// "layer_rgba" operation of a mask layer: multiply.
-constexpr Int32 kMultiply = 23;
 
 void ConnectOutput(OstrelShaderNode* node, OstrelShaderNode* target, const OstrelShaderParam& targetParam) {
   if (node && target) OstrelShaderNetwork::Connect(node, sp::OUTPUT, target, targetParam);
@@ -66,7 +64,7 @@ ShaderNodePtr CreateHostShaderNode(const MaterialNodeBuild& build, BaseList2D* s
     const maxon::GraphNode& graphNode = static_cast<OstrelGraphShaderNode*>(node.get())->GetGraphNode();
     ConvertHostShaderToNode(static_cast<BaseShader*>(shader), graphNode);
     if (shader->GetType() == Xbitmap && linearBitmap)
-      (void)SetGraphPortValue(graphNode, maxon::Id("color_space"), maxon::Data(maxon::String("linear sRGB")));
+      (void)SetGraphPortValue(graphNode, maxon::Id("color_space"), maxon::Data(maxon::String(kColorSpaceLinearSrgb)));
   }
   ConnectOutput(node.get(), target, targetParam);
   return node;
@@ -151,7 +149,7 @@ ShaderNodePtr CreateLayerColorMaskNode(const MaterialNodeBuild& build, const Cha
   SetLayerSettings(layer.get(), channel.color);
   layer->SetBool(sp::layer_rgba::ENABLE3, true);
   layer->SetFloat(sp::layer_rgba::MIX3, channel.maskMix);
-  layer->SetInt32(sp::layer_rgba::OPERATION3, kMultiply);
+  layer->SetInt32(sp::layer_rgba::OPERATION3, kLayerOperationMultiply);
   const OstrelShaderParam& textureInput = channel.color.swapInputs ? sp::layer_rgba::INPUT1 : sp::layer_rgba::INPUT2;
   Int32 maskX = x - 150;
   if (channel.color.texture) {
@@ -178,9 +176,8 @@ ShaderNodePtr CreateDisplacementMapNode(const MaterialNodeBuild& build, const Di
     return nullptr;
   }
   image->SetFilename(sp::image::FILENAME, displacement.texture->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME));
-  // The finest mip level: displacement needs the texture's full detail. The bias is an
-  // integer parameter of the renderer.
-  image->SetInt32(sp::image::MIPMAP_BIAS, -100);
+  // The bias is an integer parameter of the renderer.
+  image->SetInt32(sp::image::MIPMAP_BIAS, kFinestMipmapBias);
   ConnectOutput(image.get(), target, targetParam);
   return image;
 }

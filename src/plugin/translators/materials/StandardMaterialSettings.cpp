@@ -161,7 +161,7 @@ void ReadChannelSettings(BaseDocument* doc, const BaseContainer* data, ChannelSe
     case 0: channel.operation = 0; break;
     case 1: channel.operation = 30; break;
     case 2: channel.operation = 22; break;
-    case 3: channel.operation = 23; break;
+    case 3: channel.operation = kLayerOperationMultiply; break;
     default: break;
   }
   if (brightness == -1.0) brightness = data->GetFloat(brightnessId);

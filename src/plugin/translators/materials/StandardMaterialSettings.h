@@ -11,6 +11,13 @@ class BaseList2D;
 class BaseMaterial;
 class ColorProfile;
 
+// "layer_rgba" codes the layers of a standard material use by name: the multiply operation
+// (a mask layer, the "multiply" mix mode) and the alpha operation that keeps the alpha.
+inline constexpr Int32 kLayerOperationMultiply = 23;
+inline constexpr Int32 kLayerAlphaOperationKeep = 2;
+// The "image" mipmap bias of the finest level: displacement needs the texture's full detail.
+inline constexpr Int32 kFinestMipmapBias = -100;
+
 // One colour input: a colour layer and, with a texture, a texture layer mixed by a
 // "layer_rgba" operation.
 struct ChannelSettings {

@@ -23,7 +23,6 @@ constexpr Int32 kParticleMotionBlurId = POINT_SWITCH_B;
 constexpr Int32 kVelocityMotionId = POINT_SWITCH_C;
 // Particle sizes and alignments are in hundredths of document units.
 constexpr Float kSizeScale = 0.01;
-constexpr uint8_t kUnknownType = 255;
 
 uint8_t DataChannelType(Int32 hostType) {
   switch (hostType) {
@@ -37,7 +36,7 @@ uint8_t DataChannelType(Int32 hostType) {
     case DTYPE_VECTOR: return OX_TYPE_VECTOR;
     case DTYPE_MATRIX: return OX_TYPE_MATRIX;
     case DTYPE_BOOL: return OX_TYPE_BOOLEAN;
-    default: return kUnknownType;
+    default: return OX_TYPE_UNDEFINED;
   }
 }
 
@@ -184,10 +183,10 @@ Int32 TPTranslator::GetChannelType(const char* name) {
     for (Int32 c = 0; c < system->GetDataChannelCount(); ++c) {
       if (CutName(system->GetDataChannelName(c)) != text) continue;
       const uint8_t type = DataChannelType(system->GetDataChannelType(c));
-      if (type != kUnknownType) return type;
+      if (type != OX_TYPE_UNDEFINED) return type;
     }
   }
-  return kUnknownType;
+  return OX_TYPE_UNDEFINED;
 }
 
 void TPTranslator::CreateChannels() {
@@ -204,7 +203,7 @@ void TPTranslator::CreateChannels() {
     names.push_back("velocity");
   for (const std::string& name : names) {
     const Int32 type = GetChannelType(name.c_str());
-    if (type == kUnknownType) continue;
+    if (type == OX_TYPE_UNDEFINED) continue;
     const Int32 id = name == "velocity" ? ParticleChannel::kVelocity
                                         : static_cast<Int32>(std::abs(static_cast<int32_t>(HashName(name.c_str()))));
     GetChannels().push_back(std::make_unique<ParticleChannel>(id, name.c_str(), static_cast<uint8_t>(type), false));

@@ -6,7 +6,7 @@
 // Particles are the alive ones of the walk over the group and its subgroups, matched across
 // motion keys by id. Further channels are named on the object: the built-in "velocity",
 // "scale", "mass", "age", "color", or any data channel of the system.
-// Dirty state: the particle base's, plus 0x2 whenever the particle system changed.
+// Dirty state: the particle base's, plus kDirtyMatrix whenever the particle system changed.
 #pragma once
 #include <vector>
 
@@ -20,7 +20,7 @@ public:
   TPTranslator(BaseList2D* element, RenderContext* context);
 
   virtual void ResolveGroup();
-  // The renderer type of a channel name; 255 when the name is not recognised.
+  // The renderer type of a channel name; OX_TYPE_UNDEFINED when the name is not recognised.
   virtual Int32 GetChannelType(const char* name);
 
   bool ShouldExportChild(BaseList2D* child) override;

@@ -13,6 +13,7 @@
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
+#include "plugin/util/documents/ObjectTagDefaults.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/registry/C4DOxShaders.h"
 
@@ -21,7 +22,6 @@ namespace {
 // Texture or environment shaders may be a background.
 constexpr Int32 kBackgroundShaderClasses = SHADER_CLASS_ENVIRONMENT | SHADER_CLASS_TEXTURE;
 constexpr float kFarClipUnset = 1e30f;
-constexpr double kDefaultDistance = 10000.0;
 // Rays that see the background: camera only, or also transmission.
 constexpr uint8_t kVisibleToCamera = 1;
 constexpr uint8_t kVisibleInTransmission = 13;
@@ -178,7 +178,7 @@ void BackgroundTranslator::BuildVisibilityGraph(OtNode* node, const BaseContaine
   if (!uvcoords) return;
   const double unitScale = context ? context->GetUnitScale() : 1.0;
   bool renderAsObject = false;
-  double distance = kDefaultDistance * unitScale;
+  double distance = kBackgroundDefaultDistance * unitScale;
   if (settings) {
     renderAsObject = settings->GetBool(ParamIds::kBackgroundRenderAsObject);
     const Int32 mode = settings->GetInt32(ParamIds::kBackgroundDistanceMode);

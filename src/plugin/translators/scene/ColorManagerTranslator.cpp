@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ox/ox.h"
+#include "plugin/colour/ColorSpaceKeywords.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxParam.h"
@@ -79,7 +80,7 @@ void ColorManagerTranslator::ExportShippedConfiguration(OtNode* node) {
 void ColorManagerTranslator::ExportFromDocument(OtNode* node) {
   BaseDocument* doc = GetRenderContext() ? GetRenderContext()->GetDocument() : nullptr;
   if (!doc) return;
-  if (GetDocumentColorMode(doc) != 1) {
+  if (GetDocumentColorMode(doc) != kDocumentColorModeOcio) {
     ExportShippedConfiguration(node);
     return;
   }
@@ -96,7 +97,7 @@ void ColorManagerTranslator::ExportRegisteredEntry(OtNode* node) {
   if (!OxNodeIs(node, EntryNames::kColorManagerOcio)) return;
   // "auto" leaves the choice to the configuration's roles.
   for (const char* param : {"color_space_narrow", "color_space_linear"})
-    if (OxNodeGetStr(node, param).str() == "auto") OxNodeSetStr(node, param, OtString());
+    if (OxNodeGetStr(node, param).str() == kColorSpaceAuto) OxNodeSetStr(node, param, OtString());
   // "$OCIO" names the environment's configuration: its value, or the shipped one when the
   // variable is unset (an empty "config" with the environment ignored), the same file the
   // colour manager keys its queries by. Resolved as a file name it would be no file at all.

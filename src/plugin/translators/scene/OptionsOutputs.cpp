@@ -125,7 +125,7 @@ void ChooseDisplayTransform(OtNode* display, RenderContext* context, const BaseC
   const std::string view = GetActiveDisplayView(manager);
   if (view.empty()) return;
   const bool hostKind = IsHostColorManagerKind(renderSettings ? renderSettings->GetInt32(kColorManagerKindId) : 0);
-  const bool ocioDocument = GetDocumentColorMode(doc) == 1;
+  const bool ocioDocument = GetDocumentColorMode(doc) == kDocumentColorModeOcio;
   if (!hostKind) transform(view);
   if (!ocioDocument) context->GetOwnDisplayData()->imageLayerProfile = ColorProfile::GetDefaultSRGB();
 }

@@ -5,7 +5,7 @@
 #include "c4d_baselist.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
-#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/NodeParameters.h"
@@ -13,10 +13,7 @@
 
 namespace {
 
-OstrelShaderParam ObjectKey(const char* name) {
-  const std::string full = std::string("object.") + name;
-  return OstrelShaderParam(static_cast<Int32>(HashName(full.c_str())), name);
-}
+OstrelShaderParam ObjectKey(const char* name) { return entry_param::Key(EntryNames::kObject, name); }
 
 // Parameters of a host object that the shader reads through queries.
 enum : Int32 {

@@ -4,18 +4,15 @@
 
 #include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/EntryParamKeys.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
-#include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
-OstrelShaderParam ValueKey(const char* name) {
-  const std::string full = std::string("value.") + name;
-  return OstrelShaderParam(static_cast<Int32>(HashName(full.c_str())), name);
-}
+OstrelShaderParam ValueKey(const char* name) { return entry_param::Key(EntryNames::kValue, name); }
 
 // The value parameter of each kind 0 to 6.
 const char* const kValueParams[] = {"input_int",    "input_float", "input_vector",      "input_color",

@@ -81,16 +81,16 @@ void AdaptPixel(const Float32* in, Int32 sourceChannels, Float32* out, Int32 des
 }  // namespace
 
 Int32 GetDocumentColorMode(const BaseDocument* doc) {
-  if (!doc) return 0;
+  if (!doc) return kDocumentColorModeBasic;
   bool inSub = false;
   const BaseContainer* colour = ColorSettingsOf(doc, inSub);
-  return colour ? colour->GetInt32(kDocumentColorModeId, 0) : 0;
+  return colour ? colour->GetInt32(kDocumentColorModeId, kDocumentColorModeBasic) : kDocumentColorModeBasic;
 }
 
 bool IsDocumentLinearWorkflow(const BaseDocument* doc) {
   if (!doc) doc = GetActiveDocument();
   if (!doc) return false;
-  if (GetDocumentColorMode(doc) == 1) return true;
+  if (GetDocumentColorMode(doc) == kDocumentColorModeOcio) return true;
   const BaseContainer* settings = const_cast<BaseDocument*>(doc)->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
   return settings && settings->GetInt32(DOCUMENT_LINEARWORKFLOW, 0) == 1;
 }
@@ -127,11 +127,11 @@ void GetDocumentColorSpaceNames(const BaseDocument* doc, String& renderingSpace,
 
 void GetDocumentColorSettings(const BaseDocument* doc, DocumentColorSettings& settings) {
   if (!doc) {
-    settings.mode = 0;
+    settings.mode = kDocumentColorModeBasic;
     return;
   }
   settings.mode = GetDocumentColorMode(doc);
-  if (settings.mode != 1) return;
+  if (settings.mode != kDocumentColorModeOcio) return;
   settings.ocioConfig = GetDocumentOcioConfigFile(doc);
   GetDocumentColorSpaceNames(doc, settings.renderingSpace, settings.display, settings.view, settings.thumbnailView);
 }

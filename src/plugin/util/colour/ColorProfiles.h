@@ -26,6 +26,9 @@ enum : Int32 {
   kDocumentOcioThumbnailViewId = 50036,
 };
 
+// The document colour modes (kDocumentColorModeId).
+enum : Int32 { kDocumentColorModeBasic = 0, kDocumentColorModeOcio = 1 };
+
 struct DocumentColorSettings {
   Int32 mode = 0;
   Filename ocioConfig;
