@@ -22,6 +22,8 @@
 #include "plugin/util/core/OxSceneFiles.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/maths/Units.h"
+#include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/text/FileNames.h"
 
 namespace {
 
@@ -183,7 +185,7 @@ std::map<std::string, ImportedMaterial> GroupIntoMaterials(OtUniverse* universe,
       materials[name].surface = m;
       byIndex[i] = name;
     }
-    if (!OxNodeIs(shape, OtString("polymesh"))) continue;
+    if (!OxNodeIs(shape, OtString(EntryNames::kPolymesh))) continue;
     const std::vector<OtNode*> displacements = NodeArray(shape, "disp_map");
     for (uint32_t j = 0; j < displacements.size(); ++j) {
       OtNode* d = displacements[j];
@@ -200,7 +202,8 @@ std::map<std::string, ImportedMaterial> GroupIntoMaterials(OtUniverse* universe,
   OxNodeSet fed;
   for (OtNode* n : shaders) CollectLinkedNodes(n, fed);
   for (OtNode* r : shaders) {
-    if (fed.count(r) || assigned.count(r) || OxNodeIs(r, OtString("physical_sky")) || OxNodeIs(r, OtString("sky")))
+    if (fed.count(r) || assigned.count(r) || OxNodeIs(r, OtString(EntryNames::kPhysicalSky)) ||
+        OxNodeIs(r, OtString(EntryNames::kSky)))
       continue;
     assigned.insert(r);
     ImportedMaterial& material = materials[ShortName(r)];
@@ -240,7 +243,7 @@ private:
 }  // namespace
 
 MaterialFileFormat GetMaterialFileFormat(const Filename& file) {
-  if (file.CheckSuffix(String("osc"))) return MaterialFileFormat::Osc;
+  if (file.CheckSuffix(String(kSceneExtension))) return MaterialFileFormat::Osc;
   if (file.CheckSuffix(String("mtlx"))) return MaterialFileFormat::Materialx;
   return MaterialFileFormat::Unknown;
 }

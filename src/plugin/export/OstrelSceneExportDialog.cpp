@@ -14,18 +14,41 @@
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/text/FileNames.h"
 
 namespace {
 
 constexpr Int32 kSceneTypeWhole = 0;
 constexpr Int32 kSceneTypePartial = 1;
+constexpr Int32 kObjectsWholeDocument = 0;
 constexpr Int32 kObjectsSelected = 1;
 constexpr Int32 kObjectsPerObject = 2;
 constexpr Int32 kFrameModeRender = 0;
 constexpr Int32 kFrameModeCurrent = 1;
 constexpr Int32 kFrameModeCustom = 2;
 
-// Entries whose stored value is not a bool, by their type.
+constexpr const char* kCommandIcon = "osc.png";
+
+// The switches the window keeps in the document, with their values before the first change.
+struct StoredSwitch {
+  Int32 id;
+  bool byDefault;
+};
+constexpr StoredSwitch kStoredSwitches[] = {
+    {kSedCompressed, false}, {kSedBinary, true},         {kSedExpandProcedurals, false},
+    {kSedOptionsNode, true}, {kSedCameras, true},        {kSedLights, true},
+    {kSedShapes, true},      {kSedShaders, true},        {kSedDrivers, true},
+    {kSedImagers, true},     {kSedFilters, true},        {kSedWithChildren, true},
+    {kSedReplace, false},    {kSedRelativePaths, false}, {kSedUsdBinary, true},
+};
+
+bool IsStoredSwitch(Int32 id) {
+  for (const StoredSwitch& entry : kStoredSwitches)
+    if (entry.id == id) return true;
+  return false;
+}
+
+// The integer entries the window keeps in the document (their defaults are the document's).
 bool IsIntegerEntry(Int32 id) {
   return (id >= kSedFrameMode && id <= kSedFrameStep) || id == kSedObjects || id == kSedExportType || id == kSedFormat;
 }
@@ -100,7 +123,7 @@ Bool OstrelSceneExportDialog::CreateLayout() {
   AddChild(kSedFormat, UsdSceneFormatId(), String("USD"));
   AddChild(kSedExportType, kSceneTypeWhole, String("Scene"));
   AddChild(kSedExportType, kSceneTypePartial, String("Partial (Lights, Shapes and Shaders)"));
-  AddChild(kSedObjects, 0, String("Whole Document"));
+  AddChild(kSedObjects, kObjectsWholeDocument, String("Whole Document"));
   AddChild(kSedObjects, kObjectsSelected, String("Selected Objects"));
   AddChild(kSedObjects, kObjectsPerObject, String("Selected Objects, One File per Object"));
   AddChild(kSedFrameMode, kFrameModeRender, String("Render Settings"));
@@ -119,25 +142,16 @@ Bool OstrelSceneExportDialog::InitValues() {
                                      ? all->GetContainer(kSceneExportDialogId)
                                      : BaseContainer();
   Filename defaultPath = doc->GetDocumentName();
-  defaultPath.SetSuffix(String("osc"));
+  defaultPath.SetSuffix(String(kSceneExtension));
   SetPath(settings.GetType(kSedPath) == DA_FILENAME ? settings.GetFilename(kSedPath) : defaultPath);
   SetInt32(kSedFormat, settings.GetInt32(kSedFormat, OscSceneFormatId()));
-  SetBool(kSedCompressed, settings.GetBool(kSedCompressed, false));
-  SetBool(kSedBinary, settings.GetBool(kSedBinary, true));
-  SetBool(kSedExpandProcedurals, settings.GetBool(kSedExpandProcedurals, false));
-  for (const Int32 id : {kSedOptionsNode, kSedCameras, kSedLights, kSedShapes, kSedShaders, kSedDrivers, kSedImagers,
-                         kSedFilters})
-    SetBool(id, settings.GetBool(id, true));
+  for (const StoredSwitch& entry : kStoredSwitches) SetBool(entry.id, settings.GetBool(entry.id, entry.byDefault));
   SetInt32(kSedFrameMode, settings.GetInt32(kSedFrameMode, kFrameModeRender));
   SetInt32(kSedFirstFrame, settings.GetInt32(kSedFirstFrame, TimeAsFrame(doc, doc->GetMinTime())));
   SetInt32(kSedLastFrame, settings.GetInt32(kSedLastFrame, TimeAsFrame(doc, doc->GetMaxTime())));
   SetInt32(kSedFrameStep, settings.GetInt32(kSedFrameStep, 1));
-  SetBool(kSedWithChildren, settings.GetBool(kSedWithChildren, true));
-  SetInt32(kSedObjects, settings.GetInt32(kSedObjects, 0));
+  SetInt32(kSedObjects, settings.GetInt32(kSedObjects, kObjectsWholeDocument));
   SetInt32(kSedExportType, settings.GetInt32(kSedExportType, kSceneTypeWhole));
-  SetBool(kSedReplace, settings.GetBool(kSedReplace, false));
-  SetBool(kSedRelativePaths, settings.GetBool(kSedRelativePaths, false));
-  SetBool(kSedUsdBinary, settings.GetBool(kSedUsdBinary, true));
   SetString(kSedStatus, String());
   UpdateFormatOptions();
   UpdateEnabling();
@@ -157,17 +171,14 @@ Int32 OstrelSceneExportDialog::Message(const BaseContainer& msg, BaseContainer& 
         settings->SetString(id, value.GetString());
       else if (IsIntegerEntry(id))
         settings->SetInt32(id, value.GetInt32());
-      else if (id == kSedCompressed || id == kSedBinary || id == kSedExpandProcedurals ||
-               (id >= kSedOptionsNode && id <= kSedShaders) || id == kSedDrivers || id == kSedFilters ||
-               id == kSedWithChildren || id == kSedReplace || id == kSedRelativePaths || id == kSedImagers ||
-               id == kSedUsdBinary)
+      else if (IsStoredSwitch(id))
         settings->SetBool(id, value.GetBool());
     }
     switch (id) {
       case kSedPath: UpdateFormatFromPath(); break;
       case kSedCompressed: UpdatePathExtension(); break;
       case kSedExportType: {
-        const Int32 objects = GetInt(kSedExportType) == kSceneTypePartial ? kObjectsSelected : 0;
+        const Int32 objects = GetInt(kSedExportType) == kSceneTypePartial ? kObjectsSelected : kObjectsWholeDocument;
         SetInt32(kSedObjects, objects);
         if (settings) settings->SetInt32(kSedObjects, objects);
         break;
@@ -360,8 +371,8 @@ void OstrelSceneExportDialog::UpdateFormatOptions() {
 void OstrelSceneExportDialog::UpdatePathExtension() {
   Filename path = GetPath();
   if (path.GetString().IsEmpty()) return;
-  std::string text = StringToStdString(path.GetString());
-  if (text.size() > 7 && text.compare(text.size() - 7, 7, ".osc.gz") == 0) path.ClearSuffix();
+  // The two-part extension goes as a whole.
+  if (GetFileExtension(StringToStdString(path.GetString())) == kCompressedSceneExtension) path.ClearSuffix();
   const std::string suffix = StringToStdString(path.GetSuffix());
   C4DOxSceneFormats* formats = C4DOxSceneFormats::GetInstance(true);
   if (suffix.empty() || !formats->FindByExtension(suffix.c_str())) return;
@@ -370,7 +381,7 @@ void OstrelSceneExportDialog::UpdatePathExtension() {
   if (!record || record->extensions.empty()) return;
   std::string extension;
   if (format == OscSceneFormatId())
-    extension = GetFlag(kSedCompressed) ? "osc.gz" : "osc";
+    extension = GetFlag(kSedCompressed) ? kCompressedSceneExtension : kSceneExtension;
   else if (record->MatchesExtension(suffix.c_str()))
     return;
   else
@@ -436,7 +447,7 @@ void FreeSceneExportDialog() {
 
 bool RegisterSceneExportDialogCommand() {
   RegistrationIcons icons;
-  RegisterCommandRow({kSceneExportDialogId, PLUGINFLAG_HIDEPLUGINMENU, "osc.png"}, icons.Get("osc.png"),
+  RegisterCommandRow({kSceneExportDialogId, PLUGINFLAG_HIDEPLUGINMENU, kCommandIcon}, icons.Get(kCommandIcon),
                      HandToHost<OstrelSceneExportDialogCommand>());
   return true;
 }

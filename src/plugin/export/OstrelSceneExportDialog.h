@@ -1,8 +1,9 @@
-// The scene export window (command 1032533): writes the active document to OSC (plain or
-// compressed) or USD files with the node types, frames, objects and format options the user
-// picks. The window only configures the SceneExporter that its SceneExportThread embeds; the
+// The scene export window (command kSceneExportDialogId): writes the active document to OSC
+// (plain or compressed) or USD files with the node types, frames, objects and format options the
+// user picks. The window only configures the SceneExporter that its SceneExportThread embeds; the
 // whole export runs on that thread, its progress texts arrive through the plug-in's message
-// handler (core message 1032533 with 1001) and its result as core message 1032533 with 1042.
+// handler (core message kSceneExportDialogId with kSceneExportProgressText) and its result as
+// core message kSceneExportDialogId with kSceneExportResultMessage.
 // After a successful export with the replace option the exported objects become procedural
 // objects, in the document that was exported (objects deleted meanwhile are skipped), and the
 // window closes.
@@ -10,7 +11,7 @@
 // Threads: the window lives on the main thread. The document is prepared there (the renderer
 // video post added when missing) before the thread starts; Stop, closing the window and the
 // plug-in's end interrupt the export and wait for the thread. The window's values live in the
-// document's settings (kind 2) under 1032533.
+// document's settings (DOCUMENTSETTINGS_DOCUMENT) under kSceneExportDialogId.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -23,7 +24,7 @@
 inline constexpr Int32 kSceneExportResultMessage = 1042;
 inline constexpr Int32 kSceneExportNothingSelected = 105;
 
-// Gadgets of the dialog resource 1032533; the settings entries share their ids.
+// Gadgets of the dialog resource kSceneExportDialogId; the settings entries share their ids.
 enum : Int32 {
   kSedMainGroup = 1000,
   kSedPath = 1001,
@@ -76,13 +77,14 @@ enum : Int32 {
   kSedImagersLabel = 5021,
 };
 
-// Runs one whole export of its exporter and posts the result (1032533, 1042).
+// Runs one whole export of its exporter and posts the result (kSceneExportResultMessage).
 class SceneExportThread : public C4DThread {
 public:
   ~SceneExportThread() override;
   void Main() override;
   const Char* GetThreadName() override { return "OstrelSceneExportThread"; }
-  // Asks the export to stop; one asked for before the thread began its export skips it (6).
+  // Asks the export to stop; one asked for before the thread began its export skips it
+  // (SceneExporter::kResultInterrupted).
   virtual void Interrupt();
   // Clears an earlier interruption; before every start.
   void Arm() { _interrupted = false; }
@@ -106,9 +108,10 @@ public:
   void DestroyWindow() override;
   Int32 Message(const BaseContainer& msg, BaseContainer& result) override;
 
-  // The status line 3000 (the exporter's progress texts).
+  // The status line kSedStatus (the exporter's progress texts).
   void SetStatusText(const String& text);
-  // 0 when the export thread started, 105 when nothing was chosen to export.
+  // 0 when the export thread started, kSceneExportNothingSelected when nothing was chosen to
+  // export.
   Int32 PrepareExport(Int32 exportType);
   bool IsExporting() const { return _exporting; }
   SceneExportThread& GetThread() { return _thread; }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "c4d_basedraw.h"
 #include "c4d_documentload.h"
@@ -19,6 +21,10 @@ namespace {
 // Format names are compared in upper case in a 256-character buffer.
 constexpr std::size_t kMaxFormatNameLength = 255;
 
+// The keys read before the others.
+constexpr const char* kSceneKey = "scene";
+constexpr const char* kFormatKey = "format";
+
 enum class ItemKind { Switch, Integer, Format, File };
 struct ItemRow {
   const char* key;
@@ -28,7 +34,7 @@ struct ItemRow {
 };
 const ItemRow kItems[] = {
     {"filename", ItemKind::File, kSceneExportFile},
-    {"format", ItemKind::Format, kSceneExportFormat},
+    {kFormatKey, ItemKind::Format, kSceneExportFormat},
     {"compressed", ItemKind::Switch, kSceneExportCompressed},
     {"asciiOsc", ItemKind::Switch, kSceneExportBinary, false},
     {"expandProcedurals", ItemKind::Switch, kSceneExportExpandProcedurals},
@@ -39,6 +45,20 @@ const ItemRow kItems[] = {
     {"endFrame", ItemKind::Integer, kSceneExportLastFrame},
     {"frameStep", ItemKind::Integer, kSceneExportFrameStep},
 };
+
+// An item's key and value ("key=value"; a bare key has an empty value).
+std::pair<std::string, std::string> SplitItem(const std::string& item) {
+  const std::size_t equals = item.find('=');
+  return {item.substr(0, equals), equals == std::string::npos ? std::string() : item.substr(equals + 1)};
+}
+
+// The value of the last item of the key; empty when none has it.
+std::string LastValueOf(const std::vector<std::string>& items, const char* key) {
+  std::string value;
+  for (const std::string& item : items)
+    if (auto [itemKey, itemValue] = SplitItem(item); itemKey == key) value = std::move(itemValue);
+  return value;
+}
 
 Int32 FormatIdForName(const std::string& value) {
   std::string upper = value;
@@ -108,10 +128,8 @@ SceneExportRequest ParseSceneExportOptions(const char* text) {
   std::vector<std::string> items;
   if (text && *text) SplitByChar(text, ';', items);
   for (const std::string& item : items) {
-    const std::size_t equals = item.find('=');
-    const std::string key = item.substr(0, equals);
-    const std::string value = equals == std::string::npos ? std::string() : item.substr(equals + 1);
-    if (key == "scene") {
+    const auto [key, value] = SplitItem(item);
+    if (key == kSceneKey) {
       request.scene = Filename(String(value));
     } else if (key == "take") {
       request.take = value;
@@ -128,11 +146,9 @@ SceneExportRequest ParseSceneExportOptions(const char* text) {
 bool RunSceneExportFromOptions(const char* text) {
   // The scene comes first: without one nothing else is read (the format names would start
   // the renderer to look them up).
-  std::string scene;
   std::vector<std::string> items;
   if (text && *text) SplitByChar(text, ';', items);
-  for (const std::string& item : items)
-    if (item.compare(0, 6, "scene=") == 0 || item == "scene") scene = item.size() > 6 ? item.substr(6) : std::string();
+  const std::string scene = LastValueOf(items, kSceneKey);
   if (scene.empty()) {
     LogError("No scene is specified for OSC export. Use the 'scene=' parameter in the OSC export options.");
     return false;
@@ -143,9 +159,7 @@ bool RunSceneExportFromOptions(const char* text) {
   // since the file may not be what was asked for.
   if (const Int32 format = request.options.GetInt32(kSceneExportFormat, 0);
       format != 0 && !C4DOxSceneFormats::GetInstance(true)->Get(format)) {
-    std::string name;
-    for (const std::string& item : items)
-      if (item.compare(0, 7, "format=") == 0) name = item.substr(7);
+    const std::string name = LastValueOf(items, kFormatKey);
     LogWarning("The renderer writes no scene format named \"%s\": the file's extension decides the format; the "
                "formats it writes: %s",
                name.c_str(), WritableFormats().c_str());

@@ -315,7 +315,7 @@ void SceneExporter::UpdateFileName() {
   RemoveLastSuffix(stem, ownExtension);
   std::string extension;
   if (IsFormat(_formatId, OscSceneFormatId())) {
-    extension = _compressed ? "osc.gz" : "osc";
+    extension = _compressed ? kCompressedSceneExtension : kSceneExtension;
   } else if (usd && !_binary) {
     extension = "usda";
   } else {
@@ -332,7 +332,7 @@ void SceneExporter::UpdateFileName() {
   options.insertFramePattern = !_singleFile && _firstFrame < _lastFrame;
   // The two-part extension is replaced as a whole: "a.osc.gz" must not become "a.osc.osc".
   std::string path = _currentPath;
-  if (IsFormat(_formatId, OscSceneFormatId()) && EndsWith(path.c_str(), ".osc.gz")) path.erase(path.size() - 3);
+  if (IsFormat(_formatId, OscSceneFormatId()) && EndsWith(path.c_str(), kCompressedSceneSuffix)) path.erase(path.size() - 3);
   _currentPath = GetContext()->GetPathResolver().ResolveOutputPath(path, options);
 }
 

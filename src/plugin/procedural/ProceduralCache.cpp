@@ -6,6 +6,7 @@
 #include "plugin/procedural/ProceduralPreviewLoader.h"
 #include "plugin/util/core/OxSceneFiles.h"
 #include "plugin/util/text/StringUtils.h"
+#include "plugin/util/text/FileNames.h"
 
 ProceduralContent* ProceduralCache::GetContent(BaseObject* object, const std::string& key,
                                                const ProceduralPreviewOptions& options, const void* user) {
@@ -42,7 +43,7 @@ bool ProceduralCache::GetBounds(BaseObject* object, const std::string& key, Proc
   ProceduralBounds& bounds = _boundsByKey[key];
   if (!bounds.valid) {
     bool found = false;
-    if (EndsWith(key.c_str(), ".osc")) {
+    if (EndsWith(key.c_str(), kSceneSuffix)) {
       found = ReadMetadataBounds(key, bounds) || ReadOsctocBounds(key, bounds);
     }
     if (!found) {

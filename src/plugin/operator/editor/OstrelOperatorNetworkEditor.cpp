@@ -15,6 +15,7 @@
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/ids/CommandIds.h"
+#include "plugin/util/text/FileNames.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ void OstrelOperatorNetworkEditor::ImportGraph() {
 void OstrelOperatorNetworkEditor::ExportGraph() {
   BaseList2D* object = GetOwner();
   if (!object) return;
-  Filename file(object->GetName() + String(".osc"));
+  Filename file(object->GetName() + String(kSceneSuffix));
   if (!FileSelect(file, FILESELECTTYPE_ANYTHING, FILESELECT_SAVE, String("Export operator graph")) || file.IsEmpty())
     return;
   Int32 x = 0, y = 0;

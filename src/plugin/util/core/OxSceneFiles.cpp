@@ -5,13 +5,14 @@
 
 #include "c4d_file.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/text/FileNames.h"
 #include "plugin/util/text/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
 
 int WriteSceneFile(const OtUniverse* universe, const char* path, int mask, bool openProcedurals, bool binary) {
   if (!path || !*path) return 0;
   std::string fileName(path);
-  if (!EndsWith(path, ".osc", false) && !EndsWith(path, ".osc.gz", false)) fileName += ".osc";
+  if (!EndsWith(path, kSceneSuffix, false) && !EndsWith(path, kCompressedSceneSuffix, false)) fileName += kSceneSuffix;
   OtParamValueMap* params = OxParamValueMap();
   OxParamValueMapSetInt(params, OtString("mask"), mask);
   OxParamValueMapSetBool(params, OtString("open_procs"), openProcedurals);

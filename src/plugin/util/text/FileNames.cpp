@@ -30,11 +30,9 @@ bool EndsWithAny(const std::string& path, const std::array<const char*, N>& suff
 
 constexpr std::array<const char*, 10> kImageSuffixes = {".tx",  ".jpeg", ".jpg", ".tiff", ".tif",
                                                         ".png", ".exr",  ".hdr", ".bmp",  ".tga"};
-constexpr std::array<const char*, 9> kSceneSuffixes = {".osc",  ".osc.gz", ".usd", ".usda", ".usdc",
-                                                       ".usdz", ".abc",    ".obj", ".ply"};
+constexpr std::array<const char*, 9> kSceneSuffixes = {kSceneSuffix, kCompressedSceneSuffix, ".usd", ".usda", ".usdc",
+                                                       ".usdz",      ".abc",                 ".obj", ".ply"};
 constexpr std::array<const char*, 3> kSharedLibrarySuffixes = {".dll", ".so", ".dylib"};
-
-constexpr std::string_view kCompressedSceneSuffix = ".osc.gz";
 
 size_t FileNameStart(const std::string& path)
 {
@@ -93,8 +91,8 @@ std::string GetFileExtension(const std::string& path)
   if (path.empty())
     return {};
   const std::string name = GetFileName(path);
-  if (EndsWith(name.c_str(), kCompressedSceneSuffix.data()))
-    return std::string(kCompressedSceneSuffix.substr(1));
+  if (EndsWith(name.c_str(), kCompressedSceneSuffix))
+    return kCompressedSceneExtension;
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }

@@ -29,7 +29,15 @@ std::string MakeFileNameSafe(const std::string& name);
 std::string GetFolderPath(const std::string& path);
 // Text after the last separator; empty when the path ends with one.
 std::string GetFileName(const std::string& path);
-// Extension without its dot; "osc.gz" for the double extension of compressed scenes.
+// The renderer's scene files: the suffix and the two-part suffix of a compressed scene, and
+// their extensions (without the dot).
+inline constexpr char kSceneSuffix[] = ".osc";
+inline constexpr char kCompressedSceneSuffix[] = ".osc.gz";
+inline constexpr const char* kSceneExtension = kSceneSuffix + 1;
+inline constexpr const char* kCompressedSceneExtension = kCompressedSceneSuffix + 1;
+
+// Extension without its dot; kCompressedSceneExtension for the double extension of compressed
+// scenes.
 std::string GetFileExtension(const std::string& path);
 // Replaces the extension; a null or empty newExtension removes it.
 std::string ReplaceFileExtension(const std::string& path, const char* newExtension);
