@@ -11,14 +11,19 @@ BaseShader* GetOwnLinkedShader(const BaseList2D& element, const BaseContainer& s
   return static_cast<BaseShader*>(linked);
 }
 
+ShaderLinkCompanionIds GetShaderLinkCompanionIds(const char* nodeName, const char* paramName) {
+  const std::string key = std::string(nodeName ? nodeName : "") + "." + (paramName ? paramName : "");
+  return {ParamIdHash(key + ".type"), ParamIdHash(key + "_shader"), ParamIdHash(key + "_material")};
+}
+
 void GatherShaderLinkCompanions(BaseList2D* element, Int32 paramId, const char* nodeName, const char* paramName,
                                 Int32 valueKind) {
   if (!element || !nodeName || !paramName) return;
   BaseContainer* data = element->GetDataInstance();
   const BaseDocument* doc = element->GetDocument();
-  const std::string key = std::string(nodeName) + "." + paramName;
+  const ShaderLinkCompanionIds companions = GetShaderLinkCompanionIds(nodeName, paramName);
   BaseContainer state;
-  state.SetInt32(SHADERLINK_MODE, data->GetInt32(ParamIdHash(key + ".type")) + 1);
+  state.SetInt32(SHADERLINK_MODE, data->GetInt32(companions.type) + 1);
   switch (valueKind) {
     case SHADERLINK_VALUE_INT:
       state.SetInt32(SHADERLINK_VALUE, data->GetInt32(paramId));
@@ -33,9 +38,9 @@ void GatherShaderLinkCompanions(BaseList2D* element, Int32 paramId, const char* 
   // A companion of an older scene may point at a shader of another element: the state
   // would later change or free it, so only the element's own shaders are taken over.
   BaseContainer companion;
-  companion.SetLink(SHADERLINK_SHADER, data->GetLink(ParamIdHash(key + "_shader"), doc));
+  companion.SetLink(SHADERLINK_SHADER, data->GetLink(companions.shader, doc));
   state.SetLink(SHADERLINK_SHADER, GetOwnLinkedShader(*element, companion));
-  state.SetLink(SHADERLINK_MATERIAL, data->GetLink(ParamIdHash(key + "_material"), doc));
+  state.SetLink(SHADERLINK_MATERIAL, data->GetLink(companions.material, doc));
   BaseContainer* states = data->GetContainerInstance(kObjectRecordsId);
   if (!states) {
     data->SetContainer(kObjectRecordsId, BaseContainer());

@@ -10,6 +10,16 @@
 // Colour space of a texture shader: its name, and whether the plug-in set it.
 enum : Int32 { SHADER_COLORSPACE_NAME = 10101, SHADER_COLORSPACE_AUTO = 10102 };
 
+// The ids of the companions older versions wrote beside the shader link "<node>.<parameter>":
+// "<node>.<parameter>.type", "<node>.<parameter>_shader" and "<node>.<parameter>_material".
+struct ShaderLinkCompanionIds {
+  Int32 type;
+  Int32 shader;
+  Int32 material;
+  bool Contains(Int32 id) const { return id == type || id == shader || id == material; }
+};
+ShaderLinkCompanionIds GetShaderLinkCompanionIds(const char* nodeName, const char* paramName);
+
 // Rebuilds the state of "<node>.<parameter>" (stored under paramId) from the companions
 // "<key>.type" (mode - 1), "<key>_shader" and "<key>_material", with the parameter's own
 // value as the constant, then sets the parameter to the constant. A "_shader" link to

@@ -272,8 +272,7 @@ Bool OstrelLight::Message(GeListNode* node, Int32 type, void* data) {
       } else {
         for (const LightEntry& row : kLightEntries) {
           if (row.id == EntryIds::kLightPortal) continue;
-          if (param == LightParamId(row.id, "color.type") || param == LightParamId(row.id, "color_shader") ||
-              param == LightParamId(row.id, "color_material")) {
+          if (GetShaderLinkCompanionIds(row.name, "color").Contains(param)) {
             RebuildColorLink(op, row.id);
             break;
           }

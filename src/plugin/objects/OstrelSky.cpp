@@ -27,14 +27,17 @@ struct DescriptionDeleter {
   void operator()(Description* description) const { Description::Free(description); }
 };
 
+constexpr const char* kColorParam = "color";
+
 void RebuildSkyColorLink(BaseObject* op) {
-  GatherShaderLinkCompanions(op, SkyColorId(), EntryNames::kSkydomeLight, "color", SHADERLINK_VALUE_COLOR);
+  GatherShaderLinkCompanions(op, SkyColorId(), EntryNames::kSkydomeLight, kColorParam, SHADERLINK_VALUE_COLOR);
 }
 
-bool IsColorParam(Int32 param) {
-  return param == SkyColorId() || param == Id("skydome_light.color_material") ||
-         param == Id("skydome_light.color_shader") || param == Id("skydome_light.color.type");
+bool IsColorLinkCompanion(Int32 param) {
+  return GetShaderLinkCompanionIds(EntryNames::kSkydomeLight, kColorParam).Contains(param);
 }
+
+bool IsColorParam(Int32 param) { return param == SkyColorId() || IsColorLinkCompanion(param); }
 
 void MarkUsedMaterials(BaseObject* op) {
   const BaseContainer* bc = op->GetDataInstance();
@@ -87,9 +90,11 @@ Bool OstrelSky::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   if (level <= 1000099) ConvertLegacyVisibilityParams(*bc);
   if (level <= 1000101) {
     bc->SetVector(SkyColorId(), bc->GetVector(ParamIds::kSkyColor));
-    bc->SetInt32(Id("skydome_light.color.type"), bc->GetInt32(Id("sky.color.type")));
-    bc->SetLink(Id("skydome_light.color_shader"), bc->GetLink(Id("sky.color_shader"), doc));
-    bc->SetLink(Id("skydome_light.color_material"), bc->GetLink(Id("sky.color_material"), doc));
+    const ShaderLinkCompanionIds dome = GetShaderLinkCompanionIds(EntryNames::kSkydomeLight, kColorParam);
+    const ShaderLinkCompanionIds legacy = GetShaderLinkCompanionIds(EntryNames::kSky, kColorParam);
+    bc->SetInt32(dome.type, bc->GetInt32(legacy.type));
+    bc->SetLink(dome.shader, bc->GetLink(legacy.shader, doc));
+    bc->SetLink(dome.material, bc->GetLink(legacy.material, doc));
     if (bc->GetBool(SKY_LEGACY_INTENSITY))
       bc->SetFloat(ParamIds::kSkydomeLightIntensity,
                    kind == kSkyKindPhysical ? bc->GetFloat(ParamIds::kPhysicalSkyIntensity) : bc->GetFloat(ParamIds::kSkyIntensity));
@@ -165,8 +170,7 @@ Bool OstrelSky::Message(GeListNode* node, Int32 type, void* data) {
       const Int32 param = id->GetDepth() > 0 ? (*id)[0].id : 0;
       if (param == LIGHT_GROUP)
         CallCommand(kRemoveUnusedLightGroupsCommandId);
-      else if (param == Id("skydome_light.color_material") || param == Id("skydome_light.color_shader") ||
-               param == Id("skydome_light.color.type"))
+      else if (IsColorLinkCompanion(param))
         RebuildSkyColorLink(op);
       break;
     }

@@ -29,9 +29,12 @@ struct DescriptionDeleter {
 
 Int32 FirstLevel(const DescID& id) { return id.GetDepth() > 0 ? id[0].id : 0; }
 
-const Int32 kColorId = ParamIdHash("mesh_light.color");
+constexpr const char* kColorParam = "color";
+const Int32 kColorId = NameId(EntryNames::kMeshLight, kColorParam);
 
-void RebuildColorLink(BaseTag* tag) { GatherShaderLinkCompanions(tag, kColorId, EntryNames::kMeshLight, "color", 3); }
+void RebuildColorLink(BaseTag* tag) {
+  GatherShaderLinkCompanions(tag, kColorId, EntryNames::kMeshLight, kColorParam, SHADERLINK_VALUE_COLOR);
+}
 
 void StoreTemperatureColor(BaseTag* tag) {
   BaseContainer* bc = tag->GetDataInstance();
@@ -139,8 +142,7 @@ Bool OstrelMeshLightTag::Message(GeListNode* node, Int32 type, void* data) {
         CallCommand(kRemoveUnusedLightGroupsCommandId);
       else if (param == LIGHT_TEMPERATURE || param == LIGHT_TEMPERATURE_COLOR)
         StoreTemperatureColor(tag);
-      else if (param == ParamIdHash("mesh_light.color.type") || param == ParamIdHash("mesh_light.color_shader") ||
-               param == ParamIdHash("mesh_light.color_material"))
+      else if (GetShaderLinkCompanionIds(EntryNames::kMeshLight, kColorParam).Contains(param))
         RebuildColorLink(tag);
       break;
     }
