@@ -95,7 +95,7 @@ bool ShaderLinkAdapters::CollectComponentLinks() {
 
 void ShaderLinkAdapters::InsertInputAdapters() {
   for (const ShaderComponentLink& link : _links) {
-    OtNode* adapter = MakeNodeName(link.componentCount == 3 ? "float_to_rgb" : "float_to_rgba");
+    OtNode* adapter = MakeNodeName(link.componentCount == 3 ? EntryNames::kFloatToRgb : EntryNames::kFloatToRgba);
     if (!adapter) continue;
     const OtString input(link.input.c_str());
     float values[4] = {};

@@ -87,7 +87,7 @@ void WriteHostDefaults(BaseContainer& bc) {
   bc.SetFilename(Id(Param(EntryNames::kImagerTonemap, "lut_folder")), Filename());
   bc.SetInt32(Id(Param(EntryNames::kImagerTonemap, "lut_file")), 0);
   bc.SetString(Id(Param(EntryNames::kImagerTonemap, "lut_working_color_space")), String("auto"));
-  bc.SetString(Id(Param("imager_color_curves", "working_color_space")), String("auto"));
+  bc.SetString(Id(Param(EntryNames::kImagerColorCurves, "working_color_space")), String("auto"));
   for (Int32 spline : kColorCurveSplines) {
     SplineData curve;
     curve.MakeLinearSplineLinear(2);

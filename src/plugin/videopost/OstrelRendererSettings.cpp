@@ -20,6 +20,7 @@
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/PluginVersion.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -66,7 +67,6 @@ Int32 RenumberBucketScanning(Int32 value) {
 
 }  // namespace
 
-Int32 OptionsSettingId(const char* parameter) { return ParamIdHash(std::string("options.") + parameter); }
 
 RaySampleCounts ComputeRaySampleCounts(Int32 cameraSamples, Int32 samples, Int32 depth) {
   RaySampleCounts counts;

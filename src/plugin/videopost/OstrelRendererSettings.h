@@ -1,14 +1,12 @@
 // The derived texts and values computed from the render settings held by the renderer's video
 // post (their ids are in util/documents/RenderSettingIds.h). Renderer "options" parameters live
-// in the same container under the hash of "options.<name>" (OptionsSettingId).
+// in the same container under the hash of "options.<name>" (OptionsSettingId, util/documents/RenderSettingsQueries.h).
 #pragma once
 #include <string>
 
 #include "c4d.h"
 #include "plugin/util/documents/RenderSettingIds.h"
-
-// The settings id of a renderer "options" parameter.
-Int32 OptionsSettingId(const char* parameter);
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 // Rays of one type for a camera-sample count: rays per pixel and their maximum with depth.
 struct RaySampleCounts {

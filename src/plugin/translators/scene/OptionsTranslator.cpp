@@ -54,10 +54,6 @@ constexpr Int32 kNoRegion = INT_MIN;
 constexpr Int32 kOutsideMin = 2147483646;
 constexpr Int32 kOutsideMax = 2147483647;
 
-Int32 SettingId(const char* optionsParameter) {
-  return ParamIdHash(std::string("options.") + optionsParameter);
-}
-
 // A time as a frame, as the tiled render counts frames.
 Int32 TileFrame(const BaseTime& time, Float fps) {
   const Float denominator = std::floor(time.GetDenominator());
@@ -231,33 +227,33 @@ void OptionsTranslator::Export(Int32 step) {
   if (!settings->GetBool(RS_KEEP_SEED)) OxNodeSetInt(node, "AA_seed", context->GetRenderFrame());
 
   if (settings->GetBool(RS_USE_SAMPLE_CLAMPS)) {
-    OxNodeSetFlt(node, "AA_sample_clamp", static_cast<float>(settings->GetFloat(SettingId("AA_sample_clamp"))));
-    OxNodeSetBool(node, "AA_sample_clamp_affects_aovs", settings->GetBool(SettingId("AA_sample_clamp_affects_aovs")));
+    OxNodeSetFlt(node, "AA_sample_clamp", static_cast<float>(settings->GetFloat(OptionsSettingId("AA_sample_clamp"))));
+    OxNodeSetBool(node, "AA_sample_clamp_affects_aovs", settings->GetBool(OptionsSettingId("AA_sample_clamp_affects_aovs")));
     OxNodeSetFlt(node, "indirect_sample_clamp",
-                 static_cast<float>(settings->GetFloat(SettingId("indirect_sample_clamp"))));
+                 static_cast<float>(settings->GetFloat(OptionsSettingId("indirect_sample_clamp"))));
   } else {
     OxNodeSetFlt(node, "AA_sample_clamp", 1e30f);
     OxNodeSetBool(node, "AA_sample_clamp_affects_aovs", false);
     OxNodeSetFlt(node, "indirect_sample_clamp", 10.0f);
   }
   OxNodeSetInt(node, "GI_sss_samples",
-               settings->GetBool(RS_USE_SSS_SAMPLES, true) ? settings->GetInt32(SettingId("GI_sss_samples")) : 0);
+               settings->GetBool(RS_USE_SSS_SAMPLES, true) ? settings->GetInt32(OptionsSettingId("GI_sss_samples")) : 0);
   OxNodeSetInt(node, "light_samples",
-               settings->GetBool(RS_USE_LIGHT_SAMPLES) ? settings->GetInt32(SettingId("light_samples")) : 0);
+               settings->GetBool(RS_USE_LIGHT_SAMPLES) ? settings->GetInt32(OptionsSettingId("light_samples")) : 0);
   OxNodeSetInt(node, "texture_autotile",
-               settings->GetBool(RS_TEXTURE_AUTOTILE) ? settings->GetInt32(SettingId("texture_autotile")) : 0);
+               settings->GetBool(RS_TEXTURE_AUTOTILE) ? settings->GetInt32(OptionsSettingId("texture_autotile")) : 0);
   OxNodeSetBool(node, "texture_auto_generate_tx", context->IsAutoTxMode());
   OxNodeSetBool(node, "texture_use_existing_tx", context->IsAutoTxMode() || context->IsTxOnlyMode());
 
   // Automatic threads: the interactive renders leave one core to the host (-1), the others
   // take every core (0).
-  const Int32 threads = settings->GetInt32(SettingId("threads"));
+  const Int32 threads = settings->GetInt32(OptionsSettingId("threads"));
   if (settings->GetBool(RS_AUTOMATIC_THREADS, true) || threads == 0)
     OxNodeSetInt(node, "threads", IsInteractiveKind(kind) ? -1 : 0);
   else
     OxNodeSetInt(node, "threads", threads);
 
-  const bool autobump = settings->GetBool(SettingId("sss_use_autobump"));
+  const bool autobump = settings->GetBool(OptionsSettingId("sss_use_autobump"));
   if (autobump != _autobumpWritten) {
     OxNodeSetBool(node, "sss_use_autobump", autobump);
     _autobumpWritten = autobump;
@@ -269,8 +265,8 @@ void OptionsTranslator::Export(Int32 step) {
   OxNodeSetFlt(node, "frame", static_cast<float>(context->GetRenderFrame()));
   if (BaseDocument* doc = Document()) OxNodeSetFlt(node, "fps", static_cast<float>(doc->GetFps()));
   ExportUnits(node);
-  if (settings->GetBool(SettingId("enable_adaptive_sampling")))
-    OxNodeSetInt(node, "AA_samples_max", settings->GetInt32(SettingId("AA_samples_max")));
+  if (settings->GetBool(OptionsSettingId("enable_adaptive_sampling")))
+    OxNodeSetInt(node, "AA_samples_max", settings->GetInt32(OptionsSettingId("AA_samples_max")));
   AddSearchFolders();
   if (GetUpdateFlags() & kUpdateSearchPaths) {
     const bool documentFolder = context->IsDocumentFolderSearch();
@@ -558,14 +554,14 @@ void OptionsTranslator::ComputeDirtyFlags() {
 
 BaseList2D* OptionsTranslator::LinkedObject(const char* optionsParameter) const {
   BaseList2D* element = GetElement();
-  return element ? element->GetDataInstance()->GetLink(SettingId(optionsParameter), Document()) : nullptr;
+  return element ? element->GetDataInstance()->GetLink(OptionsSettingId(optionsParameter), Document()) : nullptr;
 }
 
 InExcludeData* OptionsTranslator::AovShaderList() const {
   BaseList2D* element = GetElement();
   if (!element) return nullptr;
   return static_cast<InExcludeData*>(
-      element->GetDataInstance()->GetCustomDataType(SettingId("aov_shaders"), CUSTOMDATATYPE_INEXCLUDE_LIST));
+      element->GetDataInstance()->GetCustomDataType(OptionsSettingId("aov_shaders"), CUSTOMDATATYPE_INEXCLUDE_LIST));
 }
 
 AbstractTranslator* OptionsTranslator::BackgroundTranslatorOfScene() const {
@@ -617,7 +613,7 @@ void OptionsTranslator::CheckLinkedShader(OtNode* node, const char* param, Int32
 void OptionsTranslator::ExportRenderDevice(OtNode* node) {
   RenderContext* context = GetRenderContext();
   const BaseContainer* settings = GetElement()->GetDataInstance();
-  Int32 device = settings->GetInt32(SettingId("render_device"));
+  Int32 device = settings->GetInt32(OptionsSettingId("render_device"));
   if (context->GetDeviceOverride() != -1) {
     device = context->GetDeviceOverride();
     OxNodeSetInt(node, "render_device", device);

@@ -126,3 +126,5 @@ void PixelRect::Union(PixelRect& result, const PixelRect& a, const PixelRect& b)
 void PixelRect::Intersect(PixelRect& result, const PixelRect& a, const PixelRect& b) {
   result = {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
+
+Int32 OptionsSettingId(const char* parameter) { return NameId(EntryNames::kOptions, parameter); }

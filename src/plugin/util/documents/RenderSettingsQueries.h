@@ -8,6 +8,9 @@
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/RendererIds.h"
 
+// The render settings' id of a renderer "options" parameter: the hash of "options.<name>".
+Int32 OptionsSettingId(const char* parameter);
+
 class BaseContainer;
 class BaseDocument;
 class BaseObject;
