@@ -128,7 +128,7 @@ BaseMaterial* C4DMaterialTranslator::BuildShaderNetwork(BaseMaterial* material, 
         normal->SetBool(nm::COLOR_TO_SIGNED, true);
         normal->SetFloat(nm::STRENGTH, s.normalStrength);
         CreateHostShaderNode(build, s.normalTexture, bump ? -300 : -150, 50, normal.get(), nm::INPUT,
-                             String("normal_map"), true);
+                             String(EntryNames::kNormalMap), true);
         if (bump)
           OstrelShaderNetwork::Connect(normal.get(), sp::OUTPUT, bump.get(), sp::bump2d::NORMAL);
         else
