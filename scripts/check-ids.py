@@ -159,8 +159,6 @@ LITERAL_NAME = re.compile(r'"(\w+)"')
 # A literal that is an entry's name and a dot: the prefix of the entry's parameter ids.
 ENTRY_PREFIX = re.compile(r'"(\w+)\."')
 ENTRY_NAMES_LEFT_TO_FOLD = frozenset({
-    'plugin/material/SubstanceAssetConversion.cpp',
-    'plugin/tag/OstrelTag.cpp',
     'plugin/translators/materials/C4DMaterialConversion.cpp',
 })
 

@@ -160,7 +160,8 @@ BaseMaterial* ConvertSubstanceAsset(BaseList2D* asset, BaseDocument* doc) {
     NodePtr normal;
     if (const Int32* uid = FindOutput(outputs, SUBSTANCE_OUTPUT_TYPE_NORMAL, -1)) {
       const Int32 x = bump ? -650 : kColumnX;
-      normal = CreateEntryNode(graph, EntryNames::kNormalMap, x, y, "normal_map");
+      // Named after its entry.
+      normal = CreateEntryNode(graph, EntryNames::kNormalMap, x, y, EntryNames::kNormalMap);
       if (normal) {
         namespace nm = sp::normal_map;
         normal->SetBool(nm::TANGENT_SPACE, true);

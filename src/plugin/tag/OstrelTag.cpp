@@ -69,7 +69,7 @@ void ConvertVolumeContainerParams(BaseContainer* bc) {
   bc->SetBool(626440689, bc->GetBool(337820018));
   ConvertLegacyVisibilityParams(*bc);
   for (const char* name : {"receive_shadows", "self_shadows", "opaque", "matte"})
-    bc->SetBool(Id(std::string("volume_tfd.") + name), bc->GetBool(Id(std::string("volume.") + name)));
+    bc->SetBool(NameId(EntryNames::kVolumeTfd, name), bc->GetBool(NameId(EntryNames::kVolume, name)));
   if (const GeData* sets = bc->GetDataPointer(ParamIds::kVolumeTraceSets);
       sets && sets->GetType() == kOstrelArrayDataType)
     bc->SetData(ParamIds::kVolumeTfdTraceSets, *sets);
