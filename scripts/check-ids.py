@@ -158,9 +158,7 @@ ENTRY_NAME_GETTER = re.compile(r'\bGetNodeEntryName\s*\(\s*\)[^;{}]*\{')
 LITERAL_NAME = re.compile(r'"(\w+)"')
 # A literal that is an entry's name and a dot: the prefix of the entry's parameter ids.
 ENTRY_PREFIX = re.compile(r'"(\w+)\."')
-ENTRY_NAMES_LEFT_TO_FOLD = frozenset({
-    'plugin/translators/materials/C4DMaterialConversion.cpp',
-})
+ENTRY_NAMES_LEFT_TO_FOLD = frozenset()
 
 # A four-character code of the host's GUI, descriptions and settings, written either way.
 FOURCC = (r'\b(?:HostFourCC|GuiFourCC|DescFourCC)\s*\(\s*(?:"(\w{4})"|'
