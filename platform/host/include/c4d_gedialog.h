@@ -38,6 +38,10 @@ constexpr Int32 BFM_INPUT = HostFourCC("bIPN");         // an input event
 constexpr Int32 BFM_INPUT_DEVICE = HostFourCC("ipdv");
 constexpr Int32 BFM_INPUT_CHANNEL = HostFourCC("ipca");
 constexpr Int32 BFM_INPUT_QUALIFIER = HostFourCC("ipqa");
+constexpr Int32 BFM_SETSTATUSBAR = HostFourCC("stat");  // a status-bar gadget's state, sent to it
+constexpr Int32 BFM_STATUSBAR_PROGRESSON = 1;            // Bool: the bar shows a progress
+constexpr Int32 BFM_STATUSBAR_PROGRESS = 3;              // Float: the progress, 0 to 1
+constexpr Int32 BFM_STATUSBAR_TINTCOLOR = 7;             // Vector: the progress bar's colour
 constexpr Int32 BFM_INPUT_MODIFIERS = HostFourCC("ipmo");
 constexpr Int32 BFM_INPUT_VALUE = HostFourCC("ipva");
 constexpr Int32 BFM_INPUT_VALUE_REAL = HostFourCC("ipvA");
@@ -88,6 +92,7 @@ constexpr Int32 ARROW_LEFT = 1, ARROW_RIGHT = 2, ARROW_UP = 3, ARROW_DOWN = 4;
 
 // Colour ids of the host's colour table used by dialogs.
 constexpr Int32 COLOR_TEXT = 1003;
+constexpr Int32 COLOR_PROGRESSBAR = 1321;
 
 // Units of a number gadget (SetFloat): a plain number, a percentage, an angle, a length.
 constexpr Int32 FORMAT_REAL = HostFourCC("frea");

@@ -74,7 +74,7 @@ class BaseThread;
 
 // The host's request for a material's preview swatch: the preview scene's document, the
 // bitmap to render into and the host thread that renders it (test it for a stop). The
-// renderer writes the result: 0 rendered, 5 failed, 6 stopped.
+// renderer writes the result: RENDERRESULT_OK, RENDERRESULT_FAILED (c4d_render.h) or RENDERRESULT_USERBREAK.
 struct MaterialPreviewRenderRequest {
   BaseDocument* doc = nullptr;
   BaseBitmap* bitmap = nullptr;

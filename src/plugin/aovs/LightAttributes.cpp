@@ -10,16 +10,11 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/objects/OstrelSky.h"
 #include "plugin/util/documents/ObjectSubContainer.h"
+#include "plugin/util/documents/ShaderLinkIds.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
-
-// Entries of a colour record.
-constexpr Int32 kRecordSource = 101;
-constexpr Int32 kRecordColor = 102;
-constexpr Int32 kRecordTexture = 103;
-constexpr Int32 kRecordNetwork = 104;
 
 // The renderer entry name registered under the id; empty when none.
 std::string EntryName(Int32 entryId) {
@@ -97,7 +92,7 @@ void ReadHostLight(BaseObject* light, LightAttributes& a) {
   const std::string entry = EntryName(GetHostLightEntry(light));
   if (entry.empty()) return;
   a.exposure = bc.GetFloat(ParamId(entry, "exposure"), a.exposure);
-  a.samples = bc.GetInt32(ParamId(entry, "samples"), 1);
+  a.samples = bc.GetInt32(ParamId(entry, "samples"), a.samples);
   ReadContributions(bc, entry, a);
 }
 
@@ -191,28 +186,28 @@ LightKind GetLightKind(const BaseObject* light) {
 
 Int32 GetHostLightEntry(BaseObject* light) {
   if (GetLightKind(light) != LightKind::Host) return -1;
-  const char* entry = nullptr;
+  Int32 entry = -1;
   switch (HostParameter(light, LIGHT_TYPE).GetInt32()) {
-    case LIGHT_TYPE_OMNI: entry = EntryNames::kPointLight; break;
-    case LIGHT_TYPE_SPOT: entry = EntryNames::kSpotLight; break;
-    case LIGHT_TYPE_DISTANT: entry = EntryNames::kDistantLight; break;
+    case LIGHT_TYPE_OMNI: entry = EntryIds::kPointLight; break;
+    case LIGHT_TYPE_SPOT: entry = EntryIds::kSpotLight; break;
+    case LIGHT_TYPE_DISTANT: entry = EntryIds::kDistantLight; break;
     case LIGHT_TYPE_AREA:
       switch (HostParameter(light, LIGHT_AREADETAILS_SHAPE).GetInt32()) {
-        case LIGHT_AREADETAILS_SHAPE_DISC: entry = EntryNames::kDiskLight; break;
-        case LIGHT_AREADETAILS_SHAPE_RECTANGLE: entry = EntryNames::kQuadLight; break;
+        case LIGHT_AREADETAILS_SHAPE_DISC: entry = EntryIds::kDiskLight; break;
+        case LIGHT_AREADETAILS_SHAPE_RECTANGLE: entry = EntryIds::kQuadLight; break;
         case LIGHT_AREADETAILS_SHAPE_CYLINDER:
-        case LIGHT_AREADETAILS_SHAPE_CYLINDER_PERPENDICULAR: entry = EntryNames::kCylinderLight; break;
-        case LIGHT_AREADETAILS_SHAPE_OBJECT: entry = EntryNames::kMeshLight; break;
+        case LIGHT_AREADETAILS_SHAPE_CYLINDER_PERPENDICULAR: entry = EntryIds::kCylinderLight; break;
+        case LIGHT_AREADETAILS_SHAPE_OBJECT: entry = EntryIds::kMeshLight; break;
         default: break;
       }
       break;
     case LIGHT_TYPE_PHOTOMETRIC:
-      entry = HostParameter(light, LIGHT_PHOTOMETRIC_DATA).GetInt32() ? EntryNames::kPhotometricLight
-                                                                      : EntryNames::kPointLight;
+      entry = HostParameter(light, LIGHT_PHOTOMETRIC_DATA).GetInt32() ? EntryIds::kPhotometricLight
+                                                                      : EntryIds::kPointLight;
       break;
     default: break;
   }
-  return entry ? ParamIdHash(entry) : -1;
+  return entry;
 }
 
 bool IsColorSourceLight(BaseObject* light) {
@@ -297,11 +292,11 @@ void ReadColorSource(BaseObject* light, BaseContainer* settings, Int32 paramId, 
   const BaseContainer* record = GetObjectSubContainer(settings, paramId, false);
   if (!record) return;
   const BaseDocument* doc = light ? light->GetDocument() : nullptr;
-  a.colorSource = record->GetInt32(kRecordSource, kColorConstant);
-  a.color = record->GetVector(kRecordColor, a.color);
-  BaseList2D* texture = record->GetLink(kRecordTexture, doc);
+  a.colorSource = record->GetInt32(SHADERLINK_MODE, kColorConstant);
+  a.color = record->GetVector(SHADERLINK_VALUE, a.color);
+  BaseList2D* texture = record->GetLink(SHADERLINK_SHADER, doc);
   a.texture = texture && texture->IsInstanceOf(Xbase) ? static_cast<BaseShader*>(texture) : nullptr;
-  a.network = record->GetLink(kRecordNetwork, doc);
+  a.network = record->GetLink(SHADERLINK_MATERIAL, doc);
 }
 
 void WriteColorSource(const LightAttributes& a, BaseObject* light, BaseContainer* settings, Int32 paramId,
@@ -309,12 +304,12 @@ void WriteColorSource(const LightAttributes& a, BaseObject* light, BaseContainer
   if (a.colorSource < kColorConstant || a.colorSource > kColorNetwork) return;
   BaseContainer* record = GetObjectSubContainer(settings, paramId, true);
   if (!record) return;
-  record->SetInt32(kRecordSource, a.colorSource);
+  record->SetInt32(SHADERLINK_MODE, a.colorSource);
   if (a.colorSource == kColorConstant) {
-    record->SetVector(kRecordColor, a.color);
+    record->SetVector(SHADERLINK_VALUE, a.color);
     settings->SetVector(paramId, a.color);
   } else if (a.colorSource == kColorTexture) {
-    BaseList2D* linked = record->GetLink(kRecordTexture, light->GetDocument());
+    BaseList2D* linked = record->GetLink(SHADERLINK_SHADER, light->GetDocument());
     BaseShader* current = linked && linked->IsInstanceOf(Xbase) ? static_cast<BaseShader*>(linked) : nullptr;
     if (current == a.texture) return;
     if (current) {
@@ -328,8 +323,8 @@ void WriteColorSource(const LightAttributes& a, BaseObject* light, BaseContainer
       light->InsertShader(a.texture);
       if (doc) doc->AddUndo(UNDOTYPE_NEWOBJ, a.texture);
     }
-    record->SetLink(kRecordTexture, a.texture);
+    record->SetLink(SHADERLINK_SHADER, a.texture);
   } else {
-    record->SetLink(kRecordNetwork, a.network);
+    record->SetLink(SHADERLINK_MATERIAL, a.network);
   }
 }

@@ -5,17 +5,17 @@
 // hashes of "<entry>.<name>".
 //
 // A colour that may come from a texture or a shader network keeps, beside its plain value,
-// a record (GetObjectSubContainer) with 101 source, 102 constant colour, 103 texture link
-// and 104 network link. Main thread only.
+// a shader-link record (GetObjectSubContainer, util/documents/ShaderLinkIds.h). Main thread only.
 #pragma once
 #include "c4d.h"
+#include "plugin/util/documents/ShaderLinkIds.h"
 
 enum class LightKind { None, Host, Renderer, Sky, Mesh };
 
 enum LightColorSource : Int32 {
-  kColorConstant = 1,
-  kColorTexture = 2,
-  kColorNetwork = 3,
+  kColorConstant = SHADERLINK_MODE_CONSTANT,
+  kColorTexture = SHADERLINK_MODE_TEXTURE,
+  kColorNetwork = SHADERLINK_MODE_MATERIAL,
   kColorTemperature = 4,
 };
 

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr Int32 kMenuCommand = 3;
-constexpr Int32 kMenuTitle = 4;
-constexpr Int32 kMenuSubMenu = 5;
 constexpr const char* kOstrelMenu = "Ostrel";
 constexpr const char* kPluginsMenu = "IDS_EDITOR_PLUGINS";
 constexpr const char* kPipelineMenu = "IDS_EDITOR_PIPELINE";
@@ -44,8 +41,8 @@ constexpr const char* kEditorMenus[] = {"M_EDITOR",       "M_EDITOR_BP",    "M_E
 template <size_t N>
 BaseContainer OstrelMenu(const Int32 (&commands)[N]) {
   BaseContainer menu;
-  menu.InsData(kMenuTitle, GeData(String(kOstrelMenu)));
-  for (const Int32 id : commands) menu.InsData(kMenuCommand, GeData(String("PLUGIN_CMD_" + std::to_string(id))));
+  menu.InsData(MENURESOURCE_STRING, GeData(String(kOstrelMenu)));
+  for (const Int32 id : commands) menu.InsData(MENURESOURCE_COMMAND, GeData(String("PLUGIN_CMD_" + std::to_string(id))));
   return menu;
 }
 
@@ -59,7 +56,7 @@ void PlaceInside(BaseContainer* pluginsMenu, const BaseContainer& menu) {
   if (BaseContainer* existing = FindSubMenu(pluginsMenu, kOstrelMenu))
     Refill(existing, menu);
   else
-    pluginsMenu->InsDataAfter(kMenuSubMenu, GeData(menu), FindEntryBeforeString(*pluginsMenu, kPluginList));
+    pluginsMenu->InsDataAfter(MENURESOURCE_SUBMENU, GeData(menu), FindEntryBeforeString(*pluginsMenu, kPluginList));
 }
 
 void PlaceInEditorMenu(BaseContainer* resource, const BaseContainer& menu, bool topLevel) {
@@ -70,7 +67,7 @@ void PlaceInEditorMenu(BaseContainer* resource, const BaseContainer& menu, bool 
     }
     const GeData* anchor = FindSubMenuEntry(resource, kPluginsMenu);
     if (!anchor) anchor = FindSubMenuEntry(resource, kPipelineMenu);
-    if (anchor) resource->InsDataAfter(kMenuSubMenu, GeData(menu), anchor);
+    if (anchor) resource->InsDataAfter(MENURESOURCE_SUBMENU, GeData(menu), anchor);
     return;
   }
   BaseContainer* plugins = FindSubMenu(resource, kPluginsMenu);

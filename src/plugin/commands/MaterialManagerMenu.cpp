@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr Int32 kMenuCommand = 3;
-constexpr Int32 kMenuTitle = 4;
-constexpr Int32 kMenuSubMenu = 5;
-
 // Byte order: std::string compares its bytes as unsigned characters.
 bool MenuTreeNodeNameLess(const std::unique_ptr<MenuTreeNode>& a, const std::unique_ptr<MenuTreeNode>& b) {
   return a->name < b->name;
@@ -40,14 +36,14 @@ MenuTreeNode& MenuTreeNode::Child(const std::string& childName) {
 void FillMenuFromTree(MenuTreeNode& node, BaseContainer& menu) {
   std::sort(node.children.begin(), node.children.end(), MenuTreeNodeNameLess);
   std::sort(node.commands.begin(), node.commands.end(), MenuCommandLabelLess);
-  menu.InsData(kMenuTitle, GeData(String(node.name.c_str())));
+  menu.InsData(MENURESOURCE_STRING, GeData(String(node.name.c_str())));
   for (const std::unique_ptr<MenuTreeNode>& child : node.children) {
     BaseContainer sub;
     FillMenuFromTree(*child, sub);
-    menu.InsData(kMenuSubMenu, GeData(sub));
+    menu.InsData(MENURESOURCE_SUBMENU, GeData(sub));
   }
   for (const auto& [id, label] : node.commands)
-    menu.InsData(kMenuCommand, GeData(String(("PLUGIN_CMD_" + std::to_string(id)).c_str())));
+    menu.InsData(MENURESOURCE_COMMAND, GeData(String(("PLUGIN_CMD_" + std::to_string(id)).c_str())));
 }
 
 void BuildMaterialManagerMenu() {
@@ -78,5 +74,5 @@ void BuildMaterialManagerMenu() {
   }
   BaseContainer menu;
   FillMenuFromTree(root, menu);
-  file->InsDataAfter(kMenuSubMenu, GeData(menu), FindSubMenuEntry(file, "IDS_SHADER"));
+  file->InsDataAfter(MENURESOURCE_SUBMENU, GeData(menu), FindSubMenuEntry(file, "IDS_SHADER"));
 }

@@ -47,7 +47,6 @@ constexpr Int32 kColorSwatchHelper = 10004;
 constexpr Int32 kSidebarPositionKey = 1223;
 constexpr Int32 kPostWeightsKey = 1147;
 constexpr Int32 kTitleChangeMessage = 0x67706368;  // 'gpch'
-constexpr Int32 kStatusBarMessage = 0x73746174;    // 'stat'
 
 // Section-bar commands in the order of the window's sectionFolds.
 constexpr std::array<Int32, OstrelIprWindow::kSectionCount> kSectionBars = {
@@ -229,10 +228,10 @@ Bool OstrelIprWindow::CreateLayout() {
   for (BitmapButtonCustomGui* button : logButtonGuis)
     if (button) button->SetPopupCallback([this] { ShowLogMenu(); });
 
-  *statusColors = BaseContainer(kStatusBarMessage);
+  *statusColors = BaseContainer(BFM_SETSTATUSBAR);
   Int32 r = 0, g = 0, b = 0;
-  GetColorRGB(1321, r, g, b);
-  statusColors->SetVector(7, Vector(r / 255.0, g / 255.0, b / 255.0));
+  GetColorRGB(COLOR_PROGRESSBAR, r, g, b);
+  statusColors->SetVector(BFM_STATUSBAR_TINTCOLOR, Vector(r / 255.0, g / 255.0, b / 255.0));
   HideElement(kColorSwatchHelper, true);
 
   if (weights1201->GetCount() == 0) *weights1201 = GroupWeights({100.0}, {20.0, 60.0, 20.0});

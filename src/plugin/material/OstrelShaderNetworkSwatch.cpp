@@ -5,6 +5,7 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_bitmap.h"
+#include "c4d_render.h"
 #include "c4d_materialpreview.h"
 #include "c4d_materialpreview_library.h"
 #include "plugin/customgui/MatPreviewRegistry.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr Int32 kAllDirtyKinds = 0x7FFFFFFF;
 constexpr Int32 kSwatchEvent = 1055;
-constexpr Int32 kResultRendered = 0;
 const Vector kPreviewOffFrame(190, 190, 190);
 const Vector kFailedFrame(250, 10, 0);
 // The host's preview sizes by its preview-size setting.
@@ -56,7 +56,7 @@ bool CacheServes(const BaseBitmap* cache, UInt32 dirty, Int32 cachedDirty, Int32
 // swatch of the material, or for the preview window's area.
 Int32 RenderMaterialPreview(BaseMaterial* node, MaterialPreviewRenderRequest& host, BaseBitmap* bitmap, Int32 width,
                             Int32 height, ImageArea* windowArea = nullptr) {
-  if (!host.doc) return kResultRendered;
+  if (!host.doc) return RENDERRESULT_OK;
   if (width >= 0 && height >= 0 && (bitmap->GetBw() != width || bitmap->GetBh() != height))
     bitmap->Init(width, height, 24);
   MaterialPreviewRenderRequest request{host.doc, bitmap, host.thread, 0};
@@ -70,9 +70,9 @@ Int32 RenderMaterialPreview(BaseMaterial* node, MaterialPreviewRenderRequest& ho
 // frame (the host gets 0, as for a swatch); the render's result is answered.
 Int32 RenderIntoPreviewWindow(BaseMaterial* node, BaseMaterial* shown, MaterialPreviewRenderRequest& host) {
   OstrelMatPreviewWindow* window = PeekMatPreviewWindow();
-  if (!window || !host.doc || !window->IsShowing(shown)) return kResultRendered;
+  if (!window || !host.doc || !window->IsShowing(shown)) return RENDERRESULT_OK;
   const Int32 width = window->GetRenderWidth(), height = window->GetRenderHeight();
-  if (width <= 0 || height <= 0) return kResultRendered;
+  if (width <= 0 || height <= 0) return RENDERRESULT_OK;
   ImageArea& area = window->GetArea();
   if (area.GetImageWidth() != width || area.GetImageHeight() != height) {
     // The old picture stays, scaled, until the new one is there.
@@ -82,7 +82,7 @@ Int32 RenderIntoPreviewWindow(BaseMaterial* node, BaseMaterial* shown, MaterialP
     BaseBitmap::Free(old);
   }
   BaseBitmap* picture = BaseBitmap::Alloc();
-  if (!picture) return kResultRendered;
+  if (!picture) return RENDERRESULT_OK;
   SpecialEventAdd(kMatPreviewWindowId, kMatPreviewRenderStarted);
   const Int32 result = RenderMaterialPreview(node, host, picture, width, height, &area);
   SpecialEventAdd(kMatPreviewWindowId, kMatPreviewRenderEnded);
@@ -90,11 +90,11 @@ Int32 RenderIntoPreviewWindow(BaseMaterial* node, BaseMaterial* shown, MaterialP
     BaseBitmap::Free(picture);
     return result;
   }
-  if (result != kResultRendered) {
+  if (result != RENDERRESULT_OK) {
     picture->Init(width, height, 24);
     picture->Clear(0, 0, 0);
     DrawBitmapBorder(picture, kFailedFrame);
-    host.result = kResultRendered;
+    host.result = RENDERRESULT_OK;
     LogError("Material preview render failed: %s", StringToStdString(node->GetName()).c_str());
   }
   area.SetImage(picture);
@@ -129,7 +129,7 @@ Bool OstrelShaderNetworkMaterial::GenerateSwatch(BaseMaterial* node, MaterialPre
   std::lock_guard<std::mutex> lock(swatch->mutex);
   if (CacheServes(swatch->bitmap, dirty, swatch->dirtyCount, w, h)) {
     swatch->bitmap->ScaleIt(target, 256, true, false);
-    data.result = kResultRendered;
+    data.result = RENDERRESULT_OK;
     return true;
   }
   const Int32 p = PreviewSize(node);
@@ -144,7 +144,7 @@ Bool OstrelShaderNetworkMaterial::GenerateSwatch(BaseMaterial* node, MaterialPre
   const bool smaller = std::min(w, h) < p;
   if (IsMaterialPreviewOn(node)) {
     const Int32 result = RenderMaterialPreview(node, data, cache, renderWidth, renderHeight);
-    if (result == kResultRendered) {
+    if (result == RENDERRESULT_OK) {
       if (smaller) cache->ScaleIt(target, 256, true, false);
       else cache->CopyTo(target);
       swatch->dirtyCount = static_cast<Int32>(dirty);
@@ -155,7 +155,7 @@ Bool OstrelShaderNetworkMaterial::GenerateSwatch(BaseMaterial* node, MaterialPre
       cache->CopyTo(target);
       GetMatPreviewRegistry().Refresh(shown, cache);
       LogError("Material preview render failed: %s", StringToStdString(node->GetName()).c_str());
-      data.result = kResultRendered;
+      data.result = RENDERRESULT_OK;
     }
     swatch->rendered = true;
     return true;
@@ -168,6 +168,6 @@ Bool OstrelShaderNetworkMaterial::GenerateSwatch(BaseMaterial* node, MaterialPre
   DrawBitmapBorder(cache, kPreviewOffFrame);
   cache->CopyTo(target);
   GetMatPreviewRegistry().Refresh(shown, cache);
-  data.result = kResultRendered;
+  data.result = RENDERRESULT_OK;
   return true;
 }

@@ -3,15 +3,14 @@
 #include "c4d_basedocument.h"
 #include "c4d_colorspace.h"
 #include "c4d_graphview.h"
+#include "c4d_hosttypes.h"
 #include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/documents/NodeParameters.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 namespace {
 
 enum : Int32 {
-  kOverrideName = 10101,
-  kOverrideOn = 10102,
-  kColorProfile = 2017,
   kOcioColorSpace = 2019,
   kOcioAutomatic = 10000,
   kDocumentOcioInputSpace = 50031,  // the document's colour-space parameter whose numbering shaders use
@@ -36,7 +35,7 @@ BaseContainer* GetC4DShaderNodeContainer(BaseList2D* shader) {
 Int32 GetShaderColorSpaceMode(BaseList2D* shader) {
   if (!shader) return kShaderColorSpaceProfile;
   const BaseContainer* holder = GetC4DShaderNodeContainer(shader);
-  if (holder && holder->GetBool(kOverrideOn)) return kShaderColorSpaceOverride;
+  if (holder && holder->GetBool(C4D_SHADER_NODE_COLOR_SPACE_ON)) return kShaderColorSpaceOverride;
   return GetDocumentColorMode(JudgingDocument(shader)) == 1 ? kShaderColorSpaceOcio : kShaderColorSpaceProfile;
 }
 
@@ -45,10 +44,10 @@ String GetC4DShaderColorSpace(BaseList2D* shader) {
   switch (GetShaderColorSpaceMode(shader)) {
     case kShaderColorSpaceOverride: {
       const BaseContainer* holder = GetC4DShaderNodeContainer(shader);
-      return holder ? holder->GetString(kOverrideName) : String();
+      return holder ? holder->GetString(C4D_SHADER_NODE_COLOR_SPACE) : String();
     }
     case kShaderColorSpaceProfile:
-      switch (shader->GetDataInstance()->GetInt32(kColorProfile)) {
+      switch (shader->GetDataInstance()->GetInt32(BITMAPSHADER_COLORPROFILE)) {
         case 0: return String("auto");
         case 1: return String("linear sRGB");
         case 2: return String("sRGB");

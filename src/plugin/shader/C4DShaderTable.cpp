@@ -6,6 +6,7 @@
 #include "c4d_substance.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
@@ -39,9 +40,9 @@ C4DShaderEntry Row(Int32 hostShaderId, const char* name, const char* label, Int3
 
 const std::vector<C4DShaderEntry>& OstrelShaderNetwork::GetC4DShaderTable() {
   static const std::vector<C4DShaderEntry> table = {
-      Row(Xbitmap, "c4d_bitmap", "Bitmap", kTextureFlags, 10100),
+      Row(Xbitmap, "c4d_bitmap", "Bitmap", kTextureFlags, C4D_SHADER_NODE_BITMAP_GROUP),
       Row(Xvertexmap, EntryNames::kC4dVertexMap, "Vertex Map", kGenericFlags, 0),
-      Row(Xsubstance, EntryNames::kSubstanceShader, "Substance Shader", kTextureFlags, 10000),
+      Row(Xsubstance, EntryNames::kSubstanceShader, "Substance Shader", kTextureFlags, C4D_SHADER_NODE_SUBSTANCE_GROUP),
       Row(Xnoise, EntryNames::kC4dNoise, "C4D Noise", kTextureFlags, 0, NoiseParams()),
   };
   return table;

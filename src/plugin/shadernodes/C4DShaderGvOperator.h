@@ -6,17 +6,9 @@
 #pragma once
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
-// Operator-container ids of the host-shader node beside the network layer's 200 to 202.
-enum : Int32 {
-  C4D_SHADER_NODE_SUBSTANCE_GROUP = 10000,
-  C4D_SHADER_NODE_SUBSTANCE_COLOR_SPACE = 10001,  // String: colour space of a Substance output
-  C4D_SHADER_NODE_BITMAP_GROUP = 10100,
-  C4D_SHADER_NODE_COLOR_SPACE = 10101,            // String: colour-space override of a Bitmap
-  C4D_SHADER_NODE_COLOR_SPACE_ON = 10102,         // Bool: the override is used
-  C4D_SHADER_NODE_CARRIED_ASSET = 11400,          // Link: the Substance asset a copy carries
-};
-
+// Its operator-container ids are C4D_SHADER_NODE_* of util/ids/PluginSharedIds.h.
 class C4DShaderGvOperator : public OstrelShaderGvOperatorData {
 public:
   C4DShaderGvOperator() { applyEntryDefaults = false; }

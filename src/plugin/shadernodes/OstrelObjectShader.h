@@ -6,6 +6,7 @@
 // choice ends in SelectParam through the host's change message for OBJECT_PARAM.
 #pragma once
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/ids/RendererIds.h"
 
 // Parameter ids: name hashes of "object.<parameter>".
@@ -19,12 +20,7 @@ enum : Int32 {
 
 // Fixed entries of the parameter menu of a host object.
 enum : Int32 {
-  OBJECT_MENU_GLOBAL_POSITION = 900090,
-  OBJECT_MENU_GLOBAL_MATRIX = 100,  // the sub-menu
-  OBJECT_MENU_MATRIX = 900093,
-  OBJECT_MENU_MATRIX_V1 = 900094,
-  OBJECT_MENU_MATRIX_V2 = 900095,
-  OBJECT_MENU_MATRIX_V3 = 900096,
+  OBJECT_MENU_GLOBAL_MATRIX = 100,  // the sub-menu; its entries are OBJECT_MENU_* of util/ids/PluginSharedIds.h
 };
 
 class OstrelObjectShader : public OstrelShaderGvOperatorData {

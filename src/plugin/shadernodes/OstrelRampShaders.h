@@ -6,6 +6,7 @@
 // fills its colour knots with the textures of a folder (RampTextureFolderLoader).
 #pragma once
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 // Operator-container ids of both ramps that are no renderer parameters.
 enum : Int32 {
@@ -18,7 +19,6 @@ enum : Int32 {
 
 // Each knot port range holds 100 ids: knots past the hundredth get no ports.
 inline constexpr Int32 kMaxRampKnotPorts = 100;
-enum : Int32 { RAMP_POSITION_PORTS = 10100, RAMP_VALUE_PORTS = 10200, RAMP_INTERPOLATION_PORTS = 10300 };
 
 class OstrelRampShader : public OstrelShaderGvOperatorData {
 public:

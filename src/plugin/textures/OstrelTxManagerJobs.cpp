@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr Int32 kStatusBarMessage = 1937006964;  // 'stat'
-constexpr Int32 kProgressTint = 1321;
-
 // What the dialog's settings say about a create job: switching to .tx afterwards, and either
 // the renderer's automatic options (with colour conversion, float sources as they are) or
 // the user's option text on one line.
@@ -110,10 +107,10 @@ void OstrelTxManager::SetProgressText(Int32 action, Int32 done, Int32 total, Flo
 }
 
 void OstrelTxManager::SetProgressBar(Float64 value) {
-  BaseContainer message(kStatusBarMessage);
-  message.SetBool(1, true);
-  message.SetFloat(3, value);
-  message.SetVector(7, InterfaceColor(*this, kProgressTint));
+  BaseContainer message(BFM_SETSTATUSBAR);
+  message.SetBool(BFM_STATUSBAR_PROGRESSON, true);
+  message.SetFloat(BFM_STATUSBAR_PROGRESS, value);
+  message.SetVector(BFM_STATUSBAR_TINTCOLOR, InterfaceColor(*this, COLOR_PROGRESSBAR));
   SendMessage(kTxmProgress, message);
 }
 

@@ -49,7 +49,7 @@ std::string CacheFile(const OtNode* node, std::string& error) {
     return {};
   }
   const std::string folder = Text(node, "cache_base_path");
-  const int frame = HasParam(node, "frame") ? OxNodeGetInt(node, "frame") : 0;
+  const int frame = OxNodeGetInt(node, "frame");
   const int length = name(folder.c_str(), frame, nullptr, 0);
   if (length < 0) {
     error = "names no cache folder (cache_base_path)";
@@ -80,7 +80,7 @@ void GeometryReader::ReadFluidCache(const OtNode* node, const raycast::Mat4& to_
     return;
   }
   // Host space is left-handed: its z turns round, and its units scale to the renderer's.
-  const float host_units = HasParam(node, "c4d_scale") ? OxNodeGetFlt(node, "c4d_scale") : 1.0f;
+  const float host_units = OxNodeGetFlt(node, "c4d_scale");
   const float scale = host_units > 0.0f ? 1.0f / host_units : 1.0f;
   raycast::Mat4 to_renderer;
   to_renderer.m[0][0] = scale;

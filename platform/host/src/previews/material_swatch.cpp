@@ -10,6 +10,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_bitmap.h"
+#include "c4d_render.h"
 #include "c4d_documentload.h"
 #include "c4d_materialpreview.h"
 #include "c4d_materialpreview_messages.h"
@@ -126,7 +127,7 @@ Int32 host_previews::RenderSwatch(BaseMaterial* material, Int32 width, Int32 hei
     std::lock_guard<std::mutex> lock(State().mutex);
     State().messages.clear();
   }
-  if (!material || !swatch || swatch->Init(width, height, 24) != IMAGERESULT_OK) return 5;
+  if (!material || !swatch || swatch->Init(width, height, 24) != IMAGERESULT_OK) return RENDERRESULT_FAILED;
   BaseDocument* doc = nullptr;
   BaseMaterial* clone = nullptr;
   BaseLink prepared;
@@ -147,7 +148,7 @@ Int32 host_previews::RenderSwatch(BaseMaterial* material, Int32 width, Int32 hei
   }
   if (!ready) {
     BaseDocument::Free(doc);
-    return 5;
+    return RENDERRESULT_FAILED;
   }
   MatPreviewObjectInfo info;
   for (Int32 message : {MATPREVIEW_GET_OBJECT_INFO, MATPREVIEW_MODIFY_CACHE_SCENE, MATPREVIEW_GET_PREVIEW_ID}) {

@@ -15,6 +15,7 @@
 #include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
 #include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
@@ -75,7 +76,6 @@ void TransferFloatAsGrey(GvNode* old, Int32 oldId, GvNode* made, Int32 newId) {
 }
 
 constexpr Int32 kRampGradient = 1100;
-constexpr Int32 kFirstKnotColorPort = 10200;
 
 void SetRegistryNodeColor(GvNode* node, Int32 typeId) {
   if (C4DOxShaders* shaders = C4DOxShaders::GetInstance(true))
@@ -120,8 +120,8 @@ void TransferHairRootTipColor(GvNode* old, Int32 rootId, Int32 tipId, GvNode* ma
   gradient.InsertKnot(GradientKnot{root, 1.0, 0.0, 0.5, 0, 2});
   gradient.InsertKnot(GradientKnot{tip, 1.0, 1.0, 0.5, 0, 2});
   Values(ramp).SetData(kRampGradient, GeData(CUSTOMDATATYPE_GRADIENT, gradient));
-  if (rootFed) MoveToRampKnot(old, rootId, ramp, kFirstKnotColorPort);
-  if (tipFed) MoveToRampKnot(old, tipId, ramp, kFirstKnotColorPort + 1);
+  if (rootFed) MoveToRampKnot(old, rootId, ramp, RAMP_VALUE_PORTS);
+  if (tipFed) MoveToRampKnot(old, tipId, ramp, RAMP_VALUE_PORTS + 1);
   OstrelShaderNetwork::ConnectGvNodes(ramp, 0, made, newId);
 }
 

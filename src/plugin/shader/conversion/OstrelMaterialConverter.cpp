@@ -157,12 +157,12 @@ void ForEachParameter(BaseList2D* object, Visit visit) {
 
 namespace {
 
-// The port of a knot's value: ports 10100 + 100 * row + knot, the row picking one of the three
+// The port of a knot's value: ports RAMP_POSITION_PORTS + 100 * row + knot, the row picking one of the three
 // patterns, whose '@' takes the knot's number.
 maxon::Id KnotPortId(Int32 portId, const char* const (&patterns)[3]) {
-  const Int32 row = portId / 100 - 101;
+  const Int32 row = (portId - RAMP_POSITION_PORTS) / 100;
   const Int32 knot = portId % 100;
-  if (portId < 10100 || row < 0 || row > 2) return maxon::Id();
+  if (portId < RAMP_POSITION_PORTS || row > 2) return maxon::Id();
   std::string text = patterns[row];
   text.replace(text.find('@'), 1, std::to_string(knot));
   return maxon::Id(text.c_str());
@@ -401,7 +401,7 @@ maxon::GraphNode OstrelMaterialConverter::ConvertSubstanceShaderNode(const maxon
     substance.SetString(OstrelShaderParam("available_channels"), FormatChoiceList(outputs));
   }
   substance.SetParameter(OstrelShaderParam("channel"), sc.GetData(1001));
-  substance.SetParameter(OstrelShaderParam("color_space"), node->GetOpContainerInstance()->GetData(10001));
+  substance.SetParameter(OstrelShaderParam("color_space"), node->GetOpContainerInstance()->GetData(C4D_SHADER_NODE_SUBSTANCE_COLOR_SPACE));
   return made;
 }
 

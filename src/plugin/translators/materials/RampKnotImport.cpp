@@ -51,15 +51,15 @@ void ImportRampLinks(const OtNode* source, OstrelShaderNode* target, const Impor
 }  // namespace
 
 void ImportRampFloatLinks(const OtNode* source, OstrelShaderNode* target, const ImportedShaderNodeMap& nodes) {
-  static const KnotArray kArrays[3] = {{"position", kRampKnotPositionPort, "spline/points/_%d/positionx"},
-                                       {"value", kRampKnotValuePort, "spline/points/_%d/positiony"},
-                                       {"interpolation", kRampKnotInterpolationPort, "spline/points/_%d/interpolation"}};
+  static const KnotArray kArrays[3] = {{"position", RAMP_POSITION_PORTS, "spline/points/_%d/positionx"},
+                                       {"value", RAMP_VALUE_PORTS, "spline/points/_%d/positiony"},
+                                       {"interpolation", RAMP_INTERPOLATION_PORTS, "spline/points/_%d/interpolation"}};
   ImportRampLinks(source, target, nodes, kArrays);
 }
 
 void ImportRampRgbLinks(const OtNode* source, OstrelShaderNode* target, const ImportedShaderNodeMap& nodes) {
-  static const KnotArray kArrays[3] = {{"position", kRampKnotPositionPort, "gradient/_%d/position"},
-                                       {"color", kRampKnotValuePort, "gradient/_%d/color"},
-                                       {"interpolation", kRampKnotInterpolationPort, "gradient/_%d/interpolation"}};
+  static const KnotArray kArrays[3] = {{"position", RAMP_POSITION_PORTS, "gradient/_%d/position"},
+                                       {"color", RAMP_VALUE_PORTS, "gradient/_%d/color"},
+                                       {"interpolation", RAMP_INTERPOLATION_PORTS, "gradient/_%d/interpolation"}};
   ImportRampLinks(source, target, nodes, kArrays);
 }

@@ -5,6 +5,7 @@
 #include "c4d_baselist.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/logging/Logging.h"
@@ -14,17 +15,6 @@
 namespace {
 
 OstrelShaderParam ObjectKey(const char* name) { return entry_param::Key(EntryNames::kObject, name); }
-
-// Parameters of a host object that the shader reads through queries.
-enum : Int32 {
-  kUseColor = 907,
-  kDisplayColor = 908,
-  kGlobalPosition = 900090,
-  kGlobalMatrix = 900093,
-  kGlobalAxisX = 900094,
-  kGlobalAxisY = 900095,
-  kGlobalAxisZ = 900096,
-};
 
 bool SameMatrix(const Matrix& a, const Matrix& b) {
   return a.off == b.off && a.v1 == b.v1 && a.v2 == b.v2 && a.v3 == b.v3;
@@ -86,17 +76,17 @@ GeData ObjectShaderTranslator::GetValue() {
       case ID_BASEOBJECT_REL_POSITION: return GeData(object->GetRelPos());
       case ID_BASEOBJECT_REL_ROTATION: return GeData(object->GetRelRot());
       case ID_BASEOBJECT_REL_SCALE: return GeData(object->GetRelScale());
-      case kUseColor:
-      case kDisplayColor: {
+      case ID_BASEOBJECT_USECOLOR:
+      case ID_BASEOBJECT_COLOR: {
         ObjectColorProperties properties;
         object->GetColorProperties(&properties);
-        return param == kUseColor ? GeData(properties.usecolor) : GeData(properties.color);
+        return param == ID_BASEOBJECT_USECOLOR ? GeData(properties.usecolor) : GeData(properties.color);
       }
-      case kGlobalPosition: return GeData(object->GetMg().off);
-      case kGlobalMatrix: return GeData(object->GetMg());
-      case kGlobalAxisX: return GeData(object->GetMg().v1);
-      case kGlobalAxisY: return GeData(object->GetMg().v2);
-      case kGlobalAxisZ: return GeData(object->GetMg().v3);
+      case OBJECT_MENU_GLOBAL_POSITION: return GeData(object->GetMg().off);
+      case OBJECT_MENU_MATRIX: return GeData(object->GetMg());
+      case OBJECT_MENU_MATRIX_V1: return GeData(object->GetMg().v1);
+      case OBJECT_MENU_MATRIX_V2: return GeData(object->GetMg().v2);
+      case OBJECT_MENU_MATRIX_V3: return GeData(object->GetMg().v3);
       default: break;
     }
   }
@@ -124,7 +114,7 @@ void ObjectShaderTranslator::ComputeDirtyFlags() {
     if (!linked) return;
   }
   const Int32 param = ParamId();
-  if (linked->IsInstanceOf(Obase) && param >= kGlobalPosition && param <= kGlobalAxisZ &&
+  if (linked->IsInstanceOf(Obase) && param >= OBJECT_MENU_GLOBAL_POSITION && param <= OBJECT_MENU_MATRIX_V3 &&
       !SameMatrix(static_cast<BaseObject*>(linked)->GetMg(), _storedMatrix))
     markChanged();
 }

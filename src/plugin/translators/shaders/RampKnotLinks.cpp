@@ -109,7 +109,7 @@ std::string CollectRampKnotLinks(AbstractShaderTranslator& translator, const cha
   for (Int32 i = 0; i < node->GetInPortCount(); ++i) {
     const GvPort* port = node->GetInPort(i);
     const Int32 id = port ? port->GetMainID() : 0;
-    if (id < kRampKnotPositionPort || id >= kRampKnotInterpolationPort + 100) continue;
+    if (id < RAMP_POSITION_PORTS || id >= RAMP_INTERPOLATION_PORTS + 100) continue;
     GvNode* sourceNode = nullptr;
     GvPort* sourcePort = nullptr;
     OstrelShaderNetwork::GetGvInputSource(node, id, sourceNode, sourcePort);
@@ -117,7 +117,7 @@ std::string CollectRampKnotLinks(AbstractShaderTranslator& translator, const cha
     AbstractTranslator* upstream = object ? context->FindTranslator(object) : nullptr;
     OtNode* source = upstream ? upstream->GetNode() : nullptr;
     if (!source) continue;
-    const char* array = id < kRampKnotValuePort ? "position" : id < kRampKnotInterpolationPort ? valueArray : "interpolation";
+    const char* array = id < RAMP_VALUE_PORTS ? "position" : id < RAMP_INTERPOLATION_PORTS ? valueArray : "interpolation";
     links.push_back({source, std::string(array) + "[" + std::to_string(id % 100) + "]"});
   }
   return std::string();

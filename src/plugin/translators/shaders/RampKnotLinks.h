@@ -7,13 +7,12 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class AbstractShaderTranslator;
 class OstrelShaderNode;
 
-// Knot ports of a graph-view ramp node: position, value (or colour) and interpolation of
-// knot i are the ports 10100 + i, 10200 + i and 10300 + i.
-enum : Int32 { kRampKnotPositionPort = 10100, kRampKnotValuePort = 10200, kRampKnotInterpolationPort = 10300 };
+// Knot ports of a graph-view ramp node: RAMP_*_PORTS of util/ids/PluginSharedIds.h.
 
 // Renderer codes of the host's spline and gradient knot interpolations.
 Int32 RampCodeOfSplineInterpolation(Int32 interpolation);

@@ -4,19 +4,20 @@
 
 #include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
-#include "plugin/shader/EntryParamKeys.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
-OstrelShaderParam ValueKey(const char* name) { return entry_param::Key(EntryNames::kValue, name); }
+namespace value = ShaderParamTable::value;
 
 // The value parameter of each kind 0 to 6.
-const char* const kValueParams[] = {"input_int",    "input_float", "input_vector",      "input_color",
-                                    "input_string", "input_color", "input_vector_meter"};
+const OstrelShaderParam* const kValueParams[] = {&value::INPUT_INT,    &value::INPUT_FLOAT, &value::INPUT_VECTOR,
+                                                 &value::INPUT_COLOR,  &value::INPUT_STRING, &value::INPUT_COLOR,
+                                                 &value::INPUT_VECTOR_METER};
 
 const char* EntryOfKind(Int32 kind) {
   switch (kind) {
@@ -56,7 +57,7 @@ ValueShaderTranslator::ValueShaderTranslator(const char* className, const maxon:
 
 Int32 ValueShaderTranslator::GetValueKind() {
   if (!_shaderNode) return kValueKindNone;
-  const Int32 kind = _shaderNode->GetInt32(ValueKey("data_type"));
+  const Int32 kind = _shaderNode->GetInt32(value::DATA_TYPE);
   return kind == kValueKindColor && IsGraphNode() ? kValueKindColorA : kind;
 }
 
@@ -64,7 +65,7 @@ GeData ValueShaderTranslator::GetValue() {
   if (!_shaderNode) return GeData();
   const Int32 kind = GetValueKind();
   if (kind < 0 || kind > kValueKindVectorMeter) return GeData();
-  return _shaderNode->GetParameter(ValueKey(kValueParams[kind]));
+  return _shaderNode->GetParameter(*kValueParams[kind]);
 }
 
 const char* ValueShaderTranslator::GetNodeEntryName() {
@@ -89,7 +90,7 @@ void ValueShaderTranslator::Export(Int32 step) {
   const Int32 kind = GetValueKind();
   if (kind == kValueKindColorA && IsGraphNode()) {
     // Graph nodes keep the colour's alpha: read the port as four components.
-    const maxon::ColorA read = static_cast<OstrelGraphShaderNode*>(_shaderNode.get())->GetTypedData(ValueKey("input_color"));
+    const maxon::ColorA read = static_cast<OstrelGraphShaderNode*>(_shaderNode.get())->GetTypedData(value::INPUT_COLOR);
     ColorA color(read.r, read.g, read.b, read.a);
     if (context) color = context->GetColorManager().ConvertColorA(color, GetProfileConversionMode(), true);
     OxNodeSetRGBA(node, OtString("default"), static_cast<float>(color.x), static_cast<float>(color.y),

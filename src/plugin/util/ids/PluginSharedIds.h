@@ -81,3 +81,27 @@ inline constexpr Int32 kOstrelValueNodeId = 1054367;
 inline constexpr Int32 kOstrelObjectNodeId = 1055077;
 inline constexpr Int32 kXpShaderNodeId = 1051148;
 inline constexpr Int32 kOstrelDisplacementNodeId = 1051169;
+
+// Knot ports of a graph-view ramp node: knot i's position, value (or colour) and interpolation
+// are the ports RAMP_POSITION_PORTS + i, RAMP_VALUE_PORTS + i and RAMP_INTERPOLATION_PORTS + i.
+enum : Int32 { RAMP_POSITION_PORTS = 10100, RAMP_VALUE_PORTS = 10200, RAMP_INTERPOLATION_PORTS = 10300 };
+
+// The object node's fixed entries of a host object's parameter menu, which its parameter keeps
+// and the translator answers from the object's global matrix.
+enum : Int32 {
+  OBJECT_MENU_GLOBAL_POSITION = 900090,
+  OBJECT_MENU_MATRIX = 900093,
+  OBJECT_MENU_MATRIX_V1 = 900094,
+  OBJECT_MENU_MATRIX_V2 = 900095,
+  OBJECT_MENU_MATRIX_V3 = 900096,
+};
+
+// Operator-container ids of the host-shader node beside the network layer's 200 to 202.
+enum : Int32 {
+  C4D_SHADER_NODE_SUBSTANCE_GROUP = 10000,
+  C4D_SHADER_NODE_SUBSTANCE_COLOR_SPACE = 10001,  // String: colour space of a Substance output
+  C4D_SHADER_NODE_BITMAP_GROUP = 10100,
+  C4D_SHADER_NODE_COLOR_SPACE = 10101,            // String: colour-space override of a Bitmap
+  C4D_SHADER_NODE_COLOR_SPACE_ON = 10102,         // Bool: the override is used
+  C4D_SHADER_NODE_CARRIED_ASSET = 11400,          // Link: the Substance asset a copy carries
+};

@@ -15,14 +15,10 @@
 
 namespace {
 
-constexpr Int32 kCommand = 3;
-constexpr Int32 kTitle = 4;
-constexpr Int32 kSubMenu = 5;
-
 BaseContainer Menu(const char* title, std::initializer_list<const char*> commands) {
   BaseContainer menu;
-  menu.InsData(kTitle, GeData(String(title)));
-  for (const char* command : commands) menu.InsData(kCommand, GeData(String(command)));
+  menu.InsData(MENURESOURCE_STRING, GeData(String(title)));
+  for (const char* command : commands) menu.InsData(MENURESOURCE_COMMAND, GeData(String(command)));
   return menu;
 }
 
@@ -30,31 +26,31 @@ BaseContainer Menu(const char* title, std::initializer_list<const char*> command
 // layouts that have one in its place), Window.
 BaseContainer EditorMenu(const char* pluginsTitle) {
   BaseContainer menu;
-  menu.InsData(kSubMenu, GeData(Menu("IDS_EDITOR_FILE", {"IDM_NEU", "IDM_OEFFNE", "IDM_SPEICHERN"})));
-  menu.InsData(kSubMenu, GeData(Menu("IDS_EDITOR_CREATE", {"PLUGIN_CMD_5159", "PLUGIN_CMD_5103"})));
-  menu.InsData(kSubMenu, GeData(Menu(pluginsTitle, {"IDM_PLUGINMANAGER", "IDM_PLUGINS", "IDM_SCRIPTMANAGER"})));
-  menu.InsData(kSubMenu, GeData(Menu("IDS_EDITOR_WINDOW", {"IDM_CONSOLE"})));
+  menu.InsData(MENURESOURCE_SUBMENU, GeData(Menu("IDS_EDITOR_FILE", {"IDM_NEU", "IDM_OEFFNE", "IDM_SPEICHERN"})));
+  menu.InsData(MENURESOURCE_SUBMENU, GeData(Menu("IDS_EDITOR_CREATE", {"PLUGIN_CMD_5159", "PLUGIN_CMD_5103"})));
+  menu.InsData(MENURESOURCE_SUBMENU, GeData(Menu(pluginsTitle, {"IDM_PLUGINMANAGER", "IDM_PLUGINS", "IDM_SCRIPTMANAGER"})));
+  menu.InsData(MENURESOURCE_SUBMENU, GeData(Menu("IDS_EDITOR_WINDOW", {"IDM_CONSOLE"})));
   return menu;
 }
 
 // The console's menu: its plug-ins menu sits inside the Extras menu.
 BaseContainer ConsoleMenu() {
   BaseContainer extras = Menu("IDS_CONSOLE_EXTRAS", {"IDM_CONSOLE_CLEAR"});
-  extras.InsData(kSubMenu, GeData(Menu("IDS_EDITOR_PLUGINS", {"IDM_PLUGINS"})));
+  extras.InsData(MENURESOURCE_SUBMENU, GeData(Menu("IDS_EDITOR_PLUGINS", {"IDM_PLUGINS"})));
   BaseContainer menu;
-  menu.InsData(kSubMenu, GeData(Menu("IDS_CONSOLE_FILE", {"IDM_CONSOLE_SAVE"})));
-  menu.InsData(kSubMenu, GeData(extras));
+  menu.InsData(MENURESOURCE_SUBMENU, GeData(Menu("IDS_CONSOLE_FILE", {"IDM_CONSOLE_SAVE"})));
+  menu.InsData(MENURESOURCE_SUBMENU, GeData(extras));
   return menu;
 }
 
 // The material manager: its File menu holds the host's shader menu among its commands.
 BaseContainer MaterialManagerMenu() {
   BaseContainer file = Menu("IDS_MATERIAL_MANAGER_FILE", {"IDM_MNEU"});
-  file.InsData(kSubMenu, GeData(Menu("IDS_SHADER", {"PLUGIN_CMD_5703"})));
-  file.InsData(kCommand, GeData(String("IDM_MLOAD")));
+  file.InsData(MENURESOURCE_SUBMENU, GeData(Menu("IDS_SHADER", {"PLUGIN_CMD_5703"})));
+  file.InsData(MENURESOURCE_COMMAND, GeData(String("IDM_MLOAD")));
   BaseContainer menu;
-  menu.InsData(kSubMenu, GeData(file));
-  menu.InsData(kSubMenu, GeData(Menu("IDS_MATERIAL_MANAGER_EDIT", {"IDM_MCOPY"})));
+  menu.InsData(MENURESOURCE_SUBMENU, GeData(file));
+  menu.InsData(MENURESOURCE_SUBMENU, GeData(Menu("IDS_MATERIAL_MANAGER_EDIT", {"IDM_MCOPY"})));
   return menu;
 }
 
@@ -90,11 +86,11 @@ void Dump(const BaseContainer& menu, int depth, std::string& text) {
     if (!entry) continue;
     if (entry->GetType() == DA_CONTAINER && entry->GetContainer()) {
       const BaseContainer& sub = *entry->GetContainer();
-      text += indent + "[" + sub.GetString(kTitle).GetUtf8() + "]\n";
+      text += indent + "[" + sub.GetString(MENURESOURCE_STRING).GetUtf8() + "]\n";
       Dump(sub, depth + 1, text);
-    } else if (id == kCommand && entry->GetType() == DA_STRING) {
+    } else if (id == MENURESOURCE_COMMAND && entry->GetType() == DA_STRING) {
       text += indent + entry->GetString().GetUtf8() + "\n";
-    } else if (id != kTitle) {
+    } else if (id != MENURESOURCE_STRING) {
       text += indent + std::to_string(id) + ": " + (entry->GetType() == DA_STRING ? entry->GetString().GetUtf8() : "?") + "\n";
     }
   }
@@ -154,9 +150,9 @@ void ShowMenu(const BaseContainer& menu, BaseDocument* doc, int depth, std::stri
   for (Int index = 0; menu.GetIndexId(index) != -1; ++index) {
     const Int32 id = menu.GetIndexId(index);
     const GeData* entry = menu.GetIndexData(index);
-    if (!entry || id == kTitle) continue;
+    if (!entry || id == MENURESOURCE_STRING) continue;
     if (entry->GetType() == DA_CONTAINER && entry->GetContainer()) {
-      text += indent + "[" + entry->GetContainer()->GetString(kTitle).GetUtf8() + "]\n";
+      text += indent + "[" + entry->GetContainer()->GetString(MENURESOURCE_STRING).GetUtf8() + "]\n";
       ShowMenu(*entry->GetContainer(), doc, depth + 1, text);
     } else if (entry->GetType() == DA_STRING && entry->GetString().GetUtf8().rfind(kCommandEntryPrefix, 0) == 0) {
       ShowCommandEntry(entry->GetString().GetUtf8(), doc, depth, text);
