@@ -373,7 +373,8 @@ void IPRenderer::UpdateContext() {
 
   BaseDocument* doc = context.GetDocument();
   context.SetCameraLink(doc ? _cameraLink.GetLink(doc) : nullptr);
-  context.SetDebugShader(_debugShading.value.empty() ? String() : String(_debugShading.value.c_str()));
+  const PresetMenuEntry debugShading = GetDebugShading();
+  context.SetDebugShader(debugShading.value.empty() ? String() : String(debugShading.value.c_str()));
   context.SetTextureChecks(_autoTx);
   context.GetRenderSettingsSubcontainer();
 

@@ -136,8 +136,15 @@ public:
   bool IsAutoTx() const { return _autoTx; }
   void SetAnamorphic(bool on) { _anamorphic = on; }
   bool IsAnamorphic() const { return _anamorphic; }
-  void SetDebugShading(const PresetMenuEntry& entry) { _debugShading = entry; }
-  const PresetMenuEntry& GetDebugShading() const { return _debugShading; }
+  // Under the status lock, and answered as a copy: core threads read it while they compose the status line.
+  void SetDebugShading(const PresetMenuEntry& entry) {
+    std::lock_guard lock(_statusLock);
+    _debugShading = entry;
+  }
+  PresetMenuEntry GetDebugShading() {
+    std::lock_guard lock(_statusLock);
+    return _debugShading;
+  }
   // The camera chosen in the window; null follows the document's render camera.
   void SetCamera(BaseList2D* camera) { _cameraLink.SetLink(camera); }
   BaseLink& GetCameraLink() { return _cameraLink; }
@@ -269,7 +276,7 @@ protected:
   Int32 _fixedWidth = 800;
   Int32 _fixedHeight = 600;
   float _resolutionScale = 1.0f;
-  std::mutex _statusLock;  // guards _statusText, _progressText and _statistics
+  std::mutex _statusLock;  // guards _statusText, _progressText, _statistics and _debugShading
   std::string _statusText;
   IPRTimerThread _timerThread;
   std::mutex _renderLock;
