@@ -40,10 +40,10 @@ TxRecord ReadTxRecord(const std::string& path) {
     (void)OIIO::geterror();
     return record;
   }
-  const OIIO::ImageSpec& spec = in->spec();
+  const OIIO::ImageSpec& header = in->spec();
   record.readable = true;
-  record.source = spec.get_string_attribute(ox::kTxSourceAttribute);
-  record.options = spec.get_string_attribute(ox::kTxOptionsAttribute);
+  record.source = header.get_string_attribute(ox::kTxSourceAttribute);
+  record.options = header.get_string_attribute(ox::kTxOptionsAttribute);
   return record;
 }
 
