@@ -254,7 +254,7 @@ void OstrelGraphShaderNetwork::ResolveShaderSource(const maxon::GraphNode& node,
     }
     passed.push_back(at);
     // A group's output is fed on its inner side under the same id; a reroute node through "in".
-    const OstrelShaderParam input(-1, isGroup ? outPortId : maxon::Id("in"));
+    const OstrelShaderParam input(-1, isGroup ? outPortId : NodeSpaceIds::IN);
     const OstrelGraphShaderNode wrapper(outNode);
     const OstrelShaderPort source = OstrelShaderNetwork::GetInputConnection(&wrapper, input, true);
     if (!source.node || source.node->GetKind() != OSTREL_NODE_KIND_GRAPH || !source.node->IsValid()) {

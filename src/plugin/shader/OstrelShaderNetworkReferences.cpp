@@ -211,7 +211,7 @@ maxon::Result<OstrelShaderPort> OstrelShaderNetwork::ResolveReferenceShader(cons
     if (!source) return OstrelShaderPort();
     if (source->GetOperatorID() == kReferenceGvOperatorId) {
       const OstrelGvShaderNode next(source);
-      return ResolveReferenceShader(&next, maxon::Id("output"));
+      return ResolveReferenceShader(&next, NodeSpaceIds::OUTPUT);
     }
     if (source->GetOutPortCount() > 0) return OstrelShaderPort(source, source->GetOutPort(0));
   }

@@ -9,6 +9,8 @@
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/util/ids/RendererIds.h"
@@ -32,11 +34,16 @@ const OwnInfoRow kOwnInfos[] = {
     {EntryNames::kDisplacement, kOstrelDisplacementNodeId, OX_TYPE_VECTOR, "displacement surface", "displacement"},
 };
 
+namespace sp = ShaderParamTable;
+
 // A parameter's id and its name.
 struct ParamNameRow {
   Int32 id;
   const char* name;
 };
+
+// The row of a key of the parameter table.
+ParamNameRow Row(const OstrelShaderParam& key) { return {key.id, key.name.GetCString()}; }
 
 struct OwnEntryRow {
   const char* entry;
@@ -46,35 +53,21 @@ struct OwnEntryRow {
 const std::vector<OwnEntryRow>& OwnEntryNames() {
   static const std::vector<OwnEntryRow> rows = {
       {EntryNames::kValue,
-       {{ParamIds::kValueDataType, "data_type"},
-        {ParamIds::kValueInputInt, "input_int"},
-        {ParamIds::kValueInputFloat, "input_float"},
-        {ParamIds::kValueInputVector, "input_vector"},
-        {ParamIds::kValueInputVectorMeter, "input_vector_meter"},
-        {ParamIds::kValueInputColor, "input_color"},
-        {ParamIds::kValueInputString, "input_string"}}},
+       {Row(sp::value::DATA_TYPE), Row(sp::value::INPUT_INT), Row(sp::value::INPUT_FLOAT),
+        Row(sp::value::INPUT_VECTOR), Row(sp::value::INPUT_VECTOR_METER), Row(sp::value::INPUT_COLOR),
+        Row(sp::value::INPUT_STRING)}},
       {EntryNames::kObject,
-       {{ParamIds::kObjectRef, "ref"},
-        {ParamIds::kObjectParam, "param"},
-        {ParamIds::kObjectParamStr, "param_name"},
-        {ParamIds::kObjectParamDatatype, "param_datatype"},
-        {ParamIds::kObjectParamPopup, "param_menu"}}},
-      {EntryNames::kXparticles, {{ParamIds::kXparticlesChannel, "channel"}}},
+       {Row(sp::object::REF), Row(sp::object::PARAM), Row(sp::object::PARAM_NAME), Row(sp::object::PARAM_DATATYPE),
+        {ParamIds::kObjectParamPopup, NodeSpaceIds::PARAM_MENU.GetCString()}}},
+      {EntryNames::kXparticles, {Row(sp::xparticles::CHANNEL)}},
       {EntryNames::kDisplacement,
-       {{ParamIds::kDisplacementMode, "mode"},
-        {ParamIds::kNormalDisplacementInput, "normal_displacement_input"},
-        {ParamIds::kNormalDisplacementScale, "normal_displacement_scale"},
-        {ParamIds::kNormalDisplacementZeroValue, "normal_displacement_zero_value"},
-        {ParamIds::kVectorDisplacementInput, "vector_displacement_input"},
-        {ParamIds::kVectorDisplacementScale, "vector_displacement_scale"},
-        {ParamIds::kVectorDisplacementColorToSigned, "vector_displacement_color_to_signed"},
-        {ParamIds::kVectorDisplacementTangent, "vector_displacement_tangent"},
-        {ParamIds::kVectorDisplacementSpace, "vector_displacement_space"},
-        {ParamIds::kVectorDisplacementOrder, "vector_displacement_order"},
-        {ParamIds::kVectorDisplacementInvertX, "vector_displacement_invert_x"},
-        {ParamIds::kVectorDisplacementInvertY, "vector_displacement_invert_y"},
-        {ParamIds::kVectorDisplacementInvertZ, "vector_displacement_invert_z"}}},
-      {EntryNames::kReference, {{REFERENCE_NODE_MATERIAL, "ref"}}},
+       {Row(sp::displacement::MODE), Row(sp::displacement::NORMAL_INPUT), Row(sp::displacement::NORMAL_SCALE),
+        Row(sp::displacement::NORMAL_ZERO_VALUE), Row(sp::displacement::VECTOR_INPUT),
+        Row(sp::displacement::VECTOR_SCALE), Row(sp::displacement::VECTOR_COLOR_TO_SIGNED),
+        Row(sp::displacement::VECTOR_TANGENT), Row(sp::displacement::VECTOR_SPACE),
+        Row(sp::displacement::VECTOR_ORDER), Row(sp::displacement::VECTOR_INVERT_X),
+        Row(sp::displacement::VECTOR_INVERT_Y), Row(sp::displacement::VECTOR_INVERT_Z)}},
+      {EntryNames::kReference, {Row(sp::reference::REF)}},
   };
   return rows;
 }
@@ -89,16 +82,20 @@ const std::vector<HostShaderNames>& HostShaderEntryNames() {
   static const std::vector<HostShaderNames> rows = {
       {EntryNames::kC4dNoise,
        Xnoise,
-       {{1009, "color1"},        {1010, "color2"},          {1024, "seed"},
-        {1001, "noise"},         {1007, "octaves"},         {1022, "space"},
-        {1002, "global_scale"},  {1003, "relative_scale"},  {1005, "animation_speed"},
-        {1023, "loop_period"},   {1006, "detail_attenuation"}, {1008, "delta"},
-        {1019, "movement"},      {1020, "speed"},           {1011, "absolute"},
-        {1012, "cycles"},        {1013, "low_clip"},        {1014, "high_clip"},
-        {1015, "brightness"},    {1016, "contrast"},        {1017, "use_as_environment"},
-        {1018, "project_environment"}, {3000, "compatibility"}}},
-      {EntryNames::kC4dVertexMap, Xvertexmap, {{1001, "object"}, {1002, "invert"}}},
-      {EntryNames::kSubstanceShader, Xsubstance, {{1000, "asset"}, {1001, "channel"}}},
+       {Row(sp::c4d_noise::COLOR1),          Row(sp::c4d_noise::COLOR2),
+        Row(sp::c4d_noise::SEED),            Row(sp::c4d_noise::NOISE),
+        Row(sp::c4d_noise::OCTAVES),         Row(sp::c4d_noise::SPACE),
+        Row(sp::c4d_noise::GLOBAL_SCALE),    Row(sp::c4d_noise::RELATIVE_SCALE),
+        Row(sp::c4d_noise::ANIMATION_SPEED), Row(sp::c4d_noise::LOOP_PERIOD),
+        Row(sp::c4d_noise::DETAIL_ATTENUATION), Row(sp::c4d_noise::DELTA),
+        Row(sp::c4d_noise::MOVEMENT),        Row(sp::c4d_noise::SPEED),
+        Row(sp::c4d_noise::ABSOLUTE),        Row(sp::c4d_noise::CYCLES),
+        Row(sp::c4d_noise::LOW_CLIP),        Row(sp::c4d_noise::HIGH_CLIP),
+        Row(sp::c4d_noise::BRIGHTNESS),      Row(sp::c4d_noise::CONTRAST),
+        Row(sp::c4d_noise::USE_AS_ENVIRONMENT), Row(sp::c4d_noise::PROJECT_ENVIRONMENT),
+        Row(sp::c4d_noise::COMPATIBILITY)}},
+      {EntryNames::kC4dVertexMap, Xvertexmap, {Row(sp::host_shaders::OBJECT), Row(sp::host_shaders::INVERT)}},
+      {EntryNames::kSubstanceShader, Xsubstance, {Row(sp::host_shaders::ASSET), Row(sp::host_shaders::CHANNEL)}},
   };
   return rows;
 }

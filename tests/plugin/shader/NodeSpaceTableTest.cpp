@@ -35,13 +35,15 @@ TEST(NodeSpaceIds, GroupsStartAndEndAtTheirPositions) {
       {30, "net.maxon.node.group"},               {31, "net.maxon.node.reroute"},
       {32, "com.quandrel.ostrel.shader.c4d_noise"}, {53, "com.quandrel.ostrel.shader.user_data_rgba"},
       {54, "_output"},                            {63, ">"},
-      {64, "absolute"},                           {289, "viewport_preview"},
+      {64, "absolute"},                           {291, "viewport_preview"},
+      {292, "Obase"},                             {296, "Ocamera"},
+      {297, "net.maxon.nodecategory.utility"},    {298, "net.maxon.nodecategory.unknown"},
   };
-  ASSERT_EQ(NodeSpaceIds::ALL.size(), 289u);
+  ASSERT_EQ(NodeSpaceIds::ALL.size(), 298u);
   for (const auto& c : cases) EXPECT_EQ(Text(*NodeSpaceIds::ALL[c.position - 1]), c.text) << c.position;
   std::set<std::string> texts;
   for (const maxon::Id* id : NodeSpaceIds::ALL) texts.insert(Text(*id));
-  EXPECT_EQ(texts.size(), 289u) << "every id once";
+  EXPECT_EQ(texts.size(), 298u) << "every id once";
   EXPECT_FALSE(NodeSpaceIds::COAT_IOR == NodeSpaceIds::COAT_IOR_LOWER) << "case matters";
   EXPECT_EQ(std::string(NodeSpaceIds::GROUP.GetCString()), "group");
 }
@@ -74,7 +76,7 @@ TEST(ShaderParamTable, IdsFollowTheHashRuleOrTheirNumber) {
 }
 
 TEST(ShaderParamTable, KeepsItsOrderAndRepeatedNames) {
-  ASSERT_EQ(ShaderParamTable::ALL.size(), 194u);
+  ASSERT_EQ(ShaderParamTable::ALL.size(), 200u);
   EXPECT_EQ(ShaderParamTable::ALL.front(), &ShaderParamTable::OUTPUT);
   EXPECT_EQ(ShaderParamTable::ALL.back(), &ShaderParamTable::xparticles::CHANNEL);
 

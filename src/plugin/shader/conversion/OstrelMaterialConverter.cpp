@@ -327,7 +327,7 @@ maxon::GraphNode OstrelMaterialConverter::ConvertGvNode(const maxon::GraphModelR
   if (!data) return made;
   if (pluginId == kOstrelOslNodeId) {
     OstrelGraphTransaction code(graph);
-    wrapped.SetString(OstrelShaderParam("code"), data->GetString(ParamIds::kOslCode));
+    wrapped.SetString(OstrelShaderParam(NodeSpaceIds::CODE), data->GetString(ParamIds::kOslCode));
   }
   ForEachParameter(values, [&](Int32 id, Int32 dataType) {
     if (dataType == kTypeSkipA || dataType == kTypeSkipB) return;
@@ -393,15 +393,15 @@ maxon::GraphNode OstrelMaterialConverter::ConvertSubstanceShaderNode(const maxon
   OstrelGraphShaderNode substance(made);
   const BaseContainer& sc = *shader->GetDataInstance();
   BaseList2D* asset = sc.GetLink(1000, shader->GetDocument());
-  substance.SetLink(OstrelShaderParam("asset"), asset);
+  substance.SetLink(OstrelShaderParam(NodeSpaceIds::ASSET), asset);
   {
     std::vector<SubstanceOutput> outputs;
     ListSubstanceOutputs(asset, outputs);
     OstrelGraphTransaction channels(graph);
-    substance.SetString(OstrelShaderParam("available_channels"), FormatChoiceList(outputs));
+    substance.SetString(OstrelShaderParam(NodeSpaceIds::AVAILABLE_CHANNELS), FormatChoiceList(outputs));
   }
-  substance.SetParameter(OstrelShaderParam("channel"), sc.GetData(1001));
-  substance.SetParameter(OstrelShaderParam("color_space"), node->GetOpContainerInstance()->GetData(C4D_SHADER_NODE_SUBSTANCE_COLOR_SPACE));
+  substance.SetParameter(OstrelShaderParam(NodeSpaceIds::CHANNEL), sc.GetData(1001));
+  substance.SetParameter(OstrelShaderParam(NodeSpaceIds::COLOR_SPACE), node->GetOpContainerInstance()->GetData(C4D_SHADER_NODE_SUBSTANCE_COLOR_SPACE));
   return made;
 }
 
@@ -429,7 +429,7 @@ void OstrelMaterialConverter::ConvertAlphaSource(const maxon::GraphModelRef& gra
       if (!node.IsValid()) return;
       OstrelGraphShaderNode image(node);
       image.SetName(String("alpha"));
-      image.SetParameter(OstrelShaderParam("filename"), texture->GetDataInstance()->GetData(1000));
+      image.SetParameter(OstrelShaderParam(NodeSpaceIds::FILENAME), texture->GetDataInstance()->GetData(1000));
       if (data.GetBool(MATERIAL_ALPHA_TEXTURE_ALPHA)) port = "output.a";
       break;
     }
@@ -440,7 +440,7 @@ void OstrelMaterialConverter::ConvertAlphaSource(const maxon::GraphModelRef& gra
         const auto it = nodes.find(candidate);
         if (it == nodes.end() || !it->second.IsValid()) return;
         node = it->second;
-        if (data.GetBool(MATERIAL_ALPHA_NODE_ALPHA) && HasPort(node, maxon::PORT_DIR::OUTPUT, maxon::Id("output.a"))) port = "output.a";
+        if (data.GetBool(MATERIAL_ALPHA_NODE_ALPHA) && HasPort(node, maxon::PORT_DIR::OUTPUT, NodeSpaceIds::OUTPUT_A)) port = "output.a";
         break;
       }
       if (!node.IsValid()) return;
@@ -456,11 +456,11 @@ void OstrelMaterialConverter::WritePreviewSettings(const maxon::GraphModelRef& g
   if (!end.IsValid()) return;
   const BaseContainer& data = *source->GetDataInstance();
   OstrelGraphShaderNode node(end);
-  node.SetBool(OstrelShaderParam("render_preview"), data.GetBool(MATERIAL_PREVIEW, false));
-  node.SetBool(OstrelShaderParam("render_shader_previews"), data.GetBool(MATERIAL_PREVIEW, false));
-  node.SetBool(OstrelShaderParam("viewport_preview"), data.GetBool(MATERIAL_VIEWPORT_PREVIEW, false));
+  node.SetBool(OstrelShaderParam(NodeSpaceIds::RENDER_PREVIEW), data.GetBool(MATERIAL_PREVIEW, false));
+  node.SetBool(OstrelShaderParam(NodeSpaceIds::RENDER_SHADER_PREVIEWS), data.GetBool(MATERIAL_PREVIEW, false));
+  node.SetBool(OstrelShaderParam(NodeSpaceIds::VIEWPORT_PREVIEW), data.GetBool(MATERIAL_VIEWPORT_PREVIEW, false));
   const auto* size = static_cast<const UnitScaleData*>(data.GetCustomDataType(MATERIAL_PREVIEW_SIZE, CUSTOMDATATYPE_UNITSCALE));
-  node.SetFloat(OstrelShaderParam("preview_scale"), UnitScaleToCentimeters(size) * 0.01);
+  node.SetFloat(OstrelShaderParam(NodeSpaceIds::PREVIEW_SCALE), UnitScaleToCentimeters(size) * 0.01);
 }
 
 maxon::Id OstrelMaterialConverter::GetConnectionPortId(GvNode* node, Int32 portId, bool output) {

@@ -77,10 +77,10 @@ std::string RecordedParamPortId(const C4DOxParamSet& params, Int32 hostId, const
 
 maxon::Id HostBaseIdForType(Int32 baseType) {
   switch (baseType) {
-    case Obase: return maxon::Id("Obase");
-    case Tbase: return maxon::Id("Tbase");
-    case Mbase: return maxon::Id("Mbase");
-    case Xbase: return maxon::Id("Xbase");
+    case Obase: return NodeSpaceIds::HOST_OBASE;
+    case Tbase: return NodeSpaceIds::HOST_TBASE;
+    case Mbase: return NodeSpaceIds::HOST_MBASE;
+    case Xbase: return NodeSpaceIds::HOST_XBASE;
     default: return ToHostId(std::to_string(baseType));
   }
 }

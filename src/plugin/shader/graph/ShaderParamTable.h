@@ -9,6 +9,7 @@
 
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace ShaderParamTable {
@@ -35,6 +36,8 @@ OstrelShaderParam EntryParam(const char* entry, const char* name);
   ROW(c4d_noise, COMPATIBILITY, 3000, NodeSpaceIds::COMPATIBILITY) \
   ROW(c4d_noise, CONTRAST, 1016, NodeSpaceIds::CONTRAST) \
   ROW(c4d_noise, CYCLES, 1012, NodeSpaceIds::CYCLES) \
+  ROW(c4d_noise, DELTA, 1008, NodeSpaceIds::DELTA) \
+  ROW(c4d_noise, DETAIL_ATTENUATION, 1006, NodeSpaceIds::DETAIL_ATTENUATION) \
   ROW(c4d_noise, GLOBAL_SCALE, 1002, NodeSpaceIds::GLOBAL_SCALE) \
   ROW(c4d_noise, HIGH_CLIP, 1014, NodeSpaceIds::HIGH_CLIP) \
   ROW(c4d_noise, LOOP_PERIOD, 1023, NodeSpaceIds::LOOP_PERIOD) \
@@ -42,15 +45,17 @@ OstrelShaderParam EntryParam(const char* entry, const char* name);
   ROW(c4d_noise, NOISE, 1001, NodeSpaceIds::NOISE) \
   ROW(c4d_noise, MOVEMENT, 1019, NodeSpaceIds::MOVEMENT) \
   ROW(c4d_noise, OCTAVES, 1007, NodeSpaceIds::OCTAVES) \
+  ROW(c4d_noise, PROJECT_ENVIRONMENT, 1018, NodeSpaceIds::PROJECT_ENVIRONMENT) \
   ROW(c4d_noise, RELATIVE_SCALE, 1003, NodeSpaceIds::RELATIVE_SCALE) \
   ROW(c4d_noise, SEED, 1024, NodeSpaceIds::SEED) \
   ROW(c4d_noise, SPACE, 1022, NodeSpaceIds::SPACE) \
   ROW(c4d_noise, SPEED, 1020, NodeSpaceIds::SPEED) \
+  ROW(c4d_noise, USE_AS_ENVIRONMENT, 1017, NodeSpaceIds::USE_AS_ENVIRONMENT) \
   ROW(host_shaders, INVERT, 1002, NodeSpaceIds::INVERT) \
   ROW(host_shaders, OBJECT, 1001, NodeSpaceIds::OBJECT) \
   ROW(host_shaders, ASSET, 1000, NodeSpaceIds::ASSET) \
   ROW(host_shaders, CHANNEL, 1001, NodeSpaceIds::CHANNEL) \
-  ROW(host_shaders, COLOR_SPACE, 10001, NodeSpaceIds::COLOR_SPACE) \
+  ROW(host_shaders, COLOR_SPACE, C4D_SHADER_NODE_SUBSTANCE_COLOR_SPACE, NodeSpaceIds::COLOR_SPACE) \
   ROW(host_shaders, DENSITY, ParamIds::kLightBlockerDensity, NodeSpaceIds::DENSITY) \
   ROW(host_shaders, GEOMETRY, 1101, NodeSpaceIds::GEOMETRY) \
   ROW(host_shaders, SHADER, ParamIds::kLightBlockerShader, NodeSpaceIds::SHADER) \
@@ -85,6 +90,8 @@ OstrelShaderParam EntryParam(const char* entry, const char* name);
   ROW(displacement, VECTOR_SCALE, ParamIds::kVectorDisplacementScale, NodeSpaceIds::VECTOR_DISPLACEMENT_SCALE) \
   ROW(displacement, VECTOR_SPACE, ParamIds::kVectorDisplacementSpace, NodeSpaceIds::VECTOR_DISPLACEMENT_SPACE) \
   ROW(displacement, VECTOR_TANGENT, ParamIds::kVectorDisplacementTangent, NodeSpaceIds::VECTOR_DISPLACEMENT_TANGENT) \
+  ROW(layer_rgba, ALPHA_OPERATION1, EntryId(EntryNames::kLayerRgba, "alpha_operation1"), NodeSpaceIds::ALPHA_OPERATION1) \
+  ROW(layer_rgba, ALPHA_OPERATION2, EntryId(EntryNames::kLayerRgba, "alpha_operation2"), NodeSpaceIds::ALPHA_OPERATION2) \
   ROW(layer_rgba, ENABLE1, EntryId(EntryNames::kLayerRgba, "enable1"), NodeSpaceIds::ENABLE1) \
   ROW(layer_rgba, ENABLE2, EntryId(EntryNames::kLayerRgba, "enable2"), NodeSpaceIds::ENABLE2) \
   ROW(layer_rgba, ENABLE3, EntryId(EntryNames::kLayerRgba, "enable3"), NodeSpaceIds::ENABLE3) \

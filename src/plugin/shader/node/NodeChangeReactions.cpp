@@ -16,6 +16,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/NodeGraphValues.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/shadernodes/AovWriteCommands.h"
@@ -67,7 +68,7 @@ void MirrorColorCorrectFromImage(OstrelGraphShaderNode& image, const maxon::Id& 
 }
 
 void MirrorColorCorrectToImage(OstrelGraphShaderNode& colorCorrect, const maxon::Id& port) {
-  const OstrelShaderPort before = OstrelShaderNetwork::GetInputConnection(&colorCorrect, OstrelShaderParam("input"), true);
+  const OstrelShaderPort before = OstrelShaderNetwork::GetInputConnection(&colorCorrect, OstrelShaderParam(NodeSpaceIds::INPUT), true);
   if (!before.node || !before.node->IsValid()) return;
   const std::string mirrored = NodeSpaceStrings::COLOR_CORRECT_PREFIX + port.GetCString();
   before.node->SetParameter(OstrelShaderParam(mirrored.c_str()), colorCorrect.GetParameter(OstrelShaderParam(port)));
@@ -77,26 +78,26 @@ void ReactToObjectShaderParameter(OstrelGraphShaderNode& node, const maxon::Id& 
   OstrelObjectShaderProxy proxy(node);
   if (Is(port, "ref")) {
     GeData link;
-    link.SetBaseList2D(node.GetLink(OstrelShaderParam("ref")));
+    link.SetBaseList2D(node.GetLink(OstrelShaderParam(NodeSpaceIds::REF)));
     proxy.SetParameter(ParamIds::kObjectRef, link);
   } else if (Is(port, "param_name")) {
-    proxy.SetParameter(ParamIds::kObjectParamStr, GeData(node.GetString(OstrelShaderParam("param_name"))));
+    proxy.SetParameter(ParamIds::kObjectParamStr, GeData(node.GetString(OstrelShaderParam(NodeSpaceIds::PARAM_NAME))));
   } else {
-    proxy.SetParameter(ParamIds::kObjectParam, GeData(node.GetInt32(OstrelShaderParam("param"))));
+    proxy.SetParameter(ParamIds::kObjectParam, GeData(node.GetInt32(OstrelShaderParam(NodeSpaceIds::PARAM))));
   }
-  node.SetInt32(OstrelShaderParam("param"), proxy.GetParam());
-  node.SetString(OstrelShaderParam("param_name"), proxy.GetParamName());
-  node.SetInt32(OstrelShaderParam("param_datatype"), proxy.GetParamDataType());
+  node.SetInt32(OstrelShaderParam(NodeSpaceIds::PARAM), proxy.GetParam());
+  node.SetString(OstrelShaderParam(NodeSpaceIds::PARAM_NAME), proxy.GetParamName());
+  node.SetInt32(OstrelShaderParam(NodeSpaceIds::PARAM_DATATYPE), proxy.GetParamDataType());
 }
 
 void ReactToSubstanceAsset(OstrelGraphShaderNode& node) {
   std::vector<SubstanceOutput> outputs;
-  ListSubstanceOutputs(node.GetLink(OstrelShaderParam("asset")), outputs);
-  node.SetString(OstrelShaderParam("available_channels"), FormatChoiceList(outputs));
-  const Int64 channel = node.GetInt64(OstrelShaderParam("channel"));
+  ListSubstanceOutputs(node.GetLink(OstrelShaderParam(NodeSpaceIds::ASSET)), outputs);
+  node.SetString(OstrelShaderParam(NodeSpaceIds::AVAILABLE_CHANNELS), FormatChoiceList(outputs));
+  const Int64 channel = node.GetInt64(OstrelShaderParam(NodeSpaceIds::CHANNEL));
   for (const SubstanceOutput& output : outputs)
     if (output.id == channel) return;
-  node.SetInt64(OstrelShaderParam("channel"), outputs.empty() ? 0 : outputs.front().id);
+  node.SetInt64(OstrelShaderParam(NodeSpaceIds::CHANNEL), outputs.empty() ? 0 : outputs.front().id);
 }
 
 // The reaction of one changed port, by shader type.
@@ -112,7 +113,7 @@ void ReactToChangedPort(OstrelGraphShaderNode& node, Int32 type, const maxon::Id
       break;
     case EntryIds::kStandardSurface:
       if (IsAny(port, {"subsurface_radius", "uniform_sss_radius"}))
-        SyncVector2Components(&node, param, OstrelShaderParam("subsurface_radius"), OstrelShaderParam("uniform_sss_radius"),
+        SyncVector2Components(&node, param, OstrelShaderParam(NodeSpaceIds::SUBSURFACE_RADIUS), OstrelShaderParam(NodeSpaceIds::UNIFORM_SSS_RADIUS),
                               false);
       else if (Is(port, "material_type")) ApplyStandardSurfaceMaterialType(node);
       else if (IsAny(port, {"metalness", "transmission", "subsurface", "thin_walled"})) ResetStandardSurfaceMaterialType(node);
@@ -123,11 +124,11 @@ void ReactToChangedPort(OstrelGraphShaderNode& node, Int32 type, const maxon::Id
     case EntryIds::kCellNoise:
     case EntryIds::kTriplanar:
       if (IsAny(port, {"scale", "uniform_scale"}))
-        SyncVector2Components(&node, param, OstrelShaderParam("scale"), OstrelShaderParam("uniform_scale"), false);
+        SyncVector2Components(&node, param, OstrelShaderParam(NodeSpaceIds::SCALE), OstrelShaderParam(NodeSpaceIds::UNIFORM_SCALE), false);
       break;
     case EntryIds::kUvTransform:
       if (IsAny(port, {"scale_frame", "uniform_scale"}))
-        SyncVector2Components(&node, param, OstrelShaderParam("scale_frame"), OstrelShaderParam("uniform_scale"), true);
+        SyncVector2Components(&node, param, OstrelShaderParam(NodeSpaceIds::SCALE_FRAME), OstrelShaderParam(NodeSpaceIds::UNIFORM_SCALE), true);
       break;
     case EntryIds::kImage:
       if (std::strncmp(port.GetCString(), NodeSpaceStrings::COLOR_CORRECT_PREFIX.c_str(),
@@ -135,8 +136,8 @@ void ReactToChangedPort(OstrelGraphShaderNode& node, Int32 type, const maxon::Id
         MirrorColorCorrectFromImage(node, port);
       else if (Is(port, "filename")) RenameImageNodeAfterFile(node);
       else if (IsAny(port, {"sscale", "tscale", "uniform_scale"}))
-        SyncLinkedParameters(&node, param, OstrelShaderParam("sscale"), OstrelShaderParam("tscale"),
-                             OstrelShaderParam("uniform_scale"));
+        SyncLinkedParameters(&node, param, OstrelShaderParam(NodeSpaceIds::SSCALE), OstrelShaderParam(NodeSpaceIds::TSCALE),
+                             OstrelShaderParam(NodeSpaceIds::UNIFORM_SCALE));
       break;
     case EntryIds::kColorCorrect: MirrorColorCorrectToImage(node, port); break;
     case EntryIds::kObject:
@@ -223,7 +224,7 @@ void RenameImageNodeAfterFile(OstrelShaderNode& node) {
   const String name = node.GetName();
   if (name.IsEmpty()) return;
   if (name != String(EntryNames::kImage) && !IsImageFile(name.GetUtf8())) return;
-  const Filename file = AssetPathToFilename(node.GetUrl(OstrelShaderParam("filename")).GetUrl());
+  const Filename file = AssetPathToFilename(node.GetUrl(OstrelShaderParam(NodeSpaceIds::FILENAME)).GetUrl());
   if (file.IsEmpty()) return;
   const String fileName = file.GetFileString();
   if (fileName != name) node.SetName(fileName);

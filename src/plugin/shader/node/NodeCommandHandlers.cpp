@@ -247,7 +247,7 @@ maxon::Result<void> OnSwapMixInputs(const maxon::DataDictionary& a, maxon::DataD
     if (type == EntryIds::kMixShader)
       OstrelShaderNetwork::SwapInputs(&node, OstrelShaderParam("shader1"), OstrelShaderParam("shader2"));
     else if (type == EntryIds::kMixRgba)
-      OstrelShaderNetwork::SwapInputs(&node, OstrelShaderParam("input1"), OstrelShaderParam("input2"));
+      OstrelShaderNetwork::SwapInputs(&node, OstrelShaderParam(NodeSpaceIds::INPUT1), OstrelShaderParam(NodeSpaceIds::INPUT2));
     return maxon::OK;
   });
 }

@@ -61,7 +61,7 @@ maxon::Result<void> DecorateShaderNode(const maxon::GraphNode& root, const maxon
   if (auto set = root.SetValue(kPreviewImage, maxon::Data(OstrelNodeSpace::GetInstance()->GetShaderIcon())); !set) return set;
   if (templateId == NodeSpaceIds::SHADER_OSL) return AddOslNodePorts(root, arguments);
   if (templateId == NodeSpaceIds::SHADER_TOON)
-    return AddVariadicInputPorts(root, arguments, NodeSpaceIds::LIGHTS, {maxon::Id("Obase")});
+    return AddVariadicInputPorts(root, arguments, NodeSpaceIds::LIGHTS, {NodeSpaceIds::HOST_OBASE});
   if (templateId == NodeSpaceIds::SHADER_C4D_SUBSTANCE_SHADER) return DescribeSubstanceChannelPorts(root, arguments);
   return maxon::OK;
 }

@@ -7,6 +7,7 @@
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/graph/NodeGraphTypes.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/util/logging/Logging.h"
 
 namespace dk = DescriptionKeys;
@@ -131,7 +132,7 @@ maxon::Result<void> DescribeSubstanceChannelPorts(const maxon::GraphNode& root, 
   if (!availablePort) return availablePort.GetError();
   if (!availablePort.GetValue().IsValid()) return maxon::OK;
   if (maxon::Result<void> marked = MarkTemplateParameter(availablePort.GetValue()); !marked) return marked;
-  maxon::Result<maxon::GraphNode> channel = FindInput(root, maxon::Id("channel"));
+  maxon::Result<maxon::GraphNode> channel = FindInput(root, NodeSpaceIds::CHANNEL);
   if (!channel) return channel.GetError();
   if (!channel.GetValue().IsValid()) return maxon::OK;
 

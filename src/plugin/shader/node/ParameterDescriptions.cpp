@@ -72,9 +72,9 @@ maxon::Id GuiIdOf(const C4DOxParam& param, Int32 code) {
 // The one element type a link or list of that GUI kind accepts; none for other kinds.
 std::vector<maxon::Id> AcceptedTypes(Int32 guiKind) {
   switch (guiKind) {
-    case PARAM_GUI_MATERIAL_LINK: case PARAM_GUI_MATERIAL_LIST: return {maxon::Id("Mbase")};
-    case PARAM_GUI_OBJECT_LINK: case PARAM_GUI_OBJECT_LIST: return {maxon::Id("Obase")};
-    case PARAM_GUI_CAMERA_LINK: case PARAM_GUI_CAMERA_LIST: return {maxon::Id("Ocamera")};
+    case PARAM_GUI_MATERIAL_LINK: case PARAM_GUI_MATERIAL_LIST: return {NodeSpaceIds::HOST_MBASE};
+    case PARAM_GUI_OBJECT_LINK: case PARAM_GUI_OBJECT_LIST: return {NodeSpaceIds::HOST_OBASE};
+    case PARAM_GUI_CAMERA_LINK: case PARAM_GUI_CAMERA_LIST: return {NodeSpaceIds::HOST_OCAMERA};
     default: return {};
   }
 }

@@ -53,7 +53,7 @@ bool WritesAnAov(const std::string& entryName) {
 
 // The AOV-writing shaders remember the AOV they last wrote: constant, hidden, empty.
 maxon::Result<void> AddLastAovName(OstrelNodeBuilder& builder) {
-  if (auto done = builder.AddPort(kPortKindInput, maxon::Id("last_aov_name"), maxon::String("Last AOV name"),
+  if (auto done = builder.AddPort(kPortKindInput, NodeSpaceIds::LAST_AOV_NAME, maxon::String("Last AOV name"),
                                   DataTypeIdForParamType(OX_TYPE_STRING), false);
       !done)
     return done;
@@ -110,7 +110,7 @@ maxon::Result<void> AddImageColorCorrection(OstrelNodeBuilder& builder, const Ex
   const std::string group = GroupPortId(kImageColorCorrectGroup, "");
   RETURN_ON_ERROR(DescribeShaderFromResource(builder, colorCorrect, skipTable, group,
                                              NodeSpaceStrings::COLOR_CORRECT_PREFIX));
-  RETURN_ON_ERROR(DescribeParameterByType(builder, maxon::Id("color_correct_added"), maxon::String(), OX_TYPE_BOOLEAN,
+  RETURN_ON_ERROR(DescribeParameterByType(builder, NodeSpaceIds::COLOR_CORRECT_ADDED, maxon::String(), OX_TYPE_BOOLEAN,
                                           ToHostId(group), maxon::Id(), false, maxon::CString(), maxon::CString("false"),
                                           maxon::Data(false), false, false));
   return builder.Finalize();
@@ -218,19 +218,19 @@ maxon::Result<void> DescribeReferenceNode(OstrelNodeBuilder& builder,
   builder.StartNode(nodeId);
   builder.previewPortPending = true;
   if (auto done = builder.SetExportedString(maxon::String(EntryNames::kReference)); !done) return done;
-  if (auto done = builder.SetMenuCategory(maxon::Id("net.maxon.nodecategory.utility")); !done) return done;
+  if (auto done = builder.SetMenuCategory(NodeSpaceIds::HOST_CATEGORY_UTILITY); !done) return done;
   const maxon::Id mainGroup("main_group");
   if (auto done = builder.AddGroup(mainGroup, maxon::String("Main"), maxon::Id(), maxon::CString(), maxon::CString(), 1,
                                    true, true, true);
       !done)
     return done;
   // A link to a material.
-  if (auto done = builder.AddPort(kPortKindInput, maxon::Id("ref"), maxon::String("Material"),
+  if (auto done = builder.AddPort(kPortKindInput, NodeSpaceIds::REF, maxon::String("Material"),
                                   maxon::GetDataType<maxon::ElementLink>().GetId(), true);
       !done)
     return done;
   if (auto done = builder.SetGuiId(NodeSpaceIds::HOST_UI_BASELINK); !done) return done;
-  if (auto done = builder.SetAcceptedTypes(dk::GUI, {maxon::Id("Mbase")}); !done) return done;
+  if (auto done = builder.SetAcceptedTypes(dk::GUI, {NodeSpaceIds::HOST_MBASE}); !done) return done;
   if (auto done = builder.SetGui(mainGroup); !done) return done;
   if (auto done = builder.SetDataBool(true); !done) return done;
   if (auto done = builder.SetData(maxon::Data()); !done) return done;

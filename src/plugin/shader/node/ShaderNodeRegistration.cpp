@@ -21,6 +21,7 @@
 #include "plugin/shader/node/HostShaderDescriptions.h"
 #include "plugin/shader/graph/NodeGraphTypes.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/NodeTemplates.h"
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
@@ -111,7 +112,7 @@ maxon::Result<void> StoreCategoryAssets(const std::vector<ShaderCategoryRecord>&
 // The output ports of a shader node: "output" and its components, then the entry's named
 // outputs with theirs.
 maxon::Result<void> DescribeOutputs(OstrelNodeBuilder& builder, const C4DOxShaderInfo& shader) {
-  if (auto done = AddOutputPort(builder, maxon::Id("output"), maxon::String("Output"),
+  if (auto done = AddOutputPort(builder, NodeSpaceIds::OUTPUT, maxon::String("Output"),
                                 DataTypeIdForParamType(shader.outputType), true);
       !done)
     return done;
@@ -144,16 +145,16 @@ maxon::Result<void> DescribeOutputs(OstrelNodeBuilder& builder, const C4DOxShade
 // The menu category of a host shader's node.
 maxon::Id HostShaderCategory(Int32 hostShaderId) {
   switch (hostShaderId) {
-    case Xvertexmap: return maxon::Id("net.maxon.nodecategory.utility");
+    case Xvertexmap: return NodeSpaceIds::HOST_CATEGORY_UTILITY;
     case Xsubstance:
-    case Xnoise: return maxon::Id("com.quandrel.ostrel.category.texture");
-    default: return maxon::Id("net.maxon.nodecategory.unknown");
+    case Xnoise: return NodeSpaceRegistrationIds::CATEGORY_TEXTURE;
+    default: return NodeSpaceIds::HOST_CATEGORY_UNKNOWN;
   }
 }
 
 // A host shader's node gives a colour and its three components.
 maxon::Result<void> DescribeHostShaderOutputs(OstrelNodeBuilder& builder) {
-  if (auto done = AddOutputPort(builder, maxon::Id("output"), maxon::String("Output"), DataTypeIdForParamType(OX_TYPE_RGB), true);
+  if (auto done = AddOutputPort(builder, NodeSpaceIds::OUTPUT, maxon::String("Output"), DataTypeIdForParamType(OX_TYPE_RGB), true);
       !done)
     return done;
   const maxon::Id floatType = DataTypeIdForParamType(OX_TYPE_FLOAT);
@@ -189,7 +190,7 @@ maxon::Result<void> DescribeShaderNodes(const std::shared_ptr<const OstrelNodeSy
     if (shader->deprecated) name += " (deprecated)";
     if (auto done = builder.SetExportedString(maxon::String(name)); !done) return done;
     const std::string category =
-        shader->menuPath.empty() ? std::string("net.maxon.nodecategory.unknown") : CategoryIdForMenuPath(shader->menuPath);
+        shader->menuPath.empty() ? std::string(NodeSpaceIds::HOST_CATEGORY_UNKNOWN.GetCString()) : CategoryIdForMenuPath(shader->menuPath);
     if (!category.empty())
       if (auto done = builder.SetMenuCategory(ToHostId(category)); !done) return done;
     if (auto described = DescribeShaderFromResource(builder, shader, excluded, std::string(), std::string());

@@ -198,7 +198,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::InitializeFrom(const maxon::Dat
   Int32 typeId = ParamIdOfPortId(shaderPath.ToString());
   maxon::GraphNode shader = copyGraph.GetValue().GetNode(shaderPath);
   if (shaderPath.GetCount() == 0) shader = maxon::GraphNode();
-  const maxon::Id shaderPort = materialSubject ? snapshot.GetShaderRootConnection().sourcePort : maxon::Id("output");
+  const maxon::Id shaderPort = materialSubject ? snapshot.GetShaderRootConnection().sourcePort : NodeSpaceIds::OUTPUT;
   if (typeId == EntryIds::kReference && shader.IsValid()) {
     const OstrelGraphShaderNode reference(shader);
     maxon::Result<OstrelShaderPort> resolved = OstrelShaderNetwork::ResolveReferenceShader(&reference, NodeSpaceIds::SHADER);

@@ -107,7 +107,7 @@ void OstrelViewportMaterial::ReadNormalChannel(const OstrelShaderNode& shader, c
   if (link.GetCount() > 0 && feeder && feeder.GetValue().IsValid() &&
       ParamIdOfPortId(feeder.GetValue().GetPath().ToString()) == EntryIds::kNormalMap) {
     const OstrelGraphShaderNode normalMap(feeder.GetValue());
-    GetPortLink(normalMap, maxon::Id("input"), link);
+    GetPortLink(normalMap, NodeSpaceIds::INPUT, link);
     return;
   }
   link = maxon::NodePath();
@@ -240,9 +240,9 @@ maxon::Error OstrelViewportMaterial::ReadSurfaceValues(const maxon::GraphNode& e
       channelFloat("transmission", p.transmission, ViewportChannel::Transmission);
       if (kind == SurfaceKind::StandardSurface) {
         opacityColor("opacity");
-        p.metal = shader.GetFloat(OstrelShaderParam("metalness")) == 1.0;
+        p.metal = shader.GetFloat(OstrelShaderParam(NodeSpaceIds::METALNESS)) == 1.0;
       }
-      ReadNormalChannel(shader, maxon::Id("normal"), p.normal);
+      ReadNormalChannel(shader, NodeSpaceIds::NORMAL, p.normal);
       break;
     }
     case SurfaceKind::OpenPbrSurface:
@@ -257,8 +257,8 @@ maxon::Error OstrelViewportMaterial::ReadSurfaceValues(const maxon::GraphNode& e
       channelColor("emission_color", p.emissionColor, ViewportChannel::EmissionColor);
       channelFloat("transmission_weight", p.transmission, ViewportChannel::Transmission);
       channelFloat("geometry_opacity", p.opacity, ViewportChannel::Alpha);
-      ReadNormalChannel(shader, maxon::Id("geometry_normal"), p.normal);
-      p.metal = shader.GetFloat(OstrelShaderParam("base_metalness")) == 1.0;
+      ReadNormalChannel(shader, NodeSpaceIds::GEOMETRY_NORMAL, p.normal);
+      p.metal = shader.GetFloat(OstrelShaderParam(NodeSpaceIds::BASE_METALNESS)) == 1.0;
       break;
     case SurfaceKind::Lambert:
       weight("Kd", p.baseWeight);
@@ -267,7 +267,7 @@ maxon::Error OstrelViewportMaterial::ReadSurfaceValues(const maxon::GraphNode& e
       p.emissionWeight = 0.0;
       p.transmission = 0.0;
       opacityColor("opacity");
-      ReadNormalChannel(shader, maxon::Id("normal"), p.normal);
+      ReadNormalChannel(shader, NodeSpaceIds::NORMAL, p.normal);
       break;
     case SurfaceKind::Other:
       // A texture (or an unknown shader) shows as emission of its own output.
@@ -281,7 +281,7 @@ maxon::Error OstrelViewportMaterial::ReadSurfaceValues(const maxon::GraphNode& e
   }
   maxon::NodePath alphaLink;
   maxon::ColorA unused;
-  ReadViewportColorAlpha(*this, OstrelGraphShaderNode(endNode), maxon::Id("alpha"), unused, &alphaLink);
+  ReadViewportColorAlpha(*this, OstrelGraphShaderNode(endNode), NodeSpaceIds::ALPHA, unused, &alphaLink);
   if (alphaLink.GetCount() > 0) {
     p.opacity = 1.0;
     Link(ViewportChannel::Alpha) = ChannelLink{alphaLink, 0};
