@@ -1,6 +1,6 @@
 #include "plugin/material/ShaderNetworkUpgrade.h"
 
-#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "c4d_basematerial.h"
@@ -41,6 +41,10 @@ const NodeMoves kStageAMoves[] = {
 };
 
 constexpr Int32 kSwitchInputs = 20;
+// The retired ports the stages move or drop, by name (no other file reads them).
+constexpr Int32 kNormalMapShader = NameId(EntryNames::kNormalMap, "shader");
+constexpr Int32 kBump3dShader = NameId(EntryNames::kBump3d, "shader");
+constexpr Int32 kBump2dShader = NameId(EntryNames::kBump2d, "shader");
 constexpr Int32 kNormalMapLinearImages = 4507183;
 
 Int32 Id(const char* name) { return static_cast<Int32>(HashName(name)); }
@@ -97,7 +101,7 @@ void RemovePassThrough(GvNode* node, Int32 input) {
   std::vector<GvNode*> standards;
   OstrelShaderNetwork::CollectGvUpstreamNodesOfType(node, kOstrelShaderNodeId, EntryIds::kStandard, standards, input);
   RemoveInput(node, input);
-  for (GvNode* standard : standards) OstrelShaderNetwork::ConnectGvNodes(node, 0, standard, Id("standard.normal"));
+  for (GvNode* standard : standards) OstrelShaderNetwork::ConnectGvNodes(node, 0, standard, ParamIds::kStandardNormal);
 }
 
 void StageA(GvNodeMaster* master) {
@@ -108,18 +112,16 @@ void StageA(GvNodeMaster* master) {
 }
 
 void UpgradeSwitch(GvNode* node) {
-  MoveConnection(node, Id("switch.index"), ParamIds::kSwitchRgbaIndex);
+  MoveConnection(node, ParamIds::kSwitchIndex, ParamIds::kSwitchRgbaIndex);
   for (Int32 i = 1; i <= kSwitchInputs; ++i) {
-    char from[32], to[32];
-    std::snprintf(from, sizeof from, "switch.input%d", i);
-    std::snprintf(to, sizeof to, "switch_rgba.input%d", i);
-    MoveConnection(node, Id(from), Id(to));
+    const std::string input = ".input" + std::to_string(i);
+    MoveConnection(node, Id((EntryNames::kSwitch + input).c_str()), Id((EntryNames::kSwitchRgba + input).c_str()));
   }
 }
 
 void UpgradeNormalMap(GvNode* node) {
-  MoveConnection(node, Id("normal_map.normal_map"), ParamIds::kNormalMapInput);
-  RemovePassThrough(node, Id("normal_map.shader"));
+  MoveConnection(node, ParamIds::kNormalMapNormalMap, ParamIds::kNormalMapInput);
+  RemovePassThrough(node, kNormalMapShader);
   if (!node->GetOpContainerInstance()->GetBool(kNormalMapLinearImages)) return;
   std::vector<GvNode*> images;
   OstrelShaderNetwork::CollectGvUpstreamNodesOfType(node, kOstrelShaderNodeId, EntryIds::kImage, images,
@@ -130,11 +132,11 @@ void UpgradeNormalMap(GvNode* node) {
 void StageB(GvNodeMaster* master) {
   for (GvNode* node : ShaderNodes(master)) {
     const Int32 type = NodeType(node);
-    if (type == EntryIds::kBump3d) RemovePassThrough(node, Id("bump3d.shader"));
-    else if (type == EntryIds::kBump2d) RemovePassThrough(node, Id("bump2d.shader"));
-    else if (type == EntryIds::kImage) MoveConnection(node, Id("image.missing_tile_color"), ParamIds::kImageMissingTextureColor);
+    if (type == EntryIds::kBump3d) RemovePassThrough(node, kBump3dShader);
+    else if (type == EntryIds::kBump2d) RemovePassThrough(node, kBump2dShader);
+    else if (type == EntryIds::kImage) MoveConnection(node, ParamIds::kImageMissingTileColor, ParamIds::kImageMissingTextureColor);
     // A stored "switch" node has already become a "switch_rgba" in its own read.
-    else if (type == Id("switch") || type == EntryIds::kSwitchRgba) UpgradeSwitch(node);
+    else if (type == EntryIds::kSwitch || type == EntryIds::kSwitchRgba) UpgradeSwitch(node);
     else if (type == EntryIds::kNormalMap) UpgradeNormalMap(node);
   }
 }

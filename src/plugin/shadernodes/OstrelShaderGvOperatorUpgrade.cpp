@@ -15,22 +15,21 @@
 
 namespace {
 
-// Renderer type ids of the shaders the steps name.
+// The retired entries the steps name, by name (no other file reads them).
 enum : Int32 {
-  kFog = 193491841,
-  kLightDecay = 1978923682,
-  kAtmosphereVolume = 1941394900,
-  kMix = 193499283,
-  kRaySwitch = 1986637314,
-  kSwitch = 482686839,
-  kFlakes = 39415621,
-  kAmbientOcclusion = 213691123,
+  kFog = NameId("fog"),
+  kLightDecay = NameId("light_decay"),
+  kAtmosphereVolume = NameId("atmosphere_volume"),
+  kMix = NameId("mix"),
+  kRaySwitch = NameId("ray_switch"),
+  kFlakes = NameId("flakes"),
+  kAmbientOcclusion = NameId("ambient_occlusion"),
 };
+// The retired parameters the steps read from entries that remain.
+constexpr Int32 kXparticlesColorChannel = NameId(EntryNames::kXparticles, "color_channel");
 
 constexpr Int32 kAnyShader = 0;
 const Vector kLegacyNodeColor(31.0 / 255.0, 31.0 / 255.0, 31.0 / 255.0);
-
-Int32 Id(const char* name) { return ParamIdHash(name); }
 
 void Scale(BaseContainer& data, Int32 id, Float factor) { data.SetFloat(id, data.GetFloat(id) * factor); }
 
@@ -61,29 +60,37 @@ struct MathInputs {
   std::vector<Int32> inputs;
 };
 
+// The retired math entries among them, by name, with their inputs' names.
+struct RetiredMathEntry {
+  const char* entry;
+  std::vector<const char*> inputs;
+};
+const RetiredMathEntry kRetiredMathEntries[] = {
+    {"max", {"input1", "input2"}}, {"min", {"input1", "input2"}},    {"log", {"input", "base"}},
+    {"pow", {"base", "exponent"}}, {"modulo", {"input", "divisor"}}, {"atan", {"y", "x"}},
+    {"reciprocal", {"input"}},     {"abs", {"input"}},               {"exp", {"input"}},
+    {"fraction", {"input"}},       {"is_finite", {"input"}},         {"sign", {"input"}},
+    {"sqrt", {"input"}},
+};
+
 const std::vector<MathInputs>& MathShaders() {
-  static const std::vector<MathInputs> rows = {
-      {EntryIds::kDivide, {ParamIds::kDivideInput1, ParamIds::kDivideInput2}},
-      {EntryIds::kAdd, {ParamIds::kAddInput1, ParamIds::kAddInput2}},
-      {EntryIds::kSubtract, {ParamIds::kSubtractInput1, ParamIds::kSubtractInput2}},
-      {EntryIds::kMultiply, {ParamIds::kMultiplyInput1, ParamIds::kMultiplyInput2}},
-      {193499019, {Id("max.input1"), Id("max.input2")}},
-      {193499273, {Id("min.input1"), Id("min.input2")}},
-      {193498375, {Id("log.input"), Id("log.base")}},
-      {193502747, {Id("pow.base"), Id("pow.exponent")}},
-      {238208821, {Id("modulo.input"), Id("modulo.divisor")}},
-      {2090089129, {Id("atan.y"), Id("atan.x")}},
-      {182283383, {Id("reciprocal.input")}},
-      {193485979, {Id("abs.input")}},
-      {193491058, {Id("exp.input")}},
-      {EntryIds::kNegate, {ParamIds::kNegateInput}},
-      {EntryIds::kRange, {ParamIds::kRangeInput}},
-      {EntryIds::kTrigo, {ParamIds::kTrigoInput}},
-      {824020517, {Id("fraction.input")}},
-      {1630432639, {Id("is_finite.input")}},
-      {2090724214, {Id("sign.input")}},
-      {2090733295, {Id("sqrt.input")}},
-  };
+  static const std::vector<MathInputs> rows = [] {
+    std::vector<MathInputs> made = {
+        {EntryIds::kDivide, {ParamIds::kDivideInput1, ParamIds::kDivideInput2}},
+        {EntryIds::kAdd, {ParamIds::kAddInput1, ParamIds::kAddInput2}},
+        {EntryIds::kSubtract, {ParamIds::kSubtractInput1, ParamIds::kSubtractInput2}},
+        {EntryIds::kMultiply, {ParamIds::kMultiplyInput1, ParamIds::kMultiplyInput2}},
+        {EntryIds::kNegate, {ParamIds::kNegateInput}},
+        {EntryIds::kRange, {ParamIds::kRangeInput}},
+        {EntryIds::kTrigo, {ParamIds::kTrigoInput}},
+    };
+    for (const RetiredMathEntry& retired : kRetiredMathEntries) {
+      MathInputs row{NameId(retired.entry), {}};
+      for (const char* input : retired.inputs) row.inputs.push_back(NameId(retired.entry, input));
+      made.push_back(row);
+    }
+    return made;
+  }();
   return rows;
 }
 
@@ -101,7 +108,7 @@ bool IsMathShader(Int32 shader) {
 }
 
 void NormalMapStep(GvNode*, BaseContainer& data) {
-  data.SetVector(ParamIds::kNormalMapInput, data.GetVector(237836319));                // input = normal_map
+  data.SetVector(ParamIds::kNormalMapInput, data.GetVector(ParamIds::kNormalMapNormalMap));  // input = normal_map
   data.SetBool(ParamIds::kNormalMapTangentSpace, data.GetInt32(453202402) == 0);               // tangent_space = (mode 0)
   data.SetBool(ParamIds::kNormalMapColorToSigned, true);                                        // color_to_signed
   data.SetBool(1308723722, true);                                       // normalize
@@ -224,7 +231,7 @@ const std::vector<UpgradeStep>& Steps() {
       {INT_MIN, 1000099, EntryIds::kNoise, [](GvNode*, BaseContainer& data) { data.SetVector(ParamIds::kNoiseColor2, Vector(1.0)); }},
       {INT_MIN, 1000099, EntryIds::kXparticles,
        [](GvNode*, BaseContainer& data) {
-         data.SetInt32(ParamIds::kXparticlesChannel, data.GetInt32(Id("xparticles.color_channel")));
+         data.SetInt32(ParamIds::kXparticlesChannel, data.GetInt32(kXparticlesColorChannel));
        }},
       {INT_MIN, 1000099, EntryIds::kColorCorrect,
        [](GvNode*, BaseContainer& data) {
@@ -244,20 +251,17 @@ const std::vector<UpgradeStep>& Steps() {
       {INT_MIN, 1000101, EntryIds::kImage,
        [](GvNode*, BaseContainer& data) {
          data.SetBool(ParamIds::kImageIgnoreMissingTextures, data.GetBool(646393555));
-         data.SetVector(ParamIds::kImageMissingTextureColor, data.GetVector(1820331643));
+         data.SetVector(ParamIds::kImageMissingTextureColor, data.GetVector(ParamIds::kImageMissingTileColor));
          data.SetString(ParamIds::kImageColorSpace, String("auto"));
        }},
-      {INT_MIN, 1000101, kSwitch,
+      {INT_MIN, 1000101, EntryIds::kSwitch,
        [](GvNode*, BaseContainer& data) {
          data.SetInt32(OSTREL_SHADER_GV_TYPE, EntryIds::kSwitchRgba);
-         data.SetInt32(ParamIds::kSwitchRgbaIndex, data.GetInt32(623110371));
+         data.SetInt32(ParamIds::kSwitchRgbaIndex, data.GetInt32(ParamIds::kSwitchIndex));
          // Input i goes to switch_rgba's input i, as stored files of this level expect.
-         char from[32];
-         char to[32];
          for (Int32 i = 1; i <= 20; ++i) {
-           std::snprintf(from, sizeof from, "switch.input%d", i);
-           std::snprintf(to, sizeof to, "switch_rgba.input%d", i);
-           data.SetVector(Id(to), data.GetVector(Id(from)));
+           const std::string input = ".input" + std::to_string(i);
+           data.SetVector(ParamIdHash(EntryNames::kSwitchRgba + input), data.GetVector(ParamIdHash(EntryNames::kSwitch + input)));
          }
        }},
       {INT_MIN, 1000101, EntryIds::kNormalMap, NormalMapStep},

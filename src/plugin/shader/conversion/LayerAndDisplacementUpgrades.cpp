@@ -22,6 +22,33 @@ namespace sp = ShaderParamTable;
 
 Int32 Id(const std::string& entry, const std::string& name) { return ParamIdHash(entry + "." + name); }
 
+// The parameters these upgrades read from the retired entries they replace, and the few they
+// set on the nodes they make that no other file names.
+constexpr Int32 kCompositeA = NameId(EntryNames::kComposite, "A");
+constexpr Int32 kCompositeB = NameId(EntryNames::kComposite, "B");
+constexpr Int32 kCompositeOperation = NameId(EntryNames::kComposite, "operation");
+constexpr Int32 kCompositeAlphaOperation = NameId(EntryNames::kComposite, "alpha_operation");
+// The old vector displacement's amount bears its entry's name.
+constexpr Int32 kOldVectorDisplacementAmount = NameId(EntryNames::kVectorDisplacement, EntryNames::kVectorDisplacement);
+constexpr Int32 kOldVectorDisplacementDisplacement = NameId(EntryNames::kVectorDisplacement, "displacement");
+constexpr Int32 kOldVectorDisplacementEncoding = NameId(EntryNames::kVectorDisplacement, "vector_encoding");
+constexpr Int32 kOldVectorDisplacementSpace = NameId(EntryNames::kVectorDisplacement, "vector_space");
+constexpr Int32 kOldVectorDisplacementOrder = NameId(EntryNames::kVectorDisplacement, "vector_order");
+constexpr Int32 kOldNormalDisplacementDisplacement = NameId(EntryNames::kNormalDisplacement, "displacement");
+constexpr Int32 kThinFilmThicknessMax = NameId(EntryNames::kThinFilm, "thickness_max");
+constexpr Int32 kThinFilmIorFilm = NameId(EntryNames::kThinFilm, "ior_film");
+constexpr Int32 kFlatColor = NameId(EntryNames::kFlat, "color");
+constexpr Int32 kRgbToFloatMode = NameId(EntryNames::kRgbToFloat, "mode");
+constexpr Int32 kRgbToFloatInput = NameId(EntryNames::kRgbToFloat, "input");
+constexpr Int32 kRgbToVectorMode = NameId(EntryNames::kRgbToVector, "mode");
+constexpr Int32 kRgbToVectorInput = NameId(EntryNames::kRgbToVector, "input");
+constexpr Int32 kStandardSurfaceThinFilmThickness = NameId(EntryNames::kStandardSurface, "thin_film_thickness");
+constexpr Int32 kStandardSurfaceThinFilmIor = NameId(EntryNames::kStandardSurface, "thin_film_IOR");
+// The old layer shader's inputs: "layer<n>on", "layer<n>" and "layer<n>a".
+constexpr char kOldLayerEnable[] = "layer%don";
+constexpr char kOldLayerInput[] = "layer%d";
+constexpr char kOldLayerMix[] = "layer%da";
+
 std::string Indexed(const char* format, int index) {
   char text[64];
   std::snprintf(text, sizeof(text), format, index);
@@ -81,7 +108,7 @@ void AddBlackLayerInput(GvNode* old, GvNode* made, int index, Int32 inputId) {
   position->SetInt32(101, y + 20 * (index - 1));
   position->SetInt32(108, 140);
   position->SetInt32(109, 40);
-  Values(flat).SetVector(Id("flat", "color"), Vector(0.0, 0.0, 0.0));
+  Values(flat).SetVector(kFlatColor, Vector(0.0, 0.0, 0.0));
   OstrelShaderNetwork::ConnectGvNodes(flat, 0, made, inputId);
 }
 
@@ -90,9 +117,9 @@ void LayerRows(GvNode* old, GvNode* made) {
     const Int32 enable = Id(EntryNames::kLayerShader, Indexed("enable%d", i));
     const Int32 input = Id(EntryNames::kLayerShader, Indexed("input%d", i));
     const Int32 mix = Id(EntryNames::kLayerShader, Indexed("mix%d", i));
-    TransferGvParameter(old, Id("layer", Indexed("layer%don", i)), made, enable);
-    TransferGvParameter(old, Id("layer", Indexed("layer%d", i)), made, input);
-    TransferGvParameter(old, Id("layer", Indexed("layer%da", i)), made, mix);
+    TransferGvParameter(old, Id(EntryNames::kLayer, Indexed(kOldLayerEnable, i)), made, enable);
+    TransferGvParameter(old, Id(EntryNames::kLayer, Indexed(kOldLayerInput, i)), made, input);
+    TransferGvParameter(old, Id(EntryNames::kLayer, Indexed(kOldLayerMix, i)), made, mix);
     if (Values(made).GetBool(enable) && Values(made).GetFloat(mix) > 0.0 && !IsFed(made, input))
       AddBlackLayerInput(old, made, i, input);
   }
@@ -103,9 +130,9 @@ constexpr Int32 kBlendOperations[] = {20, 21, 23, 2, 30, 22, 6, 24, 9, 32, 27, 3
 
 void LayerColorRows(GvNode* old, GvNode* made) {
   for (int i = 1; i <= 8; ++i) {
-    TransferGvParameter(old, Id(EntryNames::kLayerColor, Indexed("layer%don", i)), made, Id(EntryNames::kLayerRgba, Indexed("enable%d", i)));
-    TransferGvParameter(old, Id(EntryNames::kLayerColor, Indexed("layer%d", i)), made, Id(EntryNames::kLayerRgba, Indexed("input%d", i)));
-    TransferGvParameter(old, Id(EntryNames::kLayerColor, Indexed("layer%da", i)), made, Id(EntryNames::kLayerRgba, Indexed("mix%d", i)));
+    TransferGvParameter(old, Id(EntryNames::kLayerColor, Indexed(kOldLayerEnable, i)), made, Id(EntryNames::kLayerRgba, Indexed("enable%d", i)));
+    TransferGvParameter(old, Id(EntryNames::kLayerColor, Indexed(kOldLayerInput, i)), made, Id(EntryNames::kLayerRgba, Indexed("input%d", i)));
+    TransferGvParameter(old, Id(EntryNames::kLayerColor, Indexed(kOldLayerMix, i)), made, Id(EntryNames::kLayerRgba, Indexed("mix%d", i)));
     const Int32 blend = Values(old).GetInt32(Id(EntryNames::kLayerColor, Indexed("layer%dblend", i)));
     Values(made).SetInt32(Id(EntryNames::kLayerRgba, Indexed("operation%d", i)), blend >= 1 && blend <= 24 ? kBlendOperations[blend - 1] : 0);
   }
@@ -116,17 +143,17 @@ constexpr Int32 kCompositeOperations[] = {1,  2,  3,  6,  7,  8,  9,  10, 11, 13
                                           20, 21, 22, 23, 25, 26, 27, 30, 32, 33, 34, 36, 38};
 
 void CompositeRows(GvNode* old, GvNode* made) {
-  TransferGvParameter(old, Id("composite", "A"), made, sp::layer_rgba::INPUT1.id);
-  TransferGvParameter(old, Id("composite", "B"), made, sp::layer_rgba::INPUT2.id);
+  TransferGvParameter(old, kCompositeA, made, sp::layer_rgba::INPUT1.id);
+  TransferGvParameter(old, kCompositeB, made, sp::layer_rgba::INPUT2.id);
   BaseContainer& out = Values(made);
   out.SetBool(sp::layer_rgba::ENABLE1.id, true);
   out.SetBool(sp::layer_rgba::ENABLE2.id, true);
   out.SetFloat(sp::layer_rgba::MIX1.id, 1.0);
   out.SetFloat(sp::layer_rgba::MIX2.id, 1.0);
-  const Int32 operation = Values(old).GetInt32(Id("composite", "operation"));
+  const Int32 operation = Values(old).GetInt32(kCompositeOperation);
   out.SetInt32(sp::layer_rgba::OPERATION2.id, operation >= 2 && operation <= 28 ? kCompositeOperations[operation - 2] : 0);
-  const Int32 alpha = Values(old).GetInt32(Id("composite", "alpha_operation"));
-  out.SetInt32(Id(EntryNames::kLayerRgba, "alpha_operation2"), alpha == 1 ? 2 : alpha == 2 ? 3 : 0);
+  const Int32 alpha = Values(old).GetInt32(kCompositeAlphaOperation);
+  out.SetInt32(sp::layer_rgba::ALPHA_OPERATION2.id, alpha == 1 ? 2 : alpha == 2 ? 3 : 0);
   if (operation == 0) out.SetBool(sp::layer_rgba::ENABLE2.id, false);
 }
 
@@ -136,9 +163,9 @@ void XParticlesRows(GvNode* old, GvNode* made) {
 
 void NormalDisplacementRows(GvNode* old, GvNode* made) {
   Values(made).SetInt32(ParamIds::kDisplacementMode, 0);
-  TransferGvParameter(old, Id(EntryNames::kNormalDisplacement, "displacement"), made, ParamIds::kNormalDisplacementInput);
-  TransferGvParameter(old, Id(EntryNames::kNormalDisplacement, "scale"), made, ParamIds::kNormalDisplacementScale);
-  TransferGvParameter(old, Id(EntryNames::kNormalDisplacement, "zero_value"), made, ParamIds::kNormalDisplacementZeroValue);
+  TransferGvParameter(old, kOldNormalDisplacementDisplacement, made, ParamIds::kNormalDisplacementInput);
+  TransferGvParameter(old, ParamIds::kNormalDisplacementScale, made, ParamIds::kNormalDisplacementScale);
+  TransferGvParameter(old, ParamIds::kNormalDisplacementZeroValue, made, ParamIds::kNormalDisplacementZeroValue);
 }
 
 GvNode* ChainNode(GvNode* old, Int32 typeId, Int32 x, Int32 y, const char* suffix) {
@@ -172,15 +199,15 @@ void BuildDisplacementAmountChain(GvNode* old, GvNode* made, Float amount, bool 
     Values(byAmount).SetData(input2, UniformVector(amount));
     if (amountFed) {
       if (GvNode* toFloat = ChainNode(old, EntryIds::kRgbToFloat, x - 200, y - 50, "_disp_to_flt")) {
-        Values(toFloat).SetInt32(Id(EntryNames::kRgbToFloat, "mode"), 2);
-        MoveGvInputConnection(old, Id(EntryNames::kVectorDisplacement, "displacement"), toFloat, Id(EntryNames::kRgbToFloat, "input"));
+        Values(toFloat).SetInt32(kRgbToFloatMode, 2);
+        MoveGvInputConnection(old, kOldVectorDisplacementDisplacement, toFloat, kRgbToFloatInput);
         OstrelShaderNetwork::ConnectGvNodes(toFloat, 0, byAmount, input2);
       }
     }
   }
   if (byScale) {
     OstrelShaderNetwork::ConnectGvNodes(FirstOf(byAmount, normal), 0, byScale, input1);
-    const Int32 scaleId = Id(EntryNames::kVectorDisplacement, "scale");
+    const Int32 scaleId = ParamIds::kVectorDisplacementScale;
     Values(byScale).SetData(input2, UniformVector(Values(made).GetFloat(scaleId)));
     GvNode* source = nullptr;
     GvPort* sourcePort = nullptr;
@@ -189,8 +216,8 @@ void BuildDisplacementAmountChain(GvNode* old, GvNode* made, Float amount, bool 
       // The source keeps feeding the displacement node's scale as well.
       GvNode* toFloat = ChainNode(old, EntryIds::kRgbToFloat, x - 200, y - 50, "_scale_to_flt");
       if (toFloat) {
-        Values(toFloat).SetInt32(Id(EntryNames::kRgbToFloat, "mode"), 2);
-        OstrelShaderNetwork::ConnectGvNodes(source, sourcePort->GetMainID(), toFloat, Id(EntryNames::kRgbToFloat, "input"));
+        Values(toFloat).SetInt32(kRgbToFloatMode, 2);
+        OstrelShaderNetwork::ConnectGvNodes(source, sourcePort->GetMainID(), toFloat, kRgbToFloatInput);
         OstrelShaderNetwork::ConnectGvNodes(toFloat, 0, byScale, input2);
       } else {
         OstrelShaderNetwork::ConnectGvNodes(source, sourcePort->GetMainID(), byScale, input2);
@@ -202,8 +229,8 @@ void BuildDisplacementAmountChain(GvNode* old, GvNode* made, Float amount, bool 
     OstrelShaderNetwork::ConnectGvNodes(made, 0, sum, ParamIds::kAddInput2);
   }
   if (toVector) {
-    Values(toVector).SetInt32(Id(EntryNames::kRgbToVector, "mode"), 0);
-    OstrelShaderNetwork::ConnectGvNodes(sum, 0, toVector, Id(EntryNames::kRgbToVector, "input"));
+    Values(toVector).SetInt32(kRgbToVectorMode, 0);
+    OstrelShaderNetwork::ConnectGvNodes(sum, 0, toVector, kRgbToVectorInput);
     // Connecting an input replaces what fed it: the displacement node's destinations go
     // to the chain.
     const OstrelShaderPort output(toVector, 0);
@@ -215,19 +242,19 @@ void BuildDisplacementAmountChain(GvNode* old, GvNode* made, Float amount, bool 
 }
 
 void VectorDisplacementRows(GvNode* old, GvNode* made) {
-  const auto from = [](const char* name) { return Id(EntryNames::kVectorDisplacement, name); };
   BaseContainer& out = Values(made);
   out.SetInt32(ParamIds::kDisplacementMode, 1);
-  // The old amount parameter bears its entry's name.
-  TransferGvParameter(old, from(EntryNames::kVectorDisplacement), made, from("input"));
-  TransferGvParameter(old, from("scale"), made, from("scale"));
-  out.SetBool(from("color_to_signed"), Values(old).GetInt32(from("vector_encoding")) == 1);
-  out.SetInt32(from("space"), Values(old).GetInt32(from("vector_space")));
-  TransferGvParameter(old, from("tangent"), made, from("tangent"));
-  TransferGvParameter(old, from("vector_order"), made, from("order"));
-  for (const char* axis : {"invert_x", "invert_y", "invert_z"}) TransferGvParameter(old, from(axis), made, from(axis));
-  const Float amount = Values(old).GetFloat(from("displacement"));
-  const bool amountFed = IsFed(old, from("displacement"));
+  TransferGvParameter(old, kOldVectorDisplacementAmount, made, ParamIds::kVectorDisplacementInput);
+  TransferGvParameter(old, ParamIds::kVectorDisplacementScale, made, ParamIds::kVectorDisplacementScale);
+  out.SetBool(ParamIds::kVectorDisplacementColorToSigned, Values(old).GetInt32(kOldVectorDisplacementEncoding) == 1);
+  out.SetInt32(ParamIds::kVectorDisplacementSpace, Values(old).GetInt32(kOldVectorDisplacementSpace));
+  TransferGvParameter(old, ParamIds::kVectorDisplacementTangent, made, ParamIds::kVectorDisplacementTangent);
+  TransferGvParameter(old, kOldVectorDisplacementOrder, made, ParamIds::kVectorDisplacementOrder);
+  for (const Int32 axis : {ParamIds::kVectorDisplacementInvertX, ParamIds::kVectorDisplacementInvertY,
+                           ParamIds::kVectorDisplacementInvertZ})
+    TransferGvParameter(old, axis, made, axis);
+  const Float amount = Values(old).GetFloat(kOldVectorDisplacementDisplacement);
+  const bool amountFed = IsFed(old, kOldVectorDisplacementDisplacement);
   if (amountFed || amount != 0.0) BuildDisplacementAmountChain(old, made, amount, amountFed);
 }
 
@@ -256,8 +283,8 @@ void UpgradeThinFilmShader(GvNode* node) {
     if (surface) break;
   }
   if (!surface) return;
-  TransferGvParameter(node, Id(EntryNames::kThinFilm, "thickness_max"), surface, Id(EntryNames::kStandardSurface, "thin_film_thickness"));
-  TransferGvParameter(node, Id(EntryNames::kThinFilm, "ior_film"), surface, Id(EntryNames::kStandardSurface, "thin_film_IOR"));
+  TransferGvParameter(node, kThinFilmThicknessMax, surface, kStandardSurfaceThinFilmThickness);
+  TransferGvParameter(node, kThinFilmIorFilm, surface, kStandardSurfaceThinFilmIor);
   GvNodeMaster* master = node->GetNodeMaster();
   OstrelShaderNetwork::RemoveGvNode(node);
   if (GvDisplay* display = GvGetWorld()->GetMasterDisplay(master)) display->Update();

@@ -12,6 +12,7 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/conversion/ShaderNodeRewiring.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
 #include "plugin/util/ids/PluginIds.h"
@@ -20,7 +21,23 @@
 
 namespace {
 
+namespace sp = ShaderParamTable;
+
 Int32 Id(const char* entry, const char* name) { return ParamIdHash(std::string(entry) + "." + name); }
+
+// The parameters of the retired standard and skin shaders that only these upgrades read one by
+// one, and the two of the standard surface the parameter table lacks (the rows of TransferRows
+// name the rest; those another file reads too are in the id table).
+constexpr Int32 kStandardIor = NameId(EntryNames::kStandard, "IOR");
+constexpr Int32 kStandardSpecularAnisotropy = NameId(EntryNames::kStandard, "specular_anisotropy");
+constexpr Int32 kStandardSpecularRotation = NameId(EntryNames::kStandard, "specular_rotation");
+constexpr Int32 kStandardTransmittance = NameId(EntryNames::kStandard, "transmittance");
+constexpr Int32 kStandardDispersionAbbe = NameId(EntryNames::kStandard, "dispersion_abbe");
+constexpr Int32 kStandardRefractionRoughness = NameId(EntryNames::kStandard, "refraction_roughness");
+constexpr Int32 kStandardSpecularRoughness = NameId(EntryNames::kStandard, "specular_roughness");
+constexpr Int32 kSkinShallowScatterRadius = NameId(EntryNames::kSkin, "shallow_scatter_radius");
+constexpr Int32 kStandardSurfaceCaustics = NameId(EntryNames::kStandardSurface, "caustics");
+constexpr Int32 kStandardSurfaceExitToBackground = NameId(EntryNames::kStandardSurface, "exit_to_background");
 
 BaseContainer& Values(GvNode* node) { return *node->GetOpContainerInstance(); }
 
@@ -148,24 +165,24 @@ void TransferRows(GvNode* old, const char* oldEntry, GvNode* made, const char* n
 
 // specular_IOR and coat_IOR from the old Fresnel switches.
 void TransferStandardIors(GvNode* old, GvNode* made) {
-  const bool fresnel = Values(old).GetBool(Id(EntryNames::kStandard, "Fresnel"));
-  const bool useIor = Values(old).GetBool(Id(EntryNames::kStandard, "Fresnel_use_IOR"));
-  const bool specularFresnel = Values(old).GetBool(Id(EntryNames::kStandard, "specular_Fresnel"));
-  const Int32 ior = Id(EntryNames::kStandard, "IOR");
-  const Int32 specularIor = Id(EntryNames::kStandardSurface, "specular_IOR");
-  const Int32 coatIor = Id(EntryNames::kStandardSurface, "coat_IOR");
+  const bool fresnel = Values(old).GetBool(ParamIds::kStandardFresnel);
+  const bool useIor = Values(old).GetBool(ParamIds::kStandardFresnelUseIor);
+  const bool specularFresnel = Values(old).GetBool(ParamIds::kStandardSpecularFresnel);
+  const Int32 ior = kStandardIor;
+  const Int32 specularIor = sp::standard_surface::SPECULAR_IOR.id;
+  const Int32 coatIor = sp::standard_surface::COAT_IOR.id;
   if (!specularFresnel) {
     TransferGvParameter(old, ior, made, specularIor);
     if (fresnel) {
       if (useIor) TransferGvParameter(old, ior, made, coatIor);
-      else TransferReflectanceAsIor(old, Id(EntryNames::kStandard, "Krn"), made, coatIor);
+      else TransferReflectanceAsIor(old, ParamIds::kStandardKrn, made, coatIor);
     }
   } else if (useIor) {
     TransferGvParameter(old, ior, made, specularIor);
     if (fresnel) TransferGvParameter(old, ior, made, coatIor);
   } else {
-    TransferReflectanceAsIor(old, Id(EntryNames::kStandard, "Ksn"), made, specularIor);
-    if (fresnel) TransferReflectanceAsIor(old, Id(EntryNames::kStandard, "Krn"), made, coatIor);
+    TransferReflectanceAsIor(old, ParamIds::kStandardKsn, made, specularIor);
+    if (fresnel) TransferReflectanceAsIor(old, ParamIds::kStandardKrn, made, coatIor);
   }
 }
 
@@ -180,35 +197,35 @@ void StandardRows(GvNode* old, GvNode* made) {
                {{"Kd", "base"}, {"Kd_color", "base_color"}, {"diffuse_roughness", "diffuse_roughness"},
                 {"Ks", "specular"}, {"Ks_color", "specular_color"}, {"specular_roughness", "specular_roughness"}});
   TransferStandardIors(old, made);
-  TransferAnisotropy(old, Id(EntryNames::kStandard, "specular_anisotropy"), made, Id(EntryNames::kStandardSurface, "specular_anisotropy"));
-  TransferRotation(old, Id(EntryNames::kStandard, "specular_rotation"), Id(EntryNames::kStandard, "specular_anisotropy"), made,
-                   Id(EntryNames::kStandardSurface, "specular_rotation"));
+  TransferAnisotropy(old, kStandardSpecularAnisotropy, made, sp::standard_surface::SPECULAR_ANISOTROPY.id);
+  TransferRotation(old, kStandardSpecularRotation, kStandardSpecularAnisotropy, made,
+                   sp::standard_surface::SPECULAR_ROTATION.id);
   TransferRows(old, EntryNames::kStandard, made, EntryNames::kStandardSurface, {{"Kt", "transmission"}, {"Kt_color", "transmission_color"}});
-  Values(made).SetFloat(Id(EntryNames::kStandardSurface, "transmission_depth"),
-                        Values(old).GetVector(Id(EntryNames::kStandard, "transmittance")) != Vector() ? 100.0 : 0.0);
-  TransferGvParameter(old, Id(EntryNames::kStandard, "dispersion_abbe"), made, Id(EntryNames::kStandardSurface, "transmission_dispersion"));
-  Values(made).SetFloat(Id(EntryNames::kStandardSurface, "transmission_extra_roughness"),
-                        Values(old).GetFloat(Id(EntryNames::kStandard, "refraction_roughness")) -
-                            Values(old).GetFloat(Id(EntryNames::kStandard, "specular_roughness")));
+  Values(made).SetFloat(sp::standard_surface::TRANSMISSION_DEPTH.id,
+                        Values(old).GetVector(kStandardTransmittance) != Vector() ? 100.0 : 0.0);
+  TransferGvParameter(old, kStandardDispersionAbbe, made, sp::standard_surface::TRANSMISSION_DISPERSION.id);
+  Values(made).SetFloat(sp::standard_surface::TRANSMISSION_EXTRA_ROUGHNESS.id,
+                        Values(old).GetFloat(kStandardRefractionRoughness) -
+                            Values(old).GetFloat(kStandardSpecularRoughness));
   TransferRows(old, EntryNames::kStandard, made, EntryNames::kStandardSurface,
                {{"Ksss", "subsurface"}, {"Ksss_color", "subsurface_color"}, {"sss_radius", "subsurface_radius"},
                 {"uniform_sss_radius", "uniform_sss_radius"}, {"Kr", "coat"}, {"Kr_color", "coat_color"}});
-  Values(made).SetFloat(Id(EntryNames::kStandardSurface, "coat_roughness"), 0.0);
+  Values(made).SetFloat(sp::standard_surface::COAT_ROUGHNESS.id, 0.0);
   TransferRows(old, EntryNames::kStandard, made, EntryNames::kStandardSurface,
                {{"emission", "emission"}, {"emission_color", "emission_color"}, {"opacity", "opacity"}});
-  Values(made).SetBool(Id(EntryNames::kStandardSurface, "caustics"),
+  Values(made).SetBool(kStandardSurfaceCaustics,
                        AnyBool(old, EntryNames::kStandard, {"enable_glossy_caustics", "enable_reflective_caustics", "enable_refractive_caustics"}));
   TransferRows(old, EntryNames::kStandard, made, EntryNames::kStandardSurface,
                {{"enable_internal_reflections", "internal_reflections"}, {"indirect_diffuse", "indirect_diffuse"},
                 {"indirect_specular", "indirect_specular"}});
-  Values(made).SetBool(Id(EntryNames::kStandardSurface, "exit_to_background"),
+  Values(made).SetBool(kStandardSurfaceExitToBackground,
                        AnyBool(old, EntryNames::kStandard, {"reflection_exit_use_environment", "refraction_exit_use_environment"}));
-  TransferGvParameter(old, Id(EntryNames::kStandard, "normal"), made, Id(EntryNames::kStandardSurface, "normal"));
+  TransferGvParameter(old, ParamIds::kStandardNormal, made, sp::standard_surface::NORMAL.id);
 }
 
 void SkinRows(GvNode* old, GvNode* made) {
   TransferRows(old, EntryNames::kSkin, made, EntryNames::kStandardSurface, {{"sss_weight", "subsurface"}, {"shallow_scatter_color", "subsurface_color"}});
-  TransferFloatAsGrey(old, Id(EntryNames::kSkin, "shallow_scatter_radius"), made, Id(EntryNames::kStandardSurface, "subsurface_radius"));
+  TransferFloatAsGrey(old, kSkinShallowScatterRadius, made, sp::standard_surface::SUBSURFACE_RADIUS.id);
   TransferRows(old, EntryNames::kSkin, made, EntryNames::kStandardSurface,
                {{"specular_weight", "specular"}, {"specular_color", "specular_color"},
                 {"specular_roughness", "specular_roughness"}, {"specular_ior", "specular_IOR"}});
