@@ -17,13 +17,15 @@ inline constexpr const char* kColorSpaceSrgb = "sRGB";
 inline constexpr const char* kColorSpaceLinearSrgb = "linear sRGB";
 inline constexpr const char* kColorSpaceLinear = "linear";
 inline constexpr const char* kColorSpaceViewDefault = "view_default";
+// The name whose hash documents keep for "linear sRGB".
+inline constexpr const char* kColorSpaceLinearSrgbStored = "linear-sRGB";
 
 // Ids stored by documents: name hashes of the keywords, except that "linear sRGB" keeps the
-// hash of "linear-sRGB".
+// hash of kColorSpaceLinearSrgbStored.
 inline constexpr Int32 kColorSpaceAutoId = NameId(kColorSpaceAuto);
 inline constexpr Int32 kColorSpaceRawId = NameId(kColorSpaceRaw);
 inline constexpr Int32 kColorSpaceSrgbId = NameId(kColorSpaceSrgb);
-inline constexpr Int32 kColorSpaceLinearSrgbId = NameId("linear-sRGB");
+inline constexpr Int32 kColorSpaceLinearSrgbId = NameId(kColorSpaceLinearSrgbStored);
 inline constexpr Int32 kColorSpaceLinearId = NameId(kColorSpaceLinear);
 inline constexpr Int32 kColorSpaceViewDefaultId = NameId(kColorSpaceViewDefault);
 

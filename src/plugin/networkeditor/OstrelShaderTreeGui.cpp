@@ -15,10 +15,8 @@
 
 namespace {
 
-constexpr const char* kShaderCategory = "ostrel shaders";
-constexpr const char* kHostShaderCategory = "C4D shaders";
-// The preference sub-container that holds the category colours.
-constexpr Int32 kCategoryColorsEntry = 3000;
+// The key whose name hash is the material reference entry's identity in the list.
+constexpr char kReferenceEntryKey[] = "material_reference";
 
 struct ClassificationLetter {
   Int32 flag;
@@ -47,13 +45,14 @@ std::string OstrelShaderTreeGui::ClassificationLetters(Int32 classification) {
   return code;
 }
 
-Bool OstrelShaderTreeGui::IsCategoryOpen(const std::string& path) const { return path == kShaderCategory; }
+Bool OstrelShaderTreeGui::IsCategoryOpen(const std::string& path) const { return path == kOstrelShaderCategory; }
 
 const BaseContainer* OstrelShaderTreeGui::GetCategoryColors() const {
   BaseContainer* preferences = GetOstrelPreferences();
   if (!preferences) return nullptr;
-  if (!preferences->GetContainerInstance(kCategoryColorsEntry)) preferences->SetContainer(kCategoryColorsEntry, BaseContainer());
-  return preferences->GetContainerInstance(kCategoryColorsEntry);
+  if (!preferences->GetContainerInstance(POSTREL_SHADER_CATEGORY_COLORS))
+    preferences->SetContainer(POSTREL_SHADER_CATEGORY_COLORS, BaseContainer());
+  return preferences->GetContainerInstance(POSTREL_SHADER_CATEGORY_COLORS);
 }
 
 void OstrelShaderTreeGui::FillEntries(std::vector<NodeTreeEntry*>& entries) {
@@ -65,7 +64,7 @@ void OstrelShaderTreeGui::FillEntries(std::vector<NodeTreeEntry*>& entries) {
     if (!shader || !shader->visibleInEditor) return;
     const Int32 operatorId = shader->hostId != 0 ? shader->hostId : kOstrelShaderNodeId;
     NodeTreeEntry* entry = NewEntry(info->id, String(info->GetDisplayName()), info->id, operatorId,
-                                    std::string(kShaderCategory) + "/" + shader->menuPath);
+                                    std::string(kOstrelShaderCategory) + "/" + shader->menuPath);
     if (!entry) return;
     entry->secondText = String(ClassificationLetters(shader->GetClassification()).c_str());
     entry->deprecated = info->deprecated;
@@ -80,7 +79,7 @@ void OstrelShaderTreeGui::FillEntries(std::vector<NodeTreeEntry*>& entries) {
     entries.push_back(entry);
   }
 
-  const Int64 referenceIdentity = std::llabs(static_cast<Int32>(HashName("material_reference")));
+  const Int64 referenceIdentity = std::llabs(static_cast<Int32>(HashName(kReferenceEntryKey)));
   if (NodeTreeEntry* reference =
           NewEntry(referenceIdentity, String("Material Reference"), 1, kReferenceGvOperatorId, std::string()))
     entries.push_back(reference);

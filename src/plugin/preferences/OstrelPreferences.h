@@ -46,6 +46,11 @@ enum OstrelPreferenceId : Int32 {
   POSTREL_LATEST_PLUGIN_VERSION = 9999,
 };
 
+// The node list's shader categories: POSTREL_SHADER_CATEGORY_COLORS keeps a node colour under the
+// name hash of each category's path ("C4D shaders", "ostrel shaders/math").
+inline constexpr char kOstrelShaderCategory[] = "ostrel shaders";
+inline constexpr char kHostShaderCategory[] = "C4D shaders";
+
 // Texture conversion modes of POSTREL_TX_MODE.
 enum OstrelTxMode : Int32 { POSTREL_TX_MODE_NONE = 0, POSTREL_TX_MODE_MANUAL = 1, POSTREL_TX_MODE_AUTO = 2 };
 

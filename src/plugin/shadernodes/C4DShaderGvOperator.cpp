@@ -22,6 +22,8 @@ constexpr Int32 kShadersChangedMessage = 11;     // its child shaders changed
 constexpr Int32 kShaderLinksRefreshMessage = 31;  // its child shader links are refreshed
 // Request: a carried Substance asset is restored into the copy's shader.
 constexpr Int32 kRequestRestoreSubstanceAsset = 1072;
+// The type id of the empty entry: the hash of no name, which no renderer entry has.
+constexpr Int32 kNamelessTypeId = NameId(std::string_view());
 // Stored colour-space names are upgraded only in nodes written up to this level: "linear" is
 // a legacy name and today's keyword, and upgrading newer nodes would turn the keyword into
 // "linear sRGB" at every load.
@@ -82,7 +84,7 @@ void FindSubstanceAssetByName(GvNode* node, const RenderNotificationData* notifi
 }  // namespace
 
 C4DShaderEntry EmptyC4DShaderEntry() {
-  return C4DShaderEntry{0, static_cast<Int32>(HashName("")), String(), String(), 256, 2, 0, {}};
+  return C4DShaderEntry{0, kNamelessTypeId, String(), String(), 256, 2, 0, {}};
 }
 
 NodeData* C4DShaderGvOperator::Alloc() { return NewObjClear<C4DShaderGvOperator>(); }
