@@ -39,6 +39,14 @@ or wrapped in a string class), returned by a GetNodeEntryName, or the entry half
 call's literal that the names rule above does not report (in ShaderParamTable's rows too): a
 one-word literal elsewhere (a title, a JSON key, a node's name) is a word and is not held to.
 
+A name hashed with a literal (`NameId("image")`, `ParamIdHash("image.filename")`, `EntryId("...")`,
+`HashName("...")`, a file's own `Id("...")`) is reported anywhere outside the name tables and the
+folder of the id tables (plugin/util/ids), whether or not a table spells it yet: a name is hashed
+from its table's constant. An upgrade's own table is the one exception: in a file whose name holds
+"Upgrade", a constant or enumerator declared as the hash of a literal (`kFog = NameId("fog")`, the
+retired names only that upgrade reads). The files of LITERAL_HASHES_LEFT_TO_FOLD are still to be
+folded by their owners.
+
 Comments and string literals are not read; numbers are decimal literals of six digits or more
 and hexadecimal ones of five digits or more (smaller ids are the host's description ids, which
 repeat by design).
@@ -159,6 +167,29 @@ LITERAL_NAME = re.compile(r'"(\w+)"')
 # A literal that is an entry's name and a dot: the prefix of the entry's parameter ids.
 ENTRY_PREFIX = re.compile(r'"(\w+)\."')
 ENTRY_NAMES_LEFT_TO_FOLD = frozenset()
+
+# A hashing call given a literal (`maxon::Id("...")` makes an id, no hash, and is not one), and an
+# upgrade's own table row: a constant or enumerator declared as the hash of a literal.
+LITERAL_HASH = re.compile(r'(?:(?<![\w.>:])Id|(?<![\w.>])(?:NameId|ParamIdHash|HashName|EntryId|EntryParam))'
+                          r'\s*\(\s*"([^"]*)"')
+UPGRADE_ROW = re.compile(r'\bk[A-Z]\w*\s*=\s*NameId\s*\(\s*"')
+IDS_FOLDER = 'plugin/util/ids/'
+# The sources whose literal hashes are still to be folded by their owners; a file listed here
+# leaves the list once its names are folded.
+LITERAL_HASHES_LEFT_TO_FOLD = frozenset({
+    'plugin/imagers/OstrelImager.cpp',
+    'plugin/objects/OstrelSky.cpp',
+    'plugin/render/ObjectMaskPass.cpp',
+    'plugin/tag/OstrelTag.cpp',
+    'plugin/tag/OstrelTagDescription.cpp',
+    'plugin/translators/geometry/GeometryTranslator.cpp',
+    'plugin/translators/geometry/HairTagTranslatorUtil.cpp',
+    'plugin/translators/geometry/HairTranslator.cpp',
+    'plugin/translators/geometry/SubdivisionSurfaceTranslator.cpp',
+    'plugin/translators/instances/InstanceTranslator.cpp',
+    'plugin/translators/particles/C4DParticleGroupTranslator.cpp',
+    'plugin/videopost/OstrelRendererDescription.cpp',
+})
 
 # A four-character code of the host's GUI, descriptions and settings, written either way.
 FOURCC = (r'\b(?:HostFourCC|GuiFourCC|DescFourCC)\s*\(\s*(?:"(\w{4})"|'
@@ -619,6 +650,37 @@ def check(args):
     for rel in sorted(entry_left - entry_unfolded):
         if os.path.exists(os.path.join(args.src, rel)):
             errors.append(f'{rel}: its entry names are folded: take it off ENTRY_NAMES_LEFT_TO_FOLD')
+    if not getattr(args, 'platform', None):
+        errors.extend(literal_hash_problems(args))
+    return errors
+
+
+def literal_hash_problems(args):
+    """The names the sources below args.src hash with a literal outside the name tables, the id
+    tables' folder and an upgrade's own table, and the files left to fold whose names are folded."""
+    left = frozenset(args.literal_hashes_left_to_fold) if getattr(args, 'literal_hashes_left_to_fold', None) \
+        is not None else LITERAL_HASHES_LEFT_TO_FOLD
+    tables = {os.path.realpath(os.path.join(args.src, name)) for name in NAME_TABLES}
+    errors, unfolded = [], set()
+    for path, dirs, files in os.walk(args.src):
+        dirs.sort()
+        for file in sorted(files):
+            full = os.path.join(path, file)
+            rel = os.path.relpath(full, args.src).replace(os.sep, '/')
+            if not file.endswith(('.h', '.cpp')) or rel.startswith(IDS_FOLDER) or os.path.realpath(full) in tables:
+                continue
+            for number, line in enumerate(code_lines(full, keep_strings=True), 1):
+                for m in LITERAL_HASH.finditer(line):
+                    if 'Upgrade' in file and any(row.end() == m.start(1) for row in UPGRADE_ROW.finditer(line)):
+                        continue
+                    if rel in left:
+                        unfolded.add(rel)
+                    else:
+                        errors.append(f'{rel}:{number}: "{m.group(1)}" is hashed at the call site: take its id from '
+                                      f'its table ({NAME_TABLES[0]}, or the upgrade\'s own)')
+    for rel in sorted(left - unfolded):
+        if os.path.exists(os.path.join(args.src, rel)):
+            errors.append(f'{rel}: its literal hashes are folded: take it off LITERAL_HASHES_LEFT_TO_FOLD')
     return errors
 
 
@@ -706,6 +768,9 @@ def main():
                              'ENTRY_NAMES_LEFT_TO_FOLD')
     parser.add_argument('--platform', nargs='?', const=os.path.join(root, 'platform'),
                         help='check each stand-in\'s sources (DIR/*/src) in place of --src')
+    parser.add_argument('--literal-hashes-left-to-fold', nargs='*', metavar='FILE',
+                        help='the sources (relative to --src) whose literal hashes are left to fold, in place of '
+                             'LITERAL_HASHES_LEFT_TO_FOLD')
     args = parser.parse_args()
     if args.platform:
         errors = []

@@ -1,0 +1,1 @@
+constexpr Int32 kRetiredFog = NameId("old_fog");

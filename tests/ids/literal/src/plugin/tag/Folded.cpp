@@ -1,0 +1,1 @@
+Int32 SlackId() { return ParamIds::kVolumeVoxelFieldBoundsSlack; }

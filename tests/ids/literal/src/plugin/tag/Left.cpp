@@ -1,0 +1,1 @@
+Int32 SlackId() { return ParamIdHash("volume_tfd.bounds_slack"); }

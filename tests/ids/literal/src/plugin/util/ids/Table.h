@@ -1,0 +1,1 @@
+inline constexpr Int32 kSkyIntensity = NameId("sky", "intensity");
