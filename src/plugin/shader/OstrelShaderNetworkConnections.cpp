@@ -10,6 +10,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/text/StringUtils.h"
 
@@ -306,7 +307,7 @@ void OstrelShaderNetwork::MoveOutputConnections(OstrelShaderNode* node, OstrelSh
       OstrelShaderPort(node, output, false).ConnectToRoot(rootId);
     }
   }
-  Connect(previous, OstrelShaderParam(0, "output"), node, input);
+  Connect(previous, ShaderParamTable::OUTPUT, node, input);
 }
 
 void OstrelShaderNetwork::MoveInputConnection(OstrelShaderNode* node, const OstrelShaderParam& from,

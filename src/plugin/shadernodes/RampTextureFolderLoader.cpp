@@ -18,6 +18,7 @@
 #include "plugin/shader/OstrelShaderPort.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/graph/NodeCommandServices.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/shadernodes/OstrelRampShaders.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/files/DirectoryListing.h"
@@ -33,7 +34,6 @@ namespace {
 const OstrelShaderParam kTextureFolder(RAMP_TEXTURE_FOLDER, "texture_folder");
 const OstrelShaderParam kGradient(RAMP_CURVE, "gradient");
 const OstrelShaderParam kImageFilename(ParamIds::kImageFilename, "filename");
-const OstrelShaderParam kImageOutput(0, "output");
 // Where a new image node is made before it is placed, and how the nodes stack.
 constexpr Int32 kNewNodeX = 250;
 constexpr Int32 kNewNodeY = 200;
@@ -110,7 +110,7 @@ void LoadKnot(OstrelShaderNode* ramp, const OstrelMaterialGraph& network, Int32 
   made->SetName(name);
   made->SetParameter(kImageFilename, GeData(filename));
   PlaceBesideRamp(made.get(), rampX, rampY, knot);
-  OstrelShaderNetwork::Connect(made.get(), kImageOutput, ramp, port);
+  OstrelShaderNetwork::Connect(made.get(), ShaderParamTable::OUTPUT, ramp, port);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/customgui/conversion/NodeSpaceDataTypes.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/util/colour/ColorProfiles.h"
@@ -41,7 +42,6 @@ namespace {
 
 constexpr Int32 kBitmapShaderId = 5833;
 constexpr Int32 kVideoPostUnitScale = 2108;
-constexpr Int32 kReferenceMaterial = 200;
 
 // Container entries of the legacy material.
 enum : Int32 {
@@ -320,7 +320,7 @@ maxon::GraphNode OstrelMaterialConverter::ConvertGvNode(const maxon::GraphModelR
   BaseDocument* doc = node->GetDocument();
   // A reference is no renderer entry: its one setting is the material it links.
   if (pluginId == kReferenceGvOperatorId)
-    wrapped.SetLink(OstrelShaderParam(kReferenceMaterial, "ref"), node->GetOpContainerInstance()->GetLink(kReferenceMaterial, doc));
+    wrapped.SetLink(ShaderParamTable::reference::REF, node->GetOpContainerInstance()->GetLink(REFERENCE_NODE_MATERIAL, doc));
   TranslatorUtilEntry* entry = GetEntryForGvNode(node);
   if (!entry || !entry->params) return made;
   const BaseContainer* data = GetNodeDataContainer(values);
@@ -418,7 +418,7 @@ void OstrelMaterialConverter::ConvertAlphaSource(const maxon::GraphModelRef& gra
       if (!node.IsValid()) return;
       OstrelGraphShaderNode reference(node);
       reference.SetName(String("alpha"));
-      reference.SetLink(OstrelShaderParam(kReferenceMaterial, "ref"), linked);
+      reference.SetLink(ShaderParamTable::reference::REF, linked);
       port = "shader";
       break;
     }
@@ -466,7 +466,7 @@ void OstrelMaterialConverter::WritePreviewSettings(const maxon::GraphModelRef& g
 maxon::Id OstrelMaterialConverter::GetConnectionPortId(GvNode* node, Int32 portId, bool output) {
   if (!node) return maxon::Id();
   if (output) {
-    if (portId == 0) return maxon::Id(node->GetOperatorID() == kReferenceGvOperatorId ? "shader" : "output");
+    if (portId == 0) return node->GetOperatorID() == kReferenceGvOperatorId ? NodeSpaceIds::SHADER : NodeSpaceIds::OUTPUT;
     if (portId >= 1 && portId <= 7) return GetOutputPortId(portId);
     if (portId == 8 || portId == 9 || portId < 0) return maxon::Id();
     TranslatorUtilEntry* entry = GetEntryForGvNode(node);

@@ -19,6 +19,7 @@
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/NodeGraphValues.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/shader/preview/ViewportValueReaders.h"
@@ -368,8 +369,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::CloneReferencedMaterials(BaseMa
 
 maxon::Result<void> OstrelShaderPreviewProvider::CloneReferencedMaterial(OstrelShaderNode& source, OstrelShaderNode& copy,
                                                                          MaterialClones& clones) {
-  const OstrelShaderParam ref(200, "ref");
-  auto* referenced = static_cast<BaseMaterial*>(source.GetLink(ref));
+  auto* referenced = static_cast<BaseMaterial*>(source.GetLink(ShaderParamTable::reference::REF));
   if (!referenced || !referenced->IsInstanceOf(Mbase)) return maxon::OK;
   // A material copied before (reached again, or the one previewed) is linked, not copied again:
   // the original lies outside the preview document.
@@ -379,7 +379,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::CloneReferencedMaterial(OstrelS
   if (!clone) return maxon::OK;
   {
     OstrelGraphTransaction edit(&copy);
-    copy.SetLink(ref, clone);
+    copy.SetLink(ShaderParamTable::reference::REF, clone);
   }
   if (done != clones.end()) return maxon::OK;
   _extraObjects.push_back(clone);
