@@ -37,13 +37,13 @@ TEST(NodeSpaceIds, GroupsStartAndEndAtTheirPositions) {
       {54, "_output"},                            {63, ">"},
       {64, "absolute"},                           {291, "viewport_preview"},
       {292, "Obase"},                             {296, "Ocamera"},
-      {297, "net.maxon.nodecategory.utility"},    {298, "net.maxon.nodecategory.unknown"},
+      {297, "net.maxon.nodecategory.utility"},    {298, "net.maxon.nodecategory.unknown"}, {299, "net.maxon.node.base.color"},
   };
-  ASSERT_EQ(NodeSpaceIds::ALL.size(), 298u);
+  ASSERT_EQ(NodeSpaceIds::ALL.size(), 299u);
   for (const auto& c : cases) EXPECT_EQ(Text(*NodeSpaceIds::ALL[c.position - 1]), c.text) << c.position;
   std::set<std::string> texts;
   for (const maxon::Id* id : NodeSpaceIds::ALL) texts.insert(Text(*id));
-  EXPECT_EQ(texts.size(), 298u) << "every id once";
+  EXPECT_EQ(texts.size(), 299u) << "every id once";
   EXPECT_FALSE(NodeSpaceIds::COAT_IOR == NodeSpaceIds::COAT_IOR_LOWER) << "case matters";
   EXPECT_EQ(std::string(NodeSpaceIds::GROUP.GetCString()), "group");
 }

@@ -1,7 +1,7 @@
 // Host Ids of the renderer's node space, in one fixed order: the space and its end node, the
 // editor widgets, knot interpolations, the host's group and reroute nodes, the shader nodes
 // with handling of their own, output ports and port lists, then parameter, port and
-// enum-value names, then the host's element types and node categories. Each is declared once, in a
+// enum-value names, then the host's element types, node categories and node attributes. Each is declared once, in a
 // row of its group below; ALL is made from the rows.
 #pragma once
 #include <array>
@@ -335,10 +335,11 @@ namespace NodeSpaceIds {
   ID(HOST_XBASE, "Xbase") \
   ID(HOST_OCAMERA, "Ocamera")
 
-// The host's node categories.
+// The host's node categories and node attributes.
 #define TAMRIK_NODE_SPACE_HOST_CATEGORIES(ID) \
   ID(HOST_CATEGORY_UTILITY, "net.maxon.nodecategory.utility") \
-  ID(HOST_CATEGORY_UNKNOWN, "net.maxon.nodecategory.unknown")
+  ID(HOST_CATEGORY_UNKNOWN, "net.maxon.nodecategory.unknown") \
+  ID(HOST_NODE_COLOR, "net.maxon.node.base.color")
 
 #define TAMRIK_NODE_SPACE_IDS(ID)                                                                  \
   TAMRIK_NODE_SPACE_SPACE(ID) TAMRIK_NODE_SPACE_OWN_UI(ID) TAMRIK_NODE_SPACE_HOST_UI(ID)            \

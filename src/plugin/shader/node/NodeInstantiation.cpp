@@ -23,7 +23,6 @@
 
 namespace {
 
-const maxon::Id kNodeColor("net.maxon.node.base.color");
 const maxon::Id kDisplayPreview("net.maxon.node.base.displaypreview");
 const maxon::Id kPreviewImage("net.maxon.asset.previewimageurl");
 const maxon::Id kTemplateParameter("templateparameter");
@@ -55,7 +54,7 @@ maxon::Result<void> DecorateShaderNode(const maxon::GraphNode& root, const maxon
   const std::string entry = TemplateEntryName(templateId.GetCString());
   if (Vector color; ShaderNodeColor(entry, color)) {
     const Vector linear = ConvertColorProfiles(color, ColorProfile::GetDefaultSRGB(), ColorProfile::GetDefaultLinearRGB());
-    if (auto set = root.SetValue(kNodeColor, maxon::Data(maxon::Color{linear.x, linear.y, linear.z})); !set) return set;
+    if (auto set = root.SetValue(NodeSpaceIds::HOST_NODE_COLOR, maxon::Data(maxon::Color{linear.x, linear.y, linear.z})); !set) return set;
   }
   if (auto set = root.SetValue(kDisplayPreview, maxon::Data(true)); !set) return set;
   if (auto set = root.SetValue(kPreviewImage, maxon::Data(OstrelNodeSpace::GetInstance()->GetShaderIcon())); !set) return set;
@@ -69,7 +68,7 @@ maxon::Result<void> DecorateShaderNode(const maxon::GraphNode& root, const maxon
 maxon::Result<void> DecorateNode(const maxon::GraphNode& root, const maxon::Id& templateId,
                                  const maxon::DataDictionary& arguments) {
   if (templateId == NodeSpaceIds::MATERIAL) {
-    if (auto set = root.SetValue(kNodeColor, maxon::Data(kMaterialNodeColor)); !set) return set;
+    if (auto set = root.SetValue(NodeSpaceIds::HOST_NODE_COLOR, maxon::Data(kMaterialNodeColor)); !set) return set;
     if (auto set = root.SetValue(kDisplayPreview, maxon::Data(true)); !set) return set;
     return root.SetValue(kPreviewImage, maxon::Data(OstrelNodeSpace::GetInstance()->GetMaterialIcon()));
   }

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/shader/node/NodeDescriptionKeys.h"
 
 namespace {
 
 const maxon::Id VERSION("com.quandrel.ostrel.version");
-const maxon::Id DEFAULT_VALUE("net.maxon.description.data.base.defaultvalue");
 const maxon::Id INPUT_LIST("<");
 
 bool IsLayerNode(const maxon::SerializationEntry& entry) {
@@ -32,7 +32,7 @@ void AddInputWithDefault(maxon::SerializationEntry& entry, const std::string& id
   maxon::SerializationEntry* inputs = entry.FindChild(INPUT_LIST);
   if (!inputs || inputs->FindChild(maxon::Id(id.c_str()))) return;
   maxon::Result<maxon::SerializationEntry*> input = inputs->FindOrAddChild(maxon::Id(id.c_str()));
-  if (input) input.GetValue()->GetAttributes().Set(DEFAULT_VALUE, value);
+  if (input) input.GetValue()->GetAttributes().Set(DescriptionKeys::DEFAULTVALUE, value);
 }
 
 void AddLayerInputs(maxon::SerializationEntry& entry, bool withMix) {

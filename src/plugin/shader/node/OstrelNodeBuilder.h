@@ -17,6 +17,7 @@
 
 #include "c4d.h"
 #include "maxon/datadescriptiondefinition.h"
+#include "plugin/shader/node/NodeDescriptionKeys.h"
 
 class OstrelDescriptionDatabase;
 
@@ -73,8 +74,8 @@ public:
 
   // The current entry's section dictionary, made when missing.
   maxon::Result<maxon::DataDictionary*> FindOrInsert(const maxon::Id& sectionId);
-  maxon::Result<maxon::DataDictionary*> DataSection() { return FindOrInsert(maxon::Id("data")); }
-  maxon::Result<maxon::DataDictionary*> GuiSection() { return FindOrInsert(maxon::Id("gui")); }
+  maxon::Result<maxon::DataDictionary*> DataSection() { return FindOrInsert(DescriptionKeys::DATA); }
+  maxon::Result<maxon::DataDictionary*> GuiSection() { return FindOrInsert(DescriptionKeys::GUI); }
   // Any attribute of the current entry.
   maxon::Result<void> SetAttribute(const maxon::Id& sectionId, const maxon::Id& key, const maxon::Data& value);
 

@@ -55,7 +55,7 @@ static_assert(std::size(nodeCommandModules) == std::size(kNodeCommandRegistratio
 
 // The module initialisation the host runs around the plug-in's life, after the one of the
 // data types its descriptions write.
-const maxon::ModuleInitialization nodeSpaceModule("com.quandrel.ostrel.nodespace", {kUiConversionsModuleId},
+const maxon::ModuleInitialization nodeSpaceModule(NodeSpaceIds::NODESPACE.GetCString(), {kUiConversionsModuleId},
                                                   &OstrelNodeSpace::DescribeMaterialNode, &FreeNodeSpaceModule);
 
 }  // namespace

@@ -28,7 +28,6 @@ namespace {
 constexpr double kFloatOpen = 1e18;
 constexpr Int32 kScaleHorizontally = 30;  // Bool of a classic description's settings
 
-const maxon::Id kVColorType("com.quandrel.ostrel.datatype.vcolor");
 
 maxon::String ReadableName(const char* name) {
   std::string text(name ? name : "");
@@ -40,7 +39,7 @@ maxon::String ReadableName(const char* name) {
 
 maxon::Id DataTypeIdOf(const C4DOxParam& param, Int32 code) {
   if (param.hostDataType == DTYPE_FILENAME) return maxon::GetDataType<maxon::Url>().GetId();
-  if (param.guiKind == PARAM_GUI_VCOLOR) return kVColorType;
+  if (param.guiKind == PARAM_GUI_VCOLOR) return NodeSpaceIds::DATATYPE_VCOLOR;
   if (param.IsObjectLink()) return DataTypeIdForParamType(OX_TYPE_NODE);
   if (param.IsObjectList()) return maxon::GetDataType<Int64>().GetId();
   if (param.guiKind == PARAM_GUI_CHECKBOX) return maxon::GetDataType<bool>().GetId();

@@ -6,6 +6,7 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/host/HostConversions.h"
@@ -26,11 +27,10 @@ constexpr Int32 kLegacyErrors = 456058982;
 constexpr Int32 kLegacyErrorCount = 1000;
 
 // Ports of the node-material OSL node.
-const OstrelShaderParam kCodePort("code");
+const OstrelShaderParam kCodePort(NodeSpaceIds::CODE);
 const OstrelShaderParam kErrorsPort("compile_errors");
 const OstrelShaderParam kResultPort("compile_result");
 const OstrelShaderParam kLastTitleColorPort("last_title_color");
-const OstrelShaderParam kTitleColorPort("net.maxon.node.base.color");
 
 void SetIncludePath(OtUniverse* universe, BaseDocument* doc) {
   const BaseContainer* settings = doc ? GetVideoPostContainer(kRendererVideoPostId, doc, false) : nullptr;
@@ -191,14 +191,14 @@ maxon::Result<void> WriteOslCompileResult(const maxon::GraphNode& root, const Os
     const maxon::Result<maxon::Data> last = GetPortEffectiveValue(root, kLastTitleColorPort.name);
     if (!last) return last.GetError();
     const auto* stored = last.GetValue().GetTypedPtr<maxon::Color>();
-    return SetGraphPortValue(root, kTitleColorPort.name, stored ? last.GetValue() : color(kOslDefaultTitleColor));
+    return SetGraphPortValue(root, NodeSpaceIds::HOST_NODE_COLOR, stored ? last.GetValue() : color(kOslDefaultTitleColor));
   }
-  const maxon::Result<maxon::Data> current = GetPortValue(root, kTitleColorPort.name);
+  const maxon::Result<maxon::Data> current = GetPortValue(root, NodeSpaceIds::HOST_NODE_COLOR);
   if (!current) return current.GetError();
   const auto* shown = current.GetValue().GetTypedPtr<maxon::Color>();
   if (shown && !(*shown == maxon::Color{kOslErrorTitleColor.x, kOslErrorTitleColor.y, kOslErrorTitleColor.z}))
     if (maxon::Result<void> set = SetGraphPortValue(root, kLastTitleColorPort.name, current.GetValue()); !set) return set;
-  return SetGraphPortValue(root, kTitleColorPort.name, color(kOslErrorTitleColor));
+  return SetGraphPortValue(root, NodeSpaceIds::HOST_NODE_COLOR, color(kOslErrorTitleColor));
 }
 
 const TranslatorUtilEntry* GetOslNodeEntry(BaseList2D* element) {

@@ -1,4 +1,4 @@
-// The colour strip of a gradient port (class "com.quandrel.ostrel.gradientpreviewprovider",
+// The colour strip of a gradient port (class NodeSpaceRegistrationIds::GRADIENT_PREVIEW_PROVIDER,
 // for the gradient-bar and gradient-average intents): the knots of the port, read from a
 // private copy of the graph made by Initialize, evaluated at the centres of evenly spaced
 // pixels across the requested u range, one row of RGBA floats, no colour transform.
@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "maxon/previewimageprovider.h"
-
-inline const maxon::Id GRADIENT_PREVIEW_PROVIDER_CLASS("com.quandrel.ostrel.gradientpreviewprovider");
 
 struct StripKnot {
   Float32 color[4] = {0.0f, 0.0f, 0.0f, 1.0f};

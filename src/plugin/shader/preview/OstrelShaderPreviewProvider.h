@@ -1,5 +1,5 @@
 // The swatch of a node material or of one of its shader nodes (class
-// "com.quandrel.ostrel.shaderpreviewprovider"): Initialize reads the request, decides whether
+// NodeSpaceRegistrationIds::SHADER_PREVIEW_PROVIDER): Initialize reads the request, decides whether
 // the swatch is rendered and makes a private copy of the material (with private copies of
 // the materials and Substance assets it references) and picks the preview scene; each
 // ComputeIteration renders the copy in a private copy of that scene through an embedded
@@ -21,8 +21,6 @@
 #include "plugin/render/MaterialPreviewRenderer.h"
 
 class OstrelShaderNode;
-
-inline const maxon::Id SHADER_PREVIEW_PROVIDER_CLASS("com.quandrel.ostrel.shaderpreviewprovider");
 
 class OstrelShaderPreviewProvider : public maxon::PreviewImageProviderInterface {
 public:

@@ -14,8 +14,8 @@ maxon::Result<void> RegisterPreviewComponentClasses() {
     const maxon::Id& id;
     maxon::PreviewImageProviderFactory factory;
   } providers[] = {
-      {SHADER_PREVIEW_PROVIDER_CLASS, [] { return std::make_unique<OstrelShaderPreviewProvider>(); }},
-      {GRADIENT_PREVIEW_PROVIDER_CLASS, [] { return std::make_unique<OstrelGradientPreviewProvider>(); }},
+      {NodeSpaceRegistrationIds::SHADER_PREVIEW_PROVIDER, [] { return std::make_unique<OstrelShaderPreviewProvider>(); }},
+      {NodeSpaceRegistrationIds::GRADIENT_PREVIEW_PROVIDER, [] { return std::make_unique<OstrelGradientPreviewProvider>(); }},
       {VIEWPORT_TEXTURE_PROVIDER_CLASS, [] { return std::make_unique<OstrelViewportTextureProvider>(); }},
   };
   for (const auto& provider : providers) {
