@@ -16,8 +16,9 @@
 namespace {
 
 // The retired entries the steps name, by name (no other file reads them).
+constexpr char kFogName[] = "fog";
 enum : Int32 {
-  kFog = NameId("fog"),
+  kFog = NameId(kFogName),
   kLightDecay = NameId("light_decay"),
   kAtmosphereVolume = NameId("atmosphere_volume"),
   kMix = NameId("mix"),
@@ -25,8 +26,22 @@ enum : Int32 {
   kFlakes = NameId("flakes"),
   kAmbientOcclusion = NameId("ambient_occlusion"),
 };
-// The retired parameters the steps read from entries that remain.
+// The retired parameters the steps read or set, of entries that remain and of retired ones.
 constexpr Int32 kXparticlesColorChannel = NameId(EntryNames::kXparticles, "color_channel");
+constexpr Int32 kNormalMapMode = NameId(EntryNames::kNormalMap, "mode");
+constexpr Int32 kNormalMapNormalize = NameId(EntryNames::kNormalMap, "normalize");
+constexpr Int32 kNormalMapFlipR = NameId(EntryNames::kNormalMap, "flip_r");
+constexpr Int32 kNormalMapFlipG = NameId(EntryNames::kNormalMap, "flip_g");
+constexpr Int32 kNormalMapFlipB = NameId(EntryNames::kNormalMap, "flip_b");
+constexpr Int32 kNormalMapSwapRG = NameId(EntryNames::kNormalMap, "swap_r_g");
+constexpr Int32 kNormalMapSwapGB = NameId(EntryNames::kNormalMap, "swap_g_b");
+constexpr Int32 kStandardAovDirectSss = NameId(EntryNames::kStandard, "aov_direct_sss");
+constexpr Int32 kStandardAovIndirectSss = NameId(EntryNames::kStandard, "aov_indirect_sss");
+constexpr Int32 kSkinAovDirectSss = NameId(EntryNames::kSkin, "aov_direct_sss");
+constexpr Int32 kSkinAovIndirectSss = NameId(EntryNames::kSkin, "aov_indirect_sss");
+constexpr Int32 kFogDistance = NameId(kFogName, "distance");
+constexpr Int32 kFogHeight = NameId(kFogName, "height");
+constexpr Int32 kFogGroundPoint = NameId(kFogName, "ground_point");
 
 constexpr Int32 kAnyShader = 0;
 const Vector kLegacyNodeColor(31.0 / 255.0, 31.0 / 255.0, 31.0 / 255.0);
@@ -108,12 +123,12 @@ bool IsMathShader(Int32 shader) {
 }
 
 void NormalMapStep(GvNode*, BaseContainer& data) {
-  data.SetVector(ParamIds::kNormalMapInput, data.GetVector(ParamIds::kNormalMapNormalMap));  // input = normal_map
-  data.SetBool(ParamIds::kNormalMapTangentSpace, data.GetInt32(453202402) == 0);               // tangent_space = (mode 0)
-  data.SetBool(ParamIds::kNormalMapColorToSigned, true);                                        // color_to_signed
-  data.SetBool(1308723722, true);                                       // normalize
-  const Bool a = data.GetBool(106512661), b = data.GetBool(106512650), c = data.GetBool(106512645);  // flip r g b
-  const Bool swapRG = data.GetBool(1025314219), swapGB = data.GetBool(1025302235);
+  data.SetVector(ParamIds::kNormalMapInput, data.GetVector(ParamIds::kNormalMapNormalMap));
+  data.SetBool(ParamIds::kNormalMapTangentSpace, data.GetInt32(kNormalMapMode) == 0);
+  data.SetBool(ParamIds::kNormalMapColorToSigned, true);
+  data.SetBool(kNormalMapNormalize, true);
+  const Bool a = data.GetBool(kNormalMapFlipR), b = data.GetBool(kNormalMapFlipG), c = data.GetBool(kNormalMapFlipB);
+  const Bool swapRG = data.GetBool(kNormalMapSwapRG), swapGB = data.GetBool(kNormalMapSwapGB);
   Bool x = a, y = b, z = c;
   Int32 order = 0;
   if (!swapRG && swapGB) y = c, z = b, order = 1;
@@ -155,20 +170,20 @@ const std::vector<UpgradeStep>& Steps() {
       // 4: default SSS AOV names.
       {INT_MIN, 1000008, EntryIds::kStandard,
        [](GvNode*, BaseContainer& data) {
-         FillEmptyString(data, 473414940, "direct_sss");
-         FillEmptyString(data, 1869127149, "indirect_sss");
+         FillEmptyString(data, kStandardAovDirectSss, "direct_sss");
+         FillEmptyString(data, kStandardAovIndirectSss, "indirect_sss");
        }},
       {INT_MIN, 1000008, EntryIds::kSkin,
        [](GvNode*, BaseContainer& data) {
-         FillEmptyString(data, 1012616128, "direct_sss");
-         FillEmptyString(data, 954289609, "indirect_sss");
+         FillEmptyString(data, kSkinAovDirectSss, "direct_sss");
+         FillEmptyString(data, kSkinAovIndirectSss, "indirect_sss");
        }},
       // 5: fog distances from metres to centimetres.
       {INT_MIN, 1000014, kFog,
        [](GvNode*, BaseContainer& data) {
-         Scale(data, 745456250, 100.0);
-         Scale(data, 826525480, 100.0);
-         data.SetVector(256940455, data.GetVector(256940455) * 100.0);
+         Scale(data, kFogDistance, 100.0);
+         Scale(data, kFogHeight, 100.0);
+         data.SetVector(kFogGroundPoint, data.GetVector(kFogGroundPoint) * 100.0);
        }},
       // 6: the image preview follows the file.
       {INT_MIN, 1000019, EntryIds::kImage, [](GvNode* node, BaseContainer&) { RefreshImagePreviewFile(node); }},
