@@ -490,7 +490,14 @@ def table_names(paths, constants):
     """{name: table} of the entries and parameters the name tables spell."""
     names = {}
     for path in paths:
+        texts = False  # inside ParamNames, whose rows are texts, never hashed
         for line in code_lines(path, keep_strings=True):
+            if re.match(r'\s*namespace\s+ParamNames\b', line):
+                texts = True
+            elif texts and line.startswith('}'):
+                texts = False
+            if texts:
+                continue
             for m in NAMED.finditer(line):
                 name = named(m, constants)
                 if name is not None:

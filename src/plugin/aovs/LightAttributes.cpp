@@ -8,6 +8,7 @@
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/objects/OstrelLight.h"
 #include "plugin/objects/OstrelSky.h"
 #include "plugin/util/documents/ObjectSubContainer.h"
 #include "plugin/util/documents/ShaderLinkIds.h"
@@ -23,8 +24,6 @@ std::string EntryName(Int32 entryId) {
   return info ? info->name : std::string();
 }
 
-Int32 ParamId(const std::string& entry, const char* name) { return ParamIdHash(entry + "." + name); }
-
 GeData HostParameter(BaseObject* light, Int32 id) {
   GeData data;
   light->GetParameter(DescID(id), data);
@@ -35,37 +34,37 @@ void SetHostParameter(BaseList2D* element, Int32 id, const GeData& value) { elem
 
 // The values every renderer entry names alike, read from / written to one container.
 void ReadEntryValues(const BaseContainer& bc, const std::string& entry, LightAttributes& a) {
-  a.intensity = bc.GetFloat(ParamId(entry, "intensity"), a.intensity);
-  a.exposure = bc.GetFloat(ParamId(entry, "exposure"), a.exposure);
-  a.samples = bc.GetInt32(ParamId(entry, "samples"), a.samples);
-  a.castShadows = bc.GetBool(ParamId(entry, "cast_shadows"), a.castShadows);
-  a.shadowDensity = bc.GetFloat(ParamId(entry, "shadow_density"), a.shadowDensity);
-  a.shadowColor = bc.GetVector(ParamId(entry, "shadow_color"), a.shadowColor);
+  a.intensity = bc.GetFloat(LightParamId(entry.c_str(), ParamNames::kIntensity), a.intensity);
+  a.exposure = bc.GetFloat(LightParamId(entry.c_str(), ParamNames::kExposure), a.exposure);
+  a.samples = bc.GetInt32(LightParamId(entry.c_str(), ParamNames::kSamples), a.samples);
+  a.castShadows = bc.GetBool(LightParamId(entry.c_str(), ParamNames::kCastShadows), a.castShadows);
+  a.shadowDensity = bc.GetFloat(LightParamId(entry.c_str(), ParamNames::kShadowDensity), a.shadowDensity);
+  a.shadowColor = bc.GetVector(LightParamId(entry.c_str(), ParamNames::kShadowColor), a.shadowColor);
 }
 
 void WriteEntryValues(BaseContainer& bc, const std::string& entry, const LightAttributes& a) {
-  bc.SetFloat(ParamId(entry, "intensity"), a.intensity);
-  bc.SetFloat(ParamId(entry, "exposure"), a.exposure);
-  bc.SetInt32(ParamId(entry, "samples"), a.samples);
-  bc.SetBool(ParamId(entry, "cast_shadows"), a.castShadows);
-  bc.SetFloat(ParamId(entry, "shadow_density"), a.shadowDensity);
-  bc.SetVector(ParamId(entry, "shadow_color"), a.shadowColor);
+  bc.SetFloat(LightParamId(entry.c_str(), ParamNames::kIntensity), a.intensity);
+  bc.SetFloat(LightParamId(entry.c_str(), ParamNames::kExposure), a.exposure);
+  bc.SetInt32(LightParamId(entry.c_str(), ParamNames::kSamples), a.samples);
+  bc.SetBool(LightParamId(entry.c_str(), ParamNames::kCastShadows), a.castShadows);
+  bc.SetFloat(LightParamId(entry.c_str(), ParamNames::kShadowDensity), a.shadowDensity);
+  bc.SetVector(LightParamId(entry.c_str(), ParamNames::kShadowColor), a.shadowColor);
 }
 
 void ReadContributions(const BaseContainer& bc, const std::string& entry, LightAttributes& a) {
-  a.diffuse = bc.GetFloat(ParamId(entry, "diffuse"), a.diffuse);
-  a.specular = bc.GetFloat(ParamId(entry, "specular"), a.specular);
-  a.sss = bc.GetFloat(ParamId(entry, "sss"), a.sss);
-  a.indirect = bc.GetFloat(ParamId(entry, "indirect"), a.indirect);
-  a.volume = bc.GetFloat(ParamId(entry, "volume"), a.volume);
+  a.diffuse = bc.GetFloat(LightParamId(entry.c_str(), ParamNames::kDiffuse), a.diffuse);
+  a.specular = bc.GetFloat(LightParamId(entry.c_str(), ParamNames::kSpecular), a.specular);
+  a.sss = bc.GetFloat(LightParamId(entry.c_str(), ParamNames::kSss), a.sss);
+  a.indirect = bc.GetFloat(LightParamId(entry.c_str(), ParamNames::kIndirect), a.indirect);
+  a.volume = bc.GetFloat(LightParamId(entry.c_str(), ParamNames::kVolume), a.volume);
 }
 
 void WriteContributions(BaseContainer& bc, const std::string& entry, const LightAttributes& a) {
-  bc.SetFloat(ParamId(entry, "diffuse"), a.diffuse);
-  bc.SetFloat(ParamId(entry, "specular"), a.specular);
-  bc.SetFloat(ParamId(entry, "sss"), a.sss);
-  bc.SetFloat(ParamId(entry, "indirect"), a.indirect);
-  bc.SetFloat(ParamId(entry, "volume"), a.volume);
+  bc.SetFloat(LightParamId(entry.c_str(), ParamNames::kDiffuse), a.diffuse);
+  bc.SetFloat(LightParamId(entry.c_str(), ParamNames::kSpecular), a.specular);
+  bc.SetFloat(LightParamId(entry.c_str(), ParamNames::kSss), a.sss);
+  bc.SetFloat(LightParamId(entry.c_str(), ParamNames::kIndirect), a.indirect);
+  bc.SetFloat(LightParamId(entry.c_str(), ParamNames::kVolume), a.volume);
 }
 
 void ReadTemperature(const BaseContainer& bc, LightAttributes& a) {
@@ -91,8 +90,8 @@ void ReadHostLight(BaseObject* light, LightAttributes& a) {
   }
   const std::string entry = EntryName(GetHostLightEntry(light));
   if (entry.empty()) return;
-  a.exposure = bc.GetFloat(ParamId(entry, "exposure"), a.exposure);
-  a.samples = bc.GetInt32(ParamId(entry, "samples"), a.samples);
+  a.exposure = bc.GetFloat(LightParamId(entry.c_str(), ParamNames::kExposure), a.exposure);
+  a.samples = bc.GetInt32(LightParamId(entry.c_str(), ParamNames::kSamples), a.samples);
   ReadContributions(bc, entry, a);
 }
 
@@ -111,8 +110,8 @@ void WriteHostLight(BaseObject* light, const LightAttributes& a) {
   const std::string entry = tag ? EntryName(GetHostLightEntry(light)) : std::string();
   if (!entry.empty()) {
     BaseContainer& bc = *tag->GetDataInstance();
-    bc.SetFloat(ParamId(entry, "exposure"), a.exposure);
-    bc.SetInt32(ParamId(entry, "samples"), a.samples);
+    bc.SetFloat(LightParamId(entry.c_str(), ParamNames::kExposure), a.exposure);
+    bc.SetInt32(LightParamId(entry.c_str(), ParamNames::kSamples), a.samples);
   }
   SetHostParameter(light, LIGHT_SHADOWTYPE, GeData(Int32(a.castShadows ? 1 : 0)));
   SetHostParameter(light, LIGHT_SHADOW_DENSITY, GeData(a.shadowDensity));
@@ -126,7 +125,7 @@ void ReadRendererLight(BaseObject* light, LightAttributes& a) {
   a.type = bc->GetInt32(OSTREL_LIGHT_TYPE);
   const std::string entry = EntryName(a.type);
   if (a.type == EntryIds::kLightPortal || entry.empty()) return;
-  const Int32 colorId = ParamId(entry, "color");
+  const Int32 colorId = LightParamId(entry.c_str(), ParamNames::kColor);
   a.color = bc->GetVector(colorId, a.color);
   if (bc->GetBool(LIGHT_USE_TEMPERATURE)) {
     a.colorSource = kColorTemperature;
@@ -144,7 +143,7 @@ void WriteRendererLight(BaseObject* light, const LightAttributes& a, BaseDocumen
   const std::string entry = EntryName(a.type);
   if (a.type == EntryIds::kLightPortal || entry.empty()) return;
   BaseContainer* bc = light->GetDataInstance();
-  const Int32 colorId = ParamId(entry, "color");
+  const Int32 colorId = LightParamId(entry.c_str(), ParamNames::kColor);
   if (a.colorSource == kColorTemperature) {
     bc->SetBool(LIGHT_USE_TEMPERATURE, true);
     SetHostParameter(light, LIGHT_TEMPERATURE, GeData(a.temperature));
@@ -160,7 +159,7 @@ void WriteRendererLight(BaseObject* light, const LightAttributes& a, BaseDocumen
 }
 
 void ReadEntryLight(BaseObject* light, BaseContainer* bc, const std::string& entry, LightAttributes& a) {
-  const Int32 colorId = ParamId(entry, "color");
+  const Int32 colorId = LightParamId(entry.c_str(), ParamNames::kColor);
   ReadColorSource(light, bc, colorId, a);
   ReadEntryValues(*bc, entry, a);
   ReadContributions(*bc, entry, a);
@@ -168,7 +167,7 @@ void ReadEntryLight(BaseObject* light, BaseContainer* bc, const std::string& ent
 
 void WriteEntryLight(BaseObject* light, BaseContainer* bc, const std::string& entry, const LightAttributes& a,
                      BaseDocument* doc) {
-  WriteColorSource(a, light, bc, ParamId(entry, "color"), doc);
+  WriteColorSource(a, light, bc, LightParamId(entry.c_str(), ParamNames::kColor), doc);
   WriteEntryValues(*bc, entry, a);
   WriteContributions(*bc, entry, a);
 }

@@ -4,6 +4,7 @@
 
 #include "ox/message.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/text/StringUtils.h"
@@ -83,7 +84,8 @@ void ObjExporter::exportScene() {
   if (!GetContext()->GetUniverse()) return;
   SetStatusText("Exporting selected objects...");
   AbstractRenderer::exportScene();
-  if (OtNode* options = OxUniverseGetOptions(GetContext()->GetUniverse())) OxNodeSetStr(options, "render_device", "CPU");
+  if (OtNode* options = OxUniverseGetOptions(GetContext()->GetUniverse()))
+    OxNodeSetStr(options, ParamNames::kRenderDevice, "CPU");
 }
 
 Int32 ObjExporter::doRender() {

@@ -248,8 +248,8 @@ void TextureRenderer::exportScene() {
   AbstractRenderer::exportScene();
   OtUniverse* universe = GetContext()->GetUniverse();
   if (OtNode* options = universe ? OxUniverseGetOptions(universe) : nullptr) {
-    OxNodeSetInt(options, "xres", _settings.width);
-    OxNodeSetInt(options, "yres", _settings.height);
-    OxNodeSetInt(options, "AA_samples", _settings.cameraSamples);
+    OxNodeSetInt(options, ParamNames::kXres, _settings.width);
+    OxNodeSetInt(options, ParamNames::kYres, _settings.height);
+    OxNodeSetInt(options, ParamNames::kAASamples, _settings.cameraSamples);
   }
 }

@@ -21,6 +21,7 @@
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/translators/scene/OptionsTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/text/FileNames.h"
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/logging/Logging.h"
@@ -60,8 +61,8 @@ void NameWrittenImages(const OtUniverse* universe, std::filesystem::file_time_ty
   OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_DRIVER);
   while (!OxNodeIteratorFinished(it)) {
     const OtNode* driver = OxNodeIteratorGetNext(it);
-    if (!driver || !OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(driver), OtString("filename"))) continue;
-    const std::string path = OxNodeGetStr(driver, OtString("filename")).str();
+    if (!driver || !OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(driver), OtString(ParamNames::kFilename))) continue;
+    const std::string path = OxNodeGetStr(driver, OtString(ParamNames::kFilename)).str();
     std::error_code error;
     if (path.empty() || named.count(path) || std::filesystem::last_write_time(path, error) < since || error) continue;
     named.insert(path);
@@ -152,7 +153,7 @@ Int32 TextureRenderer::doRender() {
     OxNodeSetFlt(uvCamera, "offset", static_cast<float>(_settings.surfaceOffset));
     OxNodeSetBool(uvCamera, "extend_edges", _settings.extendEdges);
     if (!item.uvSet.IsEmpty()) OxNodeSetStr(uvCamera, "uv_set", StringToStdString(item.uvSet).c_str());
-    OxNodeSetPtr(OxUniverseGetOptions(universe), "camera", uvCamera);
+    OxNodeSetPtr(OxUniverseGetOptions(universe), ParamNames::kCamera, uvCamera);
 
     BaseObject* driver = nullptr;
     for (const auto& [owner, bakeDriver] : _drivers) {
@@ -174,7 +175,7 @@ Int32 TextureRenderer::BakeObject(BaseObject* object, AbstractTranslator* transl
   if (!_settings.bakeUdims) return BakeTile(object, translator, uvCamera, driver, false, 0, 0);
   std::set<UdimTile> tiles;
   if (_settings.allUdims) {
-    const OtArray* uvlist = OxNodeGetArray(node, "uvlist");
+    const OtArray* uvlist = OxNodeGetArray(node, ParamNames::kUvlist);
     if (!uvlist) {
       LogError("Bake Texture: can not find uv list of mesh '%s'", OxNodeGetName(node).c_str());
       return OX_ERROR;
@@ -207,7 +208,7 @@ void TextureRenderer::SetDriverFileName(BaseObject* driver, const std::string& b
   if (!entry) return;
   TranslatorUtil* util = SharedTranslatorUtil();
   const C4DOxParamSet* params = util->GetEntryParameters(entry->name.c_str(), true);
-  const C4DOxParam* filename = params ? params->FindParamByName(OtString("filename")) : nullptr;
+  const C4DOxParam* filename = params ? params->FindParamByName(OtString(ParamNames::kFilename)) : nullptr;
   if (!filename) return;
   // Object names come from the scene: the image stays one file inside the output folder.
   std::string name = MakeFileNameSafe(bakeName);
@@ -246,7 +247,7 @@ Int32 TextureRenderer::BakeTile(BaseObject* object, AbstractTranslator* translat
   }
   RenderContext* context = GetContext();
   OtUniverse* universe = context->GetUniverse();
-  OxNodeSetPtr(uvCamera, "mesh", node);
+  OxNodeSetPtr(uvCamera, ParamNames::kMesh, node);
   const float uOffset = OxNodeGetFlt(uvCamera, "u_offset"), vOffset = OxNodeGetFlt(uvCamera, "v_offset");
   if (useTile) {
     OxNodeSetFlt(uvCamera, "u_offset", uOffset - static_cast<float>(u));

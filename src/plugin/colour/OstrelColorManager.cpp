@@ -251,7 +251,7 @@ void OstrelColorManager::CreateCoreColorManager(OtUniverse*& universe, OtNode*& 
   if (settings && !IsDefaultColorManagerKind(settings->GetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault))) {
     if (colorManagerNodeMaker) node = colorManagerNodeMaker(videoPost, GetDocument(), universe);
   }
-  OxNodeSetPtr(OxUniverseGetOptions(universe), "color_manager", node);
+  OxNodeSetPtr(OxUniverseGetOptions(universe), ParamNames::kColorManager, node);
 }
 
 std::string OstrelColorManager::GetOcioConfigPath() { return GetOcioConfigPathForKind(*this, GetKind()); }

@@ -24,6 +24,7 @@
 #include "plugin/util/host/ImageArea.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/ids/RendererAovs.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void RawCopy(OtNode* node, DisplayDriverData* data, OtString name, int type, con
   const auto it = data->rawBuffers.find(key);
   if (it == data->rawBuffers.end() || !it->second.data) return;
   const OtNode* options = OxUniverseGetOptions(OxNodeGetUniverse(node));
-  const int64_t xres = options ? OxNodeGetInt(options, "xres") : 0;
+  const int64_t xres = options ? OxNodeGetInt(options, ParamNames::kXres) : 0;
   const int64_t size = PixelTypeSize(static_cast<uint32_t>(type));
   if (xres <= 0 || size == 0 || x < 0 || y < 0 || x + width > xres) return;
   const int64_t rowBytes = size * width;

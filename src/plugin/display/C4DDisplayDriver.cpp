@@ -17,6 +17,7 @@
 #include "plugin/display/IPRDisplaySync.h"
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/display/RenderContext.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ void StartWatcherForKind(DisplayDriverLocalData* local) {
 
 // The record named by "render_data_ptr" replaces one the driver made for itself.
 void ReadDisplayData(OtNode* node, DisplayDriverLocalData* local) {
-  auto* given = static_cast<DisplayDriverData*>(OxNodeGetPtr(node, "render_data_ptr"));
+  auto* given = static_cast<DisplayDriverData*>(OxNodeGetPtr(node, ParamNames::kRenderDataPtr));
   if (!given || given == local->displayData) return;
   if (local->ownsDisplayData) delete local->displayData;
   local->displayData = given;
@@ -138,10 +139,10 @@ void ReadDisplayData(OtNode* node, DisplayDriverLocalData* local) {
 void Initialize(OtNode* node) {
   auto* local = new DisplayDriverLocalData();
   OxDriverInitialize(node, true);
-  local->renderKind = static_cast<uint32_t>(OxNodeGetUInt(node, "render_mode"));
+  local->renderKind = static_cast<uint32_t>(OxNodeGetUInt(node, ParamNames::kRenderMode));
   ReadDisplayData(node, local);
-  local->renderToBuffer = OxNodeGetBool(node, "render_to_buffer");
-  local->aovPostfix = OxNodeGetStr(node, "aov_postfix");
+  local->renderToBuffer = OxNodeGetBool(node, ParamNames::kRenderToBuffer);
+  local->aovPostfix = OxNodeGetStr(node, ParamNames::kAovPostfix);
   StartWatcherForKind(local);
   OxNodeSetLocalData(node, local);
   if (local->renderToBuffer) BroadcastDriverEvent(kDriverMessageInitialize);
@@ -150,14 +151,14 @@ void Initialize(OtNode* node) {
 void Update(OtNode* node) {
   DisplayDriverLocalData* local = Local(node);
   if (!local) return;
-  local->renderKind = static_cast<uint32_t>(OxNodeGetUInt(node, "render_mode"));
-  local->renderToBuffer = OxNodeGetBool(node, "render_to_buffer");
-  local->hostTransform = OxNodeGetBool(node, "c4d_color_transform");
-  local->coreTransform = OxNodeGetBool(node, "ostrel_color_transform");
+  local->renderKind = static_cast<uint32_t>(OxNodeGetUInt(node, ParamNames::kRenderMode));
+  local->renderToBuffer = OxNodeGetBool(node, ParamNames::kRenderToBuffer);
+  local->hostTransform = OxNodeGetBool(node, ParamNames::kC4dColorTransform);
+  local->coreTransform = OxNodeGetBool(node, ParamNames::kOstrelColorTransform);
   if (local->coreTransform) {
-    local->colorSpace = OxNodeGetStr(node, "color_space");
+    local->colorSpace = OxNodeGetStr(node, ParamNames::kColorSpace);
     const OtNode* options = OxUniverseGetOptions(OxNodeGetUniverse(node));
-    local->colorManager = options ? static_cast<const OtNode*>(OxNodeGetPtr(options, "color_manager")) : nullptr;
+    local->colorManager = options ? static_cast<const OtNode*>(OxNodeGetPtr(options, ParamNames::kColorManager)) : nullptr;
     if (local->colorSpace.empty()) local->coreTransform = false;
   }
   if (local->coreTransform) {
@@ -167,7 +168,7 @@ void Update(OtNode* node) {
     OxColorManagerGetDefaults(local->colorManager, narrow, linear);
     if (!linear.empty() && linear == local->colorSpace) local->coreTransform = false;
   }
-  local->aovPostfix = OxNodeGetStr(node, "aov_postfix");
+  local->aovPostfix = OxNodeGetStr(node, ParamNames::kAovPostfix);
   // A node may be initialised before its parameters are set: the record and the watcher
   // are taken up here when initialize had none (such a render drew nothing and ignored a break).
   ReadDisplayData(node, local);
@@ -204,7 +205,7 @@ void Finish(OtNode* node) {
 }
 
 bool SupportsPixelType(const OtNode* node, uint8_t type) {
-  const uint32_t kind = static_cast<uint32_t>(OxNodeGetUInt(node, "render_mode"));
+  const uint32_t kind = static_cast<uint32_t>(OxNodeGetUInt(node, ParamNames::kRenderMode));
   if (DisplayDriverLocalData* local = Local(node)) local->renderKind = kind;
   if (kind == RenderContext::kMaterialPreview || kind == RenderContext::kNodeMaterialPreview)
     return type == OX_TYPE_RGB || type == OX_TYPE_RGBA;

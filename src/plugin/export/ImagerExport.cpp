@@ -12,6 +12,7 @@
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/translators/scene/OstrelImagerTranslator.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/OxSceneFiles.h"
 #include "plugin/util/ids/PluginIds.h"
@@ -83,7 +84,7 @@ Int32 ImportImagers(BaseDocument* document, const Filename& file, std::vector<Ba
     OtUniverse* universe = OxUniverse();
     // A file that cannot be read finds no imager nodes below.
     LoadSceneFile(universe, path.c_str(), OX_NODE_IMAGER);
-    const Float scale = OxNodeGetFlt(OxUniverseGetOptions(universe), "meters_per_unit") * kCentimetresPerMetre /
+    const Float scale = OxNodeGetFlt(OxUniverseGetOptions(universe), ParamNames::kMetersPerUnit) * kCentimetresPerMetre /
                         DocumentCentimeters(document);
     std::vector<OtNode*> nodes;
     OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_IMAGER);
@@ -96,7 +97,7 @@ Int32 ImportImagers(BaseDocument* document, const Filename& file, std::vector<Ba
     std::vector<OtNode*> roots;
     std::map<const OtNode*, OtNode*> successor;
     for (OtNode* node : nodes) {
-      const auto* input = static_cast<const OtNode*>(OxNodeGetPtr(node, "input"));
+      const auto* input = static_cast<const OtNode*>(OxNodeGetPtr(node, ParamNames::kInput));
       if (!input) roots.push_back(node);
       successor[input] = node;
     }

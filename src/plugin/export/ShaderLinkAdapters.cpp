@@ -160,8 +160,8 @@ void ShaderLinkAdapters::InsertOutputAdapters() {
       if (count != 3 && count != 4) continue;
       OtNode* adapter = MakeNodeName(count == 3 ? EntryNames::kRgbToFloat : EntryNames::kRgbaToFloat);
       if (!adapter) continue;
-      OxNodeSetStr(adapter, OtString("mode"), OtString(_componentNames[component].c_str()));
-      OxNodeLinkOutput(source, OtString(OutputName(source, outputIndex).c_str()), adapter, OtString("input"));
+      OxNodeSetStr(adapter, OtString(ParamNames::kMode), OtString(_componentNames[component].c_str()));
+      OxNodeLinkOutput(source, OtString(OutputName(source, outputIndex).c_str()), adapter, OtString(ParamNames::kInput));
       found = adapters.emplace(key, adapter).first;
     }
     OxNodeLink(found->second, input, link.node);

@@ -78,10 +78,10 @@ void SetRgb(OtNode* node, const char* name, const std::vector<double>& rgb) {
 
 // One setting line of a legacy preset on the overlay node.
 void ApplyPresetLine(OtNode* node, const std::string& key, const std::string& value) {
-  OxNodeSetStr(node, OtString("font"), OtString("Arial"));
+  OxNodeSetStr(node, OtString(ParamNames::kFont), OtString("Arial"));
   if (key == "text") {
     if (!value.empty())
-      OxNodeSetStr(node, OtString("text"),
+      OxNodeSetStr(node, OtString(ParamNames::kText),
                    OtString(StringToStdString(UpgradeLegacyOverlayTokens(String(RestoreLineBreaks(value).c_str()))).c_str()));
   } else if (key == "position") {
     const std::vector<double> code = Numbers(value, 1);
@@ -133,7 +133,7 @@ void ConvertPresetFile(const std::string& path, const Filename& targetFolder) {
     OxParamValueMapSetInt(params, OtString("mask"), static_cast<int>(OX_NODE_IMAGER));
     OxParamValueMapSetBool(params, OtString("binary"), false);
     OxParamValueMapSetBool(params, OtString("open_procs"), false);
-    OxParamValueMapSetFlt(params, OtString("frame"), 0.0f);
+    OxParamValueMapSetFlt(params, OtString(ParamNames::kFrame), 0.0f);
     OxParamValueMapSetBool(params, OtString("append"), false);
     if (!OxSceneWrite(universe, StringToStdString(target.GetString()).c_str(), params, nullptr))
       RendererLogError("Failed to convert text overlay preset '%s' to imager preset", name.c_str());

@@ -72,29 +72,29 @@ void WriteHostDefaults(BaseContainer& bc) {
   bc.SetString(kNoGroupTexts[0], String("No light groups are defined in the scene."));
   bc.SetString(kNoGroupTexts[1], String("Please open the Light Manager to add light groups,"));
   bc.SetString(kNoGroupTexts[2], String("or click 'Add Layer... > all' to add all lights as individual groups."));
-  bc.SetBool(Id(Param(EntryNames::kImagerLightMixer, "use_output_name")), false);
-  bc.SetString(Id(Param(EntryNames::kImagerLightMixer, "output_name")), String("beauty_mixed"));
+  bc.SetBool(ParamIds::kImagerLightMixerUseOutputName, false);
+  bc.SetString(ParamIds::kImagerLightMixerOutputName, String("beauty_mixed"));
   for (Int32 note : kNotes) bc.SetString(note, String(kNote));
   for (const char* denoiser : kDenoisers) {
     bc.SetBool(Id(Param(denoiser, "use_suffix")), false);
     bc.SetString(Id(Param(denoiser, "output_suffix")), String("_denoised"));
   }
-  bc.SetString(Id(Param(EntryNames::kImagerDenoiserVexel, "warning")), String(kVexelWarning));
-  bc.SetString(Id(Param(EntryNames::kImagerDenoiserOptix, "warning")), String(kOptixWarning));
-  bc.SetInt32(Id(Param(EntryNames::kImagerTonemap, "mode")), 2);
-  bc.SetInt32(Id(Param(EntryNames::kImagerTonemap, "lut_mode")), 1);
-  bc.SetFilename(Id(Param(EntryNames::kImagerTonemap, "lut_filename")), Filename());
-  bc.SetFilename(Id(Param(EntryNames::kImagerTonemap, "lut_folder")), Filename());
-  bc.SetInt32(Id(Param(EntryNames::kImagerTonemap, "lut_file")), 0);
-  bc.SetString(Id(Param(EntryNames::kImagerTonemap, "lut_working_color_space")), String("auto"));
-  bc.SetString(Id(Param(EntryNames::kImagerColorCurves, "working_color_space")), String("auto"));
+  bc.SetString(ParamIds::kImagerDenoiserVexelWarning, String(kVexelWarning));
+  bc.SetString(ParamIds::kImagerDenoiserOptixWarning, String(kOptixWarning));
+  bc.SetInt32(ParamIds::kImagerTonemapMode, 2);
+  bc.SetInt32(ParamIds::kImagerTonemapLutMode, 1);
+  bc.SetFilename(ParamIds::kImagerTonemapLutFilename, Filename());
+  bc.SetFilename(ParamIds::kImagerTonemapLutFolder, Filename());
+  bc.SetInt32(ParamIds::kImagerTonemapLutFile, 0);
+  bc.SetString(ParamIds::kImagerTonemapLutWorkingColorSpace, String("auto"));
+  bc.SetString(ParamIds::kImagerColorCurvesWorkingColorSpace, String("auto"));
   for (Int32 spline : kColorCurveSplines) {
     SplineData curve;
     curve.MakeLinearSplineLinear(2);
     bc.SetData(spline, GeData(CUSTOMDATATYPE_SPLINE, curve));
   }
-  bc.SetInt32(Id(Param(EntryNames::kImagerOverlay, "font_family")), Id("Arial"));
-  bc.SetInt32(Id(Param(EntryNames::kImagerOverlay, "font_style")), Id("Regular"));
+  bc.SetInt32(ParamIds::kImagerOverlayFontFamily, Id("Arial"));
+  bc.SetInt32(ParamIds::kImagerOverlayFontStyle, Id("Regular"));
 }
 
 void Post(Int32 value) { SpecialEventAdd(kOstrelImagerShaderId, static_cast<UInt64>(value)); }
@@ -115,27 +115,27 @@ void OnParameterSet(BaseList2D* shader, Int32 id) {
       Post(kImagerOutputsChanged);
       return;
     }
-  if (id == Id(Param(EntryNames::kImagerLightMixer, "use_output_name")) ||
-      id == Id(Param(EntryNames::kImagerLightMixer, "output_name"))) {
+  if (id == ParamIds::kImagerLightMixerUseOutputName ||
+      id == ParamIds::kImagerLightMixerOutputName) {
     Post(kImagerOutputsChanged);
     return;
   }
-  if (id == Id(Param(EntryNames::kImagerOverlay, "font_family"))) {
+  if (id == ParamIds::kImagerOverlayFontFamily) {
     // A style the new family lacks becomes "Regular" when the family has that.
     BaseContainer* bc = shader->GetDataInstance();
     OstrelFonts* fonts = OstrelFonts::GetInstance(true);
     const String family = fonts->GetFontName(bc->GetInt32(id));
-    const Int32 styleId = Id(Param(EntryNames::kImagerOverlay, "font_style"));
+    const Int32 styleId = ParamIds::kImagerOverlayFontStyle;
     if (!fonts->GetStyleName(family, bc->GetInt32(styleId)).IsEmpty()) return;
     const BaseContainer styles = fonts->GetStyleChoices(family);
     if (styles.GetType(Id("Regular")) != DA_NIL) bc->SetInt32(styleId, Id("Regular"));
     return;
   }
-  if (id == Id(Param(EntryNames::kImagerTonemap, "lut_filename")) ||
-      id == Id(Param(EntryNames::kImagerTonemap, "lut_folder")) ||
-      id == Id(Param(EntryNames::kImagerTonemap, "lut_file"))) {
+  if (id == ParamIds::kImagerTonemapLutFilename ||
+      id == ParamIds::kImagerTonemapLutFolder ||
+      id == ParamIds::kImagerTonemapLutFile) {
     if (LutCache* cache = OstrelImager::GetLutCache(shader))
-      NormaliseLutSettings(*cache, shader, id == Id(Param(EntryNames::kImagerTonemap, "lut_filename")) ? 0 : 1);
+      NormaliseLutSettings(*cache, shader, id == ParamIds::kImagerTonemapLutFilename ? 0 : 1);
     return;
   }
   if (id >= 10000 && id <= 19999) {
@@ -150,7 +150,7 @@ void InsertOverlayToken(BaseList2D* shader) {
   const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, 0);
   const String token = chosen > 0 ? menu.GetString(chosen) : String();
   if (token.IsEmpty()) return;
-  const DescID textId(Id(Param(EntryNames::kImagerOverlay, "text")));
+  const DescID textId(ParamIds::kImagerOverlayText);
   GeData text;
   shader->GetParameter(textId, text, DESCFLAGS_GET_NONE);
   shader->SetParameter(textId, GeData(OstrelImager::AppendOverlayToken(text.GetString(), token)), DESCFLAGS_SET_NONE);
@@ -168,7 +168,7 @@ void OnButton(BaseList2D* shader, Int32 id) {
     CallCommand(kLightManagerId);
   } else if (id == IMAGER_INSERT_OVERLAY_TOKEN) {
     InsertOverlayToken(shader);
-  } else if (id == Id(Param(EntryNames::kImagerLightMixer, "add_layer"))) {
+  } else if (id == ParamIds::kImagerLightMixerAddLayer) {
     ShowAddLayerMenu(shader);
   } else if (id >= 10000 && id <= 19999 && (id - 10000) % 50 == 5) {
     RemoveLightGroupLayerAt(shader, (id - 10000) / 50);
@@ -230,7 +230,7 @@ Int32 Enabling(const BaseContainer& bc, Int32 id) {
   if (id == Id(Param(kWhiteBalance, "custom"))) return whiteBalanceMode == 2;
   if (id == Id(Param(kWhiteBalance, "illuminant"))) return whiteBalanceMode == 0;
   if (id == Id(Param(kWhiteBalance, "temperature"))) return whiteBalanceMode == 1;
-  const Int32 tonemapMode = bc.GetInt32(Id(Param(EntryNames::kImagerTonemap, "mode")));
+  const Int32 tonemapMode = bc.GetInt32(ParamIds::kImagerTonemapMode);
   for (const char* name : {"filmic_toe_strength", "filmic_toe_length", "filmic_shoulder_strength", "filmic_shoulder_length"})
     if (id == Id(Param(EntryNames::kImagerTonemap, name))) return tonemapMode == 0;
   if (id == kTonemapMode0Only) return tonemapMode == 0;
@@ -243,11 +243,11 @@ Int32 Enabling(const BaseContainer& bc, Int32 id) {
   for (const char* entry : {EntryNames::kImagerOverlay, EntryNames::kImagerDenoiserVexel, EntryNames::kImagerDenoiserOptix,
                             EntryNames::kImagerDenoiserOidn})
     if (id == Id(Param(entry, "output_suffix"))) return bc.GetBool(Id(Param(entry, "use_suffix")));
-  if (id == Id(Param(EntryNames::kImagerLightMixer, "output_name")))
-    return bc.GetBool(Id(Param(EntryNames::kImagerLightMixer, "use_output_name")));
-  if (id == Id(Param(EntryNames::kImagerDenoiserOptix, "clamp_min")) ||
-      id == Id(Param(EntryNames::kImagerDenoiserOptix, "clamp_max")))
-    return bc.GetBool(Id(Param(EntryNames::kImagerDenoiserOptix, "clamp")));
+  if (id == ParamIds::kImagerLightMixerOutputName)
+    return bc.GetBool(ParamIds::kImagerLightMixerUseOutputName);
+  if (id == ParamIds::kImagerDenoiserOptixClampMin ||
+      id == ParamIds::kImagerDenoiserOptixClampMax)
+    return bc.GetBool(ParamIds::kImagerDenoiserOptixClamp);
   return -1;
 }
 
@@ -285,7 +285,7 @@ void OstrelImager::InitDefaults(BaseList2D* shader) {
   registry->ForEach([&](const NodeEntryInfo* info) { util->SetEntryDefaults(&defaults, info->name.c_str()); });
   defaults.SetInt32(IMAGER_TYPE, Id(kColorCorrect));
   WriteHostDefaults(defaults);
-  const bool lutIsNew = settings->GetType(Id(Param(EntryNames::kImagerTonemap, "lut_folder"))) == DA_NIL;
+  const bool lutIsNew = settings->GetType(ParamIds::kImagerTonemapLutFolder) == DA_NIL;
   for (Int i = 0; i < defaults.GetCount(); ++i) {
     const Int32 id = defaults.GetIndexId(i);
     if (settings->GetType(id) == DA_NIL) settings->SetData(id, *defaults.GetIndexData(i));
@@ -338,7 +338,7 @@ Bool OstrelImager::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   if (level <= 1000153) {
     auto* shader = static_cast<BaseList2D*>(node);
     NormaliseLutSettings(_lutCache, shader,
-                         shader->GetDataInstance()->GetInt32(Id(Param(EntryNames::kImagerTonemap, "lut_mode"))));
+                         shader->GetDataInstance()->GetInt32(ParamIds::kImagerTonemapLutMode));
   }
   return ShaderData::Read(node, hf, level);
 }
@@ -395,21 +395,21 @@ Bool OstrelImager::GetDDescription(const GeListNode* node, Description* descript
   if (const BaseContainer* kinds = Registry()->GetChoices(); kinds && kinds->GetCount() > 0)
     SetCycle(description, IMAGER_TYPE, *kinds);
   Hide(description, IMAGER_DRIVERS, bc->GetInt32(IMAGER_DRIVER_MODE) != IMAGER_DRIVER_MODE_LISTED);
-  Hide(description, Id(Param(EntryNames::kImagerDenoiserOptix, "warning")), true);
+  Hide(description, ParamIds::kImagerDenoiserOptixWarning, true);
   if (IsKind(shader, EntryNames::kImagerLightMixer)) BuildLightGroupLayerDescription(shader, description);
-  const Int32 lutMode = bc->GetInt32(Id(Param(EntryNames::kImagerTonemap, "lut_mode")));
-  Hide(description, Id(Param(EntryNames::kImagerTonemap, "lut_filename")), lutMode != 0);
-  Hide(description, Id(Param(EntryNames::kImagerTonemap, "lut_folder")), lutMode != 1);
-  Hide(description, Id(Param(EntryNames::kImagerTonemap, "lut_file")), lutMode != 1);
+  const Int32 lutMode = bc->GetInt32(ParamIds::kImagerTonemapLutMode);
+  Hide(description, ParamIds::kImagerTonemapLutFilename, lutMode != 0);
+  Hide(description, ParamIds::kImagerTonemapLutFolder, lutMode != 1);
+  Hide(description, ParamIds::kImagerTonemapLutFile, lutMode != 1);
   if (IsKind(shader, EntryNames::kImagerTonemap)) {
     if (!IsLutListCurrent(_lutCache, shader)) RebuildLutList(_lutCache, shader);
-    SetCycle(description, Id(Param(EntryNames::kImagerTonemap, "lut_file")), _lutCache.choices);
+    SetCycle(description, ParamIds::kImagerTonemapLutFile, _lutCache.choices);
   }
   OstrelFonts* fonts = OstrelFonts::GetInstance(true);
   if (const BaseContainer* families = fonts->GetFontList())
-    SetCycle(description, Id(Param(EntryNames::kImagerOverlay, "font_family")), *families);
-  const Int32 family = bc->GetInt32(Id(Param(EntryNames::kImagerOverlay, "font_family")));
-  SetCycle(description, Id(Param(EntryNames::kImagerOverlay, "font_style")),
+    SetCycle(description, ParamIds::kImagerOverlayFontFamily, *families);
+  const Int32 family = bc->GetInt32(ParamIds::kImagerOverlayFontFamily);
+  SetCycle(description, ParamIds::kImagerOverlayFontStyle,
            family == OstrelFonts::kDefaultFont ? BaseContainer() : fonts->GetStyleChoices(fonts->GetFontName(family)));
   flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
   return ShaderData::GetDDescription(node, description, flags);

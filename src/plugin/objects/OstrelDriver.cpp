@@ -132,7 +132,7 @@ Bool OstrelDriver::Read(GeListNode* node, HyperFile* hf, Int32 level) {
     const std::string entry = StringToStdString(C4DOxDrivers::GetInstance(true)->GetEntryName(bc->GetInt32(DRIVER_TYPE)));
     for (const char* writer : kFileWriters) {
       if (entry != writer) continue;
-      const Int32 fileId = Id(entry + ".filename");
+      const Int32 fileId = Id(entry + "." + ParamNames::kFilename);
       OstrelSavePathData path;
       path.mode = kSavePathCustom;
       path.path = bc->GetFilename(fileId);

@@ -48,7 +48,7 @@ void StoreTemperatureColor(BaseObject* op) {
 
 void RebuildColorLink(BaseObject* op, Int32 type) {
   const char* entry = LightEntryName(type);
-  GatherShaderLinkCompanions(op, LightParamId(type, "color"), entry, "color", SHADERLINK_VALUE_COLOR);
+  GatherShaderLinkCompanions(op, LightParamId(type, ParamNames::kColor), entry, ParamNames::kColor, SHADERLINK_VALUE_COLOR);
 }
 
 // Renaming on a type change: the name is automatic when it is "Ostrel " and another
@@ -68,7 +68,7 @@ bool HasAutomaticLightName(const BaseObject* op, Int32 newType) {
 
 void CollectPhotometricFile(BaseObject* op, FileListRequest* request) {
   BaseContainer* bc = op->GetDataInstance();
-  const Int32 fileId = LightParamId(EntryIds::kPhotometricLight, "filename");
+  const Int32 fileId = LightParamId(EntryIds::kPhotometricLight, ParamNames::kFilename);
   const Filename file = bc->GetFilename(fileId);
   if (file.GetString().IsEmpty()) return;
   auto resolver = ActivePathResolver::Get(op->GetDocument());
@@ -78,7 +78,7 @@ void CollectPhotometricFile(BaseObject* op, FileListRequest* request) {
 
 void MakePhotometricFileLocal(BaseObject* op) {
   BaseContainer* bc = op->GetDataInstance();
-  const Int32 fileId = LightParamId(EntryIds::kPhotometricLight, "filename");
+  const Int32 fileId = LightParamId(EntryIds::kPhotometricLight, ParamNames::kFilename);
   const Filename file = bc->GetFilename(fileId);
   if (file.GetString().IsEmpty() || file.GetDirectory().GetString().IsEmpty()) return;
   const Filename local = AssetPathToFilename(file.GetString());
@@ -109,8 +109,10 @@ const char* LightEntryName(Int32 type) {
 Int32 LightParamId(Int32 type, const char* parameter) {
   std::string entry = LightEntryName(type);
   if (entry.empty()) entry = StringToStdString(C4DOxLights::GetInstance(true)->GetEntryName(type));
-  return Id(entry + "." + parameter);
+  return LightParamId(entry.c_str(), parameter);
 }
+
+Int32 LightParamId(const char* entry, const char* parameter) { return Id(std::string(entry) + "." + parameter); }
 
 AbstractOxNodeEntries* OstrelLight::GetNodeEntries() const { return C4DOxLights::GetInstance(true); }
 
@@ -192,7 +194,7 @@ Bool OstrelLight::Read(GeListNode* node, HyperFile* hf, Int32 level) {
       bc->SetFloat(radius, bc->GetFloat(radius) * 100.0);
   if (level <= LIGHT_LAST_UNROTATED_LEVEL && type == EntryIds::kSkydomeLight) bc->SetInt32(LIGHT_UNROTATED_LEVEL, level);
   if (level <= 1000151 && (type == EntryIds::kQuadLight || type == EntryIds::kSkydomeLight || type == EntryIds::kMeshLight))
-    ShaderLinkSetAutoColorSpace(op, LightParamId(type, "color"));
+    ShaderLinkSetAutoColorSpace(op, LightParamId(type, ParamNames::kColor));
   if (level <= 1000160 && type == EntryIds::kSpotLight)
     for (const Int32 angle : {ParamIds::kSpotLightConeAngle, ParamIds::kSpotLightPenumbraAngle})
       bc->SetFloat(angle, bc->GetFloat(angle) * 0.017453292519943295);
@@ -243,7 +245,7 @@ Bool OstrelLight::GetDEnabling(const GeListNode* node, const DescID& id, const G
   if (const std::optional<bool> enabled = SharedLightSettingEnabled(*bc, param)) return *enabled;
   if (IsLightColorCorrectParam(param)) return bc->GetBool(LIGHT_COLOR_CORRECT);
   for (const LightEntry& row : kLightEntries)
-    if (row.id != EntryIds::kLightPortal && param == LightParamId(row.id, "color"))
+    if (row.id != EntryIds::kLightPortal && param == LightParamId(row.id, ParamNames::kColor))
       return IsLightColorEnabled(*bc);
   if (param == ParamIds::kSpotLightPenumbraAngle || param == ParamIds::kSpotLightRoundness)
     return bc->GetFloat(ParamIds::kSpotLightCosinePower) == 0.0;
@@ -272,7 +274,7 @@ Bool OstrelLight::Message(GeListNode* node, Int32 type, void* data) {
       } else {
         for (const LightEntry& row : kLightEntries) {
           if (row.id == EntryIds::kLightPortal) continue;
-          if (GetShaderLinkCompanionIds(row.name, "color").Contains(param)) {
+          if (GetShaderLinkCompanionIds(row.name, ParamNames::kColor).Contains(param)) {
             RebuildColorLink(op, row.id);
             break;
           }

@@ -48,8 +48,10 @@ private:
 
 // The entry name of a light type ("point_light", ...), or the registry's name for others.
 const char* LightEntryName(Int32 type);
-// The id of a renderer parameter of a light entry ("<entry>.<parameter>").
+// The id of a renderer parameter of a light entry ("<entry>.<parameter>"), the entry by its type
+// or by its name.
 Int32 LightParamId(Int32 type, const char* parameter);
+Int32 LightParamId(const char* entry, const char* parameter);
 
 // Creates a light of a type in the document (as the light command does) and selects it.
 BaseObject* CreateLightOfType(BaseDocument* doc, Int32 type);

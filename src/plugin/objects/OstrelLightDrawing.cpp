@@ -37,7 +37,7 @@ struct LightDrawer {
     Ellipse(centre, Vector(0, r, 0), Vector(0, 0, r));  // YZ
     Ellipse(centre, Vector(r, 0, 0), Vector(0, 0, r));  // XZ
   }
-  Vector Color(Int32 type) const { return GetLightDisplayColor(*bc, LightParamId(type, "color")); }
+  Vector Color(Int32 type) const { return GetLightDisplayColor(*bc, LightParamId(type, ParamNames::kColor)); }
 
   void Star(const Vector& color) const {
     bd->SetPen(color);
@@ -56,7 +56,7 @@ struct LightDrawer {
     Line(Vector(0, -d, -d), Vector(0, d, d));
   }
   void RadiusCircles(Int32 type, const Vector& color) const {
-    const Float r = bc->GetFloat(LightParamId(type, "radius"));
+    const Float r = bc->GetFloat(LightParamId(type, ParamNames::kRadius));
     if (r <= 0.0001) return;
     bd->SetPen(kRadiusPen);
     Circles(Vector(), r);
@@ -240,8 +240,8 @@ bool ViewBool(const BaseDraw* bd, Int32 id) {
 
 // Handle helpers: w/h quad handles shared by the quad light and the light portal.
 void QuadHandle(const BaseContainer* bc, const char* entry, Int32 i, HandleInfo& info, bool withRoundness) {
-  const std::string e(entry);
-  const Float w = bc->GetFloat(ParamIdHash(e + ".width")), h = bc->GetFloat(ParamIdHash(e + ".height"));
+  const Float w = bc->GetFloat(LightParamId(entry, ParamNames::kWidth));
+  const Float h = bc->GetFloat(LightParamId(entry, ParamNames::kHeight));
   switch (i) {
     case 0: info.position = Vector(w / 2, 0, 0); info.direction = Vector(1, 0, 0); break;
     case 1: info.position = Vector(0, h / 2, 0); info.direction = Vector(0, 1, 0); break;
@@ -249,7 +249,7 @@ void QuadHandle(const BaseContainer* bc, const char* entry, Int32 i, HandleInfo&
     case 3: info.position = Vector(0, -h / 2, 0); info.direction = Vector(0, 1, 0); break;
     case 4:
       if (withRoundness) {
-        const Float r = std::clamp(bc->GetFloat(ParamIdHash(e + ".roundness")), 0.0, 1.0);
+        const Float r = std::clamp(bc->GetFloat(LightParamId(entry, "roundness")), 0.0, 1.0);
         info.position = Vector(w / 2 * (1 - r), h / 2, 0);
         info.direction = Vector(1, 0, 0);
       }
@@ -260,8 +260,7 @@ void QuadHandle(const BaseContainer* bc, const char* entry, Int32 i, HandleInfo&
 }
 
 void SetQuadHandle(BaseContainer* bc, const char* entry, Int32 i, const Vector& p, bool withRoundness) {
-  const std::string e(entry);
-  const Int32 wId = ParamIdHash(e + ".width"), hId = ParamIdHash(e + ".height");
+  const Int32 wId = LightParamId(entry, ParamNames::kWidth), hId = LightParamId(entry, ParamNames::kHeight);
   switch (i) {
     case 0: bc->SetFloat(wId, p.x > 0 ? 2 * p.x : 0); break;
     case 1: bc->SetFloat(hId, p.y > 0 ? 2 * p.y : 0); break;
@@ -270,7 +269,7 @@ void SetQuadHandle(BaseContainer* bc, const char* entry, Int32 i, const Vector& 
     case 4:
       if (withRoundness) {
         const Float halfWidth = bc->GetFloat(wId) / 2;
-        if (halfWidth > 0) bc->SetFloat(ParamIdHash(e + ".roundness"), std::clamp(1 - p.x / halfWidth, 0.0, 1.0));
+        if (halfWidth > 0) bc->SetFloat(LightParamId(entry, "roundness"), std::clamp(1 - p.x / halfWidth, 0.0, 1.0));
       }
       break;
     default:
@@ -379,7 +378,7 @@ void OstrelLight::GetHandle(BaseObject* op, Int32 i, HandleInfo& info) {
   switch (type) {
     case EntryIds::kPointLight:
     case EntryIds::kPhotometricLight:
-      info.position = Vector(Clamp0(bc->GetFloat(LightParamId(type, "radius"))) * _displayScale, 0, 0);
+      info.position = Vector(Clamp0(bc->GetFloat(LightParamId(type, ParamNames::kRadius))) * _displayScale, 0, 0);
       info.direction = X;
       break;
     case EntryIds::kDistantLight:
@@ -433,7 +432,7 @@ void OstrelLight::SetHandle(BaseObject* op, Int32 i, Vector p, const HandleInfo&
   switch (type) {
     case EntryIds::kPointLight:
     case EntryIds::kPhotometricLight:
-      StoreFinite(bc, LightParamId(type, "radius"), Clamp0(p.x) / _displayScale);
+      StoreFinite(bc, LightParamId(type, ParamNames::kRadius), Clamp0(p.x) / _displayScale);
       break;
     case EntryIds::kDistantLight:
       StoreFinite(bc, OSTREL_LIGHT_DISPLAY_LENGTH, std::max(p.z, 100.0 * _displayScale) / _displayScale);

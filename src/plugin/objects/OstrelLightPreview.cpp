@@ -8,6 +8,7 @@
 #include "plugin/objects/OstrelLight.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/colour/ColorTemperature.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -40,18 +41,18 @@ void FillPreviewLight(BaseObject* light, BaseObject* preview, Int32 hostType, In
   Set(preview, HOSTLIGHT_PARAM_90014, GeData(Int32(10)));
   Set(preview, HOSTLIGHT_PARAM_90025, GeData(Float(500.0)));
   Set(preview, HOSTLIGHT_PARAM_90006, GeData(Int32(0)));
-  Vector color = bc->GetVector(LightParamId(type, "color"));
+  Vector color = bc->GetVector(LightParamId(type, ParamNames::kColor));
   if (bc->GetBool(LIGHT_USE_TEMPERATURE)) {
     const Vector t(TemperatureToRGB(static_cast<Float32>(bc->GetFloat(LIGHT_TEMPERATURE, bc->GetInt32(LIGHT_TEMPERATURE)))));
     color = bc->GetBool(LIGHT_TEMPERATURE_MULTIPLY) ? t * color : t;
   }
   Set(preview, LIGHT_COLOR, GeData(color));
-  const Float amount = bc->GetFloat(OSTREL_LIGHT_PREVIEW_BRIGHTNESS) * Param(bc, type, "intensity") *
-                       std::pow(2.0, Param(bc, type, "exposure")) * factor;
+  const Float amount = bc->GetFloat(OSTREL_LIGHT_PREVIEW_BRIGHTNESS) * Param(bc, type, ParamNames::kIntensity) *
+                       std::pow(2.0, Param(bc, type, ParamNames::kExposure)) * factor;
   Set(preview, LIGHT_BRIGHTNESS, GeData(amount > 0.0 ? std::sqrt(amount) : 0.0));
-  Set(preview, LIGHT_SHADOWTYPE, GeData(Int32(bc->GetBool(LightParamId(type, "cast_shadows")) ? 1 : 0)));
-  Set(preview, LIGHT_SHADOW_COLOR, GeData(bc->GetVector(LightParamId(type, "shadow_color"))));
-  Set(preview, LIGHT_SHADOW_DENSITY, GeData(Param(bc, type, "shadow_density")));
+  Set(preview, LIGHT_SHADOWTYPE, GeData(Int32(bc->GetBool(LightParamId(type, ParamNames::kCastShadows)) ? 1 : 0)));
+  Set(preview, LIGHT_SHADOW_COLOR, GeData(bc->GetVector(LightParamId(type, ParamNames::kShadowColor))));
+  Set(preview, LIGHT_SHADOW_DENSITY, GeData(Param(bc, type, ParamNames::kShadowDensity)));
   Set(preview, LIGHT_EXCLUSION_MODE, GeData(bc->GetInt32(LIGHT_LINK_MODE)));
   if (const GeData* list = bc->GetDataPointer(LIGHT_LINKS)) Set(preview, LIGHT_EXCLUSION_LIST, *list);
 }
@@ -66,18 +67,18 @@ BaseObject* BuildPreviewLight(BaseObject* light, Int32 type) {
     case EntryIds::kDistantLight: hostType = kHostDistantLight; factor = 0.5; break;
     case EntryIds::kQuadLight:
       hostType = kHostAreaLight;
-      factor = SafeFactor(2.0, Param(bc, type, "width") * Param(bc, type, "height"));
+      factor = SafeFactor(2.0, Param(bc, type, ParamNames::kWidth) * Param(bc, type, ParamNames::kHeight));
       break;
     case EntryIds::kDiskLight:
       hostType = kHostAreaLight;
-      factor = SafeFactor(0.2, Param(bc, type, "custom_radius"));
+      factor = SafeFactor(0.2, Param(bc, type, ParamNames::kCustomRadius));
       break;
     case EntryIds::kCylinderLight: hostType = kHostAreaLight; factor = 0.005; break;
     case EntryIds::kMeshLight: hostType = kHostAreaLight; factor = 0.01; break;
     case EntryIds::kPhotometricLight:
       hostType = kHostPhotometricLight;
       factor = 0.01;
-      if (bc->GetFilename(LightParamId(type, "filename")).GetString().IsEmpty()) return nullptr;
+      if (bc->GetFilename(LightParamId(type, ParamNames::kFilename)).GetString().IsEmpty()) return nullptr;
       break;
     default:
       return nullptr;
@@ -87,11 +88,11 @@ BaseObject* BuildPreviewLight(BaseObject* light, Int32 type) {
   FillPreviewLight(light, preview, hostType, type, factor);
   switch (type) {
     case EntryIds::kSpotLight: {
-      const Float cone = Param(bc, type, "cone_angle"), penumbra = Param(bc, type, "penumbra_angle");
+      const Float cone = Param(bc, type, ParamNames::kConeAngle), penumbra = Param(bc, type, ParamNames::kPenumbraAngle);
       Set(preview, LIGHT_DETAILS_INNERCONE, GeData(Int32(1)));
       Set(preview, LIGHT_DETAILS_INNERANGLE, GeData(cone - penumbra));
       Set(preview, LIGHT_DETAILS_OUTERANGLE, GeData(cone));
-      Set(preview, LIGHT_DETAILS_ASPECTRATIO, GeData(Param(bc, type, "aspect_ratio")));
+      Set(preview, LIGHT_DETAILS_ASPECTRATIO, GeData(Param(bc, type, ParamNames::kAspectRatio)));
       break;
     }
     case EntryIds::kDistantLight:
@@ -100,11 +101,11 @@ BaseObject* BuildPreviewLight(BaseObject* light, Int32 type) {
     case EntryIds::kQuadLight:
       Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(LIGHT_AREADETAILS_SHAPE_RECTANGLE)));
       Set(preview, HOSTLIGHT_AREA_PARAM_100007, GeData(Int32(1)));
-      Set(preview, LIGHT_AREADETAILS_SIZEX, GeData(Param(bc, type, "width")));
-      Set(preview, LIGHT_AREADETAILS_SIZEY, GeData(Param(bc, type, "height")));
+      Set(preview, LIGHT_AREADETAILS_SIZEX, GeData(Param(bc, type, ParamNames::kWidth)));
+      Set(preview, LIGHT_AREADETAILS_SIZEY, GeData(Param(bc, type, ParamNames::kHeight)));
       break;
     case EntryIds::kDiskLight: {
-      const Float r = Param(bc, type, "custom_radius");
+      const Float r = Param(bc, type, ParamNames::kCustomRadius);
       Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(LIGHT_AREADETAILS_SHAPE_DISC)));
       Set(preview, HOSTLIGHT_AREA_PARAM_100007, GeData(Int32(1)));
       Set(preview, LIGHT_AREADETAILS_SIZEX, GeData(2 * r));
@@ -112,21 +113,21 @@ BaseObject* BuildPreviewLight(BaseObject* light, Int32 type) {
       break;
     }
     case EntryIds::kCylinderLight: {
-      const Float r = Param(bc, type, "custom_radius");
+      const Float r = Param(bc, type, ParamNames::kCustomRadius);
       preview->SetRelRot(Vector(0, PI / 2, 0));
       Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(LIGHT_AREADETAILS_SHAPE_CYLINDER)));
       Set(preview, LIGHT_AREADETAILS_SIZEX, GeData(2 * r));
       Set(preview, LIGHT_AREADETAILS_SIZEY, GeData(2 * r));
-      Set(preview, LIGHT_AREADETAILS_SIZEZ, GeData(Param(bc, type, "height")));
+      Set(preview, LIGHT_AREADETAILS_SIZEZ, GeData(Param(bc, type, ParamNames::kHeight)));
       break;
     }
     case EntryIds::kMeshLight:
-      if (auto* mesh = static_cast<BaseObject*>(bc->GetLink(LightParamId(type, "mesh"), light->GetDocument(), Obase)))
+      if (auto* mesh = static_cast<BaseObject*>(bc->GetLink(LightParamId(type, ParamNames::kMesh), light->GetDocument(), Obase)))
         preview->SetMl(~light->GetMg() * mesh->GetMg());
       Set(preview, LIGHT_AREADETAILS_SHAPE, GeData(Int32(LIGHT_AREADETAILS_SHAPE_OBJECT)));
       break;
     case EntryIds::kPhotometricLight:
-      Set(preview, LIGHT_PHOTOMETRIC_FILE, GeData(bc->GetFilename(LightParamId(type, "filename"))));
+      Set(preview, LIGHT_PHOTOMETRIC_FILE, GeData(bc->GetFilename(LightParamId(type, ParamNames::kFilename))));
       break;
     default:
       break;
@@ -181,7 +182,7 @@ BaseObject* OstrelLight::GetVirtualObjects(BaseObject* op, const HierarchyHelp* 
   bool rebuild = op->CheckCache(hh) || op->IsDirty(DIRTYFLAGS_DATA);
   if (!rebuild) {
     if (type != EntryIds::kMeshLight) return op->GetCache(hh);
-    auto* mesh = static_cast<BaseObject*>(bc->GetLink(LightParamId(type, "mesh"), op->GetDocument(), Obase));
+    auto* mesh = static_cast<BaseObject*>(bc->GetLink(LightParamId(type, ParamNames::kMesh), op->GetDocument(), Obase));
     if (mesh && static_cast<Int32>(mesh->GetDirty(DIRTYFLAGS_DATA)) != _meshStamp) {
       _meshStamp = static_cast<Int32>(mesh->GetDirty(DIRTYFLAGS_DATA));
       rebuild = true;

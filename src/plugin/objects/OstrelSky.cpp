@@ -27,14 +27,12 @@ struct DescriptionDeleter {
   void operator()(Description* description) const { Description::Free(description); }
 };
 
-constexpr const char* kColorParam = "color";
-
 void RebuildSkyColorLink(BaseObject* op) {
-  GatherShaderLinkCompanions(op, SkyColorId(), EntryNames::kSkydomeLight, kColorParam, SHADERLINK_VALUE_COLOR);
+  GatherShaderLinkCompanions(op, SkyColorId(), EntryNames::kSkydomeLight, ParamNames::kColor, SHADERLINK_VALUE_COLOR);
 }
 
 bool IsColorLinkCompanion(Int32 param) {
-  return GetShaderLinkCompanionIds(EntryNames::kSkydomeLight, kColorParam).Contains(param);
+  return GetShaderLinkCompanionIds(EntryNames::kSkydomeLight, ParamNames::kColor).Contains(param);
 }
 
 bool IsColorParam(Int32 param) { return param == SkyColorId() || IsColorLinkCompanion(param); }
@@ -90,8 +88,8 @@ Bool OstrelSky::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   if (level <= 1000099) ConvertLegacyVisibilityParams(*bc);
   if (level <= 1000101) {
     bc->SetVector(SkyColorId(), bc->GetVector(ParamIds::kSkyColor));
-    const ShaderLinkCompanionIds dome = GetShaderLinkCompanionIds(EntryNames::kSkydomeLight, kColorParam);
-    const ShaderLinkCompanionIds legacy = GetShaderLinkCompanionIds(EntryNames::kSky, kColorParam);
+    const ShaderLinkCompanionIds dome = GetShaderLinkCompanionIds(EntryNames::kSkydomeLight, ParamNames::kColor);
+    const ShaderLinkCompanionIds legacy = GetShaderLinkCompanionIds(EntryNames::kSky, ParamNames::kColor);
     bc->SetInt32(dome.type, bc->GetInt32(legacy.type));
     bc->SetLink(dome.shader, bc->GetLink(legacy.shader, doc));
     bc->SetLink(dome.material, bc->GetLink(legacy.material, doc));

@@ -5,13 +5,7 @@
 #include "c4d_basecontainer.h"
 #include "c4d_customdata.h"
 #include "plugin/objects/PointShapes.h"
-
-namespace {
-// Spline width settings.
-constexpr Int32 kWidthVariationId = 1462584189;
-constexpr Int32 kWidthSeedId = 1586829449;
-constexpr Int32 kWidthCurveId = 1586869466;
-}  // namespace
+#include "plugin/util/ids/RendererIds.h"
 
 void RadiusVariation::ReadVariation(const BaseContainer* settings, Int32 variationId, Int32 seedId, Int32 curveId) {
   variation = settings->GetFloat(variationId, 0.0);
@@ -30,7 +24,7 @@ void RadiusVariation::Read(const BaseContainer* settings) {
 void RadiusVariation::ReadWidth(const BaseContainer* settings) {
   if (!settings) return;
   scale = 1.0;
-  ReadVariation(settings, kWidthVariationId, kWidthSeedId, kWidthCurveId);
+  ReadVariation(settings, ParamIds::kCurvesThicknessVariation, ParamIds::kCurvesThicknessSeed, ParamIds::kCurvesThicknessRamp);
 }
 
 bool RadiusVariation::IsActive() const { return scale != 1.0 || std::isnan(scale) || variation != 0.0; }

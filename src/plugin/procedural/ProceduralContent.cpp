@@ -30,7 +30,7 @@ void ProceduralContent::CollectGeometry(const OtNode* procedural, const OtUniver
   while (!OxNodeIteratorFinished(it)) {
     const OtNode* node = OxNodeIteratorGetNext(it);
     ++nodeCount;
-    if (!node || node == procedural || OxNodeGetByte(node, "visibility") == 0) continue;
+    if (!node || node == procedural || OxNodeGetByte(node, ParamNames::kVisibility) == 0) continue;
     if (OxNodeIs(node, EntryNames::kGinstance)) {
       instances.push_back(node);
       continue;
@@ -50,7 +50,7 @@ void ProceduralContent::CollectGeometry(const OtNode* procedural, const OtUniver
     const OtNode* target = instance;
     size_t steps = 0;
     while (target && OxNodeIs(target, EntryNames::kGinstance) && steps <= nodeCount) {
-      target = static_cast<const OtNode*>(OxNodeGetPtr(target, "node"));
+      target = static_cast<const OtNode*>(OxNodeGetPtr(target, ParamNames::kNode));
       ++steps;
     }
     auto found = target ? byNode.find(target) : byNode.end();

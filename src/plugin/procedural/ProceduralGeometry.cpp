@@ -55,7 +55,7 @@ bool ProceduralBounds::IsZero() const {
 void AbstractProceduralGeometry::ReadName(const OtNode* node) { _name = String(OxNodeGetName(node).c_str()); }
 
 void AbstractProceduralGeometry::ReadMatrix(const OtNode* node, const ProceduralPreviewOptions& options) {
-  ConvertMatrixToC4D(OxNodeGetMatrix(node, "matrix"), _matrix, true, 1.0);
+  ConvertMatrixToC4D(OxNodeGetMatrix(node, ParamNames::kMatrix), _matrix, true, 1.0);
   if (options.boundsOnly) ReleaseData();
 }
 
@@ -83,9 +83,9 @@ void OstrelPolymeshGeometry::ReadFromNode(const OtNode* node, const ProceduralPr
   if (!node) return;
   _polygons.reset();
   ReadName(node);
-  const OtArray* vlist = OxNodeGetArray(node, "vlist");
-  const OtArray* vidxs = OxNodeGetArray(node, "vidxs");
-  const OtArray* nsides = OxNodeGetArray(node, "nsides");
+  const OtArray* vlist = OxNodeGetArray(node, ParamNames::kVlist);
+  const OtArray* vidxs = OxNodeGetArray(node, ParamNames::kVidxs);
+  const OtArray* nsides = OxNodeGetArray(node, ParamNames::kNsides);
   if (!vlist || !vidxs || !nsides) return;
   const uint32_t vertexCount = OxArrayGetNumElements(vlist);
   const uint32_t faceCount = OxArrayGetNumElements(nsides);
@@ -198,7 +198,7 @@ void OstrelCurvesGeometry::ReadFromNode(const OtNode* node, const ProceduralPrev
   ReadName(node);
   // Renderer basis → host interpolation: bezier, b-spline, catmull-rom (cubic), linear.
   static constexpr Int32 kSplineTypes[] = {4, 3, 1, 0};
-  const int basis = OxNodeGetInt(node, "basis");
+  const int basis = OxNodeGetInt(node, ParamNames::kBasis);
   if (basis >= 0 && basis < 4) _splineType = kSplineTypes[basis];
   if (!ReadPositions(node)) return;
   const uint64_t pointCount = _positions.size();
@@ -247,9 +247,9 @@ void OstrelInstanceGeometry::ReadFromNode(const OtNode* node, const ProceduralPr
   bool inherit = true;
   const OtNode* current = node;
   for (size_t step = 0; current && OxNodeIs(current, EntryNames::kGinstance) && step < _maxSteps; ++step) {
-    if (inherit) accumulated = OxM4Mult(accumulated, OxNodeGetMatrix(current, "matrix"));
+    if (inherit) accumulated = OxM4Mult(accumulated, OxNodeGetMatrix(current, ParamNames::kMatrix));
     inherit = OxNodeGetBool(current, "inherit_xform");
-    current = static_cast<const OtNode*>(OxNodeGetPtr(current, "node"));
+    current = static_cast<const OtNode*>(OxNodeGetPtr(current, ParamNames::kNode));
   }
   ConvertMatrixToC4D(accumulated, _matrix, true, 1.0);
 }
@@ -266,8 +266,8 @@ BaseObject* OstrelInstanceGeometry::CreateHostObject(double scale) const {
 void OstrelProceduralGeometry::ReadFromNode(const OtNode* node, const ProceduralPreviewOptions&) {
   if (!node) return;
   ReadName(node);
-  ConvertMatrixToC4D(OxNodeGetMatrix(node, "matrix"), _matrix, true, 1.0);
-  const Vector a = ToHost(OxNodeGetVec(node, "min")), b = ToHost(OxNodeGetVec(node, "max"));
+  ConvertMatrixToC4D(OxNodeGetMatrix(node, ParamNames::kMatrix), _matrix, true, 1.0);
+  const Vector a = ToHost(OxNodeGetVec(node, ParamNames::kMin)), b = ToHost(OxNodeGetVec(node, ParamNames::kMax));
   _bounds = ProceduralBounds();
   for (int axis = 0; axis < 3; ++axis) {
     _bounds.min[axis] = std::min(a[axis], b[axis]);

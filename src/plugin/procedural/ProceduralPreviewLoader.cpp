@@ -11,6 +11,7 @@
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/util/core/RenderAndWait.h"
 #include "plugin/util/core/RendererSession.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/maths/Units.h"
 
 namespace {
@@ -45,10 +46,10 @@ public:
     SetPluginSearchPath(options, doc);
     const GeData units = object->GetDataInstance()->GetData(PROCEDURAL_SCENE_UNITS);
     const auto* unit = static_cast<const UnitScaleData*>(units.GetCustomDataType(CUSTOMDATATYPE_UNITSCALE));
-    OxNodeSetFlt(options, "meters_per_unit", static_cast<float>(UnitScaleToCentimeters(unit) * 0.01));
+    OxNodeSetFlt(options, ParamNames::kMetersPerUnit, static_cast<float>(UnitScaleToCentimeters(unit) * 0.01));
     OtNode* node = CreateProceduralPreviewNode(doc, object, universe);
     // The preview is built in the object's own space.
-    if (node) OxNodeSetMatrix(node, "matrix", OxM4Identity());
+    if (node) OxNodeSetMatrix(node, ParamNames::kMatrix, OxM4Identity());
     return node;
   }
 

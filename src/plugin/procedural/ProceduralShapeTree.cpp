@@ -149,7 +149,7 @@ ShapeTreeItem* BuildShapeTree(BaseObject* object) {
     node = OxNode(universe, EntryNames::kProcedural, "myproc");
     std::shared_ptr<const PathResolver> resolver = ActivePathResolver::Get(doc);
     const std::string path = resolver ? ResolveProceduralPath(object, *resolver, -1, true) : std::string();
-    if (!path.empty()) OxNodeSetStr(node, "filename", path.c_str());
+    if (!path.empty()) OxNodeSetStr(node, ParamNames::kFilename, path.c_str());
   } else {
     node = CreateProceduralPreviewNode(doc, object, universe);
   }
@@ -162,7 +162,7 @@ ShapeTreeItem* BuildShapeTree(BaseObject* object) {
     ShowWarningBox("Failed to open the procedural\n");
     return nullptr;
   }
-  OxNodeSetMatrix(node, "matrix", OxM4Identity());
+  OxNodeSetMatrix(node, ParamNames::kMatrix, OxM4Identity());
   OtRenderSession* session = OxRenderSession(universe, 0);
   const int result = RenderAndWait(session, OX_RENDER_MODE_FREE);
   if (result != OX_SUCCESS) {

@@ -31,6 +31,7 @@
 #include "plugin/util/files/DirectoryListing.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/ids/PluginIds.h"
@@ -392,7 +393,8 @@ void AbstractRenderer::exportScene() {
     _context->ClearProceduralPaths();
   }
   OtNode* options = _context->GetUniverse() ? OxUniverseGetOptions(_context->GetUniverse()) : nullptr;
-  UpdateTextureSearchPath(RendererSessionState::Get(true), options ? OxNodeGetStr(options, "texture_searchpath").str() : "");
+  UpdateTextureSearchPath(RendererSessionState::Get(true),
+                          options ? OxNodeGetStr(options, ParamNames::kTextureSearchpath).str() : "");
   _context->CheckDisplacementShaders();
   if (_context->HasDriverPostfixes()) {
     ExpandDriverPostfixes();
@@ -509,7 +511,7 @@ void AbstractRenderer::VerifyTxFiles() {
 void AbstractRenderer::ExpandDriverPostfixes() {
   OtUniverse* universe = _context->GetUniverse();
   if (!universe) return;
-  static const OtString kFilename("filename");
+  static const OtString kFilename(ParamNames::kFilename);
   for (const auto& [driverName, postfixes] : _context->GetDriverPostfixMap()) {
     OtNode* driver = OxNodeLookUpByName(universe, driverName);
     if (!driver || postfixes.empty()) continue;
@@ -518,7 +520,7 @@ void AbstractRenderer::ExpandDriverPostfixes() {
       if (OtNode* old = OxNodeLookUpByName(universe, cloneName)) OxNodeDestroy(old);
       OtNode* clone = OxNodeClone(driver, cloneName);
       if (!clone) continue;
-      if (OxNodeIs(clone, kDisplayDriverEntryName)) OxNodeSetStr(clone, "aov_postfix", postfix.postfix);
+      if (OxNodeIs(clone, kDisplayDriverEntryName)) OxNodeSetStr(clone, ParamNames::kAovPostfix, postfix.postfix);
       if (OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(clone), kFilename)) {
         const std::string file = OxNodeGetStr(clone, kFilename).str();
         if (!file.empty()) OxNodeSetStr(clone, kFilename, ReplaceStereoTokens(file, postfix.postfix == "left"));

@@ -24,6 +24,7 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/HeldRendererLines.h"
 #include "plugin/util/core/OxSceneFiles.h"
@@ -274,7 +275,7 @@ double IPRenderer::GetFitScale(Int32 viewWidth, Int32 viewHeight) {
 bool IPRenderer::DumpScene(const char* path) {
   OtUniverse* universe = _context ? _context->GetUniverse() : nullptr;
   if (!universe || !path) return false;
-  if (OtNode* options = OxUniverseGetOptions(universe)) OxNodeSetArray(options, "outputs", nullptr);
+  if (OtNode* options = OxUniverseGetOptions(universe)) OxNodeSetArray(options, ParamNames::kOutputs, nullptr);
   const bool written = WriteSceneFile(universe, path, 0xffff, false, false) == 0;
   if (!written) LogError("Failed to write the IPR scene to %s", path);
   // The outputs are gone: a fresh start rebuilds the universe either way.
@@ -436,7 +437,7 @@ void IPRenderer::PreparePass() {
   _lastResult = kResultFinished;
   OtUniverse* universe = _context ? _context->GetUniverse() : nullptr;
   OtNode* options = universe ? OxUniverseGetOptions(universe) : nullptr;
-  _gpu = options && OxNodeGetInt(options, "render_device") == 1;
+  _gpu = options && OxNodeGetInt(options, ParamNames::kRenderDevice) == 1;
 
   DisplayDriverData* display = SharedDisplay();
   display->suspended = false;

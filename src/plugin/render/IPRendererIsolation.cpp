@@ -206,8 +206,8 @@ void IPRenderer::ApplyIsolation() {
     }
 
   OtNode* options = OxUniverseGetOptions(universe);
-  if (auto* override = options ? static_cast<OtNode*>(OxNodeGetPtr(options, "shader_override")) : nullptr) {
-    OxNodeSetPtr(options, "shader_override", nullptr);
+  if (auto* override = options ? static_cast<OtNode*>(OxNodeGetPtr(options, ParamNames::kShaderOverride)) : nullptr) {
+    OxNodeSetPtr(options, ParamNames::kShaderOverride, nullptr);
     for (OtNode* shape : allShapes) {
       ShaderSlot slot(shape, "shader");
       if (!slot.Exists()) continue;

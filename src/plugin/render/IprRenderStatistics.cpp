@@ -4,6 +4,7 @@
 
 #include "ox/ox.h"
 #include "plugin/display/RenderContext.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/text/SampleSettingsText.h"
 #include "plugin/util/text/StringUtils.h"
 
@@ -18,14 +19,14 @@ float CoreMemoryMB() {
 void IprRenderStatistics::Begin(RenderContext* context) {
   OtUniverse* universe = context ? context->GetUniverse() : nullptr;
   if (OtNode* options = universe ? OxUniverseGetOptions(universe) : nullptr) {
-    aaSamples = OxNodeGetInt(options, "AA_samples");
+    aaSamples = OxNodeGetInt(options, ParamNames::kAASamples);
     diffuseSamples = OxNodeGetInt(options, "GI_diffuse_samples");
     specularSamples = OxNodeGetInt(options, "GI_specular_samples");
     transmissionSamples = OxNodeGetInt(options, "GI_transmission_samples");
-    sssSamples = OxNodeGetInt(options, "GI_sss_samples");
+    sssSamples = OxNodeGetInt(options, ParamNames::kGISssSamples);
     volumeSamples = OxNodeGetInt(options, "GI_volume_samples");
-    width = OxNodeGetInt(options, "xres");
-    height = OxNodeGetInt(options, "yres");
+    width = OxNodeGetInt(options, ParamNames::kXres);
+    height = OxNodeGetInt(options, ParamNames::kYres);
   }
   float fractions[4] = {0, 0, 0, 0};
   if (context) context->GetRegionFractions(fractions);

@@ -57,11 +57,12 @@ void MaterialPreviewRenderer::exportScene() {
   RenderContext* context = GetContext();
   OtNode* options = OxUniverseGetOptions(context->GetUniverse());
   if (!options) return;
-  OxNodeSetInt(options, "bucket_size", PreviewBucketSize(context->GetOwnDisplayData()->previewUserArea != nullptr,
-                                                         OxNodeGetInt(options, "xres"), OxNodeGetInt(options, "yres")));
+  const bool userArea = context->GetOwnDisplayData()->previewUserArea != nullptr;
+  OxNodeSetInt(options, ParamNames::kBucketSize,
+               PreviewBucketSize(userArea, OxNodeGetInt(options, ParamNames::kXres), OxNodeGetInt(options, ParamNames::kYres)));
   const BaseContainer* settings = context->GetVideoPostSettings();
   const bool automatic = !settings || settings->GetBool(RS_AUTOMATIC_THREADS, true);
-  OxNodeSetInt(options, "threads", automatic ? -1 : settings->GetInt32(ParamIds::kOptionsThreads, 0));
+  OxNodeSetInt(options, ParamNames::kThreads, automatic ? -1 : settings->GetInt32(ParamIds::kOptionsThreads, 0));
 }
 
 void MaterialPreviewRenderer::RefreshJobRecord() {

@@ -166,7 +166,7 @@ std::set<OtNode*> ObjectMaskPass::CollectMaskedShapes(const std::set<BaseObject*
   OxNodeIteratorDestroy(iter);
   if (includeInstances) {
     for (OtNode* shape : shapes)
-      if (OxNodeIs(shape, EntryNames::kGinstance) && masked.count(static_cast<OtNode*>(OxNodeGetPtr(shape, "node"))))
+      if (OxNodeIs(shape, EntryNames::kGinstance) && masked.count(static_cast<OtNode*>(OxNodeGetPtr(shape, ParamNames::kNode))))
         masked.insert(shape);
   }
   if (materials.empty()) return masked;
@@ -174,9 +174,9 @@ std::set<OtNode*> ObjectMaskPass::CollectMaskedShapes(const std::set<BaseObject*
   // A shape of one material holds its shader as a single node, not as an array: its network
   // counts too, or choosing that material masked none of the shapes that wear it.
   for (OtNode* shape : shapes) {
-    if (OxNodeGetArray(shape, "shader"))
+    if (OxNodeGetArray(shape, ParamNames::kShader))
       CollectShapeShaderNodes(shape, networks[shape]);
-    else if (auto* single = static_cast<OtNode*>(OxNodeGetPtr(shape, "shader")))
+    else if (auto* single = static_cast<OtNode*>(OxNodeGetPtr(shape, ParamNames::kShader)))
       CollectUpstreamNodes(single, networks[shape]);
   }
   for (BaseList2D* material : materials) {
@@ -197,14 +197,14 @@ std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
   bool savedBools[std::size(kSavedBoolOptions)];
   for (size_t i = 0; i < std::size(kSavedIntOptions); ++i) savedInts[i] = OxNodeGetInt(options, kSavedIntOptions[i]);
   for (size_t i = 0; i < std::size(kSavedBoolOptions); ++i) savedBools[i] = OxNodeGetBool(options, kSavedBoolOptions[i]);
-  OxNodeSetInt(options, "AA_samples", 1);
-  OxNodeSetInt(options, "AA_samples_max", 0);
+  OxNodeSetInt(options, ParamNames::kAASamples, 1);
+  OxNodeSetInt(options, ParamNames::kAASamplesMax, 0);
   for (size_t i = 2; i < std::size(kSavedIntOptions); ++i) OxNodeSetInt(options, kSavedIntOptions[i], 0);
   OxNodeSetBool(options, "ignore_textures", true);
   OxNodeSetBool(options, "ignore_lights", true);
   OxNodeSetBool(options, "ignore_sss", true);
-  const int savedDevice = OxNodeGetInt(options, "render_device");
-  OxNodeSetInt(options, "render_device", 0);
+  const int savedDevice = OxNodeGetInt(options, ParamNames::kRenderDevice);
+  OxNodeSetInt(options, ParamNames::kRenderDevice, 0);
 
   OtNode* maskShader = OxNode(universe, EntryNames::kAovWriteFloat, "_object_mask");
   OxNodeSetStr(maskShader, "aov_name", "object_mask");
@@ -217,13 +217,14 @@ std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
   };
   std::map<OtNode*, SavedShaders> savedShaders;
   for (OtNode* shape : shapes) {
-    const OtArray* current = OxNodeGetArray(shape, "shader");
-    savedShaders[shape] = current ? SavedShaders{OxArrayCopy(current), nullptr} : SavedShaders{nullptr, OxNodeGetPtr(shape, "shader")};
+    const OtArray* current = OxNodeGetArray(shape, ParamNames::kShader);
+    savedShaders[shape] = current ? SavedShaders{OxArrayCopy(current), nullptr}
+                                  : SavedShaders{nullptr, OxNodeGetPtr(shape, ParamNames::kShader)};
     OtArray* only = OxArrayAllocate(1, 1, OX_TYPE_NODE);
     OxArraySetPtr(only, 0, maskShader);
-    OxNodeSetArray(shape, "shader", only);
+    OxNodeSetArray(shape, ParamNames::kShader, only);
   }
-  const OtArray* outputs = OxNodeGetArray(options, "outputs");
+  const OtArray* outputs = OxNodeGetArray(options, ParamNames::kOutputs);
   OtArray* savedOutputs = outputs ? OxArrayCopy(outputs) : nullptr;
 
   DisplayDriverData* display = _context->GetOwnDisplayData();
@@ -234,7 +235,7 @@ std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
   OxNodeIteratorDestroy(iter);
   if (!driver) {
     driver = OxNode(universe, "driver_c4d_display", "c4d_display");
-    OxNodeSetPtr(driver, "render_data_ptr", display);
+    OxNodeSetPtr(driver, ParamNames::kRenderDataPtr, display);
   }
   const std::string driverName = OxNodeGetName(driver).c_str();
   OtNode* filter = nullptr;
@@ -249,27 +250,28 @@ std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
   const std::string line = std::string("object_mask FLOAT ") + OxNodeGetName(filter).c_str() + " " + driverName;
   OtArray* maskOutputs = OxArrayAllocate(1, 1, OX_TYPE_STRING);
   OxArraySetStr(maskOutputs, 0, line.c_str());
-  OxNodeSetArray(options, "outputs", maskOutputs);
+  OxNodeSetArray(options, ParamNames::kOutputs, maskOutputs);
 
-  const Int32 xres = std::max(OxNodeGetInt(options, "xres"), 0), yres = std::max(OxNodeGetInt(options, "yres"), 0);
+  const Int32 xres = std::max(OxNodeGetInt(options, ParamNames::kXres), 0);
+  const Int32 yres = std::max(OxNodeGetInt(options, ParamNames::kYres), 0);
   std::vector<float> mask(static_cast<size_t>(xres) * static_cast<size_t>(yres), 0.0f);
   display->rawBuffers[static_cast<Int32>(HashName("object_mask"))] = {mask.data(), mask.size() * sizeof(float), OX_TYPE_FLOAT};
-  const unsigned savedMode = OxNodeGetUInt(driver, "render_mode");
-  OxNodeSetUInt(driver, "render_mode", RenderContext::kObjectMask);
+  const unsigned savedMode = OxNodeGetUInt(driver, ParamNames::kRenderMode);
+  OxNodeSetUInt(driver, ParamNames::kRenderMode, RenderContext::kObjectMask);
   display->clearAfterRender = false;
   static const OtString kHint("RENDER_CONTEXT");
   OxRenderSetHintStr(_context->GetRenderSession(), kHint, "selected_objects_mask");
   RenderOnCoreThread(_context->GetRenderSession());  // the mask render's result is not used
 
   for (auto& [shape, saved] : savedShaders) {
-    if (saved.array) OxNodeSetArray(shape, "shader", saved.array);
-    else OxNodeSetPtr(shape, "shader", saved.single);
+    if (saved.array) OxNodeSetArray(shape, ParamNames::kShader, saved.array);
+    else OxNodeSetPtr(shape, ParamNames::kShader, saved.single);
   }
-  OxNodeSetInt(options, "render_device", savedDevice);
+  OxNodeSetInt(options, ParamNames::kRenderDevice, savedDevice);
   for (size_t i = 0; i < std::size(kSavedIntOptions); ++i) OxNodeSetInt(options, kSavedIntOptions[i], savedInts[i]);
   for (size_t i = 0; i < std::size(kSavedBoolOptions); ++i) OxNodeSetBool(options, kSavedBoolOptions[i], savedBools[i]);
-  OxNodeSetArray(options, "outputs", savedOutputs ? savedOutputs : OxArrayAllocate(0, 1, OX_TYPE_STRING));
-  OxNodeSetUInt(driver, "render_mode", savedMode);
+  OxNodeSetArray(options, ParamNames::kOutputs, savedOutputs ? savedOutputs : OxArrayAllocate(0, 1, OX_TYPE_STRING));
+  OxNodeSetUInt(driver, ParamNames::kRenderMode, savedMode);
   display->rawBuffers.clear();
   display->clearAfterRender = true;
   return mask;
@@ -365,7 +367,7 @@ void ObjectMaskPass::ApplyBackground() {
     return;
   }
   OtNode* options = OxUniverseGetOptions(_context->GetUniverse());
-  const Int32 xres = OxNodeGetInt(options, "xres"), yres = OxNodeGetInt(options, "yres");
+  const Int32 xres = OxNodeGetInt(options, ParamNames::kXres), yres = OxNodeGetInt(options, ParamNames::kYres);
   if (image->GetBw() != xres || image->GetBh() != yres) {
     LogWarning("Background image resolution does not match the render, image will be scaled. "
                "(Background: %dx%d - Render: %dx%d)", image->GetBw(), image->GetBh(), xres, yres);
@@ -407,22 +409,22 @@ Int32 ObjectMaskPass::RenderMaskedRegions(const std::vector<Tile>& tiles, const 
   if (gpu) {
     const std::vector<Region> regions = MergeTilesToRegions(tiles);
     for (size_t i = 0; i < regions.size(); ++i) {
-      OxNodeSetInt(options, "region_min_x", regions[i].xMin);
-      OxNodeSetInt(options, "region_max_x", regions[i].xMax);
-      OxNodeSetInt(options, "region_min_y", regions[i].yMin);
-      OxNodeSetInt(options, "region_max_y", regions[i].yMax);
+      OxNodeSetInt(options, ParamNames::kRegionMinX, regions[i].xMin);
+      OxNodeSetInt(options, ParamNames::kRegionMaxX, regions[i].xMax);
+      OxNodeSetInt(options, ParamNames::kRegionMinY, regions[i].yMin);
+      OxNodeSetInt(options, ParamNames::kRegionMaxY, regions[i].yMax);
       display->clearAfterRender = i + 1 == regions.size();
       result = RenderOnCoreThread(_context->GetRenderSession());
     }
     display->clearAfterRender = true;
   } else {
-    OxNodeSetInt(options, "bucket_size", kTileSize);
-    OxNodeSetStr(options, "bucket_scanning", "list");
+    OxNodeSetInt(options, ParamNames::kBucketSize, kTileSize);
+    OxNodeSetStr(options, ParamNames::kBucketScanning, "list");
     OtArray* origins = OxArrayAllocate(static_cast<uint32_t>(tiles.size()), 1, OX_TYPE_VECTOR2);
     for (size_t i = 0; i < tiles.size(); ++i)
       OxArraySetVec2(origins, static_cast<uint32_t>(i),
                      OtVector2{static_cast<float>(tiles[i].first), static_cast<float>(tiles[i].second)});
-    OxNodeSetArray(options, "buckets", origins);
+    OxNodeSetArray(options, ParamNames::kBuckets, origins);
     result = RenderOnCoreThread(_context->GetRenderSession());
   }
   display->regionMask = nullptr;  // the byte mask ends with the pass: a later render read freed memory
@@ -437,7 +439,8 @@ Int32 ObjectMaskPass::Run(RenderContext* context) {
   const std::set<OtNode*> shapes = CollectMaskedShapes(objects, materials);
   const std::vector<float> mask = RenderMask(shapes);
   OtNode* options = OxUniverseGetOptions(context->GetUniverse());
-  const std::vector<Tile> tiles = CollectMaskedTiles(mask, OxNodeGetInt(options, "xres"), OxNodeGetInt(options, "yres"));
+  const std::vector<Tile> tiles =
+      CollectMaskedTiles(mask, OxNodeGetInt(options, ParamNames::kXres), OxNodeGetInt(options, ParamNames::kYres));
   const std::vector<unsigned char> byteMask = MakeByteMask(mask);
   return RenderMaskedRegions(tiles, byteMask);
 }

@@ -194,18 +194,18 @@ Int32 Renderer::RenderAssignedBuckets(TeamRenderBucketJob& job) {
       minY = std::min(minY, bucket.yMin);
       maxY = std::max(maxY, bucket.yMax);
     }
-    OxNodeSetInt(options, "region_min_x", minX);
-    OxNodeSetInt(options, "region_max_x", maxX - 1);
-    OxNodeSetInt(options, "region_min_y", minY);
-    OxNodeSetInt(options, "region_max_y", maxY - 1);
+    OxNodeSetInt(options, ParamNames::kRegionMinX, minX);
+    OxNodeSetInt(options, ParamNames::kRegionMaxX, maxX - 1);
+    OxNodeSetInt(options, ParamNames::kRegionMinY, minY);
+    OxNodeSetInt(options, ParamNames::kRegionMaxY, maxY - 1);
   } else {
     // The options' bucket size stands: the server cut its grid with the same options.
-    OxNodeSetStr(options, "bucket_scanning", "list");
+    OxNodeSetStr(options, ParamNames::kBucketScanning, "list");
     OtArray* origins = OxArrayAllocate(static_cast<uint32_t>(job.buckets.size()), 1, OX_TYPE_VECTOR2);
     for (size_t i = 0; i < job.buckets.size(); ++i)
       OxArraySetVec2(origins, static_cast<uint32_t>(i),
                      OtVector2{static_cast<float>(job.buckets[i].xMin), static_cast<float>(job.buckets[i].yMin)});
-    OxNodeSetArray(options, "buckets", origins);
+    OxNodeSetArray(options, ParamNames::kBuckets, origins);
   }
 
   DisplayDriverData* display = context->GetOwnDisplayData();

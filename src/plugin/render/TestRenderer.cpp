@@ -16,6 +16,7 @@
 #include "plugin/display/ProfileScope.h"
 #include "plugin/render/Renderer.h"
 #include "plugin/render/RendererHandOver.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/ids/PluginIds.h"
 
@@ -190,7 +191,7 @@ Int32 TestRenderer::doRender() {
     if (const OtNode* options = universe ? OxUniverseGetOptions(universe) : nullptr) {
       std::lock_guard lock(_statusLock);
       _statistics.targetAaSamples =
-          OxNodeGetBool(options, "enable_adaptive_sampling") ? OxNodeGetInt(options, "AA_samples_max") : 0;
+          OxNodeGetBool(options, "enable_adaptive_sampling") ? OxNodeGetInt(options, ParamNames::kAASamplesMax) : 0;
     }
   }
   IPRDisplaySync* sync = GetDisplaySync();

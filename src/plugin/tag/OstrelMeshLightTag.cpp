@@ -29,11 +29,10 @@ struct DescriptionDeleter {
 
 Int32 FirstLevel(const DescID& id) { return id.GetDepth() > 0 ? id[0].id : 0; }
 
-constexpr const char* kColorParam = "color";
-const Int32 kColorId = NameId(EntryNames::kMeshLight, kColorParam);
+const Int32 kColorId = NameId(EntryNames::kMeshLight, ParamNames::kColor);
 
 void RebuildColorLink(BaseTag* tag) {
-  GatherShaderLinkCompanions(tag, kColorId, EntryNames::kMeshLight, kColorParam, SHADERLINK_VALUE_COLOR);
+  GatherShaderLinkCompanions(tag, kColorId, EntryNames::kMeshLight, ParamNames::kColor, SHADERLINK_VALUE_COLOR);
 }
 
 void StoreTemperatureColor(BaseTag* tag) {
@@ -142,7 +141,7 @@ Bool OstrelMeshLightTag::Message(GeListNode* node, Int32 type, void* data) {
         CallCommand(kRemoveUnusedLightGroupsCommandId);
       else if (param == LIGHT_TEMPERATURE || param == LIGHT_TEMPERATURE_COLOR)
         StoreTemperatureColor(tag);
-      else if (GetShaderLinkCompanionIds(EntryNames::kMeshLight, kColorParam).Contains(param))
+      else if (GetShaderLinkCompanionIds(EntryNames::kMeshLight, ParamNames::kColor).Contains(param))
         RebuildColorLink(tag);
       break;
     }

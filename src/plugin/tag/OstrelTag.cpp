@@ -43,7 +43,6 @@ constexpr const char* kHairNote =
     "instance when hair is grown along a Spline or length is controlled by a vertex map.\n\nNote, that this option "
     "is not supported in the IPR because of performance reasons. Also note, that it does not support motion blur.";
 
-Int32 Id(const char* name) { return ParamIdHash(name); }
 Int32 Id(const std::string& name) { return ParamIdHash(name); }
 
 void Scale(BaseContainer* bc, Int32 id, Float factor) { bc->SetFloat(id, bc->GetFloat(id) * factor); }
@@ -79,7 +78,7 @@ void ConvertVolumeContainerParams(BaseContainer* bc) {
 void ConvertStoredValues(BaseTag* tag, Int32 level) {
   BaseContainer* bc = tag->GetDataInstance();
   BaseObject* object = tag->GetObject();
-  if (level <= 1000004) bc->SetFloat(ParamIds::kPolymeshSubdivAdaptiveError, bc->GetFloat(Id("polymesh.subdiv_pixel_error")));
+  if (level <= 1000004) bc->SetFloat(ParamIds::kPolymeshSubdivAdaptiveError, bc->GetFloat(ParamIds::kPolymeshSubdivPixelError));
   if (level <= 1000017 && object)
     if (BaseTag* particles = object->GetTag(kMeshParticlesTagId)) particles->GetDataInstance()->MergeContainer(*bc);
   if (level <= 1000024) {
@@ -99,8 +98,8 @@ void ConvertStoredValues(BaseTag* tag, Int32 level) {
     Scale(bc, ParamIds::kVolumeVoxelFieldStepSize, 100.0);
   }
   if (level <= 1000107) {
-    bc->SetFloat(ParamIds::kVolumeTfdVolumePadding, bc->GetFloat(Id("volume_tfd.bounds_slack")));
-    bc->SetFloat(ParamIds::kVolumeVoxelFieldVolumePadding, bc->GetFloat(Id("volume_voxel_field.bounds_slack")));
+    bc->SetFloat(ParamIds::kVolumeTfdVolumePadding, bc->GetFloat(ParamIds::kVolumeTfdBoundsSlack));
+    bc->SetFloat(ParamIds::kVolumeVoxelFieldVolumePadding, bc->GetFloat(ParamIds::kVolumeVoxelFieldBoundsSlack));
   }
   if (level <= 1000123)
     for (Int32 id : {ParamIds::kPerspCameraApertureSize, ParamIds::kFisheyeCameraApertureSize, ParamIds::kPolymeshDispPadding,
@@ -112,7 +111,7 @@ void ConvertStoredValues(BaseTag* tag, Int32 level) {
     for (Int32 id : {ParamIds::kPointLightRadius, ParamIds::kPhotometricLightRadius, ParamIds::kSpotLightRadius})
       Scale(bc, id, 100.0);
   if (level <= 1000142) bc->SetInt32(OSTREL_TAG_FROM_FNUMBER, 0);
-  if (level <= 1000148) bc->SetBool(Id("curves.thickness_override"), true);
+  if (level <= 1000148) bc->SetBool(ParamIds::kCurvesThicknessOverride, true);
 }
 
 // The translator of the first object in the list that has one.
@@ -210,8 +209,8 @@ void OstrelTag::InitDefaults(BaseTag* tag) {
   bc->SetBool(OSTREL_TAG_EXPORT_NREF, false);
   bc->SetInt32(OSTREL_TAG_PREF_SPACE, OSTREL_TAG_PREF_SPACE_OBJECT);
   bc->SetString(OSTREL_TAG_RECORD_SUMMARY, String());
-  bc->SetBool(OSTREL_TAG_USE_TEXTURE_TAG, false);
-  bc->SetLink(OSTREL_TAG_TEXTURE_TAG, nullptr);
+  bc->SetBool(ParamIds::kPolymeshGenerateUvs, false);
+  bc->SetLink(ParamIds::kPolymeshGenerateUvsTag, nullptr);
   bc->SetBool(10000, true);
   bc->SetBool(10001, true);
 
@@ -221,19 +220,19 @@ void OstrelTag::InitDefaults(BaseTag* tag) {
   bc->SetBool(ParamIds::kHairExportUvs, false);
   bc->SetBool(ParamIds::kHairEnableMotionBlur, true);
   bc->SetBool(ParamIds::kHairUseVideopost, false);
-  bc->SetString(Id("hair.use_videopost_note"), String(kHairNote));
-  bc->SetBool(Id("curves.render"), true);
-  bc->SetInt32(Id("curves.sample_rate"), 5);
-  bc->SetFloat(Id("curves.curve_width"), 1.0);
-  bc->SetBool(Id("curves.export_ids"), false);
-  SetSpline(bc, Id("curves.curve_width_scale"));
+  bc->SetString(ParamIds::kHairUseVideopostNote, String(kHairNote));
+  bc->SetBool(ParamIds::kCurvesRender, true);
+  bc->SetInt32(ParamIds::kCurvesSampleRate, 5);
+  bc->SetFloat(ParamIds::kCurvesCurveWidth, 1.0);
+  bc->SetBool(ParamIds::kCurvesExportIds, false);
+  SetSpline(bc, ParamIds::kCurvesCurveWidthScale);
   bc->SetLink(OSTREL_TAG_LINE_RADIUS_SHADER, nullptr);
   bc->SetBool(OSTREL_TAG_LINE_MOTION_BLUR, true);
-  bc->SetBool(Id("curves.thickness_override"), false);
-  bc->SetFloat(Id("curves.thickness_mult"), 1.0);
-  bc->SetFloat(Id("curves.thickness_variation"), 0.0);
-  bc->SetInt32(Id("curves.thickness_seed"), 1);
-  SetSpline(bc, Id("curves.thickness_ramp"));
+  bc->SetBool(ParamIds::kCurvesThicknessOverride, false);
+  bc->SetFloat(ParamIds::kCurvesThicknessMult, 1.0);
+  bc->SetFloat(ParamIds::kCurvesThicknessVariation, 0.0);
+  bc->SetInt32(ParamIds::kCurvesThicknessSeed, 1);
+  SetSpline(bc, ParamIds::kCurvesThicknessRamp);
   bc->SetBool(OSTREL_TAG_APERTURE, false);
   bc->SetBool(LIGHT_MESH_OVERRIDE, false);
   bc->SetFloat(LIGHT_MESH_INTENSITY, 1.0);

@@ -72,7 +72,7 @@ bool NamedEnabling(const BaseTag* tag, Int32 param, bool& answer) {
   for (const char* camera : {EntryNames::kPerspCamera, EntryNames::kFisheyeCamera, EntryNames::kOrthoCamera,
                              EntryNames::kCylCamera, EntryNames::kSphericalCamera, EntryNames::kVrCamera}) {
     const std::string base(camera);
-    if (param == Id(base + ".shutter_start") || param == Id(base + ".shutter_end"))
+    if (param == Id(base + "." + ParamNames::kShutterStart) || param == Id(base + "." + ParamNames::kShutterEnd))
       return answer = bc->GetBool(OSTREL_TAG_SHUTTER), true;
     if (param == Id(base + ".shutter_curve")) return answer = bc->GetInt32(Id(base + ".shutter_type")) == 2, true;
   }
@@ -146,21 +146,21 @@ Bool OstrelTag::GetDDescription(const GeListNode* node, Description* description
 
   const Int32 k = bc->GetInt32(ParamIds::kPolymeshMotionVectorMapDatatype);
   const Int32 t = bc->GetInt32(ParamIds::kPolymeshMotionVectorMapType);
-  Hide(description, Id("polymesh.motion_vector_link_grp"), !(k == 0 && t == 0));
-  Hide(description, Id("polymesh.motion_vector_link_vector_grp"), !(k == 1 && t == 0));
-  Hide(description, Id("polymesh.motion_vector_name_grp"), !(k == 0 && t == 1));
-  Hide(description, Id("polymesh.motion_vector_name_vector_grp"), !(k == 1 && t == 1));
+  Hide(description, ParamIds::kPolymeshMotionVectorLinkGrp, !(k == 0 && t == 0));
+  Hide(description, ParamIds::kPolymeshMotionVectorLinkVectorGrp, !(k == 1 && t == 0));
+  Hide(description, ParamIds::kPolymeshMotionVectorNameGrp, !(k == 0 && t == 1));
+  Hide(description, ParamIds::kPolymeshMotionVectorNameVectorGrp, !(k == 1 && t == 1));
 
   const Int32 type = object->GetType();
-  if (type == Oline || type == kXpTrailId) Hide(description, Id("curves.sample_rate"), true);
+  if (type == Oline || type == kXpTrailId) Hide(description, ParamIds::kCurvesSampleRate, true);
   if (type == kXpTrailId) {
-    const bool override = bc->GetBool(Id("curves.thickness_override"));
-    Hide(description, Id("curves.thickness_override"), false);
-    Hide(description, Id("curves.curve_width"), !override);
-    Hide(description, Id("curves.thickness_mult"), override);
-    const Int32 parent = override ? Id("curves.curve_width") : Id("curves.thickness_mult");
-    for (const char* name : {"curves.thickness_variation", "curves.thickness_seed", "curves.thickness_ramp"})
-      if (BaseContainer* item = Item(description, Id(name))) item->SetInt32(kDescriptionCollapseParent, parent);
+    const bool override = bc->GetBool(ParamIds::kCurvesThicknessOverride);
+    Hide(description, ParamIds::kCurvesThicknessOverride, false);
+    Hide(description, ParamIds::kCurvesCurveWidth, !override);
+    Hide(description, ParamIds::kCurvesThicknessMult, override);
+    const Int32 parent = override ? ParamIds::kCurvesCurveWidth : ParamIds::kCurvesThicknessMult;
+    for (Int32 id : {ParamIds::kCurvesThicknessVariation, ParamIds::kCurvesThicknessSeed, ParamIds::kCurvesThicknessRamp})
+      if (BaseContainer* item = Item(description, id)) item->SetInt32(kDescriptionCollapseParent, parent);
   }
   flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
   return TagData::GetDDescription(node, description, flags);
@@ -192,8 +192,8 @@ Bool OstrelTag::GetDEnabling(const GeListNode* node, const DescID& id, const GeD
       return bc->GetBool(OSTREL_TAG_USE_USER_ID);
     case OSTREL_TAG_TOON_ID:
       return bc->GetBool(OSTREL_TAG_USE_TOON_ID);
-    case OSTREL_TAG_TEXTURE_TAG:
-      return bc->GetBool(OSTREL_TAG_USE_TEXTURE_TAG);
+    case ParamIds::kPolymeshGenerateUvsTag:
+      return bc->GetBool(ParamIds::kPolymeshGenerateUvs);
     case OSTREL_TAG_BACKGROUND_SWITCH:
       return bc->GetBool(ParamIds::kBackgroundRenderAsObject);
     case LIGHT_MESH_OVERRIDE:

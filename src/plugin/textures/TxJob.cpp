@@ -63,8 +63,8 @@ public:
     if (!universe_ || config.empty()) return;
     OtNode* manager = OxNode(universe_, EntryNames::kColorManagerOcio, "tx_color_manager", nullptr);
     if (!manager) return;
-    OxNodeSetStr(manager, "config", config.c_str());
-    OxNodeSetPtr(OxUniverseGetOptions(universe_), "color_manager", manager);
+    OxNodeSetStr(manager, ParamNames::kConfig, config.c_str());
+    OxNodeSetPtr(OxUniverseGetOptions(universe_), ParamNames::kColorManager, manager);
   }
   ~ColorManagerUniverse() {
     if (universe_) OxUniverseDestroy(universe_);

@@ -13,6 +13,7 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/translators/scene/OperatorNodeSettings.h"
 #include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 
 namespace {
@@ -45,7 +46,7 @@ GvNode* ImportOperatorNode(OtNode* node, GvNodeMaster* master, BaseDocument* doc
   if (name.empty()) name = entryName;
   const size_t bar = name.find('|');
   graphNode->SetName(String((bar == std::string::npos ? name : name.substr(bar + 1)).c_str()));
-  graphNode->SetParameter(DescID(kGvNodeEnable), GeData(OxNodeGetBool(node, OtString("enable"))), DESCFLAGS_SET_NONE);
+  graphNode->SetParameter(DescID(kGvNodeEnable), GeData(OxNodeGetBool(node, OtString(ParamNames::kEnable))), DESCFLAGS_SET_NONE);
 
   BaseContainer& data = *graphNode->GetOpContainerInstance();
   data.SetInt32(OPERATOR_NODE_SELECTION_TYPE, 0);

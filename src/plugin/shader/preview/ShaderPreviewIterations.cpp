@@ -18,6 +18,7 @@
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/shader/preview/OstrelShaderPreviewProvider.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/RenderAndWait.h"
 #include "plugin/util/maths/Units.h"
@@ -147,11 +148,11 @@ Int32 OstrelShaderPreviewProvider::RenderPass(const JobRef& job, Int64 pass) {
   context->SetPreviewJob(job);
   if (context->IsInterrupted()) return OX_INTERRUPT;
   OtNode* options = OxUniverseGetOptions(context->GetUniverse());
-  const int samples = options ? OxNodeGetInt(options, "AA_samples") : 0;
-  if (options) OxNodeSetInt(options, "AA_samples", _progressive && pass == 0 ? -1 : samples);
+  const int samples = options ? OxNodeGetInt(options, ParamNames::kAASamples) : 0;
+  if (options) OxNodeSetInt(options, ParamNames::kAASamples, _progressive && pass == 0 ? -1 : samples);
   SetRenderContextHint(context);
   const Int32 result = RenderAndWait(context->GetRenderSession(), 0);
-  if (options) OxNodeSetInt(options, "AA_samples", samples);
+  if (options) OxNodeSetInt(options, ParamNames::kAASamples, samples);
   // The buffer goes to the host after this pass: the driver gets no further hold on it.
   display->previewPixels.reset();
   return result;

@@ -4,6 +4,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 
 bool AbstractTranslator::IsMotionBlurred() { return _context && _context->IsMotionBlurEnabledAt(); }
 
@@ -31,7 +32,7 @@ void AbstractTranslator::ExportMatrix(const Matrix& hostMatrix, Int32 key) {
 void AbstractTranslator::GetStepMatrix(Int32 key) { ExportMatrix(GetGlobalMatrix(), key); }
 
 void AbstractTranslator::ExportMatrixKey(const Matrix& hostMatrix, Int32 key) {
-  static const OtString kMatrix("matrix");
+  static const OtString kMatrix(ParamNames::kMatrix);
   OtMatrix m;
   ConvertMatrixToOx(hostMatrix, m, true, _context ? _context->GetUnitScale() : 1.0);
   OtArray* array = OxNodeGetArray(_node, kMatrix);

@@ -27,7 +27,7 @@ std::string AbstractTranslator::DefaultNodeName() {
 }
 
 void AbstractTranslator::AssignNodeName() {
-  static const OtString kName("name");
+  static const OtString kName(ParamNames::kName);
   if (_node) OxNodeSetStr(_node, kName, OtString(DefaultNodeName().c_str()));
 }
 
@@ -37,7 +37,7 @@ OtNode* AbstractTranslator::CreateNode() {
   _node = OxNode(_context ? _context->GetUniverse() : nullptr, OtString(entry));
   if (!_node) return nullptr;
   if (_hasPresetNodeName) {
-    static const OtString kName("name");
+    static const OtString kName(ParamNames::kName);
     OxNodeSetStr(_node, kName, OtString(_presetNodeName.c_str()));
   } else {
     AssignNodeName();

@@ -18,6 +18,7 @@
 #include "plugin/util/documents/AovTagIds.h"
 #include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/OxValueTypes.h"
@@ -256,7 +257,7 @@ void AbstractGeometryTranslator::AddLightLinkAlias(BaseObject* object) {
 // ---- Motion keys and export ----
 
 void AbstractGeometryTranslator::PrepareMotionKeys(Int32 keyCount) {
-  static const OtString kMatrix("matrix");
+  static const OtString kMatrix(ParamNames::kMatrix);
   AbstractTranslator::PrepareMotionKeys(keyCount);
   OtNode* node = GetNode();
   if (!node || !GetGeometryObject()) return;
@@ -273,10 +274,10 @@ void AbstractGeometryTranslator::GetStepMatrix(Int32 key) {
 
 void AbstractGeometryTranslator::Export(Int32 step) {
   static const OtString kId("id");
-  static const OtString kName("name");
-  static const OtString kVisibility("visibility");
-  static const OtString kMotionStart("motion_start");
-  static const OtString kMotionEnd("motion_end");
+  static const OtString kName(ParamNames::kName);
+  static const OtString kVisibility(ParamNames::kVisibility);
+  static const OtString kMotionStart(ParamNames::kMotionStart);
+  static const OtString kMotionEnd(ParamNames::kMotionEnd);
   AbstractTranslator::Export(step);
   OtNode* node = GetNode();
   BaseObject* object = GetGeometryObject();
@@ -330,7 +331,7 @@ void AbstractGeometryTranslator::ExportVisibilityOnly() {
   TranslatorUtil* util = GetTranslatorUtil();
   if (!node || !entry || !*entry || !util) return;
   C4DOxParamSet* params = util->GetEntryParameters(entry);
-  const C4DOxParam* param = params ? params->GetParam(ParamIdHash(std::string(entry) + ".visibility")) : nullptr;
+  const C4DOxParam* param = params ? params->GetParam(ParamIdHash(std::string(entry) + "." + ParamNames::kVisibility)) : nullptr;
   if (!param) return;
   // The value lives in the renderer object tag when the shape has one, else in the element's
   // own settings: ray switches for a visibility-kind parameter, else the plain mask.

@@ -15,6 +15,7 @@
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/geometry/OstrelInstanceProperties.h"
 #include "plugin/translators/geometry/OstrelInstancer.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/documents/ObjectGeometry.h"
@@ -383,7 +384,7 @@ void AbstractParticleTranslator::Export(Int32 key) {
   AbstractGeometryTranslator::Export(key);
   ExportPointChannels(key);
   if (key == lastKey) FillMissingKeys();
-  if (key == 0) OxNodeSetInt(node, OtString("mode"), GetPointsMode());
+  if (key == 0) OxNodeSetInt(node, OtString(ParamNames::kMode), GetPointsMode());
 }
 
 void AbstractParticleTranslator::BindChannelsToNode(Int32 key) {

@@ -10,23 +10,18 @@
 #include "c4d_hosttypes.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/documents/ObjectTagIds.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {
 
-// Renderer object tag settings of curves.
-constexpr Int32 kRenderAsCurvesId = 1156761653;
-constexpr Int32 kSamplesMinusOneId = 407459560;
-constexpr Int32 kWidthId = 1953584561;
-constexpr Int32 kWidthCurveId = 1368519606;
-constexpr Int32 kExportCurveIdsId = 567186668;
 constexpr Int32 kDefaultSamples = 6;
 constexpr Int32 kMaxInvalidValueWarnings = 5;
 
 struct CurveNames {
-  OtString points{"points"}, radius{"radius"}, numPoints{"num_points"}, basis{"basis"}, curveId{"curve_id"};
+  OtString points{"points"}, radius{ParamNames::kRadius}, numPoints{"num_points"}, basis{ParamNames::kBasis}, curveId{"curve_id"};
 };
 const CurveNames& Names() {
   static const CurveNames names;
@@ -67,7 +62,7 @@ SplineObject* AbstractSplineTranslator::GetSplineObject() {
 
 Int32 AbstractSplineTranslator::GetSamplesPerSegment() {
   BaseTag* tag = GetHostObject(false);
-  const Int32 samples = tag ? tag->GetDataInstance()->GetInt32(kSamplesMinusOneId) + 1 : kDefaultSamples;
+  const Int32 samples = tag ? tag->GetDataInstance()->GetInt32(ParamIds::kCurvesSampleRate) + 1 : kDefaultSamples;
   // Fewer than two samples cannot span a segment (and would divide by zero).
   return std::max<Int32>(samples, 2);
 }
@@ -130,7 +125,7 @@ bool AbstractSplineTranslator::IsMotionBlurred() {
 
 OtNode* AbstractSplineTranslator::CreateNode() {
   BaseTag* tag = GetHostObject(false);
-  if (!tag || !tag->GetDataInstance()->GetBool(kRenderAsCurvesId, false)) return nullptr;
+  if (!tag || !tag->GetDataInstance()->GetBool(ParamIds::kCurvesRender, false)) return nullptr;
   return AbstractGeometryTranslator::CreateNode();
 }
 
@@ -211,7 +206,7 @@ void AbstractSplineTranslator::Export(Int32 step) {
   if (radiusShader) radiusShader->FreeRender();
   radiusShader = nullptr;
   if (step == 0) {
-    if (tag && tag->GetDataInstance()->GetBool(kExportCurveIdsId, false)) ExportCurveIds();
+    if (tag && tag->GetDataInstance()->GetBool(ParamIds::kCurvesExportIds, false)) ExportCurveIds();
     ExportVertexMaps();
   }
   ClearChannels();
@@ -240,9 +235,9 @@ bool AbstractSplineTranslator::BeginSegments(CurveSegmentContext& segment, Int32
   const Float unitScale = context ? context->GetUnitScale() : 1.0;
   BaseTag* tag = GetHostObject(true);
   const BaseContainer* settings = tag ? tag->GetDataInstance() : nullptr;
-  segment.radiusValue = (settings ? settings->GetFloat(kWidthId, 1.0) : 1.0) * unitScale * 0.5;
+  segment.radiusValue = (settings ? settings->GetFloat(ParamIds::kCurvesCurveWidth, 1.0) : 1.0) * unitScale * 0.5;
   segment.widthCurve =
-      settings ? static_cast<const SplineData*>(settings->GetCustomDataType(kWidthCurveId, CUSTOMDATATYPE_SPLINE))
+      settings ? static_cast<const SplineData*>(settings->GetCustomDataType(ParamIds::kCurvesCurveWidthScale, CUSTOMDATATYPE_SPLINE))
                : nullptr;
   _variation = RadiusVariation();
   _variation.ReadWidth(settings);

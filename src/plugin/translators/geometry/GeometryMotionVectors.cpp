@@ -40,7 +40,7 @@ const Float32* MapValues(const BaseTag* tag, Int32& count) {
 }  // namespace
 
 void GeometryTranslator::ExportMotionVectorPoints(Int32 step) {
-  static const OtString kVlist("vlist");
+  static const OtString kVlist(ParamNames::kVlist);
   static const Int32 kDataTypeId = ParamIds::kPolymeshMotionVectorMapDatatype;
   static const Int32 kMapTypeId = ParamIds::kPolymeshMotionVectorMapType;
   static const Int32 kUnitId = ParamIds::kPolymeshMotionVectorUnit;

@@ -405,12 +405,12 @@ void AbstractGeometryTranslator::CollectAssignedMaterials(std::vector<BaseList2D
 // ---- Export ----
 
 void AbstractGeometryTranslator::SetShader() {
-  static const OtString kShader("shader");
+  static const OtString kShader(ParamNames::kShader);
   if (OtNode* node = GetNode()) OxNodeSetPtr(node, kShader, AssignDefaultShader());
 }
 
 void AbstractGeometryTranslator::ExportShading() {
-  static const OtString kShader("shader");
+  static const OtString kShader(ParamNames::kShader);
   OtNode* node = GetNode();
   if (!node) return;
   RenderContext* context = GetRenderContext();
@@ -558,7 +558,7 @@ OtNode* AbstractGeometryTranslator::WrapWithTagShaders(const std::vector<BaseTag
 }
 
 void AbstractGeometryTranslator::ApplyTagShaders() {
-  static const OtString kShader("shader");
+  static const OtString kShader(ParamNames::kShader);
   OtNode* node = GetNode();
   if (IsVolume() || !node) return;
   DestroyTagShaderTranslators();

@@ -108,7 +108,7 @@ void GeometryTranslator::ExportSubdivision() {
 }
 
 void GeometryTranslator::ExportVolumeSettings() {
-  static const OtString kStepSize("step_size");
+  static const OtString kStepSize(ParamNames::kStepSize);
   static const OtString kVolumePadding("volume_padding");
   OtNode* node = GetNode();
   BaseObject* geometry = GetGeometryObject();

@@ -17,7 +17,6 @@
 #include "plugin/translators/geometry/UvSetBuilder.h"
 #include "plugin/util/documents/ObjectTagIds.h"
 #include "plugin/util/documents/RenderSettingIds.h"
-#include "plugin/util/ids/HashName.h"
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/MappedOxArray.h"
@@ -250,7 +249,7 @@ void GeometryTranslator::ReadPolygonData() {
 }
 
 void GeometryTranslator::PrepareMotionKeys(Int32 keyCount) {
-  static const OtString kVlist("vlist");
+  static const OtString kVlist(ParamNames::kVlist);
   static const OtString kNlist("nlist");
   if (IsRenderedAsPoints()) return;
   OtNode* node = GetNode();
@@ -296,7 +295,7 @@ void GeometryTranslator::ReleaseMotionVectorSource() {
 }
 
 bool GeometryTranslator::PlacePreparedArrays(Int32 step) {
-  static const OtString kVlist("vlist");
+  static const OtString kVlist(ParamNames::kVlist);
   static const OtString kNlist("nlist");
   _pointsWritten = _normalsWritten = 0;
   OtNode* node = GetNode();
@@ -331,7 +330,7 @@ void GeometryTranslator::CompletePreparedKey(const OtString& name, Int32 step, u
 }
 
 void GeometryTranslator::Export(Int32 step) {
-  static const OtString kVlist("vlist");
+  static const OtString kVlist(ParamNames::kVlist);
   static const OtString kNlist("nlist");
   const uint64_t started = OxProfileCounter();
   bool placed = false;
@@ -349,7 +348,7 @@ void GeometryTranslator::Export(Int32 step) {
       ExportGeometry(step);
       if (step == 0) {
         static const OtString kSmoothing("smoothing");
-        static const OtString kStepSize("step_size");
+        static const OtString kStepSize(ParamNames::kStepSize);
         ExportVertexMaps();
         ExportStickTexturePref();
         ExportReferencePose();
@@ -418,10 +417,10 @@ bool GeometryTranslator::ExportNormals(Int32 step) {
 }
 
 void GeometryTranslator::ExportGeometry(Int32 step) {
-  static const OtString kNsides("nsides");
-  static const OtString kVidxs("vidxs");
+  static const OtString kNsides(ParamNames::kNsides);
+  static const OtString kVidxs(ParamNames::kVidxs);
   static const OtString kShidxs("shidxs");
-  static const OtString kVlist("vlist");
+  static const OtString kVlist(ParamNames::kVlist);
   if (step > 0 && !HasDeformationMotion()) return;
   OtNode* node = GetNode();
   ExportPoints(step);
@@ -520,7 +519,7 @@ void GeometryTranslator::ExportGeometry(Int32 step) {
 }
 
 void GeometryTranslator::ExportPoints(Int32 step) {
-  static const OtString kVlist("vlist");
+  static const OtString kVlist(ParamNames::kVlist);
   if (_motionVectorSource && UsesMotionVectors()) {
     ExportMotionVectorPoints(step);
     return;
@@ -571,13 +570,11 @@ void GeometryTranslator::ExportUVSets(bool main, bool extra) {
 }
 
 UVWTag* GeometryTranslator::GenerateProjectionUvs() {
-  static const Int32 kGenerateUvsId = static_cast<Int32>(HashName("polymesh.generate_uvs"));
-  static const Int32 kGenerateUvsTagId = static_cast<Int32>(HashName("polymesh.generate_uvs_tag"));
   BaseContainer* settings = GetHostObjectData();
   BaseObject* geometry = GetGeometryObject();
-  if (!settings || !geometry || !settings->GetBool(kGenerateUvsId, false)) return nullptr;
+  if (!settings || !geometry || !settings->GetBool(ParamIds::kPolymeshGenerateUvs, false)) return nullptr;
   BaseDocument* doc = GetRenderContext() ? GetRenderContext()->GetDocument() : geometry->GetDocument();
-  BaseList2D* linked = settings->GetLink(kGenerateUvsTagId, doc);
+  BaseList2D* linked = settings->GetLink(ParamIds::kPolymeshGenerateUvsTag, doc);
   if (!linked || !linked->IsInstanceOf(Ttexture)) return nullptr;
   // The undeformed object's points, so that the projection sticks to a deforming mesh; a
   // generator has no points of its own and projects its polygon form.
@@ -653,7 +650,7 @@ void GeometryTranslator::ExportUVSet(UVWTag* tag, bool main, const std::string& 
   }
   if (main) {
     static const OtString kUvidxs("uvidxs");
-    static const OtString kUvlist("uvlist");
+    static const OtString kUvlist(ParamNames::kUvlist);
     OxNodeSetArray(node, kUvidxs, indexArray);
     OxNodeSetArray(node, kUvlist, coordinates);
     return;

@@ -95,7 +95,7 @@ BaseObject* OstrelInstancer::GetClone(BaseObject* prototype) const {
 void OstrelInstancer::CreateNode() {
   if (_node || !_owner || !_context) return;
   _node = OxNode(_context->GetUniverse(), OtString(EntryNames::kInstancer));
-  if (_node) OxNodeSetStr(_node, OtString("name"), OtString(_owner->DefaultNodeName().c_str()));
+  if (_node) OxNodeSetStr(_node, OtString(ParamNames::kName), OtString(_owner->DefaultNodeName().c_str()));
 }
 
 void OstrelInstancer::DestroyNode() {
@@ -453,8 +453,8 @@ void OstrelInstancer::Export(Int32 step, OstrelInstanceProperties& properties) {
   OxNodeSetArray(_node, kInstanceMatrix, matrices);
   for (const InstancePropertyArray& property : properties.properties) ExportProperty(property);
   if (_owner->IsMotionBlurred() && _context) {
-    OxNodeSetFlt(_node, OtString("motion_start"), static_cast<float>(_context->GetShutterStart()));
-    OxNodeSetFlt(_node, OtString("motion_end"), static_cast<float>(_context->GetShutterEnd()));
+    OxNodeSetFlt(_node, OtString(ParamNames::kMotionStart), static_cast<float>(_context->GetShutterStart()));
+    OxNodeSetFlt(_node, OtString(ParamNames::kMotionEnd), static_cast<float>(_context->GetShutterEnd()));
   }
 }
 
@@ -498,7 +498,7 @@ void OstrelInstancer::WriteInstanceMatrices(OtArray* array, const OstrelInstance
 }
 
 void OstrelInstancer::ReadNodeVisibility() {
-  static const OtString kVisibility("visibility");
+  static const OtString kVisibility(ParamNames::kVisibility);
   for (InstanceNodeRecord& record : _records) {
     OtNode* node = record.translator && !record.isLight ? record.translator->GetNode() : nullptr;
     if (node) record.visibility = OxNodeGetByte(node, kVisibility);
@@ -506,7 +506,7 @@ void OstrelInstancer::ReadNodeVisibility() {
 }
 
 void OstrelInstancer::ReadLightIntensity() {
-  static const OtString kIntensity("intensity");
+  static const OtString kIntensity(ParamNames::kIntensity);
   for (InstanceNodeRecord& record : _records) {
     OtNode* node = record.translator && record.isLight ? record.translator->GetNode() : nullptr;
     if (node) record.intensity = OxNodeGetFlt(node, kIntensity);
@@ -560,7 +560,8 @@ void OstrelInstancer::AddIntensityProperty(OstrelInstanceProperties& properties)
 }
 
 void OstrelInstancer::HideInstancedNodes() {
-  static const OtString kVisibility("visibility"), kIntensity("intensity"), kMesh("mesh"), kMatrix("matrix");
+  static const OtString kVisibility(ParamNames::kVisibility), kIntensity(ParamNames::kIntensity);
+  static const OtString kMesh(ParamNames::kMesh), kMatrix(ParamNames::kMatrix);
   for (const InstanceNodeRecord& record : _records) {
     OtNode* node = record.translator ? record.translator->GetNode() : nullptr;
     if (!node) continue;

@@ -45,7 +45,7 @@ void AbstractParticleTranslator::ReadShapeAttributes(ShapeAttributes& attributes
   const BaseContainer* settings = GetSettingsContainer();
   if (!settings || !settings->GetBool(kShapeAttributesOnId, false)) return;
   C4DOxParamSet* params = SharedTranslatorUtil()->GetEntryParameters(EntryNames::kPoints);
-  if (const C4DOxParam* visibility = params ? params->FindParamByName(OtString("visibility")) : nullptr) {
+  if (const C4DOxParam* visibility = params ? params->FindParamByName(OtString(ParamNames::kVisibility)) : nullptr) {
     const Int32 mask = GetEnumValue(nullptr, visibility, settings);
     if (mask >= 0) {
       attributes.visibility = static_cast<uint8_t>(mask);

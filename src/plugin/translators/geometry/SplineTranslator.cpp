@@ -1,4 +1,5 @@
 #include "plugin/translators/geometry/SplineTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 #include "c4d_hosttypes.h"
 
@@ -56,7 +57,7 @@ void SplineTranslator::ExportSampledCurves(Int32 step) {
     ExportSampledSegment(segment, samples);
   }
   EndSegments();
-  if (step == 0) OxNodeSetInt(GetNode(), OtString("basis"), 2);
+  if (step == 0) OxNodeSetInt(GetNode(), OtString(ParamNames::kBasis), 2);
 }
 
 void SplineTranslator::Export(Int32 step) {

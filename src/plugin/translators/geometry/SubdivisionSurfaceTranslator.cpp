@@ -2,8 +2,8 @@
 
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
-#include "plugin/util/ids/HashName.h"
 #include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/ids/TagDescriptionIds.h"
 
 namespace {
@@ -22,8 +22,7 @@ Int32 SubdivisionSurfaceTranslator::GetTagNodeEntryId() { return kSubdivisionTag
 bool SubdivisionSurfaceTranslator::IsTagSwitchOn() {
   BaseObject* object = GetGeometryObject();
   BaseTag* tag = object ? object->GetTag(kOstrelObjectTagId) : nullptr;
-  static const Int32 kEnabledId = static_cast<Int32>(HashName("ostrel_subdivision_tag.enabled"));
-  return tag && tag->GetDataInstance()->GetBool(kEnabledId, false);
+  return tag && tag->GetDataInstance()->GetBool(ParamIds::kOstrelSubdivisionTagEnabled, false);
 }
 
 bool SubdivisionSurfaceTranslator::IsEnabled() {

@@ -24,7 +24,6 @@
 #include "plugin/util/host/ContainerCustomData.h"
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/host/HostConversions.h"
-#include "plugin/util/ids/HashName.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
@@ -38,7 +37,7 @@ constexpr Int32 kInstanceMotionBlurId = 10001;
 constexpr Int32 kTwoSidedId = 10000;
 
 struct InstanceNames {
-  OtString node{"node"}, inheritXform{"inherit_xform"};
+  OtString node{ParamNames::kNode}, inheritXform{"inherit_xform"};
 };
 const InstanceNames& Names() {
   static const InstanceNames names;
@@ -580,19 +579,19 @@ void InstanceTranslator::ExportMultiInstance(Int32 step) {
   if (BaseTag* tag = object->GetTag(kOstrelObjectTagId)) {
     const BaseContainer* settings = tag->GetDataInstance();
     C4DOxParamSet* params = SharedTranslatorUtil()->GetEntryParameters(EntryNames::kGinstance);
-    if (const C4DOxParam* visibility = params ? params->FindParamByName(OtString("visibility")) : nullptr) {
+    if (const C4DOxParam* visibility = params ? params->FindParamByName(OtString(ParamNames::kVisibility)) : nullptr) {
       const Int32 mask = GetEnumValue(tag, visibility, settings);
       if (mask >= 0) {
         values.visibility = static_cast<uint8_t>(mask);
         values.flags |= ShapeAttributes::kVisibility;
       }
     }
-    values.selfShadows = settings->GetBool(static_cast<Int32>(HashName("ginstance.self_shadows")), false);
-    values.opaque = settings->GetBool(static_cast<Int32>(HashName("ginstance.opaque")), false);
-    values.matte = settings->GetBool(static_cast<Int32>(HashName("ginstance.matte")), false);
+    values.selfShadows = settings->GetBool(ParamIds::kGinstanceSelfShadows, false);
+    values.opaque = settings->GetBool(ParamIds::kGinstanceOpaque, false);
+    values.matte = settings->GetBool(ParamIds::kGinstanceMatte, false);
     values.flags |= ShapeAttributes::kSelfShadows | ShapeAttributes::kOpaque | ShapeAttributes::kMatte;
     const auto* traceSets = static_cast<const OstrelArrayData*>(GetContainerCustomData(
-        *settings, static_cast<Int32>(HashName("ginstance.trace_sets")), kOstrelArrayDataType));
+        *settings, ParamIds::kGinstanceTraceSets, kOstrelArrayDataType));
     if (traceSets && traceSets->enabled) {
       for (const GeData& set : traceSets->values) values.traceSets.push_back(StringToStdString(set.GetString()));
       values.flags |= ShapeAttributes::kTraceSets;

@@ -223,7 +223,7 @@ void OstrelProceduralTranslator::ExportFileProcedural(OtNode* node) {
   std::string path = context ? ResolveProceduralPath(object, context->GetPathResolver(), -1, false) : std::string();
   if (context && context->IsTeamRender()) CollectTeamRenderAssets();
   path = FindInSearchFolders(path);
-  static const OtString kFilename("filename");
+  static const OtString kFilename(ParamNames::kFilename);
   if (OxNodeGetStr(node, kFilename).empty()) OxNodeSetStr(node, kFilename, PathToOtString(path.c_str()));
   OxNodeSetBool(node, OtString("auto_instancing"),
                 object->GetDataInstance()->GetBool(ParamIds::kProceduralAutoInstancing, false));
@@ -236,22 +236,22 @@ void OstrelProceduralTranslator::ExportEntryProcedural(OtNode* node, Int32 type)
   const Int32 documentFrame = context ? context->GetDocumentFrame() : 0;
   if (type == EntryIds::kAlembic) {
     const Int32 frame = EntrySequence(data, EntryNames::kAlembic).MapFrame(documentFrame);
-    OxNodeSetFlt(node, OtString("frame"), static_cast<float>(frame));
+    OxNodeSetFlt(node, OtString(ParamNames::kFrame), static_cast<float>(frame));
     AbstractTranslator* camera = context ? context->GetCameraTranslator() : nullptr;
     OtNode* cameraNode = camera ? camera->GetNode() : nullptr;
     float start = 0.0f, end = 0.0f;
     if (cameraNode && OxNodeEntryGetType(OxNodeGetNodeEntry(cameraNode)) == OX_NODE_CAMERA) {
-      start = OxNodeGetFlt(cameraNode, OtString("shutter_start"));
-      end = OxNodeGetFlt(cameraNode, OtString("shutter_end"));
+      start = OxNodeGetFlt(cameraNode, OtString(ParamNames::kShutterStart));
+      end = OxNodeGetFlt(cameraNode, OtString(ParamNames::kShutterEnd));
     } else if (context) {
       start = static_cast<float>(context->GetShutterStart());
       end = static_cast<float>(context->GetShutterEnd());
     }
-    OxNodeSetFlt(node, OtString("shutter_start"), start);
-    OxNodeSetFlt(node, OtString("shutter_end"), end);
+    OxNodeSetFlt(node, OtString(ParamNames::kShutterStart), start);
+    OxNodeSetFlt(node, OtString(ParamNames::kShutterEnd), end);
   } else if (type == EntryIds::kUsd) {
     const Int32 frame = EntrySequence(data, EntryNames::kUsd).MapFrame(documentFrame);
-    OxNodeSetFlt(node, OtString("frame"), static_cast<float>(frame));
+    OxNodeSetFlt(node, OtString(ParamNames::kFrame), static_cast<float>(frame));
     const std::string file = EntryFilename(data, type);
     if (context && data->GetInt32(ParamIds::kUsdAnimationMode, 0) == 1 && !file.empty() && !HasFramePattern(file)) {
       PathResolveOptions options = PathResolveOptions::ExportFile();
@@ -262,7 +262,7 @@ void OstrelProceduralTranslator::ExportEntryProcedural(OtNode* node, Int32 type)
       options.search = false;
       const std::string resolved =
           FindInSearchFolders(context->GetPathResolver().Resolve(ReplaceFrameNumberWithHashes(file), options));
-      OxNodeSetStr(node, OtString("filename"), PathToOtString(resolved.c_str()));
+      OxNodeSetStr(node, OtString(ParamNames::kFilename), PathToOtString(resolved.c_str()));
     }
   }
 }
@@ -272,7 +272,7 @@ void OstrelProceduralTranslator::ExportSwitches(OtNode* node) {
   const BaseContainer* data = object->GetDataInstance();
   const String name = data->GetString(ParamIds::kProceduralNamespace);
   if (!name.IsEmpty()) OxNodeSetStr(node, OtString("namespace"), C4DStringToOtString(name));
-  OxNodeSetByte(node, OtString("visibility"), static_cast<uint8_t>(ComputeVisibility()));
+  OxNodeSetByte(node, OtString(ParamNames::kVisibility), static_cast<uint8_t>(ComputeVisibility()));
   SetSwitch(node, "self_shadows", data->GetInt32(PROCEDURAL_SELF_SHADOWS, 0));
   SetSwitch(node, "receive_shadows", data->GetInt32(PROCEDURAL_RECEIVE_SHADOWS, 0));
   SetSwitch(node, "opaque", data->GetInt32(PROCEDURAL_OPAQUE, 0));
@@ -417,14 +417,14 @@ bool OstrelProceduralTranslator::ValidateShader(AbstractTranslator* shader, bool
 void OstrelProceduralTranslator::SetShader() {
   OtNode* node = GetNode();
   if (!node) return;
-  static const OtString kShader("shader");
+  static const OtString kShader(ParamNames::kShader);
   OtNode* first = nullptr;
   if (const OtArray* shaders = OxNodeGetArray(node, kShader))
     first = OxArrayGetNumElements(shaders) > 0 ? static_cast<OtNode*>(OxArrayGetPtr(shaders, 0)) : nullptr;
   else
     first = static_cast<OtNode*>(OxNodeGetPtr(node, kShader));
   // A shader assigned earlier is taken off; the file's own shaders apply.
-  if (first && OxNodeGetStr(first, OtString("name")).str() != "ox_default_reflection_shader")
+  if (first && OxNodeGetStr(first, OtString(ParamNames::kName)).str() != "ox_default_reflection_shader")
     OxNodeSetPtr(node, kShader, nullptr);
 }
 

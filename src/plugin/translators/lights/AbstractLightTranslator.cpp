@@ -29,8 +29,9 @@ namespace {
 
 // Renderer parameter names, made once per process.
 struct LightNames {
-  OtString intensity{"intensity"}, color{"color"}, filters{"filters"}, aov{"aov"}, matrix{"matrix"};
-  OtString motionStart{"motion_start"}, motionEnd{"motion_end"}, input1{"input1"}, input2{"input2"};
+  OtString intensity{ParamNames::kIntensity}, color{ParamNames::kColor}, filters{"filters"}, aov{"aov"};
+  OtString matrix{ParamNames::kMatrix}, motionStart{ParamNames::kMotionStart}, motionEnd{ParamNames::kMotionEnd};
+  OtString input1{ParamNames::kInput1}, input2{"input2"};
 };
 const LightNames& Names() {
   static const LightNames names;
@@ -307,7 +308,7 @@ void AbstractLightTranslator::ExportColorCorrect(const char* param) {
   OtNode* node = GetNode();
   BaseList2D* element = GetElement();
   if (!node || !element || !param) return;
-  static const OtString kInput("input");
+  static const OtString kInput(ParamNames::kInput);
   if (!_colorCorrectNode) {
     const std::string name = std::string(OxNodeGetName(node).c_str()) + "_color_correct";
     _colorCorrectNode = OxNode(GetRenderContext()->GetUniverse(), EntryNames::kColorCorrect, name.c_str());
@@ -384,10 +385,10 @@ void AbstractLightTranslator::CreateEmissionShader(OtNode* mesh, bool emit, bool
   else
     OxNodeUnlink(shader, "emission_color");
   if (emit) {
-    OxNodeSetByte(mesh, "visibility", 11);
+    OxNodeSetByte(mesh, ParamNames::kVisibility, 11);
     if (!override) {
       intensity = OxNodeGetFlt(node, Names().intensity);
-      exposure = OxNodeGetFlt(node, "exposure");
+      exposure = OxNodeGetFlt(node, ParamNames::kExposure);
     }
     const double scale = 100.0 * context->GetUnitScale();
     float emission = static_cast<float>(scale * scale) * intensity * std::exp2(exposure);
@@ -398,12 +399,12 @@ void AbstractLightTranslator::CreateEmissionShader(OtNode* mesh, bool emit, bool
       const Float area = PolygonObjectArea(polygons, context->GetUnitScale());
       emission = area > 0.0 ? static_cast<float>(emission / area) : 0.0f;
     }
-    OxNodeSetFlt(shader, "emission", emission);
+    OxNodeSetFlt(shader, ParamNames::kEmission, emission);
   } else {
-    OxNodeSetByte(mesh, "visibility", 2);
-    OxNodeSetFlt(shader, "emission", 0.0f);
+    OxNodeSetByte(mesh, ParamNames::kVisibility, 2);
+    OxNodeSetFlt(shader, ParamNames::kEmission, 0.0f);
   }
-  OxNodeSetPtr(mesh, "shader", shader);
+  OxNodeSetPtr(mesh, ParamNames::kShader, shader);
   // The mesh's tag shaders (custom AOVs, masks) wrap the emission shader as they wrap any other.
   if (auto* shape = dynamic_cast<PolygonShapeTranslator*>(geometry)) shape->ApplyTagShaders();
 }

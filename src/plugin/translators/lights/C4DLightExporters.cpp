@@ -50,9 +50,9 @@ public:
     if (!node || step != 0) return;
     const float outer = static_cast<float>(ReadFloat(LIGHT_DETAILS_OUTERANGLE) * kRadToDeg);
     const float inner = static_cast<float>(ReadFloat(LIGHT_DETAILS_INNERANGLE) * kRadToDeg);
-    OxNodeSetFlt(node, "cone_angle", outer);
-    OxNodeSetFlt(node, "penumbra_angle", ReadBool(LIGHT_DETAILS_INNERCONE) ? outer - inner : 0.0f);
-    ExportFloat("aspect_ratio", LIGHT_DETAILS_ASPECTRATIO);
+    OxNodeSetFlt(node, ParamNames::kConeAngle, outer);
+    OxNodeSetFlt(node, ParamNames::kPenumbraAngle, ReadBool(LIGHT_DETAILS_INNERCONE) ? outer - inner : 0.0f);
+    ExportFloat(ParamNames::kAspectRatio, LIGHT_DETAILS_ASPECTRATIO);
   }
 };
 
@@ -69,7 +69,7 @@ public:
     const OtVector corners[4] = {{hw, hh, 0.0f}, {hw, -hh, 0.0f}, {-hw, -hh, 0.0f}, {-hw, hh, 0.0f}};
     OtArray* array = OxArrayAllocate(4, 1, OX_TYPE_VECTOR);
     for (uint32_t i = 0; i < 4; ++i) OxArraySetVec(array, i, corners[i]);
-    OxNodeSetArray(node, "vertices", array);
+    OxNodeSetArray(node, ParamNames::kVertices, array);
   }
   void OnUpdated() override {
     // Textured quads keep importance tables in the universe cache.
@@ -86,9 +86,9 @@ public:
     OtNode* node = Node();
     if (!node || step != 0) return;
     const float h = static_cast<float>(ReadFloat(LIGHT_AREADETAILS_SIZEZ) * UnitScale());
-    OxNodeSetVec(node, "bottom", 0.0f, -h * 0.5f, 0.0f);
-    OxNodeSetVec(node, "top", 0.0f, h * 0.5f, 0.0f);
-    OxNodeSetFlt(node, "radius", static_cast<float>(ReadFloat(LIGHT_AREADETAILS_RADIUS) * UnitScale()));
+    OxNodeSetVec(node, ParamNames::kBottom, 0.0f, -h * 0.5f, 0.0f);
+    OxNodeSetVec(node, ParamNames::kTop, 0.0f, h * 0.5f, 0.0f);
+    OxNodeSetFlt(node, ParamNames::kRadius, static_cast<float>(ReadFloat(LIGHT_AREADETAILS_RADIUS) * UnitScale()));
   }
   Matrix AdjustMatrix(const Matrix& global) override {
     // The size comes from the settings alone, so the object's scale is taken out.
@@ -116,7 +116,7 @@ public:
     AbstractC4DLightExporter::Export(step);
     OtNode* node = Node();
     if (!node || step != 0) return;
-    OxNodeSetFlt(node, "radius", static_cast<float>(ReadFloat(LIGHT_AREADETAILS_RADIUS) * UnitScale()));
+    OxNodeSetFlt(node, ParamNames::kRadius, static_cast<float>(ReadFloat(LIGHT_AREADETAILS_RADIUS) * UnitScale()));
   }
 };
 
@@ -132,7 +132,8 @@ public:
     if (!node || !light || step != 0) return;
     GeData file;
     light->GetParameter(DescID(LIGHT_PHOTOMETRIC_FILE), file);
-    OxNodeSetStr(node, "filename", file.GetType() == DA_FILENAME ? FilenameToOtString(file.GetFilename()) : OtString(""));
+    OxNodeSetStr(node, ParamNames::kFilename,
+                 file.GetType() == DA_FILENAME ? FilenameToOtString(file.GetFilename()) : OtString(""));
     double power = 7100.0;
     if (ReadBool(LIGHT_PHOTOMETRIC_USEINTENSITY)) {
       if (ReadInt32(LIGHT_PHOTOMETRIC_UNITS) == 1) {
@@ -151,7 +152,7 @@ public:
         }
       }
     }
-    OxNodeSetFlt(node, "intensity", static_cast<float>(power / 710.0) * OxNodeGetFlt(node, "intensity"));
+    OxNodeSetFlt(node, ParamNames::kIntensity, static_cast<float>(power / 710.0) * OxNodeGetFlt(node, ParamNames::kIntensity));
   }
   Matrix AdjustMatrix(const Matrix& global) override { return QuarterTurnAboutX(global); }
 };
@@ -165,13 +166,13 @@ public:
     AbstractC4DLightExporter::Export(step);
     OtNode* node = Node();
     if (!node) return;
-    OxNodeSetPtr(node, "shader", nullptr);
-    OtNode* source = OxNodeGetLink(node, "color");
+    OxNodeSetPtr(node, ParamNames::kShader, nullptr);
+    OtNode* source = OxNodeGetLink(node, ParamNames::kColor);
     const OtNodeEntry* entry = source ? OxNodeGetNodeEntry(source) : nullptr;
     if (entry && OxNodeEntryGetOutputType(entry) == OX_TYPE_CLOSURE) {
-      OxNodeSetPtr(node, "shader", source);
-      OxNodeUnlink(node, "color");
-      OxNodeSetRGB(node, "color", 1.0f, 1.0f, 1.0f);
+      OxNodeSetPtr(node, ParamNames::kShader, source);
+      OxNodeUnlink(node, ParamNames::kColor);
+      OxNodeSetRGB(node, ParamNames::kColor, 1.0f, 1.0f, 1.0f);
     }
   }
   void OnUpdated() override {
@@ -213,7 +214,7 @@ public:
       RendererLogWarning("%s: only polymesh is valid in a mesh light!", OxNodeGetName(meshNode).c_str());
       meshNode = nullptr;
     }
-    OxNodeSetPtr(node, "mesh", meshNode);
+    OxNodeSetPtr(node, ParamNames::kMesh, meshNode);
     // The emission settings live in the light's object tag.
     BaseList2D* light = Light();
     BaseTag* tag = light->IsInstanceOf(Obase) ? static_cast<BaseObject*>(light)->GetTag(kOstrelObjectTagId) : nullptr;
@@ -323,15 +324,15 @@ void AbstractC4DLightExporter::ExportFloat(const char* name, Int32 id) {
 void AbstractC4DLightExporter::Export(Int32 step) {
   OtNode* node = Node();
   if (!Light() || !node || step != 0) return;
-  ExportColor("color", LIGHT_COLOR);
-  OxNodeSetFlt(node, "intensity", static_cast<float>(ReadFloat(LIGHT_BRIGHTNESS)) * _intensityScale);
+  ExportColor(ParamNames::kColor, LIGHT_COLOR);
+  OxNodeSetFlt(node, ParamNames::kIntensity, static_cast<float>(ReadFloat(LIGHT_BRIGHTNESS)) * _intensityScale);
   if (ReadInt32(LIGHT_SHADOWTYPE) == 0) {
-    OxNodeSetBool(node, "cast_shadows", false);
+    OxNodeSetBool(node, ParamNames::kCastShadows, false);
     return;
   }
-  ExportColor("shadow_color", LIGHT_SHADOW_COLOR);
-  ExportFloat("shadow_density", LIGHT_SHADOW_DENSITY);
-  OxNodeSetBool(node, "cast_shadows", true);
+  ExportColor(ParamNames::kShadowColor, LIGHT_SHADOW_COLOR);
+  ExportFloat(ParamNames::kShadowDensity, LIGHT_SHADOW_DENSITY);
+  OxNodeSetBool(node, ParamNames::kCastShadows, true);
 }
 
 std::unique_ptr<AbstractC4DLightExporter> CreateC4DLightExporter(Int32 kind, AbstractLightTranslator* translator) {

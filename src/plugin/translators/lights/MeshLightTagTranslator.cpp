@@ -14,7 +14,8 @@
 namespace {
 
 struct MeshLightNames {
-  OtString mesh{"mesh"}, intensity{"intensity"}, motionStart{"motion_start"}, motionEnd{"motion_end"};
+  OtString mesh{ParamNames::kMesh}, intensity{ParamNames::kIntensity};
+  OtString motionStart{ParamNames::kMotionStart}, motionEnd{ParamNames::kMotionEnd};
 };
 const MeshLightNames& Names() {
   static const MeshLightNames names;
@@ -145,7 +146,7 @@ void MeshLightTagTranslator::Export(Int32 step) {
       const double scale = 100.0 * context->GetUnitScale();
       const float factor = static_cast<float>(scale * scale);
       OxNodeSetFlt(node, n.intensity, OxNodeGetFlt(node, n.intensity) * factor);
-      if (data->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect("color");
+      if (data->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect(ParamNames::kColor);
     }
     GetStepMatrix(step);
     if (step == 0) {

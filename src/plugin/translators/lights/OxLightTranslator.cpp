@@ -126,9 +126,9 @@ void OxLightTranslator::Export(Int32 step) {
     if (step == 0) {
       const Matrix global = GetGlobalMatrix();
       if (type == EntryIds::kPointLight) {
-        OxNodeSetVec(node, "position", 0.0f, 0.0f, 0.0f);
+        OxNodeSetVec(node, ParamNames::kPosition, 0.0f, 0.0f, 0.0f);
       } else if (type == EntryIds::kSpotLight) {
-        OxNodeSetVec(node, "position", 0.0f, 0.0f, 0.0f);
+        OxNodeSetVec(node, ParamNames::kPosition, 0.0f, 0.0f, 0.0f);
         OxNodeSetVec(node, "look_at", 0.0f, 0.0f, -1.0f);
         OxNodeSetVec(node, "up", 0.0f, 1.0f, 0.0f);
       } else if (type == EntryIds::kDistantLight) {
@@ -137,20 +137,20 @@ void OxLightTranslator::Export(Int32 step) {
         // The radius follows the object's scale in its own plane.
         const float r = static_cast<float>(object->GetDataInstance()->GetFloat(ParamIds::kDiskLightCustomRadius) * unitScale);
         const float axes = static_cast<float>(global.v1.GetLength() + global.v2.GetLength());
-        OxNodeSetVec(node, "position", 0.0f, 0.0f, 0.0f);
+        OxNodeSetVec(node, ParamNames::kPosition, 0.0f, 0.0f, 0.0f);
         OxNodeSetVec(node, "direction", 0.0f, 0.0f, -1.0f);
-        OxNodeSetFlt(node, "radius", r * axes * 0.5f);
+        OxNodeSetFlt(node, ParamNames::kRadius, r * axes * 0.5f);
       } else if (type == EntryIds::kCylinderLight) {
         const BaseContainer* data = object->GetDataInstance();
         const float h = static_cast<float>(data->GetFloat(ParamIds::kCylinderLightHeight) * unitScale);
         const float r = static_cast<float>(data->GetFloat(ParamIds::kCylinderLightCustomRadius) * unitScale);
         const float axes = static_cast<float>(global.v1.GetLength() + global.v3.GetLength());
-        OxNodeSetVec(node, "bottom", 0.0f, -h * 0.5f, 0.0f);
-        OxNodeSetVec(node, "top", 0.0f, h * 0.5f, 0.0f);
-        OxNodeSetFlt(node, "radius", r * axes * 0.5f);
+        OxNodeSetVec(node, ParamNames::kBottom, 0.0f, -h * 0.5f, 0.0f);
+        OxNodeSetVec(node, ParamNames::kTop, 0.0f, h * 0.5f, 0.0f);
+        OxNodeSetFlt(node, ParamNames::kRadius, r * axes * 0.5f);
       } else if (type == EntryIds::kQuadLight) {
         ExportQuad(node, ParamIds::kQuadLightWidth, ParamIds::kQuadLightHeight);
-        if (object->GetDataInstance()->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect("color");
+        if (object->GetDataInstance()->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect(ParamNames::kColor);
         _colorShader = GetLightParameterShader(object, ParamIds::kQuadLightColor);
       } else if (type == EntryIds::kSkydomeLight) {
         ExportSkyDome(node);
@@ -179,20 +179,20 @@ void OxLightTranslator::ExportQuad(OtNode* node, Int32 widthId, Int32 heightId) 
   OxArraySetVec(vertices, 1, Vec(-hw, hh, 0.0f));
   OxArraySetVec(vertices, 2, Vec(hw, hh, 0.0f));
   OxArraySetVec(vertices, 3, Vec(hw, -hh, 0.0f));
-  OxNodeSetArray(node, "vertices", vertices);
+  OxNodeSetArray(node, ParamNames::kVertices, vertices);
 }
 
 void OxLightTranslator::ExportSkyDome(OtNode* node) {
   BaseList2D* object = GetElement();
-  if (object->GetDataInstance()->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect("color");
-  OxNodeSetPtr(node, "shader", nullptr);
+  if (object->GetDataInstance()->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect(ParamNames::kColor);
+  OxNodeSetPtr(node, ParamNames::kShader, nullptr);
   // A surface closure feeding the colour is the dome's shader instead.
-  OtNode* source = OxNodeGetLink(node, "color");
+  OtNode* source = OxNodeGetLink(node, ParamNames::kColor);
   const OtNodeEntry* entry = source ? OxNodeGetNodeEntry(source) : nullptr;
   if (entry && OxNodeEntryGetOutputType(entry) == OX_TYPE_CLOSURE) {
-    OxNodeSetPtr(node, "shader", source);
-    OxNodeUnlink(node, "color");
-    OxNodeSetRGB(node, "color", 1.0f, 1.0f, 1.0f);
+    OxNodeSetPtr(node, ParamNames::kShader, source);
+    OxNodeUnlink(node, ParamNames::kColor);
+    OxNodeSetRGB(node, ParamNames::kColor, 1.0f, 1.0f, 1.0f);
   }
   _colorShader = GetLightParameterShader(object, ParamIds::kSkydomeLightColor);
   _skyResolution = object->GetDataInstance()->GetFloat(ParamIds::kSkydomeLightResolution);
@@ -201,8 +201,8 @@ void OxLightTranslator::ExportSkyDome(OtNode* node) {
 void OxLightTranslator::ExportMeshLight(OtNode* node) {
   BaseList2D* object = GetElement();
   AbstractTranslator* source = GetMeshSourceTranslator();
-  if (source && source->GetNode()) OxNodeSetPtr(node, "mesh", source->GetNode());
-  auto* mesh = static_cast<OtNode*>(OxNodeGetPtr(node, "mesh"));
+  if (source && source->GetNode()) OxNodeSetPtr(node, ParamNames::kMesh, source->GetNode());
+  auto* mesh = static_cast<OtNode*>(OxNodeGetPtr(node, ParamNames::kMesh));
   const BaseContainer* data = object->GetDataInstance();
   if (mesh && ResolvesToPolymesh(mesh)) {
     if (!IsInstanced())
@@ -211,9 +211,9 @@ void OxLightTranslator::ExportMeshLight(OtNode* node) {
                            static_cast<Float32>(data->GetFloat(LIGHT_MESH_EXPOSURE)));
   } else if (mesh) {
     RendererLogWarning("%s: only polymesh is allowed as mesh of a mesh light", OxNodeGetName(mesh).c_str());
-    OxNodeSetPtr(node, "mesh", nullptr);
+    OxNodeSetPtr(node, ParamNames::kMesh, nullptr);
   }
-  if (data->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect("color");
+  if (data->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect(ParamNames::kColor);
 }
 
 // ---- interactive render ----

@@ -3,6 +3,7 @@
 #include "plugin/translators/materials/C4DMaterialBumpTranslator.h"
 #include "plugin/translators/materials/C4DMaterialLayerColorTranslator.h"
 #include "plugin/translators/materials/C4DMaterialTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 C4DMaterialNormalTranslator::C4DMaterialNormalTranslator(BaseList2D* material, RenderContext* context)
     : AbstractTranslator("C4DMaterialNormalTranslator", material, context) {}
@@ -19,7 +20,7 @@ void C4DMaterialNormalTranslator::Export(Int32 step) {
   OtNode* node = GetNode();
   if (!node || !enabled) return;
   LinkElementOutput(texture, "", node, "input");
-  OxNodeSetBool(node, OtString("tangent_space"), tangentSpace);
+  OxNodeSetBool(node, OtString(ParamNames::kTangentSpace), tangentSpace);
   OxNodeSetBool(node, OtString("invert_x"), invertX);
   OxNodeSetBool(node, OtString("invert_y"), invertY);
   OxNodeSetBool(node, OtString("invert_z"), invertZ);

@@ -209,7 +209,7 @@ void ImportUserParameterToNode(Int32 hostDataType, OstrelShaderNode* target, con
 void ImportOslShader(OtNode* source, OstrelShaderNode* target, OstrelColorManager& colorManager, Float scale) {
   if (!source || !target) return;
   OstrelGraphTransaction edit(target);
-  const OtString code = OxNodeGetStr(source, OtString("code"));
+  const OtString code = OxNodeGetStr(source, OtString(ParamNames::kCode));
   const String text = code.empty() ? String() : String(code.c_str());
   if (GvNode* gvNode = GvNodeOf(target)) {
     // Set as the attribute manager sets it: the node compiles the code and its ports follow

@@ -134,10 +134,10 @@ OtNode* C4DParticleGroupTranslator::AssignDefaultShader() {
   static const OtString kShaderName("default_particle_shader");
   OtNode* color = OxNodeLookUpByName(universe, kColorName);
   if (!color) color = OxNode(universe, OtString(EntryNames::kUserDataRgb), kColorName);
-  if (color) OxNodeSetStr(color, OtString("attribute"), OtString("color"));
+  if (color) OxNodeSetStr(color, OtString(ParamNames::kAttribute), OtString(ParamNames::kColor));
   OtNode* shader = OxNodeLookUpByName(universe, kShaderName);
   if (!shader) shader = OxNode(universe, OtString(EntryNames::kStandardSurface), kShaderName);
-  if (shader && color) OxNodeLink(color, OtString("base_color"), shader);
+  if (shader && color) OxNodeLink(color, OtString(ParamNames::kBaseColor), shader);
   return shader;
 }
 

@@ -4,11 +4,10 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/particles/XPLibrary.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
-// Object-tag settings of trail lines.
-constexpr Int32 kKeepLineRadius = 264513142;   // Bool
-constexpr Int32 kTrailWidthFactor = 1587027400;  // Float
+// The channel of the trail lines' particle colours.
 constexpr Int32 kXpColorChannel = 2001;
 }  // namespace
 
@@ -27,7 +26,7 @@ void XPTrailLineTranslator::PrepareMotionKeys(Int32 keyCount) {
 
 void XPTrailLineTranslator::CollectChannels() {
   const BaseContainer* settings = GetHostObjectData();
-  if (!settings || !settings->GetBool(kKeepLineRadius, false))
+  if (!settings || !settings->GetBool(ParamIds::kCurvesThicknessOverride, false))
     channels.push_back(std::make_unique<CurveChannel>(CurveChannel::kRadiusChannelKind, "radius", OX_TYPE_FLOAT, true));
   channels.push_back(std::make_unique<CurveChannel>(kXpColorChannel, "xp_color", OX_TYPE_RGB, false));
 }
@@ -35,7 +34,7 @@ void XPTrailLineTranslator::CollectChannels() {
 void XPTrailLineTranslator::FillChannelValues(std::vector<std::unique_ptr<CurveChannel>>& list, Int32 step) {
   if (list.empty() || !_trailPoints) return;
   const BaseContainer* settings = GetHostObjectData();
-  const Float widthFactor = settings ? settings->GetFloat(kTrailWidthFactor, 0.0) : 1.0;
+  const Float widthFactor = settings ? settings->GetFloat(ParamIds::kCurvesThicknessMult, 0.0) : 1.0;
   RenderContext* context = GetRenderContext();
   const Float unitScale = context ? context->GetUnitScale() : 1.0;
   OtArray* radius = nullptr;

@@ -460,8 +460,8 @@ void XPTranslator::Export(Int32 key) {
   }
   AbstractParticleTranslator::Export(key);
   OtNode* node = GetNode();
-  if (key == 0 && node && _gaseousMaterial && OxNodeGetFlt(node, OtString("step_size")) == 0.0f)
-    OxNodeSetFlt(node, OtString("step_size"), 0.1f);
+  if (key == 0 && node && _gaseousMaterial && OxNodeGetFlt(node, OtString(ParamNames::kStepSize)) == 0.0f)
+    OxNodeSetFlt(node, OtString(ParamNames::kStepSize), 0.1f);
   const Int32 lastKey = (context ? std::max<Int32>(context->GetMotionKeyCount(), 1) : 1) - 1;
   if (key == lastKey && _preparedMaterial) {
     _preparedMaterial->FreeRender();
@@ -477,10 +477,10 @@ OtNode* XPTranslator::AssignDefaultShader() {
   static const OtString kShaderName("default_xparticles");
   OtNode* color = OxNodeLookUpByName(universe, kColorName);
   if (!color) color = OxNode(universe, OtString(EntryNames::kUserDataRgb), kColorName);
-  if (color) OxNodeSetStr(color, OtString("attribute"), OtString("xp_color"));
+  if (color) OxNodeSetStr(color, OtString(ParamNames::kAttribute), OtString("xp_color"));
   OtNode* shader = OxNodeLookUpByName(universe, kShaderName);
   if (!shader) shader = OxNode(universe, OtString(EntryNames::kStandardSurface), kShaderName);
-  if (shader && color) OxNodeLink(color, OtString("base_color"), shader);
+  if (shader && color) OxNodeLink(color, OtString(ParamNames::kBaseColor), shader);
   return shader;
 }
 

@@ -185,8 +185,8 @@ void BackgroundTranslator::BuildVisibilityGraph(OtNode* node, const BaseContaine
     if (mode == 0) {
       // The camera's far clip, unless it has none.
       OtNode* options = OxUniverseGetOptions(universe);
-      auto* camera = options ? static_cast<OtNode*>(OxNodeGetPtr(options, "camera")) : nullptr;
-      const float farClip = camera ? OxNodeGetFlt(camera, "far_clip") : kFarClipUnset;
+      auto* camera = options ? static_cast<OtNode*>(OxNodeGetPtr(options, ParamNames::kCamera)) : nullptr;
+      const float farClip = camera ? OxNodeGetFlt(camera, ParamNames::kFarClip) : kFarClipUnset;
       if (farClip != kFarClipUnset) distance = farClip;
     } else if (mode == 1) {
       distance = settings->GetFloat(ParamIds::kBackgroundDistance) * unitScale;
@@ -207,7 +207,7 @@ void BackgroundTranslator::BuildVisibilityGraph(OtNode* node, const BaseContaine
   for (int i = 0; i < 4; ++i) {
     made[i] = shared(states[i].entry, states[i].name);
     if (!made[i]) return;
-    OxNodeSetStr(made[i], "variable", states[i].variable);
+    OxNodeSetStr(made[i], ParamNames::kVariable, states[i].variable);
   }
   for (int i = 0; i < 4; ++i) OxNodeLink(made[i], states[i].variable, uvcoords);
   OxNodeLink(uvcoords, "uvcoords", node);

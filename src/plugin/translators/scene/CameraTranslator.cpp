@@ -149,7 +149,7 @@ void CameraTranslator::PrepareMotionKeys(Int32 keyCount) {
   OtNode* node = GetNode();
   if (!node) return;
   const auto keys = static_cast<uint8_t>(keyCount);
-  OxNodeSetArray(node, "matrix", CreateZeroedOxArray(1, keys, OX_TYPE_MATRIX));
+  OxNodeSetArray(node, ParamNames::kMatrix, CreateZeroedOxArray(1, keys, OX_TYPE_MATRIX));
   for (const char* parameter : {"aperture_size", "fov", "focus_distance"})
     if (EntryHas(parameter)) OxNodeSetArray(node, parameter, CreateZeroedOxArray(1, keys, OX_TYPE_FLOAT));
   // The array parameters of the entry that the object tag shows, sized for the keys.
@@ -186,10 +186,10 @@ void CameraTranslator::Export(Int32 step) {
     if (settings->GetBool(CAMERAOBJECT_NEAR_CLIPPING_ENABLE))
       OxNodeSetFlt(node, "near_clip", static_cast<float>(settings->GetFloat(CAMERAOBJECT_NEAR_CLIPPING) * scale));
     if (settings->GetBool(CAMERAOBJECT_FAR_CLIPPING_ENABLE))
-      OxNodeSetFlt(node, "far_clip", static_cast<float>(settings->GetFloat(CAMERAOBJECT_FAR_CLIPPING) * scale));
+      OxNodeSetFlt(node, ParamNames::kFarClip, static_cast<float>(settings->GetFloat(CAMERAOBJECT_FAR_CLIPPING) * scale));
     if (IsMotionBlurred()) {
-      OxNodeSetFlt(node, "motion_start", static_cast<float>(context->GetShutterStart()));
-      OxNodeSetFlt(node, "motion_end", static_cast<float>(context->GetShutterEnd()));
+      OxNodeSetFlt(node, ParamNames::kMotionStart, static_cast<float>(context->GetShutterStart()));
+      OxNodeSetFlt(node, ParamNames::kMotionEnd, static_cast<float>(context->GetShutterEnd()));
     }
     ExportLensShiftWindow();
   }
@@ -228,8 +228,8 @@ void CameraTranslator::Export(Int32 step) {
   }
 
   if (step == 0 && !(tag && tag->GetDataInstance()->GetBool(OSTREL_TAG_SHUTTER))) {
-    OxNodeSetFlt(node, "shutter_start", static_cast<float>(context->GetShutterStart()));
-    OxNodeSetFlt(node, "shutter_end", static_cast<float>(context->GetShutterEnd()));
+    OxNodeSetFlt(node, ParamNames::kShutterStart, static_cast<float>(context->GetShutterStart()));
+    OxNodeSetFlt(node, ParamNames::kShutterEnd, static_cast<float>(context->GetShutterEnd()));
   }
   if (OxProfileCounter() != started)
     OxProfileUpdate(started, OxProfileCounter(), "virtual void CameraTranslator::Export(int)", node);
@@ -297,7 +297,7 @@ void CameraTranslator::ExportFisheyeLens(Int32 step) {
 void CameraTranslator::ExportScreenWindow(const OtMatrix& matrix, Int32 step) {
   OtNode* node = GetNode();
   if (!node) return;
-  if (OtArray* array = OxNodeGetArray(node, "matrix")) OxArraySetMtx(array, static_cast<uint32_t>(step), matrix);
+  if (OtArray* array = OxNodeGetArray(node, ParamNames::kMatrix)) OxArraySetMtx(array, static_cast<uint32_t>(step), matrix);
   if (step != 0) return;
   BaseList2D* element = GetElement();
   const auto scale = static_cast<float>(GetRenderContext() ? GetRenderContext()->GetUnitScale() : 1.0);

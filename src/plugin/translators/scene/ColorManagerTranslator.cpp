@@ -71,7 +71,7 @@ void ColorManagerTranslator::Export(Int32 step) {
 void ColorManagerTranslator::ExportShippedConfiguration(OtNode* node) {
   // The shipped configuration lies beside the renderer's "bin" folder, not inside it: the
   // colour managers and the preferences read the same file, and the build puts it there.
-  OxNodeSetStr(node, "config", FilenameToOtString(GetBuiltinOcioConfigFile()));
+  OxNodeSetStr(node, ParamNames::kConfig, FilenameToOtString(GetBuiltinOcioConfigFile()));
   OxNodeSetStr(node, "color_space_narrow", "sRGB");
   OxNodeSetStr(node, "color_space_linear", kSceneLinearRec709);
   OxNodeSetBool(node, "ignore_environment_variable", true);
@@ -86,7 +86,7 @@ void ColorManagerTranslator::ExportFromDocument(OtNode* node) {
   }
   String renderingSpace, display, view, thumbnailView;
   GetDocumentColorSpaceNames(doc, renderingSpace, display, view, thumbnailView);
-  OxNodeSetStr(node, "config", FilenameToOtString(GetDocumentOcioConfigFile(doc)));
+  OxNodeSetStr(node, ParamNames::kConfig, FilenameToOtString(GetDocumentOcioConfigFile(doc)));
   OxNodeSetStr(node, "color_space_narrow", NameOrNull(display));
   OxNodeSetStr(node, "color_space_linear", NameOrNull(renderingSpace));
   OxNodeSetBool(node, "ignore_environment_variable", true);
@@ -104,7 +104,7 @@ void ColorManagerTranslator::ExportRegisteredEntry(OtNode* node) {
   const BaseContainer* settings = SettingsOf(GetElement());
   if (settings && StringToStdString(settings->GetFilename(kOcioConfigId).GetString()) == "$OCIO") {
     const char* environment = std::getenv("OCIO");
-    OxNodeSetStr(node, "config", environment ? environment : "");
+    OxNodeSetStr(node, ParamNames::kConfig, environment ? environment : "");
   }
   OxNodeSetBool(node, "ignore_environment_variable", true);
 }

@@ -14,6 +14,7 @@
 #include "plugin/translators/scene/OstrelGvOperatorTranslator.h"
 #include "plugin/translators/scene/TrackKeys.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/maths/MathUtils.h"
 #include "plugin/util/documents/NodeReferences.h"
@@ -353,7 +354,7 @@ void ImportOperatorNodeSettings(OtNode* node, GvNode* graphNode, BaseDocument* d
       target = static_cast<BaseObject*>(data.GetLink(OPERATOR_NODE_TARGET_OBJECT, document, Obase));
     }
     if (!target) return;
-    if (const OtArray* matrix = OxNodeGetArray(node, OtString("matrix")); matrix && OxArrayGetNumElements(matrix) > 0) {
+    if (const OtArray* matrix = OxNodeGetArray(node, OtString(ParamNames::kMatrix)); matrix && OxArrayGetNumElements(matrix) > 0) {
       Matrix m;
       ConvertMatrixToC4D(OxArrayGetMtx(matrix, 0), m, true, unitScale);
       target->SetMg(m);

@@ -72,7 +72,7 @@ OtNode* GetOrCreateVarianceFilter(OtUniverse* universe, const std::string& name,
   if (EndsWithText(lower, "_filter")) weights.resize(weights.size() - 7);
   OxNodeSetBool(node, "scalar_mode", false);
   OxNodeSetStr(node, "filter_weights", weights.c_str());
-  OxNodeSetFlt(node, "width", OxNodeGetFlt(source, "width"));
+  OxNodeSetFlt(node, ParamNames::kWidth, OxNodeGetFlt(source, ParamNames::kWidth));
   return node;
 }
 
@@ -110,12 +110,12 @@ void AddDenoiserOutputs(OtNode* driver, OtNode* driverFilter, std::vector<Output
 // image layer, and with another kind the transform too.
 void ChooseDisplayTransform(OtNode* display, RenderContext* context, const BaseContainer* renderSettings,
                             BaseDocument* doc, Int32 kind) {
-  OxNodeSetBool(display, "ostrel_color_transform", false);
-  OxNodeSetStr(display, "color_space", "");
+  OxNodeSetBool(display, ParamNames::kOstrelColorTransform, false);
+  OxNodeSetStr(display, ParamNames::kColorSpace, "");
   OstrelColorManager& manager = context->GetColorManager();
   const auto transform = [display](const std::string& view) {
-    OxNodeSetBool(display, "ostrel_color_transform", true);
-    OxNodeSetStr(display, "color_space", OtString(view.c_str()));
+    OxNodeSetBool(display, ParamNames::kOstrelColorTransform, true);
+    OxNodeSetStr(display, ParamNames::kColorSpace, OtString(view.c_str()));
   };
   if (kind == RenderContext::kMaterialPreview || kind == RenderContext::kNodeMaterialPreview) {
     const std::string view = manager.GetAlternateView();
@@ -201,7 +201,7 @@ void OptionsTranslator::ExportOutputList(const BaseContainer* renderSettings) {
       expressions.insert((entries[i].expressionAov.empty() ? entries[i].aovName : entries[i].expressionAov) + " " +
                          entries[i].lightPathExpression);
   }
-  OxNodeSetArray(node, "outputs", outputs);
+  OxNodeSetArray(node, ParamNames::kOutputs, outputs);
   if (expressions.empty()) return;
   OtArray* array = OxArrayAllocate(static_cast<uint32_t>(expressions.size()), 1, OX_TYPE_STRING);
   uint32_t i = 0;
@@ -267,13 +267,13 @@ OtNode* OptionsTranslator::AddDisplayOutputs(const BaseContainer* renderSettings
   if (!display) display = OxNodeLookUpByName(universe, "c4d_display");
   if (!display) display = OxNode(universe, kDisplayDriverEntryName, "c4d_display", nullptr);
   if (display && OxNodeIs(display, kDisplayDriverEntryName)) {
-    OxNodeSetPtr(display, "render_data_ptr", context->GetDisplayData());
-    OxNodeSetUInt(display, "render_mode", static_cast<uint32_t>(kind));
-    if (interactive) OxNodeSetBool(display, "render_to_buffer", interactive->GetBool(1023));
-    OxNodeSetBool(display, "c4d_color_transform", false);
+    OxNodeSetPtr(display, ParamNames::kRenderDataPtr, context->GetDisplayData());
+    OxNodeSetUInt(display, ParamNames::kRenderMode, static_cast<uint32_t>(kind));
+    if (interactive) OxNodeSetBool(display, ParamNames::kRenderToBuffer, interactive->GetBool(1023));
+    OxNodeSetBool(display, ParamNames::kC4dColorTransform, false);
     ChooseDisplayTransform(display, context, renderSettings, Document(), kind);
-    if (kind == RenderContext::kViewport && !OxNodeGetBool(display, "ostrel_color_transform"))
-      OxNodeSetBool(display, "c4d_color_transform", true);
+    if (kind == RenderContext::kViewport && !OxNodeGetBool(display, ParamNames::kOstrelColorTransform))
+      OxNodeSetBool(display, ParamNames::kC4dColorTransform, true);
   }
   const bool interactiveView = kind == RenderContext::kIpr || kind == RenderContext::kTestRender;
   if (!interactiveView || !AddInteractiveBufferOutputs(display, defaultFilter, displayFilter, entries)) {

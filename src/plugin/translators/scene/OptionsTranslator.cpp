@@ -196,7 +196,7 @@ void OptionsTranslator::ExportShaderOverride(OtNode* node) {
   if (!_debugMaterial) return;
   const RenderContext* context = GetRenderContext();
   AbstractTranslator* translator = context ? context->FindTranslator(_debugMaterial) : nullptr;
-  if (OtNode* shader = translator ? translator->GetNode() : nullptr) OxNodeSetPtr(node, "shader_override", shader);
+  if (OtNode* shader = translator ? translator->GetNode() : nullptr) OxNodeSetPtr(node, ParamNames::kShaderOverride, shader);
 }
 
 OtNode* OptionsTranslator::CreateNode() {
@@ -219,9 +219,9 @@ void OptionsTranslator::Export(Int32 step) {
 
   AbstractTranslator* camera = context->GetCameraTranslator();
   _cameraNode = camera ? camera->GetNode() : nullptr;
-  OxNodeSetPtr(node, "camera", _cameraNode);
-  OxNodeSetInt(node, "xres", context->GetWidth());
-  OxNodeSetInt(node, "yres", context->GetHeight());
+  OxNodeSetPtr(node, ParamNames::kCamera, _cameraNode);
+  OxNodeSetInt(node, ParamNames::kXres, context->GetWidth());
+  OxNodeSetInt(node, ParamNames::kYres, context->GetHeight());
   ExportRegion(node);
   OxNodeSetFlt(node, "pixel_aspect_ratio", static_cast<float>(context->GetPixelAspect()));
   if (!settings->GetBool(RS_KEEP_SEED)) OxNodeSetInt(node, "AA_seed", context->GetRenderFrame());
@@ -236,7 +236,7 @@ void OptionsTranslator::Export(Int32 step) {
     OxNodeSetBool(node, "AA_sample_clamp_affects_aovs", false);
     OxNodeSetFlt(node, "indirect_sample_clamp", 10.0f);
   }
-  OxNodeSetInt(node, "GI_sss_samples",
+  OxNodeSetInt(node, ParamNames::kGISssSamples,
                settings->GetBool(RS_USE_SSS_SAMPLES, true) ? settings->GetInt32(OptionsSettingId("GI_sss_samples")) : 0);
   OxNodeSetInt(node, "light_samples",
                settings->GetBool(RS_USE_LIGHT_SAMPLES) ? settings->GetInt32(OptionsSettingId("light_samples")) : 0);
@@ -249,9 +249,9 @@ void OptionsTranslator::Export(Int32 step) {
   // take every core (0).
   const Int32 threads = settings->GetInt32(OptionsSettingId("threads"));
   if (settings->GetBool(RS_AUTOMATIC_THREADS, true) || threads == 0)
-    OxNodeSetInt(node, "threads", IsInteractiveKind(kind) ? -1 : 0);
+    OxNodeSetInt(node, ParamNames::kThreads, IsInteractiveKind(kind) ? -1 : 0);
   else
-    OxNodeSetInt(node, "threads", threads);
+    OxNodeSetInt(node, ParamNames::kThreads, threads);
 
   const bool autobump = settings->GetBool(OptionsSettingId("sss_use_autobump"));
   if (autobump != _autobumpWritten) {
@@ -262,11 +262,11 @@ void OptionsTranslator::Export(Int32 step) {
   // Parameters that the options metadata marks as exported, over the values above.
   ExportAllParameters(node, element, step);
 
-  OxNodeSetFlt(node, "frame", static_cast<float>(context->GetRenderFrame()));
-  if (BaseDocument* doc = Document()) OxNodeSetFlt(node, "fps", static_cast<float>(doc->GetFps()));
+  OxNodeSetFlt(node, ParamNames::kFrame, static_cast<float>(context->GetRenderFrame()));
+  if (BaseDocument* doc = Document()) OxNodeSetFlt(node, ParamNames::kFps, static_cast<float>(doc->GetFps()));
   ExportUnits(node);
   if (settings->GetBool(OptionsSettingId("enable_adaptive_sampling")))
-    OxNodeSetInt(node, "AA_samples_max", settings->GetInt32(OptionsSettingId("AA_samples_max")));
+    OxNodeSetInt(node, ParamNames::kAASamplesMax, settings->GetInt32(OptionsSettingId("AA_samples_max")));
   AddSearchFolders();
   if (GetUpdateFlags() & kUpdateSearchPaths) {
     const bool documentFolder = context->IsDocumentFolderSearch();
@@ -276,7 +276,7 @@ void OptionsTranslator::Export(Int32 step) {
 
   ExportBackground(node);
   ExportAovShaders(node);
-  OxNodeSetPtr(node, "color_manager", _colorManagerTranslator ? _colorManagerTranslator->GetNode() : nullptr);
+  OxNodeSetPtr(node, ParamNames::kColorManager, _colorManagerTranslator ? _colorManagerTranslator->GetNode() : nullptr);
   ExportBucketSize(node);
   ApplyAttributeString(settings, RS_USER_ATTRIBUTES);
   // After the user's attributes: the debug shading chosen for this render wins over them.
@@ -357,10 +357,10 @@ void OptionsTranslator::ExportRegion(OtNode* node) {
     yMax = std::max(std::min(yMax, static_cast<Int32>(h * fractions[3])), yMin);
   }
 
-  OxNodeSetInt(node, "region_min_x", xMin);
-  OxNodeSetInt(node, "region_max_x", xMax);
-  OxNodeSetInt(node, "region_min_y", yMin);
-  OxNodeSetInt(node, "region_max_y", yMax);
+  OxNodeSetInt(node, ParamNames::kRegionMinX, xMin);
+  OxNodeSetInt(node, ParamNames::kRegionMaxX, xMax);
+  OxNodeSetInt(node, ParamNames::kRegionMinY, yMin);
+  OxNodeSetInt(node, ParamNames::kRegionMaxY, yMax);
 }
 
 void OptionsTranslator::ClearTiledImage() {
@@ -418,20 +418,20 @@ void OptionsTranslator::ExportBucketSize(OtNode* node) {
   const BaseContainer* settings = GetElement()->GetDataInstance();
   const Int32 kind = context->GetRenderKind();
   if (kind == RenderContext::kIpr && settings->GetBool(RS_IPR_BUCKET_SIZE_ON))
-    OxNodeSetInt(node, "bucket_size", settings->GetInt32(RS_IPR_BUCKET_SIZE, 64));
+    OxNodeSetInt(node, ParamNames::kBucketSize, settings->GetInt32(RS_IPR_BUCKET_SIZE, 64));
   if (!context->HasValidRegion() || kind == RenderContext::kSceneExport) return;
   // Small regions get smaller buckets, so that at least 16 buckets share the work.
   Int32 xMin = 0, xMax = 0, yMin = 0, yMax = 0;
   context->GetRegion(xMin, xMax, yMin, yMax);
   const Int32 w = xMax - xMin;
   const Int32 h = yMax - yMin;
-  Int32 bucket = OxNodeGetInt(node, "bucket_size");
+  Int32 bucket = OxNodeGetInt(node, ParamNames::kBucketSize);
   if (bucket <= 3 || (w / bucket) * (h / bucket) >= 16) return;
   while ((w / bucket) * (h / bucket) < 16) {
     bucket /= 2;
     if (bucket < 4) return;
   }
-  OxNodeSetInt(node, "bucket_size", bucket);
+  OxNodeSetInt(node, ParamNames::kBucketSize, bucket);
 }
 
 void OptionsTranslator::ExportUnits(OtNode* node) {
@@ -439,14 +439,15 @@ void OptionsTranslator::ExportUnits(OtNode* node) {
   const auto* unit = static_cast<const UnitScaleData*>(settings->GetCustomDataType(RS_SCENE_SCALE, CUSTOMDATATYPE_UNITSCALE));
   const Float metersPerUnit = UnitScaleToCentimeters(unit) * 0.01;
   if (metersPerUnit == 1.0) return;
-  OxNodeSetFlt(node, "meters_per_unit", static_cast<float>(metersPerUnit));
+  OxNodeSetFlt(node, ParamNames::kMetersPerUnit, static_cast<float>(metersPerUnit));
   OxNodeSetStr(node, "scene_units_name", GetUnitName(unit));
 }
 
 void OptionsTranslator::ExportInteractiveOverrides(OtNode* node) {
   const BaseContainer* interactive = InteractiveSettings();
   if (!interactive) return;
-  if (interactive->GetDataPointer(kIprAaSamples)) OxNodeSetInt(node, "AA_samples", interactive->GetInt32(kIprAaSamples));
+  if (interactive->GetDataPointer(kIprAaSamples))
+    OxNodeSetInt(node, ParamNames::kAASamples, interactive->GetInt32(kIprAaSamples));
   for (Int32 i = 0; i < 5; ++i)
     if (interactive->GetDataPointer(kIprIgnoreFirst + i))
       OxNodeSetBool(node, kIprIgnoreParameters[i], interactive->GetBool(kIprIgnoreFirst + i));
@@ -616,14 +617,14 @@ void OptionsTranslator::ExportRenderDevice(OtNode* node) {
   Int32 device = settings->GetInt32(OptionsSettingId("render_device"));
   if (context->GetDeviceOverride() != -1) {
     device = context->GetDeviceOverride();
-    OxNodeSetInt(node, "render_device", device);
+    OxNodeSetInt(node, ParamNames::kRenderDevice, device);
   }
   if (device == kGpuDevice) {
     SelectDevices();
     return;
   }
   // The GPU denoising filter needs the GPUs even in a CPU render.
-  const OtArray* outputs = OxNodeGetArray(node, "outputs");
+  const OtArray* outputs = OxNodeGetArray(node, ParamNames::kOutputs);
   if (!outputs) return;
   OtNode* denoiser = nullptr;
   OtNodeIterator* it = OxUniverseGetNodeIterator(context->GetUniverse(), OX_NODE_FILTER);

@@ -18,6 +18,7 @@
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -29,13 +30,13 @@ enum : Int32 { kSelectByExpression = 0, kSelectByNodeType = 1, kSelectByNodeList
 
 // The renderer's parameter names, made once and shared by every operator translator.
 struct OperatorParams {
-  OtString enable{"enable"};
+  OtString enable{ParamNames::kEnable};
   OtString selection{"selection"};
   OtString assignment{"assignment"};
   OtString enableAssignment{"enable_assignment"};
   OtString look{"look"};
   OtString target{"target"};
-  OtString matrix{"matrix"};
+  OtString matrix{ParamNames::kMatrix};
 };
 
 const OperatorParams& Params() {

@@ -102,9 +102,9 @@ void OstrelImagerTranslator::Export(Int32 step) {
   if (!node || !shader || step != 0) return;
   const uint64_t started = OxProfileCounter();
 
-  OxNodeSetBool(node, "enable", IsImagerEnabled(shader));
+  OxNodeSetBool(node, ParamNames::kEnable, IsImagerEnabled(shader));
   OxNodeSetStr(node, "layer_selection", OtString(Utf8(C4DOxImagers::GetLayerSelection(shader)).c_str()));
-  OxNodeSetPtr(node, "input", _input ? _input->GetNode() : nullptr);
+  OxNodeSetPtr(node, ParamNames::kInput, _input ? _input->GetNode() : nullptr);
   ExportAllParameters(node, shader, step);
   const Int32 kind = shader->GetDataInstance()->GetInt32(IMAGER_TYPE);
   ExportKindParameters(node, shader, kind);
@@ -127,10 +127,10 @@ void OstrelImagerTranslator::ExportKindParameters(OtNode* node, BaseShader* shad
     RenderContext* context = GetRenderContext();
     // A scene export for presets keeps the tokens, so that the preset expands them when used.
     if (!(context && context->GetExportFlag())) text = ExpandOverlayTokens(text, context ? context->GetDocument() : nullptr);
-    OxNodeSetStr(node, "text", OtString(Utf8(text).c_str()));
+    OxNodeSetStr(node, ParamNames::kText, OtString(Utf8(text).c_str()));
     const Int32 family = settings->GetInt32(SettingId(EntryNames::kImagerOverlay, "font_family"));
     if (family == OstrelFonts::kDefaultFont) {
-      OxNodeSetStr(node, "font", OtString());
+      OxNodeSetStr(node, ParamNames::kFont, OtString());
     } else {
       OstrelFonts* fonts = OstrelFonts::GetInstance(true);
       const String familyName = fonts ? fonts->GetFontName(family) : String();
@@ -138,7 +138,7 @@ void OstrelImagerTranslator::ExportKindParameters(OtNode* node, BaseShader* shad
       const String style =
           fonts ? fonts->GetStyleName(familyName, settings->GetInt32(SettingId(EntryNames::kImagerOverlay, "font_style"))) : String();
       if (!Utf8(style).empty()) font += " " + Utf8(style);
-      OxNodeSetStr(node, "font", OtString(font.c_str()));
+      OxNodeSetStr(node, ParamNames::kFont, OtString(font.c_str()));
     }
   } else if (kind == EntryIds::kImagerLightMixer) {
     ExportLightMixer(node, shader);
@@ -405,13 +405,13 @@ void OstrelImagerTranslator::ImportImagerNode(const OtNode* node, BaseList2D* im
   // Its shader carries the same name, as every imager's does: left with the automatic name of
   // the kind it was made with, a later kind change renamed the video post and lost this name.
   if (BaseShader* shader = GetImagerShader(named)) shader->SetName(named->GetName());
-  SetVideoPostEnabled(videoPost, OxNodeGetBool(node, "enable"));
+  SetVideoPostEnabled(videoPost, OxNodeGetBool(node, ParamNames::kEnable));
   if (!C4DOxImagers::GetInstance(true)->Find(kind)) return;
 
   ImportNodeParameters(node, settings, SharedTranslatorUtil(), colorManager,
                        colorManager ? colorManager->GetProfileConversionMode() : 0, unitScale);
   if (kind == EntryIds::kImagerOverlay)
-    settings->SetString(SettingId(EntryNames::kImagerOverlay, "text"), String(OxNodeGetStr(node, "text").c_str()));
+    settings->SetString(SettingId(EntryNames::kImagerOverlay, "text"), String(OxNodeGetStr(node, ParamNames::kText).c_str()));
 
   ImportUserParameter(DTYPE_LONG, settings, IMAGER_SCOPE, "c4d_selection_scope", node);
   ImportUserParameter(DTYPE_LONG, settings, IMAGER_DRIVER_MODE, "c4d_selection_driver_mode", node);

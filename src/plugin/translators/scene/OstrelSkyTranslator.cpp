@@ -159,22 +159,22 @@ void OstrelSkyTranslator::Export(Int32 step) {
       }
     }
     if (wroteStep0) {
-      if (!bc->GetBool(SKY_CAMERA_ENABLED, true)) OxNodeSetFlt(node, "camera", 0.0f);
+      if (!bc->GetBool(SKY_CAMERA_ENABLED, true)) OxNodeSetFlt(node, ParamNames::kCamera, 0.0f);
       if (Mode() == kSkyKindDome && bc->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect("color");
       // A surface closure feeding the colour is the dome's shader instead.
-      OxNodeSetPtr(node, "shader", nullptr);
-      OtNode* source = OxNodeGetLink(node, "color");
+      OxNodeSetPtr(node, ParamNames::kShader, nullptr);
+      OtNode* source = OxNodeGetLink(node, ParamNames::kColor);
       const OtNodeEntry* entry = source ? OxNodeGetNodeEntry(source) : nullptr;
       if (entry && OxNodeEntryGetOutputType(entry) == OX_TYPE_CLOSURE) {
-        OxNodeSetPtr(node, "shader", source);
-        OxNodeUnlink(node, "color");
-        OxNodeSetRGB(node, "color", 1.0f, 1.0f, 1.0f);
+        OxNodeSetPtr(node, ParamNames::kShader, source);
+        OxNodeUnlink(node, ParamNames::kColor);
+        OxNodeSetRGB(node, ParamNames::kColor, 1.0f, 1.0f, 1.0f);
       }
       ExportLightFilters();
       RenderContext* context = GetRenderContext();
       if (context && IsMotionBlurred()) {
-        OxNodeSetFlt(node, "motion_start", static_cast<float>(context->GetShutterStart()));
-        OxNodeSetFlt(node, "motion_end", static_cast<float>(context->GetShutterEnd()));
+        OxNodeSetFlt(node, ParamNames::kMotionStart, static_cast<float>(context->GetShutterStart()));
+        OxNodeSetFlt(node, ParamNames::kMotionEnd, static_cast<float>(context->GetShutterEnd()));
       }
       ExportAovLightGroup(element);
       _resolutionSnapshot = ReadResolution();

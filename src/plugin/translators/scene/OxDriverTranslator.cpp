@@ -130,9 +130,9 @@ void OxDriverTranslator::ResolveAutoColorSpace(OtNode* node) {
     replaces = format == 0 || format == 1;
   }
   RenderContext* context = GetRenderContext();
-  if (!replaces || !context || OxNodeGetStr(node, "color_space").str() != "auto") return;
+  if (!replaces || !context || OxNodeGetStr(node, ParamNames::kColorSpace).str() != "auto") return;
   const std::string& view = context->GetColorManager().GetDisplayView();
-  if (!view.empty()) OxNodeSetStr(node, "color_space", view.c_str());
+  if (!view.empty()) OxNodeSetStr(node, ParamNames::kColorSpace, view.c_str());
 }
 
 void OxDriverTranslator::ExportDeepExrLayers(OtNode* node, BaseObject* driver, const char* aovName) {
@@ -176,14 +176,15 @@ void OxDriverTranslator::ClearOutputs() {
 std::string OxDriverTranslator::OutputPath(BaseObject* driver, const DriverOutput& output) {
   RenderContext* context = GetRenderContext();
   const C4DOxParamSet* params = GetTranslatorUtil()->GetEntryParameters(GetNodeEntryName());
-  const C4DOxParam* filename = params ? params->FindParamByName(OtString("filename")) : nullptr;
+  const C4DOxParam* filename = params ? params->FindParamByName(OtString(ParamNames::kFilename)) : nullptr;
   std::string path = output.fileName;
   if (path.empty() && filename) {
     const auto* savePath = static_cast<const OstrelSavePathData*>(
         GetContainerCustomData(*driver->GetDataInstance(), filename->hostId, kOstrelSavePathDataType));
     if (savePath) {
       OtString extension;
-      OxMetaDataGetStr(OxNodeGetNodeEntry(GetNode()), OtString("filename"), OtString("c4d_file_extension"), &extension);
+      OxMetaDataGetStr(OxNodeGetNodeEntry(GetNode()), OtString(ParamNames::kFilename), OtString("c4d_file_extension"),
+                       &extension);
       path = ResolveSavePath(*savePath, context ? context->GetRenderData() : nullptr,
                              context && context->GetDocument() ? context->GetDocumentFrame() : -1,
                              extension.empty() ? std::string() : extension.str())
@@ -211,7 +212,7 @@ std::string OxDriverTranslator::OutputPath(BaseObject* driver, const DriverOutpu
 void OxDriverTranslator::ExportOutputs(OtNode* node) {
   BaseObject* driver = GetDriverObject();
   const C4DOxParamSet* params = GetTranslatorUtil()->GetEntryParameters(GetNodeEntryName());
-  const bool hasFilename = params && params->FindParamByName(OtString("filename"));
+  const bool hasFilename = params && params->FindParamByName(OtString(ParamNames::kFilename));
   for (const DriverOutput& output : _outputs) {
     OtNode* clone = OxNodeClone(node, output.cloneName.c_str(), nullptr);
     if (!clone) {
@@ -219,7 +220,7 @@ void OxDriverTranslator::ExportOutputs(OtNode* node) {
       continue;
     }
     _cloneNames.push_back(output.cloneName);
-    if (hasFilename) OxNodeSetStr(clone, "filename", PathToOtString(OutputPath(driver, output).c_str()));
+    if (hasFilename) OxNodeSetStr(clone, ParamNames::kFilename, PathToOtString(OutputPath(driver, output).c_str()));
     if (NodeType() == EntryIds::kDriverDeepexr) ExportDeepExrLayers(clone, driver, output.aovName.c_str());
   }
 }
@@ -277,7 +278,7 @@ void OxDriverTranslator::RebuildImagerChain(OtNode* node) {
     translator->Export(0);
     translator->StoreDirtySnapshot();
   }
-  OxNodeSetPtr(node, "input", _imagers.empty() ? nullptr : _imagers.back()->GetNode());
+  OxNodeSetPtr(node, ParamNames::kInput, _imagers.empty() ? nullptr : _imagers.back()->GetNode());
 }
 
 void OxDriverTranslator::DisconnectNode() {

@@ -17,7 +17,7 @@ namespace {
 
 // Made once and kept for the process.
 OtString InputName() {
-  static const OtString name = OtString("input");
+  static const OtString name = OtString(ParamNames::kInput);
   return name;
 }
 

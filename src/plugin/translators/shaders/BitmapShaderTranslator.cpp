@@ -8,6 +8,7 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/files/FramePatterns.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/maths/Units.h"
 #include "plugin/util/core/ValueConversions.h"
 
@@ -26,10 +27,10 @@ const OstrelShaderParam kRangeStart(2006);
 const OstrelShaderParam kRangeEnd(2007);
 
 struct ImageParams {
-  OtString filename{"filename"};
+  OtString filename{ParamNames::kFilename};
   OtString singleChannel{"single_channel"};
   OtString startChannel{"start_channel"};
-  OtString colorSpace{"color_space"};
+  OtString colorSpace{ParamNames::kColorSpace};
 };
 
 const ImageParams& Params() {

@@ -123,46 +123,46 @@ void DisplacementShaderTranslator::UpdateAuxiliaryNodes() {
 }
 
 void DisplacementShaderTranslator::ExportNormal(OtNode* node) {
-  OxNodeUnlink(node, OtString("input"));
+  OxNodeUnlink(node, OtString(ParamNames::kInput));
   for (OtNode* target : {node, _inputConverter, _zeroValueConverter, _scaleConverter})
-    if (target) OxNodeSetStr(target, OtString("mode"), OtString("average"));
+    if (target) OxNodeSetStr(target, OtString(ParamNames::kMode), OtString("average"));
   const OstrelShaderParam& height = sp::NORMAL_INPUT;
   if (!_subtract && !_multiply) {
-    ExportColorInput(height, node, OtString("input"), OX_TYPE_FLOAT, nullptr);
+    ExportColorInput(height, node, OtString(ParamNames::kInput), OX_TYPE_FLOAT, nullptr);
     return;
   }
   if (_subtract) {
-    ExportColorInput(height, _subtract, OtString("input1"), OX_TYPE_FLOAT, _inputConverter);
+    ExportColorInput(height, _subtract, OtString(ParamNames::kInput1), OX_TYPE_FLOAT, _inputConverter);
     ExportColorInput(sp::NORMAL_ZERO_VALUE, _subtract, OtString("input2"), OX_TYPE_FLOAT,
                      _zeroValueConverter);
     if (_multiply)
-      OxNodeLink(_subtract, OtString("input1"), _multiply);
+      OxNodeLink(_subtract, OtString(ParamNames::kInput1), _multiply);
     else
-      OxNodeLink(_subtract, OtString("input"), node);
+      OxNodeLink(_subtract, OtString(ParamNames::kInput), node);
   } else {
-    ExportColorInput(height, _multiply, OtString("input1"), OX_TYPE_FLOAT, _inputConverter);
+    ExportColorInput(height, _multiply, OtString(ParamNames::kInput1), OX_TYPE_FLOAT, _inputConverter);
   }
   if (_multiply) {
     ExportColorInput(sp::NORMAL_SCALE, _multiply, OtString("input2"), OX_TYPE_FLOAT, _scaleConverter);
-    OxNodeLink(_multiply, OtString("input"), node);
+    OxNodeLink(_multiply, OtString(ParamNames::kInput), node);
   }
 }
 
 void DisplacementShaderTranslator::ExportVector(OtNode* node) {
-  OxNodeUnlink(node, OtString("input"));
+  OxNodeUnlink(node, OtString(ParamNames::kInput));
   const OstrelShaderParam& vector = sp::VECTOR_INPUT;
   if (_objectSpaceConverter) {
-    ExportVectorInput(vector, _objectSpaceConverter, OtString("input"), 7, nullptr);
+    ExportVectorInput(vector, _objectSpaceConverter, OtString(ParamNames::kInput), 7, nullptr);
     OxNodeSetStr(_objectSpaceConverter, OtString("type"), OtString("vector"));
     OxNodeSetStr(_objectSpaceConverter, OtString("from"), OtString("world"));
     OxNodeSetStr(_objectSpaceConverter, OtString("to"), OtString("object"));
-    OxNodeLink(_objectSpaceConverter, OtString("input"), node);
+    OxNodeLink(_objectSpaceConverter, OtString(ParamNames::kInput), node);
   } else {
-    ExportVectorInput(vector, node, OtString("input"), 7, nullptr);
+    ExportVectorInput(vector, node, OtString(ParamNames::kInput), 7, nullptr);
   }
   ExportFloatInput(sp::VECTOR_SCALE, node, OtString("scale"));
   ExportBoolValue(sp::VECTOR_COLOR_TO_SIGNED, node, OtString("color_to_signed"));
-  OxNodeSetBool(node, OtString("tangent_space"),
+  OxNodeSetBool(node, OtString(ParamNames::kTangentSpace),
                 _shaderNode->GetInt32(sp::VECTOR_SPACE) == kSpaceTangent);
   ExportVectorInput(sp::VECTOR_TANGENT, node, OtString("tangent"), 7, nullptr);
   ExportIntValue(sp::VECTOR_ORDER, node, OtString("order"));

@@ -64,7 +64,7 @@ void OstrelLightBlockerTranslator::Export(Int32 step) {
       ConvertMatrixToOx(geometry->GetMg(), matrix, true, context->GetUnitScale());
       OxNodeSetMatrix(node, OtString("geometry_matrix"), matrix);
       // The node's own density wins over the object's.
-      OxNodeSetFlt(node, OtString("density"),
+      OxNodeSetFlt(node, OtString(ParamNames::kDensity),
                    static_cast<float>(_shaderNode->GetFloat(OstrelShaderParam(ParamIds::kLightBlockerDensity, "density"))));
     }
     AbstractTranslator* source = ConnectedShaderTranslator();

@@ -103,24 +103,24 @@ void OstrelShaderTranslator::Export(Int32 step) {
         break;
       }
       case EntryIds::kSky: {
-        OxNodeSetBool(node, OtString("opaque_alpha"), (OxNodeGetInt(node, OtString("visibility")) & 1) != 0);
+        OxNodeSetBool(node, OtString("opaque_alpha"), (OxNodeGetInt(node, OtString(ParamNames::kVisibility)) & 1) != 0);
         const Vector angles = _shaderNode->GetVector(OstrelShaderParam(kSkyAngles));
         OxNodeSetFlt(node, OtString("X_angle"), static_cast<float>(angles.x));
         OxNodeSetFlt(node, OtString("Y_angle"), static_cast<float>(angles.y));
         OxNodeSetFlt(node, OtString("Z_angle"), static_cast<float>(angles.z));
         const Vector axes = _shaderNode->GetVector(OstrelShaderParam(kSkyAxes));
-        OxNodeSetVec(node, OtString("X"), static_cast<float>(axes.x), 0.0f, 0.0f);
-        OxNodeSetVec(node, OtString("Y"), 0.0f, static_cast<float>(axes.y), 0.0f);
-        OxNodeSetVec(node, OtString("Z"), 0.0f, 0.0f, static_cast<float>(axes.z));
+        OxNodeSetVec(node, OtString(ParamNames::kX), static_cast<float>(axes.x), 0.0f, 0.0f);
+        OxNodeSetVec(node, OtString(ParamNames::kY), 0.0f, static_cast<float>(axes.y), 0.0f);
+        OxNodeSetVec(node, OtString(ParamNames::kZ), 0.0f, 0.0f, static_cast<float>(axes.z));
         break;
       }
       case EntryIds::kImage:
-        context->RecordTexturePath(_shaderNode.get(), node, OtString("filename"), OtString("color_space"));
+        context->RecordTexturePath(_shaderNode.get(), node, OtString(ParamNames::kFilename), OtString(ParamNames::kColorSpace));
         _lastColorSpace = _shaderNode->GetString(Key(EntryNames::kImage, "color_space"));
         break;
       case EntryIds::kDistance:
         if (context->IsMaterialPreview()) {
-          OxNodeSetUInt(node, OtString("samples"), 1);
+          OxNodeSetUInt(node, OtString(ParamNames::kSamples), 1);
           OxNodeSetFlt(node, OtString("distance"), 0.0f);
         }
         break;
@@ -129,7 +129,7 @@ void OstrelShaderTranslator::Export(Int32 step) {
     }
   }
   if (go && typeId == EntryIds::kImage && _shaderNode->GetBool(Key(EntryNames::kImage, "timing_enable")))
-    OxNodeSetStr(node, OtString("filename"), FilenameToOtString(ResolveImageSequenceFilename()));
+    OxNodeSetStr(node, OtString(ParamNames::kFilename), FilenameToOtString(ResolveImageSequenceFilename()));
   if (go && step == 0 && context->GetExportFlag()) ExportHostUserConstants();
   const uint64_t ended = OxProfileCounter();
   if (ended != started) OxProfileUpdate(started, ended, "virtual void OstrelShaderTranslator::Export(int)", node);

@@ -5,6 +5,7 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/translators/shaders/AbstractShaderTranslator.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -32,11 +33,11 @@ Int32 GradientInterpolation(int renderer) {
 
 void SetSplineFromRampArrays(const OtNode* node, OstrelShaderNode* shaderNode) {
   if (!node || !shaderNode) return;
-  const OtArray* positions = OxNodeGetArray(node, OtString("position"));
+  const OtArray* positions = OxNodeGetArray(node, OtString(ParamNames::kPosition));
   const uint32_t count = Count(positions);
   if (count == 0) return;
   const OtArray* values = OxNodeGetArray(node, OtString("value"));
-  const OtArray* interpolations = OxNodeGetArray(node, OtString("interpolation"));
+  const OtArray* interpolations = OxNodeGetArray(node, OtString(ParamNames::kInterpolation));
   SplineData* spline = SplineData::Alloc();
   if (!spline) return;
   spline->DeleteAllPoints();
@@ -56,11 +57,11 @@ void SetSplineFromRampArrays(const OtNode* node, OstrelShaderNode* shaderNode) {
 
 void SetGradientFromRampArrays(const OtNode* node, OstrelShaderNode* shaderNode, OstrelColorManager& colorManager) {
   if (!node || !shaderNode) return;
-  const OtArray* positions = OxNodeGetArray(node, OtString("position"));
+  const OtArray* positions = OxNodeGetArray(node, OtString(ParamNames::kPosition));
   const uint32_t count = Count(positions);
   if (count == 0) return;
-  const OtArray* colors = OxNodeGetArray(node, OtString("color"));
-  const OtArray* interpolations = OxNodeGetArray(node, OtString("interpolation"));
+  const OtArray* colors = OxNodeGetArray(node, OtString(ParamNames::kColor));
+  const OtArray* interpolations = OxNodeGetArray(node, OtString(ParamNames::kInterpolation));
   Gradient* gradient = Gradient::Alloc();
   if (!gradient) return;
   gradient->FlushKnots();

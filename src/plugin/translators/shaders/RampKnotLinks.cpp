@@ -9,6 +9,7 @@
 #include "plugin/registry/ParamComponents.h"
 #include "plugin/translators/shaders/AbstractShaderTranslator.h"
 #include "plugin/translators/shaders/OstrelGraphNodeExporter.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ void RampKnotExport::Begin(AbstractShaderTranslator& translator, OtNode* node, O
 
 void RampKnotExport::Finish(OtNode* node, const char* valueArray, OtArray* values, OtArray* positions,
                             OtArray* codes) {
-  static const OtString kPosition("position"), kInterpolation("interpolation");
+  static const OtString kPosition(ParamNames::kPosition), kInterpolation(ParamNames::kInterpolation);
   OxNodeSetArray(node, OtString(valueArray), values);
   OxNodeSetArray(node, kPosition, positions);
   OxNodeSetArray(node, kInterpolation, codes);

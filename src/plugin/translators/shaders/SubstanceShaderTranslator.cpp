@@ -15,6 +15,7 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/translators/shaders/SubstanceTextureCache.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/documents/NodeParameters.h"
@@ -153,7 +154,7 @@ void SubstanceShaderTranslator::Export(Int32) {
   OstrelShaderNode* shader = GetShaderNode();
   RenderContext* context = GetRenderContext();
   if (!node || !shader || !context) return;
-  static const OtString kFilename("filename"), kImageColorSpace("color_space");
+  static const OtString kFilename(ParamNames::kFilename), kImageColorSpace(ParamNames::kColorSpace);
   OxNodeSetStr(node, kFilename, PathToOtString(FilenameToStdString(GetTextureFilename()).c_str()));
   std::string keyword;
   if (IsGraphNode()) {

@@ -33,7 +33,7 @@ const char* EntryOfKind(Int32 kind) {
   }
 }
 
-void SetDefaultRGB(OtNode* node, const OtVector& v) { OxNodeSetRGB(node, OtString("default"), v.x, v.y, v.z); }
+void SetDefaultRGB(OtNode* node, const OtVector& v) { OxNodeSetRGB(node, OtString(ParamNames::kDefault), v.x, v.y, v.z); }
 
 }  // namespace
 
@@ -84,7 +84,7 @@ void ValueShaderTranslator::Export(Int32 step) {
   if (!node || !_shaderNode) return;
   const uint64_t started = OxProfileCounter();
   // A cleared attribute is never found: the reader always yields its default.
-  OxNodeSetStr(node, OtString("attribute"), OtString());
+  OxNodeSetStr(node, OtString(ParamNames::kAttribute), OtString());
   RenderContext* context = GetRenderContext();
   const Float unitScale = context ? context->GetUnitScale() : 1.0;
   const Int32 kind = GetValueKind();
@@ -93,7 +93,7 @@ void ValueShaderTranslator::Export(Int32 step) {
     const maxon::ColorA read = static_cast<OstrelGraphShaderNode*>(_shaderNode.get())->GetTypedData(value::INPUT_COLOR);
     ColorA color(read.r, read.g, read.b, read.a);
     if (context) color = context->GetColorManager().ConvertColorA(color, GetProfileConversionMode(), true);
-    OxNodeSetRGBA(node, OtString("default"), static_cast<float>(color.x), static_cast<float>(color.y),
+    OxNodeSetRGBA(node, OtString(ParamNames::kDefault), static_cast<float>(color.x), static_cast<float>(color.y),
                   static_cast<float>(color.z), static_cast<float>(color.w));
     const uint64_t ended = OxProfileCounter();
     if (ended != started) OxProfileUpdate(started, ended, "virtual void ValueShaderTranslator::Export(int)", node);
@@ -102,10 +102,10 @@ void ValueShaderTranslator::Export(Int32 step) {
   const GeData value = GetValue();
   switch (kind) {
     case kValueKindInt:
-      OxNodeSetInt(node, OtString("default"), value.GetInt32());
+      OxNodeSetInt(node, OtString(ParamNames::kDefault), value.GetInt32());
       break;
     case kValueKindFloat:
-      OxNodeSetFlt(node, OtString("default"), static_cast<float>(value.GetFloat()));
+      OxNodeSetFlt(node, OtString(ParamNames::kDefault), static_cast<float>(value.GetFloat()));
       break;
     case kValueKindVector: {
       OtVector v;
@@ -116,12 +116,12 @@ void ValueShaderTranslator::Export(Int32 step) {
     case kValueKindColor: {
       Vector color = value.GetVector();
       if (context) color = context->GetColorManager().ConvertVector(color, GetProfileConversionMode(), true);
-      OxNodeSetRGB(node, OtString("default"), static_cast<float>(color.x), static_cast<float>(color.y),
+      OxNodeSetRGB(node, OtString(ParamNames::kDefault), static_cast<float>(color.x), static_cast<float>(color.y),
                    static_cast<float>(color.z));
       break;
     }
     case kValueKindString:
-      OxNodeSetStr(node, OtString("default"), C4DStringToOtString(value.GetString()));
+      OxNodeSetStr(node, OtString(ParamNames::kDefault), C4DStringToOtString(value.GetString()));
       break;
     case kValueKindVectorMeter: {
       // A position in scene units: renderer handedness and units.

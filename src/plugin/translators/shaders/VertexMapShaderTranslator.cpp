@@ -102,7 +102,7 @@ void VertexMapShaderTranslator::Export(Int32 step) {
   ProfileScope scope("virtual void VertexMapShaderTranslator::Export(int)", main);
   _lastMapName = String();
   if (!main) return;
-  static const OtString kAttribute("attribute");
+  static const OtString kAttribute(ParamNames::kAttribute);
   BaseList2D* tag = GetVertexMapTag();
   if (!tag) {
     OxNodeSetStr(main, kAttribute, OtString());
@@ -111,7 +111,7 @@ void VertexMapShaderTranslator::Export(Int32 step) {
   (void)step;
   const String tagName = tag->GetName();
   OxNodeSetStr(main, kAttribute, OtString(VertexMapChannelName(StringToUtf8(tagName))));
-  static const OtString kInput("input"), kR("r"), kG("g"), kB("b"), kA("a");
+  static const OtString kInput(ParamNames::kInput), kR("r"), kG("g"), kB("b"), kA("a");
   if (_complement) {
     OxNodeLink(main, kInput, _complement);
     if (_toRgba)

@@ -26,9 +26,9 @@ void XparticlesShaderTranslator::Export(Int32 step) {
   const uint64_t started = OxProfileCounter();
   const Int32 channel = _shaderNode ? _shaderNode->GetInt32(OstrelShaderParam(ParamIds::kXparticlesChannel, "channel")) : -1;
   const bool known = channel >= 0 && channel < static_cast<Int32>(sizeof(kChannels) / sizeof(kChannels[0]));
-  OxNodeSetStr(node, OtString("attribute"), known ? OtString(kChannels[channel]) : OtString());
+  OxNodeSetStr(node, OtString(ParamNames::kAttribute), known ? OtString(kChannels[channel]) : OtString());
   // Magenta shows where a particle lacks the channel.
-  OxNodeSetRGBA(node, OtString("default"), 1.0f, 0.0f, 1.0f, 1.0f);
+  OxNodeSetRGBA(node, OtString(ParamNames::kDefault), 1.0f, 0.0f, 1.0f, 1.0f);
   const uint64_t ended = OxProfileCounter();
   if (ended != started) OxProfileUpdate(started, ended, "virtual void XparticlesShaderTranslator::Export(int)", node);
 }

@@ -19,12 +19,12 @@ OtNode* OstrelBkgObjectMaskTagTranslator::CreateNode() {
   const std::string name = OxNodeGetName(node).c_str();
   if (!_stateNode) {
     _stateNode = OxNode(context->GetUniverse(), EntryNames::kStateInt, OtString((name + "_state").c_str()), nullptr);
-    if (_stateNode) OxNodeSetStr(_stateNode, "variable", "sc");
+    if (_stateNode) OxNodeSetStr(_stateNode, ParamNames::kVariable, "sc");
   }
   if (!_compareNode) {
     _compareNode = OxNode(context->GetUniverse(), EntryNames::kCompare, OtString((name + "_cmp").c_str()), nullptr);
     if (_compareNode) {
-      if (_stateNode) OxNodeLink(_stateNode, "input1", _compareNode);
+      if (_stateNode) OxNodeLink(_stateNode, ParamNames::kInput1, _compareNode);
       OxNodeSetFlt(_compareNode, "input2", kBackgroundContext);
       OxNodeSetStr(_compareNode, "test", "==");
     }

@@ -26,8 +26,8 @@ constexpr Int32 kReferencePoseOnId = 1000;
 constexpr Int32 kMaterialRebuildBit = 0x4;
 
 struct TextureNames {
-  OtString color{"color"}, proj{"proj"}, lenx{"lenx"}, leny{"leny"}, ox{"ox"}, oy{"oy"}, tilex{"tilex"},
-      tiley{"tiley"}, m{"m"}, camera{"camera"}, aspect{"aspect_ratio"}, usePref{"use_pref"}, side{"side"};
+  OtString color{ParamNames::kColor}, proj{"proj"}, lenx{"lenx"}, leny{"leny"}, ox{"ox"}, oy{"oy"}, tilex{"tilex"},
+      tiley{"tiley"}, m{"m"}, camera{ParamNames::kCamera}, aspect{ParamNames::kAspectRatio}, usePref{"use_pref"}, side{"side"};
 };
 const TextureNames& Names() {
   static const TextureNames names;
@@ -76,8 +76,8 @@ bool TextureTagTranslator::IsEnabled() {
     const BaseContainer* settings = objectTag->GetDataInstance();
     RenderContext* context = GetRenderContext();
     BaseDocument* doc = context ? context->GetDocument() : nullptr;
-    if (settings->GetBool(OSTREL_TAG_USE_TEXTURE_TAG, false) &&
-        settings->GetLink(OSTREL_TAG_TEXTURE_TAG, doc) == element)
+    if (settings->GetBool(ParamIds::kPolymeshGenerateUvs, false) &&
+        settings->GetLink(ParamIds::kPolymeshGenerateUvsTag, doc) == element)
       return false;
   }
   return AbstractTagTranslator::IsEnabled();

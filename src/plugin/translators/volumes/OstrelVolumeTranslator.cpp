@@ -127,9 +127,9 @@ void OstrelVolumeTranslator::Export(Int32 step) {
         if (context && context->IsPathSearch() && !path.empty() &&
             (context->IsTeamRender() || !IsAbsolutePath(path)))
           path = context->GetPathResolver().FindInSearchPaths(path, PathKind::Volume);
-        OxNodeSetStr(node, "filename", PathToOtString(path.c_str()));
+        OxNodeSetStr(node, ParamNames::kFilename, PathToOtString(path.c_str()));
         _filename = path;
-        OxNodeSetFlt(node, "step_size", 0.0f);
+        OxNodeSetFlt(node, ParamNames::kStepSize, 0.0f);
         const std::vector<std::string> grids = data->GetInt32(VOLUME_GRID_MODE) == VOLUME_GRID_MODE_FILE
                                                    ? SplitNames(data->GetString(VOLUME_FILE_GRIDS), '\n')
                                                    : SplitNames(data->GetString(VOLUME_GRIDS), ' ');
@@ -141,12 +141,12 @@ void OstrelVolumeTranslator::Export(Int32 step) {
         }
       } else if (kind == ids.box || kind == ids.sphere) {
         const float stepSize = static_cast<float>(data->GetFloat(VOLUME_SHAPE_STEP_SIZE) * unitScale);
-        OxNodeSetFlt(node, "step_size", stepSize == 0.0f ? 0.1f : stepSize);
+        OxNodeSetFlt(node, ParamNames::kStepSize, stepSize == 0.0f ? 0.1f : stepSize);
         if (kind == ids.box) {
-          OxNodeSetVec(node, "min", -0.5f, -0.5f, -0.5f);
-          OxNodeSetVec(node, "max", 0.5f, 0.5f, 0.5f);
+          OxNodeSetVec(node, ParamNames::kMin, -0.5f, -0.5f, -0.5f);
+          OxNodeSetVec(node, ParamNames::kMax, 0.5f, 0.5f, 0.5f);
         } else {
-          OxNodeSetFlt(node, "radius", 0.5f);
+          OxNodeSetFlt(node, ParamNames::kRadius, 0.5f);
         }
       }
       const uint8_t visibility =
@@ -156,7 +156,7 @@ void OstrelVolumeTranslator::Export(Int32 step) {
                                (data->GetBool(VOLUME_VISIBLE_SPECULAR_TRANSMIT) ? 8 : 0) +
                                (data->GetBool(VOLUME_VISIBLE_DIFFUSE_REFLECT) ? 32 : 0) +
                                (data->GetBool(VOLUME_VISIBLE_SPECULAR_REFLECT) ? 64 : 0));
-      OxNodeSetByte(node, "visibility", visibility);
+      OxNodeSetByte(node, ParamNames::kVisibility, visibility);
       OxNodeSetBool(node, "receive_shadows", data->GetBool(VOLUME_RECEIVE_SHADOWS));
       OxNodeSetBool(node, "self_shadows", data->GetBool(VOLUME_SELF_SHADOWS));
       OxNodeSetBool(node, "opaque", data->GetBool(VOLUME_OPAQUE));
@@ -176,12 +176,12 @@ void OstrelVolumeTranslator::Export(Int32 step) {
         // An implicit volume is of the kind "volume" and shows that entry's settings: those its
         // own entry shares are read from them, not from its own entry's ids, which it never shows.
         if (!IsMotionBlurred()) OxNodeSetFlt(node, "velocity_fps", static_cast<float>(data->GetFloat(ids.velocityFps)));
-        OxNodeSetFlt(node, "velocity_scale", static_cast<float>(data->GetFloat(ids.velocityScale)));
+        OxNodeSetFlt(node, ParamNames::kVelocityScale, static_cast<float>(data->GetFloat(ids.velocityScale)));
         OxNodeSetFlt(node, "velocity_outlier_threshold", static_cast<float>(data->GetFloat(ids.outlierThreshold)));
         OxNodeSetFlt(node, "step_scale", static_cast<float>(data->GetFloat(ids.stepScale)));
         OxNodeSetInt(node, "solver", data->GetInt32(ids.solver));
         OxNodeSetFlt(node, "threshold", static_cast<float>(data->GetFloat(ids.threshold)));
-        OxNodeSetUInt(node, "samples", static_cast<unsigned>(data->GetInt32(ids.samples)));
+        OxNodeSetUInt(node, ParamNames::kSamples, static_cast<unsigned>(data->GetInt32(ids.samples)));
         OxNodeSetStr(node, "field_channel", OtString(StringToStdString(data->GetString(ids.fieldChannel)).c_str()));
         BaseList2D* field = data->GetLink(ids.field, context ? context->GetDocument() : object->GetDocument());
         AbstractTranslator* fieldTranslator = field && context ? context->FindTranslator(field) : nullptr;

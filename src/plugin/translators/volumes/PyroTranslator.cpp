@@ -75,8 +75,8 @@ OtNode* PyroTranslator::AssignDefaultShader() {
   if (!shader) shader = OxNode(universe, kEntry, kName);
   if (!shader) return nullptr;
   const float inverseScale = static_cast<float>(1.0 / (context ? context->GetUnitScale() : 1.0));
-  OxNodeSetFlt(shader, "density", inverseScale);
-  OxNodeSetFlt(shader, "emission", inverseScale);
+  OxNodeSetFlt(shader, ParamNames::kDensity, inverseScale);
+  OxNodeSetFlt(shader, ParamNames::kEmission, inverseScale);
   return shader;
 }
 
@@ -90,7 +90,7 @@ void PyroTranslator::ComputeDirtyFlags() {
 }
 
 void PyroTranslator::Export(Int32 step) {
-  static const OtString kVelocityScale("velocity_scale");
+  static const OtString kVelocityScale(ParamNames::kVelocityScale);
   OtNode* node = GetNode();
   BaseObject* pyro = GetGeometryObject();
   const uint64_t started = OxProfileCounter();

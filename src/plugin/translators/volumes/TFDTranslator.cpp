@@ -87,9 +87,9 @@ OtNode* TFDTranslator::AssignDefaultShader() {
   if (OtNode* shared = OxNodeLookUpByName(universe, name)) return shared;
   OtNode* shader = OxNode(universe, OtString(EntryNames::kStandardVolume), name);
   if (!shader) return nullptr;
-  OxNodeSetStr(shader, "density_channel", OtString(density ? "density" : "smoke"));
+  OxNodeSetStr(shader, ParamNames::kDensityChannel, OtString(density ? "density" : "smoke"));
   OxNodeSetStr(shader, "emission_mode", OtString("channel"));
-  OxNodeSetStr(shader, "emission_channel", OtString("fire"));
+  OxNodeSetStr(shader, ParamNames::kEmissionChannel, OtString("fire"));
   return shader;
 }
 
@@ -153,10 +153,10 @@ void TFDTranslator::ExportShaderSettings(OtNode* node) {
   const TFDShaderSettings& s = _shaderSettings;
   RenderContext* context = GetRenderContext();
   OxNodeSetFlt(node, "scene_time", static_cast<float>(context ? context->GetRenderTimeSeconds() : 0.0));
-  OxNodeSetFlt(node, "fps", static_cast<float>(s.fps));
+  OxNodeSetFlt(node, ParamNames::kFps, static_cast<float>(s.fps));
   OxNodeSetFlt(node, "camera_step_size", static_cast<float>(s.cameraStepSize));
   OxNodeSetFlt(node, "shadow_step_size", static_cast<float>(s.shadowStepSize));
-  OxNodeSetInt(node, "interpolation", s.interpolation);
+  OxNodeSetInt(node, ParamNames::kInterpolation, s.interpolation);
   OxNodeSetFlt(node, "object_to_world_scale", static_cast<float>(s.objectToWorldScale));
 
   OxNodeSetStr(node, "smoke_color_channel_name", Text(s.smokeColorChannelName));
@@ -192,7 +192,7 @@ void TFDTranslator::Export(Int32 step) {
     if (settings)
       ExportEntryParametersTo(GetTranslatorUtil(), node, settings, step);
     else
-      OxNodeSetFlt(node, "step_size", 0.1f);
+      OxNodeSetFlt(node, ParamNames::kStepSize, 0.1f);
     if (step == 0) {
       RenderContext* context = GetRenderContext();
       const Float unitScale = context ? context->GetUnitScale() : 1.0;
@@ -201,16 +201,17 @@ void TFDTranslator::Export(Int32 step) {
       ConvertVectorToOx(_localBoundsMax, boundsMax, true, unitScale);
       // The z mirror turns the order of the z bounds around.
       if (boundsMin.z > boundsMax.z) std::swap(boundsMin.z, boundsMax.z);
-      OxNodeSetVec(node, "bbox_min", boundsMin.x, boundsMin.y, boundsMin.z);
-      OxNodeSetVec(node, "bbox_max", boundsMax.x, boundsMax.y, boundsMax.z);
+      OxNodeSetVec(node, ParamNames::kBboxMin, boundsMin.x, boundsMin.y, boundsMin.z);
+      OxNodeSetVec(node, ParamNames::kBboxMax, boundsMax.x, boundsMax.y, boundsMax.z);
       OtMatrix worldToVoxel;
       ConvertMatrixToOx(_voxelTransform, worldToVoxel, false, 1.0);
       OxNodeSetMatrix(node, "world_to_voxel", worldToVoxel);
       OxNodeSetFlt(node, "c4d_scale", static_cast<float>(1.0 / unitScale));
       const bool motion = context && context->HasMotionSteps() && IsMotionBlurred();
-      OxNodeSetBool(node, "motion_blur", motion);
+      OxNodeSetBool(node, ParamNames::kMotionBlur, motion);
       if (motion)
-        OxNodeSetFlt(node, "velocity_scale", static_cast<float>(settings ? settings->GetFloat(kTFDTagVelocityScaleId) : 1.0));
+        OxNodeSetFlt(node, ParamNames::kVelocityScale,
+                     static_cast<float>(settings ? settings->GetFloat(kTFDTagVelocityScaleId) : 1.0));
       const bool containerUpdate = (GetUpdateFlags() & kTFDDirtyCacheFrame) != 0;
       OxNodeSetBool(node, "container_update", containerUpdate);
       bool shaderUpdate = (GetUpdateFlags() & kTFDDirtyShaderSettings) != 0;
@@ -224,7 +225,7 @@ void TFDTranslator::Export(Int32 step) {
         } else {
           OxNodeSetStr(node, "lib_path", PathToOtString(library.GetString().GetUtf8().c_str()));
           OxNodeSetStr(node, "cache_base_path", FilenameToOtString(Filename(TFDLibrary::GetCacheBasePath(container))));
-          OxNodeSetInt(node, "frame", _cacheFrame);
+          OxNodeSetInt(node, ParamNames::kFrame, _cacheFrame);
           shaderUpdate = true;
         }
       }

@@ -9,6 +9,7 @@
 #include "plugin/objects/OstrelVolume.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/volumes/VolumeTagTranslatorUtils.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/text/FileNames.h"
 #include "plugin/util/files/FramePatterns.h"
 #include "plugin/util/files/PathResolver.h"
@@ -119,9 +120,9 @@ std::string VolumeLoaderTranslator::ResolveFile(const BaseContainer& data, bool&
 }
 
 void VolumeLoaderTranslator::Export(Int32 step) {
-  static const OtString kFilename("filename");
+  static const OtString kFilename(ParamNames::kFilename);
   static const OtString kGrids("grids");
-  static const OtString kStepSize("step_size");
+  static const OtString kStepSize(ParamNames::kStepSize);
   static const OtString kVelocityGrids("velocity_grids");
   static const OtString kVelocityFps("velocity_fps");
   OtNode* node = GetNode();

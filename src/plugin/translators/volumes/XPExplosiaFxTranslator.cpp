@@ -79,8 +79,8 @@ OtNode* XPExplosiaFxTranslator::AssignDefaultShader() {
   if (OtNode* shared = OxNodeLookUpByName(universe, kName)) return shared;
   OtNode* shader = OxNode(universe, OtString(EntryNames::kStandardVolume), kName);
   if (!shader) return nullptr;
-  OxNodeSetStr(shader, "density_channel", OtString("smoke"));
-  OxNodeSetStr(shader, "emission_channel", OtString("fire"));
+  OxNodeSetStr(shader, ParamNames::kDensityChannel, OtString("smoke"));
+  OxNodeSetStr(shader, ParamNames::kEmissionChannel, OtString("fire"));
   OxNodeSetFlt(shader, "temperature", 0.5f);
   OxNodeSetFlt(shader, "blackbody_intensity", 0.3f);
   return shader;
@@ -207,15 +207,15 @@ void XPExplosiaFxTranslator::ExportGrids() {
                  static_cast<float>(shape.size[2]));
     const bool autoStep = !settings || settings->GetBool(Ids().autoStep, false);
     const Float step = autoStep ? s : settings->GetFloat(kExplosiaFixedStepSizeId);
-    OxNodeSetFlt(node, "step_size", static_cast<float>(step * unitScale));
-    OxNodeSetVec(node, "bbox_min", boundsMin[i].x, boundsMin[i].y, boundsMin[i].z);
-    OxNodeSetVec(node, "bbox_max", boundsMax[i].x, boundsMax[i].y, boundsMax[i].z);
+    OxNodeSetFlt(node, ParamNames::kStepSize, static_cast<float>(step * unitScale));
+    OxNodeSetVec(node, ParamNames::kBboxMin, boundsMin[i].x, boundsMin[i].y, boundsMin[i].z);
+    OxNodeSetVec(node, ParamNames::kBboxMax, boundsMax[i].x, boundsMax[i].y, boundsMax[i].z);
   }
   if (!any) return;
-  OxNodeSetBool(node, "motion_blur", context && context->HasMotionSteps() && IsMotionBlurred());
-  OxNodeSetFlt(node, "velocity_scale", static_cast<float>(settings ? settings->GetFloat(Ids().velocityScale) : 1.0));
+  OxNodeSetBool(node, ParamNames::kMotionBlur, context && context->HasMotionSteps() && IsMotionBlurred());
+  OxNodeSetFlt(node, ParamNames::kVelocityScale, static_cast<float>(settings ? settings->GetFloat(Ids().velocityScale) : 1.0));
   BaseDocument* doc = context ? context->GetDocument() : nullptr;
-  OxNodeSetFlt(node, "fps", static_cast<float>(doc ? doc->GetFps() : 0));
+  OxNodeSetFlt(node, ParamNames::kFps, static_cast<float>(doc ? doc->GetFps() : 0));
   for (size_t i = 0; i < 6; ++i)
     if (grids[i].enabled) WriteChannel(node, grids[i], boundsMin[i], boundsMax[i]);
 }

@@ -59,7 +59,7 @@ void CollectUpstreamNodes(OtNode* node, OxNodeSet& nodes) {
 
 void CollectShapeShaderNodes(const OtNode* shape, OxNodeSet& nodes) {
   if (!shape) return;
-  const OtArray* shaders = OxNodeGetArray(shape, OtString("shader"));
+  const OtArray* shaders = OxNodeGetArray(shape, OtString(ParamNames::kShader));
   const uint32_t count = shaders ? OxArrayGetNumElements(shaders) : 0;
   for (uint32_t i = 0; i < count; ++i) CollectUpstreamNodes(static_cast<OtNode*>(OxArrayGetPtr(shaders, i)), nodes);
 }
@@ -69,14 +69,14 @@ bool ResolvesToPolymesh(const OtNode* node) {
   while (node && visited.insert(node).second) {
     if (OxNodeIs(node, OtString(EntryNames::kPolymesh))) return true;
     if (!OxNodeIs(node, OtString(EntryNames::kGinstance))) return false;
-    node = static_cast<const OtNode*>(OxNodeGetPtr(node, OtString("node")));
+    node = static_cast<const OtNode*>(OxNodeGetPtr(node, OtString(ParamNames::kNode)));
   }
   return false;
 }
 
 double PolymeshSurfaceArea(const OtNode* polymesh) {
-  const OtArray* points = OxNodeGetArray(polymesh, OtString("vlist"));
-  const OtArray* sides = OxNodeGetArray(polymesh, OtString("nsides"));
+  const OtArray* points = OxNodeGetArray(polymesh, OtString(ParamNames::kVlist));
+  const OtArray* sides = OxNodeGetArray(polymesh, OtString(ParamNames::kNsides));
   if (!points || !sides) return 0.0;
   const uint32_t pointCount = OxArrayGetNumElements(points);
   const uint32_t polygonCount = OxArrayGetNumElements(sides);

@@ -5,6 +5,7 @@
 
 #include "c4d_file.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/text/FileNames.h"
 #include "plugin/util/text/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
@@ -73,5 +74,5 @@ bool ReadSceneUnitsInMeters(const std::string& path, float& value, bool allowHos
 }
 
 float GetMetersPerUnit(const OtUniverse* universe) {
-  return OxNodeGetFlt(OxUniverseGetOptions(universe), OtString("meters_per_unit"));
+  return OxNodeGetFlt(OxUniverseGetOptions(universe), OtString(ParamNames::kMetersPerUnit));
 }

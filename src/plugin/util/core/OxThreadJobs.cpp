@@ -1,4 +1,5 @@
 #include "plugin/util/core/OxThreadJobs.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -33,6 +34,6 @@ unsigned TextureQueryThread(void* data) {
 
 unsigned OslCodeThreadProc(void* data) {
   const auto* job = static_cast<const OslCodeJob*>(data);
-  if (job && job->node) OxNodeSetStr(job->node, OtString("code"), OtString(job->code));
+  if (job && job->node) OxNodeSetStr(job->node, OtString(ParamNames::kCode), OtString(job->code));
   return 0;
 }

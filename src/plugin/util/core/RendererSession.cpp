@@ -8,6 +8,7 @@
 #include "plugin/util/core/ModuleManager.h"
 #include "plugin/util/files/DirectoryListing.h"
 #include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/ids/PluginIds.h"
@@ -326,7 +327,7 @@ void UpdateTextureSearchPath(RendererSessionState& state, const std::string& pat
   }
 
   OtUniverse* universe = OxUniverse();
-  OxNodeSetStr(OxUniverseGetOptions(universe), OtString("texture_searchpath"), OtString(path));
+  OxNodeSetStr(OxUniverseGetOptions(universe), OtString(ParamNames::kTextureSearchpath), OtString(path));
   OtRenderSession* session = OxRenderSession(universe, 0);
   RenderAndWait(session, OX_RENDER_MODE_FREE);
   OxRenderSessionDestroy(session);

@@ -39,8 +39,6 @@ enum : Int32 {
   OSTREL_TAG_FROM_FNUMBER = 1191,      // Int32: 0 the size given, 1 from the f-number, 2 the camera's own
   OSTREL_TAG_FNUMBER = 1192,           // Float
   OSTREL_TAG_FNUMBER_PRESET = 1193,    // Int32: 1..28 presets, 0 custom
-  OSTREL_TAG_USE_TEXTURE_TAG = 68009748,
-  OSTREL_TAG_TEXTURE_TAG = 1006037319,
   OSTREL_TAG_LINE_RADIUS_SHADER = 1398846273,  // link: a shader of the curves' radius
   OSTREL_TAG_LINE_MOTION_BLUR = 1594783461,
   OSTREL_TAG_BACKGROUND_SWITCH = 1273407435,
