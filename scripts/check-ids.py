@@ -38,6 +38,10 @@ where it is given to an entry lookup (ENTRY_LOOKUPS, in the argument that takes 
 or wrapped in a string class), returned by a GetNodeEntryName, or the entry half of a hashing
 call's literal that the names rule above does not report (in ShaderParamTable's rows too): a
 one-word literal elsewhere (a title, a JSON key, a node's name) is a word and is not held to.
+A renderer parameter's name passed as text to a call of the core that takes it by name
+(OxNodeSet*, OxNodeGet*, the name their second argument) is reported where the id table's ParamNames
+holds it, and where it does not but two files pass it: a name two files need is written there once
+(ParamNames' rows are texts, never hashed, and make no id of their own).
 
 A name hashed with a literal (`NameId("image")`, `ParamIdHash("image.filename")`, `EntryId("...")`,
 `HashName("...")`, a file's own `Id("...")`) is reported anywhere outside the name tables and the
@@ -190,6 +194,11 @@ LITERAL_HASHES_LEFT_TO_FOLD = frozenset({
     'plugin/translators/particles/C4DParticleGroupTranslator.cpp',
     'plugin/videopost/OstrelRendererDescription.cpp',
 })
+# A renderer parameter's name passed as text to the core's calls that take one by name
+# (TEXT_NAME_CALLS, the name their second argument, bare or wrapped in a string class): a name the
+# id table's ParamNames holds is written by its constant, and a name two files pass belongs there.
+TEXT_NAME_CALL = re.compile(r'\bOxNode(?:Set|Get)\w*\s*\(')
+TEXT_NAME_ARGUMENT = re.compile(r'^(?:(?:OtString|std::string)\s*\(\s*)?"(\w+)"\s*\)?$')
 
 # A four-character code of the host's GUI, descriptions and settings, written either way.
 FOURCC = (r'\b(?:HostFourCC|GuiFourCC|DescFourCC)\s*\(\s*(?:"(\w{4})"|'
@@ -691,6 +700,53 @@ def literal_hash_problems(args):
     return errors
 
 
+def param_names(path):
+    """{name: constant} of the parameters' names the id table holds as text (its ParamNames)."""
+    names = {}
+    if os.path.exists(path):
+        inside = False
+        for line in code_lines(path, keep_strings=True):
+            if re.match(r'\s*namespace\s+ParamNames\b', line):
+                inside = True
+            elif inside and line.startswith('}'):
+                inside = False
+            elif inside:
+                for m in re.finditer(r'\b(k\w+)\s*\[\]\s*=\s*"(\w+)"', line):
+                    names.setdefault(m.group(2), m.group(1))
+    return names
+
+
+def names_as_text(src):
+    """The problems of the parameters' names the sources below src pass as text to a call of
+    TEXT_NAME_CALL: each a name ParamNames holds, or one that two files pass."""
+    table = os.path.join(src, NAME_TABLES[0])
+    held = param_names(table)
+    sites = {}  # name: [(file, line)]
+    for path, dirs, files in os.walk(src):
+        dirs.sort()
+        for file in sorted(files):
+            full = os.path.join(path, file)
+            if not file.endswith(('.h', '.cpp')) or os.path.realpath(full) == os.path.realpath(table):
+                continue
+            rel = os.path.relpath(full, src).replace(os.sep, '/')
+            text = '\n'.join(code_lines(full, keep_strings=True))
+            for m in TEXT_NAME_CALL.finditer(text):
+                args = call_arguments(text, m.end() - 1)
+                name = TEXT_NAME_ARGUMENT.match(args[1]) if len(args) > 1 else None
+                if name:
+                    sites.setdefault(name.group(1), []).append((rel, text.count('\n', 0, m.start()) + 1))
+    errors = []
+    for name, where in sorted(sites.items(), key=lambda item: item[1]):
+        files = {rel for rel, number in where}
+        for rel, number in where:
+            if name in held:
+                errors.append(f'{rel}:{number}: "{name}" is ParamNames::{held[name]} of {NAME_TABLES[0]}: use that name')
+            elif len(files) > 1:
+                errors.append(f'{rel}:{number}: "{name}" is passed as text in {len(files)} files: '
+                              f'name it once in ParamNames of {NAME_TABLES[0]}')
+    return errors
+
+
 # The stand-ins' sources keep two rules of their own (--platform): every include stands at the
 # top of its file, before its code; and a function is declared once, in a header, never again
 # in a source file that does not define it (such a second declaration is kept by hand).
@@ -787,7 +843,7 @@ def main():
                 errors.extend(f'{shown}/{error}' for error in check(argparse.Namespace(**{**vars(args), 'src': src})))
                 errors.extend(f'{shown}/{error}' for error in platform_problems(src))
     else:
-        errors = check(args)
+        errors = check(args) + names_as_text(args.src)
     for error in errors:
         print(error)
     if errors:

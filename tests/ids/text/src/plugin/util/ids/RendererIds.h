@@ -1,0 +1,4 @@
+namespace ParamNames {
+inline constexpr char kFilename[] = "filename";
+inline constexpr char kMax[] = "max";
+}  // namespace ParamNames
