@@ -82,6 +82,7 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/viewport/ViewportTextureCache.h"
+#include "plugin/util/ids/DescriptionNames.h"
 #include "plugin/util/ids/TagDescriptionIds.h"
 #include "plugin/util/ids/IconIds.h"
 #include "plugin/util/text/PreviewSceneNames.h"
@@ -104,7 +105,7 @@ constexpr DescriptionRow kSharedDescriptions[] = {
     {"oxtag_camera_common", 0},
     {"oxtag_light_common", 0},
     {"oxnode_light_common", 0},
-    {"oxtag_hairobject", 0},
+    {DescriptionNames::kHairObjectTag, 0},
     {"oxparamassignment", 0},
     {"oxpoints", 0},
     {"ostrel_particlegroup_tag", kParticleGroupTagDescriptionId},
@@ -119,7 +120,7 @@ constexpr DescriptionRow kSharedDescriptions[] = {
     {"oxnode_color_correct_inline", 0},
 };
 // Registered after the preferences page, whose description it builds on.
-constexpr DescriptionRow kOptionsDescription = {"oxnode_options", 0};
+constexpr DescriptionRow kOptionsDescription = {DescriptionNames::kOptions, 0};
 
 struct IconFileRow {
   const char* file;

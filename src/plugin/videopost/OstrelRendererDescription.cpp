@@ -15,6 +15,7 @@
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/ids/DescriptionNames.h"
 #include "plugin/util/ids/PluginVersion.h"
 
 namespace {
@@ -123,7 +124,7 @@ Bool OstrelRenderer::GetDDescription(const GeListNode* constNode, Description* d
   auto* node = const_cast<BaseList2D*>(static_cast<const BaseList2D*>(constNode));
   if (!node || !description || !description->LoadDescription(node->GetType())) return false;
   DescriptionPtr options(Description::Alloc());
-  if (!options || !options->LoadDescription(ParamIdHash("oxnode_options"))) return false;
+  if (!options || !options->LoadDescription(ParamIdHash(DescriptionNames::kOptions))) return false;
   SharedTranslatorUtil()->BuildEntryDescription(node, options.get(), description, "options");
   options.reset();
 

@@ -13,6 +13,7 @@
 #include "plugin/translators/geometry/HairTagTranslatorUtil.h"
 #include "plugin/translators/geometry/ObjectGeneratorTranslator.h"
 #include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/ids/DescriptionNames.h"
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/core/ValueConversions.h"
@@ -54,7 +55,7 @@ BaseObject* HairTranslator::GetPolygonObject(Int32 index) {
   return generatorTranslator ? generatorTranslator->GetPolygonObject(index) : nullptr;
 }
 
-Int32 HairTranslator::GetTagNodeEntryId() { return static_cast<Int32>(HashName("oxtag_hairobject")); }
+Int32 HairTranslator::GetTagNodeEntryId() { return static_cast<Int32>(HashName(DescriptionNames::kHairObjectTag)); }
 
 TagTranslatorUtil* HairTranslator::GetTagTranslatorUtil() { return SharedHairTagTranslatorUtil(); }
 
