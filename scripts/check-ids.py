@@ -775,6 +775,30 @@ def top_level_lines(lines):
     return out
 
 
+def top_level_statements(blank, kept):
+    """(number, line, text) of each top-level line, where a line that opens a parameter list it
+    does not close is joined with the lines that follow up to the one that ends the statement
+    (a ';' or a '{'): a declaration written over several lines is read as one. number is the
+    first line's; line is the joined text without strings and comments, text the same with them."""
+    out, pending = [], None
+    for number, line in top_level_lines(blank):
+        text = kept[number - 1]
+        if pending:
+            pending = (pending[0], pending[1] + ' ' + line.strip(), pending[2] + ' ' + text.strip())
+            if ';' in line or '{' in line:
+                out.append(pending)
+                pending = None
+            continue
+        code = line.strip()
+        if code and not code.startswith('#') and line.count('(') > line.count(')') and not (set(';{') & set(line)):
+            pending = (number, line.rstrip(), text.rstrip())
+            continue
+        out.append((number, line, text))
+    if pending:
+        out.append(pending)
+    return out
+
+
 def platform_problems(src):
     """The problems of the stand-in's sources below src under its own two rules."""
     errors = []
@@ -796,15 +820,14 @@ def platform_problems(src):
                     code = True
             if not file.endswith('.cpp'):
                 continue
-            top = top_level_lines(blank)
             defined = set()
             declared = []
-            for number, line in top:
-                m = PROTOTYPE.match(kept[number - 1])
+            for number, line, text in top_level_statements(blank, kept):
+                m = PROTOTYPE.match(text)
                 # A parameter list of values (a digit first) makes an object, not a declaration.
                 values = m and any(part.strip()[:1] and part.strip()[0] in '0123456789-.+'
                                    for part in m.group(2).split(','))
-                if m and not values and not (set(kept[number - 1].split()) & NOT_TYPES):
+                if m and not values and not (set(text.split()) & NOT_TYPES):
                     declared.append((number, m.group(1)))
                 elif not line.rstrip().endswith(';') and (first := CALLED.search(line)):
                     defined.add(first.group(1))  # the function a definition's first line names
