@@ -44,10 +44,6 @@ Vec3 RgbToXyz(Vec3 c) {
   return {0.4124f * c.x + 0.3576f * c.y + 0.1805f * c.z, 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z,
           0.0193f * c.x + 0.1192f * c.y + 0.9505f * c.z};
 }
-Vec3 XyzToRgb(Vec3 c) {
-  return {3.2406f * c.x - 1.5372f * c.y - 0.4986f * c.z, -0.9689f * c.x + 1.8758f * c.y + 0.0415f * c.z,
-          0.0557f * c.x - 0.2040f * c.y + 1.0570f * c.z};
-}
 Vec3 XyzToXyy(Vec3 c) {
   const float sum = c.x + c.y + c.z;
   return sum > 0 ? Vec3{c.x / sum, c.y / sum, c.y} : Vec3{0.3127f, 0.3290f, 0};

@@ -6,6 +6,7 @@
 namespace ox::render::colour {
 
 using raycast::Vec3;
+using raycast::XyzToRgb;
 
 Vec3 RgbToHsv(Vec3 c);
 Vec3 HsvToRgb(Vec3 hsv);
@@ -13,9 +14,8 @@ Vec3 HsvToRgb(Vec3 hsv);
 Vec3 HueRotate(Vec3 rgb, float turns);
 Vec3 HsvToHsl(Vec3 c);
 Vec3 HslToHsv(Vec3 c);
-// Linear sRGB primaries and D65 white.
+// Linear sRGB primaries and D65 white (back: raycast's XyzToRgb).
 Vec3 RgbToXyz(Vec3 c);
-Vec3 XyzToRgb(Vec3 c);
 Vec3 XyzToXyy(Vec3 c);
 Vec3 XyyToXyz(Vec3 c);
 // The linear colour of a black body at `kelvin` (500 to 40000), unnormalised.

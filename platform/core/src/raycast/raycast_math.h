@@ -30,6 +30,11 @@ inline float Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
 inline float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 // The luminance of a linear sRGB colour (the primaries' weights of Rec. 709).
 inline float Luminance(Vec3 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
+// Linear sRGB (Rec. 709 primaries, D65 white) of a CIE XYZ colour.
+inline Vec3 XyzToRgb(Vec3 c) {
+  return {3.2404542f * c.x - 1.5371385f * c.y - 0.4985314f * c.z, -0.9692660f * c.x + 1.8760108f * c.y + 0.0415560f * c.z,
+          0.0556434f * c.x - 0.2040259f * c.y + 1.0572252f * c.z};
+}
 // 0 below 0, 1 above 1, and an S-curve between.
 inline float SmoothStep(float x) {
   x = std::clamp(x, 0.0f, 1.0f);

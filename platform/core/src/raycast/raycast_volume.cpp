@@ -247,10 +247,8 @@ Vec3 BlackbodyColour(float kelvin) {
   const double v = (0.317398726 + 4.22806245e-5 * t + 4.20481691e-8 * t * t) / (1.0 - 2.89741816e-5 * t + 1.61456053e-7 * t * t);
   const double d = 2.0 * u - 8.0 * v + 4.0;
   const double x = 3.0 * u / d, y = 2.0 * v / d;
-  const double X = x / y, Y = 1.0, Z = (1.0 - x - y) / y;
-  const auto positive = [](double c) { return static_cast<float>(std::max(c, 0.0)); };
-  Vec3 rgb{positive(3.2404542 * X - 1.5371385 * Y - 0.4985314 * Z), positive(-0.9692660 * X + 1.8760108 * Y + 0.0415560 * Z),
-           positive(0.0556434 * X - 0.2040259 * Y + 1.0572252 * Z)};
+  const Vec3 linear = XyzToRgb({static_cast<float>(x / y), 1.0f, static_cast<float>((1.0 - x - y) / y)});
+  const Vec3 rgb{std::max(linear.x, 0.0f), std::max(linear.y, 0.0f), std::max(linear.z, 0.0f)};
   // Clipping the negative blue of low temperatures raised nothing; what was lost of the
   // luminance is given back.
   const float luminance = Luminance(rgb);
