@@ -30,7 +30,7 @@
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/shader/osl/OslCompilation.h"
-#include "plugin/shader/node/NodeSystemObserverRegistry.h"
+#include "plugin/shader/node/NodeSystemChangedHandlerSuspension.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {

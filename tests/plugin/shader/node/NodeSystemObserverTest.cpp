@@ -7,6 +7,7 @@
 #include "NodeMaterialGraphFixture.h"
 #include "plugin/shader/node/NodeChangeCollection.h"
 #include "plugin/shader/node/NodeChangeReactions.h"
+#include "plugin/shader/node/NodeSystemChangedHandlerSuspension.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/ids/HashName.h"
 
