@@ -12,6 +12,7 @@
 #include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
+#include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/files/FramePatterns.h"
 #include "plugin/util/host/HostConversions.h"
@@ -156,6 +157,11 @@ void OstrelVolume::InitDefaults(BaseObject* op) const {
   if (entries) {
     if (!util->IsAllBuilt()) util->BuildAllEntries(*entries);
     entries->ForEach([&](const NodeEntryInfo* info) { util->SetEntryDefaults(bc, info->name.c_str()); });
+    // The implicit surface's entry is no volume entry (its shape kind differs), so the registry
+    // passes it by: its solver, threshold and samples are taken from its record alone.
+    if (C4DOxParamSet* implicit = util->GetEntryParameters(EntryNames::kVolumeImplicit))
+      for (const Int32 id : {ParamIds::kVolumeImplicitSolver, ParamIds::kVolumeImplicitThreshold, ParamIds::kVolumeImplicitSamples})
+        if (const C4DOxParam* param = implicit->GetParam(id)) util->SetParameterDefault(param, bc);
   }
   bc->SetInt32(VOLUME_KIND, EntryIds::kVolume);
   bc->SetInt32(VOLUME_SOURCE, VOLUME_SOURCE_FILE);
@@ -180,9 +186,7 @@ void OstrelVolume::InitDefaults(BaseObject* op) const {
     unit->SetUnitScale(1.0, DOCUMENT_UNIT_M);
     bc->SetData(VOLUME_FILE_UNITS, GeData(CUSTOMDATATYPE_UNITSCALE, *unit));
   }
-  bc->SetInt32(ParamIds::kVolumeImplicitSolver, 0);
-  bc->SetFloat(ParamIds::kVolumeImplicitThreshold, 0.0);
-  bc->SetInt32(ParamIds::kVolumeImplicitSamples, 10);
+  // The object's own channel name; the entry's is empty.
   bc->SetString(ParamIds::kVolumeImplicitFieldChannel, String("field"));
   bc->SetLink(ParamIds::kVolumeImplicitField, nullptr);
   SetDefaultsInitialized(op);

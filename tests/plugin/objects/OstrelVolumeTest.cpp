@@ -88,6 +88,11 @@ TEST_F(OstrelVolumeTest, ANewVolumeIsAFileVolumeWithTheDocumentedDefaults) {
   EXPECT_EQ(bc->GetFloat(VOLUME_SHAPE_STEP_SIZE), 10.0);
   for (Int32 id = VOLUME_VISIBLE_CAMERA; id <= VOLUME_OPAQUE; ++id) EXPECT_TRUE(bc->GetBool(id)) << id;
   EXPECT_FALSE(bc->GetBool(VOLUME_MATTE));
+  EXPECT_EQ(bc->GetType(P("volume_implicit.solver")), DA_LONG);
+  EXPECT_EQ(bc->GetInt32(P("volume_implicit.solver")), 0);
+  EXPECT_EQ(bc->GetType(P("volume_implicit.threshold")), DA_REAL);
+  EXPECT_EQ(bc->GetFloat(P("volume_implicit.threshold")), 0.0);
+  EXPECT_EQ(bc->GetType(P("volume_implicit.samples")), DA_LONG);
   EXPECT_EQ(bc->GetInt32(P("volume_implicit.samples")), 10);
   EXPECT_EQ(bc->GetString(P("volume_implicit.field_channel")), String("field"));
   const auto* traceSets =
