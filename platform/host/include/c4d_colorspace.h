@@ -10,6 +10,23 @@
 
 class BaseDocument;
 
+// Entries of a document's colour settings (the sub-container DOCUMENT_COLORMANAGEMENT of its
+// document settings): the colour management (basic or OCIO), the OCIO configuration file and
+// the names of its spaces in force. INPUT_COLORSPACE is the colour-space parameter whose
+// numbering of the configuration's spaces shaders store (GetColorSpaceIdFromName).
+enum : Int32 {
+  DOCUMENT_COLOR_MANAGEMENT = 50050,
+  DOCUMENT_OCIO_CONFIG = 50030,
+  DOCUMENT_OCIO_INPUT_COLORSPACE = 50031,
+  DOCUMENT_OCIO_RENDER_COLORSPACE = 50033,
+  DOCUMENT_OCIO_VIEW_TRANSFORM = 50034,
+  DOCUMENT_OCIO_DISPLAY_COLORSPACE = 50035,
+  DOCUMENT_OCIO_VIEW_TRANSFORM_THUMBNAILS = 50036,
+};
+enum : Int32 { DOCUMENT_COLOR_MANAGEMENT_BASIC = 0, DOCUMENT_COLOR_MANAGEMENT_OCIO = 1 };
+// In that numbering: the space a file names itself or its kind implies.
+constexpr Int32 OCIO_COLORSPACE_AUTOMATIC = 10000;
+
 enum COLORSPACETRANSFORMATION : Int32 {
   COLORSPACETRANSFORMATION_NONE = 0,
   COLORSPACETRANSFORMATION_LINEAR_TO_SRGB = 1,

@@ -271,7 +271,14 @@ enum : Int32 {
 enum : Int32 {
   BITMAPSHADER_FILENAME = 1000,
   BITMAPSHADER_ALPHA = 1005,        // custom data 200000044: which channel gives the alpha
-  BITMAPSHADER_COLORPROFILE = 2017, // Int32: 1 linear
+  BITMAPSHADER_COLORPROFILE = 2017, // Int32: BITMAPSHADER_COLORPROFILE_*
+  BITMAPSHADER_OCIO_COLORSPACE = 2019,  // Int32: a space of DOCUMENT_OCIO_INPUT_COLORSPACE's numbering
+};
+// The colour profile a bitmap shader reads its image in: the file's own, linear, sRGB.
+enum : Int32 {
+  BITMAPSHADER_COLORPROFILE_EMBEDDED = 0,
+  BITMAPSHADER_COLORPROFILE_LINEAR = 1,
+  BITMAPSHADER_COLORPROFILE_SRGB = 2,
 };
 
 // Texture tag (5616).

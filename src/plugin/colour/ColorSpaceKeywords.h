@@ -1,33 +1,14 @@
-// Colour-space keywords, which stand for a role of the colour manager and so survive a
-// change of configuration, with their fixed ids; the labels of colour-space settings; and
-// the upgrade of names stored by older versions. The resolving operations are members of
-// OstrelColorManager (ColorSpaceKeywords.cpp).
+// The labels of colour-space settings and the upgrade of names stored by older versions (the
+// keywords and their ids are util/ids/ColorSpaceKeywordIds.h's). The resolving operations are
+// members of OstrelColorManager (ColorSpaceKeywords.cpp).
 #pragma once
 #include <string>
 
 #include "c4d.h"
-#include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 
 class BaseList2D;
 class OstrelColorManager;
-
-inline constexpr const char* kColorSpaceAuto = "auto";
-inline constexpr const char* kColorSpaceRaw = "raw";
-inline constexpr const char* kColorSpaceSrgb = "sRGB";
-inline constexpr const char* kColorSpaceLinearSrgb = "linear sRGB";
-inline constexpr const char* kColorSpaceLinear = "linear";
-inline constexpr const char* kColorSpaceViewDefault = "view_default";
-// The name whose hash documents keep for "linear sRGB".
-inline constexpr const char* kColorSpaceLinearSrgbStored = "linear-sRGB";
-
-// Ids stored by documents: name hashes of the keywords, except that "linear sRGB" keeps the
-// hash of kColorSpaceLinearSrgbStored.
-inline constexpr Int32 kColorSpaceAutoId = NameId(kColorSpaceAuto);
-inline constexpr Int32 kColorSpaceRawId = NameId(kColorSpaceRaw);
-inline constexpr Int32 kColorSpaceSrgbId = NameId(kColorSpaceSrgb);
-inline constexpr Int32 kColorSpaceLinearSrgbId = NameId(kColorSpaceLinearSrgbStored);
-inline constexpr Int32 kColorSpaceLinearId = NameId(kColorSpaceLinear);
-inline constexpr Int32 kColorSpaceViewDefaultId = NameId(kColorSpaceViewDefault);
 
 // The text shown for a setting; with markMissing a name the configuration lacks reads
 // "<<< missing: name >>>".

@@ -217,9 +217,9 @@ void OstrelColorManager::Update() {
   const Int32 kind = settings ? settings->GetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault) : EntryIds::kColorManagerDefault;
   kind_ = kind;
   const Int32 hostMode = IsHostColorManagerKind(kind) && doc ? GetDocumentColorMode(doc) : -1;
-  if (IsBuiltinColorManagerKind(kind) || hostMode == kDocumentColorModeBasic) {
+  if (IsBuiltinColorManagerKind(kind) || hostMode == DOCUMENT_COLOR_MANAGEMENT_BASIC) {
     SetBuiltinTables(*tables);
-  } else if (IsDefaultColorManagerKind(kind) || IsOcioColorManagerKind(kind) || hostMode == kDocumentColorModeOcio) {
+  } else if (IsDefaultColorManagerKind(kind) || IsOcioColorManagerKind(kind) || hostMode == DOCUMENT_COLOR_MANAGEMENT_OCIO) {
     CopyCachedQuery(*this, kind, *tables);
     if (IsDefaultColorManagerKind(kind))
       ApplyDefaultKindRoles(*tables, settings);
@@ -320,7 +320,7 @@ std::string GetOcioConfigPathForKind(OstrelColorManager& manager, Int32 kind) {
   }
   if (IsHostColorManagerKind(kind)) {
     const BaseDocument* doc = manager.GetDocument();
-    if (doc && GetDocumentColorMode(doc) == kDocumentColorModeOcio) return StringToStdString(GetDocumentOcioConfigFile(doc).GetString());
+    if (doc && GetDocumentColorMode(doc) == DOCUMENT_COLOR_MANAGEMENT_OCIO) return StringToStdString(GetDocumentOcioConfigFile(doc).GetString());
     return builtinFile();
   }
   return std::string();
@@ -349,11 +349,11 @@ bool IsOcioColorManagerKind(Int32 kind) { return kind == EntryIds::kColorManager
 bool IsHostColorManagerKind(Int32 kind) { return kind == EntryIds::kColorManagerC4d; }
 
 bool UsesHostBasicColorManagement(Int32 kind, const BaseDocument* doc) {
-  return doc && IsHostColorManagerKind(kind) && GetDocumentColorMode(doc) == kDocumentColorModeBasic;
+  return doc && IsHostColorManagerKind(kind) && GetDocumentColorMode(doc) == DOCUMENT_COLOR_MANAGEMENT_BASIC;
 }
 
 bool UsesHostOcioColorManagement(Int32 kind, const BaseDocument* doc) {
-  return doc && IsHostColorManagerKind(kind) && GetDocumentColorMode(doc) == kDocumentColorModeOcio;
+  return doc && IsHostColorManagerKind(kind) && GetDocumentColorMode(doc) == DOCUMENT_COLOR_MANAGEMENT_OCIO;
 }
 
 bool IsPlainColorManagerKind(Int32 kind) {

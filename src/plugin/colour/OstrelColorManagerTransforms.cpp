@@ -49,7 +49,7 @@ void OstrelColorManager::BeginTransforms() {
   BaseDocument* doc = GetDocument();
   if (!doc) doc = GetActiveDocument();
   profileConversionMode_ = GetDocumentWorkingProfile(doc) == ColorProfile::GetDefaultLinearRGB() ? 0 : 2;
-  hostOcioFlag_ = GetDocumentColorMode(doc) == kDocumentColorModeOcio ? 0 : 1;
+  hostOcioFlag_ = GetDocumentColorMode(doc) == DOCUMENT_COLOR_MANAGEMENT_OCIO ? 0 : 1;
 }
 
 void OstrelColorManager::EndTransforms() {

@@ -1,5 +1,6 @@
 #include "plugin/dialog/OstrelColorSpaceDialog.h"
 
+#include "c4d_colorspace.h"
 #include "plugin/colour/ColorSpaceKeywords.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
@@ -21,9 +22,6 @@ enum : Int32 {
   kCancel = 301,
 };
 
-constexpr Int32 kHostColorSpaceAutomatic = 10000;
-constexpr Int32 kHostColorSpaceParameter = 50031;
-
 String WithDetail(const char* name, const std::string& detail) {
   return detail.empty() ? String(name) : String(std::string(name) + " (" + detail + ")");
 }
@@ -31,7 +29,7 @@ String WithDetail(const char* name, const std::string& detail) {
 }  // namespace
 
 OstrelColorSpaceDialog::OstrelColorSpaceDialog(const String& title)
-    : title(title), colorSpaceId(kColorSpaceAutoId), hostColorSpaceValue(kHostColorSpaceAutomatic) {}
+    : title(title), colorSpaceId(kColorSpaceAutoId), hostColorSpaceValue(OCIO_COLORSPACE_AUTOMATIC) {}
 
 void OstrelColorSpaceDialog::EnableColorSpace(const String& label, Int32 value) {
   colorSpaceShown = true;
@@ -72,12 +70,12 @@ Bool OstrelColorSpaceDialog::CreateLayout() {
   if (hostColorSpaceShown) {
     AddStaticText(kHostColorSpaceLabel, BFH_LEFT, 0, 10, hostColorSpaceLabel, BORDER_NONE);
     AddComboBox(kHostColorSpace, BFH_SCALEFIT, 150, 10);
-    AddChild(kHostColorSpace, kHostColorSpaceAutomatic, String("Automatic (default)"));
+    AddChild(kHostColorSpace, OCIO_COLORSPACE_AUTOMATIC, String("Automatic (default)"));
     AddChild(kHostColorSpace, 0, String());
     if (BaseDocument* doc = GetActiveDocument()) {
       const maxon::BaseArray<String> names = doc->GetColorSpaceNames();
       for (Int i = 0; i < names.GetCount(); ++i)
-        AddChild(kHostColorSpace, doc->GetColorSpaceIdFromName(kHostColorSpaceParameter, names[i]), names[i]);
+        AddChild(kHostColorSpace, doc->GetColorSpaceIdFromName(DOCUMENT_OCIO_INPUT_COLORSPACE, names[i]), names[i]);
     }
   }
   GroupEnd();

@@ -359,13 +359,13 @@ void CopyColorSettings(const BaseDocument* active, BaseDocument* preview, const 
   BaseContainer colour;
   DocumentColorSettings settings;
   GetDocumentColorSettings(active, settings);
-  colour.SetInt32(kDocumentColorModeId, settings.mode);
-  if (settings.mode == kDocumentColorModeOcio) {
-    colour.SetFilename(kDocumentOcioConfigId, settings.ocioConfig);
-    colour.SetString(kDocumentOcioRenderingSpaceId, settings.renderingSpace);
-    colour.SetString(kDocumentOcioDisplayId, settings.display);
-    colour.SetString(kDocumentOcioViewId, settings.view);
-    colour.SetString(kDocumentOcioThumbnailViewId, settings.thumbnailView);
+  colour.SetInt32(DOCUMENT_COLOR_MANAGEMENT, settings.mode);
+  if (settings.mode == DOCUMENT_COLOR_MANAGEMENT_OCIO) {
+    colour.SetFilename(DOCUMENT_OCIO_CONFIG, settings.ocioConfig);
+    colour.SetString(DOCUMENT_OCIO_RENDER_COLORSPACE, settings.renderingSpace);
+    colour.SetString(DOCUMENT_OCIO_DISPLAY_COLORSPACE, settings.display);
+    colour.SetString(DOCUMENT_OCIO_VIEW_TRANSFORM, settings.view);
+    colour.SetString(DOCUMENT_OCIO_VIEW_TRANSFORM_THUMBNAILS, settings.thumbnailView);
     if (GetDocumentColorMode(preview) == 0) ConvertPreviewMaterials(active, preview, shown, settings);
   }
   if (BaseContainer* settings = preview->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT))

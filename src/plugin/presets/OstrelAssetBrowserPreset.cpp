@@ -45,17 +45,17 @@ void ConvertPresetColors(BaseDocument* preset, BaseMaterial* material) {
   const BaseDocument* doc = active;
   String source, target;
   const DocumentColorSettings* names = &to;
-  if (from.mode == kDocumentColorModeBasic && to.mode == kDocumentColorModeOcio) {
+  if (from.mode == DOCUMENT_COLOR_MANAGEMENT_BASIC && to.mode == DOCUMENT_COLOR_MANAGEMENT_OCIO) {
     // Legacy colours are sRGB-encoded over the legacy linear space; the conversion from "sRGB"
     // passes through that space on its way to the document's own rendering space.
     source = String(kLegacyInputSpace);
     target = to.renderingSpace;
-  } else if (from.mode == kDocumentColorModeOcio && to.mode == kDocumentColorModeBasic) {
+  } else if (from.mode == DOCUMENT_COLOR_MANAGEMENT_OCIO && to.mode == DOCUMENT_COLOR_MANAGEMENT_BASIC) {
     doc = preset;
     names = &from;
     source = from.renderingSpace;
     target = String(kLegacyRenderSpace);
-  } else if (from.mode == kDocumentColorModeOcio && to.mode == kDocumentColorModeOcio && !(from.renderingSpace == to.renderingSpace)) {
+  } else if (from.mode == DOCUMENT_COLOR_MANAGEMENT_OCIO && to.mode == DOCUMENT_COLOR_MANAGEMENT_OCIO && !(from.renderingSpace == to.renderingSpace)) {
     source = from.renderingSpace;
     target = to.renderingSpace;
   } else {

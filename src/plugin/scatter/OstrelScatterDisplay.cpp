@@ -54,7 +54,7 @@ public:
   explicit DisplayColorConverter(const BaseDocument* doc) {
     const ColorProfile* working = GetDocumentWorkingProfile(doc);
     const ColorProfile* linear = ColorProfile::GetDefaultLinearRGB();
-    if (GetDocumentColorMode(doc) != kDocumentColorModeBasic || !working || working == linear) return;
+    if (GetDocumentColorMode(doc) != DOCUMENT_COLOR_MANAGEMENT_BASIC || !working || working == linear) return;
     _converter.reset(ColorProfileConvert::Alloc());
     if (_converter && !_converter->PrepareTransform(COLORMODE_RGBf, working, COLORMODE_RGBf, linear)) _converter.reset();
   }

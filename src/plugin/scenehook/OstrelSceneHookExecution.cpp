@@ -109,7 +109,7 @@ bool OstrelSceneHook::RefreshColorAndRenderSettings(BaseDocument* doc) {
     DocumentColorSettings now;
     GetDocumentColorSettings(doc, now);
     const bool changed = now.mode != colorSettings_.mode ||
-                         (now.mode == kDocumentColorModeOcio && (now.ocioConfig != colorSettings_.ocioConfig ||
+                         (now.mode == DOCUMENT_COLOR_MANAGEMENT_OCIO && (now.ocioConfig != colorSettings_.ocioConfig ||
                                             now.renderingSpace != colorSettings_.renderingSpace ||
                                             now.display != colorSettings_.display || now.view != colorSettings_.view ||
                                             now.thumbnailView != colorSettings_.thumbnailView));

@@ -6,15 +6,10 @@
 #include "c4d_hosttypes.h"
 #include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/documents/NodeParameters.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 #include "plugin/util/ids/PluginSharedIds.h"
 
 namespace {
-
-enum : Int32 {
-  kOcioColorSpace = 2019,
-  kOcioAutomatic = 10000,
-  kDocumentOcioInputSpace = 50031,  // the document's colour-space parameter whose numbering shaders use
-};
 
 BaseDocument* JudgingDocument(BaseList2D* shader) {
   BaseDocument* doc = shader->GetDocument();
@@ -48,15 +43,15 @@ String GetC4DShaderColorSpace(BaseList2D* shader) {
     }
     case kShaderColorSpaceProfile:
       switch (shader->GetDataInstance()->GetInt32(BITMAPSHADER_COLORPROFILE)) {
-        case 0: return String("auto");
-        case 1: return String("linear sRGB");
-        case 2: return String("sRGB");
+        case BITMAPSHADER_COLORPROFILE_EMBEDDED: return String(kColorSpaceAuto);
+        case BITMAPSHADER_COLORPROFILE_LINEAR: return String(kColorSpaceLinearSrgb);
+        case BITMAPSHADER_COLORPROFILE_SRGB: return String(kColorSpaceSrgb);
         default: return String();
       }
     case kShaderColorSpaceOcio: {
-      const Int32 number = shader->GetDataInstance()->GetInt32(kOcioColorSpace);
-      if (number == kOcioAutomatic) return String("auto");
-      const std::string name = GetDocumentOcioColorSpaceName(JudgingDocument(shader), kDocumentOcioInputSpace, number);
+      const Int32 number = shader->GetDataInstance()->GetInt32(BITMAPSHADER_OCIO_COLORSPACE);
+      if (number == OCIO_COLORSPACE_AUTOMATIC) return String(kColorSpaceAuto);
+      const std::string name = GetDocumentOcioColorSpaceName(JudgingDocument(shader), DOCUMENT_OCIO_INPUT_COLORSPACE, number);
       return name.empty() ? String() : String(name.c_str());
     }
     default: return String();

@@ -6,9 +6,9 @@
 
 // Colour-space modes of GetShaderColorSpaceMode.
 enum : Int32 {
-  kShaderColorSpaceOverride = 0,  // the holder's override name (10101)
-  kShaderColorSpaceProfile = 1,   // the shader's colour profile (2017)
-  kShaderColorSpaceOcio = 2,      // the shader's OCIO colour space (2019)
+  kShaderColorSpaceOverride = 0,  // the holder's override name (C4D_SHADER_NODE_COLOR_SPACE)
+  kShaderColorSpaceProfile = 1,   // the shader's colour profile (BITMAPSHADER_COLORPROFILE)
+  kShaderColorSpaceOcio = 2,      // the shader's OCIO colour space (BITMAPSHADER_OCIO_COLORSPACE)
 };
 
 // Where a shader's node-level settings live: the operator container of the graph-view node

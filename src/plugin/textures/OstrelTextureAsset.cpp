@@ -1,7 +1,9 @@
 #include "plugin/textures/OstrelTextureAsset.h"
 
 #include "c4d_file.h"
+#include "c4d_colorspace.h"
 #include "c4d_graphview.h"
+#include "c4d_hosttypes.h"
 #include "ox/ox.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
@@ -15,6 +17,7 @@
 #include "plugin/util/files/FramePatterns.h"
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/text/StringUtils.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
@@ -25,14 +28,9 @@ const OstrelShaderParam kTimingEnable(ParamIds::kImageTimingEnable, "timing_enab
 const OstrelShaderParam kTimingFrom(ParamIds::kImageTimingFrom, "timing_from");
 const OstrelShaderParam kTimingTo(ParamIds::kImageTimingTo, "timing_to");
 
-// A host bitmap shader: its frame range and colour-space settings.
+// A host bitmap shader's frame range.
 constexpr Int32 kBitmapFirstFrame = 2000;
 constexpr Int32 kBitmapLastFrame = 2001;
-constexpr Int32 kBitmapColorProfile = 2017;
-constexpr Int32 kBitmapOcioColorSpace = 2019;
-constexpr Int32 kOverrideColorSpaceName = 10101;
-constexpr Int32 kOverrideColorSpaceOn = 10102;
-constexpr Int32 kOcioAuto = 10000;
 
 bool IsFile(const std::string& path) { return !path.empty() && GeFExist(Filename(StdStringToString(path))); }
 
@@ -246,12 +244,12 @@ void OstrelTextureAsset::ReadBitmapShaderColorSpace() {
   colorSpaceKind = GetShaderColorSpaceMode(element);
   colorSpace = StringToStdString(GetC4DShaderColorSpace(element));
   if (colorSpaceKind == kShaderColorSpaceProfile) {
-    colorSpaceParam = OstrelShaderParam(kBitmapColorProfile);
+    colorSpaceParam = OstrelShaderParam(BITMAPSHADER_COLORPROFILE);
   } else if (colorSpaceKind == kShaderColorSpaceOcio) {
-    colorSpaceParam = OstrelShaderParam(kBitmapOcioColorSpace);
+    colorSpaceParam = OstrelShaderParam(BITMAPSHADER_OCIO_COLORSPACE);
   } else {
-    colorSpaceParam = OstrelShaderParam(kOverrideColorSpaceName);
-    colorSpaceSwitchParam = OstrelShaderParam(kOverrideColorSpaceOn);
+    colorSpaceParam = OstrelShaderParam(C4D_SHADER_NODE_COLOR_SPACE);
+    colorSpaceSwitchParam = OstrelShaderParam(C4D_SHADER_NODE_COLOR_SPACE_ON);
   }
 }
 
@@ -300,7 +298,7 @@ void OstrelTextureAsset::ResetColorSpace() {
   if (colorSpaceKind == kShaderColorSpaceProfile)
     node->SetParameter(colorSpaceParam, GeData(Int32(0)));
   else if (colorSpaceKind == kShaderColorSpaceOcio)
-    node->SetParameter(colorSpaceParam, GeData(Int32(kOcioAuto)));
+    node->SetParameter(colorSpaceParam, GeData(Int32(OCIO_COLORSPACE_AUTOMATIC)));
   else if (colorSpaceKind == kShaderColorSpaceOverride && colorSpace != "raw")
     node->SetParameter(colorSpaceParam, GeData(String("auto")));
 }

@@ -4,9 +4,10 @@
 // the .tx state. It also reads and writes the texture's colour space and points the file
 // parameter at the .tx file or back at the source.
 //
-// Colour space kinds: 0 a name in a string parameter (colorSpaceParam; for a host bitmap
-// shader's own name also the switch 10102 in colorSpaceSwitchParam), 1 the bitmap shader's
-// colour-profile choice (2017), 2 its OCIO choice (2019).
+// Colour space kinds (GetShaderColorSpaceMode's): a name in a string parameter (colorSpaceParam; for
+// a host bitmap shader's own name also the switch C4D_SHADER_NODE_COLOR_SPACE_ON in
+// colorSpaceSwitchParam), the bitmap shader's BITMAPSHADER_COLORPROFILE choice, or its
+// BITMAPSHADER_OCIO_COLORSPACE choice.
 #pragma once
 #include <string>
 #include <vector>

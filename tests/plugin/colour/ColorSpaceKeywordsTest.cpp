@@ -109,7 +109,7 @@ TEST_F(ColorSpaceKeywordsTest, Labels) {
   EXPECT_EQ(Label(manager, "linear"), "linear");
   EXPECT_EQ(Label(manager, "view_default"), "scene (sRGB)");
   SetKind(EntryIds::kColorManagerC4d);
-  DocumentColorSettings().SetInt32(kDocumentColorModeId, 0);
+  DocumentColorSettings().SetInt32(DOCUMENT_COLOR_MANAGEMENT, 0);
   EXPECT_EQ(Label(manager, "linear sRGB"), "linear");
 
   EXPECT_EQ(ColorRoleKeyword(0), "linear");

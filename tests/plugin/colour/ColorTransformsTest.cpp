@@ -83,11 +83,11 @@ TEST_F(ColorTransformsTest, ModeAndFlagAreReadWhenTheUniverseIsMade) {
   EXPECT_EQ(manager.GetProfileConversionMode(), 0);
   manager.EndTransforms();
   manager.EndTransforms();
-  DocumentColorSettings().SetInt32(kDocumentColorModeId, 0);
+  DocumentColorSettings().SetInt32(DOCUMENT_COLOR_MANAGEMENT, 0);
   manager.BeginTransforms();
   EXPECT_EQ(manager.GetProfileConversionMode(), 2);
   manager.EndTransforms();
-  DocumentColorSettings().SetInt32(kDocumentColorModeId, 1);
+  DocumentColorSettings().SetInt32(DOCUMENT_COLOR_MANAGEMENT, 1);
   manager.BeginTransforms();
   EXPECT_EQ(manager.GetHostOcioFlag(), 0);
   EXPECT_EQ(manager.GetProfileConversionMode(), 0);  // host OCIO works linearly
@@ -202,10 +202,10 @@ TEST_F(ColorTransformsTest, OnlySingleColoursGivenAsOneSnapToOne) {
   // The document's own OCIO settings choose a configuration whose gains land beside 1.0.
   settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerC4d);
   BaseContainer& colour = DocumentColorSettings();
-  colour.SetInt32(kDocumentColorModeId, 1);
-  colour.SetFilename(kDocumentOcioConfigId, Filename((kSupportConfigs + "snapping.ocio").c_str()));
-  colour.SetString(kDocumentOcioRenderingSpaceId, String("linear"));
-  colour.SetString(kDocumentOcioDisplayId, String("uneven"));
+  colour.SetInt32(DOCUMENT_COLOR_MANAGEMENT, 1);
+  colour.SetFilename(DOCUMENT_OCIO_CONFIG, Filename((kSupportConfigs + "snapping.ocio").c_str()));
+  colour.SetString(DOCUMENT_OCIO_RENDER_COLORSPACE, String("linear"));
+  colour.SetString(DOCUMENT_OCIO_DISPLAY_COLORSPACE, String("uneven"));
   manager.Invalidate();
   manager.BeginTransforms();
   const OtRGB converted = manager.TransformRGB(OtRGB{1.0f, 0.5f, 1.0f}, "uneven", true);

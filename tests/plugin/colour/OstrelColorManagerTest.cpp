@@ -59,17 +59,17 @@ TEST_F(ColorManagerTest, BuiltinKindNeverAsksTheCore) {
 
 TEST_F(ColorManagerTest, HostKindFollowsTheDocument) {
   SetKind(EntryIds::kColorManagerC4d);
-  DocumentColorSettings().SetInt32(kDocumentColorModeId, 0);
+  DocumentColorSettings().SetInt32(DOCUMENT_COLOR_MANAGEMENT, 0);
   EXPECT_EQ(manager.GetColorSpaces(), (Names{"sRGB", "linear"}));
 
   BaseContainer& colour = DocumentColorSettings();
-  colour.SetInt32(kDocumentColorModeId, 1);
+  colour.SetInt32(DOCUMENT_COLOR_MANAGEMENT, 1);
   // A spelling of its own: the OCIO-kind test shares no cached query with this one.
-  colour.SetFilename(kDocumentOcioConfigId, Filename((kSupportConfigs + "../ocio/families.ocio").c_str()));
-  colour.SetString(kDocumentOcioRenderingSpaceId, String("ACEScg"));
-  colour.SetString(kDocumentOcioDisplayId, String("sRGB"));
-  colour.SetString(kDocumentOcioViewId, String("ACES 1.0 SDR-video"));
-  colour.SetString(kDocumentOcioThumbnailViewId, String("Un-tone-mapped"));
+  colour.SetFilename(DOCUMENT_OCIO_CONFIG, Filename((kSupportConfigs + "../ocio/families.ocio").c_str()));
+  colour.SetString(DOCUMENT_OCIO_RENDER_COLORSPACE, String("ACEScg"));
+  colour.SetString(DOCUMENT_OCIO_DISPLAY_COLORSPACE, String("sRGB"));
+  colour.SetString(DOCUMENT_OCIO_VIEW_TRANSFORM, String("ACES 1.0 SDR-video"));
+  colour.SetString(DOCUMENT_OCIO_VIEW_TRANSFORM_THUMBNAILS, String("Un-tone-mapped"));
   manager.Invalidate();
   EXPECT_EQ(manager.GetNarrowSpace(), "sRGB");
   EXPECT_EQ(manager.GetLinearSpace(), "ACEScg");
@@ -246,7 +246,7 @@ TEST_F(ColorManagerTest, KindPredicates) {
   EXPECT_TRUE(IsKnownColorManagerKind(EntryIds::kColorManagerC4d));
   EXPECT_FALSE(IsKnownColorManagerKind(12345));
 
-  DocumentColorSettings().SetInt32(kDocumentColorModeId, 1);
+  DocumentColorSettings().SetInt32(DOCUMENT_COLOR_MANAGEMENT, 1);
   EXPECT_TRUE(UsesHostOcioColorManagement(EntryIds::kColorManagerC4d, doc));
   EXPECT_FALSE(UsesHostBasicColorManagement(EntryIds::kColorManagerC4d, doc));
   EXPECT_FALSE(UsesHostOcioColorManagement(EntryIds::kColorManagerOcio, doc));

@@ -133,9 +133,9 @@ TEST_F(PreferencesColorManagerTest, HostKindAsksTheCoreWithTheActiveDocument) {
   BaseContainer* documentSettings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
   documentSettings->SetContainer(DOCUMENT_COLORMANAGEMENT, BaseContainer());
   BaseContainer* colour = documentSettings->GetContainerInstance(DOCUMENT_COLORMANAGEMENT);
-  colour->SetInt32(kDocumentColorModeId, 1);
-  colour->SetFilename(kDocumentOcioConfigId, Filename((kSupportConfigs + "families.ocio").c_str()));
-  colour->SetString(kDocumentOcioRenderingSpaceId, String("ACEScg"));
+  colour->SetInt32(DOCUMENT_COLOR_MANAGEMENT, 1);
+  colour->SetFilename(DOCUMENT_OCIO_CONFIG, Filename((kSupportConfigs + "families.ocio").c_str()));
+  colour->SetString(DOCUMENT_OCIO_RENDER_COLORSPACE, String("ACEScg"));
   UsePreferences(EntryIds::kColorManagerC4d);
   EXPECT_EQ(Manager().GetRenderSettings()->GetDocument(), nullptr);
   const int before = OxTestingColorManagerListQueries();

@@ -38,7 +38,7 @@ protected:
   void UseOcio() {
     BaseContainer* settings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
     BaseContainer colour;
-    colour.SetInt32(kDocumentColorModeId, 1);
+    colour.SetInt32(DOCUMENT_COLOR_MANAGEMENT, 1);
     colour.SetFilename(50030, Filename(String(kConfig.c_str())));
     settings->SetContainer(DOCUMENT_COLORMANAGEMENT, colour);
   }

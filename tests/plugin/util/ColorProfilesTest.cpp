@@ -55,13 +55,13 @@ TEST_F(ColorProfilesTest, DocumentSettings) {
   EXPECT_TRUE(IsDocumentLinearWorkflow(doc));
   EXPECT_EQ(GetDocumentWorkingProfile(doc), ColorProfile::GetDefaultLinearRGB());
   doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(DOCUMENT_LINEARWORKFLOW, 0);
-  ColourSettings().SetInt32(kDocumentColorModeId, 1);
+  ColourSettings().SetInt32(DOCUMENT_COLOR_MANAGEMENT, 1);
   EXPECT_TRUE(IsDocumentLinearWorkflow(doc));
 
-  ColourSettings().SetFilename(kDocumentOcioConfigId, Filename("/cfg/config.ocio"));
-  ColourSettings().SetString(kDocumentOcioRenderingSpaceId, String("ACEScg"));
-  ColourSettings().SetString(kDocumentOcioViewId, String("Film"));
-  ColourSettings().SetString(kDocumentOcioDisplayId, String("sRGB"));
+  ColourSettings().SetFilename(DOCUMENT_OCIO_CONFIG, Filename("/cfg/config.ocio"));
+  ColourSettings().SetString(DOCUMENT_OCIO_RENDER_COLORSPACE, String("ACEScg"));
+  ColourSettings().SetString(DOCUMENT_OCIO_VIEW_TRANSFORM, String("Film"));
+  ColourSettings().SetString(DOCUMENT_OCIO_DISPLAY_COLORSPACE, String("sRGB"));
   DocumentColorSettings settings;
   GetDocumentColorSettings(doc, settings);
   EXPECT_EQ(settings.mode, 1);
@@ -71,7 +71,7 @@ TEST_F(ColorProfilesTest, DocumentSettings) {
   EXPECT_EQ(settings.display, String("sRGB"));
   EXPECT_EQ(settings.thumbnailView, String());
 
-  ColourSettings().SetInt32(kDocumentColorModeId, 0);
+  ColourSettings().SetInt32(DOCUMENT_COLOR_MANAGEMENT, 0);
   DocumentColorSettings kept;
   kept.view = String("keep");
   GetDocumentColorSettings(doc, kept);
@@ -87,9 +87,9 @@ TEST_F(ColorProfilesTest, WithoutTheColourContainerTheDocumentAnswers) {
   ASSERT_EQ(data.GetContainerInstance(DOCUMENT_COLORMANAGEMENT), nullptr);
   const std::string folder = std::string(TAMRIK_SOURCE_DIR) + "/platform/core/ocio";
   doc->SetDocumentPath(Filename(String(folder)));
-  data.SetInt32(kDocumentColorModeId, 1);
-  data.SetFilename(kDocumentOcioConfigId, Filename("config.ocio"));
-  data.SetString(kDocumentOcioRenderingSpaceId, String("ACEScg"));
+  data.SetInt32(DOCUMENT_COLOR_MANAGEMENT, 1);
+  data.SetFilename(DOCUMENT_OCIO_CONFIG, Filename("config.ocio"));
+  data.SetString(DOCUMENT_OCIO_RENDER_COLORSPACE, String("ACEScg"));
   EXPECT_EQ(GetDocumentColorMode(doc), 1);
   DocumentColorSettings settings;
   GetDocumentColorSettings(doc, settings);
@@ -100,14 +100,14 @@ TEST_F(ColorProfilesTest, WithoutTheColourContainerTheDocumentAnswers) {
   EXPECT_EQ(settings.thumbnailView.GetUtf8(), "ACES 1.0 SDR-video");
 
   // A file that cannot be read gives the names as stored.
-  data.SetFilename(kDocumentOcioConfigId, Filename("missing.ocio"));
+  data.SetFilename(DOCUMENT_OCIO_CONFIG, Filename("missing.ocio"));
   String renderingSpace, display, view, thumbnailView;
   GetDocumentColorSpaceNames(doc, renderingSpace, display, view, thumbnailView);
   EXPECT_EQ(renderingSpace.GetUtf8(), "ACEScg");
   EXPECT_TRUE(display.IsEmpty() && view.IsEmpty() && thumbnailView.IsEmpty());
 
   // With the sub-container, what it stores, as stored.
-  ColourSettings().SetFilename(kDocumentOcioConfigId, Filename("config.ocio"));
+  ColourSettings().SetFilename(DOCUMENT_OCIO_CONFIG, Filename("config.ocio"));
   EXPECT_EQ(GetDocumentOcioConfigFile(doc), Filename("config.ocio"));
   GetDocumentColorSpaceNames(doc, renderingSpace, display, view, thumbnailView);
   EXPECT_TRUE(renderingSpace.IsEmpty() && display.IsEmpty());

@@ -381,7 +381,7 @@ TEST_F(ExecuteTest, TheHostViewTransformFollowsTheDocumentsColourManagement) {
   DocumentColorSettings();
   for (const Case& c : {Case{1, EntryIds::kColorManagerDefault, true}, Case{0, EntryIds::kColorManagerDefault, false},
                         Case{1, EntryIds::kColorManagerC4d, false}}) {
-    DocumentColorSettings().SetInt32(kDocumentColorModeId, c.documentMode);
+    DocumentColorSettings().SetInt32(DOCUMENT_COLOR_MANAGEMENT, c.documentMode);
     settings->SetInt32(kColorManagerKindId, c.kind);
     VideoPost().GetColorManager().Invalidate();
     RecordingRenderer renderer;

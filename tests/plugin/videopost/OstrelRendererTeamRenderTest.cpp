@@ -363,11 +363,11 @@ TEST_F(TeamRenderServer, AFrameWhoseFilesWereNotWrittenFailsTheJob) {
 TEST_F(TeamRenderServer, TheOutputProfileDecidesOnTheViewTransformOfEightBitImages) {
   videoPost->GetDataInstance()->SetInt32(kColorManagerKindId, EntryIds::kColorManagerC4d);
   BaseContainer& colour = DocumentColorSettings();
-  colour.SetInt32(kDocumentColorModeId, 1);
-  colour.SetFilename(kDocumentOcioConfigId, Filename((kSupportConfigs + "families.ocio").c_str()));
-  colour.SetString(kDocumentOcioRenderingSpaceId, String("ACEScg"));
-  colour.SetString(kDocumentOcioDisplayId, String("sRGB"));
-  colour.SetString(kDocumentOcioViewId, String("ACES 1.0 SDR-video"));
+  colour.SetInt32(DOCUMENT_COLOR_MANAGEMENT, 1);
+  colour.SetFilename(DOCUMENT_OCIO_CONFIG, Filename((kSupportConfigs + "families.ocio").c_str()));
+  colour.SetString(DOCUMENT_OCIO_RENDER_COLORSPACE, String("ACEScg"));
+  colour.SetString(DOCUMENT_OCIO_DISPLAY_COLORSPACE, String("sRGB"));
+  colour.SetString(DOCUMENT_OCIO_VIEW_TRANSFORM, String("ACES 1.0 SDR-video"));
   const OcioConverter* converter = GetDocumentOcioConverter(doc);
   ASSERT_NE(converter, nullptr);
   const Vector32 rendered(0.2f, 0.5f, 0.1f);
@@ -427,8 +427,8 @@ TEST_F(TeamRenderServer, TheOutputProfileDecidesOnTheViewTransformOfEightBitImag
 // and the log says why.
 TEST_F(TeamRenderServer, AnUnusableOcioConfigurationIsLoggedWithTheHostsReason) {
   BaseContainer& colour = DocumentColorSettings();
-  colour.SetInt32(kDocumentColorModeId, 1);
-  colour.SetFilename(kDocumentOcioConfigId, Filename((dir / "missing.ocio").string().c_str()));
+  colour.SetInt32(DOCUMENT_COLOR_MANAGEMENT, 1);
+  colour.SetFilename(DOCUMENT_OCIO_CONFIG, Filename((dir / "missing.ocio").string().c_str()));
   hosttest::ClearConsole();
   ASSERT_TRUE(Init());
   EXPECT_EQ(Server().GetTeamRenderState().ocioConverter, nullptr);

@@ -21,35 +21,24 @@ namespace OCIO = OCIO_NAMESPACE;
 
 namespace {
 
-// Entries of the document's colour settings (sub-container DOCUMENT_COLORMANAGEMENT of the
-// document settings, else the document settings themselves).
-enum : Int32 {
-  kColorMode = 50050,  // 0 basic, 1 OCIO
-  kOcioConfig = 50030,
-  kOcioRenderingSpace = 50033,
-  kOcioView = 50034,
-  kOcioDisplay = 50035,
-  kOcioThumbnailView = 50036,
-};
-
 // The spaces a transformation connects.
 enum class Space { Rendering, InputLow, InputHigh, View, Display, SRGB, Linear };
 
 bool SpacesOf(COLORSPACETRANSFORMATION transformation, Space& from, Space& to) {
-  switch (static_cast<Int32>(transformation)) {
-    case 1: from = Space::Rendering, to = Space::InputLow; return true;
-    case 2: from = Space::InputLow, to = Space::Rendering; return true;
-    case 10: from = Space::Rendering, to = Space::View; return true;
-    case 11: from = Space::InputLow, to = Space::View; return true;
-    case 22: from = Space::View, to = Space::Rendering; return true;
-    case 23: from = Space::View, to = Space::InputLow; return true;
-    case 24: from = Space::InputHigh, to = Space::Rendering; return true;
-    case 25: from = Space::Rendering, to = Space::Display; return true;
-    case 26: from = Space::Display, to = Space::Rendering; return true;
-    case 27: from = Space::SRGB, to = Space::Rendering; return true;
-    case 28: from = Space::Rendering, to = Space::SRGB; return true;
-    case 29: from = Space::Linear, to = Space::Rendering; return true;
-    case 30: from = Space::Rendering, to = Space::Linear; return true;
+  switch (transformation) {
+    case COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_INPUT_LOW: from = Space::Rendering, to = Space::InputLow; return true;
+    case COLORSPACETRANSFORMATION_OCIO_INPUT_LOW_TO_RENDERING: from = Space::InputLow, to = Space::Rendering; return true;
+    case COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_VIEW: from = Space::Rendering, to = Space::View; return true;
+    case COLORSPACETRANSFORMATION_OCIO_INPUT_LOW_TO_VIEW: from = Space::InputLow, to = Space::View; return true;
+    case COLORSPACETRANSFORMATION_OCIO_VIEW_TO_RENDERING: from = Space::View, to = Space::Rendering; return true;
+    case COLORSPACETRANSFORMATION_OCIO_VIEW_TO_INPUT_LOW: from = Space::View, to = Space::InputLow; return true;
+    case COLORSPACETRANSFORMATION_OCIO_INPUT_HIGH_TO_RENDERING: from = Space::InputHigh, to = Space::Rendering; return true;
+    case COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_DISPLAY: from = Space::Rendering, to = Space::Display; return true;
+    case COLORSPACETRANSFORMATION_OCIO_DISPLAY_TO_RENDERING: from = Space::Display, to = Space::Rendering; return true;
+    case COLORSPACETRANSFORMATION_OCIO_SRGB_TO_RENDERING: from = Space::SRGB, to = Space::Rendering; return true;
+    case COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_SRGB: from = Space::Rendering, to = Space::SRGB; return true;
+    case COLORSPACETRANSFORMATION_OCIO_LINEAR_TO_RENDERING: from = Space::Linear, to = Space::Rendering; return true;
+    case COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_LINEAR: from = Space::Rendering, to = Space::Linear; return true;
     default: return false;
   }
 }
@@ -99,7 +88,7 @@ Settings ReadSettings(const BaseDocument* doc) {
   const BaseContainer* data = const_cast<BaseDocument*>(doc)->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
   const BaseContainer* colour = ColourSettingsOf(doc);
   if (!data || !colour) return settings;
-  settings.ocio = colour->GetInt32(kColorMode) == 1;
+  settings.ocio = colour->GetInt32(DOCUMENT_COLOR_MANAGEMENT) == DOCUMENT_COLOR_MANAGEMENT_OCIO;
   settings.linearWorkflow = data->GetInt32(DOCUMENT_LINEARWORKFLOW, 1) != 0;
   if (!settings.ocio) return settings;
   settings.config = doc->GetOcioConfigFile(true).GetString().GetUtf8();
@@ -249,7 +238,7 @@ std::string GetDocumentOcioColorSpaceName(const BaseDocument* doc, Int32, Int32 
 
 Filename BaseDocument::GetOcioConfigFile(Bool resolved) const {
   const BaseContainer* colour = ColourSettingsOf(this);
-  const Filename stored = colour ? colour->GetFilename(kOcioConfig) : Filename();
+  const Filename stored = colour ? colour->GetFilename(DOCUMENT_OCIO_CONFIG) : Filename();
   if (!resolved || stored.IsEmpty()) return stored;
   std::filesystem::path file(stored.GetString().GetUtf8());
   const std::string folder = GetDocumentPath().GetString().GetUtf8();
@@ -262,10 +251,10 @@ void BaseDocument::GetOcioColorSpaceNames(String& renderingSpace, String& displa
   const BaseContainer* colour = ColourSettingsOf(this);
   const BaseContainer none;
   const BaseContainer& stored = colour ? *colour : none;
-  renderingSpace = stored.GetString(kOcioRenderingSpace);
-  display = stored.GetString(kOcioDisplay);
-  view = stored.GetString(kOcioView);
-  thumbnailView = stored.GetString(kOcioThumbnailView);
+  renderingSpace = stored.GetString(DOCUMENT_OCIO_RENDER_COLORSPACE);
+  display = stored.GetString(DOCUMENT_OCIO_DISPLAY_COLORSPACE);
+  view = stored.GetString(DOCUMENT_OCIO_VIEW_TRANSFORM);
+  thumbnailView = stored.GetString(DOCUMENT_OCIO_VIEW_TRANSFORM_THUMBNAILS);
   const std::string file = GetOcioConfigFile(true).GetString().GetUtf8();
   const OCIO::ConstConfigRcPtr config = file.empty() ? nullptr : ConfigOf(file);
   if (!config) return;

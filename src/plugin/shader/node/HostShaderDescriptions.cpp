@@ -31,6 +31,7 @@
 #include "plugin/shader/node/ReturnOnError.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/shader/EntryParamKeys.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 #include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/ids/HostElementIds.h"
 
@@ -335,7 +336,7 @@ maxon::Result<void> DescribeSubstanceShaderNode(OstrelNodeBuilder& builder) {
   BaseContainer colorSpace;
   colorSpace.SetString(DESC_NAME, String("Color space"));
   BaseContainer colorSpaceValues;
-  colorSpaceValues.SetString(substance::COLOR_SPACE.id, String("auto"));
+  colorSpaceValues.SetString(substance::COLOR_SPACE.id, String(kColorSpaceAuto));
   return DescribeHostParameter(builder, Xsubstance, substance::COLOR_SPACE.name.GetCString(),
                                DescID(DescLevel(substance::COLOR_SPACE.id, DTYPE_STRING, 0)),
                                colorSpace, &colorSpaceValues, groupId, maxon::Id(), kColorSpaceCustomGuiId);

@@ -54,7 +54,7 @@ ShaderNodePtr CreateHostShaderNode(const MaterialNodeBuild& build, BaseList2D* s
       BaseShader::Free(held);
     }
     if (auto* copy = static_cast<BaseShader*>(shader->GetClone())) {
-      if (shader->GetType() == Xbitmap && linearBitmap) copy->GetDataInstance()->SetInt32(BITMAPSHADER_COLORPROFILE, 1);
+      if (shader->GetType() == Xbitmap && linearBitmap) copy->GetDataInstance()->SetInt32(BITMAPSHADER_COLORPROFILE, BITMAPSHADER_COLORPROFILE_LINEAR);
       gv->InsertShader(copy);
       gv->GetOpContainerInstance()->SetLink(C4D_SHADER_NODE_SHADER, copy);
     }

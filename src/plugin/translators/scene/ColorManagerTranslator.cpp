@@ -80,7 +80,7 @@ void ColorManagerTranslator::ExportShippedConfiguration(OtNode* node) {
 void ColorManagerTranslator::ExportFromDocument(OtNode* node) {
   BaseDocument* doc = GetRenderContext() ? GetRenderContext()->GetDocument() : nullptr;
   if (!doc) return;
-  if (GetDocumentColorMode(doc) != kDocumentColorModeOcio) {
+  if (GetDocumentColorMode(doc) != DOCUMENT_COLOR_MANAGEMENT_OCIO) {
     ExportShippedConfiguration(node);
     return;
   }

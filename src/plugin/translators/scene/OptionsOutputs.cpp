@@ -125,7 +125,7 @@ void ChooseDisplayTransform(OtNode* display, RenderContext* context, const BaseC
   const std::string view = GetActiveDisplayView(manager);
   if (view.empty()) return;
   const bool hostKind = IsHostColorManagerKind(renderSettings ? renderSettings->GetInt32(kColorManagerKindId) : 0);
-  const bool ocioDocument = GetDocumentColorMode(doc) == kDocumentColorModeOcio;
+  const bool ocioDocument = GetDocumentColorMode(doc) == DOCUMENT_COLOR_MANAGEMENT_OCIO;
   if (!hostKind) transform(view);
   if (!ocioDocument) context->GetOwnDisplayData()->imageLayerProfile = ColorProfile::GetDefaultSRGB();
 }

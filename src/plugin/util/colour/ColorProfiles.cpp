@@ -81,16 +81,16 @@ void AdaptPixel(const Float32* in, Int32 sourceChannels, Float32* out, Int32 des
 }  // namespace
 
 Int32 GetDocumentColorMode(const BaseDocument* doc) {
-  if (!doc) return kDocumentColorModeBasic;
+  if (!doc) return DOCUMENT_COLOR_MANAGEMENT_BASIC;
   bool inSub = false;
   const BaseContainer* colour = ColorSettingsOf(doc, inSub);
-  return colour ? colour->GetInt32(kDocumentColorModeId, kDocumentColorModeBasic) : kDocumentColorModeBasic;
+  return colour ? colour->GetInt32(DOCUMENT_COLOR_MANAGEMENT, DOCUMENT_COLOR_MANAGEMENT_BASIC) : DOCUMENT_COLOR_MANAGEMENT_BASIC;
 }
 
 bool IsDocumentLinearWorkflow(const BaseDocument* doc) {
   if (!doc) doc = GetActiveDocument();
   if (!doc) return false;
-  if (GetDocumentColorMode(doc) == kDocumentColorModeOcio) return true;
+  if (GetDocumentColorMode(doc) == DOCUMENT_COLOR_MANAGEMENT_OCIO) return true;
   const BaseContainer* settings = const_cast<BaseDocument*>(doc)->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
   return settings && settings->GetInt32(DOCUMENT_LINEARWORKFLOW, 0) == 1;
 }
@@ -105,7 +105,7 @@ Filename GetDocumentOcioConfigFile(const BaseDocument* doc) {
   if (!doc) return Filename();
   bool inSub = false;
   const BaseContainer* colour = ColorSettingsOf(doc, inSub);
-  if (inSub) return colour->GetFilename(kDocumentOcioConfigId);
+  if (inSub) return colour->GetFilename(DOCUMENT_OCIO_CONFIG);
   return doc->GetOcioConfigFile(true);
 }
 
@@ -119,19 +119,19 @@ void GetDocumentColorSpaceNames(const BaseDocument* doc, String& renderingSpace,
   }
   const BaseContainer empty;
   const BaseContainer& source = colour ? *colour : empty;
-  renderingSpace = source.GetString(kDocumentOcioRenderingSpaceId);
-  display = source.GetString(kDocumentOcioDisplayId);
-  view = source.GetString(kDocumentOcioViewId);
-  thumbnailView = source.GetString(kDocumentOcioThumbnailViewId);
+  renderingSpace = source.GetString(DOCUMENT_OCIO_RENDER_COLORSPACE);
+  display = source.GetString(DOCUMENT_OCIO_DISPLAY_COLORSPACE);
+  view = source.GetString(DOCUMENT_OCIO_VIEW_TRANSFORM);
+  thumbnailView = source.GetString(DOCUMENT_OCIO_VIEW_TRANSFORM_THUMBNAILS);
 }
 
 void GetDocumentColorSettings(const BaseDocument* doc, DocumentColorSettings& settings) {
   if (!doc) {
-    settings.mode = kDocumentColorModeBasic;
+    settings.mode = DOCUMENT_COLOR_MANAGEMENT_BASIC;
     return;
   }
   settings.mode = GetDocumentColorMode(doc);
-  if (settings.mode != kDocumentColorModeOcio) return;
+  if (settings.mode != DOCUMENT_COLOR_MANAGEMENT_OCIO) return;
   settings.ocioConfig = GetDocumentOcioConfigFile(doc);
   GetDocumentColorSpaceNames(doc, settings.renderingSpace, settings.display, settings.view, settings.thumbnailView);
 }

@@ -15,22 +15,10 @@ class ColorProfileConvert;
 class GeData;
 class MultipassBitmap;
 
-// Document colour-settings ids (in the sub-container DOCUMENT_COLORMANAGEMENT of the document
-// settings).
-enum : Int32 {
-  kDocumentColorModeId = 50050,
-  kDocumentOcioConfigId = 50030,
-  kDocumentOcioRenderingSpaceId = 50033,
-  kDocumentOcioViewId = 50034,
-  kDocumentOcioDisplayId = 50035,
-  kDocumentOcioThumbnailViewId = 50036,
-};
-
-// The document colour modes (kDocumentColorModeId).
-enum : Int32 { kDocumentColorModeBasic = 0, kDocumentColorModeOcio = 1 };
-
+// A document's colour settings, its entries DOCUMENT_COLOR_MANAGEMENT and DOCUMENT_OCIO_*
+// (c4d_colorspace.h).
 struct DocumentColorSettings {
-  Int32 mode = 0;
+  Int32 mode = DOCUMENT_COLOR_MANAGEMENT_BASIC;
   Filename ocioConfig;
   String renderingSpace;
   String display;

@@ -163,8 +163,8 @@ TEST_F(StandardMaterialConversionTest, BumpAndNormalMakeAChain) {
   EXPECT_EQ(SourceOf(bump, "bump2d.bump_map"), Node("bump_map"));
   EXPECT_DOUBLE_EQ(bump->GetOpContainerInstance()->GetFloat(149592681), 2.0);
   // Data textures are read linear; the colour texture keeps its own setting.
-  EXPECT_EQ(Node("bump_map")->GetFirstShader()->GetDataInstance()->GetInt32(BITMAPSHADER_COLORPROFILE), 1);
-  EXPECT_EQ(Node("base")->GetFirstShader()->GetDataInstance()->GetInt32(BITMAPSHADER_COLORPROFILE), 0);
+  EXPECT_EQ(Node("bump_map")->GetFirstShader()->GetDataInstance()->GetInt32(BITMAPSHADER_COLORPROFILE), BITMAPSHADER_COLORPROFILE_LINEAR);
+  EXPECT_EQ(Node("base")->GetFirstShader()->GetDataInstance()->GetInt32(BITMAPSHADER_COLORPROFILE), BITMAPSHADER_COLORPROFILE_EMBEDDED);
 }
 
 TEST_F(StandardMaterialConversionTest, VectorDisplacementFeedsTheVectorInput) {

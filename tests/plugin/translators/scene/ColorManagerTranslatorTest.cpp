@@ -98,7 +98,7 @@ TEST_F(ColorManagerTranslatorTest, DefaultKindAndUnknownKindsMakeNoNode) {
 
 TEST_F(ColorManagerTranslatorTest, BuiltinKindWritesTheShippedConfiguration) {
   settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerBuiltin);
-  DocumentColorSettings().SetInt32(kDocumentColorModeId, 1);  // not consulted
+  DocumentColorSettings().SetInt32(DOCUMENT_COLOR_MANAGEMENT, 1);  // not consulted
   ColorManagerTranslator translator(videoPost, &context);
   OtNode* node = Translate(translator);
   ASSERT_NE(node, nullptr);
@@ -111,17 +111,17 @@ TEST_F(ColorManagerTranslatorTest, BuiltinKindWritesTheShippedConfiguration) {
 
 TEST_F(ColorManagerTranslatorTest, HostKindFollowsTheDocumentsColourManagement) {
   settings->SetInt32(kColorManagerKindId, EntryIds::kColorManagerC4d);
-  DocumentColorSettings().SetInt32(kDocumentColorModeId, 0);
+  DocumentColorSettings().SetInt32(DOCUMENT_COLOR_MANAGEMENT, 0);
   ColorManagerTranslator basic(videoPost, &context);
   OtNode* shipped = Translate(basic);
   ASSERT_NE(shipped, nullptr);
   EXPECT_EQ(Str(shipped, "config"), StringToStdString(GetBuiltinOcioConfigFile().GetString()));
 
   BaseContainer& colour = DocumentColorSettings();
-  colour.SetInt32(kDocumentColorModeId, 1);
-  colour.SetFilename(kDocumentOcioConfigId, Filename("/studio/config.ocio"));
-  colour.SetString(kDocumentOcioDisplayId, String("sRGB"));
-  colour.SetString(kDocumentOcioRenderingSpaceId, String());
+  colour.SetInt32(DOCUMENT_COLOR_MANAGEMENT, 1);
+  colour.SetFilename(DOCUMENT_OCIO_CONFIG, Filename("/studio/config.ocio"));
+  colour.SetString(DOCUMENT_OCIO_DISPLAY_COLORSPACE, String("sRGB"));
+  colour.SetString(DOCUMENT_OCIO_RENDER_COLORSPACE, String());
   ColorManagerTranslator ocio(videoPost, &context);
   OtNode* node = Translate(ocio);
   ASSERT_NE(node, nullptr);
