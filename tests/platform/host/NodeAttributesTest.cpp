@@ -49,10 +49,10 @@ class NodeDescriptions : public maxon::DataDescriptionDatabaseImpl {
                                                                   maxon::Id*) const override {
     maxon::DataDescriptionDefinition definition;
     if (!(node == kAsset)) return maxon::Error(maxon::String("none"));
-    if (category == maxon::Id("gui")) {
+    if (category == maxon::DATADESCRIPTION_CATEGORY_GUI) {
       (void)definition.AddEntry(Entry("space", maxon::DESCRIPTION_UI_BASE_GUITYPEID, maxon::Data(kTextUi)));
       (void)definition.AddEntry(Entry("amount", maxon::DESCRIPTION_UI_BASE_GUITYPEID, maxon::Data(maxon::Id("test.ui.none"))));
-    } else if (category == maxon::Id("string")) {
+    } else if (category == maxon::DATADESCRIPTION_CATEGORY_STRING) {
       (void)definition.AddEntry(Entry("space", maxon::Id("net.maxon.description.string.base.translatedstring"),
                                       maxon::Data(maxon::String("Colour Space"))));
     }

@@ -227,7 +227,7 @@ TEST_F(NodeMaterialStart, RegisteredShaderNodesBuildFromTheirTemplates) {
   const auto database = maxon::DataDescriptionDefinitionDatabaseInterface::FindDatabase(maxon::Id("com.quandrel.ostrel.nodes"));
   ASSERT_NE(database, nullptr);
   const maxon::Result<std::vector<maxon::IdAndVersion>> nodes =
-      database->GetRegisteredDescriptions(maxon::Id("data"), maxon::LanguageRef());
+      database->GetRegisteredDescriptions(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::LanguageRef());
   ASSERT_TRUE(nodes);
   BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
   ASSERT_NE(material, nullptr);

@@ -13,6 +13,12 @@
 
 namespace maxon {
 
+// The categories of a node's description: its data, its GUI and its strings (the strings are
+// kept per language).
+inline const Id DATADESCRIPTION_CATEGORY_DATA("data");
+inline const Id DATADESCRIPTION_CATEGORY_GUI("gui");
+inline const Id DATADESCRIPTION_CATEGORY_STRING("string");
+
 class DataDescriptionDefinition {
 public:
   Result<void> SetInfo(const DataDictionary& info);

@@ -19,6 +19,7 @@
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/datadescriptiondefinition.h"
 #include "maxon/graph.h"
+#include "maxon/uiconversions.h"
 #include "nodegraphs/node_graph_storage.h"
 
 using json = nlohmann::json;
@@ -100,10 +101,6 @@ bool IsLinkValue(const json& value) {
 
 bool TakesLink(const maxon::Id& type) { return IsType<maxon::ElementLink>(type) || IsType<maxon::Uuid>(type); }
 
-const maxon::Id kDataSection("data");
-const maxon::Id kIdentifier("net.maxon.description.base.identifier");
-const maxon::Id kMinimum("net.maxon.description.data.base.minvalue");
-const maxon::Id kMaximum("net.maxon.description.data.base.maxvalue");
 const maxon::Id kLimits("net.maxon.description.data.base.limitvalue");
 
 // The numbers of a value that its description bounds, component by component (none for a
@@ -139,17 +136,17 @@ void CheckLimits(const maxon::Id& asset, const std::string& portId, const maxon:
   if (numbers.empty()) return;
   const maxon::Result<maxon::LanguageRef> language = maxon::FindLanguage(maxon::Id("en-US"));
   const maxon::Result<maxon::DataDescriptionDefinition> description = maxon::DataDescriptionDefinitionDatabaseInterface::LoadDescription(
-      kDataSection, language ? language.GetValue() : maxon::LanguageRef(), asset);
+      maxon::DATADESCRIPTION_CATEGORY_DATA, language ? language.GetValue() : maxon::LanguageRef(), asset);
   if (!description) return;
   for (maxon::Int index = 0; index < description.GetValue().GetEntryCount(); ++index) {
     const maxon::DataDictionary& entry = description.GetValue().GetEntry(index);
-    const maxon::Data* id = entry.Find(kIdentifier);
+    const maxon::Data* id = entry.Find(maxon::DESCRIPTION_BASE_IDENTIFIER);
     const auto* identifier = id ? id->GetTypedPtr<maxon::Id>() : nullptr;
     if (!identifier || identifier->ToString().GetUtf8() != portId) continue;
     const maxon::Data* limits = entry.Find(kLimits);
     if (limits && limits->GetTypedPtr<maxon::Id>() && limits->GetTypedPtr<maxon::Id>()->ToString().GetUtf8() == "none") return;
-    const maxon::Data* low = entry.Find(kMinimum);
-    const maxon::Data* high = entry.Find(kMaximum);
+    const maxon::Data* low = entry.Find(maxon::DESCRIPTION_DATA_BASE_MINVALUE);
+    const maxon::Data* high = entry.Find(maxon::DESCRIPTION_DATA_BASE_MAXVALUE);
     const std::vector<Float64> lows = low ? Components(*low) : std::vector<Float64>();
     const std::vector<Float64> highs = high ? Components(*high) : std::vector<Float64>();
     for (size_t i = 0; i < numbers.size(); ++i) {

@@ -23,9 +23,6 @@ using maxon::DataDictionary;
 using maxon::GraphNode;
 using maxon::Id;
 
-const Id kDataSection("data");
-const Id kGuiSection("gui");
-const Id kStringSection("string");
 const Id kTranslatedString("net.maxon.description.string.base.translatedstring");
 
 // The ports' main ids: one level each, numbered in the node's input order from here.
@@ -144,9 +141,9 @@ class NodeAttributes final : public NodeData {
     const maxon::Result<maxon::Data> asset = node.GetValue(maxon::graph_attributes::ASSET_ID);
     const auto* assetId = asset ? asset.GetValue().GetTypedPtr<maxon::AssetIdWithVersion>() : nullptr;
     if (!assetId) return;
-    const std::map<std::string, DataDictionary> data = EntriesByPort(kDataSection, assetId->id);
-    const std::map<std::string, DataDictionary> gui = EntriesByPort(kGuiSection, assetId->id);
-    const std::map<std::string, DataDictionary> strings = EntriesByPort(kStringSection, assetId->id);
+    const std::map<std::string, DataDictionary> data = EntriesByPort(maxon::DATADESCRIPTION_CATEGORY_DATA, assetId->id);
+    const std::map<std::string, DataDictionary> gui = EntriesByPort(maxon::DATADESCRIPTION_CATEGORY_GUI, assetId->id);
+    const std::map<std::string, DataDictionary> strings = EntriesByPort(maxon::DATADESCRIPTION_CATEGORY_STRING, assetId->id);
     std::vector<GraphNode> ports;
     if (!node.GetPortList(maxon::PORT_DIR::INPUT).GetChildren(ports, maxon::NODE_KIND::INPORT)) return;
     maxon::UiConversionContext context;

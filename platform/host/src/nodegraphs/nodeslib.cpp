@@ -16,20 +16,17 @@
 #include "host_testing_nodes.h"
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/nodespaces.h"
+#include "maxon/uiconversions.h"
 #include "node_templates_internal.h"
 
 namespace maxon {
 
 namespace {
 
-const Id DATA_SECTION("data");
-const Id KEY_IDENTIFIER("net.maxon.description.base.identifier");
 const Id KEY_COMMAND("net.maxon.description.base.command");
 const Id CLASS_DATA("data");
 const Id COMMAND_ATTRIBUTE("attribute");
 const Id KEY_CLASSIFICATION("net.maxon.description.data.base.classification");
-const Id KEY_DATATYPE("net.maxon.description.data.base.datatype");
-const Id KEY_DEFAULTVALUE("net.maxon.description.data.base.defaultvalue");
 const Id KEY_VARIADICCOUNT("net.maxon.description.data.base.variadiccount");
 const Id GRADIENT_BUNDLE("net.maxon.render.portbundle.gradient");
 const Id SPLINE_BUNDLE("net.maxon.render.portbundle.spline");
@@ -131,14 +128,14 @@ public:
     if (!Contains(category, dataTypeId, Id(), LanguageRef())) return Error(String("No description ") + dataTypeId.ToString());
     DataDescriptionDefinition definition;
     DataDictionary info;
-    info.Set(KEY_IDENTIFIER, Data(dataTypeId));
+    info.Set(DESCRIPTION_BASE_IDENTIFIER, Data(dataTypeId));
     definition.SetInfo(info);
     if (found) *found = _id;
     return definition;
   }
   bool Contains(const Id& category, const Id& dataTypeId, const Id&, const LanguageRef&) const override {
     std::error_code error;
-    return category == DATA_SECTION &&
+    return category == DATADESCRIPTION_CATEGORY_DATA &&
            std::filesystem::is_regular_file(_folder / (dataTypeId.ToString().GetUtf8() + ".json"), error);
   }
   // The folder is the plug-in's: read-only.
@@ -150,7 +147,7 @@ public:
   }
   Result<std::vector<IdAndVersion>> GetRegisteredDescriptions(const Id& category, const LanguageRef&) const override {
     std::vector<IdAndVersion> found;
-    if (!(category == DATA_SECTION)) return found;
+    if (!(category == DATADESCRIPTION_CATEGORY_DATA)) return found;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(_folder, error))
       if (entry.is_regular_file(error) && entry.path().extension() == ".json")
@@ -258,19 +255,19 @@ Result<LazyNodeTemplate> CreateLazyTemplate(const Id& nodeId, NodeTemplateCreato
 Result<NodeTemplate> BuildNodeFromDescription(const Id& nodeId) {
   Result<LanguageRef> language = FindLanguage(Id("en-US"));
   Result<DataDescriptionDefinition> loaded = DataDescriptionDefinitionDatabaseInterface::LoadDescription(
-      DATA_SECTION, language ? language.GetValue() : LanguageRef(), nodeId);
+      DATADESCRIPTION_CATEGORY_DATA, language ? language.GetValue() : LanguageRef(), nodeId);
   if (!loaded) return loaded.GetError();
   const DataDescriptionDefinition& data = loaded.GetValue();
   NodeTemplate node;
   for (Int index = 0; index < data.GetEntryCount(); ++index) {
     const DataDictionary& entry = data.GetEntry(index);
     const Id* classification = Member<Id>(entry, KEY_CLASSIFICATION);
-    const Id* portId = Member<Id>(entry, KEY_IDENTIFIER);
+    const Id* portId = Member<Id>(entry, DESCRIPTION_BASE_IDENTIFIER);
     if (!classification || !portId) continue;
     // Ports are attribute entries too; only the ones classified "data" belong to the node.
     if (*classification == CLASS_DATA) {
       const Id* command = Member<Id>(entry, KEY_COMMAND);
-      const Data* value = entry.Find(KEY_DEFAULTVALUE);
+      const Data* value = entry.Find(DESCRIPTION_DATA_BASE_DEFAULTVALUE);
       if (command && *command == COMMAND_ATTRIBUTE && value && value->IsPopulated())
         node.attributes.emplace_back(*portId, *value);
       continue;
@@ -279,7 +276,7 @@ Result<NodeTemplate> BuildNodeFromDescription(const Id& nodeId) {
     if (!input && !(*classification == Id("output"))) continue;
     NodeTemplatePort port;
     port.id = *portId;
-    const Id* type = Member<Id>(entry, KEY_DATATYPE);
+    const Id* type = Member<Id>(entry, DESCRIPTION_DATA_BASE_DATATYPE);
     if (type && MakeBundlePort(*type, entry, port)) {
       (input ? node.inputs : node.outputs).push_back(std::move(port));
       continue;
@@ -289,7 +286,7 @@ Result<NodeTemplate> BuildNodeFromDescription(const Id& nodeId) {
       if (!found) return Error(String("Unknown data type ") + type->ToString() + String(" of port ") + portId->ToString());
       port.type = found.GetValue();
     }
-    if (const Data* value = entry.Find(KEY_DEFAULTVALUE)) {
+    if (const Data* value = entry.Find(DESCRIPTION_DATA_BASE_DEFAULTVALUE)) {
       if (value->IsPopulated() && port.type.IsValid() && !(value->GetType() == port.type) &&
           !IsMarkerDataType(port.type))
         return Error(String("The default of port ") + portId->ToString() + String(" is not of the port's type"));

@@ -24,7 +24,7 @@ maxon::Result<void> OstrelDescriptionDatabase::StoreSection(const maxon::Id& sec
 }
 
 maxon::Id OstrelDescriptionDatabase::SectionOf(const maxon::Id& category, const maxon::LanguageRef& language) {
-  if (!(category == maxon::Id("string"))) return category;
+  if (!(category == maxon::DATADESCRIPTION_CATEGORY_STRING)) return category;
   if (language.identifier.IsPopulated()) return language.identifier;
   maxon::Result<maxon::LanguageRef> fallback = maxon::FindLanguage(DescriptionKeys::STRINGS);
   return fallback ? fallback.GetValue().identifier : maxon::Id();

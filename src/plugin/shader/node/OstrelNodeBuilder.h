@@ -17,7 +17,6 @@
 
 #include "c4d.h"
 #include "maxon/datadescriptiondefinition.h"
-#include "plugin/shader/node/NodeDescriptionKeys.h"
 
 class OstrelDescriptionDatabase;
 
@@ -74,8 +73,8 @@ public:
 
   // The current entry's section dictionary, made when missing.
   maxon::Result<maxon::DataDictionary*> FindOrInsert(const maxon::Id& sectionId);
-  maxon::Result<maxon::DataDictionary*> DataSection() { return FindOrInsert(DescriptionKeys::DATA); }
-  maxon::Result<maxon::DataDictionary*> GuiSection() { return FindOrInsert(DescriptionKeys::GUI); }
+  maxon::Result<maxon::DataDictionary*> DataSection() { return FindOrInsert(maxon::DATADESCRIPTION_CATEGORY_DATA); }
+  maxon::Result<maxon::DataDictionary*> GuiSection() { return FindOrInsert(maxon::DATADESCRIPTION_CATEGORY_GUI); }
   // Any attribute of the current entry.
   maxon::Result<void> SetAttribute(const maxon::Id& sectionId, const maxon::Id& key, const maxon::Data& value);
 
