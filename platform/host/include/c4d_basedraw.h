@@ -30,8 +30,9 @@ enum : UInt32 {
 enum DRAWHANDLE : Int32 { DRAWHANDLE_MINI = 0, DRAWHANDLE_SMALL = 1, DRAWHANDLE_MIDDLE = 2, DRAWHANDLE_BIG = 3 };
 // Alpha treatment of textured polygons.
 enum DRAW_ALPHA : Int32 { DRAW_ALPHA_NONE = 10, DRAW_ALPHA_INVERTED = 11, DRAW_ALPHA_NORMAL = 12, DRAW_ALPHA_FROM_IMAGE = 13 };
-// Texture flags: 16 converts the bitmap from its own colour profile.
-enum : Int32 { DRAW_TEXTUREFLAGS_NONE = 0, DRAW_TEXTUREFLAGS_COLORPROFILE = 16 };
+// Texture flags: COLORPROFILE converts the bitmap from its own colour profile; TEMPORARY draws
+// it once, the view keeping no texture of it for later frames.
+enum : Int32 { DRAW_TEXTUREFLAGS_NONE = 0, DRAW_TEXTUREFLAGS_COLORPROFILE = 16, DRAW_TEXTUREFLAGS_TEMPORARY = 256 };
 // View settings (Bool parameters of a view).
 enum : Int32 {
   BASEDRAW_DATA_SHOWBACKGROUND = 1000,  // default true

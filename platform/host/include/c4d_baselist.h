@@ -83,6 +83,9 @@ enum : Int32 {
   BIT_MATMARK = 4,
   BIT_ENABLEPAINT = 8,
 };
+// Numbered node bits (GetNBit/ChangeNBit). GENERATOR_INPUT marks an object a generator reads
+// as its input (the host's Python generator marks the descendants it reads).
+enum : Int32 { NBIT_GENERATOR_INPUT = 63 };
 
 // Flags of parameter access.
 enum DESCFLAGS_GET : Int32 { DESCFLAGS_GET_NONE = 0, DESCFLAGS_GET_PARAM_GET = 2 };
@@ -420,7 +423,7 @@ public:
   void ToggleBit(Int32 mask) { _bits ^= mask; }
   Int32 GetAllBits() const { return _bits; }
   void SetAllBits(Int32 bits) { _bits = bits; }
-  // Numbered node bits.
+  // Numbered node bits (NBIT_*).
   Bool GetNBit(Int32 bit) const;
   void ChangeNBit(Int32 bit, Bool set);
 

@@ -32,6 +32,7 @@ class GeUserArea;
 constexpr Int32 BFM_ACTION = HostFourCC("bACT");        // a gadget reported a change or a press
 constexpr Int32 BFM_ACTION_ID = HostFourCC("meid");     // Int32: the gadget id
 constexpr Int32 BFM_ACTION_VALUE = HostFourCC("meva");  // the gadget's value
+constexpr Int32 BFM_INIT = HostFourCC("bINI");          // the dialog's window is being made; a GUI is set up
 constexpr Int32 BFM_LOSTFOCUS = HostFourCC("bLFC");     // the dialog lost the keyboard focus
 constexpr Int32 BFM_DESTROY = HostFourCC("dsty");       // the window is being destroyed
 constexpr Int32 BFM_INPUT = HostFourCC("bIPN");         // an input event
@@ -87,6 +88,13 @@ constexpr Int32 BFM_MULTILINE_SCROLLTO = HostFourCC("srng");      // 1: line, 2:
 constexpr Int32 BFV_CENTER = 0, BFV_TOP = 1, BFV_BOTTOM = 2, BFV_FIT = 3, BFV_SCALE = 4, BFV_SCALEFIT = 7;
 constexpr Int32 BFH_CENTER = 0, BFH_LEFT = 8, BFH_RIGHT = 16, BFH_FIT = 24, BFH_SCALE = 32, BFH_SCALEFIT = 56;
 constexpr Int32 BORDER_NONE = 0;
+// Scroll flags of ScrollGroupBegin: the directions it scrolls, a sunken border, and a scroll
+// bar shown only while the content is larger than the group.
+constexpr Int32 SCROLLGROUP_VERT = 1 << 2;
+constexpr Int32 SCROLLGROUP_HORIZ = 1 << 3;
+constexpr Int32 SCROLLGROUP_BORDERIN = 1 << 6;
+constexpr Int32 SCROLLGROUP_AUTOHORIZ = 1 << 8;
+constexpr Int32 SCROLLGROUP_AUTOVERT = 1 << 9;
 // Directions of AddArrowButton.
 constexpr Int32 ARROW_LEFT = 1, ARROW_RIGHT = 2, ARROW_UP = 3, ARROW_DOWN = 4;
 
@@ -417,6 +425,12 @@ class BitmapButtonCustomGui : public BaseCustomGui {
 // caller keeps them alive or gives it others); a user edit sets the parameter on every shown
 // element under one undo step per document (hosttest::EditDescriptionValue).
 constexpr Int32 CUSTOMGUI_DESCRIPTION = 1000469;
+// Bool settings of the view (its custom GUI settings): groups fold, the title line shows, edits
+// make no undo steps, the attributes of one element are shown.
+constexpr Int32 DESCRIPTION_ALLOWFOLDING = HostFourCC("fldg");
+constexpr Int32 DESCRIPTION_SHOWTITLE = HostFourCC("titl");
+constexpr Int32 DESCRIPTION_NOUNDO = HostFourCC("noun");
+constexpr Int32 DESCRIPTION_ONEELEMENT = HostFourCC("onid");
 class C4DAtom;
 class AtomArray;
 class DescriptionCustomGui : public BaseCustomGui {

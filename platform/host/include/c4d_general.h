@@ -135,6 +135,7 @@ constexpr Int32 GEMB_ABORTRETRYIGNORE = 2;
 constexpr Int32 GEMB_YESNOCANCEL = 3;
 constexpr Int32 GEMB_YESNO = 4;
 constexpr Int32 GEMB_RETRYCANCEL = 5;
+constexpr Int32 GEMB_BUTTONMASK = 15;  // the bits of the button set; the icons lie above
 constexpr Int32 GEMB_ICONSTOP = 16;
 constexpr Int32 GEMB_ICONQUESTION = 32;
 constexpr Int32 GEMB_ICONEXCLAMATION = 48;

@@ -306,7 +306,8 @@ GvWorld* GvGetWorld();
 
 // Operator classes and groups: the editor's node menus list operators by their class and
 // group. A record lives as long as the registering library; its functions give its name
-// and icon.
+// and icon. ID_GV_OPGROUP_TYPE_GENERAL is the host's own group of general operators.
+enum : Int32 { ID_GV_OPGROUP_TYPE_GENERAL = 1001112 };
 struct GV_OPCLASS_HANDLER {
   Int32 class_id = 0;
   const String* (*GetName)() = nullptr;

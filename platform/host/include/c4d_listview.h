@@ -16,6 +16,10 @@ constexpr Int32 CUSTOMGUI_LISTVIEW = 1000465;
 constexpr Int32 LV_COLUMN_TEXT = 7633012;  // 'txt'
 // List property (SetProperty): 1 lets the user select several rows, 0 only one.
 constexpr Int32 SLV_MULTIPLESELECTION = 1;
+// What the view reports to its dialog as the gadget's action (BFM_ACTION_VALUE): the user's
+// click moved the selection, or the user double-clicked a row.
+constexpr Int32 LV_SIMPLE_SELECTIONCHANGED = 100;
+constexpr Int32 LV_SIMPLE_DOUBLECLICK = 104;
 
 // Adds the list view gadget; null when the host made none.
 C4DGadget* AddListView(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0);

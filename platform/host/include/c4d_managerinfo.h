@@ -6,6 +6,14 @@
 #include "c4d_string.h"
 #include "c4d_types.h"
 
+// The host's own managers (a shortcut's SHORTCUT_ADDRESS): the material manager, the
+// Substance asset manager and the node editor.
+enum : Int32 {
+  MANAGER_MATERIAL = 150041,
+  MANAGER_SUBSTANCE = 1032108,
+  MANAGER_NODEEDITOR = 465002211,
+};
+
 // Declares a window of the plug-in under the id of its opening command. False for id 0.
 Bool RegisterManagerInformation(Int32 id, const String& name, Int32 info);
 // Declares an input context (host library 1000473). False for id 0.

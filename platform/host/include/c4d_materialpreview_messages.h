@@ -29,11 +29,16 @@ struct MatPreviewPrepareScene {
   MaterialPreviewData* previewData = nullptr;  // the material's preview settings
 };
 
-// Data of MATPREVIEW_GET_OBJECT_INFO.
+// Data of MATPREVIEW_GET_OBJECT_INFO; lFlags holds MATPREVIEW_FLAG_* bits: which of the
+// preview's own settings the host hides from the user.
 struct MatPreviewObjectInfo {
   Bool bHandlePreview = false;
   Bool bNeedsOwnScene = false;
   Bool bNoStandardScene = false;
   Int32 lFlags = 0;
+};
+enum : Int32 {
+  MATPREVIEW_FLAG_HIDE_ANIMATE = 1 << 2,
+  MATPREVIEW_FLAG_HIDE_SCENE_SETTINGS = 1 << 5,
 };
 #pragma GCC visibility pop

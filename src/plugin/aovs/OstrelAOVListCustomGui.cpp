@@ -26,9 +26,6 @@
 namespace {
 
 constexpr Int32 kDialogResourceId = 4454647;
-// The messages a GUI gets when it is set up in its dialog and when that goes.
-constexpr Int32 kGuiInitMessage = HostFourCC("bINI");
-constexpr Int32 kGuiDestroyMessage = BFM_DESTROY;
 
 // Filters and labels meet in the host's lower case.
 std::string Folded(const String& text) { return StringToStdString(text.ToLower()); }
@@ -182,9 +179,9 @@ Bool iOstrelAOVListCustomGui::Command(Int32 id, const BaseContainer& msg) {
 }
 
 Int32 iOstrelAOVListCustomGui::Message(const BaseContainer& msg, BaseContainer& result) {
-  if (msg.GetId() == kGuiInitMessage) {
+  if (msg.GetId() == BFM_INIT) {
     if (_manageDisplayDriver && EnsureDisplayDriver(GetDocument())) RefreshAll();
-  } else if (msg.GetId() == kGuiDestroyMessage) {
+  } else if (msg.GetId() == BFM_DESTROY) {
     TidyDriversOnClose(GetDocument(), _manageDisplayDriver);
   }
   return GeDialog::Message(msg, result);

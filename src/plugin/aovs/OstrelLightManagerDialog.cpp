@@ -31,7 +31,9 @@ constexpr Int32 kFitBoth = BFH_SCALEFIT | BFV_SCALEFIT;      // 63
 constexpr Int32 kFitWideTop = BFH_SCALEFIT | BFV_TOP;        // 57
 constexpr Int32 kSliderFlags = BFH_SCALEFIT | BFV_FIT;       // 59
 constexpr Int32 kEmptyCellFlags = BFH_LEFT | BFV_FIT;        // 11
-constexpr Int32 kScrollFlags = 844;
+// Both ways, in a sunken border, each bar shown only when needed.
+constexpr Int32 kScrollFlags =
+    SCROLLGROUP_VERT | SCROLLGROUP_HORIZ | SCROLLGROUP_BORDERIN | SCROLLGROUP_AUTOHORIZ | SCROLLGROUP_AUTOVERT;  // 844
 constexpr Int32 kEqualColumnsFlag = 0x10000;
 constexpr Int32 kBorderStyle = 2;
 

@@ -190,9 +190,9 @@ void OstrelBakeTextureDialog::LayoutOutputSection() {
   GroupEnd();
   AddStaticText(kBtdDriverSpacer, BFH_LEFT | BFV_SCALEFIT, kLabelWidth, 10, String(), 0);
   BaseContainer viewSettings;
-  viewSettings.SetBool(HostFourCC("titl"), false);
-  viewSettings.SetBool(HostFourCC("fldg"), true);
-  viewSettings.SetBool(HostFourCC("onid"), true);
+  viewSettings.SetBool(DESCRIPTION_SHOWTITLE, false);
+  viewSettings.SetBool(DESCRIPTION_ALLOWFOLDING, true);
+  viewSettings.SetBool(DESCRIPTION_ONEELEMENT, true);
   _driverView = static_cast<DescriptionCustomGui*>(
       AddCustomGui(kBtdDriverView, CUSTOMGUI_DESCRIPTION, String(), BFH_SCALEFIT | BFV_SCALEFIT, 0, 140, viewSettings));
   // The view shows only the driver's own options; the type is the Format box's, the file

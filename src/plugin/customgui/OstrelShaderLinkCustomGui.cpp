@@ -40,11 +40,6 @@ constexpr Int32 kCursorAccept = 19;
 // The attribute manager's mode for a shader and its "open" flag.
 constexpr Int32 kShowShaderMode = 4;
 constexpr Int32 kShowOpen = 1;
-// Settings of the expanded layout's description view.
-constexpr Int32 kDescriptionFolding = HostFourCC("fldg");
-constexpr Int32 kDescriptionTitle = HostFourCC("titl");
-constexpr Int32 kDescriptionNoUndo = HostFourCC("noun");
-constexpr Int32 kDescriptionOneElement = HostFourCC("onid");
 
 bool IsBitmapShader(const BaseList2D* element) { return element && element->GetType() == Xbitmap; }
 
@@ -173,10 +168,10 @@ void iOstrelShaderLinkCustomGui::LayoutLinkRow() {
   const bool linked = mode == SHADERLINK_MODE_TEXTURE || mode == SHADERLINK_MODE_MATERIAL;
   if (expanded && linked && _linkId == 0) {
     BaseContainer view;
-    view.SetBool(kDescriptionFolding, true);
-    view.SetBool(kDescriptionTitle, false);
-    view.SetBool(kDescriptionNoUndo, false);
-    view.SetBool(kDescriptionOneElement, true);
+    view.SetBool(DESCRIPTION_ALLOWFOLDING, true);
+    view.SetBool(DESCRIPTION_SHOWTITLE, false);
+    view.SetBool(DESCRIPTION_NOUNDO, false);
+    view.SetBool(DESCRIPTION_ONEELEMENT, true);
     _description = static_cast<DescriptionCustomGui*>(AddCustomGui(
         SHADERLINK_DESCRIPTION, CUSTOMGUI_DESCRIPTION, String(), BFH_SCALEFIT | BFV_SCALEFIT, 200, 300, view));
   } else if (!expanded && mode == SHADERLINK_MODE_TEXTURE) {

@@ -29,19 +29,8 @@ namespace {
 
 constexpr Int32 kDefaultWidth = 1100;
 constexpr Int32 kDefaultHeight = 600;
-// The host's description view and its settings: folding and the title line.
-constexpr Int32 kDescriptionFolding = 1718379623;
-constexpr Int32 kDescriptionShowTitle = 1953068140;
 // Base shortcuts listed in the help window.
 constexpr Int32 kBaseShortcutCommands[] = {kShaderEditorConnectCommandId, kShaderEditorDeleteUnusedCommandId};
-// The surface shader's root port; AlignNodes centres the layout on its source.
-// Closure ports carry this data type; nothing else may take a closure.
-// Keyboard channels of Page Up and Page Down; the Shift qualifier.
-constexpr Int32 kKeyPageUp = 61828;
-constexpr Int32 kKeyPageDown = 61829;
-constexpr Int32 kQualifierShift = 1;
-// The host's first message to a window being made, before its layout.
-constexpr Int32 kInitMessage = HostFourCC("bINI");
 
 const char* const kHelpActions[] = {
     "Page Up: Select the next node\n",
@@ -192,8 +181,8 @@ void OstrelNodeEditor::CreateGraphArea() { AddUserArea(NODE_EDITOR_GRAPH_AREA, B
 
 void OstrelNodeEditor::CreateAttributesArea() {
   BaseContainer settings;
-  settings.SetBool(kDescriptionFolding, true);
-  settings.SetBool(kDescriptionShowTitle, true);
+  settings.SetBool(DESCRIPTION_ALLOWFOLDING, true);
+  settings.SetBool(DESCRIPTION_SHOWTITLE, true);
   _attributesGui = static_cast<DescriptionCustomGui*>(
       AddCustomGui(NODE_EDITOR_ATTRIBUTES, CUSTOMGUI_DESCRIPTION, String(), BFH_SCALEFIT | BFV_SCALEFIT, 0, 0, settings));
 }
@@ -434,13 +423,13 @@ Int32 OstrelNodeEditor::Message(const BaseContainer& msg, BaseContainer& result)
     case BFM_INPUT:
       if (msg.GetInt32(BFM_INPUT_DEVICE) == BFM_INPUT_KEYBOARD && msg.GetInt32(BFM_INPUT_QUALIFIER) == 0) {
         const Int32 channel = msg.GetInt32(BFM_INPUT_CHANNEL);
-        if (channel == kKeyPageUp || channel == kKeyPageDown) {
-          SelectNeighbourNode(channel == kKeyPageDown);
+        if (channel == KEY_PGUP || channel == KEY_PGDOWN) {
+          SelectNeighbourNode(channel == KEY_PGDOWN);
           return true;
         }
       }
       break;
-    case kInitMessage: LoadSettings(); break;
+    case BFM_INIT: LoadSettings(); break;
     case BFM_LOSTFOCUS: SaveSettings(); break;
     case BFM_DRAGRECEIVE: return HandleDragReceive(msg, result);
     case BFM_INTERACTSTART:
@@ -597,7 +586,7 @@ void OstrelNodeEditor::HandleDocumentChange() {
   for (const OstrelGvConnection& connection : added) {
     SignalDataChanged(connection.destination);
     if (_autoOptimize && _nodeGui) _nodeGui->OptimizeNode(connection.destination);
-    if (KeyboardQualifier() == kQualifierShift) ReplicateAddedConnection(connection);
+    if (KeyboardQualifier() == QSHIFT) ReplicateAddedConnection(connection);
     GvPortDescription source, destination;
     if (connection.source && connection.destination &&
         connection.source->GetPortDescription(GV_PORT_OUTPUT, connection.sourcePortId, &source) &&
@@ -619,7 +608,7 @@ void OstrelNodeEditor::HandleDocumentChange() {
         if (port && !port->IsIncomingConnected()) destination->RemovePort(port, true);
         if (_nodeGui) _nodeGui->OptimizeNode(destination);
       }
-      if (KeyboardQualifier() == kQualifierShift) ReplicateRemovedConnection(connection);
+      if (KeyboardQualifier() == QSHIFT) ReplicateRemovedConnection(connection);
     }
     OnConnectionRemoved(connection, sourceExists, destinationExists);
   }

@@ -11,10 +11,6 @@ constexpr Int32 kFillBoth = BFH_SCALEFIT | BFV_SCALEFIT;  // 63
 constexpr Int32 kRowNode = 1000;  // the row container's link to its node
 constexpr Int32 kNameColumn = 1;
 constexpr Int32 kTypeColumn = 2;
-// List actions: the selection moved; a row was chosen (double click).
-constexpr Int32 kActionHighlight = 100;
-constexpr Int32 kActionChoose = 104;
-constexpr Int32 kInitMessage = HostFourCC("bINI");
 
 // The node's type text as the node tells it (request 1070), empty when it tells none.
 String TypeText(GvNode* node) {
@@ -102,8 +98,8 @@ void OstrelNodeListDialog::Finish(GvNode* node) {
 Bool OstrelNodeListDialog::Command(Int32 id, const BaseContainer& msg) {
   if (id == NODE_LIST_GADGET) {
     const Int32 action = msg.GetInt32(BFM_ACTION_VALUE);
-    if (action == kActionHighlight) Highlight();
-    else if (action == kActionChoose) Finish(GetSelectedNode());
+    if (action == LV_SIMPLE_SELECTIONCHANGED) Highlight();
+    else if (action == LV_SIMPLE_DOUBLECLICK) Finish(GetSelectedNode());
     return true;
   }
   return GeDialog::Command(id, msg);
@@ -127,7 +123,7 @@ Int32 OstrelNodeListDialog::Message(const BaseContainer& msg, BaseContainer& res
         return true;
       }
       break;
-    case kInitMessage: _closing = false; break;
+    case BFM_INIT: _closing = false; break;
     case BFM_INPUT: {
       if (msg.GetInt32(BFM_INPUT_DEVICE) != BFM_INPUT_KEYBOARD) break;
       const Int32 key = msg.GetInt32(BFM_INPUT_CHANNEL);

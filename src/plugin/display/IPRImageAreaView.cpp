@@ -19,8 +19,6 @@
 
 namespace {
 
-// Texture flags of the image drawn into a host view.
-constexpr Int32 kViewTextureFlags = 256;
 // The smallest zoom of a drag (0.01 %): a factor of 0 or less has no size to draw.
 constexpr float kMinZoom = 0.0001f;
 
@@ -467,7 +465,7 @@ void IPRImageArea::DrawInViewport(BaseDraw* view) {
   const Vector normals[4] = {Vector(0.0, 0.0, -1.0), Vector(0.0, 0.0, -1.0), Vector(0.0, 0.0, -1.0),
                              Vector(0.0, 0.0, -1.0)};
   const Vector uvws[4] = {Vector(0.0, 0.0, 0.0), Vector(1.0, 0.0, 0.0), Vector(1.0, 1.0, 0.0), Vector(0.0, 1.0, 0.0)};
-  view->DrawTexture(temporary.get(), corners, colours, normals, uvws, 4, DRAW_ALPHA_NONE, kViewTextureFlags);
+  view->DrawTexture(temporary.get(), corners, colours, normals, uvws, 4, DRAW_ALPHA_NONE, DRAW_TEXTUREFLAGS_TEMPORARY);
   if (region.on && regionHoverHandles) {
     view->SetPen(Vector(1.0, 0.0, 0.0));
     DrawRegionHandles(regionViewport.x0, regionViewport.x1, regionViewport.y0, regionViewport.y1, view);

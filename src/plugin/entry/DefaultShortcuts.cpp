@@ -4,15 +4,13 @@
 #include "plugin/util/ids/MaterialExportIds.h"
 
 #include "c4d.h"
+#include "c4d_managerinfo.h"
 
 namespace {
 
 // Managers: the shader network editor, the operator network editor and the IPR window are
-// the plug-in's own; the others are the host's.
+// the plug-in's own; the others (MANAGER_*) are the host's.
 constexpr Int32 kGlobal = 0;
-constexpr Int32 kHostManager150041 = 150041;
-constexpr Int32 kHostManager1032108 = 1032108;
-constexpr Int32 kHostManager465002211 = 465002211;
 
 // Qualifier and key codes are the host's (QCTRL, QALT, KEY_TAB); the host's headers do not
 // name the special key 61442.
@@ -55,8 +53,8 @@ constexpr ShortcutRow kDefaultShortcuts[] = {
     {kShaderEditorRootViewportCommandId, kShaderNetworkEditorId, QALT, W, '3'},
     {kShaderEditorConnectCommandId, kShaderNetworkEditorId, QALT, W, 'C'},
     {kShaderEditorLoadTextureCommandId, kShaderNetworkEditorId, QALT, W, 'T'},
-    {kOpenNetworkEditorCommandId, kHostManager150041, kNoQualifier, kSpecialKey61442, kNoSecondKey},
-    {kOpenNetworkEditorCommandId, kHostManager150041, QALT, W, 'O', Rule::WithRowBefore},
+    {kOpenNetworkEditorCommandId, MANAGER_MATERIAL, kNoQualifier, kSpecialKey61442, kNoSecondKey},
+    {kOpenNetworkEditorCommandId, MANAGER_MATERIAL, QALT, W, 'O', Rule::WithRowBefore},
     {kShaderEditorDeleteUnusedCommandId, kShaderNetworkEditorId, QALT, W, 'D'},
     {kShaderEditorWriteTextureCommandId, kShaderNetworkEditorId, QALT, W, 'W'},
     {kShaderEditorHistogramCommandId, kShaderNetworkEditorId, QALT, W, 'G'},
@@ -71,22 +69,22 @@ constexpr ShortcutRow kDefaultShortcuts[] = {
     {kOperatorEditorNodeSearchCommandId, kOperatorNetworkEditorId, QCTRL, KEY_TAB, kNoSecondKey},
     {kOperatorEditorAlignCommandId, kOperatorNetworkEditorId, QALT, W, 'L'},
     {kOperatorEditorOptimizeCommandId, kOperatorNetworkEditorId, QALT, W, 'O'},
-    {kCopyAndConvertSelectedAllKindsCommandId, kHostManager150041, QALT, W, 'C'},
-    {kConvertSelectedAllKindsCommandId, kHostManager150041, QALT, W, 'D'},
+    {kCopyAndConvertSelectedAllKindsCommandId, MANAGER_MATERIAL, QALT, W, 'C'},
+    {kConvertSelectedAllKindsCommandId, MANAGER_MATERIAL, QALT, W, 'D'},
     {kCopyAndConvertSelectedMaterialsCommandId, kGlobal, QALT, W, 'C', Rule::RemoveOldSequence},
     {kConvertSelectedMaterialsCommandId, kGlobal, QALT, W, 'M', Rule::RemoveOldSequence},
-    {kNewMaterialCommandId, kHostManager150041, QALT, W, 'N'},
-    {kMaterialExportCommandId, kHostManager150041, QALT, W, 'X'},
-    {kMaterialImportCommandId, kHostManager150041, QALT, W, 'I'},
-    {kSubstanceAssetConvertCommandId, kHostManager1032108, QALT, W, 'C'},
-    {kNodeEditorRootShaderCommandId, kHostManager465002211, QALT, W, '1'},
-    {kNodeEditorRootDisplacementCommandId, kHostManager465002211, QALT, W, '2'},
-    {kNodeEditorRootViewportCommandId, kHostManager465002211, QALT, W, '3'},
-    {kNodeEditorRootAlphaCommandId, kHostManager465002211, QALT, W, '4'},
-    {kNodeEditorWriteTextureCommandId, kHostManager465002211, QALT, W, 'W'},
-    {kNodeEditorLoadTexturesCommandId, kHostManager465002211, QALT, W, 'L'},
-    {kNodeEditorCreateReferenceCommandId, kHostManager465002211, QALT, W, 'I'},
-    {kNodeEditorDeleteUnusedCommandId, kHostManager465002211, QALT, W, 'D'},
+    {kNewMaterialCommandId, MANAGER_MATERIAL, QALT, W, 'N'},
+    {kMaterialExportCommandId, MANAGER_MATERIAL, QALT, W, 'X'},
+    {kMaterialImportCommandId, MANAGER_MATERIAL, QALT, W, 'I'},
+    {kSubstanceAssetConvertCommandId, MANAGER_SUBSTANCE, QALT, W, 'C'},
+    {kNodeEditorRootShaderCommandId, MANAGER_NODEEDITOR, QALT, W, '1'},
+    {kNodeEditorRootDisplacementCommandId, MANAGER_NODEEDITOR, QALT, W, '2'},
+    {kNodeEditorRootViewportCommandId, MANAGER_NODEEDITOR, QALT, W, '3'},
+    {kNodeEditorRootAlphaCommandId, MANAGER_NODEEDITOR, QALT, W, '4'},
+    {kNodeEditorWriteTextureCommandId, MANAGER_NODEEDITOR, QALT, W, 'W'},
+    {kNodeEditorLoadTexturesCommandId, MANAGER_NODEEDITOR, QALT, W, 'L'},
+    {kNodeEditorCreateReferenceCommandId, MANAGER_NODEEDITOR, QALT, W, 'I'},
+    {kNodeEditorDeleteUnusedCommandId, MANAGER_NODEEDITOR, QALT, W, 'D'},
     {kIprStartStopCommandId, kGlobal, QALT, W, 'R'},
     {kIprPauseCommandId, kGlobal, QALT, W, 'P'},
     {kIprRegionCommandId, kIprWindowId, QALT, W, 'Y'},

@@ -10,12 +10,6 @@
 #include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/text/PreviewSceneNames.h"
 
-namespace {
-
-constexpr Int32 kPreviewInfoFlags = 36;
-
-}  // namespace
-
 Bool OstrelMaterialData::Init(GeListNode* node, Bool isCloneInit) {
   auto* material = static_cast<BaseList2D*>(node);
   BaseContainer* data = material->GetDataInstance();
@@ -63,7 +57,7 @@ Bool OstrelMaterialData::Message(GeListNode* node, Int32 type, void* data) {
         info->bHandlePreview = true;
         info->bNeedsOwnScene = true;
         info->bNoStandardScene = false;
-        info->lFlags = kPreviewInfoFlags;
+        info->lFlags = MATPREVIEW_FLAG_HIDE_ANIMATE | MATPREVIEW_FLAG_HIDE_SCENE_SETTINGS;  // 36
       }
       return true;
     case MATPREVIEW_FREE_PREVIEW:

@@ -8,7 +8,7 @@ using namespace PresetDialogIds;
 namespace {
 constexpr Int32 kCursorInfoX = 3;
 constexpr Int32 kCursorInfoY = 4;
-constexpr Int32 kScrollFlags = 516;
+constexpr Int32 kScrollFlags = SCROLLGROUP_VERT | SCROLLGROUP_AUTOVERT;  // 516: down the grid, the bar when needed
 constexpr Int32 kUserAreaFlags = 4;
 constexpr Int32 kStringAllPresets = 100085;
 constexpr Int32 kStringBuiltInPresets = 100086;

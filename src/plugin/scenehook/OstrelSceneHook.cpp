@@ -346,11 +346,12 @@ void OstrelSceneHook::ConvertLoadedDocument(BaseDocument* doc) {
   if (inRange(1000157))
     if (BaseContainer* settings = GetDocumentPluginSettings(doc, true)) settings->SetBool(kOldDocumentId, true);
   if (inRange(1000158)) {
+    // Older operator objects left their null children marked as a generator's inputs.
     ObjectArray operators;
     CollectObjectsOfType(operators, kOstrelOperatorObjectId, true, doc);
     for (BaseObject* op : operators)
       for (BaseObject* child = op->GetDown(); child; child = child->GetNext())
-        if (child->GetType() == Onull && child->GetNBit(63)) child->ChangeNBit(63, false);
+        if (child->GetType() == Onull && child->GetNBit(NBIT_GENERATOR_INPUT)) child->ChangeNBit(NBIT_GENERATOR_INPUT, false);
   }
   if (inRange(1000161)) ConvertLegacyOverlayVideoPost(doc);
 }

@@ -559,9 +559,9 @@ TEST_F(ShaderLinkTest, TheExpandedLayoutChoosesColoursAndShowsWhatIsLinked) {
   const auto view = hosttest::DialogGadget(gadget, SHADERLINK_DESCRIPTION);
   ASSERT_TRUE(view);
   EXPECT_EQ(view->customGuiId, CUSTOMGUI_DESCRIPTION);
-  EXPECT_TRUE(view->settings.GetBool(HostFourCC("fldg")));
-  EXPECT_FALSE(view->settings.GetBool(HostFourCC("titl"), true));
-  EXPECT_TRUE(view->settings.GetBool(HostFourCC("onid")));
+  EXPECT_TRUE(view->settings.GetBool(DESCRIPTION_ALLOWFOLDING));
+  EXPECT_FALSE(view->settings.GetBool(DESCRIPTION_SHOWTITLE, true));
+  EXPECT_TRUE(view->settings.GetBool(DESCRIPTION_ONEELEMENT));
   auto* description = static_cast<DescriptionCustomGui*>(gadget.FindCustomGui(SHADERLINK_DESCRIPTION, CUSTOMGUI_DESCRIPTION));
   ASSERT_NE(description, nullptr);
   EXPECT_EQ(description->GetObjects(), std::vector<C4DAtom*>{material});

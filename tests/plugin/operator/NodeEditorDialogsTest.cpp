@@ -111,7 +111,7 @@ TEST_F(NodeListDialogTest, KeysMoveTheHighlightAndAChoiceIsReportedOnce) {
   Key(KEY_UP);
   EXPECT_EQ(highlights, (std::vector<GvNode*>{nodes[0], nodes[1], nodes[2], nodes[1]}));
   EXPECT_EQ(list.GetList().GetShownItem(), 2);
-  ListAction(104);  // a double click on the row
+  ListAction(LV_SIMPLE_DOUBLECLICK);
   hosttest::LoseFocus(list);
   EXPECT_EQ(choices, std::vector<GvNode*>{nodes[1]});
   EXPECT_FALSE(list.IsOpen());
@@ -125,7 +125,7 @@ TEST_F(NodeListDialogTest, CancellingOrLeavingReportsNoNodeOnce) {
   choices.clear();
   list.SetNodes(nodes);
   ASSERT_TRUE(list.Open(DLG_TYPE::ASYNC, 1039774, -1, -1, 300, 240));
-  BaseContainer init(HostFourCC("bINI"));
+  BaseContainer init(BFM_INIT);
   BaseContainer answer;
   list.Message(init, answer);
   hosttest::LoseFocus(list);

@@ -158,12 +158,12 @@ TEST_F(SceneHookTest, LoadConversionsFollowTheStoredLevel) {
     if (BaseContainer* settings = GetDocumentPluginSettings(doc, false)) settings->RemoveData(1003);
     BaseObject* op = Add(kOstrelOperatorObjectId, "operator");
     BaseObject* child = Add(Onull, "child", op);
-    child->ChangeNBit(63, true);
+    child->ChangeNBit(NBIT_GENERATOR_INPUT, true);
     Load(c.level);
     EXPECT_EQ(Hook().GetFileLevel(), c.level);
     BaseContainer* settings = GetDocumentPluginSettings(doc, false);
     EXPECT_EQ(settings && settings->GetBool(1003), c.oldDocumentMark);
-    EXPECT_EQ(!child->GetNBit(63), c.operatorBitCleared);
+    EXPECT_EQ(!child->GetNBit(NBIT_GENERATOR_INPUT), c.operatorBitCleared);
     BaseObject::Free(op);
   }
 }

@@ -5,11 +5,6 @@
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 
-namespace {
-// Node bit the generator sets on the descendants it reads.
-constexpr Int32 kGeneratorInputNodeBit = 63;
-}  // namespace
-
 PythonGeneratorTranslator::PythonGeneratorTranslator(BaseList2D* element, RenderContext* context)
     : ObjectGeneratorTranslator(element, context) {
   AddClassName("PythonGeneratorTranslator");
@@ -24,7 +19,7 @@ void PythonGeneratorTranslator::LinkInputTranslators(BaseObject* object) {
   RenderContext* context = GetRenderContext();
   TranslationGraph* graph = GetGraph();
   for (BaseObject* child = object->GetDown(); child; child = child->GetNext()) {
-    if (child->GetNBit(kGeneratorInputNodeBit)) {
+    if (child->GetNBit(NBIT_GENERATOR_INPUT)) {
       AbstractTranslator* translator = context ? context->FindTranslator(child) : nullptr;
       if (!translator || (graph && graph->GetPendingChanges().IsQueuedForRemoval(translator)))
         translator = CreateTranslator(child, context, true);

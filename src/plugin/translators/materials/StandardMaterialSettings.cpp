@@ -54,7 +54,7 @@ void ReadReflectance(BaseDocument* doc, const BaseContainer* data, Material* mat
                       1.0, b + REFLECTION_LAYER_MASK_TEXTURE, b + REFLECTION_LAYER_MASK_MIX_MODE,
                       b + REFLECTION_LAYER_MASK_MIX_STRENGTH);
   // Without a texture the colour is added over black.
-  if (!color.texture && !color.swapInputs) color.operation = 30;
+  if (!color.texture && !color.swapInputs) color.operation = kLayerOperationAdd;
   s.specularColor.maskMix = 1.0;
 
   const LayerRoughness roughness = RoughnessOfLayerType(type);
@@ -158,9 +158,9 @@ void ReadChannelSettings(BaseDocument* doc, const BaseContainer* data, ChannelSe
   channel.texture = data->GetLink(textureId, doc);
   const Int32 mode = data->GetInt32(modeId);
   switch (mode) {
-    case 0: channel.operation = 0; break;
-    case 1: channel.operation = 30; break;
-    case 2: channel.operation = 22; break;
+    case 0: channel.operation = kLayerOperationOverwrite; break;
+    case 1: channel.operation = kLayerOperationAdd; break;
+    case 2: channel.operation = kLayerOperationSubtract; break;
     case 3: channel.operation = kLayerOperationMultiply; break;
     default: break;
   }

@@ -11,9 +11,13 @@ class BaseList2D;
 class BaseMaterial;
 class ColorProfile;
 
-// "layer_rgba" codes the layers of a standard material use by name: the multiply operation
-// (a mask layer, the "multiply" mix mode) and the alpha operation that keeps the alpha.
+// "layer_rgba" codes the layers of a standard material use by name: the operations of the
+// host's mix modes (multiply also for a mask layer) and the alpha operation that keeps the
+// alpha.
+inline constexpr Int32 kLayerOperationOverwrite = 0;
+inline constexpr Int32 kLayerOperationSubtract = 22;
 inline constexpr Int32 kLayerOperationMultiply = 23;
+inline constexpr Int32 kLayerOperationAdd = 30;
 inline constexpr Int32 kLayerAlphaOperationKeep = 2;
 // The "image" mipmap bias of the finest level: displacement needs the texture's full detail.
 inline constexpr Int32 kFinestMipmapBias = -100;
@@ -23,13 +27,13 @@ inline constexpr Int32 kFinestMipmapBias = -100;
 struct ChannelSettings {
   Vector color{1.0, 1.0, 1.0};
   BaseList2D* texture = nullptr;  // the channel's shader; null when none
-  Int32 operation = 0;            // "layer_rgba" operation of the second layer
+  Int32 operation = kLayerOperationOverwrite;  // "layer_rgba" operation of the second layer
   Float mix1 = 1.0;               // the colour's layer (the texture's when swapInputs)
   Float mix2 = 0.0;
   bool swapInputs = false;        // the texture goes into the first layer, the colour into the second
 
   // A layer node is needed to mix the texture with the colour.
-  bool NeedsLayer() const { return texture && (operation != 0 || mix2 != 1.0); }
+  bool NeedsLayer() const { return texture && (operation != kLayerOperationOverwrite || mix2 != 1.0); }
 };
 
 // A colour with a mask layer (the specular and coat colours).
@@ -101,7 +105,7 @@ struct StandardMaterialSettings {
   void ConvertColors(const ColorProfile* fromProfile, const ColorProfile* toProfile);
 };
 
-// Host mixing mode → "layer_rgba" operation: normal 0, add 30, subtract 22, multiply 23.
+// Host mixing mode → "layer_rgba" operation: normal overwrites, add, subtract, multiply.
 // A brightness of -1 reads the brightness from brightnessId.
 void ReadChannelSettings(BaseDocument* doc, const BaseContainer* data, ChannelSettings& channel, Int32 colorId,
                          Int32 brightnessId, Float brightness, Int32 textureId, Int32 modeId, Int32 strengthId);

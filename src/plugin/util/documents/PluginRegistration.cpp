@@ -90,5 +90,5 @@ void RegisterGvOperatorClassAndGroup() {
 void RegisterGvNodeRow(const GvNodeRow& row, BaseBitmap* icon) {
   GvRegisterOperatorPlugin(row.id, RegistrationName(row.name, row.id), 0, row.allocator,
                            String(row.description ? row.description : ""), kTamrikDataLevel, kGvOstrelOperatorClass,
-                           kGvHostOperatorGroup, kRendererVideoPostId, icon);
+                           ID_GV_OPGROUP_TYPE_GENERAL, kRendererVideoPostId, icon);
 }

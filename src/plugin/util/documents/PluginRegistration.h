@@ -14,11 +14,11 @@
 #include "plugin/util/host/HostAllocation.h"
 #include "plugin/util/ids/PluginIds.h"
 
-// Graph-view nodes: the class "Ostrel" registered at start, a host group (the plug-in's own
-// group 1034174 is registered but named by no node) and the render video post as owner.
+// Graph-view nodes: the class "Ostrel" registered at start, the host's general group
+// ID_GV_OPGROUP_TYPE_GENERAL (the plug-in's own group 1034174 is registered but named by no
+// node) and the render video post as owner.
 inline constexpr Int32 kGvOstrelOperatorClass = 1034173;
 inline constexpr Int32 kGvOstrelOperatorGroup = 1034174;
-inline constexpr Int32 kGvHostOperatorGroup = 1001112;
 
 // The plug-in's own icon of "res/icons", which registrations without an icon of their own show.
 inline constexpr const char* kOstrelIconFile = "ostrel.png";

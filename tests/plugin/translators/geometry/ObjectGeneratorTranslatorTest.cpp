@@ -355,8 +355,8 @@ TEST_F(GeneratorTest, PythonGeneratorLinksTheDescendantsItReads) {
   BaseObject* read = Add(Opolygon, "Read", python);
   BaseObject* ignored = Add(Opolygon, "Ignored", python);
   BaseObject* deepRead = Add(Opolygon, "DeepRead", ignored);
-  read->ChangeNBit(63, true);
-  deepRead->ChangeNBit(63, true);
+  read->ChangeNBit(NBIT_GENERATOR_INPUT, true);
+  deepRead->ChangeNBit(NBIT_GENERATOR_INPUT, true);
   auto* translator = Translate<PythonGeneratorTranslator>(python);
   ASSERT_NE(translator, nullptr);
   EXPECT_TRUE(translator->IsA("ObjectGeneratorTranslator"));

@@ -98,7 +98,7 @@ std::string AbsolutePath(const std::string& path) {
 
 // The buttons a message box of that type shows.
 std::vector<Int32> BoxButtons(Int32 type) {
-  switch (type & 15) {
+  switch (type & GEMB_BUTTONMASK) {
     case GEMB_OKCANCEL: return {GEMB_R_OK, GEMB_R_CANCEL};
     case GEMB_ABORTRETRYIGNORE: return {GEMB_R_ABORT, GEMB_R_RETRY, GEMB_R_IGNORE};
     case GEMB_YESNOCANCEL: return {GEMB_R_YES, GEMB_R_NO, GEMB_R_CANCEL};
@@ -280,11 +280,6 @@ std::string TakeTreeStep(const AnswerStep& step, const FoundGadget& found, const
   return "";
 }
 
-// What a list view reports to its dialog as the gadget's action (under BFM_ACTION_VALUE): the
-// user's click moved the selection, or the user double-clicked a row.
-constexpr Int32 kListSelectionChanged = 100;
-constexpr Int32 kListDoubleClick = 104;
-
 std::string TrimmedSpaces(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
@@ -318,8 +313,8 @@ std::string TakeListStep(const AnswerStep& step, const FoundGadget& found, const
   BaseSelect selection;
   selection.Select(*chosen);
   list->SetSelection(selection);
-  for (const Int32 report : {kListSelectionChanged, kListDoubleClick}) {
-    if (report == kListDoubleClick && !step.input.doubleClick) break;
+  for (const Int32 report : {LV_SIMPLE_SELECTIONCHANGED, LV_SIMPLE_DOUBLECLICK}) {
+    if (report == LV_SIMPLE_DOUBLECLICK && !step.input.doubleClick) break;
     if (!owner.IsOpen()) break;
     BaseContainer action(BFM_ACTION);
     action.SetInt32(BFM_ACTION_ID, step.gadget);

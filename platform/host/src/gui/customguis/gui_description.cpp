@@ -197,11 +197,11 @@ DescriptionItemGadget::DescriptionItemGadget(DescriptionCustomGui& view, const D
   if (!plugin) return;
   state_->gui = static_cast<CustomGuiData*>(plugin->GetPluginStructure());
   state_->gadget = state_->gui->Alloc(*settings, &state_->dialog, id[0].id);
-  // A GUI with a layout of its own is laid out and told it is set up ('bINI').
+  // A GUI with a layout of its own is laid out and told it is set up (BFM_INIT).
   if (auto* layout = dynamic_cast<GeDialog*>(state_->gadget)) {
     layout->CreateLayout();
     layout->InitValues();
-    BaseContainer init(HostFourCC("bINI"));
+    BaseContainer init(BFM_INIT);
     BaseContainer result;
     layout->Message(init, result);
   }

@@ -54,18 +54,16 @@ void SetNumberRanges(GadgetRecord& record, Float min, Float max, Float step, Flo
 // A dialog laid out inside the gadget of another shows in that one's window.
 void ShowInWindowOf(GeDialog& inner, const GeDialog* holder, Int32 gadget);
 
-// A dialog is told first that its window is being made ('bINI', before CreateLayout); a custom
+// A dialog is told first that its window is being made (BFM_INIT, before CreateLayout); a custom
 // GUI that is a dialog of its own (a sub-dialog inside its gadget) is laid out and told when
-// it is set up ('bINI') and when its window goes (BFM_DESTROY, once).
-constexpr Int32 kGuiInitMessage = HostFourCC("bINI");
-
+// it is set up (BFM_INIT) and when its window goes (BFM_DESTROY, once).
 void SetUpDialogGui(BaseCustomGui* gui) {
   auto* layout = dynamic_cast<GeDialog*>(gui);
   if (!layout) return;
   ShowInWindowOf(*layout, gui->GetDialog(), gui->GetGadgetId());
   layout->CreateLayout();
   layout->InitValues();
-  BaseContainer init(kGuiInitMessage);
+  BaseContainer init(BFM_INIT);
   BaseContainer result;
   layout->Message(init, result);
 }
@@ -244,7 +242,7 @@ Bool GeDialog::Open(DLG_TYPE type, Int32 pluginid, Int32 xpos, Int32 ypos, Int32
   state_->Clear();
   state_->focus = 0;
   {
-    BaseContainer init(kGuiInitMessage);
+    BaseContainer init(BFM_INIT);
     BaseContainer result;
     Message(init, result);
   }

@@ -42,7 +42,7 @@ UiState& TheUi() {
 }
 
 Int32 DefaultAnswer(Int32 type) {
-  switch (type & 15) {
+  switch (type & GEMB_BUTTONMASK) {
     case GEMB_ABORTRETRYIGNORE: return GEMB_R_ABORT;
     case GEMB_YESNOCANCEL:
     case GEMB_YESNO: return GEMB_R_YES;
