@@ -20,6 +20,7 @@
 #include "plugin/util/documents/ObjectSubContainer.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 #include "plugin/util/text/FileNames.h"
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/files/OutputPaths.h"
@@ -475,7 +476,7 @@ void iOstrelShaderLinkCustomGui::UpdateTextureControls() {
     _colorSpace = _ownShader->GetDataInstance()->GetString(SHADER_COLORSPACE_NAME);
   } else {
     ShowPreviewRow(false);
-    _colorSpace = String("auto");
+    _colorSpace = String(kColorSpaceAuto);
   }
   SetString(SHADERLINK_COLORSPACE, _colorSpace);
   if (_colorSpaceChooser) _colorSpaceChooser->SetData(GeData(_colorSpace));
@@ -517,7 +518,7 @@ void iOstrelShaderLinkCustomGui::SetColorSpace(const String& name) {
 }
 
 void iOstrelShaderLinkCustomGui::UpdateAutoColorSpace() {
-  String name("auto");
+  String name(kColorSpaceAuto);
   const std::string path = BitmapFile(_ownShader).GetString().GetUtf8();
   std::string suffix = GetFileExtension(path);
   ToLowerStdString(suffix);
@@ -537,7 +538,7 @@ void iOstrelShaderLinkCustomGui::UpdateAutoColorSpace() {
 void iOstrelShaderLinkCustomGui::CopyColorSpace(BaseShader& made) const {
   const String own = _ownShader ? _ownShader->GetDataInstance()->GetString(SHADER_COLORSPACE_NAME) : String();
   made.GetDataInstance()->SetBool(SHADER_COLORSPACE_AUTO, true);
-  made.GetDataInstance()->SetString(SHADER_COLORSPACE_NAME, own.IsEmpty() ? String("auto") : own);
+  made.GetDataInstance()->SetString(SHADER_COLORSPACE_NAME, own.IsEmpty() ? String(kColorSpaceAuto) : own);
 }
 
 void iOstrelShaderLinkCustomGui::ChooseTextureFile() {

@@ -4,6 +4,7 @@
 
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/documents/ObjectSubContainer.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 
 BaseShader* GetOwnLinkedShader(const BaseList2D& element, const BaseContainer& state) {
   BaseList2D* linked = state.GetLink(SHADERLINK_SHADER, nullptr);
@@ -57,5 +58,5 @@ void ShaderLinkSetAutoColorSpace(BaseList2D* element, Int32 paramId) {
   if (!shader) return;
   BaseContainer* shaderData = shader->GetDataInstance();
   shaderData->SetBool(SHADER_COLORSPACE_AUTO, true);
-  shaderData->SetString(SHADER_COLORSPACE_NAME, String("auto"));
+  shaderData->SetString(SHADER_COLORSPACE_NAME, String(kColorSpaceAuto));
 }

@@ -12,6 +12,7 @@
 #include "c4d_memory.h"
 #include "c4d_videopost.h"
 #include "c4d_projectsave.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 #include "plugin/util/ids/PluginMessages.h"
 #include "plugin/translators/scene/ImagerTranslatorUtil.h"
 #include "plugin/translators/scene/LightGroupLayers.h"
@@ -86,8 +87,8 @@ void WriteHostDefaults(BaseContainer& bc) {
   bc.SetFilename(ParamIds::kImagerTonemapLutFilename, Filename());
   bc.SetFilename(ParamIds::kImagerTonemapLutFolder, Filename());
   bc.SetInt32(ParamIds::kImagerTonemapLutFile, 0);
-  bc.SetString(ParamIds::kImagerTonemapLutWorkingColorSpace, String("auto"));
-  bc.SetString(ParamIds::kImagerColorCurvesWorkingColorSpace, String("auto"));
+  bc.SetString(ParamIds::kImagerTonemapLutWorkingColorSpace, String(kColorSpaceAuto));
+  bc.SetString(ParamIds::kImagerColorCurvesWorkingColorSpace, String(kColorSpaceAuto));
   for (Int32 spline : kColorCurveSplines) {
     SplineData curve;
     curve.MakeLinearSplineLinear(2);

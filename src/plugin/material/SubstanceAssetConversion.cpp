@@ -13,6 +13,7 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/ids/PluginIds.h"
@@ -119,7 +120,7 @@ void AddSubstanceChannelNode(const OstrelMaterialGraph& graph, BaseList2D* asset
       data->SetLink(SUBSTANCESHADER_ASSET, asset);
       data->SetInt32(SUBSTANCESHADER_CHANNEL, uid);
     }
-  node->SetString(sp::host_shaders::COLOR_SPACE, String(raw ? "raw" : "auto"));
+  node->SetString(sp::host_shaders::COLOR_SPACE, String(raw ? kColorSpaceRaw : kColorSpaceAuto));
   if (target) OstrelShaderNetwork::Connect(node.get(), sp::OUTPUT, target, input);
 }
 

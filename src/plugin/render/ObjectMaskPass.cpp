@@ -23,6 +23,7 @@
 #include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/colour/ColorProfiles.h"
 #include "plugin/util/files/FramePatterns.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/core/OxNodeGraph.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
@@ -109,7 +110,7 @@ void ObjectMaskPass::ReadSettings(const BaseContainer& settings, RenderContext* 
     const Filename resolved = context->GetPathResolver().ResolveFilename(backgroundFile, options);
     if (!resolved.IsEmpty()) backgroundFile = resolved;
   }
-  backgroundColorSpace = settings.GetString(RS_MASK_BACKGROUND_COLOR_SPACE, String("auto")).GetUtf8();
+  backgroundColorSpace = settings.GetString(RS_MASK_BACKGROUND_COLOR_SPACE, String(kColorSpaceAuto)).GetUtf8();
 }
 
 void ObjectMaskPass::CollectSelection(BaseDocument* doc, std::set<BaseObject*>& objects,
@@ -331,7 +332,7 @@ std::vector<ObjectMaskPass::Region> ObjectMaskPass::MergeTilesToRegions(const st
 void ObjectMaskPass::ConvertToRenderColorSpace(MultipassBitmap* bitmap) {
   if (!bitmap) return;
   OstrelColorManager& manager = _context->GetColorManager();
-  const std::string source = backgroundColorSpace == "auto" ? manager.ResolveBitmapColorSpace("auto", bitmap)
+  const std::string source = backgroundColorSpace == kColorSpaceAuto ? manager.ResolveBitmapColorSpace(kColorSpaceAuto, bitmap)
                                                             : manager.ResolveColorSpaceKeyword(backgroundColorSpace);
   manager.ConvertBitmapNamedChecked(bitmap, source, true);
   bitmap->SetColorProfile(ColorProfile::GetDefaultLinearRGB());

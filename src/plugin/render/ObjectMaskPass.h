@@ -17,6 +17,7 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 
 class BaseDocument;
 class BaseList2D;
@@ -65,7 +66,7 @@ public:
   std::vector<std::pair<BaseList2D*, bool>> listElements;  // element, include its children
   Int32 backgroundMode = 0;  // 0 black, 1 image file, 2 clipboard
   Filename backgroundFile;             // resolved for the render frame
-  std::string backgroundColorSpace = "auto";
+  std::string backgroundColorSpace = kColorSpaceAuto;
 
 private:
   RenderContext* _context = nullptr;

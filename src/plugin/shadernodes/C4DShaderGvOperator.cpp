@@ -190,9 +190,9 @@ void C4DShaderGvOperator::InitDefaults(GvNode* node) {
   data.SetInt32(OSTREL_SHADER_NODE_TYPE, 0);
   data.SetLink(C4D_SHADER_NODE_SHADER, nullptr);
   data.SetBool(C4D_SHADER_NODE_FLAG, true);
-  data.SetString(C4D_SHADER_NODE_SUBSTANCE_COLOR_SPACE, String("auto"));
+  data.SetString(C4D_SHADER_NODE_SUBSTANCE_COLOR_SPACE, String(kColorSpaceAuto));
   data.SetBool(C4D_SHADER_NODE_COLOR_SPACE_ON, false);
-  data.SetString(C4D_SHADER_NODE_COLOR_SPACE, String("auto"));
+  data.SetString(C4D_SHADER_NODE_COLOR_SPACE, String(kColorSpaceAuto));
   OstrelShaderGvOperatorData::InitDefaults(node);
 }
 

@@ -21,6 +21,7 @@
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/RendererIds.h"
@@ -159,7 +160,7 @@ void RemoveColorCorrect(OstrelShaderNode& image) {
 }
 
 void SetColorSpaceRaw(OstrelShaderNode& image) {
-  if (image.IsValid()) image.SetString(image::COLOR_SPACE, String("raw"));
+  if (image.IsValid()) image.SetString(image::COLOR_SPACE, String(kColorSpaceRaw));
 }
 
 void ApplyAutoColorSpace(OstrelShaderNode& image, const OstrelShaderNode& consumer, const OstrelShaderParam& input) {
@@ -182,6 +183,6 @@ void ApplyAutoColorSpace(OstrelShaderNode& image, const OstrelShaderNode& consum
 void OnImageOutputConnected(OstrelShaderNode& image, const OstrelShaderParam& output, const OstrelShaderNode& consumer,
                             const OstrelShaderParam& input) {
   if (!(output == kOutput)) return;
-  if (image.GetString(image::COLOR_SPACE) == String("auto")) ApplyAutoColorSpace(image, consumer, input);
+  if (image.GetString(image::COLOR_SPACE) == String(kColorSpaceAuto)) ApplyAutoColorSpace(image, consumer, input);
   UpdateColorCorrectLink(image);
 }

@@ -267,7 +267,7 @@ const std::vector<UpgradeStep>& Steps() {
        [](GvNode*, BaseContainer& data) {
          data.SetBool(ParamIds::kImageIgnoreMissingTextures, data.GetBool(646393555));
          data.SetVector(ParamIds::kImageMissingTextureColor, data.GetVector(ParamIds::kImageMissingTileColor));
-         data.SetString(ParamIds::kImageColorSpace, String("auto"));
+         data.SetString(ParamIds::kImageColorSpace, String(kColorSpaceAuto));
        }},
       {INT_MIN, 1000101, EntryIds::kSwitch,
        [](GvNode*, BaseContainer& data) {

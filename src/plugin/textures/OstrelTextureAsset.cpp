@@ -12,6 +12,7 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/files/DirectoryListing.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 #include "plugin/util/text/FileNames.h"
 #include "plugin/util/files/FileSets.h"
 #include "plugin/util/files/FramePatterns.h"
@@ -236,7 +237,7 @@ String OstrelTextureAsset::GetStatusText() const {
 
 // ---- Colour space ----
 
-bool OstrelTextureAsset::HasColorConversion() const { return !colorSpace.empty() && colorSpace != "raw"; }
+bool OstrelTextureAsset::HasColorConversion() const { return !colorSpace.empty() && colorSpace != kColorSpaceRaw; }
 
 void OstrelTextureAsset::ReadBitmapShaderColorSpace() {
   BaseList2D* element = GetLinkedElement();
@@ -299,8 +300,8 @@ void OstrelTextureAsset::ResetColorSpace() {
     node->SetParameter(colorSpaceParam, GeData(Int32(0)));
   else if (colorSpaceKind == kShaderColorSpaceOcio)
     node->SetParameter(colorSpaceParam, GeData(Int32(OCIO_COLORSPACE_AUTOMATIC)));
-  else if (colorSpaceKind == kShaderColorSpaceOverride && colorSpace != "raw")
-    node->SetParameter(colorSpaceParam, GeData(String("auto")));
+  else if (colorSpaceKind == kShaderColorSpaceOverride && colorSpace != kColorSpaceRaw)
+    node->SetParameter(colorSpaceParam, GeData(String(kColorSpaceAuto)));
 }
 
 // ---- Switching between the source and its .tx file ----

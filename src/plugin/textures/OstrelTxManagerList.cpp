@@ -107,7 +107,7 @@ std::string OstrelTxManager::RowColorSpaceLabel(const OstrelTextureAsset& textur
     if (!space.empty()) label += " (" + space + ")";
     return label;
   }
-  if (texture.colorSpaceKind == 2 && space == "auto") return "Automatic (default)";
+  if (texture.colorSpaceKind == 2 && space == kColorSpaceAuto) return "Automatic (default)";
   if (space.empty() || !colorManager) return "";
   return StringToStdString(ColorSpaceLabel(*colorManager, space, true));
 }

@@ -22,6 +22,7 @@
 #include "plugin/textures/OstrelMaterialTextureAsset.h"
 #include "plugin/textures/OstrelNodeMaterialTextureAsset.h"
 #include "plugin/util/files/DirectoryListing.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 #include "plugin/util/text/FileNames.h"
 #include "plugin/util/documents/LightSettingIds.h"
 #include "plugin/util/documents/NodeEntrySelectorIds.h"
@@ -245,7 +246,7 @@ void CollectFolderAssets(const std::string& folder, bool includeSubfolders,
     if (!IsImageFile(path) || IsTxFile(path)) continue;
     auto asset = std::make_unique<OstrelTextureAsset>();
     const auto chosen = colorSpaces ? colorSpaces->find(path) : std::map<std::string, std::string>::const_iterator();
-    asset->colorSpace = colorSpaces && chosen != colorSpaces->end() ? chosen->second : "auto";
+    asset->colorSpace = colorSpaces && chosen != colorSpaces->end() ? chosen->second : kColorSpaceAuto;
     asset->Setup(StdStringToFilename(path), &noObject, OstrelShaderParam(), OstrelShaderParam(), &state);
     AddTextureAsset(std::move(asset), assets);
   }

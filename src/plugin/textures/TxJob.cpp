@@ -11,6 +11,7 @@
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 #include "plugin/util/text/FileNames.h"
 #include "plugin/util/files/FileUtils.h"
 #include "plugin/util/host/HostConversions.h"
@@ -150,7 +151,7 @@ void TxJob::Prepare() {
   for (const auto& asset : assets) {
     PreparedTexture texture;
     if (colorManager) texture.sourceSpace = colorManager->ResolveTextureColorSpace(asset->colorSpace, PathOf(asset->resolvedFile));
-    texture.hasColorConversion = !asset->colorSpace.empty() && asset->colorSpace != "raw";
+    texture.hasColorConversion = !asset->colorSpace.empty() && asset->colorSpace != kColorSpaceRaw;
     texture.assetTxFile = autoTx ? PathOf(GetCoreTxFilename(*asset, asset->file, colorManager)) : WithTxSuffix(PathOf(asset->file));
     for (const std::string& source : asset->sourceFiles)
       texture.coreTxFiles.push_back(PathOf(GetCoreTxFilename(*asset, Filename(StdStringToString(source)), colorManager)));

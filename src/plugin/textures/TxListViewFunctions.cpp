@@ -10,6 +10,7 @@
 #include "plugin/textures/OstrelTxManager.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ void ReplaceTextureColorSpace(OstrelTxManager& dialog, TxTreeItem* item, bool fo
   if (groups[0].empty()) {
     chooser.DisableColorSpace();
   } else {
-    const std::string space = shown[0] ? shown[0]->colorSpace : std::string("auto");
+    const std::string space = shown[0] ? shown[0]->colorSpace : std::string(kColorSpaceAuto);
     chooser.EnableColorSpace(String(groups[2].empty() ? "Color space" : "Ostrel color space"),
                              colorManager ? colorManager->ColorSpaceIdFromName(space) : 0);
   }

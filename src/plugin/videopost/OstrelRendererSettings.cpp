@@ -10,6 +10,7 @@
 
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxColorManagers.h"
@@ -198,7 +199,7 @@ void SetMaskDefaults(BaseContainer& c) {
   c.SetInt32(RS_MASK_SEQUENCE_STEP, 1);
   c.SetInt32(RS_MASK_SEQUENCE_OFFSET, 0);
   c.SetInt32(RS_MASK_SEQUENCE_AFTER, 0);
-  c.SetString(RS_MASK_BACKGROUND_COLOR_SPACE, String("auto"));
+  c.SetString(RS_MASK_BACKGROUND_COLOR_SPACE, String(kColorSpaceAuto));
   c.SetBool(RS_MASK_CHILDREN, true);
   c.SetBool(RS_MASK_INSTANCES, false);
   c.SetBool(RS_USE_LIGHT_SAMPLES, false);

@@ -10,6 +10,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 #include "plugin/viewport/OstrelViewportShader.h"
 #include "plugin/viewport/ViewportTextureCache.h"
 #include "plugin/util/ids/RendererIds.h"
@@ -108,7 +109,7 @@ OwnedBitmap TextureCopy(const std::string& path) {
 }
 
 bool IsLinearColorSpace(const std::string& name, const BaseBitmap* bitmap) {
-  if (name == "auto") {
+  if (name == kColorSpaceAuto) {
     // Profiles are told apart by their description text.
     const ColorProfile* profile = bitmap ? bitmap->GetColorProfile() : nullptr;
     if (!profile) return false;
@@ -116,8 +117,8 @@ bool IsLinearColorSpace(const std::string& name, const BaseBitmap* bitmap) {
     return description == ColorProfile::GetDefaultLinearRGB()->GetName() ||
            description == ColorProfile::GetDefaultLinearGray()->GetName();
   }
-  if (name == "raw" || name == "linear" || name == "linear sRGB") return true;
-  if (name == "sRGB") return false;
+  if (name == kColorSpaceRaw || name == kColorSpaceLinear || name == kColorSpaceLinearSrgb) return true;
+  if (name == kColorSpaceSrgb) return false;
   OstrelColorManager* manager = GetDocumentColorManager(nullptr);
   return manager && name == manager->GetLinearSpace();
 }

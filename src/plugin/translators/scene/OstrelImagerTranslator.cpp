@@ -21,6 +21,7 @@
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/OxValueTypes.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/RendererAovs.h"
 #include "plugin/util/ids/RendererIds.h"
@@ -147,12 +148,12 @@ void OstrelImagerTranslator::ExportKindParameters(OtNode* node, BaseShader* shad
       ExportSplineArrays(settings, SettingId(EntryNames::kImagerColorCurves, (std::string(channel) + "_spline").c_str()), node,
                          channel, kCurveSamples, false);
     const Int32 spaceId = SettingId(EntryNames::kImagerColorCurves, "working_color_space");
-    if (settings->GetString(spaceId) == String("auto"))
+    if (settings->GetString(spaceId) == String(kColorSpaceAuto))
       OxNodeSetStr(node, "working_color_space", OtString());
     else
       ExportParameterByNameTo(node, "working_color_space", shader, spaceId, false, 0, settings);
   } else if (kind == EntryIds::kImagerTonemap) {
-    if (settings->GetString(SettingId(EntryNames::kImagerTonemap, "lut_working_color_space")) == String("auto"))
+    if (settings->GetString(SettingId(EntryNames::kImagerTonemap, "lut_working_color_space")) == String(kColorSpaceAuto))
       OxNodeSetStr(node, "lut_working_color_space", OtString());
   }
 }
@@ -446,12 +447,12 @@ void OstrelImagerTranslator::ImportImagerNode(const OtNode* node, BaseList2D* im
       ImportSplineArrays(settings, SettingId(EntryNames::kImagerColorCurves, (std::string(channel) + "_spline").c_str()), node,
                          channel);
     if (OxNodeGetStr(node, "working_color_space").empty())
-      settings->SetString(SettingId(EntryNames::kImagerColorCurves, "working_color_space"), String("auto"));
+      settings->SetString(SettingId(EntryNames::kImagerColorCurves, "working_color_space"), String(kColorSpaceAuto));
   } else if (kind == EntryIds::kImagerTonemap) {
     ImportUserParameter(DTYPE_LONG, settings, SettingId(EntryNames::kImagerTonemap, "lut_mode"), "c4d_lut_mode", node);
     ImportUserParameter(DTYPE_FILENAME, settings, SettingId(EntryNames::kImagerTonemap, "lut_folder"), "c4d_lut_folder", node);
     ImportUserParameter(DTYPE_LONG, settings, SettingId(EntryNames::kImagerTonemap, "lut_file"), "c4d_lut_file", node);
     if (OxNodeGetStr(node, "lut_working_color_space").empty())
-      settings->SetString(SettingId(EntryNames::kImagerTonemap, "lut_working_color_space"), String("auto"));
+      settings->SetString(SettingId(EntryNames::kImagerTonemap, "lut_working_color_space"), String(kColorSpaceAuto));
   }
 }

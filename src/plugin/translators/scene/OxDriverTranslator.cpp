@@ -16,6 +16,7 @@
 #include "plugin/objects/DriverTranslatorUtil.h"
 #include "plugin/translators/scene/OstrelImagerTranslator.h"
 #include "plugin/util/host/ContainerCustomData.h"
+#include "plugin/util/ids/ColorSpaceKeywordIds.h"
 #include "plugin/util/text/FileNames.h"
 #include "plugin/util/files/FramePatterns.h"
 #include "plugin/util/host/HostConversions.h"
@@ -130,7 +131,7 @@ void OxDriverTranslator::ResolveAutoColorSpace(OtNode* node) {
     replaces = format == 0 || format == 1;
   }
   RenderContext* context = GetRenderContext();
-  if (!replaces || !context || OxNodeGetStr(node, ParamNames::kColorSpace).str() != "auto") return;
+  if (!replaces || !context || OxNodeGetStr(node, ParamNames::kColorSpace).str() != kColorSpaceAuto) return;
   const std::string& view = context->GetColorManager().GetDisplayView();
   if (!view.empty()) OxNodeSetStr(node, ParamNames::kColorSpace, view.c_str());
 }
