@@ -9,6 +9,12 @@ class BaseContainer;
 class BaseDocument;
 class GeDialog;
 
+// A command's sub-menu (`CommandData::GetSubContainer`): the menu goes under
+// CMD_SUBMENU_CONTAINER of the host's container; in it the title under CMD_SUBMENU_TITLE,
+// the entries' texts under their ids and a separator as an empty text under
+// CMD_SUBMENU_SEPARATOR.
+enum : Int32 { CMD_SUBMENU_CONTAINER = 0, CMD_SUBMENU_SEPARATOR = 0, CMD_SUBMENU_TITLE = 1 };
+
 // Command state flags (`CommandData::GetState`).
 constexpr Int32 CMD_ENABLED = 0x40000000;
 constexpr Int32 CMD_VALUE = 0x20000000;
@@ -21,7 +27,7 @@ class CommandData {
   virtual Bool ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog* parentManager);
   virtual Bool ExecuteOptionID(BaseDocument* doc, Int32 plugid, Int32 subid, GeDialog* parentManager);
   virtual Int32 GetState(BaseDocument* doc, GeDialog* parentManager);
-  // Fills a sub-menu (id 1: title; entries id → name; id 0: separators).
+  // Fills a sub-menu (CMD_SUBMENU_* above).
   virtual Bool GetSubContainer(BaseDocument* doc, BaseContainer& submenu, GeDialog* parentManager);
   virtual Bool RestoreLayout(void* secret);
   virtual String GetScriptName();

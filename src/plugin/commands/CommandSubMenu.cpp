@@ -1,14 +1,10 @@
 #include "plugin/commands/CommandSubMenu.h"
 
-namespace {
-constexpr Int32 kTitle = 1;
-}
-
-CommandSubMenu::CommandSubMenu(const char* title) { _menu.SetString(kTitle, String(title)); }
+CommandSubMenu::CommandSubMenu(const char* title) { _menu.SetString(CMD_SUBMENU_TITLE, String(title)); }
 
 void CommandSubMenu::Add(Int32 id, const String& text) { _menu.InsData(id, GeData(text)); }
 
-void CommandSubMenu::AddSeparator() { _menu.InsData(0, GeData(String())); }
+void CommandSubMenu::AddSeparator() { _menu.InsData(CMD_SUBMENU_SEPARATOR, GeData(String())); }
 
 void CommandSubMenu::AddSubMenu(Int32 id, const CommandSubMenu& sub) { _menu.InsData(id, GeData(sub._menu)); }
 
@@ -18,6 +14,6 @@ void CommandSubMenu::AddChoices(const BaseContainer& choices) {
 }
 
 Bool CommandSubMenu::InsertInto(BaseContainer& hostSubMenu) const {
-  hostSubMenu.InsData(0, GeData(_menu));
+  hostSubMenu.InsData(CMD_SUBMENU_CONTAINER, GeData(_menu));
   return true;
 }

@@ -26,11 +26,11 @@ Int32 Hash(const char* name) { return static_cast<Int32>(HashName(name)); }
 
 using DocumentCommands = StartedPluginTest;
 
-// The sub-menu a command hands to the host: the container stored under id 0.
+// The sub-menu a command hands to the host.
 BaseContainer SubMenuOf(CommandData* command, BaseDocument* doc) {
   BaseContainer host;
   EXPECT_TRUE(command->GetSubContainer(doc, host, nullptr));
-  const BaseContainer* menu = host.GetContainerInstance(0);
+  const BaseContainer* menu = host.GetContainerInstance(CMD_SUBMENU_CONTAINER);
   return menu ? *menu : BaseContainer();
 }
 
@@ -40,9 +40,9 @@ std::vector<std::string> Entries(const BaseContainer& menu) {
   for (Int index = 0; menu.GetIndexId(index) != -1; ++index) {
     const Int32 id = menu.GetIndexId(index);
     const GeData* data = menu.GetIndexData(index);
-    if (id == 1) continue;
+    if (id == CMD_SUBMENU_TITLE) continue;
     entries.push_back(std::to_string(id) + ": " +
-                      (data->GetType() == DA_CONTAINER ? "[" + data->GetContainer()->GetString(1).GetUtf8() + "]"
+                      (data->GetType() == DA_CONTAINER ? "[" + data->GetContainer()->GetString(CMD_SUBMENU_TITLE).GetUtf8() + "]"
                                                        : data->GetString().GetUtf8()));
   }
   return entries;

@@ -96,7 +96,6 @@ void Dump(const BaseContainer& menu, int depth, std::string& text) {
   }
 }
 
-constexpr Int32 kCommandSubMenuTitle = 1;
 constexpr const char* kCommandEntryPrefix = "PLUGIN_CMD_";
 
 // A command's own sub-menu as the host shows it (CommandData::GetSubContainer): its entries
@@ -106,12 +105,12 @@ void ShowCommandSubMenu(const BaseContainer& menu, int depth, std::string& text)
   for (Int index = 0; menu.GetIndexId(index) != -1; ++index) {
     const Int32 id = menu.GetIndexId(index);
     const GeData* entry = menu.GetIndexData(index);
-    if (!entry || id == kCommandSubMenuTitle) continue;
+    if (!entry || id == CMD_SUBMENU_TITLE) continue;
     if (entry->GetType() == DA_CONTAINER && entry->GetContainer()) {
-      const std::string title = entry->GetContainer()->GetString(kCommandSubMenuTitle).GetUtf8();
+      const std::string title = entry->GetContainer()->GetString(CMD_SUBMENU_TITLE).GetUtf8();
       text += indent + std::to_string(id) + ": [" + title + "]\n";
       ShowCommandSubMenu(*entry->GetContainer(), depth + 1, text);
-    } else if (id == 0) {
+    } else if (id == CMD_SUBMENU_SEPARATOR) {
       text += indent + "---\n";
     } else {
       text += indent + std::to_string(id) + ": " + entry->GetString().GetUtf8() + "\n";
@@ -136,12 +135,12 @@ void ShowCommandEntry(const std::string& entry, BaseDocument* doc, int depth, st
                       : nullptr;
   BaseContainer host;
   const BaseContainer* sub = nullptr;
-  if (command && command->GetSubContainer(doc, host, nullptr)) sub = host.GetContainerInstance(0);
+  if (command && command->GetSubContainer(doc, host, nullptr)) sub = host.GetContainerInstance(CMD_SUBMENU_CONTAINER);
   if (!sub) {
     text += indent + entry + ": " + plugin->GetName().GetUtf8() + "\n";
     return;
   }
-  text += indent + entry + ": [" + sub->GetString(kCommandSubMenuTitle).GetUtf8() + "]\n";
+  text += indent + entry + ": [" + sub->GetString(CMD_SUBMENU_TITLE).GetUtf8() + "]\n";
   ShowCommandSubMenu(*sub, depth + 1, text);
 }
 
