@@ -11,6 +11,8 @@
 class BaseContainer;
 
 enum : Int32 { MENURESOURCE_COMMAND = 3, MENURESOURCE_STRING = 4, MENURESOURCE_SUBMENU = 5 };
+// A plug-in command's MENURESOURCE_COMMAND text: this prefix, then the command's id.
+inline constexpr char MENURESOURCE_PLUGIN_COMMAND_PREFIX[] = "PLUGIN_CMD_";
 
 // The menu resource of a name ("M_EDITOR", "M_CONSOLE", "M_MATERIAL_MANAGER", ...), held by
 // the host; null when the host has no menu of that name.

@@ -42,7 +42,7 @@ template <size_t N>
 BaseContainer OstrelMenu(const Int32 (&commands)[N]) {
   BaseContainer menu;
   menu.InsData(MENURESOURCE_STRING, GeData(String(kOstrelMenu)));
-  for (const Int32 id : commands) menu.InsData(MENURESOURCE_COMMAND, GeData(String("PLUGIN_CMD_" + std::to_string(id))));
+  for (const Int32 id : commands) menu.InsData(MENURESOURCE_COMMAND, GeData(String(MENURESOURCE_PLUGIN_COMMAND_PREFIX + std::to_string(id))));
   return menu;
 }
 

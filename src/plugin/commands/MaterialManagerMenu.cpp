@@ -43,7 +43,7 @@ void FillMenuFromTree(MenuTreeNode& node, BaseContainer& menu) {
     menu.InsData(MENURESOURCE_SUBMENU, GeData(sub));
   }
   for (const auto& [id, label] : node.commands)
-    menu.InsData(MENURESOURCE_COMMAND, GeData(String(("PLUGIN_CMD_" + std::to_string(id)).c_str())));
+    menu.InsData(MENURESOURCE_COMMAND, GeData(String((MENURESOURCE_PLUGIN_COMMAND_PREFIX + std::to_string(id)).c_str())));
 }
 
 void BuildMaterialManagerMenu() {

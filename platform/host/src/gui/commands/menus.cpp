@@ -96,8 +96,6 @@ void Dump(const BaseContainer& menu, int depth, std::string& text) {
   }
 }
 
-constexpr const char* kCommandEntryPrefix = "PLUGIN_CMD_";
-
 // A command's own sub-menu as the host shows it (CommandData::GetSubContainer): its entries
 // "id: text", a separator as "---", a nested sub-menu as "id: [title]" with its entries below.
 void ShowCommandSubMenu(const BaseContainer& menu, int depth, std::string& text) {
@@ -122,7 +120,7 @@ void ShowCommandSubMenu(const BaseContainer& menu, int depth, std::string& text)
 // command fills, asked for as the host asks whenever it shows it.
 void ShowCommandEntry(const std::string& entry, BaseDocument* doc, int depth, std::string& text) {
   const std::string indent(static_cast<size_t>(depth) * 2, ' ');
-  const std::string digits = entry.substr(std::string(kCommandEntryPrefix).size());
+  const std::string digits = entry.substr(std::string(MENURESOURCE_PLUGIN_COMMAND_PREFIX).size());
   char* end = nullptr;
   const long id = std::strtol(digits.c_str(), &end, 10);
   const BasePlugin* plugin = digits.empty() || *end != '\0' ? nullptr : FindPlugin(static_cast<Int32>(id));
@@ -153,7 +151,7 @@ void ShowMenu(const BaseContainer& menu, BaseDocument* doc, int depth, std::stri
     if (entry->GetType() == DA_CONTAINER && entry->GetContainer()) {
       text += indent + "[" + entry->GetContainer()->GetString(MENURESOURCE_STRING).GetUtf8() + "]\n";
       ShowMenu(*entry->GetContainer(), doc, depth + 1, text);
-    } else if (entry->GetType() == DA_STRING && entry->GetString().GetUtf8().rfind(kCommandEntryPrefix, 0) == 0) {
+    } else if (entry->GetType() == DA_STRING && entry->GetString().GetUtf8().rfind(MENURESOURCE_PLUGIN_COMMAND_PREFIX, 0) == 0) {
       ShowCommandEntry(entry->GetString().GetUtf8(), doc, depth, text);
     } else if (entry->GetType() == DA_STRING) {
       text += indent + entry->GetString().GetUtf8() + "\n";
