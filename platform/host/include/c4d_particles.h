@@ -12,6 +12,8 @@
 #include "c4d_scenehook.h"
 
 enum : Int32 { ID_THINKINGPARTICLES = 1001428, Otpgeometry = 1001414 };
+// The particle geometry object's (Otpgeometry) group: a TP_PGroup of the document's system.
+enum : Int32 { PARTICLEGEOMETRY_GROUP = 1001 };
 
 // The host's own particle system: particle groups (1060887) and multi-groups (1062038) are
 // point objects, one point per particle, with one vertex-map or vertex-colour tag per

@@ -4,10 +4,6 @@
 #include "c4d_particles.h"
 #include "plugin/objects/OstrelTP.h"
 
-namespace {
-constexpr Int32 kGroupLinkId = 1001;
-}  // namespace
-
 TPParticleGeometryTranslator::TPParticleGeometryTranslator(BaseList2D* element, RenderContext* context)
     : TPTranslator(element, context) {
   AddClassName("TPParticleGeometryTranslator");
@@ -19,7 +15,7 @@ void TPParticleGeometryTranslator::ResolveGroup() {
   if (!object) return;
   // An unlinked group exports nothing, without a warning. The link is honoured only when it
   // names a group of the document's particle system.
-  const void* linked = object->GetDataInstance()->GetVoid(kGroupLinkId);
+  const void* linked = object->GetDataInstance()->GetVoid(PARTICLEGEOMETRY_GROUP);
   TP_MasterSystem* system = GetSystem();
   if (!linked || !system) return;
   TPChannelBuffer groups;

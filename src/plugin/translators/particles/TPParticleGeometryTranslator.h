@@ -1,5 +1,5 @@
-// The host's particle geometry object (1001414), which links one Thinking Particles group
-// directly (parameter 1001): the Thinking Particles translator with the linked group and no
+// The host's particle geometry object (Otpgeometry), which links one Thinking Particles group
+// directly (PARTICLEGEOMETRY_GROUP): the Thinking Particles translator with the linked group and no
 // parameters of its own to export.
 #pragma once
 #include "plugin/translators/particles/TPTranslator.h"

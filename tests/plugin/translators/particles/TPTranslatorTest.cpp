@@ -169,7 +169,7 @@ TEST_F(TPTest, TheGeometryObjectUsesItsLinkedGroupOnly) {
   unlinked.Init();
   EXPECT_EQ(unlinked.GetGroup(), nullptr);
   EXPECT_EQ(RendererMessageCount("no TP group found"), 0);
-  geometry->GetDataInstance()->SetVoid(1001, sub);
+  geometry->GetDataInstance()->SetVoid(PARTICLEGEOMETRY_GROUP, sub);
   TPParticleGeometryTranslator linked(geometry, &context);
   linked.Init();
   EXPECT_EQ(linked.GetGroup(), sub);
@@ -177,7 +177,7 @@ TEST_F(TPTest, TheGeometryObjectUsesItsLinkedGroupOnly) {
   EXPECT_TRUE(linked.IsA("TPTranslator"));
   // A pointer that is no group of the system is not followed.
   int unrelated = 0;
-  geometry->GetDataInstance()->SetVoid(1001, &unrelated);
+  geometry->GetDataInstance()->SetVoid(PARTICLEGEOMETRY_GROUP, &unrelated);
   linked.Init();
   EXPECT_EQ(linked.GetGroup(), nullptr);
 }
