@@ -389,7 +389,7 @@ void OstrelTxManager::HandleFinishedJob(const TxJobFinishInfo& info) {
     // through their links, so an element deleted during the job is left alone.
     std::unordered_set<const OstrelTextureAsset*> switched;
     for (const TxFileEntry& entry : result->files) {
-      if (entry.status != 2 || !entry.asset || !switched.insert(entry.asset).second) continue;
+      if (entry.status != OX_MAKETX_MADE || !entry.asset || !switched.insert(entry.asset).second) continue;
       OstrelTextureAsset& texture = *entry.asset;
       if (!texture.node || !texture.node->IsValid() || !texture.param.IsValid()) continue;
       if (texture.node->GetKind() != OSTREL_NODE_KIND_GRAPH && !(texture.link && texture.link->ForceGetLink())) continue;
@@ -421,7 +421,7 @@ void OstrelTxManager::HandleFinishedJob(const TxJobFinishInfo& info) {
       std::vector<std::string> names;
       if (creating && result->failed > 0) {
         for (const TxFileEntry& entry : result->files)
-          if (entry.status == 1) names.push_back(entry.source);
+          if (entry.status == OX_MAKETX_FAILED) names.push_back(entry.source);
         MessageDialog(Format<1024>("Failed to generate %d Tx files.\nPlease check the console (Shift + F10) for more details.",
                                    result->failed));
       } else if (deleting) {

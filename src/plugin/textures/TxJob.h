@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "ox/make_tx.h"
 #include "plugin/textures/OstrelTextureAsset.h"
 
 struct OtUniverse;
@@ -48,7 +49,7 @@ using TxJobStatusCallback = void (*)(TxJobStatus status, void* data, void* userD
 
 struct TxFileEntry {
   OstrelTextureAsset* asset = nullptr;  // the clone in the result's assets
-  Int32 status = 3;                     // make-tx status: 1 failed, 2 and 3 succeeded; 3 until the run ends
+  Int32 status = OX_MAKETX_KEPT;        // make-tx status (OX_MAKETX_*); OX_MAKETX_KEPT until the run ends
   std::string source;
   std::string txFile;
   std::string assetTxFile;  // the .tx name of the texture's own file (a tile pattern for tiles)
