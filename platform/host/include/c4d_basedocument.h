@@ -39,7 +39,7 @@ enum : Int32 {
 };
 
 // Ids in the document settings (kind 2).
-enum : Int32 { DOCUMENT_LINEARWORKFLOW = 2101, DOCUMENT_COLORMANAGEMENT = 99998880 };
+enum : Int32 { DOCUMENT_INFO_AUTHOR = 2006, DOCUMENT_LINEARWORKFLOW = 2101, DOCUMENT_COLORMANAGEMENT = 99998880 };
 
 // Selection modes of SetActiveObject/SetActiveMaterial/SetActiveTag.
 enum SELECTION : Int32 { SELECTION_NEW = 0, SELECTION_ADD = 1, SELECTION_SUB = 2 };

@@ -25,9 +25,6 @@
 
 namespace {
 
-// The document settings' author text.
-constexpr Int32 kDocumentAuthor = 2006;
-
 void FreeBitmap(BaseBitmap* bitmap) { BaseBitmap::Free(bitmap); }
 
 std::string Printf(const char* format, auto... values) {
@@ -108,7 +105,7 @@ void OstrelIprWindow::BuildSnapshotTokens(std::map<std::string, std::string>& to
   std::string author;
   if (doc) {
     if (BaseContainer* settings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT))
-      author = settings->GetString(kDocumentAuthor).GetUtf8();
+      author = settings->GetString(DOCUMENT_INFO_AUTHOR).GetUtf8();
   }
   tokens["<author>"] = author;
   tokens["<version>"] = Printf("C4D R%d / Tamrik %s / Ostrel %s", GetC4DVersion(), kTamrikVersion, kOstrelVersion);

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(OverlayTokensTest, ExpansionCases) {
-  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetString(2006, String("Ann"));
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetString(DOCUMENT_INFO_AUTHOR, String("Ann"));
   UseCamera("<take>", 35.5);
   struct Case {
     const char* text;
@@ -54,7 +54,7 @@ TEST_F(OverlayTokensTest, ExpansionCases) {
 }
 
 TEST_F(OverlayTokensTest, AValueHoldingAnEarlierTokenStaysAndNoValueLoops) {
-  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetString(2006, String("<camera>"));
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetString(DOCUMENT_INFO_AUTHOR, String("<camera>"));
   UseCamera("<author>", 50);
   // "<author>" is replaced first by "<camera>", which its own pass then expands; the camera's
   // name "<author>" comes after that token's pass and stays.

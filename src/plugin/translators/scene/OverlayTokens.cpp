@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr Int32 kDocumentAuthorId = 2006;
-
 // The fixed tokens expanded here (the attribute tokens of objects, render settings and the
 // active camera are recognised by their prefixes).
 constexpr const char* kExpandedTokens[] = {"<author>",         "<camera>", "<dcc_version>", "<focal_length>",
@@ -82,7 +80,7 @@ std::string EvaluateOverlayToken(const std::string& token, BaseDocument* doc) {
   }
   if (token == "<author>") {
     const BaseContainer* settings = doc ? doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT) : nullptr;
-    return settings ? StringToStdString(settings->GetString(kDocumentAuthorId)) : std::string();
+    return settings ? StringToStdString(settings->GetString(DOCUMENT_INFO_AUTHOR)) : std::string();
   }
   if (token == "<dcc_version>") return std::string(kHostName) + " " + std::to_string(GetC4DVersion());
   if (token == "<plugin_version>") return std::string("Tamrik ") + kTamrikVersion;

@@ -174,7 +174,7 @@ TEST_F(OstrelImagerTranslatorTest, OverlayFontAndTokens) {
   overlay->SetInt32(Id("imager_overlay.font_style"), Id("Bold"));
   overlay->SetString(Id("imager_overlay.text"), String("<scene> by <author> <frame>"));
   doc->SetDocumentName(Filename("shot.c4d"));
-  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetString(2006, String("Ana"));
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetString(DOCUMENT_INFO_AUTHOR, String("Ana"));
 
   OtNode* node = Translate(text)->GetNode();
   EXPECT_EQ(Str(node, "font"), "Sans Bold");
