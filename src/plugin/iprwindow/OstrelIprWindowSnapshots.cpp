@@ -82,7 +82,7 @@ void OstrelIprWindow::BuildSnapshotTokens(std::map<std::string, std::string>& to
     const float aperture = static_cast<float>(apertureData.GetFloat());
     // A focal length of 0 is the limit of 180 degrees; with no aperture either the angle is
     // no number and the name gets none.
-    const float angle = 2.0f * std::atan(aperture / (2.0f * focalLength)) * 57.29577951f;
+    const float angle = static_cast<float>(RadToDeg(2.0f * std::atan(aperture / (2.0f * focalLength))));
     if (!std::isnan(angle)) fov = Printf("%.2f", angle);
     const float fraction = focalLength - std::floor(focalLength);
     focal = fraction > 0.0001f ? Printf("%.2f", focalLength) : Printf("%.0f", focalLength);

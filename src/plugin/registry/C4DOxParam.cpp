@@ -8,7 +8,6 @@
 namespace {
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
-constexpr double kRadiansToDegrees = 57.29577951308232;
 
 struct GuiKindWord {
   OtString word;
@@ -166,9 +165,9 @@ void C4DOxParam::ToRendererUnits(double& x, double& y, double& z, const C4DOxPar
     y *= scale;
     z = -(z * scale);
   } else if (param.guiKind == PARAM_GUI_DEGREE) {
-    x *= kRadiansToDegrees;
-    y *= kRadiansToDegrees;
-    z *= kRadiansToDegrees;
+    x = RadToDeg(x);
+    y = RadToDeg(y);
+    z = RadToDeg(z);
   }
 }
 

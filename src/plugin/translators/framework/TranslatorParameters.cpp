@@ -39,7 +39,6 @@
 
 namespace {
 
-constexpr double kRadiansToDegrees = 57.29577951308232;
 // The texture link of a classic standard material's colour channel.
 constexpr Int32 kMaterialColorChannel = 0;
 // Texture and environment shaders.
@@ -475,7 +474,7 @@ void AbstractTranslator::ExportArrayParameter(OtNode* node, BaseList2D* element,
 
 Float AbstractTranslator::ScaledFloat(const C4DOxParam* param, Float value) const {
   if (param->guiKind == PARAM_GUI_METER) return value * (_context ? _context->GetUnitScale() : 1.0);
-  if (param->guiKind == PARAM_GUI_DEGREE) return value * kRadiansToDegrees;
+  if (param->guiKind == PARAM_GUI_DEGREE) return RadToDeg(value);
   return value;
 }
 

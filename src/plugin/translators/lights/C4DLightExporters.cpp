@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
-
 // Quarter turn about the local X axis: the host light shines along its Z axis where the
 // renderer's cylinder and photometric lights use their Y axis.
 Matrix QuarterTurnAboutX(const Matrix& m) {
@@ -48,8 +46,8 @@ public:
     AbstractC4DLightExporter::Export(step);
     OtNode* node = Node();
     if (!node || step != 0) return;
-    const float outer = static_cast<float>(ReadFloat(LIGHT_DETAILS_OUTERANGLE) * kRadToDeg);
-    const float inner = static_cast<float>(ReadFloat(LIGHT_DETAILS_INNERANGLE) * kRadToDeg);
+    const float outer = static_cast<float>(RadToDeg(ReadFloat(LIGHT_DETAILS_OUTERANGLE)));
+    const float inner = static_cast<float>(RadToDeg(ReadFloat(LIGHT_DETAILS_INNERANGLE)));
     OxNodeSetFlt(node, ParamNames::kConeAngle, outer);
     OxNodeSetFlt(node, ParamNames::kPenumbraAngle, ReadBool(LIGHT_DETAILS_INNERCONE) ? outer - inner : 0.0f);
     ExportFloat(ParamNames::kAspectRatio, LIGHT_DETAILS_ASPECTRATIO);

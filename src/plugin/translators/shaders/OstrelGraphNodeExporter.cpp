@@ -28,7 +28,6 @@ namespace attr = maxon::graph_attributes;
 
 namespace {
 
-constexpr double kRadiansToDegrees = 57.29577951308232;
 // Nested groups a connection may pass through before its source is reached.
 constexpr int kMaxGroupCrossings = 256;
 
@@ -333,7 +332,7 @@ maxon::Result<void> OstrelGraphNodeExporter::ExportValue(const C4DOxParam& param
       if (!number) return number.GetError();
       double v = number.GetValue();
       if (param.type == OX_TYPE_FLOAT && param.guiKind == PARAM_GUI_METER) v *= unitScale;
-      else if (param.type == OX_TYPE_FLOAT && param.guiKind == PARAM_GUI_DEGREE) v *= kRadiansToDegrees;
+      else if (param.type == OX_TYPE_FLOAT && param.guiKind == PARAM_GUI_DEGREE) v = RadToDeg(v);
       OxNodeSetFlt(_node, name, static_cast<float>(v));
       return maxon::OK;
     }
@@ -446,7 +445,7 @@ maxon::Result<void> OstrelGraphNodeExporter::ExportArrayValue(const C4DOxParam& 
       if (!number) return number.GetError();
       double v = number.GetValue();
       if (param.guiKind == PARAM_GUI_METER) v *= unitScale;
-      else if (param.guiKind == PARAM_GUI_DEGREE) v *= kRadiansToDegrees;
+      else if (param.guiKind == PARAM_GUI_DEGREE) v = RadToDeg(v);
       OxArraySetFlt(target, index, static_cast<float>(v));
       return maxon::OK;
     }
