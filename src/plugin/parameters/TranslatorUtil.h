@@ -38,6 +38,8 @@ enum : Int32 {
   kMainGroupId = 9999,
   kShaderPageGroupId = 110050,
   kShaderLinkContainerId = 9988000,
+  // Bool setting of a description item: the parameter is linkable, a port of its node.
+  kSettingLinkable = 900000,
 };
 
 // One colour or vector component of an output ("out.r"), owned by the output's host id.

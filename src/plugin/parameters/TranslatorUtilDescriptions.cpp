@@ -15,7 +15,6 @@ namespace {
 
 // Settings ids of the plug-in's custom GUIs and of host GUIs the items use.
 enum : Int32 {
-  kSettingLinkable = 900000,
   kSettingValueDataType = 900001,
   kSettingAdditionalLinkId = 900002,
   kSettingLinkParent = 38,

@@ -28,7 +28,6 @@ const Vector kNoEntryNodeColor(97.0 / 255.0, 98.0 / 255.0, 100.0 / 255.0);
 // Description data types that are never ports: sub-containers, buttons, separators, static
 // texts and the like.
 constexpr std::array<Int32, 5> kNeverPortTypes = {5, 8, 10, 11, 12};
-constexpr Int32 kPortFlag = 900000;
 
 std::string Truncated(const String& text, std::size_t length) {
   std::string utf8 = text.GetUtf8();
@@ -188,7 +187,7 @@ void OstrelShaderGvOperatorData::IsBasePortParameter(const DescID& id, const Bas
   if (id.GetDepth() == 0) return;
   for (Int32 type : kNeverPortTypes)
     if (id[0].dtype == type) return;
-  isPort = settings.GetBool(kPortFlag);
+  isPort = settings.GetBool(kSettingLinkable);
 }
 
 String OstrelShaderGvOperatorData::GetHostTypeName(GvNode* node) {

@@ -109,7 +109,7 @@ TEST_F(HostShaderDescriptions, HostTypesGiveTheirDataTypeWidgetAndLinking) {
       cycle.SetString(1, String("One"));
       settings.SetContainer(DESC_CYCLE, cycle);
     }
-    if (c.mapped) settings.SetBool(900000, true);
+    if (c.mapped) settings.SetBool(kSettingLinkable, true);
     const maxon::Result<void> done = Describe(port.c_str(), 5000 + i++, c.hostType, settings);
     ASSERT_TRUE(done) << port << ": " << done.GetError().GetMessage().GetUtf8();
     EXPECT_EQ(Data(port.c_str(), "net.maxon.description.data.base.datatype"), std::string("id ") + c.dataType) << port;
@@ -222,7 +222,7 @@ TEST_F(HostShaderDescriptions, ButtonsMatricesAndTheDisplacementNode) {
   };
   for (const Case& c : cases) {
     BaseContainer mapped = Named("x");
-    mapped.SetBool(900000, true);
+    mapped.SetBool(kSettingLinkable, true);
     ASSERT_TRUE(Describe(c.port, c.id, DTYPE_REAL, mapped, nullptr, kDisplacement));
     EXPECT_EQ(Value(dk::DATA, c.port, dk::CONSTANTPARAMETER), c.connectable ? "false" : "true") << c.port;
     EXPECT_EQ(Value(dk::DATA, c.port, dk::ISCONVERTERPORT), c.main ? "true" : "false") << c.port;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "c4d_memory.h"
+#include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/ids/PluginIds.h"
 
 namespace graph_node_ports_test {  // this file's helpers and tests, apart from its neighbours'
@@ -29,7 +30,7 @@ struct DescribedNode : OstrelShaderGvOperatorData {
     auto param = [d](Int32 id, Int32 type, const char* name, Int32 parent, bool port) {
       BaseContainer settings = GetCustomDataTypeDefault(type);
       settings.SetString(DESC_NAME, String(name));
-      if (port) settings.SetBool(900000, true);
+      if (port) settings.SetBool(kSettingLinkable, true);
       d->SetParameter(DescID(DescLevel(id, type, 0)), settings, parent ? DescID(DescLevel(parent, DTYPE_GROUP, 0)) : DescID());
     };
     group(1000, "Reflection", 0);

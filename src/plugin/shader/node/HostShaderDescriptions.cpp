@@ -46,7 +46,6 @@ constexpr Int32 kHostTypeDynamic = 10;
 // Settings ids of classic description parameters.
 constexpr Int32 kSettingScaleH = 30;
 constexpr Int32 kSettingParentFolder = 38;
-constexpr Int32 kSettingMapsToRenderer = 900000;
 constexpr Int32 kSettingFileTexture = 10001;
 constexpr Int32 kSettingFileOther = 10002;
 constexpr Int32 kNoFolder = -2;
@@ -193,7 +192,7 @@ maxon::Result<void> DescribeHostParameter(OstrelNodeBuilder& builder, Int32 owne
   const Int32 hostType = descId[0].dtype;
   const maxon::String label(settings.GetString(DESC_NAME).GetUtf8());
 
-  bool connectable = settings.GetBool(kSettingMapsToRenderer);
+  bool connectable = settings.GetBool(kSettingLinkable);
   for (const Int32 neverAPort : {Int32(DTYPE_SUBCONTAINER), Int32(DTYPE_BUTTON), kHostTypeDynamic, Int32(DTYPE_SEPARATOR),
                                  Int32(DTYPE_STATICTEXT)})
     if (hostType == neverAPort) connectable = false;
@@ -291,7 +290,7 @@ maxon::Result<void> DescribeHostShaderNode(OstrelNodeBuilder& builder, Int32 hos
     BaseContainer copy = *settings;
     if (hostShaderType == Xnoise && itemId == SLA_NOISE_NOISE) copy.SetContainer(DESC_CYCLE, NoiseTypeCycle());
     // Exactly the parameters that map to a renderer parameter take connections.
-    if (entry->params.count(itemId)) copy.SetBool(kSettingMapsToRenderer, true);
+    if (entry->params.count(itemId)) copy.SetBool(kSettingLinkable, true);
     RETURN_ON_ERROR(DescribeHostParameter(builder, hostShaderType, ParamPortIdByHostId(params, itemId, ""), id, copy,
                                           values, groupId, folderId, 0));
   }

@@ -347,8 +347,8 @@ TEST_F(TranslatorUtilTest, DescriptionItemsByKindAndType) {
       {"p_ints", 1001, GeData(static_cast<Int32>(INT32_MIN))},
       {"p_floats", 1006, GeData(-1e18)},
       {"p_floats", DESC_MIN, GeData(-1e18)},
-      {"p_string", 900000, GeData(true)},  // linkable: a shader's string
-      {"p_bool", 900000, GeData(false)},
+      {"p_string", kSettingLinkable, GeData(true)},  // a shader's string
+      {"p_bool", kSettingLinkable, GeData(false)},
       {"base_color", DESC_NAME, GeData(String("Base color"))},
       {"sample_count", DESC_NAME, GeData(String("*Sample count"))},
   };
