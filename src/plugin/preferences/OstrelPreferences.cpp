@@ -93,6 +93,8 @@ struct CategoryColor {
   int red, green, blue;
 };
 
+constexpr CategoryColor kUndefinedCategoryColor = {"ostrel shaders/undefined", 97, 98, 100};
+
 constexpr CategoryColor kCategoryColors[] = {
     {"ostrel shaders/AOV", 242, 229, 189},
     {"ostrel shaders/color", 251, 125, 129},
@@ -106,15 +108,25 @@ constexpr CategoryColor kCategoryColors[] = {
     {"ostrel shaders/surface", 90, 225, 162},
     {"ostrel shaders/texture", 94, 166, 169},
     {"ostrel shaders/texture/environment", 189, 180, 247},
-    {"ostrel shaders/undefined", 97, 98, 100},
+    kUndefinedCategoryColor,
     {"ostrel shaders/user data", 187, 151, 210},
     {"ostrel shaders/utility", 206, 185, 205},
     {"ostrel shaders/volume", 78, 125, 150},
     {"ostrel shaders/volume/atmosphere", 77, 158, 202},
-    {"C4D shaders", 94, 166, 169},
+    {kHostShaderCategory, 94, 166, 169},
 };
 
+Vector ColorOf(const CategoryColor& entry) { return Vector(entry.red / 255.0, entry.green / 255.0, entry.blue / 255.0); }
+
 }  // namespace
+
+Vector DefaultShaderNodeColor() { return ColorOf(kUndefinedCategoryColor); }
+
+Vector GetShaderCategoryColor(const BaseContainer* preferences, const std::string& category) {
+  const BaseContainer* colors = preferences ? preferences->GetContainerInstance(POSTREL_SHADER_CATEGORY_COLORS) : nullptr;
+  return colors ? colors->GetVector(static_cast<Int32>(HashName(category.c_str())), DefaultShaderNodeColor())
+                : DefaultShaderNodeColor();
+}
 
 void ResetShaderCategoryColors() {
   BaseContainer* preferences = GetOstrelPreferences();
@@ -124,6 +136,5 @@ void ResetShaderCategoryColors() {
   BaseContainer* colors = preferences->GetContainerInstance(POSTREL_SHADER_CATEGORY_COLORS);
   if (!colors) return;
   for (const CategoryColor& entry : kCategoryColors)
-    colors->SetVector(static_cast<Int32>(HashName(entry.category)),
-                      Vector(entry.red / 255.0, entry.green / 255.0, entry.blue / 255.0));
+    colors->SetVector(static_cast<Int32>(HashName(entry.category)), ColorOf(entry));
 }

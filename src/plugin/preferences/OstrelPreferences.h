@@ -1,6 +1,7 @@
 // The plug-in's preference container in the host's world preferences, its defaults and
 // the getters through which the rest of the plug-in reads it.
 #pragma once
+#include <string>
 
 #include "c4d.h"
 #include "plugin/util/ids/RendererIds.h"
@@ -81,3 +82,8 @@ bool IsDefaultDenoiserEnabled();
 // Writes the default node colour of every shader category, keyed by the name hash of the
 // category text, into POSTREL_SHADER_CATEGORY_COLORS.
 void ResetShaderCategoryColors();
+// The node colour of a shader without a category colour (that of "ostrel shaders/undefined").
+Vector DefaultShaderNodeColor();
+// The category's colour in POSTREL_SHADER_CATEGORY_COLORS of the preference container given
+// (may be null); DefaultShaderNodeColor when there is none.
+Vector GetShaderCategoryColor(const BaseContainer* preferences, const std::string& category);

@@ -29,8 +29,6 @@ constexpr ClassificationWord kClassifications[] = {
 
 constexpr const char* kPreviewTypes[] = {"none", "surface", "texture", "hair", "volume"};
 
-const Vector kDefaultNodeColor(97.0 / 255.0, 98.0 / 255.0, 100.0 / 255.0);
-
 }  // namespace
 
 // ---- C4DOxShaderInfo ----
@@ -64,10 +62,8 @@ bool C4DOxShaderInfo::HasClassification(Int32 mask) const {
 
 Vector C4DOxShaderInfo::GetNodeColor() const {
   const BaseContainer* preferences = GetOstrelPreferences();
-  if (!preferences) return kDefaultNodeColor;
-  const BaseContainer* colors = preferences->GetContainerInstance(POSTREL_SHADER_CATEGORY_COLORS);
-  if (!colors || menuPath.empty()) return kDefaultNodeColor;
-  return colors->GetVector(ParamIdHash(std::string(kOstrelShaderCategory) + "/" + menuPath), kDefaultNodeColor);
+  if (menuPath.empty()) return DefaultShaderNodeColor();
+  return GetShaderCategoryColor(preferences, std::string(kOstrelShaderCategory) + "/" + menuPath);
 }
 
 GvCustomShaderInfo::GvCustomShaderInfo(Int32 hostNodeId, const char* name, const char* label, Int32 output,

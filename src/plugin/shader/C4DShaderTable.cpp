@@ -69,9 +69,7 @@ const C4DShaderEntry* OstrelShaderNetwork::FindC4DShaderEntryByName(const String
 }
 
 Vector GetC4DShaderNodeColor() {
-  const Vector fallback(97.0 / 255.0, 98.0 / 255.0, 100.0 / 255.0);
   const BaseContainer* world = GetWorldContainerInstance();
   const BaseContainer* preferences = world ? world->GetContainerInstance(ID_OSTREL_PREFERENCES) : nullptr;
-  const BaseContainer* colors = preferences ? preferences->GetContainerInstance(POSTREL_SHADER_CATEGORY_COLORS) : nullptr;
-  return colors ? colors->GetVector(static_cast<Int32>(HashName(kHostShaderCategory)), fallback) : fallback;
+  return GetShaderCategoryColor(preferences, kHostShaderCategory);
 }

@@ -9,6 +9,7 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/ids/PluginIds.h"
 
 namespace {
@@ -22,8 +23,6 @@ constexpr Int32 kLastLevelUniqueIdMarker = 1000125;
 // Longest entry names handed to the registry and to the defaults writer.
 constexpr std::size_t kEntryLookupLength = 63;
 constexpr std::size_t kEntryDefaultsLength = 127;
-
-const Vector kNoEntryNodeColor(97.0 / 255.0, 98.0 / 255.0, 100.0 / 255.0);
 
 // Description data types that are never ports: sub-containers, buttons, separators, static
 // texts and the like.
@@ -172,7 +171,7 @@ void OstrelShaderGvOperatorData::SetShaderType(GvNode*, Int32, bool) {}
 
 Vector OstrelShaderGvOperatorData::GetNodeColor(GvNode* node) {
   const C4DOxShaderInfo* info = GetNodeEntryInfo(node);
-  return info ? info->GetNodeColor() : kNoEntryNodeColor;
+  return info ? info->GetNodeColor() : DefaultShaderNodeColor();
 }
 
 void OstrelShaderGvOperatorData::IsPortParameter(GvNode*, const DescID& id, const BaseContainer& settings, bool& isPort,
