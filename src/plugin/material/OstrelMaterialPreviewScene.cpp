@@ -366,7 +366,7 @@ void CopyColorSettings(const BaseDocument* active, BaseDocument* preview, const 
     colour.SetString(DOCUMENT_OCIO_DISPLAY_COLORSPACE, settings.display);
     colour.SetString(DOCUMENT_OCIO_VIEW_TRANSFORM, settings.view);
     colour.SetString(DOCUMENT_OCIO_VIEW_TRANSFORM_THUMBNAILS, settings.thumbnailView);
-    if (GetDocumentColorMode(preview) == 0) ConvertPreviewMaterials(active, preview, shown, settings);
+    if (GetDocumentColorMode(preview) == DOCUMENT_COLOR_MANAGEMENT_BASIC) ConvertPreviewMaterials(active, preview, shown, settings);
   }
   if (BaseContainer* settings = preview->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT))
     settings->SetContainer(DOCUMENT_COLORMANAGEMENT, colour);

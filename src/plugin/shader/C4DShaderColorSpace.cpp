@@ -31,7 +31,7 @@ Int32 GetShaderColorSpaceMode(BaseList2D* shader) {
   if (!shader) return kShaderColorSpaceProfile;
   const BaseContainer* holder = GetC4DShaderNodeContainer(shader);
   if (holder && holder->GetBool(C4D_SHADER_NODE_COLOR_SPACE_ON)) return kShaderColorSpaceOverride;
-  return GetDocumentColorMode(JudgingDocument(shader)) == 1 ? kShaderColorSpaceOcio : kShaderColorSpaceProfile;
+  return GetDocumentColorMode(JudgingDocument(shader)) == DOCUMENT_COLOR_MANAGEMENT_OCIO ? kShaderColorSpaceOcio : kShaderColorSpaceProfile;
 }
 
 String GetC4DShaderColorSpace(BaseList2D* shader) {

@@ -4,9 +4,11 @@
 // relinking and switching between .tx files and sources.
 #include <cstdio>
 
+#include "c4d_hosttypes.h"
 #include "plugin/colour/ColorSpaceKeywords.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
+#include "plugin/shader/C4DShaderColorSpace.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/textures/OstrelTxManager.h"
 #include "plugin/textures/TxListViewFunctions.h"
@@ -101,13 +103,16 @@ void OstrelTxManager::RestoreOutOfDateMarks() {
 std::string OstrelTxManager::RowColorSpaceLabel(const OstrelTextureAsset& texture,
                                                 OstrelColorManager* colorManager) const {
   const std::string& space = texture.colorSpace;
-  if (texture.colorSpaceKind != 0 && texture.colorSpaceKind != 2) {
+  if (texture.colorSpaceKind == kShaderColorSpaceProfile) {
     const Int32 profile = texture.node ? texture.node->GetInt32(texture.colorSpaceParam) : -1;
-    std::string label = profile == 0 ? "Embedded" : profile == 1 ? "Linear" : profile == 2 ? "sRGB" : "";
+    std::string label = profile == BITMAPSHADER_COLORPROFILE_EMBEDDED ? "Embedded"
+                        : profile == BITMAPSHADER_COLORPROFILE_LINEAR ? "Linear"
+                        : profile == BITMAPSHADER_COLORPROFILE_SRGB   ? "sRGB"
+                                                                      : "";
     if (!space.empty()) label += " (" + space + ")";
     return label;
   }
-  if (texture.colorSpaceKind == 2 && space == kColorSpaceAuto) return "Automatic (default)";
+  if (texture.colorSpaceKind == kShaderColorSpaceOcio && space == kColorSpaceAuto) return "Automatic (default)";
   if (space.empty() || !colorManager) return "";
   return StringToStdString(ColorSpaceLabel(*colorManager, space, true));
 }

@@ -177,11 +177,11 @@ RENDERRESULT OstrelRenderer::RenderFrame(BaseVideoPost* node, VideoPostStruct* c
   // A configuration the host cannot use (malformed, or not there) is named with the reason,
   // as a Team Render frame names it, and the frame goes on; it once changed the picture without
   // a word. The host-following kind reads the same file and fails the render with its own line.
-  if (!IsHostColorManagerKind(colorManagerKind) && GetDocumentColorMode(context->GetDocument()) == 1) {
+  if (!IsHostColorManagerKind(colorManagerKind) && GetDocumentColorMode(context->GetDocument()) == DOCUMENT_COLOR_MANAGEMENT_OCIO) {
     const maxon::Result<const OcioConverter*> converter = QueryDocumentOcioConverter(context->GetDocument(), -1);
     if (!converter) LogErrorResult(converter.GetError(), "Failed to initialize OCIO converter");
   }
-  if (!IsHostColorManagerKind(colorManagerKind) && GetDocumentColorMode(context->GetDocument()) == 1 &&
+  if (!IsHostColorManagerKind(colorManagerKind) && GetDocumentColorMode(context->GetDocument()) == DOCUMENT_COLOR_MANAGEMENT_OCIO &&
       !GetActiveDisplayView(colorManager_).empty()) {
     display->displayTransformOn = true;
     display->displayTransform = DisplayColorTransform::Create(context->GetDocument());
