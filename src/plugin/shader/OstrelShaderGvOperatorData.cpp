@@ -25,8 +25,8 @@ constexpr std::size_t kEntryLookupLength = 63;
 constexpr std::size_t kEntryDefaultsLength = 127;
 
 // Description data types that are never ports: sub-containers, buttons, separators, static
-// texts and the like.
-constexpr std::array<Int32, 5> kNeverPortTypes = {5, 8, 10, 11, 12};
+// texts and the like (10 dynamic and 11 separator have no name in the host's headers).
+constexpr std::array<Int32, 5> kNeverPortTypes = {DTYPE_SUBCONTAINER, DTYPE_BUTTON, 10, 11, DTYPE_STATICTEXT};
 
 std::string Truncated(const String& text, std::size_t length) {
   std::string utf8 = text.GetUtf8();
@@ -46,12 +46,18 @@ bool StartsWithIgnoringCase(const std::string& text, const char* prefix) {
 bool IsSkippedHostGroup(Int32 groupId) { return groupId == 1000992 || groupId == 1000993 || groupId == 110050; }
 
 Int32 RendererTypeToPortDataType(Int32 typeCode) {
-  static constexpr std::array<Int32, 17> kTable = {
-      DTYPE_LONG,   DTYPE_LONG,   DTYPE_LONG,   DTYPE_BOOL,   DTYPE_REAL,   DTYPE_VECTOR,
-      DTYPE_VECTOR, DTYPE_VECTOR, DTYPE_VECTOR, DTYPE_VECTOR, DTYPE_STRING, DTYPE_VECTOR,
-      DTYPE_VECTOR, DTYPE_VECTOR, DTYPE_MATRIX, DTYPE_LONG,   kClosureDataTypeId};
-  if (typeCode < 0 || typeCode >= static_cast<Int32>(kTable.size())) return DTYPE_VECTOR;
-  return kTable[static_cast<std::size_t>(typeCode)];
+  switch (typeCode) {
+    case OX_TYPE_BYTE:
+    case OX_TYPE_INT:
+    case OX_TYPE_UINT:
+    case OX_TYPE_ENUM: return DTYPE_LONG;
+    case OX_TYPE_BOOLEAN: return DTYPE_BOOL;
+    case OX_TYPE_FLOAT: return DTYPE_REAL;
+    case OX_TYPE_STRING: return DTYPE_STRING;
+    case OX_TYPE_MATRIX: return DTYPE_MATRIX;
+    case OX_TYPE_CLOSURE: return kClosureDataTypeId;
+    default: return DTYPE_VECTOR;  // colours, vectors, pointers, nodes, arrays and unknown codes
+  }
 }
 
 // ---- host operations
