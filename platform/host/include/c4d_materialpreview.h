@@ -4,6 +4,7 @@
 #pragma once
 #pragma GCC visibility push(default)
 #include "c4d_gedata.h"
+#include "c4d_nodedata.h"
 #include "c4d_string.h"
 
 enum : Int32 {
@@ -74,11 +75,12 @@ class BaseThread;
 
 // The host's request for a material's preview swatch: the preview scene's document, the
 // bitmap to render into and the host thread that renders it (test it for a stop). The
-// renderer writes the result: RENDERRESULT_OK, RENDERRESULT_FAILED (c4d_render.h) or RENDERRESULT_USERBREAK.
+// renderer writes the result: RENDERRESULT_OK, RENDERRESULT_USERBREAK or RENDERRESULT_FAILED
+// (c4d_render.h).
 struct MaterialPreviewRenderRequest {
   BaseDocument* doc = nullptr;
   BaseBitmap* bitmap = nullptr;
   BaseThread* thread = nullptr;
-  Int32 result = 0;
+  Int32 result = RENDERRESULT_OK;
 };
 #pragma GCC visibility pop

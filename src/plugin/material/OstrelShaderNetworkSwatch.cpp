@@ -59,7 +59,7 @@ Int32 RenderMaterialPreview(BaseMaterial* node, MaterialPreviewRenderRequest& ho
   if (!host.doc) return RENDERRESULT_OK;
   if (width >= 0 && height >= 0 && (bitmap->GetBw() != width || bitmap->GetBh() != height))
     bitmap->Init(width, height, 24);
-  MaterialPreviewRenderRequest request{host.doc, bitmap, host.thread, 0};
+  MaterialPreviewRenderRequest request{host.doc, bitmap, host.thread, RENDERRESULT_OK};
   MaterialPreviewRenderer::RenderRequest(node, request, windowArea);
   host.result = request.result;
   return request.result;
