@@ -1,14 +1,15 @@
 // The legacy shader-network node that puts a host shader (Bitmap, Vertex Map, Substance
-// Shader, C4D Noise) into a renderer shader network (operator 1034190). It owns the host
-// shader as its first child shader and links it under 201; the host shader's parameters
-// that map to renderer parameters become its input ports. Which types it can wrap, under
-// which names and with which parameter map is the host-shader table of the network layer.
+// Shader, C4D Noise) into a renderer shader network (operator ID_C4D_SHADER_GV_OPERATOR). It
+// owns the host shader as its first child shader and links it under C4D_SHADER_NODE_SHADER
+// (shader/ShaderNetworkIds.h); the host shader's parameters that map to renderer parameters
+// become its input ports. Which types it can wrap, under which names and with which
+// parameter map is the host-shader table of the network layer.
 #pragma once
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
 #include "plugin/util/ids/PluginSharedIds.h"
 
-// Its operator-container ids are C4D_SHADER_NODE_* of util/ids/PluginSharedIds.h.
+// Its other operator-container ids are C4D_SHADER_NODE_* of util/ids/PluginSharedIds.h.
 class C4DShaderGvOperator : public OstrelShaderGvOperatorData {
 public:
   C4DShaderGvOperator() { applyEntryDefaults = false; }
