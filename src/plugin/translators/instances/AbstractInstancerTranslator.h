@@ -4,8 +4,9 @@
 // clones translated by linked translators) and writes the renderer's "instancer" node. The
 // translator's own node stays null.
 //
-// Dirty state: the geometry base's bits, plus the instancer's (0x4000 gathers the instances
-// again at the next Init, after ClearLinked resets the instancer and destroys its node).
+// Dirty state: the geometry base's bits, plus the instancer's (OstrelInstancer::kRebuildInstances
+// gathers the instances again at the next Init, after ClearLinked resets the instancer and
+// destroys its node).
 // Motion keys: one matrix per instance and key.
 #pragma once
 #include <memory>
