@@ -1,6 +1,7 @@
 // What the two ramp translators share: the host's knot interpolations as renderer codes, and
 // the shaders linked into single knots of a ramp node ("position[i]", "value[i]" or
-// "color[i]", "interpolation[i]").
+// "color[i]", "interpolation[i]"; the knot ports of a graph-view ramp node are the
+// RAMP_*_PORTS of util/ids/PluginSharedIds.h).
 #pragma once
 #include <string>
 #include <vector>
@@ -11,8 +12,6 @@
 
 class AbstractShaderTranslator;
 class OstrelShaderNode;
-
-// Knot ports of a graph-view ramp node: RAMP_*_PORTS of util/ids/PluginSharedIds.h.
 
 // Renderer codes of the host's spline and gradient knot interpolations.
 Int32 RampCodeOfSplineInterpolation(Int32 interpolation);
