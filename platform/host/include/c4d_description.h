@@ -70,7 +70,8 @@ public:
   // left out as it is added. GetSingleDescID answers that parameter, null for a whole one.
   void SetSingleDescriptionMode(const DescID& id) { _single = std::make_unique<DescID>(id); }
   const DescID* GetSingleDescID() const { return _single.get(); }
-  // Replaces the destination's parameters by copies of this description's.
+  // Replaces the destination's parameters by copies of this description's (settings are
+  // shared until either side asks for them to change).
   Bool CopyTo(Description* destination) const;
   void Clear() {
     _parameters.clear();
@@ -88,9 +89,11 @@ private:
   struct Parameter {
     DescID id;
     DescID group;
-    BaseContainer settings;
+    // Shared by copies of the description and by elements of a kind; copied before a change.
+    std::shared_ptr<BaseContainer> settings;
   };
   Bool LoadResource(const String& name, std::vector<std::string>& loading);
+  Bool SetSharedParameter(const DescID& id, std::shared_ptr<BaseContainer> settings, const DescID& groupId);
   // The parameter's place, or -1; small descriptions are scanned, larger ones go through
   // _table (open addressing on the levels' ids, each slot a place + 1, 0 free).
   Int Find(const DescID& id) const;

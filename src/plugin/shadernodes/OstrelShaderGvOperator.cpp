@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "c4d_memory.h"
@@ -116,12 +118,97 @@ void OstrelShaderGvOperator::IsPortParameter(GvNode* node, const DescID& id, con
 
 // ---- description and parameters
 
+namespace {
+
+// A node's whole description, as the build below gives it, for each combination of what the
+// build reads from the node: its operator, entry and record, its connected ports, whether it
+// keeps an image preview, whether its type is shown and the type choices. Nodes of one kind
+// share it (a copy of a description shares its parameters' settings until one changes); each
+// thread keeps its own, as browsing one writes its handles.
+struct WholeDescription {
+  struct Key {
+    Int32 operatorId = 0;
+    const C4DOxShaderInfo* info = nullptr;
+    std::string entry;
+    std::string helpUrl;
+    const TranslatorUtilEntry* record = nullptr;
+    size_t parameters = 0;
+    std::set<Int32> connected;
+    Int32 descriptionId = 0;
+    bool preview = false;
+    bool typeShown = false;
+    bool operator==(const Key& other) const {
+      return operatorId == other.operatorId && info == other.info && entry == other.entry && helpUrl == other.helpUrl &&
+             record == other.record && parameters == other.parameters && connected == other.connected &&
+             descriptionId == other.descriptionId && preview == other.preview && typeShown == other.typeShown;
+    }
+  };
+  Key key;
+  BaseContainer choices;
+  std::unique_ptr<Description, void (*)(Description*)> description{nullptr, [](Description* d) { Description::Free(d); }};
+};
+
+}  // namespace
+
 Bool OstrelShaderGvOperator::GetDDescription(const GeListNode* element, Description* description,
                                              DESCFLAGS_DESC& flags) const {
   auto* self = const_cast<OstrelShaderGvOperator*>(this);
   auto* node = static_cast<GvNode*>(const_cast<GeListNode*>(element));
-  if (!node || !description || !description->LoadDescription(node->GetOperatorID())) return false;
-  OstrelShaderGvOperatorData::GetDDescription(element, description, flags);
+  if (!node || !description) return false;
+  BaseContainer* data = node->GetOpContainerInstance();
+  // A whole description asked for a node that holds its defaults is the one its kind shares.
+  C4DOxShaderInfo* info = data->GetBool(GV_SHADER_DEFAULTS_APPLIED) ? self->GetNodeEntryInfo(node) : nullptr;
+  const bool shared = info && !info->isCustom && description->GetCount() == 0 && !description->GetSingleDescID();
+  if (shared) {
+    C4DOxShaders* shaders = C4DOxShaders::GetInstance(true);
+    if (!shaders->GetChoices()) shaders->UpdateChoiceList();
+    const BaseContainer* choices = shaders->GetChoices();
+    const BaseContainer none;
+    WholeDescription::Key key;
+    GVShaderTranslatorUtil* util = GetTranslatorUtil();
+    key.operatorId = node->GetOperatorID();
+    key.info = info;
+    key.entry = info->name;
+    key.helpUrl = info->helpUrl;
+    const C4DOxParamSet* params = util->GetEntryParameters(info->name.c_str(), true);
+    key.record = util->GetEntryRecord(info->name.c_str(), false);
+    key.parameters = params ? params->GetParams().size() : 0;
+    {
+      std::lock_guard lock(util->GetPortsMutex());
+      util->CollectConnectedPorts(node);
+      key.connected = util->GetConnectedPortIds();
+    }
+    key.preview = GetContainerCustomData(*data, OSTREL_SHADER_GV_IMAGE_PREVIEW, kOstrelImgPreviewDataType) != nullptr;
+    key.typeShown = data->GetBool(OSTREL_SHADER_GV_TYPE_SHOWN);
+    key.descriptionId = info->descriptionId;
+    thread_local std::vector<WholeDescription> wholes;
+    for (const WholeDescription& whole : wholes)
+      if (whole.key == key && whole.description && whole.choices == (choices ? *choices : none)) {
+        whole.description->CopyTo(description);
+        flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
+        return true;
+      }
+    if (!BuildDescription(node, description, flags)) return false;
+    WholeDescription made;
+    made.description.reset(Description::Alloc());
+    if (made.description && description->CopyTo(made.description.get())) {
+      // The build may have given the entry its description id.
+      key.descriptionId = info->descriptionId;
+      made.key = std::move(key);
+      if (choices) made.choices = *choices;
+      // Kinds of one document are few; a long-running session's stale ones go first.
+      if (wholes.size() >= 64) wholes.erase(wholes.begin());
+      wholes.push_back(std::move(made));
+    }
+    return true;
+  }
+  return BuildDescription(node, description, flags);
+}
+
+Bool OstrelShaderGvOperator::BuildDescription(GvNode* node, Description* description, DESCFLAGS_DESC& flags) const {
+  auto* self = const_cast<OstrelShaderGvOperator*>(this);
+  if (!description->LoadDescription(node->GetOperatorID())) return false;
+  OstrelShaderGvOperatorData::GetDDescription(node, description, flags);
   BaseContainer* data = node->GetOpContainerInstance();
   if (!data->GetBool(GV_SHADER_DEFAULTS_APPLIED)) self->InitDefaults(node);
   if (BaseContainer* typeSettings = description->GetParameterI(DescID(OSTREL_SHADER_GV_TYPE))) {

@@ -47,6 +47,9 @@ public:
                        Int32& portId) override;
 
   virtual void InitAllShaderDefaults(GvNode* node);
+  // The description as built for this node alone: the operator's resource, the entry's
+  // parameters, the type's choices.
+  Bool BuildDescription(GvNode* node, Description* description, DESCFLAGS_DESC& flags) const;
   // After a type change: all shader defaults again and the main output following the new
   // entry. Nothing when the type is the one whose defaults were last written, so choosing
   // the type a node already has keeps the user's values.

@@ -304,6 +304,38 @@ TEST_F(Descriptions, PluginsAddToOrBuildTheirDescriptions) {
   BaseObject::Free(building);
 }
 
+// Settings are shared between a description and its copies, and between the descriptions of
+// elements of one base kind, until one side changes them: a change stays where it is made,
+// and what was read before the change still reads as it was.
+TEST_F(Descriptions, AChangedSettingStaysInTheDescriptionThatChangesIt) {
+  BaseObject* first = BaseObject::Alloc(Ocamera);
+  BaseObject* second = BaseObject::Alloc(Ocamera);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  Description one, two, copy;
+  ASSERT_TRUE(first->GetDescription(&one, DESCFLAGS_DESC_NONE));
+  ASSERT_TRUE(second->GetDescription(&two, DESCFLAGS_DESC_NONE));
+  ASSERT_TRUE(one.CopyTo(&copy));
+  const DescID id(903);
+  const String name = static_cast<const Description&>(one).GetParameterI(id)->GetString(DESC_NAME);
+  ASSERT_TRUE(name.IsPopulated());
+  const BaseContainer* before = static_cast<const Description&>(two).GetParameterI(id);
+
+  one.GetParameterI(id)->SetString(DESC_NAME, String("Changed"));
+  copy.GetParameterI(id)->SetBool(DESC_HIDE, true);
+  EXPECT_EQ(one.GetParameterI(id)->GetString(DESC_NAME), String("Changed"));
+  EXPECT_FALSE(one.GetParameterI(id)->GetBool(DESC_HIDE));
+  EXPECT_EQ(copy.GetParameterI(id)->GetString(DESC_NAME), name);
+  EXPECT_TRUE(copy.GetParameterI(id)->GetBool(DESC_HIDE));
+  EXPECT_EQ(before->GetString(DESC_NAME), name);
+  EXPECT_FALSE(before->GetBool(DESC_HIDE));
+  Description again;
+  ASSERT_TRUE(first->GetDescription(&again, DESCFLAGS_DESC_NONE));
+  EXPECT_EQ(again.GetParameterI(id)->GetString(DESC_NAME), name) << "the kind's own settings are unchanged";
+  BaseObject::Free(first);
+  BaseObject::Free(second);
+}
+
 TEST_F(Descriptions, BrowsesAreIndependentAndEndWithTheirHandles) {
   Description description;
   ASSERT_TRUE(description.LoadDescription(String("Tbase")));

@@ -365,11 +365,13 @@ void AddEnabledSwitch(Description& description, const PluginRegistration* reg) {
   description.SetParameter(enabled, settings, DescID());
 }
 
-// A resource item as a parameter: its id, group and settings; none for a separator without an id.
+// A resource item as a parameter: its id, group and settings; none for a separator without an
+// id. A base description's keeps its settings to be shared.
 struct BuiltParameter {
   DescID id;
   DescID group;
   BaseContainer settings;
+  std::shared_ptr<BaseContainer> shared;
 };
 std::optional<BuiltParameter> BuildParameter(const DescriptionResource& resource, const DescriptionResourceItem& item) {
   if (item.id == 0) return std::nullopt;  // separators without an id are layout only
@@ -410,8 +412,10 @@ std::shared_ptr<const BaseDescription> BaseDescriptionOf(const std::string& key,
   if (ParseDescriptionResource(std::string(text), description->resource, &why)) {
     description->resource.name = key;
     for (const DescriptionResourceItem& item : description->resource.items)
-      if (std::optional<BuiltParameter> parameter = BuildParameter(description->resource, item))
+      if (std::optional<BuiltParameter> parameter = BuildParameter(description->resource, item)) {
+        parameter->shared = std::make_shared<BaseContainer>(std::move(parameter->settings));
         description->parameters.push_back(std::move(*parameter));
+      }
   } else {
     description.reset();
   }
@@ -469,7 +473,9 @@ Bool Description::LoadResource(const String& name, std::vector<std::string>& loa
   Bool ok = true;
   for (const std::string& include : resource.includes) ok = LoadResource(String(include), loading) && ok;
   if (base) {
-    for (const BuiltParameter& parameter : base->parameters) SetParameter(parameter.id, parameter.settings, parameter.group);
+    // Every element of the kind shares the built settings until it changes them.
+    for (const BuiltParameter& parameter : base->parameters)
+      SetSharedParameter(parameter.id, parameter.shared, parameter.group);
   } else {
     for (const DescriptionResourceItem& item : loaded.items)
       if (std::optional<BuiltParameter> parameter = BuildParameter(loaded, item))
@@ -536,10 +542,18 @@ void Description::IndexLast() {
 }
 
 Bool Description::SetParameter(const DescID& id, const BaseContainer& settings, const DescID& groupId) {
-  return SetParameter(id, BaseContainer(settings), groupId);
+  if (id.GetDepth() == 0) return false;
+  if (_single && !(id[0].id == (*_single)[0].id)) return true;  // left out, as asked
+  return SetSharedParameter(id, std::make_shared<BaseContainer>(settings), groupId);
 }
 
 Bool Description::SetParameter(const DescID& id, BaseContainer&& settings, const DescID& groupId) {
+  if (id.GetDepth() == 0) return false;
+  if (_single && !(id[0].id == (*_single)[0].id)) return true;  // left out, as asked
+  return SetSharedParameter(id, std::make_shared<BaseContainer>(std::move(settings)), groupId);
+}
+
+Bool Description::SetSharedParameter(const DescID& id, std::shared_ptr<BaseContainer> settings, const DescID& groupId) {
   if (id.GetDepth() == 0) return false;
   if (_single && !(id[0].id == (*_single)[0].id)) return true;  // left out, as asked
   if (const Int at = Find(id); at >= 0) {
@@ -556,11 +570,16 @@ Bool Description::SetParameter(const DescID& id, BaseContainer&& settings, const
 
 const BaseContainer* Description::GetParameterI(const DescID& id) const {
   const Int at = Find(id);
-  return at >= 0 ? &_parameters[static_cast<size_t>(at)].settings : nullptr;
+  return at >= 0 ? _parameters[static_cast<size_t>(at)].settings.get() : nullptr;
 }
 
 BaseContainer* Description::GetParameterI(const DescID& id) {
-  return const_cast<BaseContainer*>(static_cast<const Description*>(this)->GetParameterI(id));
+  const Int at = Find(id);
+  if (at < 0) return nullptr;
+  std::shared_ptr<BaseContainer>& settings = _parameters[static_cast<size_t>(at)].settings;
+  // A change stays this description's.
+  if (settings.use_count() > 1) settings = std::make_shared<BaseContainer>(*settings);
+  return settings.get();
 }
 
 void* Description::BrowseInit() {
@@ -575,7 +594,7 @@ Bool Description::GetNext(void* handle, const BaseContainer** settings, DescID& 
   size_t& position = **open;
   if (position >= _parameters.size()) return false;
   const Parameter& parameter = _parameters[position++];
-  if (settings) *settings = &parameter.settings;
+  if (settings) *settings = parameter.settings.get();
   id = parameter.id;
   groupId = parameter.group;
   return true;
