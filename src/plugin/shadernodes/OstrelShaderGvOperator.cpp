@@ -308,18 +308,19 @@ struct AllShaderDefaults {
   BaseContainer values;
 };
 
-std::vector<AllShaderDefaults::Record> RecordsOf(GVShaderTranslatorUtil& util, const std::vector<std::string>& shaders) {
+std::vector<AllShaderDefaults::Record> RecordsOf(GVShaderTranslatorUtil& util,
+                                                 const std::vector<const NodeEntryInfo*>& shaders) {
   std::vector<AllShaderDefaults::Record> records;
   records.reserve(shaders.size());
-  for (const std::string& name : shaders) {
-    const TranslatorUtilEntry* record = util.GetEntryRecord(name.c_str(), false);
+  for (const NodeEntryInfo* shader : shaders) {
+    const TranslatorUtilEntry* record = util.GetEntryRecord(shader->name.c_str(), false);
     records.push_back({record, record && record->built, record && record->params ? record->params->GetParams().size() : 0});
   }
   return records;
 }
 
 std::shared_ptr<const AllShaderDefaults> AllShaderDefaultsOf(GVShaderTranslatorUtil& util,
-                                                             const std::vector<std::string>& shaders) {
+                                                             const std::vector<const NodeEntryInfo*>& shaders) {
   static std::mutex mutex;
   static std::vector<std::shared_ptr<const AllShaderDefaults>> made;
   const ColorProfile* profile = GetDocumentWorkingProfile(GetActiveDocument());
@@ -332,7 +333,7 @@ std::shared_ptr<const AllShaderDefaults> AllShaderDefaultsOf(GVShaderTranslatorU
   auto defaults = std::make_shared<AllShaderDefaults>();
   defaults->util = &util;
   defaults->profile = profile;
-  for (const std::string& name : shaders) util.SetEntryDefaults(&defaults->values, name.c_str());
+  for (const NodeEntryInfo* shader : shaders) util.SetEntryDefaults(&defaults->values, shader->name.c_str());
   for (const FixedDefault& row : FixedDefaults()) defaults->values.SetData(row.id, row.value);
   // Writing builds records that were not yet built: the key is what they are now.
   defaults->records = RecordsOf(util, shaders);
@@ -376,10 +377,12 @@ void MergeDefaults(BaseContainer& container, const BaseContainer& from) {
 void WriteAllShaderDefaults(BaseContainer& container, GVShaderTranslatorUtil& util) {
   C4DOxNodeEntries* entries = C4DOxNodeEntries::GetInstance(true);
   if (!util.IsAllBuilt()) util.BuildAllEntries(*entries);
-  // Names first: the registry's lock is not held while the util takes its own.
-  std::vector<std::string> shaders;
+  // The shaders' records first: the registry's lock is not held while the util takes its own.
+  // A record lives as long as the registry (a reset or a replacement retires it), so its name
+  // is read after the lock and not copied: this runs twice for every node a document loads.
+  std::vector<const NodeEntryInfo*> shaders;
   entries->ForEach([&shaders](const NodeEntryInfo* info) {
-    if (info->nodeType == OX_NODE_SHADER) shaders.push_back(info->name);
+    if (info->nodeType == OX_NODE_SHADER) shaders.push_back(info);
   });
   MergeDefaults(container, AllShaderDefaultsOf(util, shaders)->values);
 }
