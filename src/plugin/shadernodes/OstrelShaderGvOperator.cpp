@@ -333,8 +333,12 @@ std::shared_ptr<const AllShaderDefaults> AllShaderDefaultsOf(GVShaderTranslatorU
   auto defaults = std::make_shared<AllShaderDefaults>();
   defaults->util = &util;
   defaults->profile = profile;
-  for (const NodeEntryInfo* shader : shaders) util.SetEntryDefaults(&defaults->values, shader->name.c_str());
-  for (const FixedDefault& row : FixedDefaults()) defaults->values.SetData(row.id, row.value);
+  BaseContainer values;
+  for (const NodeEntryInfo* shader : shaders) util.SetEntryDefaults(&values, shader->name.c_str());
+  for (const FixedDefault& row : FixedDefaults()) values.SetData(row.id, row.value);
+  // Taken as a copy: the nodes' containers then share its values until they change them (the
+  // writing may have taken writable pointers, which keep values from being shared).
+  defaults->values = values;
   // Writing builds records that were not yet built: the key is what they are now.
   defaults->records = RecordsOf(util, shaders);
   const std::lock_guard lock(mutex);
@@ -367,7 +371,9 @@ void MergeDefaults(BaseContainer& container, const BaseContainer& from) {
     // A registered data type's value is set whatever its comparison says: it may compare only
     // part of what it holds.
     const bool custom = value->GetType() >= DA_CUSTOMDATATYPE;
-    if (const GeData* held = custom ? nullptr : container.GetDataPointer(id); held && *held == *value) continue;
+    // Compared where it is: a writable pointer would keep the value apart from the shared defaults.
+    if (const GeData* held = custom ? nullptr : std::as_const(container).GetDataPointer(id); held && *held == *value)
+      continue;
     container.SetData(id, *value);
   }
 }

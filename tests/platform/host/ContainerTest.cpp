@@ -159,6 +159,140 @@ TEST(BaseContainer, ACopyAndItsSourceChangeApart) {
   EXPECT_EQ(source.GetInt32(2999), 2999);
 }
 
+namespace {
+struct Knots : CustomDataType {
+  std::vector<double> values;
+  bool operator==(const Knots& o) const { return values == o.values; }
+};
+constexpr Int32 kKnotsType = 1999001;
+
+// Registered once a process, by whichever test runs first (the tests run in any order).
+bool KnotsRegistered() {
+  static const bool registered =
+      FindCustomDataTypeHandler(kKnotsType) ||
+      RegisterCustomDataTypeHandler(kKnotsType, std::make_shared<SimpleCustomDataTypeHandler<Knots>>());
+  return registered;
+}
+
+// 200 numbers (several chunks of values), a sub-container and custom data.
+BaseContainer SharedSource() {
+  BaseContainer source(3);
+  for (Int32 id = 1; id <= 200; ++id) source.SetFloat(id, id);
+  BaseContainer sub;
+  sub.SetInt32(1, 1);
+  source.SetContainer(300, sub);
+  Knots knots;
+  knots.values = {1.0};
+  source.SetData(301, GeData(kKnotsType, knots));
+  return source;
+}
+
+const GeData* ReadAt(const BaseContainer& bc, Int32 id) { return bc.GetDataPointer(id); }
+}  // namespace
+
+// A copy shares its source's values until one side changes one: that side then holds its own
+// copy of the values around it and nothing else, whichever side and kind of value changes, and
+// a pointer taken for writing before the copy writes into its own container alone.
+TEST(BaseContainer, ACopySharesValuesUntilOneSideChangesThem) {
+  ASSERT_TRUE(KnotsRegistered());
+  struct Case {
+    const char* name;
+    bool onCopy;
+    // The change, and the value that shows it.
+    void (*change)(BaseContainer&);
+    Int32 changed;
+  };
+  const Case cases[] = {
+      {"a value of the first chunk", false, [](BaseContainer& bc) { bc.SetFloat(2, -2.0); }, 2},
+      {"a value of a later chunk, on the copy", true, [](BaseContainer& bc) { bc.SetFloat(150, -150.0); }, 150},
+      {"through a writable pointer", true, [](BaseContainer& bc) { bc.GetDataPointer(100)->SetFloat(-100.0); }, 100},
+      {"through a writable index", false, [](BaseContainer& bc) { bc.GetIndexData(99)->SetFloat(-100.0); }, 100},
+      {"a sub-container in place", true, [](BaseContainer& bc) { bc.GetContainerInstance(300)->SetInt32(1, -1); }, 300},
+      {"a sub-container in place, on the source", false,
+       [](BaseContainer& bc) { bc.GetContainerInstance(300)->SetInt32(1, -1); }, 300},
+      {"custom data in place", true,
+       [](BaseContainer& bc) { static_cast<Knots*>(bc.GetCustomDataType(301, kKnotsType))->values.push_back(2.0); }, 301},
+      {"custom data in place, on the source", false,
+       [](BaseContainer& bc) { static_cast<Knots*>(bc.GetCustomDataType(301, kKnotsType))->values.clear(); }, 301},
+      {"a removed entry", false, [](BaseContainer& bc) { bc.RemoveData(50); }, 50},
+      {"an added entry", true, [](BaseContainer& bc) { bc.SetFloat(400, 4.0); }, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BaseContainer source = SharedSource();
+    const BaseContainer before = SharedSource();
+    BaseContainer copy = source;
+    EXPECT_EQ(copy, source);
+    for (Int32 id : {1, 100, 200, 300, 301}) ASSERT_EQ(ReadAt(copy, id), ReadAt(source, id)) << "shared " << id;
+    BaseContainer& changed = c.onCopy ? copy : source;
+    const BaseContainer& other = c.onCopy ? source : copy;
+    c.change(changed);
+    EXPECT_EQ(other, before);
+    EXPECT_NE(changed, before);
+    EXPECT_EQ(changed.GetData(c.changed) == other.GetData(c.changed), false);
+    // A value far from the changed one is still shared; values close to it are the changed side's own.
+    const Int32 far = c.changed > 100 ? 1 : 200;
+    EXPECT_EQ(ReadAt(changed, far), ReadAt(other, far));
+    if (changed.FindIndex(c.changed) >= 0 && other.FindIndex(c.changed) >= 0) {
+      EXPECT_NE(ReadAt(changed, c.changed), ReadAt(other, c.changed));
+    }
+  }
+
+  // A pointer taken for writing before a copy writes into its own container only.
+  BaseContainer source = SharedSource();
+  GeData* held = source.GetDataPointer(10);
+  BaseContainer* sub = source.GetContainerInstance(300);
+  auto* knots = static_cast<Knots*>(source.GetCustomDataType(301, kKnotsType));
+  ASSERT_TRUE(held && sub && knots);
+  const BaseContainer copy = source;
+  held->SetFloat(-10.0);
+  sub->SetInt32(1, -1);
+  knots->values.push_back(3.0);
+  EXPECT_EQ(copy, SharedSource());
+  EXPECT_EQ(source.GetFloat(10), -10.0);
+  EXPECT_EQ(source.GetContainer(300).GetInt32(1), -1);
+  // A copy of a copy shares with both until it changes.
+  BaseContainer third = copy;
+  EXPECT_EQ(ReadAt(third, 150), ReadAt(copy, 150));
+  third.SetFloat(150, 0.0);
+  EXPECT_EQ(copy.GetFloat(150), 150.0);
+  EXPECT_EQ(third.GetFloat(149), 149.0);
+}
+
+// Readers of a copy on several threads, reading in place and through writable pointers (which
+// make the copy's values its own while the others read), see its values as they were while
+// its source sets, adds and removes values (a thread checker reports no race).
+TEST(BaseContainer, ThreadsReadACopyWhileItsSourceIsEdited) {
+  ASSERT_TRUE(KnotsRegistered());
+  BaseContainer source = SharedSource();
+  BaseContainer copy = source;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t)
+    readers.emplace_back([&copy, &wrong, t] {
+      for (int pass = 0; pass < 20; ++pass)
+        for (Int32 id = 1; id <= 200; ++id) {
+          const GeData* value = (id + t + pass) % 3 == 0 ? copy.GetDataPointer(id) : ReadAt(copy, id);
+          if (!value || value->GetFloat() != static_cast<Float>(id)) ++wrong;
+          if (id % 50 == 0) {
+            const BaseContainer* sub = copy.GetContainerInstance(300);
+            const auto* knots = static_cast<const Knots*>(copy.GetCustomDataType(301, kKnotsType));
+            if (!sub || sub->GetInt32(1) != 1 || !knots || knots->values.size() != 1) ++wrong;
+            if (BaseContainer(copy).GetFloat(id) != static_cast<Float>(id)) ++wrong;
+          }
+        }
+    });
+  for (Int32 id = 1; id <= 200; ++id) source.SetFloat(id, -id);
+  source.GetContainerInstance(300)->SetInt32(1, 5);
+  static_cast<Knots*>(source.GetCustomDataType(301, kKnotsType))->values.clear();
+  for (Int32 id = 500; id < 700; ++id) source.SetInt32(id, id);
+  for (Int32 id = 1; id <= 100; ++id) source.RemoveData(id);
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(copy, SharedSource());
+  EXPECT_EQ(source.GetFloat(150), -150.0);
+}
+
 TEST(BaseContainer, TypedAccessDefaultsAndTypes) {
   BaseContainer bc;
   bc.SetBool(1, true);
@@ -231,20 +365,8 @@ TEST(BaseContainer, SubContainersCopiesAndMerge) {
   }
 }
 
-namespace {
-struct Knots : CustomDataType {
-  std::vector<double> values;
-  bool operator==(const Knots& o) const { return values == o.values; }
-};
-constexpr Int32 kKnotsType = 1999001;
-}  // namespace
-
 TEST(GeData, CustomDataRegisteredById) {
-  // Registered once a process, here or by the HyperFile test below (the tests run in any order).
-  static const bool registered =
-      FindCustomDataTypeHandler(kKnotsType) ||
-      RegisterCustomDataTypeHandler(kKnotsType, std::make_shared<SimpleCustomDataTypeHandler<Knots>>());
-  ASSERT_TRUE(registered);
+  ASSERT_TRUE(KnotsRegistered());
   Knots k;
   k.values = {0.0, 1.0};
   GeData d(kKnotsType, k);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "c4d_baselist.h"
@@ -43,7 +44,7 @@ void SetDescribedDefaults(BaseList2D* element, const DescribedParameters& descri
     if (!fallback || fallback->IsNil()) continue;
     // A value the element's container holds is one it has: only the others are asked for
     // through the element's parameters (a renderer's shader node holds hundreds).
-    if (const GeData* held = values->GetDataPointer(id); held && !held->IsNil()) continue;
+    if (const GeData* held = std::as_const(*values).GetDataPointer(id); held && !held->IsNil()) continue;
     GeData current;
     if (element->GetParameter(DescID(id), current, DESCFLAGS_GET_NONE) && !current.IsNil()) continue;
     values->SetData(id, *fallback);

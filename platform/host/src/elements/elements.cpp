@@ -267,8 +267,11 @@ Bool C4DAtom::GetParameter(const DescID& id, GeData& data, DESCFLAGS_GET flags) 
     nd->GetDParameter(element, id, data, f);
     if (f & DESCFLAGS_GET_PARAM_GET) return true;
   }
+  // Read through the const container: a value is read where it is, shared with the element's
+  // copies (a render's copy of the document reads every parameter).
+  const BaseContainer* held = static_cast<const BaseList2D*>(element)->GetDataInstance();
   if (id.GetDepth() == 2 && id[0].id == ID_USERDATA) {
-    const BaseContainer* values = element->GetDataInstance()->GetContainerInstance(ID_USERDATA);
+    const BaseContainer* values = held->GetContainerInstance(ID_USERDATA);
     const GeData* stored = values ? values->GetDataPointer(id[1].id) : nullptr;
     if (!stored) return false;
     data = *stored;
@@ -278,14 +281,14 @@ Bool C4DAtom::GetParameter(const DescID& id, GeData& data, DESCFLAGS_GET flags) 
     // A whole parameter: read straight into the caller's value.
     const Int32 whole = id[0].id;
     if (element->GetBuiltinParameter(whole, data)) return true;
-    const GeData* stored = element->GetDataInstance()->GetDataPointer(whole);
+    const GeData* stored = held->GetDataPointer(whole);
     if (!stored) return false;
     data = *stored;
     return true;
   }
   GeData value;
   if (!element->GetBuiltinParameter(id[0].id, value)) {
-    const GeData* stored = element->GetDataInstance()->GetDataPointer(id[0].id);
+    const GeData* stored = held->GetDataPointer(id[0].id);
     if (!stored) return false;
     value = *stored;
   }
