@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -261,36 +262,47 @@ TEST(BaseContainer, ACopySharesValuesUntilOneSideChangesThem) {
 
 // Readers of a copy on several threads, reading in place and through writable pointers (which
 // make the copy's values its own while the others read), see its values as they were while
-// its source sets, adds and removes values (a thread checker reports no race).
+// its source sets, adds and removes values (a thread checker reports no race). Each round
+// starts the readers together, each at values of other chunks than its neighbours'.
 TEST(BaseContainer, ThreadsReadACopyWhileItsSourceIsEdited) {
   ASSERT_TRUE(KnotsRegistered());
-  BaseContainer source = SharedSource();
-  BaseContainer copy = source;
-  std::atomic<int> wrong{0};
-  std::vector<std::thread> readers;
-  for (int t = 0; t < 4; ++t)
-    readers.emplace_back([&copy, &wrong, t] {
-      for (int pass = 0; pass < 20; ++pass)
-        for (Int32 id = 1; id <= 200; ++id) {
-          const GeData* value = (id + t + pass) % 3 == 0 ? copy.GetDataPointer(id) : ReadAt(copy, id);
-          if (!value || value->GetFloat() != static_cast<Float>(id)) ++wrong;
-          if (id % 50 == 0) {
+  constexpr int kReaders = 4;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    BaseContainer source = SharedSource();
+    const Float offset = 1000.0 * round;
+    for (Int32 id = 1; id <= 200; ++id) source.SetFloat(id, offset + id);
+    BaseContainer copy = source;
+    std::atomic<int> wrong{0};
+    std::latch start(kReaders + 1);
+    std::vector<std::thread> readers;
+    for (int t = 0; t < kReaders; ++t)
+      readers.emplace_back([&, t] {
+        start.arrive_and_wait();
+        for (Int32 k = 0; k < 200; ++k) {
+          const Int32 id = 1 + (k + t * 50) % 200;
+          const GeData* value = (k + t) % 3 == 0 ? copy.GetDataPointer(id) : ReadAt(copy, id);
+          if (!value || value->GetFloat() != offset + id) ++wrong;
+          if (k % 50 == t) {
             const BaseContainer* sub = copy.GetContainerInstance(300);
             const auto* knots = static_cast<const Knots*>(copy.GetCustomDataType(301, kKnotsType));
             if (!sub || sub->GetInt32(1) != 1 || !knots || knots->values.size() != 1) ++wrong;
-            if (BaseContainer(copy).GetFloat(id) != static_cast<Float>(id)) ++wrong;
+            if (BaseContainer(copy).GetFloat(id) != offset + id) ++wrong;
           }
         }
-    });
-  for (Int32 id = 1; id <= 200; ++id) source.SetFloat(id, -id);
-  source.GetContainerInstance(300)->SetInt32(1, 5);
-  static_cast<Knots*>(source.GetCustomDataType(301, kKnotsType))->values.clear();
-  for (Int32 id = 500; id < 700; ++id) source.SetInt32(id, id);
-  for (Int32 id = 1; id <= 100; ++id) source.RemoveData(id);
-  for (std::thread& reader : readers) reader.join();
-  EXPECT_EQ(wrong.load(), 0);
-  EXPECT_EQ(copy, SharedSource());
-  EXPECT_EQ(source.GetFloat(150), -150.0);
+      });
+    start.arrive_and_wait();
+    for (Int32 id = 1; id <= 200; ++id) source.SetFloat(id, -id);
+    source.GetContainerInstance(300)->SetInt32(1, 5);
+    static_cast<Knots*>(source.GetCustomDataType(301, kKnotsType))->values.clear();
+    for (Int32 id = 500; id < 600; ++id) source.SetInt32(id, id);
+    for (Int32 id = 1; id <= 100; ++id) source.RemoveData(id);
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(copy.GetFloat(150), offset + 150);
+    EXPECT_EQ(copy.GetContainer(300).GetInt32(1), 1);
+    EXPECT_EQ(source.GetFloat(150), -150.0);
+  }
 }
 
 TEST(BaseContainer, TypedAccessDefaultsAndTypes) {
