@@ -33,10 +33,14 @@ void TranslationGraph::Clear(bool deleteTranslators) {
   _noted.clear();
   if (deleteTranslators) {
     // A destructor may delete further translators (sub-translators) and they take
-    // themselves out of the list, so the list is read afresh after each deletion.
+    // themselves out of the list, so the list is read afresh after each deletion. The
+    // list is turned round once so that each translator, in the list's order, leaves it
+    // from its end: taking each from its front moved the rest every time, which grew
+    // with the square of the scene's translators.
+    std::reverse(_translators.begin(), _translators.end());
     while (!_translators.empty()) {
-      AbstractTranslator* translator = _translators.front();
-      _translators.erase(_translators.begin());
+      AbstractTranslator* translator = _translators.back();
+      _translators.pop_back();
       if (!translator) continue;
       translator->SetRegisteredFlag(false);
       delete translator;

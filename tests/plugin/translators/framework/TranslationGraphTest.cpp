@@ -249,4 +249,24 @@ TEST_F(TranslationGraphTest, UpdateNotesNameTheFlaggedTranslatorsInGraphOrder) {
   delete a;
 }
 
+TEST_F(TranslationGraphTest, ClearDeletesInGraphOrderAndOnceWhatADestructorDeletes) {
+  // A translator that deletes one it made, as a translator deletes its sub-translators.
+  struct Owning : TestTranslator {
+    using TestTranslator::TestTranslator;
+    ~Owning() override { delete owned; }
+    AbstractTranslator* owned = nullptr;
+  };
+  auto* owner = new Owning(nullptr, &context, "lambert", &deleted);
+  owner->label = "owner";
+  TestTranslator *first = Named("first"), *middle = Named("middle"), *owned = Named("owned");
+  owner->owned = owned;
+  for (AbstractTranslator* t : std::initializer_list<AbstractTranslator*>{first, owner, middle, owned})
+    graph.AddTranslator(t);
+  EXPECT_EQ(Order(), (Labels{"first", "owner", "middle", "owned"}));
+  graph.Clear(true);
+  // The owned one leaves the list as its owner deletes it and is not deleted again.
+  EXPECT_EQ(deleted, (Labels{"first", "owned", "owner", "middle"}));
+  EXPECT_EQ(graph.Size(), 0u);
+}
+
 }  // namespace translation_graph_test
