@@ -95,7 +95,7 @@ int OxTestingLinkCalls();
 int OxTestingUnlinkCalls();
 
 // Parameter writes (set or reset through the OxNodeSet* calls) of a node since the last
-// reset, and the nodes written to.
+// reset, and the nodes alive that were written to (a destroyed node is no longer named).
 int OxTestingParameterWrites(const OtNode* node);
 std::vector<const OtNode*> OxTestingWrittenNodes();
 void OxTestingResetParameterWrites();

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/CoreFixture.h"
 
@@ -24,6 +28,41 @@ TEST_F(CoreNode, CreatesByEntryAndFindsByName) {
   EXPECT_EQ(OxNodeLookUpByName(universe_, "/renamed"), cam);
   OxNodeDestroy(cam);
   EXPECT_EQ(OxNodeLookUpByName(universe_, "/renamed"), nullptr);
+}
+
+TEST_F(CoreNode, ParameterWritesAreCountedPerNodeWhileThreadsWrite) {
+  // Each thread writes a node of its own, half of its writes to the watched parameter;
+  // the written nodes are read meanwhile.
+  constexpr int kThreads = 4, kWrites = 500;
+  std::vector<OtNode*> nodes;
+  for (int i = 0; i < kThreads; ++i)
+    nodes.push_back(OxNode(universe_, "standard_surface", ("/n" + std::to_string(i)).c_str()));
+  OtNode* gone = OxNode(universe_, "standard_surface", "/gone");
+  OxTestingResetParameterWrites();
+  std::atomic<int> watched{0};
+  OxTestingWatchParameter(nodes[0], "base", [&] { ++watched; });
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      for (int n = 0; n < kWrites; ++n) OxNodeSetFlt(nodes[i], (n % 2) ? "base" : "specular", 0.5f);
+    });
+  for (int n = 0; n < 50; ++n) OxTestingWrittenNodes();
+  for (std::thread& thread : threads) thread.join();
+  OxTestingWatchParameter(nodes[0], "base", nullptr);
+
+  EXPECT_EQ(watched, kWrites / 2);
+  for (OtNode* node : nodes) EXPECT_EQ(OxTestingParameterWrites(node), kWrites);
+  // A node written and then destroyed is no longer named.
+  OxNodeSetFlt(gone, "base", 0.5f);
+  OxNodeDestroy(gone);
+  std::vector<const OtNode*> written = OxTestingWrittenNodes();
+  std::sort(written.begin(), written.end());
+  std::vector<const OtNode*> expected(nodes.begin(), nodes.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(written, expected);
+  OxTestingResetParameterWrites();
+  EXPECT_TRUE(OxTestingWrittenNodes().empty());
+  EXPECT_EQ(OxTestingParameterWrites(nodes[0]), 0);
 }
 
 TEST_F(CoreNode, EveryUniverseHasItsOwnOptions) {

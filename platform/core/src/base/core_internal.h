@@ -162,6 +162,9 @@ struct OtNode {
   std::vector<std::unique_ptr<ox::UserParam>> user_params;  // in declaration order
   std::map<std::string, ox::Link> links;                // by input as written ("p", "p.r", "p[2]")
   uint64_t serial = 0;                                  // creation order in the universe
+  // Parameter writes since the last reset, for the tests: kept on the node, which a write
+  // has at hand, rather than in one locked table every write of every node went through.
+  std::atomic<int> parameter_writes{0};
 };
 
 struct OtUniverse {

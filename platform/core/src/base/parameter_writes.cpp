@@ -1,25 +1,36 @@
-// What tests learn of parameter writes: counts per node since the last reset, and one watch
-// on a (node, parameter) pair that is called on the writing thread.
+// What tests learn of parameter writes: counts per node since the last reset (kept on each
+// node), and one watch on a (node, parameter) pair that is called on the writing thread.
+#include <atomic>
 #include <functional>
 #include <mutex>
-#include <unordered_map>
 
 #include "core_internal.h"
 #include "ox_testing.h"
 
 namespace {
 
-struct WriteRecords {
+// The one watch on a (node, parameter) pair; `watching` lets writes pass without the lock
+// while no watch is set.
+struct WriteWatch {
   std::mutex mutex;
-  std::unordered_map<const OtNode*, int> counts;
-  const OtNode* watchedNode = nullptr;
-  OtString watchedParam;
-  std::function<void()> watch;
+  std::atomic<bool> watching{false};
+  const OtNode* node = nullptr;
+  OtString param;
+  std::function<void()> callback;
 };
 
-WriteRecords& Records() {
-  static WriteRecords records;
-  return records;
+WriteWatch& Watch() {
+  static WriteWatch watch;
+  return watch;
+}
+
+// Calls `visit` with every node alive, each under its universe's lock.
+template <class Visit>
+void ForEachNode(Visit visit) {
+  for (OtUniverse* u : ox::AllUniverses()) {
+    std::lock_guard lock(u->mutex);
+    for (const auto& node : u->nodes) visit(*node);
+  }
 }
 
 }  // namespace
@@ -27,52 +38,50 @@ WriteRecords& Records() {
 namespace ox {
 
 void RecordParameterWrite(const OtNode* node, OtString param) {
-  WriteRecords& records = Records();
-  std::function<void()> watch;
+  if (node) const_cast<OtNode*>(node)->parameter_writes.fetch_add(1, std::memory_order_relaxed);
+  WriteWatch& watch = Watch();
+  if (!watch.watching.load(std::memory_order_acquire)) return;
+  std::function<void()> callback;
   {
-    const std::lock_guard lock(records.mutex);
-    ++records.counts[node];
-    if (records.watch && node == records.watchedNode && param == records.watchedParam) watch = records.watch;
+    const std::lock_guard lock(watch.mutex);
+    if (watch.callback && node == watch.node && param == watch.param) callback = watch.callback;
   }
-  if (watch) watch();
+  if (callback) callback();
 }
 
 void ResetParameterWrites() {
-  WriteRecords& records = Records();
-  const std::lock_guard lock(records.mutex);
-  records.counts.clear();
-  records.watchedNode = nullptr;
-  records.watchedParam = OtString();
-  records.watch = nullptr;
+  OxTestingResetParameterWrites();
+  WriteWatch& watch = Watch();
+  const std::lock_guard lock(watch.mutex);
+  watch.watching.store(false, std::memory_order_release);
+  watch.node = nullptr;
+  watch.param = OtString();
+  watch.callback = nullptr;
 }
 
 }  // namespace ox
 
 int OxTestingParameterWrites(const OtNode* node) {
-  WriteRecords& records = Records();
-  const std::lock_guard lock(records.mutex);
-  const auto found = records.counts.find(node);
-  return found == records.counts.end() ? 0 : found->second;
+  return node ? node->parameter_writes.load(std::memory_order_relaxed) : 0;
 }
 
 std::vector<const OtNode*> OxTestingWrittenNodes() {
-  WriteRecords& records = Records();
-  const std::lock_guard lock(records.mutex);
   std::vector<const OtNode*> nodes;
-  for (const auto& [node, count] : records.counts) nodes.push_back(node);
+  ForEachNode([&](const OtNode& node) {
+    if (node.parameter_writes.load(std::memory_order_relaxed) > 0) nodes.push_back(&node);
+  });
   return nodes;
 }
 
 void OxTestingResetParameterWrites() {
-  WriteRecords& records = Records();
-  const std::lock_guard lock(records.mutex);
-  records.counts.clear();
+  ForEachNode([](OtNode& node) { node.parameter_writes.store(0, std::memory_order_relaxed); });
 }
 
 void OxTestingWatchParameter(const OtNode* node, const char* param, std::function<void()> callback) {
-  WriteRecords& records = Records();
-  const std::lock_guard lock(records.mutex);
-  records.watchedNode = node;
-  records.watchedParam = OtString(param ? param : "");
-  records.watch = std::move(callback);
+  WriteWatch& watch = Watch();
+  const std::lock_guard lock(watch.mutex);
+  watch.node = node;
+  watch.param = OtString(param ? param : "");
+  watch.callback = std::move(callback);
+  watch.watching.store(static_cast<bool>(watch.callback), std::memory_order_release);
 }
