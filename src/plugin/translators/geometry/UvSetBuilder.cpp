@@ -14,10 +14,12 @@ OtVector2 FromKey(uint64_t key) {
   return {FromOrderKey(static_cast<uint32_t>(key >> 32)), FromOrderKey(static_cast<uint32_t>(key))};
 }
 
-// Radix digits: 11 bits, so that a pass scatters into 2048 places (cache and TLB friendly)
-// and six passes cover the 64-bit key.
-constexpr int kDigitBits = 11;
-constexpr int kPasses = 6;
+// Radix digits: 8 bits, so that a pass scatters into 256 places, whose lines being written
+// (a key's and an id's each) stay in the first-level cache; eight passes cover the 64-bit
+// key. With 2048 places (11 bits, six passes) the passes were fewer but each missed the
+// cache and took about twice as long in all on a mesh of half a million pairs.
+constexpr int kDigitBits = 8;
+constexpr int kPasses = 8;
 constexpr uint32_t kBuckets = 1u << kDigitBits;
 constexpr uint64_t kDigitMask = kBuckets - 1;
 

@@ -1,6 +1,9 @@
 // Shapes: the geometry base (ids, colour, matrix keys, visibility, cache index), polygon meshes
 // (topology, winding, normals, UV sets, shader indices) and the floor.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -90,6 +93,41 @@ TEST(UvSetBuilderTest, SortsDeduplicatesAndOrdersSpecialValues) {
   EXPECT_EQ(unique[4], (OtVector2{inf, 0.0f}));
   EXPECT_TRUE(std::isnan(unique[5].x));
   EXPECT_EQ(builder.Indices(), (std::vector<uint32_t>{3, 1, 1, 5, 5, 4, 0, 3, 2}));
+}
+
+// Enough pairs for every pass of the sort, whose bits differ in every digit of the key (any
+// finite float of either sign), many of them repeated: the distinct pairs come out in the
+// order of their keys and every face vertex names its own pair.
+TEST(UvSetBuilderTest, ManyPairsOfAnyBitsComeOutSortedAndEachFaceVertexFindsItsPair) {
+  uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state;
+  };
+  auto anyFloat = [&] {
+    const float value = std::bit_cast<float>(next());
+    return std::isfinite(value) ? value : 0.25f;
+  };
+  std::vector<std::pair<float, float>> input(20000);
+  for (size_t i = 0; i < input.size(); ++i)
+    input[i] = i % 3 == 2 ? input[next() % i] : std::pair{anyFloat(), i % 5 == 0 ? 0.5f : anyFloat()};
+  UvSetBuilder builder(static_cast<uint32_t>(input.size()));
+  for (size_t i = 0; i < input.size(); ++i) builder.Set(static_cast<uint32_t>(i), input[i].first, input[i].second);
+  builder.Build();
+  auto key = [](float u, float v) { return std::pair{UvSetBuilder::OrderKey(u), UvSetBuilder::OrderKey(v)}; };
+  std::vector<std::pair<uint32_t, uint32_t>> expected;
+  for (const auto& [u, v] : input) expected.push_back(key(u, v));
+  std::sort(expected.begin(), expected.end());
+  expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+  const std::vector<OtVector2> unique = builder.Unique();
+  ASSERT_EQ(unique.size(), expected.size());
+  for (size_t i = 0; i < unique.size(); ++i) ASSERT_EQ(key(unique[i].x, unique[i].y), expected[i]) << i;
+  const std::vector<uint32_t> indices = builder.Indices();
+  ASSERT_EQ(indices.size(), input.size());
+  for (size_t i = 0; i < input.size(); ++i) {
+    ASSERT_LT(indices[i], unique.size());
+    ASSERT_EQ(key(unique[indices[i]].x, unique[indices[i]].y), key(input[i].first, input[i].second)) << i;
+  }
 }
 
 TEST_F(GeometryTest, QuadsAndTrianglesAreWoundBackwards) {
