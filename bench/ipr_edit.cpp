@@ -19,7 +19,9 @@
 //   nothing, with no queue and no re-export;
 // - idle_host_evaluation_ms: the host's part of that same evaluation, before the hook;
 // - translators: the translators of the IPR's graph; scan_per_translator_us: scan_ms per
-//   translator, in microseconds.
+//   translator, in microseconds;
+// - scan_cpu_ms, host_evaluation_cpu_ms: scan_ms and host_evaluation_ms in the processor time
+//   of the evaluating thread, which runs both (the scan starts no thread of its own).
 // Each edit is followed by one evaluation of the unchanged document, so that the scan and the
 // host's evaluation it is held to are measured side by side under the same load of the
 // machine; the program's repetitions (scripts/bench.sh) give their spread.
@@ -36,8 +38,10 @@
 // translators (the cube, its texture tag, its material and the material's shading node), each
 // visited once in the scan's order of tests (refresh, rebuild test, dirty test); every visit
 // costs no more than the host's own evaluation of one object, so that the scan of 10,000 cubes
-// costs at most four host evaluations of the document.
-// Goal: IprEdit/10000:scan_ms <= 4 x IprEdit/10000:host_evaluation_ms
+// costs at most four host evaluations of the document. Both are held in the thread's processor
+// time: on a loaded machine the thread also waits for a core, and a wait that falls in the
+// shorter evaluation would weigh more there than in the scan.
+// Goal: IprEdit/10000:scan_cpu_ms <= 4 x IprEdit/10000:host_evaluation_cpu_ms
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,6 +49,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #include "c4d.h"
@@ -97,9 +102,19 @@ std::string CubesDocument(int cubes) {
 constexpr Int32 kPluginHookPriority = 10100;
 constexpr Int32 kMarkerHookId = 1059901;  // the benchmark's own
 
-// When the evaluation in progress reached the plug-in's scene hook, and when it left it.
+// When the evaluation in progress reached the plug-in's scene hook, and when it left it; and
+// the evaluating thread's processor time at both.
 std::atomic<Clock::rep> g_hookReached{0};
 std::atomic<Clock::rep> g_hookLeft{0};
+std::atomic<double> g_hookReachedCpu{0};
+std::atomic<double> g_hookLeftCpu{0};
+
+// The processor time of the calling thread, in milliseconds.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 // A scene hook of the benchmark's that runs right before the plug-in's and right after it: it
 // marks the end of the host's own part of an evaluation and the end of the plug-in's hook.
@@ -115,8 +130,14 @@ class HookMarker : public SceneHookData {
   }
   EXECUTIONRESULT Execute(BaseSceneHook* node, BaseDocument* doc, BaseThread* bt, Int32 priority,
                           EXECUTIONFLAGS flags) override {
-    if (priority == kPluginHookPriority - 1) g_hookReached = Clock::now().time_since_epoch().count();
-    if (priority == kPluginHookPriority + 1) g_hookLeft = Clock::now().time_since_epoch().count();
+    if (priority == kPluginHookPriority - 1) {
+      g_hookReachedCpu = ThreadCpuMs();
+      g_hookReached = Clock::now().time_since_epoch().count();
+    }
+    if (priority == kPluginHookPriority + 1) {
+      g_hookLeft = Clock::now().time_since_epoch().count();
+      g_hookLeftCpu = ThreadCpuMs();
+    }
     return SceneHookData::Execute(node, doc, bt, priority, flags);
   }
 };
@@ -158,7 +179,7 @@ void IprEdit(benchmark::State& state) {
 
   std::vector<BaseMaterial*> materials;
   for (BaseMaterial* m = doc->GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(m);
-  std::vector<double> shares, evaluations, scans, idleEvaluations;
+  std::vector<double> shares, evaluations, scans, idleEvaluations, evaluationsCpu, scansCpu;
   // The scan alone: an evaluation of the unchanged document, from the hook's start to its
   // end. The hook scans every translator and finds nothing to queue: nothing is re-exported.
   auto scanUnchanged = [&] {
@@ -171,6 +192,7 @@ void IprEdit(benchmark::State& state) {
       return false;
     }
     scans.push_back(Ms(Clock::duration(g_hookLeft.load() - g_hookReached.load())));
+    scansCpu.push_back(g_hookLeftCpu.load() - g_hookReachedCpu.load());
     idleEvaluations.push_back(Ms(Clock::time_point{Clock::duration(g_hookReached.load())} - start));
     return true;
   };
@@ -190,6 +212,7 @@ void IprEdit(benchmark::State& state) {
       material->SetParameter(DescID(MATERIAL_COLOR_COLOR), GeData(Vector(shade, 0.2, 0.9)), DESCFLAGS_SET_NONE);
 
       g_hookReached = 0;
+      const double startCpu = ThreadCpuMs();
       const auto start = Clock::now();
       doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
       OxTestingWatchParameter(nullptr, nullptr, nullptr);
@@ -200,6 +223,7 @@ void IprEdit(benchmark::State& state) {
       const Clock::time_point reached{Clock::duration(g_hookReached.load())};
       const Clock::time_point end{Clock::duration(written.load())};
       evaluations.push_back(Ms(reached - start));
+      evaluationsCpu.push_back(g_hookReachedCpu.load() - startCpu);
       shares.push_back(Ms(end - reached));
       waitForPass();
       if (!scanUnchanged()) break;
@@ -210,6 +234,8 @@ void IprEdit(benchmark::State& state) {
   state.counters["host_evaluation_ms"] = Median(evaluations);
   state.counters["plugin_share_ms"] = Median(shares);
   state.counters["scan_ms"] = Median(scans);
+  state.counters["host_evaluation_cpu_ms"] = Median(evaluationsCpu);
+  state.counters["scan_cpu_ms"] = Median(scansCpu);
   state.counters["idle_host_evaluation_ms"] = Median(idleEvaluations);
   state.counters["translators"] = translators;
   state.counters["scan_per_translator_us"] = translators > 0 ? Median(scans) * 1000.0 / translators : 0.0;
