@@ -205,9 +205,9 @@ TEST(PortConditions, MatrixParameterIsAModeAMatrixAndFourVectors) {
   }
   ASSERT_TRUE(builder.StoreNodeDescriptions());
   maxon::Result<maxon::DataDescriptionDefinition> gui =
-      database.LoadDescription(DescriptionKeys::GUI, maxon::LanguageRef{}, builder.GetNodeId(), maxon::Id(), nullptr);
+      database.LoadDescription(maxon::DATADESCRIPTION_CATEGORY_GUI, maxon::LanguageRef{}, builder.GetNodeId(), maxon::Id(), nullptr);
   maxon::Result<maxon::DataDescriptionDefinition> data =
-      database.LoadDescription(DescriptionKeys::DATA, maxon::LanguageRef{}, builder.GetNodeId(), maxon::Id(), nullptr);
+      database.LoadDescription(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::LanguageRef{}, builder.GetNodeId(), maxon::Id(), nullptr);
   ASSERT_TRUE(gui && data);
   ASSERT_EQ(gui.GetValue().GetEntryCount(), 13);
   struct Expected {

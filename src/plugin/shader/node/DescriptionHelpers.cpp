@@ -88,12 +88,12 @@ maxon::Result<void> SetStringReadOnly(OstrelNodeBuilder& builder, bool readOnly)
 }
 
 maxon::Result<void> SetIsVariadic(OstrelNodeBuilder& builder, bool variadic) {
-  return builder.SetAttribute(DescriptionKeys::DATA, maxon::Id("net.maxon.description.data.base.isvariadic"),
+  return builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Id("net.maxon.description.data.base.isvariadic"),
                               maxon::Data(variadic));
 }
 
 maxon::Result<void> SetVariadicCount(OstrelNodeBuilder& builder, Int64 count) {
-  return builder.SetAttribute(DescriptionKeys::DATA, maxon::Id("net.maxon.description.data.base.variadiccount"),
+  return builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Id("net.maxon.description.data.base.variadiccount"),
                               maxon::Data(count));
 }
 

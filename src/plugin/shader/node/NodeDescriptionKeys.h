@@ -1,13 +1,12 @@
 // The host's description vocabulary the node builders write: section ids, attribute keys of
 // description entries and port flags, entry commands and classifications.
 #pragma once
+#include "maxon/datadescriptiondefinition.h"
 #include "maxon/id.h"
 
 namespace DescriptionKeys {
 
-// Sections.
-inline const maxon::Id DATA("data");
-inline const maxon::Id GUI("gui");
+// Sections: the data and GUI categories are the SDK's (maxon/datadescriptiondefinition.h).
 inline const maxon::Id STRINGS("en-US");
 
 // Every entry.

@@ -7,7 +7,7 @@
 maxon::Result<void> OstrelDescriptionDatabase::StoreSection(const maxon::Id& sectionId, const maxon::Id& nodeId,
                                                             const maxon::Id& variantId,
                                                             const maxon::DataDescriptionDefinition& definition) {
-  if (!(sectionId == DescriptionKeys::DATA) && !(sectionId == DescriptionKeys::GUI)) {
+  if (!(sectionId == maxon::DATADESCRIPTION_CATEGORY_DATA) && !(sectionId == maxon::DATADESCRIPTION_CATEGORY_GUI)) {
     if (maxon::Result<maxon::LanguageRef> language = maxon::FindLanguage(DescriptionKeys::STRINGS)) {
       if (std::find(_languages.begin(), _languages.end(), language.GetValue()) == _languages.end())
         _languages.push_back(language.GetValue());

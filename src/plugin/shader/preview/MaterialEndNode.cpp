@@ -130,7 +130,7 @@ maxon::Result<void> DescribeAndRegister() {
 
   maxon::Result<maxon::LanguageRef> language = maxon::FindLanguage(DescriptionKeys::STRINGS);
   maxon::Result<maxon::DataDescriptionDefinition> description = maxon::DataDescriptionDefinitionDatabaseInterface::LoadDescription(
-      DescriptionKeys::DATA, language ? language.GetValue() : maxon::LanguageRef(), NodeSpaceIds::NODESPACE);
+      maxon::DATADESCRIPTION_CATEGORY_DATA, language ? language.GetValue() : maxon::LanguageRef(), NodeSpaceIds::NODESPACE);
   if (!description) return description.GetError();
   auto space = std::make_shared<OstrelMaterialNodeSpace>();
   if (auto done = space->Init(description.GetValue(), nodeSystemClass); !done) return done;
