@@ -184,15 +184,7 @@ LITERAL_HASHES_LEFT_TO_FOLD = frozenset({
     'plugin/imagers/OstrelImager.cpp',
     'plugin/objects/OstrelSky.cpp',
     'plugin/render/ObjectMaskPass.cpp',
-    'plugin/tag/OstrelTag.cpp',
-    'plugin/tag/OstrelTagDescription.cpp',
-    'plugin/translators/geometry/GeometryTranslator.cpp',
-    'plugin/translators/geometry/HairTagTranslatorUtil.cpp',
-    'plugin/translators/geometry/HairTranslator.cpp',
-    'plugin/translators/geometry/SubdivisionSurfaceTranslator.cpp',
-    'plugin/translators/instances/InstanceTranslator.cpp',
     'plugin/translators/particles/C4DParticleGroupTranslator.cpp',
-    'plugin/videopost/OstrelRendererDescription.cpp',
 })
 # A renderer parameter's name passed as text to the core's calls that take one by name
 # (TEXT_NAME_CALLS, the name their second argument, bare or wrapped in a string class): a name the
