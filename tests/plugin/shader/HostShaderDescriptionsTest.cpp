@@ -52,8 +52,8 @@ protected:
     const maxon::Data* value = Entry(section, id).Find(key);
     return value ? DumpValue(*value) : "none";
   }
-  std::string Gui(const char* id, const char* key) { return Value(dk::GUI, id, maxon::Id(key)); }
-  std::string Data(const char* id, const char* key) { return Value(dk::DATA, id, maxon::Id(key)); }
+  std::string Gui(const char* id, const char* key) { return Value(maxon::DATADESCRIPTION_CATEGORY_GUI, id, maxon::Id(key)); }
+  std::string Data(const char* id, const char* key) { return Value(maxon::DATADESCRIPTION_CATEGORY_DATA, id, maxon::Id(key)); }
   // The identifiers of a section's entries in order, without the base node's include.
   std::vector<std::string> Ids(const maxon::Id& section) {
     std::vector<std::string> ids;
@@ -114,8 +114,8 @@ TEST_F(HostShaderDescriptions, HostTypesGiveTheirDataTypeWidgetAndLinking) {
     ASSERT_TRUE(done) << port << ": " << done.GetError().GetMessage().GetUtf8();
     EXPECT_EQ(Data(port.c_str(), "net.maxon.description.data.base.datatype"), std::string("id ") + c.dataType) << port;
     EXPECT_EQ(Gui(port.c_str(), "net.maxon.description.ui.base.guitypeid"), std::string("id ") + c.widget) << port;
-    EXPECT_EQ(Value(dk::DATA, port.c_str(), dk::CONSTANTPARAMETER), c.constant ? "true" : "false") << port;
-    EXPECT_EQ(Value(dk::GUI, port.c_str(), dk::GROUPID), "id group_1000") << port;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, port.c_str(), dk::CONSTANTPARAMETER), c.constant ? "true" : "false") << port;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, port.c_str(), dk::GROUPID), "id group_1000") << port;
   }
   EXPECT_EQ(Gui("p2", "net.maxon.description.ui.net.maxon.ui.string.readonly"), "true");
   // A gradient is a bundle of two needles that offers adding one; a spline opens its group.
@@ -123,7 +123,7 @@ TEST_F(HostShaderDescriptions, HostTypesGiveTheirDataTypeWidgetAndLinking) {
   EXPECT_EQ(Data("p12", "net.maxon.description.data.base.variadiccount"), "i64 2");
   EXPECT_EQ(Data("p12", "net.maxon.description.data.base.commands"), "[addneedle]");
   EXPECT_EQ(Gui("p12", "net.maxon.description.ui.net.maxon.ui.variadicport.complexcustomui"), "i32 200001011");
-  EXPECT_EQ(Value(dk::GUI, "p13", dk::GROUPDEFAULTOPEN), "true");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "p13", dk::GROUPDEFAULTOPEN), "true");
 }
 
 // An item whose type the host could not resolve (a resource data type that is not registered
@@ -134,7 +134,7 @@ TEST_F(HostShaderDescriptions, ATypeNoPortHoldsFailsAndDescribesNothing) {
     const maxon::Result<void> done = Describe("filename", 5000, hostType, Named("File"));
     ASSERT_FALSE(done) << hostType;
     EXPECT_NE(done.GetError().GetMessage().GetUtf8().find("filename"), std::string::npos) << hostType;
-    EXPECT_EQ(Entry(dk::DATA, "filename").GetCount(), 0) << hostType;
+    EXPECT_EQ(Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, "filename").GetCount(), 0) << hostType;
   }
 }
 
@@ -142,29 +142,29 @@ TEST_F(HostShaderDescriptions, LimitsChoicesAndOptionsComeFromTheSettings) {
   BaseContainer count = Named("Count");
   count.SetInt32(DESC_MIN, 0), count.SetInt32(DESC_MAX, 10), count.SetInt32(DESC_STEP, 2);
   ASSERT_TRUE(Describe("count", 1, DTYPE_LONG, count));
-  EXPECT_EQ(Value(dk::DATA, "count", dk::LIMITVALUE), "id both");
-  EXPECT_EQ(Value(dk::DATA, "count", dk::MINVALUE), "i32 0");
-  EXPECT_EQ(Value(dk::DATA, "count", dk::MAXVALUE), "i32 10");
-  EXPECT_EQ(Value(dk::GUI, "count", dk::ADDMINMAX_STEPVALUE), "i32 2");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "count", dk::LIMITVALUE), "id both");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "count", dk::MINVALUE), "i32 0");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "count", dk::MAXVALUE), "i32 10");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "count", dk::ADDMINMAX_STEPVALUE), "i32 2");
 
   BaseContainer amount = Named("Amount");
   amount.SetFloat(DESC_MIN, -1e30), amount.SetInt32(DESC_UNIT, DESC_UNIT_PERCENT);
   ASSERT_TRUE(Describe("amount", 2, DTYPE_REAL, amount));
-  EXPECT_EQ(Value(dk::DATA, "amount", dk::LIMITVALUE), "id none") << "limits beyond 1e18 are no limits";
-  EXPECT_EQ(Value(dk::DATA, "amount", dk::UNIT), "id percent");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "amount", dk::LIMITVALUE), "id none") << "limits beyond 1e18 are no limits";
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "amount", dk::UNIT), "id percent");
 
   ASSERT_TRUE(Describe("open", 3, DTYPE_VECTOR, Named("Open")));
-  EXPECT_EQ(Value(dk::DATA, "open", dk::LIMITVALUE), "id none");
-  EXPECT_EQ(Value(dk::DATA, "open", dk::UNIT), "none");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "open", dk::LIMITVALUE), "id none");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "open", dk::UNIT), "none");
   BaseContainer size = Named("Size");
   size.SetVector(DESC_MIN, Vector(0.0, -1e18, -1e18)), size.SetInt32(DESC_UNIT, DESC_UNIT_METER);
   ASSERT_TRUE(Describe("size", 4, DTYPE_VECTOR, size));
-  EXPECT_EQ(Value(dk::DATA, "size", dk::LIMITVALUE), "id both");
-  EXPECT_EQ(*Entry(dk::DATA, "size").Find(dk::MINVALUE), maxon::Data(Vector(0.0, -1e18, -1e18)));
-  EXPECT_EQ(Value(dk::DATA, "size", dk::UNIT), "id meter");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "size", dk::LIMITVALUE), "id both");
+  EXPECT_EQ(*Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, "size").Find(dk::MINVALUE), maxon::Data(Vector(0.0, -1e18, -1e18)));
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "size", dk::UNIT), "id meter");
 
   ASSERT_TRUE(Describe("time", 5, DTYPE_TIME, Named("Time")));
-  EXPECT_EQ(Value(dk::DATA, "time", dk::UNIT), "id time");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "time", dk::UNIT), "id time");
 
   BaseContainer folder = Named("Folder");
   folder.SetBool(10000, true);
@@ -175,39 +175,39 @@ TEST_F(HostShaderDescriptions, LimitsChoicesAndOptionsComeFromTheSettings) {
   ASSERT_TRUE(Describe("folder", 6, DTYPE_FILENAME, folder));
   ASSERT_TRUE(Describe("texture", 7, DTYPE_FILENAME, texture));
   ASSERT_TRUE(Describe("other", 8, DTYPE_FILENAME, other));
-  EXPECT_EQ(Value(dk::GUI, "folder", dk::GUITYPEID), "id com.quandrel.ostrel.ui.directory");
-  EXPECT_EQ(Value(dk::GUI, "texture", dk::TEXTUREHANDLING), "true");
-  EXPECT_EQ(Value(dk::GUI, "other", dk::TEXTUREHANDLING), "none");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "folder", dk::GUITYPEID), "id com.quandrel.ostrel.ui.directory");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "texture", dk::TEXTUREHANDLING), "true");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "other", dk::TEXTUREHANDLING), "none");
 
   BaseContainer link = Named("Object");
   BaseContainer accepted;
   accepted.SetBool(5155, true), accepted.SetBool(1032106, true);
   link.SetContainer(DESC_ACCEPT, accepted);
   ASSERT_TRUE(Describe("object", 9, DTYPE_BASELISTLINK, link));
-  EXPECT_EQ(Value(dk::GUI, "object", dk::ACCEPT), "[Obase,1032106]");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "object", dk::ACCEPT), "[Obase,1032106]");
 
   BaseContainer hidden = Named("Hidden");
   hidden.SetBool(DESC_HIDE, true), hidden.SetBool(30, true);
   ASSERT_TRUE(Describe("hidden", 10, DTYPE_BOOL, hidden));
-  EXPECT_EQ(Value(dk::GUI, "hidden", dk::SHOW), "'false'");
-  EXPECT_EQ(Value(dk::GUI, "hidden", dk::SCALEH), "true");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "hidden", dk::SHOW), "'false'");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "hidden", dk::SCALEH), "true");
 
   // Defaults are the element's current values; a custom widget replaces the type's.
   BaseContainer values;
   values.SetString(11, String("ACEScg"));
   ASSERT_TRUE(Describe("space", 11, DTYPE_STRING, Named("Space"), &values, 1011116, 1038998));
-  EXPECT_EQ(Value(dk::DATA, "space", dk::DEFAULTVALUE), "\"ACEScg\"");
-  EXPECT_EQ(Value(dk::GUI, "space", dk::GUITYPEID), "id com.quandrel.ostrel.ui.color_space");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "space", dk::DEFAULTVALUE), "\"ACEScg\"");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "space", dk::GUITYPEID), "id com.quandrel.ostrel.ui.color_space");
 }
 
 TEST_F(HostShaderDescriptions, ButtonsMatricesAndTheDisplacementNode) {
   ASSERT_TRUE(Describe("press", 1, DTYPE_BUTTON, Named("Press")));
-  EXPECT_EQ(Value(dk::GUI, "press", dk::COMMANDTYPE), "id button");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "press", dk::COMMANDTYPE), "id button");
   EXPECT_FALSE(Describe("frame", 2, DTYPE_MATRIX, Named("Frame"))) << "no current value, no matrix";
   BaseContainer matrix;
   matrix.SetMatrix(3, Matrix());
   ASSERT_TRUE(Describe("frame", 3, DTYPE_MATRIX, Named("Frame"), &matrix));
-  EXPECT_NE(Entry(dk::DATA, "frame__matrix_mode").Find(dk::IDENTIFIER), nullptr);
+  EXPECT_NE(Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, "frame__matrix_mode").Find(dk::IDENTIFIER), nullptr);
 
   // On the displacement node exactly its six parameters are ports, the two inputs main ports.
   constexpr Int32 kDisplacement = 1227821282;
@@ -224,15 +224,15 @@ TEST_F(HostShaderDescriptions, ButtonsMatricesAndTheDisplacementNode) {
     BaseContainer mapped = Named("x");
     mapped.SetBool(kSettingLinkable, true);
     ASSERT_TRUE(Describe(c.port, c.id, DTYPE_REAL, mapped, nullptr, kDisplacement));
-    EXPECT_EQ(Value(dk::DATA, c.port, dk::CONSTANTPARAMETER), c.connectable ? "false" : "true") << c.port;
-    EXPECT_EQ(Value(dk::DATA, c.port, dk::ISCONVERTERPORT), c.main ? "true" : "false") << c.port;
-    EXPECT_EQ(Value(dk::DATA, c.port, dk::HIDEPORTINNODEGRAPH), c.main ? "false" : "true") << c.port;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, c.port, dk::CONSTANTPARAMETER), c.connectable ? "false" : "true") << c.port;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, c.port, dk::ISCONVERTERPORT), c.main ? "true" : "false") << c.port;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, c.port, dk::HIDEPORTINNODEGRAPH), c.main ? "false" : "true") << c.port;
   }
 }
 
 TEST_F(HostShaderDescriptions, TheNoiseNodeOffersItsNoiseTypesAndConnectsMappedParameters) {
   ASSERT_TRUE(DescribeHostShaderNode(builder, 1011116, {{0, {}}}));
-  const maxon::DataDictionary noise = Entry(dk::DATA, "noise");
+  const maxon::DataDictionary noise = Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, "noise");
   const maxon::Data* choices = noise.Find(dk::ENUM);
   ASSERT_NE(choices, nullptr);
   const auto* list = choices->GetTypedPtr<std::vector<std::pair<maxon::Id, maxon::Data>>>();
@@ -247,30 +247,30 @@ TEST_F(HostShaderDescriptions, TheNoiseNodeOffersItsNoiseTypesAndConnectsMappedP
   for (const auto& [name, value] : *list) EXPECT_NE(value, maxon::Data(Int64(2018)));
 
   // Every parameter the noise translator reads is a port, named as the entry records it.
-  const std::vector<std::string> ports = Ids(dk::DATA);
+  const std::vector<std::string> ports = Ids(maxon::DATADESCRIPTION_CATEGORY_DATA);
   for (const char* name : {"color1", "color2", "seed", "noise", "octaves", "space", "global_scale", "relative_scale",
                            "animation_speed", "loop_period", "movement", "speed", "absolute", "cycles", "low_clip",
                            "high_clip", "brightness", "contrast", "compatibility"})
     EXPECT_NE(std::find(ports.begin(), ports.end(), name), ports.end()) << name;
   // Renamed by the renderer names the entry records; in the shader's group; mapped ones link.
-  EXPECT_EQ(Value(dk::GUI, "color1", dk::GROUPID), "id group_1000");
-  EXPECT_EQ(Value(dk::DATA, "color1", dk::CONSTANTPARAMETER), "false");
-  EXPECT_EQ(*Entry(dk::DATA, "color1").Find(dk::DEFAULTVALUE), maxon::Data(maxon::Color{1.0, 1.0, 1.0}));
-  EXPECT_EQ(Value(dk::GUI, "compatibility", dk::SHOW), "'false'");
-  EXPECT_EQ(Value(dk::GUI, "group_1040", dk::GROUPCOLUMNS), "i64 2");
-  EXPECT_EQ(Value(dk::GUI, "group_1000", dk::GROUPID), "id <null>") << "a top-level group has no parent";
-  EXPECT_EQ(Value(dk::GUI, "group_1030", dk::GROUPID), "id group_1000") << "the separator";
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "color1", dk::GROUPID), "id group_1000");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "color1", dk::CONSTANTPARAMETER), "false");
+  EXPECT_EQ(*Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, "color1").Find(dk::DEFAULTVALUE), maxon::Data(maxon::Color{1.0, 1.0, 1.0}));
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "compatibility", dk::SHOW), "'false'");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_1040", dk::GROUPCOLUMNS), "i64 2");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_1000", dk::GROUPID), "id <null>") << "a top-level group has no parent";
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_1030", dk::GROUPID), "id group_1000") << "the separator";
 }
 
 TEST_F(HostShaderDescriptions, ExcludedGroupsAndTheVertexMapFieldsAreLeftOut) {
   ASSERT_TRUE(DescribeHostShaderNode(builder, 1011116, {{0, {1040}}}));
   for (const char* gone : {"group_1040", "animation_speed", "loop_period"})
-    EXPECT_EQ(Entry(dk::DATA, gone).Find(dk::IDENTIFIER), nullptr) << gone;
-  EXPECT_NE(Entry(dk::DATA, "compatibility").Find(dk::IDENTIFIER), nullptr) << "after the excluded group";
+    EXPECT_EQ(Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, gone).Find(dk::IDENTIFIER), nullptr) << gone;
+  EXPECT_NE(Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, "compatibility").Find(dk::IDENTIFIER), nullptr) << "after the excluded group";
 
   builder.StartNode(maxon::Id("com.quandrel.ostrel.shader.c4d_vertex_map"));
   ASSERT_TRUE(DescribeHostShaderNode(builder, 1011137, {}));
-  const std::vector<std::string> ids = Ids(dk::DATA);
+  const std::vector<std::string> ids = Ids(maxon::DATADESCRIPTION_CATEGORY_DATA);
   EXPECT_NE(std::find(ids.begin(), ids.end(), "object"), ids.end()) << "the map, by its entry's name";
   EXPECT_NE(std::find(ids.begin(), ids.end(), "invert"), ids.end());
   EXPECT_EQ(std::find(ids.begin(), ids.end(), "1003"), ids.end());
@@ -278,14 +278,14 @@ TEST_F(HostShaderDescriptions, ExcludedGroupsAndTheVertexMapFieldsAreLeftOut) {
 
 TEST_F(HostShaderDescriptions, TheSubstanceNodeHasItsFixedPorts) {
   ASSERT_TRUE(DescribeHostShaderNode(builder, 1032171, {}));
-  EXPECT_EQ(Ids(dk::GUI),
+  EXPECT_EQ(Ids(maxon::DATADESCRIPTION_CATEGORY_GUI),
             (std::vector<std::string>{"group_805", "asset", "channel", "available_channels", "color_space"}));
-  EXPECT_EQ(Value(dk::GUI, "asset", dk::ACCEPT), "[1032106]");
-  EXPECT_EQ(Value(dk::GUI, "channel", dk::GUITYPEID), "id net.maxon.ui.enum");
-  EXPECT_EQ(Value(dk::GUI, "available_channels", dk::SHOW), "'false'");
-  EXPECT_EQ(Value(dk::DATA, "available_channels", dk::INTERNALHIDDEN), "true");
-  EXPECT_EQ(Value(dk::DATA, "color_space", dk::DEFAULTVALUE), "\"auto\"");
-  EXPECT_EQ(Value(dk::GUI, "color_space", dk::GUITYPEID), "id com.quandrel.ostrel.ui.color_space");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "asset", dk::ACCEPT), "[1032106]");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "channel", dk::GUITYPEID), "id net.maxon.ui.enum");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "available_channels", dk::SHOW), "'false'");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "available_channels", dk::INTERNALHIDDEN), "true");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "color_space", dk::DEFAULTVALUE), "\"auto\"");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "color_space", dk::GUITYPEID), "id com.quandrel.ostrel.ui.color_space");
 }
 
 }  // namespace

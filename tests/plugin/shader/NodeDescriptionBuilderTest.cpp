@@ -95,9 +95,9 @@ TEST_F(NodeDescriptionBuilder, EntriesKeepOnlyWhatWasFinalized) {
   builder.StartNode(kNode);
   Ok(builder.AddPort(kPortKindInput, maxon::Id("dropped"), maxon::String("Dropped"), maxon::Id("bool"), true));
   Ok(builder.AddPort(kPortKindInput, maxon::Id("kept"), maxon::String("Kept"), maxon::Id("bool"), true));
-  Ok(builder.SetNamedInt(dk::GUI, "com.quandrel.ostrel.ui.multiline.height", 50));
-  Ok(builder.SetNamedInt(dk::GUI, "com.quandrel.ostrel.ui.multiline.height", 80));
-  Ok(builder.SetNamedBool(dk::GUI, "", true));
+  Ok(builder.SetNamedInt(maxon::DATADESCRIPTION_CATEGORY_GUI, "com.quandrel.ostrel.ui.multiline.height", 50));
+  Ok(builder.SetNamedInt(maxon::DATADESCRIPTION_CATEGORY_GUI, "com.quandrel.ostrel.ui.multiline.height", 80));
+  Ok(builder.SetNamedBool(maxon::DATADESCRIPTION_CATEGORY_GUI, "", true));
   maxon::Result<maxon::DataDictionary*> gui = builder.GuiSection();
   ASSERT_TRUE(gui);
   EXPECT_EQ(*gui.GetValue()->Find(maxon::Id("com.quandrel.ostrel.ui.multiline.height")), maxon::Data(Int32(80)))
@@ -107,7 +107,7 @@ TEST_F(NodeDescriptionBuilder, EntriesKeepOnlyWhatWasFinalized) {
   Ok(builder.StoreNodeDescriptions());
 
   maxon::Result<maxon::DataDescriptionDefinition> data =
-      database.LoadDescription(dk::DATA, maxon::LanguageRef{}, kNode, maxon::Id(), nullptr);
+      database.LoadDescription(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::LanguageRef{}, kNode, maxon::Id(), nullptr);
   ASSERT_TRUE(data);
   ASSERT_EQ(data.GetValue().GetEntryCount(), 2) << "the include and the finalized port; the unfinished one left nothing";
   const maxon::DataDictionary& kept = data.GetValue().GetEntry(1);
@@ -128,14 +128,14 @@ TEST_F(NodeDescriptionBuilder, DatabaseReplacesNodesAndKnowsItsLanguage) {
 
   Ok(database.StoreSection(maxon::Id("anything"), kNode, maxon::Id(), maxon::DataDescriptionDefinition()));
   EXPECT_EQ(database.GetLanguages().size(), 1u) << "any string section records en-US, once";
-  Ok(database.StoreSection(dk::GUI, kNode, maxon::Id(), maxon::DataDescriptionDefinition()));
+  Ok(database.StoreSection(maxon::DATADESCRIPTION_CATEGORY_GUI, kNode, maxon::Id(), maxon::DataDescriptionDefinition()));
 
   maxon::Id found;
-  EXPECT_TRUE(database.LoadDescription(dk::GUI, maxon::LanguageRef{}, kNode, maxon::Id(), &found));
+  EXPECT_TRUE(database.LoadDescription(maxon::DATADESCRIPTION_CATEGORY_GUI, maxon::LanguageRef{}, kNode, maxon::Id(), &found));
   EXPECT_EQ(found, maxon::Id("com.quandrel.ostrel.nodes"));
-  EXPECT_FALSE(database.LoadDescription(dk::DATA, maxon::LanguageRef{}, kNode, maxon::Id(), nullptr))
+  EXPECT_FALSE(database.LoadDescription(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::LanguageRef{}, kNode, maxon::Id(), nullptr))
       << "no data section was stored";
-  EXPECT_FALSE(database.LoadDescription(dk::GUI, maxon::LanguageRef{}, maxon::Id("other"), maxon::Id(), nullptr));
+  EXPECT_FALSE(database.LoadDescription(maxon::DATADESCRIPTION_CATEGORY_GUI, maxon::LanguageRef{}, maxon::Id("other"), maxon::Id(), nullptr));
 }
 
 TEST_F(NodeDescriptionBuilder, PresetsGroupRegistersItsCommands) {

@@ -124,7 +124,7 @@ TEST_F(NodeSpaceModuleTest, TheEndNodesDescriptionNamesItsPortsAndPreviewSetting
   EXPECT_EQ(Value<maxon::String>(Entry(strings, "alpha"), dk::TRANSLATEDSTRING), maxon::String("alpha (stacking)"));
   EXPECT_EQ(Value<maxon::String>(Entry(strings, "settings_group"), dk::TRANSLATEDSTRING), maxon::String("Ostrel"));
 
-  const auto gui = dbi::LoadDescription(dk::GUI, English(), NodeSpaceIds::MATERIAL).GetValue();
+  const auto gui = dbi::LoadDescription(maxon::DATADESCRIPTION_CATEGORY_GUI, English(), NodeSpaceIds::MATERIAL).GetValue();
   EXPECT_EQ(Value<maxon::Id>(gui.GetInfo(), dk::INFO_MENUCATEGORY), maxon::Id("com.quandrel.ostrel.category.material"));
   for (const char* port : {"shader", "viewport"})
     EXPECT_EQ(Value<maxon::Id>(Entry(gui, port), dk::GUITYPEID), NodeSpaceIds::HOST_UI_LINKEDPORT) << port;
@@ -134,7 +134,7 @@ TEST_F(NodeSpaceModuleTest, TheEndNodesDescriptionNamesItsPortsAndPreviewSetting
   EXPECT_FALSE(Value<bool>(group, dk::GROUPDEFAULTOPEN));
   EXPECT_TRUE(Value<bool>(group, dk::SHOWGROUPINPORTLIST));
 
-  const auto data = dbi::LoadDescription(dk::DATA, English(), NodeSpaceIds::MATERIAL).GetValue();
+  const auto data = dbi::LoadDescription(maxon::DATADESCRIPTION_CATEGORY_DATA, English(), NodeSpaceIds::MATERIAL).GetValue();
   struct Setting {
     const char* id;
     maxon::Data value;
@@ -260,27 +260,27 @@ TEST_F(NodeSpaceModuleTest, TheDescriptionDatabaseAnswersWhatItHolds) {
   OstrelDescriptionDatabase database(maxon::Id("com.quandrel.ostrel.nodes"));
   const maxon::Id lambert("com.quandrel.ostrel.shader.lambert");
   const maxon::Id image("com.quandrel.ostrel.shader.image");
-  EXPECT_TRUE(database.GetRegisteredLanguages(dk::DATA).GetValue().empty());
-  ASSERT_TRUE(database.StoreSection(dk::DATA, lambert, maxon::Id(), {}));
-  ASSERT_TRUE(database.StoreSection(dk::GUI, lambert, maxon::Id(), {}));
+  EXPECT_TRUE(database.GetRegisteredLanguages(maxon::DATADESCRIPTION_CATEGORY_DATA).GetValue().empty());
+  ASSERT_TRUE(database.StoreSection(maxon::DATADESCRIPTION_CATEGORY_DATA, lambert, maxon::Id(), {}));
+  ASSERT_TRUE(database.StoreSection(maxon::DATADESCRIPTION_CATEGORY_GUI, lambert, maxon::Id(), {}));
   ASSERT_TRUE(database.StoreSection(dk::STRINGS, lambert, maxon::Id(), {}));
-  ASSERT_TRUE(database.StoreSection(dk::GUI, image, maxon::Id(), {}));
-  ASSERT_TRUE(database.StoreSection(dk::GUI, image, maxon::Id(), {}));  // replaced, not added
+  ASSERT_TRUE(database.StoreSection(maxon::DATADESCRIPTION_CATEGORY_GUI, image, maxon::Id(), {}));
+  ASSERT_TRUE(database.StoreSection(maxon::DATADESCRIPTION_CATEGORY_GUI, image, maxon::Id(), {}));  // replaced, not added
 
   const maxon::Id string("string");
-  EXPECT_TRUE(database.Contains(dk::DATA, lambert, maxon::Id(), English()));
+  EXPECT_TRUE(database.Contains(maxon::DATADESCRIPTION_CATEGORY_DATA, lambert, maxon::Id(), English()));
   EXPECT_TRUE(database.Contains(string, lambert, maxon::Id(), English()));
   EXPECT_TRUE(database.Contains(string, lambert, maxon::Id(), maxon::LanguageRef())) << "the default language";
   EXPECT_FALSE(database.Contains(string, lambert, maxon::Id(), maxon::LanguageRef{maxon::Id("de-DE")}));
-  EXPECT_FALSE(database.Contains(dk::DATA, image, maxon::Id(), English()));
+  EXPECT_FALSE(database.Contains(maxon::DATADESCRIPTION_CATEGORY_DATA, image, maxon::Id(), English()));
 
-  EXPECT_EQ(database.GetRegisteredDescriptions(dk::GUI, English()).GetValue(),
+  EXPECT_EQ(database.GetRegisteredDescriptions(maxon::DATADESCRIPTION_CATEGORY_GUI, English()).GetValue(),
             (std::vector<maxon::IdAndVersion>{{lambert, maxon::Id()}, {image, maxon::Id()}}));
-  EXPECT_EQ(database.GetRegisteredLanguages(dk::GUI).GetValue(), std::vector<maxon::LanguageRef>{English()});
+  EXPECT_EQ(database.GetRegisteredLanguages(maxon::DATADESCRIPTION_CATEGORY_GUI).GetValue(), std::vector<maxon::LanguageRef>{English()});
 
-  EXPECT_FALSE(database.UpdateDescriptions(dk::DATA, image, English()).GetValue());
+  EXPECT_FALSE(database.UpdateDescriptions(maxon::DATADESCRIPTION_CATEGORY_DATA, image, English()).GetValue());
   EXPECT_TRUE(host_testing::TakeDescriptionUpdates().empty()) << "the host is not asked for what is not held";
-  EXPECT_TRUE(database.UpdateDescriptions(dk::GUI, image, English()).GetValue());
+  EXPECT_TRUE(database.UpdateDescriptions(maxon::DATADESCRIPTION_CATEGORY_GUI, image, English()).GetValue());
   const auto updates = host_testing::TakeDescriptionUpdates();
   ASSERT_EQ(updates.size(), 1u);
   EXPECT_EQ(updates[0].databaseId, maxon::Id("com.quandrel.ostrel.nodes"));
@@ -300,18 +300,18 @@ TEST_F(NodeSpaceModuleTest, TheRegisteredDatabasesAreReadOnlyAndWriteNothing) {
     EXPECT_TRUE(database->WriteDataBases());
     EXPECT_TRUE(database->WriteUserChangedDataBases());
     const maxon::Result<void> refused[] = {
-        database->StoreDescription(dk::DATA, English(), end, maxon::DataDescriptionDefinition()),
-        database->DeleteDescription(dk::DATA, English(), end),
-        database->RenameId(dk::DATA, end, maxon::Id("com.quandrel.ostrel.other")),
+        database->StoreDescription(maxon::DATADESCRIPTION_CATEGORY_DATA, English(), end, maxon::DataDescriptionDefinition()),
+        database->DeleteDescription(maxon::DATADESCRIPTION_CATEGORY_DATA, English(), end),
+        database->RenameId(maxon::DATADESCRIPTION_CATEGORY_DATA, end, maxon::Id("com.quandrel.ostrel.other")),
         database->RenameAttribute(end, maxon::Id("shader"), maxon::Id("surface")),
-        database->Write(dk::DATA, English(), end),
+        database->Write(maxon::DATADESCRIPTION_CATEGORY_DATA, English(), end),
     };
     for (const maxon::Result<void>& result : refused) {
       ASSERT_FALSE(result);
       EXPECT_NE(result.GetError().GetMessage().GetUtf8().find("net.maxon.error.unsupportedoperation"), std::string::npos);
     }
     // Nothing was stored or taken away by the refused calls.
-    EXPECT_TRUE(database->Contains(dk::DATA, end, maxon::Id(), English()));
+    EXPECT_TRUE(database->Contains(maxon::DATADESCRIPTION_CATEGORY_DATA, end, maxon::Id(), English()));
   }
   // The host writes the user's changes of every database when it ends: nothing to do here.
   EXPECT_TRUE(dbi::WriteUserChangedDataBases());

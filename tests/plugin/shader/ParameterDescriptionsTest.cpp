@@ -68,7 +68,7 @@ protected:
     const maxon::Data* value = entry.Find(key);
     return value ? DumpValue(*value) : "none";
   }
-  std::string Named(const char* id, const char* key) { return Value(dk::GUI, id, maxon::Id(key)); }
+  std::string Named(const char* id, const char* key) { return Value(maxon::DATADESCRIPTION_CATEGORY_GUI, id, maxon::Id(key)); }
 
   OstrelDescriptionDatabase database{maxon::Id("com.quandrel.ostrel.nodes")};
   OstrelNodeBuilder builder{&database};
@@ -102,11 +102,11 @@ TEST_F(ParameterDescriptions, TypeAndWidgetByCodeAndKind) {
     auto param = Param("test", name.c_str(), c.type, c.guiKind);
     param->hostDataType = c.hostDataType;
     Describe(*param);
-    EXPECT_EQ(Value(dk::DATA, name.c_str(), dk::DATATYPE), std::string("id ") + c.dataType) << name;
-    EXPECT_EQ(Value(dk::GUI, name.c_str(), dk::GUITYPEID), std::string("id ") + c.widget) << name;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, name.c_str(), dk::DATATYPE), std::string("id ") + c.dataType) << name;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, name.c_str(), dk::GUITYPEID), std::string("id ") + c.widget) << name;
   }
   EXPECT_EQ(Named("p8", "com.quandrel.ostrel.ui.vcolor.linear"), "true");
-  EXPECT_EQ(Value(dk::DATA, "p0", dk::CONSTANTPARAMETER), "true") << "not linkable: constant";
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "p0", dk::CONSTANTPARAMETER), "true") << "not linkable: constant";
 }
 
 TEST_F(ParameterDescriptions, IntegerAndFloatLimits) {
@@ -128,40 +128,40 @@ TEST_F(ParameterDescriptions, IntegerAndFloatLimits) {
     auto param = Param("test", c.name, OX_TYPE_INT);
     param->guiProperties = IntRange(c.min, c.max, c.softMin, c.softMax);
     Describe(*param);
-    EXPECT_EQ(Value(dk::DATA, c.name, dk::LIMITVALUE), c.limit) << c.name;
-    EXPECT_EQ(Value(dk::DATA, c.name, dk::MINVALUE), c.minValue) << c.name;
-    EXPECT_EQ(Value(dk::DATA, c.name, dk::MAXVALUE), c.maxValue) << c.name;
-    EXPECT_EQ(Value(dk::GUI, c.name, dk::SLIDER), c.slider) << c.name;
-    EXPECT_EQ(Value(dk::GUI, c.name, dk::ADDMINMAX_LIMITVALUE), c.softLimit) << c.name;
-    EXPECT_EQ(Value(dk::GUI, c.name, dk::ADDMINMAX_STEPVALUE), "i32 1") << c.name;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, c.name, dk::LIMITVALUE), c.limit) << c.name;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, c.name, dk::MINVALUE), c.minValue) << c.name;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, c.name, dk::MAXVALUE), c.maxValue) << c.name;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, c.name, dk::SLIDER), c.slider) << c.name;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, c.name, dk::ADDMINMAX_LIMITVALUE), c.softLimit) << c.name;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, c.name, dk::ADDMINMAX_STEPVALUE), "i32 1") << c.name;
   }
-  EXPECT_EQ(Value(dk::GUI, "bounded", dk::ADDMINMAX_MINVALUE), "i32 2");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "bounded", dk::ADDMINMAX_MINVALUE), "i32 2");
 
   auto soft = Param("test", "soft", OX_TYPE_FLOAT);
   soft->guiProperties = FloatRange(-kOpen, kOpen, 0.0, 5.0, DESC_UNIT_DEGREE);
   Describe(*soft);
-  EXPECT_EQ(Value(dk::DATA, "soft", dk::LIMITVALUE), "id none");
-  EXPECT_EQ(Value(dk::GUI, "soft", dk::SLIDER), "true");
-  EXPECT_EQ(Value(dk::GUI, "soft", dk::ADDMINMAX_LIMITVALUE), "true");
-  EXPECT_EQ(Value(dk::GUI, "soft", dk::ADDMINMAX_MAXVALUE), "f64 5");
-  EXPECT_EQ(Value(dk::DATA, "soft", dk::UNIT), "id degree");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "soft", dk::LIMITVALUE), "id none");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "soft", dk::SLIDER), "true");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "soft", dk::ADDMINMAX_LIMITVALUE), "true");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "soft", dk::ADDMINMAX_MAXVALUE), "f64 5");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "soft", dk::UNIT), "id degree");
   auto plain = Param("test", "plain", OX_TYPE_FLOAT);
   plain->guiProperties = FloatRange(-kOpen, kOpen, -kOpen, kOpen, DESC_UNIT_FLOAT);
   Describe(*plain);
-  EXPECT_EQ(Value(dk::DATA, "plain", dk::UNIT), "id none");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "plain", dk::UNIT), "id none");
   auto bare = Param("test", "bare", OX_TYPE_FLOAT);
   Describe(*bare);
-  EXPECT_EQ(Value(dk::GUI, "bare", dk::SLIDER), "false");
-  EXPECT_EQ(Value(dk::GUI, "bare", dk::ADDMINMAX_STEPVALUE), "none") << "no properties, no step";
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "bare", dk::SLIDER), "false");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "bare", dk::ADDMINMAX_STEPVALUE), "none") << "no properties, no step";
 
   auto vector = Param("test", "scale", OX_TYPE_VECTOR);
   vector->guiProperties = FloatRange(0.0, 2.0, -kOpen, kOpen, DESC_UNIT_METER);
   Describe(*vector);
-  EXPECT_EQ(Value(dk::DATA, "scale", dk::MINVALUE), "vec(0,0,0)");
-  EXPECT_EQ(Value(dk::DATA, "scale", dk::MAXVALUE), "vec(2,2,2)");
-  EXPECT_EQ(Value(dk::GUI, "scale", dk::ADDMINMAX_STEPVALUE), "vec(0.5,0.5,0.5)");
-  EXPECT_EQ(Value(dk::DATA, "scale", dk::UNIT), "id meter");
-  EXPECT_EQ(Value(dk::GUI, "scale", dk::SLIDER), "none");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "scale", dk::MINVALUE), "vec(0,0,0)");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "scale", dk::MAXVALUE), "vec(2,2,2)");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "scale", dk::ADDMINMAX_STEPVALUE), "vec(0.5,0.5,0.5)");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "scale", dk::UNIT), "id meter");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "scale", dk::SLIDER), "none");
 }
 
 TEST_F(ParameterDescriptions, TextOptions) {
@@ -180,7 +180,7 @@ TEST_F(ParameterDescriptions, TextOptions) {
   }
   auto bare = Param("test", "notes", OX_TYPE_STRING, PARAM_GUI_MULTILINE);
   Describe(*bare);
-  EXPECT_EQ(Value(dk::GUI, "notes", dk::MULTILINE), "true");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "notes", dk::MULTILINE), "true");
   EXPECT_EQ(Named("notes", "com.quandrel.ostrel.ui.multiline.height"), "none");
   auto code = Param("test", "code", OX_TYPE_STRING, PARAM_GUI_MULTILINE);
   BaseContainer settings;
@@ -190,19 +190,19 @@ TEST_F(ParameterDescriptions, TextOptions) {
   EXPECT_EQ(Named("code", "com.quandrel.ostrel.ui.multiline.height"), "i32 100");
   EXPECT_EQ(Named("code", "com.quandrel.ostrel.ui.multiline.monospaced"), "false");
   EXPECT_EQ(Named("code", "com.quandrel.ostrel.ui.multiline.wordwrap"), "true");
-  EXPECT_EQ(Value(dk::GUI, "code", dk::SCALEH), "true");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "code", dk::SCALEH), "true");
 
   auto texture = Param("test", "file", OX_TYPE_STRING, PARAM_GUI_TEXTURE);
   texture->hostDataType = DTYPE_FILENAME;
   Describe(*texture);
-  EXPECT_EQ(Value(dk::GUI, "file", dk::TEXTUREHANDLING), "true");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "file", dk::TEXTUREHANDLING), "true");
 
   auto preset = Param("test", "look", OX_TYPE_FLOAT, PARAM_GUI_PRESET);
   preset->extension = std::make_unique<C4DOxParamPresetPopupExtension>("test.look", OX_TYPE_FLOAT, nullptr, "on_look");
   Describe(*preset);
   EXPECT_EQ(Named("look", "com.quandrel.ostrel.ui.preset_popup.names"),
             "<net.maxon.parametrictype.basearray<net.maxon.datatype.string>>");
-  EXPECT_EQ(Entry(dk::GUI, "look").Find(maxon::Id("com.quandrel.ostrel.ui.preset_popup.values"))->Get<std::vector<maxon::Data>>().GetValue().size(),
+  EXPECT_EQ(Entry(maxon::DATADESCRIPTION_CATEGORY_GUI, "look").Find(maxon::Id("com.quandrel.ostrel.ui.preset_popup.values"))->Get<std::vector<maxon::Data>>().GetValue().size(),
             0u);
   EXPECT_EQ(Named("look", "com.quandrel.ostrel.ui.preset_popup.callback"), "\"on_look\"");
 }
@@ -210,48 +210,48 @@ TEST_F(ParameterDescriptions, TextOptions) {
 TEST_F(ParameterDescriptions, LinksListsAndSpecialPorts) {
   auto camera = Param("test", "camera", OX_TYPE_NODE, PARAM_GUI_CAMERA_LINK);
   Describe(*camera);
-  EXPECT_EQ(Value(dk::GUI, "camera", dk::ACCEPT), "[Ocamera]");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "camera", dk::ACCEPT), "[Ocamera]");
 
   auto list = Param("test", "objects", OX_TYPE_NODE, PARAM_GUI_OBJECT_LIST);
   Describe(*list);
-  EXPECT_EQ(Value(dk::GUI, "objects", dk::GROUPID), "id objects_group");
-  EXPECT_EQ(Value(dk::DATA, "objects", dk::DATATYPE), "id int64");
-  EXPECT_EQ(Value(dk::GUI, "objects", dk::GUITYPEID), "id net.maxon.ui.number");
-  EXPECT_EQ(Value(dk::GUI, "objects", dk::ACCEPT), "[Obase]");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "objects", dk::GROUPID), "id objects_group");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "objects", dk::DATATYPE), "id int64");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "objects", dk::GUITYPEID), "id net.maxon.ui.number");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "objects", dk::ACCEPT), "[Obase]");
   EXPECT_EQ(Value(dk::STRINGS, "objects_group", dk::TRANSLATEDSTRING), "\"Nodes\"");
-  EXPECT_EQ(Value(dk::GUI, "objects_group", dk::SHOWGROUPINPORTLIST), "false");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "objects_group", dk::SHOWGROUPINPORTLIST), "false");
 
   auto embedded = Param("color_correct", "input", OX_TYPE_RGBA);
   embedded->portVisibleOnNewNode = true;
   Describe(*embedded, nullptr, "color_correct.");
-  EXPECT_EQ(Value(dk::GUI, "color_correct.input", dk::SHOW), "'false'");
-  EXPECT_EQ(Value(dk::DATA, "color_correct.input", dk::HIDEPORTINNODEGRAPH), "true");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "color_correct.input", dk::SHOW), "'false'");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "color_correct.input", dk::HIDEPORTINNODEGRAPH), "true");
 
   auto osl = Param("osl", "code", OX_TYPE_STRING);
   osl->linkable = false;
   osl->linkableSet = true;
   Describe(*osl);
-  EXPECT_EQ(Value(dk::DATA, "code", dk::CONSTANTPARAMETER), "false") << "OSL code is always connectable";
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "code", dk::CONSTANTPARAMETER), "false") << "OSL code is always connectable";
 
   auto output = Param("test", "output", OX_TYPE_RGB);
   output->mainPort = true;
   Describe(*output);
-  EXPECT_EQ(Value(dk::DATA, "_output", dk::ISCONVERTERPORT), "true");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "_output", dk::ISCONVERTERPORT), "true");
   EXPECT_EQ(Value(dk::STRINGS, "_output", dk::TRANSLATEDSTRING), "\"Output\"");
 
   auto coat = Param("standard_surface", "subsurface_type", OX_TYPE_ENUM);
   Describe(*coat);
-  EXPECT_EQ(Value(dk::GUI, "subsurface_type", dk::ENABLE).substr(0, 29), "'(metalness < 1 || IsConnecte");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "subsurface_type", dk::ENABLE).substr(0, 29), "'(metalness < 1 || IsConnecte");
 
   auto matrix = Param("test", "place", OX_TYPE_MATRIX);
   Describe(*matrix);
-  EXPECT_EQ(Value(dk::DATA, "place", dk::DATATYPE), "id net.maxon.parametrictype.mat<vec<3,float64>>");
-  EXPECT_EQ(Value(dk::DATA, "place__matrix_v3", dk::DATATYPE), "id net.maxon.parametrictype.vec<3,float64>");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "place", dk::DATATYPE), "id net.maxon.parametrictype.mat<vec<3,float64>>");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "place__matrix_v3", dk::DATATYPE), "id net.maxon.parametrictype.vec<3,float64>");
 
   auto hidden = Param("test", "hidden", OX_TYPE_FLOAT);
   hidden->visible = false;
   Describe(*hidden);
-  EXPECT_EQ(Entry(dk::DATA, "hidden").GetCount(), 0) << "a parameter that is not exported is not described";
+  EXPECT_EQ(Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, "hidden").GetCount(), 0) << "a parameter that is not exported is not described";
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ std::string NodeName(const maxon::Id& node) {
 }
 
 std::string MenuCategory(const maxon::Id& node) {
-  const maxon::Data* category = Section(dk::GUI, node).GetInfo().Find(dk::INFO_MENUCATEGORY);
+  const maxon::Data* category = Section(maxon::DATADESCRIPTION_CATEGORY_GUI, node).GetInfo().Find(dk::INFO_MENUCATEGORY);
   return category ? category->GetTypedPtr<maxon::Id>()->ToString().GetUtf8() : "";
 }
 
@@ -210,7 +210,7 @@ TEST_F(ShaderNodeRegistration, ANodeHasItsOutputAndComponentPortsOnlyOutputShown
   EXPECT_FALSE(inputs.empty()) << "the entry's parameters are inputs";
   EXPECT_TRUE(image.GetValue().GetPortList(maxon::PORT_DIR::INPUT).FindChild(maxon::Id("filename"), maxon::NODE_KIND::INPORT).GetValue().IsValid());
 
-  const maxon::DataDescriptionDefinition data = Section(dk::DATA, Node("image"));
+  const maxon::DataDescriptionDefinition data = Section(maxon::DATADESCRIPTION_CATEGORY_DATA, Node("image"));
   int previews = 0, shown = 0;
   for (maxon::Int i = 0; i < data.GetEntryCount(); ++i) {
     const maxon::DataDictionary& entry = data.GetEntry(i);

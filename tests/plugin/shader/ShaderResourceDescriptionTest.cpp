@@ -80,7 +80,7 @@ protected:
     ASSERT_TRUE(done) << done.GetError().GetMessage().GetUtf8();
   }
   // The identifiers of a section's entries in order, without the base node's include.
-  std::vector<std::string> Ids(const maxon::Id& section = dk::GUI) {
+  std::vector<std::string> Ids(const maxon::Id& section = maxon::DATADESCRIPTION_CATEGORY_GUI) {
     std::vector<std::string> ids;
     maxon::Result<maxon::DataDescriptionDefinition*> definition = builder.GetSectionDefinition(section);
     if (definition)
@@ -104,7 +104,7 @@ protected:
       }
     return "missing";
   }
-  std::string Group(const char* id) { return Value(dk::GUI, id, dk::GROUPID); }
+  std::string Group(const char* id) { return Value(maxon::DATADESCRIPTION_CATEGORY_GUI, id, dk::GROUPID); }
 
   std::string previousFolder;
   OstrelDescriptionDatabase database{maxon::Id("com.quandrel.ostrel.nodes")};
@@ -118,21 +118,21 @@ TEST_F(ShaderResourceDescriptions, TheImageNodeReplaysItsGroupsWithTheFileButton
   ASSERT_NE(main, ids.end());
   EXPECT_EQ(std::vector<std::string>(main, main + 6),
             (std::vector<std::string>{"group_2001", "group_2108", "reload", "edit", "locate", "group_2109"}));
-  EXPECT_EQ(Value(dk::GUI, "group_2108", dk::GROUPCOLUMNS), "i64 3");
-  EXPECT_EQ(Value(dk::GUI, "group_2108", dk::GROUPTITLEBAR), "false");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_2108", dk::GROUPCOLUMNS), "i64 3");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_2108", dk::GROUPTITLEBAR), "false");
   for (const char* button : {"reload", "edit", "locate"}) EXPECT_EQ(Group(button), "id group_2108") << button;
   EXPECT_EQ(Group("group_2109"), "id group_2001");
   EXPECT_EQ(Group("filename"), "id group_2001");
-  EXPECT_EQ(Value(dk::GUI, "group_2001", dk::GROUPDEFAULTOPEN), "true");
-  EXPECT_EQ(Value(dk::GUI, "group_2001", dk::GROUPID), "id <null>") << "top-level groups have no parent";
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_2001", dk::GROUPDEFAULTOPEN), "true");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_2001", dk::GROUPID), "id <null>") << "top-level groups have no parent";
 
   // Nested groups keep their parents; the host-side timing parameters keep the renderer names.
   EXPECT_EQ(Group("group_2110"), "id group_2103");
   EXPECT_EQ(Group("swrap"), "id group_2110");
-  EXPECT_EQ(Value(dk::GUI, "group_2110", dk::GROUPCOLUMNS), "i64 2");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_2110", dk::GROUPCOLUMNS), "i64 2");
   EXPECT_EQ(Group("timing_from"), "id group_2105");
-  EXPECT_EQ(Value(dk::GUI, "timing_calculate", dk::COMMANDTYPE), "id button");
-  EXPECT_EQ(Value(dk::GUI, "timing_calculate", dk::ENABLE), Value(dk::GUI, "timing_from", dk::ENABLE));
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "timing_calculate", dk::COMMANDTYPE), "id button");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "timing_calculate", dk::ENABLE), Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "timing_from", dk::ENABLE));
   // Group 2102 is the classic node's only.
   EXPECT_FALSE(Has("group_2102"));
   EXPECT_FALSE(Has("uvset"));
@@ -140,17 +140,17 @@ TEST_F(ShaderResourceDescriptions, TheImageNodeReplaysItsGroupsWithTheFileButton
 
 TEST_F(ShaderResourceDescriptions, TheImageNodeEmbedsAColorCorrectionShownOnceAdded) {
   Describe("image");
-  EXPECT_EQ(Value(dk::GUI, "group_2107", dk::SHOW), "'color_correct_added == true'");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_2107", dk::SHOW), "'color_correct_added == true'");
   // The colour correction's parameters, prefixed, land in the image's group 2107.
   for (const char* port : {"color_correct.input", "color_correct.gamma", "color_correct.mask"})
     EXPECT_EQ(Group(port), "id group_2107") << port;
   EXPECT_FALSE(Has("gamma"));
   // A switch that is never shown, off by default and not a port of the graph.
   EXPECT_EQ(Group("color_correct_added"), "id group_2107");
-  EXPECT_EQ(Value(dk::GUI, "color_correct_added", dk::SHOW), "'false'");
-  EXPECT_EQ(Value(dk::DATA, "color_correct_added", dk::DEFAULTVALUE), "false");
-  EXPECT_EQ(Value(dk::DATA, "color_correct_added", dk::CONSTANTPARAMETER), "true");
-  EXPECT_EQ(Value(dk::DATA, "color_correct_added", dk::HIDEPORTINNODEGRAPH), "true");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "color_correct_added", dk::SHOW), "'false'");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "color_correct_added", dk::DEFAULTVALUE), "false");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "color_correct_added", dk::CONSTANTPARAMETER), "true");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "color_correct_added", dk::HIDEPORTINNODEGRAPH), "true");
 }
 
 TEST_F(ShaderResourceDescriptions, ASkippedGroupTakesItsSubTreeAlong) {
@@ -196,15 +196,15 @@ TEST_F(ShaderResourceDescriptions, TheDisplacementGroupsAreNamedByModeWithoutTit
                         {"group_2003", "\"Vector displacement\"", "'mode == 1'"}};
   for (const Case& c : cases) {
     EXPECT_EQ(Value(dk::STRINGS, c.group, dk::TRANSLATEDSTRING), c.name) << c.group;
-    EXPECT_EQ(Value(dk::GUI, c.group, dk::GROUPTITLEBAR), "false") << c.group;
-    EXPECT_EQ(Value(dk::GUI, c.group, dk::SHOW), c.show) << c.group;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, c.group, dk::GROUPTITLEBAR), "false") << c.group;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, c.group, dk::SHOW), c.show) << c.group;
   }
   EXPECT_EQ(Group("mode"), "none");
   EXPECT_EQ(Group("normal_displacement_scale"), "id group_2002");
   // A folder element folds in itself; the others name it.
-  EXPECT_EQ(Value(dk::GUI, "vector_displacement_invert_x", dk::PARENTFOLDERID), "id vector_displacement_invert_x");
-  EXPECT_EQ(Value(dk::GUI, "vector_displacement_invert_y", dk::PARENTFOLDERID), "id vector_displacement_invert_x");
-  EXPECT_EQ(Value(dk::GUI, "vector_displacement_order", dk::PARENTFOLDERID), "none");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "vector_displacement_invert_x", dk::PARENTFOLDERID), "id vector_displacement_invert_x");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "vector_displacement_invert_y", dk::PARENTFOLDERID), "id vector_displacement_invert_x");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "vector_displacement_order", dk::PARENTFOLDERID), "none");
 }
 
 TEST_F(ShaderResourceDescriptions, AShaderWithoutResourceGetsEveryParameterAsInput) {

@@ -51,7 +51,7 @@ maxon::Result<void> AddOutputParameterPort(OstrelParamBuilder& builder, const ma
       {&dk::ISCONVERTERPORT, preview},
   };
   for (const auto& [key, value] : data)
-    if (maxon::Result<void> set = builder.SetAttribute(dk::DATA, *key, value); !set) return set;
+    if (maxon::Result<void> set = builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, *key, value); !set) return set;
   builder.previewPortPending = false;
   builder.SetCurrentPort(port.GetValue());
   return builder.Finalize();

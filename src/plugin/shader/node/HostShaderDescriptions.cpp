@@ -121,15 +121,15 @@ maxon::Result<void> DescribeVectorRange(OstrelNodeBuilder& builder, const BaseCo
   const Vector openMin(-kOpen, -kOpen, -kOpen), openMax(kOpen, kOpen, kOpen);
   const Vector minV = settings.GetVector(DESC_MIN, openMin), maxV = settings.GetVector(DESC_MAX, openMax);
   const bool limited = !(minV == openMin && maxV == openMax);
-  RETURN_ON_ERROR(builder.SetAttribute(dk::DATA, dk::LIMITVALUE, maxon::Data(maxon::Id(limited ? "both" : "none"))));
+  RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::LIMITVALUE, maxon::Data(maxon::Id(limited ? "both" : "none"))));
   if (limited) {
-    RETURN_ON_ERROR(builder.SetMinValue(dk::DATA, maxon::Data(minV)));
-    RETURN_ON_ERROR(builder.SetMaxValue(dk::DATA, maxon::Data(maxV)));
+    RETURN_ON_ERROR(builder.SetMinValue(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Data(minV)));
+    RETURN_ON_ERROR(builder.SetMaxValue(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Data(maxV)));
   }
-  RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(settings.GetVector(DESC_STEP, Vector(1.0)))));
+  RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(settings.GetVector(DESC_STEP, Vector(1.0)))));
   const Int32 unit = settings.GetInt32(DESC_UNIT, DESC_UNIT_FLOAT);
   if (unit == DESC_UNIT_FLOAT) return maxon::OK;
-  return builder.SetUnit(dk::DATA, UnitIdForCode(unit));
+  return builder.SetUnit(maxon::DATADESCRIPTION_CATEGORY_DATA, UnitIdForCode(unit));
 }
 
 maxon::Result<void> DescribeExtras(OstrelNodeBuilder& builder, Int32 hostType, const BaseContainer& settings) {
@@ -155,28 +155,28 @@ maxon::Result<void> DescribeExtras(OstrelNodeBuilder& builder, Int32 hostType, c
       p.unit = settings.GetInt32(DESC_UNIT, DESC_UNIT_FLOAT);
       return DescribeFloatLimits(builder, &p);
     }
-    case DTYPE_TIME: return builder.SetUnit(dk::DATA, maxon::Id("time"));
+    case DTYPE_TIME: return builder.SetUnit(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Id("time"));
     case DTYPE_VECTOR: return DescribeVectorRange(builder, settings);
     case DTYPE_STATICTEXT: return SetStringReadOnly(builder, true);
     case DTYPE_FILENAME:
       if (!settings.GetBool(FILENAME_DIRECTORY) && !settings.GetBool(kSettingFileOther) &&
           settings.GetBool(kSettingFileTexture))
-        return builder.SetTextureHandling(dk::GUI, true);
+        return builder.SetTextureHandling(maxon::DATADESCRIPTION_CATEGORY_GUI, true);
       return maxon::OK;
     case DTYPE_BASELISTLINK: {
       std::vector<maxon::Id> accepted;
       if (const BaseContainer* types = settings.GetContainerInstance(DESC_ACCEPT))
         for (Int i = 0; i < types->GetCount(); ++i) accepted.push_back(HostBaseIdForType(types->GetIndexId(i)));
       if (accepted.empty()) return maxon::OK;
-      return builder.SetAcceptedTypes(dk::GUI, accepted);
+      return builder.SetAcceptedTypes(maxon::DATADESCRIPTION_CATEGORY_GUI, accepted);
     }
     case CUSTOMDATATYPE_GRADIENT:
       RETURN_ON_ERROR(SetIsVariadic(builder, true));
       RETURN_ON_ERROR(SetVariadicCount(builder, 2));
-      RETURN_ON_ERROR(builder.SetAttribute(dk::DATA, maxon::Id("net.maxon.description.data.base.commands"),
+      RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Id("net.maxon.description.data.base.commands"),
                                            maxon::Data(std::vector<maxon::Id>{maxon::Id("addneedle")})));
-      return builder.SetNamedInt(dk::GUI, "net.maxon.description.ui.net.maxon.ui.variadicport.complexcustomui", 200001011);
-    case CUSTOMDATATYPE_SPLINE: return builder.SetGroupDefaultOpen(dk::GUI, true);
+      return builder.SetNamedInt(maxon::DATADESCRIPTION_CATEGORY_GUI, "net.maxon.description.ui.net.maxon.ui.variadicport.complexcustomui", 200001011);
+    case CUSTOMDATATYPE_SPLINE: return builder.SetGroupDefaultOpen(maxon::DATADESCRIPTION_CATEGORY_GUI, true);
     default: return maxon::OK;
   }
 }
@@ -225,8 +225,8 @@ maxon::Result<void> DescribeHostParameter(OstrelNodeBuilder& builder, Int32 owne
   if (customGuiId != 0) type.gui = CustomGuiId(customGuiId);
   RETURN_ON_ERROR(builder.DescribeParameter(port, label, type.dataType, type.gui, groupId, parentFolderId, primary,
                                             enableCondition, showCondition, defaultValue, connectable, primary));
-  if (settings.GetBool(DESC_HIDE)) RETURN_ON_ERROR(builder.SetShowCondition(dk::GUI, maxon::CString("false")));
-  if (settings.GetBool(kSettingScaleH)) RETURN_ON_ERROR(builder.SetScaleHorizontal(dk::GUI, true));
+  if (settings.GetBool(DESC_HIDE)) RETURN_ON_ERROR(builder.SetShowCondition(maxon::DATADESCRIPTION_CATEGORY_GUI, maxon::CString("false")));
+  if (settings.GetBool(kSettingScaleH)) RETURN_ON_ERROR(builder.SetScaleHorizontal(maxon::DATADESCRIPTION_CATEGORY_GUI, true));
   RETURN_ON_ERROR(DescribeExtras(builder, hostType, settings));
   return builder.Finalize();
 }
@@ -328,8 +328,8 @@ maxon::Result<void> DescribeSubstanceShaderNode(OstrelNodeBuilder& builder) {
   RETURN_ON_ERROR(builder.SetGuiId(ui::HOST_UI_STRING));
   RETURN_ON_ERROR(builder.SetGui(groupId));
   RETURN_ON_ERROR(builder.SetDataBool(true));
-  RETURN_ON_ERROR(builder.SetShowCondition(dk::GUI, maxon::CString("false")));
-  RETURN_ON_ERROR(builder.SetInternalHidden(dk::DATA, true));
+  RETURN_ON_ERROR(builder.SetShowCondition(maxon::DATADESCRIPTION_CATEGORY_GUI, maxon::CString("false")));
+  RETURN_ON_ERROR(builder.SetInternalHidden(maxon::DATADESCRIPTION_CATEGORY_DATA, true));
   RETURN_ON_ERROR(builder.Finalize());
 
   BaseContainer colorSpace;

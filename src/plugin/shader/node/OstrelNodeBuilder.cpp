@@ -62,19 +62,19 @@ maxon::Result<void> OstrelNodeBuilder::SetAttribute(const maxon::Id& sectionId, 
 }
 
 maxon::Result<void> OstrelNodeBuilder::SetData(const maxon::Data& value) {
-  return SetAttribute(dk::DATA, dk::DEFAULTVALUE, value);
+  return SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::DEFAULTVALUE, value);
 }
 maxon::Result<void> OstrelNodeBuilder::SetDataBool(bool hide) {
-  return SetAttribute(dk::DATA, dk::HIDEPORTINNODEGRAPH, maxon::Data(hide));
+  return SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::HIDEPORTINNODEGRAPH, maxon::Data(hide));
 }
 maxon::Result<void> OstrelNodeBuilder::SetString(const maxon::String& label) {
   return SetAttribute(dk::STRINGS, dk::TRANSLATEDSTRING, maxon::Data(label));
 }
 maxon::Result<void> OstrelNodeBuilder::SetGui(const maxon::Id& groupId) {
-  return SetAttribute(dk::GUI, dk::GROUPID, maxon::Data(groupId));
+  return SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::GROUPID, maxon::Data(groupId));
 }
 maxon::Result<void> OstrelNodeBuilder::SetGuiId(const maxon::Id& guiTypeId) {
-  return SetAttribute(dk::GUI, dk::GUITYPEID, maxon::Data(guiTypeId));
+  return SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::GUITYPEID, maxon::Data(guiTypeId));
 }
 maxon::Result<void> OstrelNodeBuilder::SetEnableCondition(const maxon::Id& section, const maxon::CString& condition) {
   return SetAttribute(section, dk::ENABLE, maxon::Data(condition));
@@ -124,7 +124,7 @@ maxon::Result<void> OstrelNodeBuilder::SetNamedValueArray(const maxon::Id& secti
 maxon::Result<maxon::DataDescriptionDefinition*> OstrelNodeBuilder::GetSectionDefinition(const maxon::Id& sectionId) {
   if (maxon::DataDescriptionDefinition* found = FindSection(nodeSections, sectionId)) return found;
   maxon::DataDescriptionDefinition definition;
-  if (sectionId == dk::DATA) {
+  if (sectionId == maxon::DATADESCRIPTION_CATEGORY_DATA) {
     maxon::DataDictionary info;
     info.Set(dk::INFO_CLASSIFICATION, maxon::Data(dk::CLASS_NODE));
     if (maxon::Result<void> set = definition.SetInfo(info); !set) return set.GetError();
@@ -139,7 +139,7 @@ maxon::Result<maxon::DataDescriptionDefinition*> OstrelNodeBuilder::GetSectionDe
 }
 
 maxon::Result<void> OstrelNodeBuilder::SetMenuCategory(const maxon::Id& categoryId) {
-  maxon::Result<maxon::DataDescriptionDefinition*> gui = GetSectionDefinition(dk::GUI);
+  maxon::Result<maxon::DataDescriptionDefinition*> gui = GetSectionDefinition(maxon::DATADESCRIPTION_CATEGORY_GUI);
   if (!gui) return gui.GetError();
   maxon::DataDictionary info;
   info.Set(dk::INFO_MENUCATEGORY, maxon::Data(categoryId));
@@ -171,8 +171,8 @@ maxon::Result<void> OstrelNodeBuilder::AddPort(maxon::Int kind, const maxon::Id&
   entryNotConstant = kind == kPortKindOutput || connectable;
   StartEntry(portId, dk::CMD_ATTRIBUTE, kind != kPortKindInput ? dk::CLASS_OUTPUT : dk::CLASS_INPUT);
   if (maxon::Result<void> set = SetString(name); !set) return set;
-  if (maxon::Result<void> set = SetAttribute(dk::DATA, dk::DATATYPE, maxon::Data(dataTypeId)); !set) return set;
-  return SetAttribute(dk::DATA, dk::CONSTANTPARAMETER, maxon::Data(!entryNotConstant));
+  if (maxon::Result<void> set = SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::DATATYPE, maxon::Data(dataTypeId)); !set) return set;
+  return SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::CONSTANTPARAMETER, maxon::Data(!entryNotConstant));
 }
 
 maxon::Result<void> OstrelNodeBuilder::DescribeParameter(const maxon::Id& portId, const maxon::String& name,
@@ -187,17 +187,17 @@ maxon::Result<void> OstrelNodeBuilder::DescribeParameter(const maxon::Id& portId
   if (parentGroupId.IsPopulated())
     if (maxon::Result<void> set = SetGui(parentGroupId); !set) return set;
   if (parentFolderId.IsPopulated()) {
-    if (maxon::Result<void> set = SetAttribute(dk::GUI, dk::PARENTFOLDERID, maxon::Data(parentFolderId)); !set)
+    if (maxon::Result<void> set = SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::PARENTFOLDERID, maxon::Data(parentFolderId)); !set)
       return set;
-    if (maxon::Result<void> set = SetAttribute(dk::GUI, dk::PARENTFOLDERIDDEFAULTOPEN, maxon::Data(false)); !set)
+    if (maxon::Result<void> set = SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::PARENTFOLDERIDDEFAULTOPEN, maxon::Data(false)); !set)
       return set;
   }
   if (maxon::Result<void> set = SetDataBool(!showInNodeGraph); !set) return set;
   if (enableCondition.IsPopulated())
-    if (maxon::Result<void> set = SetEnableCondition(dk::GUI, enableCondition); !set) return set;
+    if (maxon::Result<void> set = SetEnableCondition(maxon::DATADESCRIPTION_CATEGORY_GUI, enableCondition); !set) return set;
   if (showCondition.IsPopulated())
-    if (maxon::Result<void> set = SetShowCondition(dk::GUI, showCondition); !set) return set;
-  if (maxon::Result<void> set = SetAttribute(dk::DATA, dk::ISCONVERTERPORT, maxon::Data(isConverterPort)); !set)
+    if (maxon::Result<void> set = SetShowCondition(maxon::DATADESCRIPTION_CATEGORY_GUI, showCondition); !set) return set;
+  if (maxon::Result<void> set = SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::ISCONVERTERPORT, maxon::Data(isConverterPort)); !set)
     return set;
   return SetData(defaultValue);
 }
@@ -218,9 +218,9 @@ maxon::Result<void> OstrelNodeBuilder::AddDefaultedOutputPort(const maxon::Id& p
   if (maxon::Result<void> added = AddPort(kPortKindOutput, portId, name, dataTypeId, true); !added) return added;
   if (maxon::Result<void> set = SetDataBool(!showInNodeGraph); !set) return set;
   if (maxon::Result<void> set = SetData(defaultValue); !set) return set;
-  if (maxon::Result<void> set = SetAttribute(dk::DATA, dk::ISPREVIEWPORT, maxon::Data(previewPortPending)); !set)
+  if (maxon::Result<void> set = SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::ISPREVIEWPORT, maxon::Data(previewPortPending)); !set)
     return set;
-  if (maxon::Result<void> set = SetAttribute(dk::DATA, dk::ISCONVERTERPORT, maxon::Data(previewPortPending)); !set)
+  if (maxon::Result<void> set = SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::ISCONVERTERPORT, maxon::Data(previewPortPending)); !set)
     return set;
   previewPortPending = false;
   return Finalize();
@@ -245,7 +245,7 @@ maxon::Result<void> OstrelNodeBuilder::AddGroup(const maxon::Id& groupId, const 
       {&dk::SHOW, maxon::Data(showCondition)},
   };
   for (const auto& [key, value] : gui)
-    if (maxon::Result<void> set = SetAttribute(dk::GUI, *key, value); !set) return set;
+    if (maxon::Result<void> set = SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, *key, value); !set) return set;
   return Finalize();
 }
 
@@ -263,14 +263,14 @@ maxon::Result<void> OstrelNodeBuilder::AddCommand(const maxon::Id& commandId, co
   entryKind = kPortKindInput;
   entryNotConstant = false;
   StartEntry(commandId, dk::CMD_COMMAND, dk::CLASS_DATA);
-  if (maxon::Result<void> set = SetAttribute(dk::GUI, dk::COMMANDTYPE, maxon::Data(maxon::Id("button"))); !set)
+  if (maxon::Result<void> set = SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::COMMANDTYPE, maxon::Data(maxon::Id("button"))); !set)
     return set;
   if (maxon::Result<void> set = SetString(name); !set) return set;
   if (maxon::Result<void> set = SetGui(parentGroupId); !set) return set;
   if (enableCondition.IsPopulated())
-    if (maxon::Result<void> set = SetEnableCondition(dk::GUI, enableCondition); !set) return set;
+    if (maxon::Result<void> set = SetEnableCondition(maxon::DATADESCRIPTION_CATEGORY_GUI, enableCondition); !set) return set;
   if (showCondition.IsPopulated())
-    if (maxon::Result<void> set = SetShowCondition(dk::GUI, showCondition); !set) return set;
+    if (maxon::Result<void> set = SetShowCondition(maxon::DATADESCRIPTION_CATEGORY_GUI, showCondition); !set) return set;
   return Finalize();
 }
 
@@ -284,7 +284,7 @@ maxon::Result<void> OstrelNodeBuilder::AddAttribute(const maxon::Id& attributeId
   StartEntry(attributeId, dk::CMD_ATTRIBUTE, dk::CLASS_DATA);
   if (maxon::Result<void> set = SetString(name); !set) return set;
   if (maxon::Result<void> set = SetGui(parentGroupId); !set) return set;
-  if (maxon::Result<void> set = SetAttribute(dk::DATA, dk::DATATYPE, maxon::Data(dataTypeId)); !set) return set;
+  if (maxon::Result<void> set = SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::DATATYPE, maxon::Data(dataTypeId)); !set) return set;
   if (maxon::Result<void> set = SetGuiId(guiId); !set) return set;
   if (maxon::Result<void> set = SetData(defaultValue); !set) return set;
   return Finalize();
@@ -315,8 +315,8 @@ maxon::Result<void> AddOutputPort(OstrelNodeBuilder& builder, const maxon::Id& p
   if (maxon::Result<void> set = builder.SetDataBool(!showInNodeGraph); !set) return set;
   if (maxon::Result<void> set = builder.SetData(defaultValue); !set) return set;
   const maxon::Data preview(builder.previewPortPending);
-  if (maxon::Result<void> set = builder.SetAttribute(dk::DATA, dk::ISPREVIEWPORT, preview); !set) return set;
-  if (maxon::Result<void> set = builder.SetAttribute(dk::DATA, dk::ISCONVERTERPORT, preview); !set) return set;
+  if (maxon::Result<void> set = builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::ISPREVIEWPORT, preview); !set) return set;
+  if (maxon::Result<void> set = builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::ISCONVERTERPORT, preview); !set) return set;
   builder.previewPortPending = false;
   return builder.OstrelNodeBuilder::Finalize();
 }

@@ -100,8 +100,8 @@ maxon::Result<void> OstrelParamBuilder::Finalize() {
       return set;
     ++nextOrderIndex;
   }
-  const std::pair<const maxon::Id*, const maxon::Id*> sections[] = {{&dk::DATA, &kPortDescriptionData},
-                                                                     {&dk::GUI, &kPortDescriptionUi}};
+  const std::pair<const maxon::Id*, const maxon::Id*> sections[] = {{&maxon::DATADESCRIPTION_CATEGORY_DATA, &kPortDescriptionData},
+                                                                     {&maxon::DATADESCRIPTION_CATEGORY_GUI, &kPortDescriptionUi}};
   for (const auto& [section, attribute] : sections) {
     maxon::Result<maxon::DataDictionary*> dictionary = FindOrInsert(*section);
     if (!dictionary) return dictionary.GetError();

@@ -79,14 +79,14 @@ std::vector<maxon::Id> AcceptedTypes(Int32 guiKind) {
 }
 
 maxon::Result<void> DescribeMultilineOptions(OstrelNodeBuilder& builder, const BaseContainer& settings) {
-  RETURN_ON_ERROR(builder.SetNamedInt(dk::GUI, "com.quandrel.ostrel.ui.multiline.height", settings.GetInt32(1011, 100)));
+  RETURN_ON_ERROR(builder.SetNamedInt(maxon::DATADESCRIPTION_CATEGORY_GUI, "com.quandrel.ostrel.ui.multiline.height", settings.GetInt32(1011, 100)));
   const std::pair<const char*, Int32> flags[] = {
       {"com.quandrel.ostrel.ui.multiline.hightlightline", 1012}, {"com.quandrel.ostrel.ui.multiline.monospaced", 1013},
       {"com.quandrel.ostrel.ui.multiline.python", 1014},         {"com.quandrel.ostrel.ui.multiline.readonly", 1015},
       {"com.quandrel.ostrel.ui.multiline.statusbar", 1016},      {"com.quandrel.ostrel.ui.multiline.syntaxcolor", 1017},
       {"com.quandrel.ostrel.ui.multiline.wordwrap", 1018},
   };
-  for (const auto& [key, id] : flags) RETURN_ON_ERROR(builder.SetNamedBool(dk::GUI, key, settings.GetBool(id, false)));
+  for (const auto& [key, id] : flags) RETURN_ON_ERROR(builder.SetNamedBool(maxon::DATADESCRIPTION_CATEGORY_GUI, key, settings.GetBool(id, false)));
   return maxon::OK;
 }
 
@@ -97,7 +97,7 @@ maxon::Result<void> DescribeColorSpaceOptions(OstrelNodeBuilder& builder, bool h
       {"com.quandrel.ostrel.ui.color_space.hide_linear", true},
       {"com.quandrel.ostrel.ui.color_space.hide_raw", true},
   };
-  for (const auto& [key, value] : flags) RETURN_ON_ERROR(builder.SetNamedBool(dk::GUI, key, value));
+  for (const auto& [key, value] : flags) RETURN_ON_ERROR(builder.SetNamedBool(maxon::DATADESCRIPTION_CATEGORY_GUI, key, value));
   return maxon::OK;
 }
 
@@ -126,19 +126,19 @@ maxon::Result<void> DescribeExtras(OstrelNodeBuilder& builder, const C4DOxParam&
   }
   if (code == OX_TYPE_STRING) {
     if (param.hostDataType == DTYPE_FILENAME)
-      return param.guiKind == PARAM_GUI_TEXTURE ? builder.SetTextureHandling(dk::GUI, true) : maxon::Result<void>();
+      return param.guiKind == PARAM_GUI_TEXTURE ? builder.SetTextureHandling(maxon::DATADESCRIPTION_CATEGORY_GUI, true) : maxon::Result<void>();
     switch (param.guiKind) {
       case PARAM_GUI_MULTILINE:
-        RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::MULTILINE, maxon::Data(true)));
+        RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::MULTILINE, maxon::Data(true)));
         return hostSettings ? DescribeMultilineOptions(builder, *hostSettings) : maxon::Result<void>();
       case PARAM_GUI_COLOR_SPACE_NO_OPTIONS: return DescribeColorSpaceOptions(builder, true);
       case PARAM_GUI_COLOR_SPACE_AUTO: return DescribeColorSpaceOptions(builder, false);
       default: return maxon::OK;
     }
   }
-  if (param.IsObjectLink() || param.IsObjectList()) return builder.SetAcceptedTypes(dk::GUI, AcceptedTypes(param.guiKind));
+  if (param.IsObjectLink() || param.IsObjectList()) return builder.SetAcceptedTypes(maxon::DATADESCRIPTION_CATEGORY_GUI, AcceptedTypes(param.guiKind));
   if (param.guiKind == PARAM_GUI_VCOLOR)
-    return builder.SetNamedBool(dk::GUI, "com.quandrel.ostrel.ui.vcolor.linear", true);
+    return builder.SetNamedBool(maxon::DATADESCRIPTION_CATEGORY_GUI, "com.quandrel.ostrel.ui.vcolor.linear", true);
   return maxon::OK;
 }
 
@@ -150,9 +150,9 @@ maxon::Result<void> DescribePresetPopup(OstrelNodeBuilder& builder, const C4DOxP
     names.emplace_back(presets.labels.GetString(id).GetUtf8());
     values.push_back(GeDataToData(presets.values.GetData(id)));
   }
-  RETURN_ON_ERROR(builder.SetNamedStringArray(dk::GUI, "com.quandrel.ostrel.ui.preset_popup.names", names));
-  RETURN_ON_ERROR(builder.SetNamedValueArray(dk::GUI, "com.quandrel.ostrel.ui.preset_popup.values", values));
-  return builder.SetAttribute(dk::GUI, maxon::Id("com.quandrel.ostrel.ui.preset_popup.callback"),
+  RETURN_ON_ERROR(builder.SetNamedStringArray(maxon::DATADESCRIPTION_CATEGORY_GUI, "com.quandrel.ostrel.ui.preset_popup.names", names));
+  RETURN_ON_ERROR(builder.SetNamedValueArray(maxon::DATADESCRIPTION_CATEGORY_GUI, "com.quandrel.ostrel.ui.preset_popup.values", values));
+  return builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, maxon::Id("com.quandrel.ostrel.ui.preset_popup.callback"),
                               maxon::Data(maxon::String(presets.callback)));
 }
 
@@ -169,59 +169,59 @@ maxon::Id UnitIdForCode(Int32 code) {
 
 maxon::Result<void> DescribeIntLimits(OstrelNodeBuilder& builder, const IntGuiProperties* p) {
   const bool limited = p && (p->minimum != INT32_MIN || p->maximum != INT32_MAX);
-  RETURN_ON_ERROR(builder.SetAttribute(dk::DATA, dk::LIMITVALUE, maxon::Data(maxon::Id(limited ? "both" : "none"))));
+  RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::LIMITVALUE, maxon::Data(maxon::Id(limited ? "both" : "none"))));
   if (limited) {
-    RETURN_ON_ERROR(builder.SetMinValue(dk::DATA, maxon::Data(Int32(p->minimum))));
-    RETURN_ON_ERROR(builder.SetMaxValue(dk::DATA, maxon::Data(Int32(p->maximum))));
+    RETURN_ON_ERROR(builder.SetMinValue(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Data(Int32(p->minimum))));
+    RETURN_ON_ERROR(builder.SetMaxValue(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Data(Int32(p->maximum))));
   }
   const bool slider = p && (p->minimum != INT32_MIN || p->sliderMinimum != INT32_MIN) &&
                       (p->maximum != INT32_MAX || p->sliderMaximum != INT32_MAX);
-  RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::SLIDER, maxon::Data(slider)));
+  RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::SLIDER, maxon::Data(slider)));
   if (!p) return maxon::OK;
   if (slider) {
     const bool soft = p->sliderMinimum != INT32_MIN || p->sliderMaximum != INT32_MAX;
-    RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_LIMITVALUE, maxon::Data(soft)));
+    RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_LIMITVALUE, maxon::Data(soft)));
     if (soft) {
-      RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_MINVALUE, maxon::Data(Int32(p->sliderMinimum))));
-      RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_MAXVALUE, maxon::Data(Int32(p->sliderMaximum))));
+      RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_MINVALUE, maxon::Data(Int32(p->sliderMinimum))));
+      RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_MAXVALUE, maxon::Data(Int32(p->sliderMaximum))));
     }
   }
-  return builder.SetAttribute(dk::GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(Int32(p->step)));
+  return builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(Int32(p->step)));
 }
 
 maxon::Result<void> DescribeFloatLimits(OstrelNodeBuilder& builder, const FloatGuiProperties* p) {
   const bool limited = p && (p->minimum != -kFloatOpen || p->maximum != kFloatOpen);
-  RETURN_ON_ERROR(builder.SetAttribute(dk::DATA, dk::LIMITVALUE, maxon::Data(maxon::Id(limited ? "both" : "none"))));
+  RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::LIMITVALUE, maxon::Data(maxon::Id(limited ? "both" : "none"))));
   if (limited) {
-    RETURN_ON_ERROR(builder.SetMinValue(dk::DATA, maxon::Data(Float64(p->minimum))));
-    RETURN_ON_ERROR(builder.SetMaxValue(dk::DATA, maxon::Data(Float64(p->maximum))));
+    RETURN_ON_ERROR(builder.SetMinValue(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Data(Float64(p->minimum))));
+    RETURN_ON_ERROR(builder.SetMaxValue(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Data(Float64(p->maximum))));
   }
   const bool slider = p && (p->minimum != -kFloatOpen || p->sliderMinimum != -kFloatOpen) &&
                       (p->maximum != kFloatOpen || p->sliderMaximum != kFloatOpen);
-  RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::SLIDER, maxon::Data(slider)));
+  RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::SLIDER, maxon::Data(slider)));
   if (p) {
     if (slider) {
       const bool soft = p->sliderMinimum != -kFloatOpen || p->sliderMaximum != kFloatOpen;
-      RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_LIMITVALUE, maxon::Data(soft)));
+      RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_LIMITVALUE, maxon::Data(soft)));
       if (soft) {
-        RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_MINVALUE, maxon::Data(Float64(p->sliderMinimum))));
-        RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_MAXVALUE, maxon::Data(Float64(p->sliderMaximum))));
+        RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_MINVALUE, maxon::Data(Float64(p->sliderMinimum))));
+        RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_MAXVALUE, maxon::Data(Float64(p->sliderMaximum))));
       }
     }
-    RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(Float64(p->step))));
+    RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(Float64(p->step))));
   }
-  return builder.SetUnit(dk::DATA, UnitIdForCode(p ? p->unit : DESC_UNIT_FLOAT));
+  return builder.SetUnit(maxon::DATADESCRIPTION_CATEGORY_DATA, UnitIdForCode(p ? p->unit : DESC_UNIT_FLOAT));
 }
 
 maxon::Result<void> DescribeVectorLimits(OstrelNodeBuilder& builder, const FloatGuiProperties& p) {
   const bool limited = p.minimum != -kFloatOpen || p.maximum != kFloatOpen;
-  RETURN_ON_ERROR(builder.SetAttribute(dk::DATA, dk::LIMITVALUE, maxon::Data(maxon::Id(limited ? "both" : "none"))));
+  RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::LIMITVALUE, maxon::Data(maxon::Id(limited ? "both" : "none"))));
   if (limited) {
-    RETURN_ON_ERROR(builder.SetMinValue(dk::DATA, maxon::Data(Vector(p.minimum, p.minimum, p.minimum))));
-    RETURN_ON_ERROR(builder.SetMaxValue(dk::DATA, maxon::Data(Vector(p.maximum, p.maximum, p.maximum))));
+    RETURN_ON_ERROR(builder.SetMinValue(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Data(Vector(p.minimum, p.minimum, p.minimum))));
+    RETURN_ON_ERROR(builder.SetMaxValue(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Data(Vector(p.maximum, p.maximum, p.maximum))));
   }
-  RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(Vector(p.step, p.step, p.step))));
-  return builder.SetUnit(dk::DATA, UnitIdForCode(p.unit));
+  RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(Vector(p.step, p.step, p.step))));
+  return builder.SetUnit(maxon::DATADESCRIPTION_CATEGORY_DATA, UnitIdForCode(p.unit));
 }
 
 maxon::Result<void> DescribeRendererParameter(OstrelNodeBuilder& builder, Int32 entryKey, const C4DOxParam* param,
@@ -264,7 +264,7 @@ maxon::Result<void> DescribeRendererParameter(OstrelNodeBuilder& builder, Int32 
   RETURN_ON_ERROR(builder.DescribeParameter(portId, label, dataTypeId, guiId, groupId, parentFolderId, showInNodeGraph,
                                             enableCondition, showCondition, defaultValue, connectable,
                                             isConverterPort));
-  if (hostSettings && hostSettings->GetBool(kScaleHorizontally, false)) RETURN_ON_ERROR(builder.SetScaleHorizontal(dk::GUI, true));
+  if (hostSettings && hostSettings->GetBool(kScaleHorizontally, false)) RETURN_ON_ERROR(builder.SetScaleHorizontal(maxon::DATADESCRIPTION_CATEGORY_GUI, true));
   RETURN_ON_ERROR(DescribeExtras(builder, *param, code, hostSettings));
   if (param->guiKind == PARAM_GUI_PRESET)
     if (const auto* presets = dynamic_cast<const C4DOxParamPresetPopupExtension*>(param->extension.get()))

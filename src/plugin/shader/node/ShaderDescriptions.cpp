@@ -60,7 +60,7 @@ maxon::Result<void> AddLastAovName(OstrelNodeBuilder& builder) {
   if (auto done = builder.SetGuiId(GuiIdForParamType(OX_TYPE_STRING)); !done) return done;
   if (auto done = builder.SetGui(INPUTS_GROUP); !done) return done;
   if (auto done = builder.SetDataBool(true); !done) return done;
-  if (auto done = builder.SetInternalHidden(dk::DATA, true); !done) return done;
+  if (auto done = builder.SetInternalHidden(maxon::DATADESCRIPTION_CATEGORY_DATA, true); !done) return done;
   if (auto done = builder.SetData(maxon::Data()); !done) return done;
   return builder.Finalize();
 }
@@ -230,7 +230,7 @@ maxon::Result<void> DescribeReferenceNode(OstrelNodeBuilder& builder,
       !done)
     return done;
   if (auto done = builder.SetGuiId(NodeSpaceIds::HOST_UI_BASELINK); !done) return done;
-  if (auto done = builder.SetAcceptedTypes(dk::GUI, {NodeSpaceIds::HOST_MBASE}); !done) return done;
+  if (auto done = builder.SetAcceptedTypes(maxon::DATADESCRIPTION_CATEGORY_GUI, {NodeSpaceIds::HOST_MBASE}); !done) return done;
   if (auto done = builder.SetGui(mainGroup); !done) return done;
   if (auto done = builder.SetDataBool(true); !done) return done;
   if (auto done = builder.SetData(maxon::Data()); !done) return done;
