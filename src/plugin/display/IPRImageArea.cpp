@@ -203,7 +203,11 @@ void IPRImageArea::ClearColorManager() {
   colorManager_ = nullptr;
 }
 
-void IPRImageArea::SetDisplayColorSpace(const char* name) { displayColorSpace_ = name ? name : ""; }
+// Render threads read the name while they convert buckets under the display lock's write side.
+void IPRImageArea::SetDisplayColorSpace(const char* name) {
+  const std::unique_lock write(DisplayStateLock());
+  displayColorSpace_ = name ? name : "";
+}
 
 void IPRImageArea::ApplyDisplayTransform(BaseDocument* document, const String& colorSpace) {
   BeginDefaultRendererSession();
@@ -215,7 +219,7 @@ void IPRImageArea::ApplyDisplayTransform(BaseDocument* document, const String& c
   manager->BeginTransforms();
   colorManaged_ = true;
   colorManager_ = manager->GetColorManagerNode();
-  displayColorSpace_ = colorSpace.GetUtf8();
+  SetDisplayColorSpace(colorSpace.GetUtf8().c_str());
   UpdateViewFromBuffer();
   manager->EndTransforms();
   colorManaged_ = false;

@@ -110,6 +110,7 @@ class IPRImageArea : public GeUserArea {
   void ClearColorManager();
   bool IsColorManaged() const { return colorManaged_; }
   const OtNode* GetColorManager() const { return colorManager_; }
+  // Takes the display data's write lock.
   void SetDisplayColorSpace(const char* name);
   const std::string& GetDisplayColorSpace() const { return displayColorSpace_; }
   // Re-displays the current buffer through the document's colour manager outside a render.
