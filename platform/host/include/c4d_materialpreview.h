@@ -10,6 +10,7 @@
 enum : Int32 {
   LIBRARY_MATERIALPREVIEW = 1011152,
   CUSTOMDATATYPE_MATPREVIEW = 1011153,
+  MATERIAL_PREVIEW_SETTINGS = 520000000,  // a material's own preview settings (this type)
 };
 
 class MaterialPreviewData : public CustomDataType {
@@ -29,7 +30,7 @@ public:
   Bool GetRotationMatrix(Matrix& rotation) const;
   Bool SetRotationMatrix(const Matrix& rotation);
 
-  // The preview scene kind (a built-in scene id, or a user scene).
+  // The preview scene kind (maxon::MatPreview* of maxon/materialpreviewtypes.h).
   Bool GetPreviewType(Int32& type) const;
   Bool SetPreviewType(Int32 type);
   Bool GetZoom(Float64& zoom) const;

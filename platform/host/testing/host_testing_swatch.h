@@ -18,8 +18,8 @@ void SetPreviewSceneFolder(const std::string& folder);
 std::string PreviewSceneFolder();
 
 // Makes the material's swatch as the host does: loads the user scene its preview settings
-// (520000000) name into a fresh preview document ("<name>.c4d", or the name as it is when
-// it ends in ".c4d"), inserts a clone of the material, sends the clone the preview messages
+// (MATERIAL_PREVIEW_SETTINGS) name into a fresh preview document ("<name>.c4d", or the name
+// as it is when it ends in ".c4d"), inserts a clone of the material, sends the clone the preview messages
 // (a preparation answered false loads the scene once more and asks again) and the image
 // request on a thread of its own. The swatch is initialised to width × height at 24 bits.
 // Answers the request's result (5 when the scene cannot be loaded or prepared).

@@ -160,7 +160,7 @@ BaseContainer iOstrelMatPreviewCustomGui::BuildMenu() const {
     if (!entry || entry->GetType() != DA_STRING) continue;
     const String text = entry->GetString();
     if (!StartsWith(TruncateUtf8(text.GetUtf8(), 255).c_str(), "Ostrel", false)) continue;
-    const bool checked = value.previewType == kUserScenePreviewType
+    const bool checked = value.previewType == maxon::MatPreviewUser
                              ? id > MATPREVIEW_FIRST_USER_SCENE_ID - 1 && text == value.sceneName
                              : id == value.previewType + MATPREVIEW_SCENE_ID_BASE;
     menu.SetString(id, checked ? text + String(kCheckMark) : text);

@@ -11,7 +11,7 @@ namespace {
 
 MaterialPreviewData* HostPreviewSettings(BaseList2D* material) {
   return static_cast<MaterialPreviewData*>(
-      material->GetDataInstance()->GetCustomDataType(kHostMatPreviewEntry, CUSTOMDATATYPE_MATPREVIEW));
+      material->GetDataInstance()->GetCustomDataType(MATERIAL_PREVIEW_SETTINGS, CUSTOMDATATYPE_MATPREVIEW));
 }
 
 }  // namespace
@@ -19,7 +19,7 @@ MaterialPreviewData* HostPreviewSettings(BaseList2D* material) {
 void OstrelMatPreviewData::Init(BaseList2D* forMaterial) {
   material = forMaterial;
   size = kDefaultMatPreviewSize;
-  previewType = kUserScenePreviewType;
+  previewType = maxon::MatPreviewUser;
   sceneName = String(kDefaultMaterialPreviewScene);
   if (!material) return;
   const MaterialPreviewData* host = HostPreviewSettings(material);
@@ -40,7 +40,7 @@ void OstrelMatPreviewData::ApplyToMaterial() const {
   host->SetPreviewType(previewType);
   host->SetUserScene(sceneName);
   BaseContainer* data = material->GetDataInstance();
-  data->SetData(kHostMatPreviewEntry, GeData(CUSTOMDATATYPE_MATPREVIEW, *host));
+  data->SetData(MATERIAL_PREVIEW_SETTINGS, GeData(CUSTOMDATATYPE_MATPREVIEW, *host));
   data->SetData(kOstrelMatPreviewEntry, GeData(kOstrelMatPreviewDataType, *this));
   material->SetDirty(DIRTYFLAGS_CHILDREN);
   material->Message(MSG_CHANGE);

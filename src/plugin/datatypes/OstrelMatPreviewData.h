@@ -4,6 +4,7 @@
 #pragma once
 #include "c4d_gedata.h"
 #include "c4d_string.h"
+#include "maxon/materialpreviewtypes.h"
 #include "plugin/util/text/PreviewSceneNames.h"
 
 class BaseList2D;
@@ -12,8 +13,6 @@ enum : Int32 {
   kOstrelMatPreviewDataType = 1036485,
   kOstrelMatPreviewCustomGui = 1036484,
   kOstrelMatPreviewEntry = 521111222,  // where a material keeps its value
-  kHostMatPreviewEntry = 520000000,    // the host's own preview settings of a material
-  kUserScenePreviewType = 1050,        // the host's preview type of a user scene (MatPreviewUser)
   kDefaultMatPreviewSize = 2000,
 };
 
@@ -34,7 +33,7 @@ public:
 
   BaseList2D* material = nullptr;  // not owned; not stored in files
   Int32 size = kDefaultMatPreviewSize;
-  Int32 previewType = kUserScenePreviewType;
+  Int32 previewType = maxon::MatPreviewUser;
   String sceneName = String(kDefaultMaterialPreviewScene);
 };
 

@@ -14,9 +14,9 @@ Bool OstrelMaterialData::Init(GeListNode* node, Bool isCloneInit) {
   auto* material = static_cast<BaseList2D*>(node);
   BaseContainer* data = material->GetDataInstance();
   MaterialPreviewData preview;
-  preview.SetPreviewType(kUserScenePreviewType);
+  preview.SetPreviewType(maxon::MatPreviewUser);
   preview.SetUserScene(String(kDefaultMaterialPreviewScene));
-  data->SetData(kHostMatPreviewEntry, GeData(CUSTOMDATATYPE_MATPREVIEW, preview));
+  data->SetData(MATERIAL_PREVIEW_SETTINGS, GeData(CUSTOMDATATYPE_MATPREVIEW, preview));
   OstrelMatPreviewData record;
   record.material = material;
   data->SetData(kOstrelMatPreviewEntry, GeData(kOstrelMatPreviewDataType, record));

@@ -82,7 +82,7 @@ std::string Stem(const Filename& file) {
 bool IsExpectedScene(BaseMaterial* material, const MatPreviewPrepareScene& data) {
   Int32 type = 0;
   String scene;
-  if (!data.previewData || !data.previewData->GetPreviewType(type) || type != kUserScenePreviewType ||
+  if (!data.previewData || !data.previewData->GetPreviewType(type) || type != maxon::MatPreviewUser ||
       !data.previewData->GetUserScene(scene) || !data.doc)
     return true;
   const std::string wanted = scene.GetUtf8();
@@ -95,9 +95,9 @@ bool IsExpectedScene(BaseMaterial* material, const MatPreviewPrepareScene& data)
     if (!ResetScenes().insert({shown, wanted}).second) return true;
   }
   MaterialPreviewData standard;
-  standard.SetPreviewType(kUserScenePreviewType);
+  standard.SetPreviewType(maxon::MatPreviewUser);
   standard.SetUserScene(String(kDefaultMaterialPreviewScene));
-  material->GetDataInstance()->SetData(kHostMatPreviewEntry, GeData(CUSTOMDATATYPE_MATPREVIEW, standard));
+  material->GetDataInstance()->SetData(MATERIAL_PREVIEW_SETTINGS, GeData(CUSTOMDATATYPE_MATPREVIEW, standard));
   material->Message(MSG_CHANGE, nullptr);
   material->Update(true, true);
   return false;

@@ -236,7 +236,7 @@ Bool OstrelShaderNetworkMaterial::Message(GeListNode* node, Int32 type, void* da
       if (!data) return true;
       const DescID* id = static_cast<DescriptionPostSetValue*>(data)->descid;
       const Int32 first = id ? (*id)[0].id : 0;
-      if (first == kHostMatPreviewEntry)
+      if (first == MATERIAL_PREVIEW_SETTINGS)
         SpecialEventAdd(kShaderNetworkEditorId, kShaderNetworkPreviewChanged, reinterpret_cast<UInt64>(material));
       if (first == SHADER_NETWORK_RENDER_PREVIEW && material->GetDataInstance()->GetBool(SHADER_NETWORK_RENDER_PREVIEW))
         material->Update(true, true);

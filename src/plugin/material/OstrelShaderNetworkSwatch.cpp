@@ -36,7 +36,7 @@ constexpr Int32 kDefaultPreviewSizeSetting = 2000;
 // The pixels of the size setting in the material's host preview settings.
 Int32 PreviewSize(const BaseList2D* material) {
   const auto* settings = static_cast<const MaterialPreviewData*>(
-      material->GetDataInstance()->GetCustomDataType(kHostMatPreviewEntry, CUSTOMDATATYPE_MATPREVIEW));
+      material->GetDataInstance()->GetCustomDataType(MATERIAL_PREVIEW_SETTINGS, CUSTOMDATATYPE_MATPREVIEW));
   if (!settings) return 120;
   Int32 setting = kDefaultPreviewSizeSetting;
   if (!MaterialPreviewGetPreviewSize(*settings, setting)) setting = kDefaultPreviewSizeSetting;

@@ -113,13 +113,13 @@ BaseMaterial* OstrelShaderNetwork::CreateMaterial(BaseDocument* doc, const Strin
 void OstrelShaderNetwork::SetMaterialPreviewScene(BaseMaterial* material, const String& sceneName) {
   if (!material) return;
   if (OstrelMatPreviewData* record = GetMatPreviewData(material)) {
-    record->previewType = kUserScenePreviewType;
+    record->previewType = maxon::MatPreviewUser;
     record->sceneName = sceneName;
   }
   auto* preview = static_cast<MaterialPreviewData*>(
-      material->GetDataInstance()->GetCustomDataType(kHostMatPreviewEntry, CUSTOMDATATYPE_MATPREVIEW));
+      material->GetDataInstance()->GetCustomDataType(MATERIAL_PREVIEW_SETTINGS, CUSTOMDATATYPE_MATPREVIEW));
   if (!preview) return;
-  preview->SetPreviewType(kUserScenePreviewType);
+  preview->SetPreviewType(maxon::MatPreviewUser);
   preview->SetUserScene(sceneName);
 }
 

@@ -179,8 +179,8 @@ TEST_F(GraphViewAndAssets, MaterialPreviewValuesAreCustomData) {
   ASSERT_TRUE(preview.SetPreviewType(1050));
   ASSERT_TRUE(preview.SetUserScene(String("Studio")));
   BaseContainer bc;
-  bc.SetData(520000000, GeData(CUSTOMDATATYPE_MATPREVIEW, preview));
-  auto* stored = bc.GetData(520000000).GetCustomDataType<MaterialPreviewData>(CUSTOMDATATYPE_MATPREVIEW);
+  bc.SetData(MATERIAL_PREVIEW_SETTINGS, GeData(CUSTOMDATATYPE_MATPREVIEW, preview));
+  auto* stored = bc.GetData(MATERIAL_PREVIEW_SETTINGS).GetCustomDataType<MaterialPreviewData>(CUSTOMDATATYPE_MATPREVIEW);
   ASSERT_NE(stored, nullptr);
   Int32 type = 0;
   String scene;

@@ -67,7 +67,7 @@ void SetSwatch(BaseMaterial* material, Int32 r, Int32 g, Int32 b) {
 
 Int32 HostPreviewSize(BaseMaterial* material) {
   const auto* host = static_cast<const MaterialPreviewData*>(
-      material->GetDataInstance()->GetCustomDataType(kHostMatPreviewEntry, CUSTOMDATATYPE_MATPREVIEW));
+      material->GetDataInstance()->GetCustomDataType(MATERIAL_PREVIEW_SETTINGS, CUSTOMDATATYPE_MATPREVIEW));
   Int32 size = 0;
   return host && MaterialPreviewGetPreviewSize(*host, size) ? size : -1;
 }
@@ -269,7 +269,7 @@ TEST_F(MatPreviewTest, TheMenuMarksTheSizeAndSceneAndListsOnlyOstrelScenes) {
   EXPECT_EQ(Gadget(0).GetValue().sceneName.GetUtf8(), "ostrel cube");
   EXPECT_EQ(GetMatPreviewData(materials[0])->sceneName.GetUtf8(), "ostrel cube");
   const auto* host = static_cast<const MaterialPreviewData*>(
-      materials[0]->GetDataInstance()->GetCustomDataType(kHostMatPreviewEntry, CUSTOMDATATYPE_MATPREVIEW));
+      materials[0]->GetDataInstance()->GetCustomDataType(MATERIAL_PREVIEW_SETTINGS, CUSTOMDATATYPE_MATPREVIEW));
   String scene;
   ASSERT_TRUE(host && host->GetUserScene(scene));
   EXPECT_EQ(scene.GetUtf8(), "ostrel cube");
@@ -340,7 +340,7 @@ TEST_F(MatPreviewTest, ValuesCompareByMaterialFirstAndStoreNothing) {
 
 TEST_F(MatPreviewTest, WithoutHostPreviewSettingsAMaterialKeepsTheDefaultsAndIgnoresChoices) {
   BaseMaterial* plain = BaseMaterial::Alloc(Mmaterial);
-  plain->GetDataInstance()->RemoveData(kHostMatPreviewEntry);
+  plain->GetDataInstance()->RemoveData(MATERIAL_PREVIEW_SETTINGS);
   OstrelMatPreviewData value;
   value.Init(plain);
   EXPECT_EQ(value.material, plain);

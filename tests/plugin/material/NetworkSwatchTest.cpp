@@ -227,7 +227,7 @@ TEST_F(NetworkSwatch, ASceneNameThatNeverMatchesIsResetOnceThenPrepared) {
   MaterialPreviewData volume;
   volume.SetPreviewType(1050);
   volume.SetUserScene(String("Ostrel Volume.c4d"));
-  material->GetDataInstance()->SetData(520000000, GeData(CUSTOMDATATYPE_MATPREVIEW, volume));
+  material->GetDataInstance()->SetData(MATERIAL_PREVIEW_SETTINGS, GeData(CUSTOMDATATYPE_MATPREVIEW, volume));
 
   EXPECT_EQ(hosttest::RenderMaterialSwatch(material, 32, 32, swatch), 0);
   const auto prepares = [] {

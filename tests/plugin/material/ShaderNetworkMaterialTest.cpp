@@ -61,7 +61,7 @@ TEST_F(ShaderNetworkMaterial, NewMaterialHasTheDefaults) {
   EXPECT_EQ(unitKind, DOCUMENT_UNIT_M);
   EXPECT_DOUBLE_EQ(static_cast<OstrelMaterialData*>(material->GetNodeData())->GetPreviewScale(material), 1.0);
 
-  const auto* host = static_cast<const MaterialPreviewData*>(data->GetCustomDataType(520000000, CUSTOMDATATYPE_MATPREVIEW));
+  const auto* host = static_cast<const MaterialPreviewData*>(data->GetCustomDataType(MATERIAL_PREVIEW_SETTINGS, CUSTOMDATATYPE_MATPREVIEW));
   ASSERT_NE(host, nullptr);
   String scene;
   Int32 type = 0;
@@ -161,7 +161,7 @@ TEST_F(ShaderNetworkMaterial, ParametersAreEnabledByTheAlphaModeAndThePreviewPre
 }
 
 TEST_F(ShaderNetworkMaterial, MessagesTellTheEditorMarkUsedMaterialsAndUpdateThePreview) {
-  DescID previewId(520000000);
+  DescID previewId(MATERIAL_PREVIEW_SETTINGS);
   DescriptionPostSetValue change{&previewId, nullptr, DESCFLAGS_SET_NONE};
   material->Message(MSG_DESCRIPTION_POSTSETPARAMETER, &change);
   const auto events = hosttest::PostedSpecialEvents();

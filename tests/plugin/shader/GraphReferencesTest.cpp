@@ -377,9 +377,9 @@ TEST_F(NodeMaterials, PreviewSceneGoesToTheHostPreview) {
   Material* standard = Material::Alloc();
   doc->InsertMaterial(standard);
   Net::SetMaterialPreviewScene(standard, String("Ostrel Sphere"));  // no preview record: nothing
-  standard->GetDataInstance()->SetData(520000000, GeData(CUSTOMDATATYPE_MATPREVIEW, MaterialPreviewData()));
+  standard->GetDataInstance()->SetData(MATERIAL_PREVIEW_SETTINGS, GeData(CUSTOMDATATYPE_MATPREVIEW, MaterialPreviewData()));
   Net::SetMaterialPreviewScene(standard, String("Ostrel Sphere"));
-  auto* preview = standard->GetDataInstance()->GetData(520000000).GetCustomDataType<MaterialPreviewData>(CUSTOMDATATYPE_MATPREVIEW);
+  auto* preview = standard->GetDataInstance()->GetData(MATERIAL_PREVIEW_SETTINGS).GetCustomDataType<MaterialPreviewData>(CUSTOMDATATYPE_MATPREVIEW);
   ASSERT_NE(preview, nullptr);
   Int32 type = 0;
   String scene;

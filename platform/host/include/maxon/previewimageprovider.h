@@ -28,6 +28,7 @@
 #include "c4d_thread.h"
 #include "maxon/data.h"
 #include "maxon/graph.h"
+#include "maxon/materialpreviewtypes.h"
 #include "maxon/registration.h"
 #include "maxon/result.h"
 
@@ -43,22 +44,6 @@ inline const Id PREVIEWIMAGEREQUEST_TEXTUREIDS("net.maxon.nodes.previewimagerequ
 inline const Id PREVIEWIMAGEREQUEST_URANGE("net.maxon.nodes.previewimagerequest.urange");
 inline const Id PREVIEWIMAGEREQUEST_INTENT_GRADIENTBAR("net.maxon.nodes.previewimagerequest.intent_gradientbar");
 inline const Id PREVIEWIMAGEREQUEST_INTENT_GRADIENTAVERAGE("net.maxon.nodes.previewimagerequest.intent_gradientaverage");
-
-// Host preview scene types.
-enum : UInt32 {
-  MatPreviewDefault = 999,
-  MatPreviewCube = 1001,
-  MatPreviewPlane = 1002,
-  MatPreviewCylinder = 1003,
-  MatPreviewTorus = 1004,
-  MatPreviewSphere = 1006,
-  MatPreviewRoundedCube = 1008,
-  MatPreviewKnot = 1009,
-  MatPreviewCloth = 1012,
-  MatPreviewObjectAnim = 1014,
-  MatPreviewObject = 1015,
-  MatPreviewUser = 1050,
-};
 
 // ---- request values
 Data GraphNodeToData(const GraphNode& node);

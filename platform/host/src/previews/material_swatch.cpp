@@ -14,6 +14,7 @@
 #include "c4d_documentload.h"
 #include "c4d_materialpreview.h"
 #include "c4d_materialpreview_messages.h"
+#include "maxon/materialpreviewtypes.h"
 #include "c4d_general.h"
 #include "c4d_thread.h"
 #include "host_testing_swatch.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr Int32 kPreviewSettings = 520000000;
-constexpr Int32 kUserScene = 1050;
 constexpr const char* kDefaultScene = "Ostrel Sphere";
 constexpr const char* kSceneSuffix = ".c4d";
 
@@ -43,10 +42,10 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 std::string SceneName(BaseMaterial* material) {
   const auto* settings = static_cast<const MaterialPreviewData*>(
-      material->GetDataInstance()->GetCustomDataType(kPreviewSettings, CUSTOMDATATYPE_MATPREVIEW));
+      material->GetDataInstance()->GetCustomDataType(MATERIAL_PREVIEW_SETTINGS, CUSTOMDATATYPE_MATPREVIEW));
   Int32 type = 0;
   String name;
-  if (settings && settings->GetPreviewType(type) && type == kUserScene && settings->GetUserScene(name) &&
+  if (settings && settings->GetPreviewType(type) && type == maxon::MatPreviewUser && settings->GetUserScene(name) &&
       !name.IsEmpty())
     return name.GetUtf8();
   return kDefaultScene;
@@ -141,7 +140,7 @@ Int32 host_previews::RenderSwatch(BaseMaterial* material, Int32 width, Int32 hei
     if (!clone) break;
     doc->InsertMaterial(clone);
     auto* settings = static_cast<MaterialPreviewData*>(
-        clone->GetDataInstance()->GetCustomDataType(kPreviewSettings, CUSTOMDATATYPE_MATPREVIEW));
+        clone->GetDataInstance()->GetCustomDataType(MATERIAL_PREVIEW_SETTINGS, CUSTOMDATATYPE_MATPREVIEW));
     MatPreviewPrepareScene prepare{false, &prepared, doc, &rotation, settings};
     Record(MATPREVIEW_PREPARE_SCENE);
     ready = clone->Message(MATPREVIEW_PREPARE_SCENE, &prepare) && prepare.scenePrepared;

@@ -9,6 +9,7 @@
 #include <vector>
 #include "c4d_materialpreview.h"
 #include "c4d_materialpreview_library.h"
+#include "maxon/materialpreviewtypes.h"
 #include "host_testing_materials.h"
 #include "host_testing_swatch.h"
 #include "elements/registry_internal.h"
@@ -106,7 +107,6 @@ struct BuiltinScene {
   const char* name;
 };
 constexpr BuiltinScene kBuiltinScenes[] = {{1001, "Flat"}, {1002, "Sphere"}, {1003, "Cube"}, {1004, "Plane"}};
-constexpr Int32 kUserScenePreviewType = 1050;
 
 // The user scenes: the scene files of the preview-scene folder, in name order.
 std::vector<std::string> UserScenes() {
@@ -149,7 +149,7 @@ Bool MaterialPreviewTranslateSceneId(Int32 id, Int32& previewType, String& scene
     const std::vector<std::string> scenes = UserScenes();
     const size_t index = static_cast<size_t>(id - MATPREVIEW_FIRST_USER_SCENE_ID);
     if (index >= scenes.size()) return false;
-    previewType = kUserScenePreviewType;
+    previewType = maxon::MatPreviewUser;
     sceneName = String(scenes[index].c_str());
     return true;
   }
