@@ -11,19 +11,17 @@
 
 #include "base/core_internal.h"
 #include "base/file_replacement.h"
+#include "base/type_components.h"
 #include "ox/color_manager.h"
 #include "shading/render_node_values.h"
 
 namespace ox::render {
 namespace {
 
+// A colour or vector pixel's components, one channel for any other type.
 int Channels(int pixel_type) {
-  switch (pixel_type) {
-    case 6: return 4;
-    case 5: case 7: return 3;
-    case 9: return 2;
-    default: return 1;
-  }
+  const int components = pixel_type >= 0 && pixel_type <= UINT8_MAX ? TupleComponents(static_cast<uint8_t>(pixel_type)) : 0;
+  return std::max(components, 1);
 }
 
 bool IsLowDynamicRange(const std::string& path) {
