@@ -253,7 +253,7 @@ bool OstrelScatter::IsShown(BaseObject* op) {
 }
 
 bool OstrelScatter::DrawStateMatches(const DrawKey& a, const DrawKey& b) {
-  return a.state.Differs(b.state) == 0 && a.fraction == b.fraction;
+  return !a.state.Differs(b.state) && a.fraction == b.fraction;
 }
 
 bool OstrelScatter::ShapeStampsMatch(const DrawKey& a, const DrawKey& b) {

@@ -47,13 +47,13 @@ Int32 ScatterDependencyState::Capture(BaseObject* scatter, BaseDocument* doc) {
   return list->GetObjectCount();
 }
 
-Int32 ScatterDependencyState::Differs(const ScatterDependencyState& other) const {
-  if (self.Differs(other.self) || surface.Differs(other.surface)) return 4;
+bool ScatterDependencyState::Differs(const ScatterDependencyState& other) const {
+  if (self.Differs(other.self) || surface.Differs(other.surface)) return true;
   if (!(upTarget == other.upTarget && faceTarget == other.faceTarget && camera == other.camera &&
         surfacePosition == other.surfacePosition))
-    return 4;
-  if (effectors.size() != other.effectors.size()) return 4;
+    return true;
+  if (effectors.size() != other.effectors.size()) return true;
   for (size_t i = 0; i < effectors.size(); ++i)
-    if (effectors[i].Differs(other.effectors[i])) return 4;
-  return 0;
+    if (effectors[i].Differs(other.effectors[i])) return true;
+  return false;
 }

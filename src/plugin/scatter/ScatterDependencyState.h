@@ -22,6 +22,6 @@ struct ScatterDependencyState {
 
   // Reads the state of the scatter object; returns the effector list's entry count.
   Int32 Capture(BaseObject* scatter, BaseDocument* doc);
-  // 0 when equal, 4 when anything differs.
-  Int32 Differs(const ScatterDependencyState& other) const;
+  // True when anything differs.
+  bool Differs(const ScatterDependencyState& other) const;
 };
