@@ -10,6 +10,7 @@
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/core/OxNodeNames.h"
 #include "plugin/util/ids/RendererAovs.h"
+#include "plugin/util/documents/AovTagIds.h"
 
 namespace {
 
@@ -18,10 +19,16 @@ struct TypeIndexRow {
   Int32 type;
 };
 
-// Custom-AOV tag: index -> type; several indices share RGB, which maps back to index 0.
-constexpr TypeIndexRow kCustomTagTypes[] = {{1, 1}, {2, 5}, {3, 5}, {4, 4}, {5, 5}, {6, 6}};
-constexpr TypeIndexRow kCustomTagIndices[] = {{1, 1}, {0, 2}, {0, 3}, {4, 4}, {5, 5}, {6, 6}};
-constexpr TypeIndexRow kMaskTagTypes[] = {{0, 4}, {1, 5}, {2, 6}};
+// Custom-AOV tag: type choice -> renderer type; several choices share RGB, which maps back to
+// the vector choice; the unsigned and boolean types map to no choice (0).
+constexpr TypeIndexRow kCustomTagTypes[] = {
+    {CUSTOM_AOV_TYPE_INTEGER, OX_TYPE_INT}, {CUSTOM_AOV_TYPE_RGB, OX_TYPE_RGB},       {CUSTOM_AOV_TYPE_COLOR, OX_TYPE_RGB},
+    {CUSTOM_AOV_TYPE_FLOAT, OX_TYPE_FLOAT}, {CUSTOM_AOV_TYPE_VECTOR, OX_TYPE_RGB},    {CUSTOM_AOV_TYPE_RGBA, OX_TYPE_RGBA}};
+constexpr TypeIndexRow kCustomTagIndices[] = {
+    {CUSTOM_AOV_TYPE_INTEGER, OX_TYPE_INT}, {0, OX_TYPE_UINT},                     {0, OX_TYPE_BOOLEAN},
+    {CUSTOM_AOV_TYPE_FLOAT, OX_TYPE_FLOAT}, {CUSTOM_AOV_TYPE_VECTOR, OX_TYPE_RGB}, {CUSTOM_AOV_TYPE_RGBA, OX_TYPE_RGBA}};
+constexpr TypeIndexRow kMaskTagTypes[] = {
+    {OBJECT_MASK_TYPE_FLOAT, OX_TYPE_FLOAT}, {OBJECT_MASK_TYPE_RGB, OX_TYPE_RGB}, {OBJECT_MASK_TYPE_RGBA, OX_TYPE_RGBA}};
 
 std::string NameOf(const BaseList2D* element) { return element ? StringToStdString(element->GetName()) : std::string(); }
 
@@ -55,7 +62,7 @@ Int32 GetTagAovType(Int32 index, Int32 tagType) {
     for (const TypeIndexRow& row : kMaskTagTypes)
       if (row.index == index) return row.type;
   }
-  return 5;
+  return OX_TYPE_RGB;
 }
 
 Int32 GetTagAovTypeIndex(Int32 rendererType, Int32 tagType) {

@@ -13,7 +13,7 @@ Bool OstrelCustomAOVTag::Init(GeListNode* node, Bool) {
   tag->SetName(String("Ostrel Custom AOV"));
   BaseContainer* bc = tag->GetDataInstance();
   bc->SetString(CUSTOM_AOV_NAME, String());
-  bc->SetInt32(CUSTOM_AOV_TYPE, 5);
+  bc->SetInt32(CUSTOM_AOV_TYPE, CUSTOM_AOV_TYPE_VECTOR);
   bc->SetLink(CUSTOM_AOV_MATERIAL, nullptr);
   bc->SetBool(CUSTOM_AOV_BLEND_OPACITY, true);
   _document.Clear();
@@ -48,7 +48,7 @@ Bool OstrelCustomAOVTag::Message(GeListNode* node, Int32 type, void* data) {
 Bool OstrelCustomAOVTag::GetDEnabling(const GeListNode* node, const DescID& id, const GeData&, DESCFLAGS_ENABLE,
                                       const BaseContainer*) const {
   if (id.GetDepth() > 0 && id[0].id == CUSTOM_AOV_BLEND_OPACITY)
-    return static_cast<const BaseList2D*>(node)->GetDataInstance()->GetInt32(CUSTOM_AOV_TYPE) != 1;
+    return static_cast<const BaseList2D*>(node)->GetDataInstance()->GetInt32(CUSTOM_AOV_TYPE) != CUSTOM_AOV_TYPE_INTEGER;
   return true;
 }
 

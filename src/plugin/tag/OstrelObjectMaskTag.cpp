@@ -5,7 +5,7 @@
 #include "plugin/util/ids/HostElementIds.h"
 
 namespace {
-// Older tags have no synchronised name, and older masks become AOV masks of type choice 0.
+// Older tags have no synchronised name, and older masks become float AOV masks.
 constexpr Int32 kSyncedNameLevel = 1000139;
 
 void Hide(Description* description, Int32 id, bool hide) {
@@ -20,7 +20,7 @@ Bool OstrelObjectMaskTag::Init(GeListNode* node, Bool) {
   bc->SetInt32(OBJECT_MASK_MODE, OBJECT_MASK_NAMED_BY_OBJECT);
   bc->SetString(OBJECT_MASK_AOV_NAME, String());
   bc->SetString(AOV_TAG_SYNCED_NAME, String());
-  bc->SetInt32(OBJECT_MASK_TYPE, 0);
+  bc->SetInt32(OBJECT_MASK_TYPE, OBJECT_MASK_TYPE_FLOAT);
   bc->SetBool(OBJECT_MASK_RED, true);
   bc->SetBool(OBJECT_MASK_GREEN, false);
   bc->SetBool(OBJECT_MASK_BLUE, false);
@@ -36,7 +36,7 @@ Bool OstrelObjectMaskTag::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   const Bool result = TagData::Read(node, hf, level);
   if (result && level < kSyncedNameLevel) {
     BaseContainer* bc = static_cast<BaseList2D*>(node)->GetDataInstance();
-    bc->SetInt32(OBJECT_MASK_TYPE, 0);
+    bc->SetInt32(OBJECT_MASK_TYPE, OBJECT_MASK_TYPE_FLOAT);
     bc->SetInt32(OBJECT_MASK_MODE, OBJECT_MASK_NAMED_BY_TAG);
     bc->SetString(AOV_TAG_SYNCED_NAME, bc->GetString(OBJECT_MASK_AOV_NAME));
   }
@@ -61,8 +61,8 @@ Bool OstrelObjectMaskTag::GetDDescription(const GeListNode* node, Description* d
   const BaseContainer* bc = tag->GetDataInstance();
   const Int32 typeChoice = bc->GetInt32(OBJECT_MASK_TYPE);
   Hide(description, OBJECT_MASK_AOV_NAME, bc->GetInt32(OBJECT_MASK_MODE) != OBJECT_MASK_NAMED_BY_TAG);
-  Hide(description, OBJECT_MASK_TYPE_ITEM, typeChoice != 1 && typeChoice != 2);
-  Hide(description, OBJECT_MASK_ALPHA, typeChoice != 2);
+  Hide(description, OBJECT_MASK_TYPE_ITEM, typeChoice != OBJECT_MASK_TYPE_RGB && typeChoice != OBJECT_MASK_TYPE_RGBA);
+  Hide(description, OBJECT_MASK_ALPHA, typeChoice != OBJECT_MASK_TYPE_RGBA);
   flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
   return true;
 }

@@ -22,11 +22,11 @@ String OstrelCustomAOVTagTranslator::GetElementPath() {
 const char* OstrelCustomAOVTagTranslator::GetNodeEntryName() {
   if (!GetElement()) return "";
   switch (GetElement()->GetDataInstance()->GetInt32(CUSTOM_AOV_TYPE, 0)) {
-    case 4:
+    case CUSTOM_AOV_TYPE_FLOAT:
       return EntryNames::kAovWriteFloat;
-    case 6:
+    case CUSTOM_AOV_TYPE_RGBA:
       return EntryNames::kAovWriteRgba;
-    case 1:
+    case CUSTOM_AOV_TYPE_INTEGER:
       return EntryNames::kAovWriteInt;
     default:
       return EntryNames::kAovWriteRgb;

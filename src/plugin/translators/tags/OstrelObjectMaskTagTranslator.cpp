@@ -12,9 +12,9 @@ OstrelObjectMaskTagTranslator::OstrelObjectMaskTagTranslator(const char* classNa
 const char* OstrelObjectMaskTagTranslator::GetNodeEntryName() {
   if (!GetElement()) return "";
   switch (GetElement()->GetDataInstance()->GetInt32(OBJECT_MASK_TYPE, 0)) {
-    case 1:
+    case OBJECT_MASK_TYPE_RGB:
       return EntryNames::kAovWriteRgb;
-    case 2:
+    case OBJECT_MASK_TYPE_RGBA:
       return EntryNames::kAovWriteRgba;
     default:
       return EntryNames::kAovWriteFloat;
@@ -32,13 +32,13 @@ void OstrelObjectMaskTagTranslator::ExportMask() {
   const BaseContainer* data = GetElement()->GetDataInstance();
   auto channel = [&](Int32 id) { return data->GetBool(id, false) ? 1.0f : 0.0f; };
   switch (data->GetInt32(OBJECT_MASK_TYPE, 0)) {
-    case 0:
+    case OBJECT_MASK_TYPE_FLOAT:
       OxNodeSetFlt(node, kAovInput, 1.0f);
       break;
-    case 1:
+    case OBJECT_MASK_TYPE_RGB:
       OxNodeSetRGB(node, kAovInput, channel(OBJECT_MASK_RED), channel(OBJECT_MASK_GREEN), channel(OBJECT_MASK_BLUE));
       break;
-    case 2:
+    case OBJECT_MASK_TYPE_RGBA:
       OxNodeSetRGBA(node, kAovInput, channel(OBJECT_MASK_RED), channel(OBJECT_MASK_GREEN), channel(OBJECT_MASK_BLUE), channel(OBJECT_MASK_ALPHA));
       break;
     default:
