@@ -12,20 +12,20 @@
 
 namespace {
 
-constexpr Int32 kLayerCount = 8;
 constexpr Int32 kMenuIdBase = 2000;
 
 // Per-layer prefixes of each layer shader, in the order a move exchanges them.
 struct LayerShader {
   const char* entry;
+  Int32 id;
   std::vector<const char*> prefixes;
 };
 
 const std::vector<LayerShader>& LayerShaders() {
   static const std::vector<LayerShader> shaders = {
-      {EntryNames::kLayerRgba, {"enable", "name", "input", "mix", "operation", "alpha_operation"}},
-      {EntryNames::kLayerFloat, {"enable", "name", "input", "mix"}},
-      {EntryNames::kLayerShader, {"enable", "name", "input", "mix"}},
+      {EntryNames::kLayerRgba, EntryIds::kLayerRgba, {"enable", "name", "input", "mix", "operation", "alpha_operation"}},
+      {EntryNames::kLayerFloat, EntryIds::kLayerFloat, {"enable", "name", "input", "mix"}},
+      {EntryNames::kLayerShader, EntryIds::kLayerShader, {"enable", "name", "input", "mix"}},
   };
   return shaders;
 }
@@ -38,21 +38,21 @@ const LayerShader* FindByEntry(const char* entry) {
 
 const LayerShader* FindByType(Int32 typeId) {
   for (const LayerShader& shader : LayerShaders())
-    if (static_cast<Int32>(HashName(shader.entry)) == typeId) return &shader;
+    if (shader.id == typeId) return &shader;
   return nullptr;
 }
 
 // The layer the user picks among the others; 0 when the menu is dismissed.
 Int32 PickOtherLayer(Int32 current) {
   const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, OtherLayersMenu(current), POPUP_EXECUTECOMMANDS);
-  return chosen > kMenuIdBase && chosen <= kMenuIdBase + kLayerCount ? chosen - kMenuIdBase : 0;
+  return chosen > kMenuIdBase && chosen <= kMenuIdBase + kLayerShaderLayers ? chosen - kMenuIdBase : 0;
 }
 
 }  // namespace
 
 BaseContainer OtherLayersMenu(Int32 current) {
   BaseContainer menu;
-  for (Int32 layer = kLayerCount; layer >= 1; --layer)
+  for (Int32 layer = kLayerShaderLayers; layer >= 1; --layer)
     if (layer != current) menu.SetString(kMenuIdBase + layer, String("layer ") + String::IntToString(layer));
   return menu;
 }

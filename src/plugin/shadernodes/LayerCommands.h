@@ -11,6 +11,9 @@
 class OstrelShaderNode;
 class OstrelShaderParam;
 
+// The numbered layers of each layer shader.
+inline constexpr Int32 kLayerShaderLayers = 8;
+
 // The popup menu of the other layers, 8 down to 1 without the current one: ids 2000 + N.
 BaseContainer OtherLayersMenu(Int32 current);
 // The key of one layer parameter: by id ("<entry>.<prefix><layer>") for a graph-view node,

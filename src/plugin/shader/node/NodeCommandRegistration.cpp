@@ -5,6 +5,7 @@
 #include "maxon/datadescriptiondatabase.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/shadernodes/LayerCommands.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
@@ -46,7 +47,7 @@ namespace {
 maxon::Result<void> RegisterLayerCommands(const char* prefix, NodeCommandHandler (*handler)(int)) {
   for (const char* node : {EntryNames::kLayerShader, EntryNames::kLayerRgba, EntryNames::kLayerFloat}) {
     const maxon::Id nodeId = ShaderNodeId(node);
-    for (int layer = 1; layer <= 8; ++layer)
+    for (Int32 layer = 1; layer <= kLayerShaderLayers; ++layer)
       if (maxon::Result<void> done = Register(nodeId, maxon::Id((prefix + std::to_string(layer)).c_str()), handler(layer)); !done)
         return done;
   }
