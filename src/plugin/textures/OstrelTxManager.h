@@ -154,7 +154,7 @@ private:
   TreeViewCustomGui* list = nullptr;
   TxTreeItem* root = nullptr;
   Int32 runningJobId = 0;
-  Int32 runningJobAction = 0;
+  Int32 runningJobAction = static_cast<Int32>(TxJobAction::Create);
   bool aborting = false;
   BaseContainer weights;
   TxPreviewImageArea preview;
