@@ -264,7 +264,7 @@ void SetDebugDefaults(BaseContainer& c) {
 // colour manager chosen and its views, and the colour preferences.
 void SetEntryDefaults(GeListNode* node, BaseContainer& c) {
   auto* node2d = static_cast<BaseList2D*>(node);
-  SharedTranslatorUtil()->SetObjectDefaults(node2d, "options");
+  SharedTranslatorUtil()->SetObjectDefaults(node2d, EntryNames::kOptions);
   // The AOV shaders are kept as an in/exclude list, not as the entry's node array.
   c.SetData(Opt("aov_shaders"), GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, DEFAULTVALUE));
   c.SetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault);
