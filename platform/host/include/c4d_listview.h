@@ -13,7 +13,7 @@
 
 constexpr Int32 CUSTOMGUI_LISTVIEW = 1000465;
 // Column layout entries (SetLayout): column ids with their kind.
-constexpr Int32 LV_COLUMN_TEXT = 7633012;  // 'txt'
+constexpr Int32 LV_COLUMN_TEXT = HostFourCC("\0txt");  // the three characters 'txt'
 // List property (SetProperty): 1 lets the user select several rows, 0 only one.
 constexpr Int32 SLV_MULTIPLESELECTION = 1;
 // What the view reports to its dialog as the gadget's action (BFM_ACTION_VALUE): the user's
