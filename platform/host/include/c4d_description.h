@@ -64,19 +64,16 @@ public:
   // The settings of a parameter, or null.
   const BaseContainer* GetParameterI(const DescID& id) const;
   BaseContainer* GetParameterI(const DescID& id);
-  Int32 GetCount() const { return static_cast<Int32>(_parameters.size()); }
+  Int32 GetCount() const { return _parameters ? static_cast<Int32>(_parameters->list.size()) : 0; }
   // A description asked for one parameter (the host does so where it needs the settings of
   // one parameter, as a description item does): only that parameter is kept, every other is
   // left out as it is added. GetSingleDescID answers that parameter, null for a whole one.
   void SetSingleDescriptionMode(const DescID& id) { _single = std::make_unique<DescID>(id); }
   const DescID* GetSingleDescID() const { return _single.get(); }
-  // Replaces the destination's parameters by copies of this description's (settings are
-  // shared until either side asks for them to change).
+  // Replaces the destination's parameters by copies of this description's (the list and the
+  // settings are shared until either side asks for them to change).
   Bool CopyTo(Description* destination) const;
-  void Clear() {
-    _parameters.clear();
-    _table.clear();
-  }
+  void Clear() { _parameters.reset(); }
 
   // Walks the parameters in order: BrowseInit gives a handle, each GetNext fills the next
   // parameter's settings, id and group id (false after the last), BrowseFree releases the
@@ -92,15 +89,22 @@ private:
     // Shared by copies of the description and by elements of a kind; copied before a change.
     std::shared_ptr<BaseContainer> settings;
   };
+  // The parameters in order and their index (open addressing on the levels' ids, each slot a
+  // place + 1, 0 free; empty for small descriptions, which are scanned).
+  struct Parameters {
+    std::vector<Parameter> list;
+    std::vector<UInt32> table;
+  };
   Bool LoadResource(const String& name, std::vector<std::string>& loading);
   Bool SetSharedParameter(const DescID& id, std::shared_ptr<BaseContainer> settings, const DescID& groupId);
-  // The parameter's place, or -1; small descriptions are scanned, larger ones go through
-  // _table (open addressing on the levels' ids, each slot a place + 1, 0 free).
+  // The parameter's place, or -1.
   Int Find(const DescID& id) const;
-  void Reindex();
-  void IndexLast();
-  std::vector<Parameter> _parameters;
-  std::vector<UInt32> _table;
+  // This description's own parameters: copied first while a copy of the description shares them.
+  Parameters& Own();
+  static void Reindex(Parameters& parameters);
+  static void IndexLast(Parameters& parameters);
+  // Shared by copies of the description; null while it has none.
+  std::shared_ptr<Parameters> _parameters;
   std::unique_ptr<DescID> _single;
   std::vector<std::unique_ptr<size_t>> _browsers;  // the position of each open browse
 };

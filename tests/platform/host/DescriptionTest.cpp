@@ -332,6 +332,18 @@ TEST_F(Descriptions, AChangedSettingStaysInTheDescriptionThatChangesIt) {
   Description again;
   ASSERT_TRUE(first->GetDescription(&again, DESCFLAGS_DESC_NONE));
   EXPECT_EQ(again.GetParameterI(id)->GetString(DESC_NAME), name) << "the kind's own settings are unchanged";
+
+  // Parameters added to or cleared from a copy leave its source's as they were.
+  const Int32 count = one.GetCount();
+  const DescID added(DescLevel(4242, DTYPE_BOOL, 0));
+  ASSERT_TRUE(copy.SetParameter(added, BaseContainer(DTYPE_BOOL), DescID()));
+  EXPECT_EQ(copy.GetCount(), count + 1);
+  EXPECT_EQ(one.GetCount(), count);
+  EXPECT_EQ(static_cast<const Description&>(one).GetParameterI(added), nullptr);
+  one.Clear();
+  EXPECT_EQ(one.GetCount(), 0);
+  EXPECT_NE(static_cast<const Description&>(copy).GetParameterI(added), nullptr);
+  EXPECT_TRUE(copy.GetParameterI(id)->GetBool(DESC_HIDE));
   BaseObject::Free(first);
   BaseObject::Free(second);
 }

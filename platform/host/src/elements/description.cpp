@@ -500,45 +500,56 @@ size_t HashOf(const DescID& id) {
 }  // namespace
 
 Int Description::Find(const DescID& id) const {
-  if (_table.empty()) {
-    for (size_t i = 0; i < _parameters.size(); ++i)
-      if (_parameters[i].id == id) return static_cast<Int>(i);
+  if (!_parameters) return -1;
+  const std::vector<Parameter>& list = _parameters->list;
+  const std::vector<UInt32>& table = _parameters->table;
+  if (table.empty()) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].id == id) return static_cast<Int>(i);
     return -1;
   }
-  const size_t mask = _table.size() - 1;
+  const size_t mask = table.size() - 1;
   for (size_t at = HashOf(id) & mask;; at = (at + 1) & mask) {
-    const UInt32 entry = _table[at];
+    const UInt32 entry = table[at];
     if (entry == 0) return -1;
-    if (_parameters[entry - 1].id == id) return static_cast<Int>(entry - 1);
+    if (list[entry - 1].id == id) return static_cast<Int>(entry - 1);
   }
 }
 
-void Description::Reindex() {
-  _table.clear();
-  if (_parameters.size() <= kScannedParameters) return;
+Description::Parameters& Description::Own() {
+  if (!_parameters) _parameters = std::make_shared<Parameters>();
+  else if (_parameters.use_count() > 1) _parameters = std::make_shared<Parameters>(*_parameters);
+  return *_parameters;
+}
+
+void Description::Reindex(Parameters& parameters) {
+  std::vector<UInt32>& table = parameters.table;
+  table.clear();
+  if (parameters.list.size() <= kScannedParameters) return;
   size_t size = 32;
-  while (size < _parameters.size() * 2) size *= 2;
-  _table.assign(size, 0);
+  while (size < parameters.list.size() * 2) size *= 2;
+  table.assign(size, 0);
   const size_t mask = size - 1;
-  for (size_t i = 0; i < _parameters.size(); ++i) {
-    size_t at = HashOf(_parameters[i].id) & mask;
-    while (_table[at] != 0) at = (at + 1) & mask;
-    _table[at] = static_cast<UInt32>(i + 1);
+  for (size_t i = 0; i < parameters.list.size(); ++i) {
+    size_t at = HashOf(parameters.list[i].id) & mask;
+    while (table[at] != 0) at = (at + 1) & mask;
+    table[at] = static_cast<UInt32>(i + 1);
   }
 }
 
-void Description::IndexLast() {
-  const size_t count = _parameters.size();
+void Description::IndexLast(Parameters& parameters) {
+  const size_t count = parameters.list.size();
   if (count <= kScannedParameters) return;
+  std::vector<UInt32>& table = parameters.table;
   // Filled at most to half, so that a search ends soon at a free place.
-  if (_table.empty() || count * 2 > _table.size()) {
-    Reindex();
+  if (table.empty() || count * 2 > table.size()) {
+    Reindex(parameters);
     return;
   }
-  const size_t mask = _table.size() - 1;
-  size_t at = HashOf(_parameters.back().id) & mask;
-  while (_table[at] != 0) at = (at + 1) & mask;
-  _table[at] = static_cast<UInt32>(count);
+  const size_t mask = table.size() - 1;
+  size_t at = HashOf(parameters.list.back().id) & mask;
+  while (table[at] != 0) at = (at + 1) & mask;
+  table[at] = static_cast<UInt32>(count);
 }
 
 Bool Description::SetParameter(const DescID& id, const BaseContainer& settings, const DescID& groupId) {
@@ -556,27 +567,29 @@ Bool Description::SetParameter(const DescID& id, BaseContainer&& settings, const
 Bool Description::SetSharedParameter(const DescID& id, std::shared_ptr<BaseContainer> settings, const DescID& groupId) {
   if (id.GetDepth() == 0) return false;
   if (_single && !(id[0].id == (*_single)[0].id)) return true;  // left out, as asked
-  if (const Int at = Find(id); at >= 0) {
-    Parameter& parameter = _parameters[static_cast<size_t>(at)];
+  const Int at = Find(id);
+  Parameters& parameters = Own();
+  if (at >= 0) {
+    Parameter& parameter = parameters.list[static_cast<size_t>(at)];
     parameter.id = id;
     parameter.settings = std::move(settings);
     parameter.group = groupId;
     return true;
   }
-  _parameters.push_back(Parameter{id, groupId, std::move(settings)});
-  IndexLast();
+  parameters.list.push_back(Parameter{id, groupId, std::move(settings)});
+  IndexLast(parameters);
   return true;
 }
 
 const BaseContainer* Description::GetParameterI(const DescID& id) const {
   const Int at = Find(id);
-  return at >= 0 ? _parameters[static_cast<size_t>(at)].settings.get() : nullptr;
+  return at >= 0 ? _parameters->list[static_cast<size_t>(at)].settings.get() : nullptr;
 }
 
 BaseContainer* Description::GetParameterI(const DescID& id) {
   const Int at = Find(id);
   if (at < 0) return nullptr;
-  std::shared_ptr<BaseContainer>& settings = _parameters[static_cast<size_t>(at)].settings;
+  std::shared_ptr<BaseContainer>& settings = Own().list[static_cast<size_t>(at)].settings;
   // A change stays this description's.
   if (settings.use_count() > 1) settings = std::make_shared<BaseContainer>(*settings);
   return settings.get();
@@ -592,8 +605,8 @@ Bool Description::GetNext(void* handle, const BaseContainer** settings, DescID& 
                                  [handle](const std::unique_ptr<size_t>& b) { return b.get() == handle; });
   if (!handle || open == _browsers.end()) return false;
   size_t& position = **open;
-  if (position >= _parameters.size()) return false;
-  const Parameter& parameter = _parameters[position++];
+  if (position >= static_cast<size_t>(GetCount())) return false;
+  const Parameter& parameter = _parameters->list[position++];
   if (settings) *settings = parameter.settings.get();
   id = parameter.id;
   groupId = parameter.group;
@@ -620,10 +633,7 @@ Bool C4DAtom::GetDescription(Description* description, DESCFLAGS_DESC flags) con
 
 Bool Description::CopyTo(Description* destination) const {
   if (!destination) return false;
-  if (destination != this) {
-    destination->_parameters = _parameters;
-    destination->_table = _table;
-  }
+  if (destination != this) destination->_parameters = _parameters;
   return true;
 }
 
