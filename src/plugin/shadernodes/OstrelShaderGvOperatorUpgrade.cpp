@@ -17,14 +17,17 @@ namespace {
 
 // The retired entries the steps name, by name (no other file reads them).
 constexpr char kFogName[] = "fog";
+constexpr char kLightDecayName[] = "light_decay";
+constexpr char kFlakesName[] = "flakes";
+constexpr char kAmbientOcclusionName[] = "ambient_occlusion";
 enum : Int32 {
   kFog = NameId(kFogName),
-  kLightDecay = NameId("light_decay"),
+  kLightDecay = NameId(kLightDecayName),
   kAtmosphereVolume = NameId("atmosphere_volume"),
   kMix = NameId("mix"),
   kRaySwitch = NameId("ray_switch"),
-  kFlakes = NameId("flakes"),
-  kAmbientOcclusion = NameId("ambient_occlusion"),
+  kFlakes = NameId(kFlakesName),
+  kAmbientOcclusion = NameId(kAmbientOcclusionName),
 };
 // The retired parameters the steps read or set, of entries that remain and of retired ones.
 constexpr Int32 kXparticlesColorChannel = NameId(EntryNames::kXparticles, "color_channel");
@@ -42,6 +45,22 @@ constexpr Int32 kSkinAovIndirectSss = NameId(EntryNames::kSkin, "aov_indirect_ss
 constexpr Int32 kFogDistance = NameId(kFogName, "distance");
 constexpr Int32 kFogHeight = NameId(kFogName, "height");
 constexpr Int32 kFogGroundPoint = NameId(kFogName, "ground_point");
+constexpr Int32 kLightDecayNearStart = NameId(kLightDecayName, "near_start");
+constexpr Int32 kLightDecayNearEnd = NameId(kLightDecayName, "near_end");
+constexpr Int32 kLightDecayFarStart = NameId(kLightDecayName, "far_start");
+constexpr Int32 kLightDecayFarEnd = NameId(kLightDecayName, "far_end");
+constexpr Int32 kGoboSscale = NameId(EntryNames::kGobo, "sscale");
+constexpr Int32 kGoboTscale = NameId(EntryNames::kGobo, "tscale");
+constexpr Int32 kGoboSwrap = NameId(EntryNames::kGobo, "swrap");
+constexpr Int32 kGoboTwrap = NameId(EntryNames::kGobo, "twrap");
+constexpr Int32 kHairGloss = NameId(EntryNames::kHair, "gloss");
+constexpr Int32 kHairGloss2 = NameId(EntryNames::kHair, "gloss2");
+constexpr Int32 kHairSpecGloss = NameId(EntryNames::kHair, "spec_gloss");
+constexpr Int32 kHairSpec2Gloss = NameId(EntryNames::kHair, "spec2_gloss");
+constexpr Int32 kImageIgnoreMissingTiles = NameId(EntryNames::kImage, "ignore_missing_tiles");
+constexpr Int32 kFlakesScale = NameId(kFlakesName, "scale");
+constexpr Int32 kAmbientOcclusionNearClip = NameId(kAmbientOcclusionName, "near_clip");
+constexpr Int32 kAmbientOcclusionFarClip = NameId(kAmbientOcclusionName, "far_clip");
 
 constexpr Int32 kAnyShader = 0;
 const Vector kLegacyNodeColor(31.0 / 255.0, 31.0 / 255.0, 31.0 / 255.0);
@@ -199,20 +218,20 @@ const std::vector<UpgradeStep>& Steps() {
       // 8: light decay distances to centimetres.
       {INT_MIN, 1000021, kLightDecay,
        [](GvNode*, BaseContainer& data) {
-         for (Int32 id : {168990397, 1940255372, 2059969514, 2036895}) Scale(data, id, 100.0);
+         for (Int32 id : {kLightDecayNearStart, kLightDecayNearEnd, kLightDecayFarStart, kLightDecayFarEnd}) Scale(data, id, 100.0);
        }},
       // 9: renamed and renumbered parameters.
       {INT_MIN, 1000099, EntryIds::kGobo,
        [](GvNode*, BaseContainer& data) {
-         data.SetFloat(1175147445, data.GetFloat(ParamIds::kGoboScaleS));
-         data.SetFloat(1214282838, data.GetFloat(ParamIds::kGoboScaleT));
-         data.SetInt32(1656186201, data.GetInt32(ParamIds::kGoboWrapS));
-         data.SetInt32(1655000280, data.GetInt32(ParamIds::kGoboWrapT));
+         data.SetFloat(kGoboSscale, data.GetFloat(ParamIds::kGoboScaleS));
+         data.SetFloat(kGoboTscale, data.GetFloat(ParamIds::kGoboScaleT));
+         data.SetInt32(kGoboSwrap, data.GetInt32(ParamIds::kGoboWrapS));
+         data.SetInt32(kGoboTwrap, data.GetInt32(ParamIds::kGoboWrapT));
        }},
       {INT_MIN, 1000099, EntryIds::kHair,
        [](GvNode*, BaseContainer& data) {
-         data.SetFloat(1502665033, data.GetFloat(1637790337));
-         data.SetFloat(257302725, data.GetFloat(1787493777));
+         data.SetFloat(kHairSpecGloss, data.GetFloat(kHairGloss));
+         data.SetFloat(kHairSpec2Gloss, data.GetFloat(kHairGloss2));
        }},
       {INT_MIN, 1000099, EntryIds::kStateFloat,
        [](GvNode*, BaseContainer& data) {
@@ -265,7 +284,7 @@ const std::vector<UpgradeStep>& Steps() {
       // 11: renamed image parameters, the RGBA switch and the new normal map.
       {INT_MIN, 1000101, EntryIds::kImage,
        [](GvNode*, BaseContainer& data) {
-         data.SetBool(ParamIds::kImageIgnoreMissingTextures, data.GetBool(646393555));
+         data.SetBool(ParamIds::kImageIgnoreMissingTextures, data.GetBool(kImageIgnoreMissingTiles));
          data.SetVector(ParamIds::kImageMissingTextureColor, data.GetVector(ParamIds::kImageMissingTileColor));
          data.SetString(ParamIds::kImageColorSpace, String(kColorSpaceAuto));
        }},
@@ -294,15 +313,15 @@ const std::vector<UpgradeStep>& Steps() {
       {INT_MIN, 1000107, EntryIds::kNormalMap, [](GvNode*, BaseContainer& data) { data.SetFloat(ParamIds::kNormalMapStrength, 1.0); }},
       {INT_MIN, 1000109, kFlakes,
        [](GvNode*, BaseContainer& data) {
-         const Float scale = data.GetFloat(1832700847);
-         data.SetFloat(1832700847, scale == 0.0 ? 10.0 : 1.0 / scale);
+         const Float scale = data.GetFloat(kFlakesScale);
+         data.SetFloat(kFlakesScale, scale == 0.0 ? 10.0 : 1.0 / scale);
        }},
       {INT_MIN, 1000119, EntryIds::kLayer, [](GvNode* node, BaseContainer&) { SetLegacyColor(node); }},
       {INT_MIN, 1000119, EntryIds::kLayerColor, [](GvNode* node, BaseContainer&) { SetLegacyColor(node); }},
       {INT_MIN, 1000123, kAmbientOcclusion,
        [](GvNode*, BaseContainer& data) {
-         Scale(data, 2011353746, 100.0);
-         Scale(data, 1189553089, 100.0);
+         Scale(data, kAmbientOcclusionNearClip, 100.0);
+         Scale(data, kAmbientOcclusionFarClip, 100.0);
        }},
       {INT_MIN, 1000123, EntryIds::kCurvature, [](GvNode*, BaseContainer& data) { Scale(data, ParamIds::kCurvatureRadius, 100.0); }},
       {INT_MIN, 1000123, EntryIds::kUtility, [](GvNode*, BaseContainer& data) { Scale(data, ParamIds::kUtilityAoDistance, 100.0); }},
