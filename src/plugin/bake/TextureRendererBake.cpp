@@ -150,7 +150,7 @@ Int32 TextureRenderer::doRender() {
     OxNodeSetFlt(uvCamera, "v_offset", static_cast<float>(_settings.vOffset));
     OxNodeSetFlt(uvCamera, "u_scale", static_cast<float>(_settings.uScale));
     OxNodeSetFlt(uvCamera, "v_scale", static_cast<float>(_settings.vScale));
-    OxNodeSetFlt(uvCamera, "offset", static_cast<float>(_settings.surfaceOffset));
+    OxNodeSetFlt(uvCamera, ParamNames::kOffset, static_cast<float>(_settings.surfaceOffset));
     OxNodeSetBool(uvCamera, "extend_edges", _settings.extendEdges);
     if (!item.uvSet.IsEmpty()) OxNodeSetStr(uvCamera, "uv_set", StringToStdString(item.uvSet).c_str());
     OxNodeSetPtr(OxUniverseGetOptions(universe), ParamNames::kCamera, uvCamera);

@@ -208,7 +208,7 @@ std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
   OxNodeSetInt(options, ParamNames::kRenderDevice, 0);
 
   OtNode* maskShader = OxNode(universe, EntryNames::kAovWriteFloat, "_object_mask");
-  OxNodeSetStr(maskShader, "aov_name", "object_mask");
+  OxNodeSetStr(maskShader, ParamNames::kAovName, "object_mask");
   OxNodeSetFlt(maskShader, "aov_input", 1.0f);
   // A shape's shaders: an array, or one node where the shape holds a single pointer (kept too, or
   // the restore left such a shape without its shader).

@@ -29,10 +29,8 @@ struct DescriptionDeleter {
 
 Int32 FirstLevel(const DescID& id) { return id.GetDepth() > 0 ? id[0].id : 0; }
 
-const Int32 kColorId = NameId(EntryNames::kMeshLight, ParamNames::kColor);
-
 void RebuildColorLink(BaseTag* tag) {
-  GatherShaderLinkCompanions(tag, kColorId, EntryNames::kMeshLight, ParamNames::kColor, SHADERLINK_VALUE_COLOR);
+  GatherShaderLinkCompanions(tag, ParamIds::kMeshLightColor, EntryNames::kMeshLight, ParamNames::kColor, SHADERLINK_VALUE_COLOR);
 }
 
 void StoreTemperatureColor(BaseTag* tag) {
@@ -86,7 +84,7 @@ Bool OstrelMeshLightTag::Read(GeListNode* node, HyperFile* hf, Int32 level) {
     if (!links || links->GetObjectCount() == 0) bc->SetInt32(LIGHT_LINK_MODE, 1);
   }
   if (level <= 1000107) RebuildColorLink(tag);
-  if (level <= 1000151) ShaderLinkSetAutoColorSpace(tag, kColorId);
+  if (level <= 1000151) ShaderLinkSetAutoColorSpace(tag, ParamIds::kMeshLightColor);
   return TagData::Read(node, hf, level);
 }
 
@@ -126,7 +124,7 @@ Bool OstrelMeshLightTag::GetDEnabling(const GeListNode* node, const DescID& id, 
   const BaseContainer* bc = static_cast<const BaseList2D*>(node)->GetDataInstance();
   const Int32 param = FirstLevel(id);
   if (const std::optional<bool> enabled = SharedLightSettingEnabled(*bc, param)) return *enabled;
-  if (param == kColorId) return IsLightColorEnabled(*bc);
+  if (param == ParamIds::kMeshLightColor) return IsLightColorEnabled(*bc);
   return true;
 }
 

@@ -54,11 +54,11 @@ GvNode* ImportOperatorNode(OtNode* node, GvNodeMaster* master, BaseDocument* doc
   ImportNodeParameters(node, &data, SharedTranslatorUtil(), colorManager,
                        colorManager ? colorManager->GetProfileConversionMode() : 0, unitScale);
   if (kind == EntryIds::kMaterialx) {
-    const std::string look = Text(OxNodeGetStr(node, OtString("look")));
+    const std::string look = Text(OxNodeGetStr(node, OtString(ParamNames::kLook)));
     data.SetString(OPERATOR_NODE_LOOK, String(look.c_str()));
     data.SetInt32(OPERATOR_NODE_LOOK_LIST, TextId(look));
   } else if (kind == EntryIds::kIncludeGraph) {
-    const std::string target = Text(OxNodeGetStr(node, OtString("target")));
+    const std::string target = Text(OxNodeGetStr(node, OtString(ParamNames::kTarget)));
     data.SetString(OPERATOR_NODE_TARGET, String(target.c_str()));
     data.SetInt32(OPERATOR_NODE_TARGET_LIST, TextId(target));
   }

@@ -36,7 +36,7 @@ void SetIncludePath(OtUniverse* universe, BaseDocument* doc) {
   const BaseContainer* settings = doc ? GetVideoPostContainer(kRendererVideoPostId, doc, false) : nullptr;
   if (!settings) return;
   const std::string path = StringToStdString(settings->GetString(ParamIds::kOptionsOslIncludepath));
-  if (!path.empty()) OxNodeSetStr(OxUniverseGetOptions(universe), OtString("osl_includepath"), OtString(path));
+  if (!path.empty()) OxNodeSetStr(OxUniverseGetOptions(universe), OtString(ParamNames::kOslIncludepath), OtString(path));
 }
 
 void ReadErrors(const OtNode* node, std::vector<std::string>& errors) {

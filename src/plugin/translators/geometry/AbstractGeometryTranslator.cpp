@@ -131,8 +131,8 @@ bool AbstractGeometryTranslator::HasDeformationMotion() {
 }
 
 void AbstractGeometryTranslator::ExportShapeFlags(BaseObject* object) {
-  static const OtString kReceiveShadows("receive_shadows");
-  static const OtString kSelfShadows("self_shadows");
+  static const OtString kReceiveShadows(ParamNames::kReceiveShadows);
+  static const OtString kSelfShadows(ParamNames::kSelfShadows);
   BaseTag* tag = object ? object->GetTag(Tcompositing) : nullptr;
   OtNode* node = GetNode();
   if (!tag || !node) return;

@@ -109,7 +109,7 @@ void GeometryTranslator::ExportSubdivision() {
 
 void GeometryTranslator::ExportVolumeSettings() {
   static const OtString kStepSize(ParamNames::kStepSize);
-  static const OtString kVolumePadding("volume_padding");
+  static const OtString kVolumePadding(ParamNames::kVolumePadding);
   OtNode* node = GetNode();
   BaseObject* geometry = GetGeometryObject();
   if (!node || !geometry || !IsVolume()) return;

@@ -225,7 +225,7 @@ void OstrelProceduralTranslator::ExportFileProcedural(OtNode* node) {
   path = FindInSearchFolders(path);
   static const OtString kFilename(ParamNames::kFilename);
   if (OxNodeGetStr(node, kFilename).empty()) OxNodeSetStr(node, kFilename, PathToOtString(path.c_str()));
-  OxNodeSetBool(node, OtString("auto_instancing"),
+  OxNodeSetBool(node, OtString(ParamNames::kAutoInstancing),
                 object->GetDataInstance()->GetBool(ParamIds::kProceduralAutoInstancing, false));
 }
 
@@ -271,7 +271,7 @@ void OstrelProceduralTranslator::ExportSwitches(OtNode* node) {
   BaseObject* object = GetGeometryObject();
   const BaseContainer* data = object->GetDataInstance();
   const String name = data->GetString(ParamIds::kProceduralNamespace);
-  if (!name.IsEmpty()) OxNodeSetStr(node, OtString("namespace"), C4DStringToOtString(name));
+  if (!name.IsEmpty()) OxNodeSetStr(node, OtString(ParamNames::kNamespace), C4DStringToOtString(name));
   OxNodeSetByte(node, OtString(ParamNames::kVisibility), static_cast<uint8_t>(ComputeVisibility()));
   SetSwitch(node, "self_shadows", data->GetInt32(PROCEDURAL_SELF_SHADOWS, 0));
   SetSwitch(node, "receive_shadows", data->GetInt32(PROCEDURAL_RECEIVE_SHADOWS, 0));
@@ -295,7 +295,7 @@ void OstrelProceduralTranslator::ExportSwitches(OtNode* node) {
   } else if (mode == 2) {
     op = BuildOverrideOperator();
   }
-  OxNodeSetPtr(node, OtString("operator"), op);
+  OxNodeSetPtr(node, OtString(ParamNames::kOperator), op);
 }
 
 Int32 OstrelProceduralTranslator::ComputeVisibility() {

@@ -31,7 +31,7 @@ namespace {
 struct LightNames {
   OtString intensity{ParamNames::kIntensity}, color{ParamNames::kColor}, filters{"filters"}, aov{"aov"};
   OtString matrix{ParamNames::kMatrix}, motionStart{ParamNames::kMotionStart}, motionEnd{ParamNames::kMotionEnd};
-  OtString input1{ParamNames::kInput1}, input2{"input2"};
+  OtString input1{ParamNames::kInput1}, input2{ParamNames::kInput2};
 };
 const LightNames& Names() {
   static const LightNames names;
@@ -379,11 +379,11 @@ void AbstractLightTranslator::CreateEmissionShader(OtNode* mesh, bool emit, bool
   for (const char* off : {"base", "specular", "transmission", "subsurface", "coat", "sheen", "thin_film_thickness"})
     OxNodeSetFlt(shader, off, 0.0f);
   const OtRGB color = OxNodeGetRGB(node, Names().color);
-  OxNodeSetRGB(shader, "emission_color", color.r, color.g, color.b);
+  OxNodeSetRGB(shader, ParamNames::kEmissionColor, color.r, color.g, color.b);
   if (OtNode* source = OxNodeGetLink(node, Names().color))
-    OxNodeLink(source, "emission_color", shader);
+    OxNodeLink(source, ParamNames::kEmissionColor, shader);
   else
-    OxNodeUnlink(shader, "emission_color");
+    OxNodeUnlink(shader, ParamNames::kEmissionColor);
   if (emit) {
     OxNodeSetByte(mesh, ParamNames::kVisibility, 11);
     if (!override) {

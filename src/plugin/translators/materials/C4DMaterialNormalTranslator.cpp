@@ -21,9 +21,9 @@ void C4DMaterialNormalTranslator::Export(Int32 step) {
   if (!node || !enabled) return;
   LinkElementOutput(texture, "", node, "input");
   OxNodeSetBool(node, OtString(ParamNames::kTangentSpace), tangentSpace);
-  OxNodeSetBool(node, OtString("invert_x"), invertX);
-  OxNodeSetBool(node, OtString("invert_y"), invertY);
-  OxNodeSetBool(node, OtString("invert_z"), invertZ);
-  OxNodeSetInt(node, OtString("order"), order);
-  OxNodeSetBool(node, OtString("color_to_signed"), true);
+  OxNodeSetBool(node, OtString(ParamNames::kInvertX), invertX);
+  OxNodeSetBool(node, OtString(ParamNames::kInvertY), invertY);
+  OxNodeSetBool(node, OtString(ParamNames::kInvertZ), invertZ);
+  OxNodeSetInt(node, OtString(ParamNames::kOrder), order);
+  OxNodeSetBool(node, OtString(ParamNames::kColorToSigned), true);
 }

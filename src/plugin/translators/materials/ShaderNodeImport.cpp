@@ -121,7 +121,7 @@ OstrelShaderNode* ImportShaderNode(OtNode* source, const OstrelMaterialGraph& ne
     case EntryIds::kC4dNoise: NoiseShaderTranslator::ImportNoiseShader(source, node, scale, colorManager); break;
     case EntryIds::kStandardSurface: {
       // Radii are lengths: renderer units become document units.
-      const OtRGB radius = OxNodeGetRGB(source, OtString("subsurface_radius"));
+      const OtRGB radius = OxNodeGetRGB(source, OtString(ParamNames::kSubsurfaceRadius));
       node->SetColor(OstrelShaderParam(ParamIds::kStandardSurfaceSubsurfaceRadius, "subsurface_radius"),
                      Vector(radius.r * scale, radius.g * scale, radius.b * scale));
       break;

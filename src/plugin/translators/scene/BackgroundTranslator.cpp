@@ -113,15 +113,15 @@ void BackgroundTranslator::Export(Int32 step) {
   const bool tiling = frame && frame->GetBool(TEXTURETAG_TILE);
   float ru = tiling ? static_cast<float>(frame->GetFloat(TEXTURETAG_TILESX)) : 1.0f;
   float rv = tiling ? static_cast<float>(frame->GetFloat(TEXTURETAG_TILESY)) : 1.0f;
-  OxNodeSetStr(node, "wrap_frame_u", ru == 0.0f ? "periodic" : "color");
-  OxNodeSetStr(node, "wrap_frame_v", rv == 0.0f ? "periodic" : "color");
+  OxNodeSetStr(node, ParamNames::kWrapFrameU, ru == 0.0f ? "periodic" : "color");
+  OxNodeSetStr(node, ParamNames::kWrapFrameV, rv == 0.0f ? "periodic" : "color");
   if (ru == 0.0f) ru = 1.0f;
   if (rv == 0.0f) rv = 1.0f;
   lu *= ru;
   lv *= rv;
   // The host's v runs downwards.
   OxNodeSetVec2(node, "translate_frame", ou, -ov);
-  OxNodeSetVec2(node, "scale_frame", lu, lv);
+  OxNodeSetVec2(node, ParamNames::kScaleFrame, lu, lv);
   OxNodeSetVec2(node, "pivot_frame", 0.0f, 1.0f);
   OxNodeSetVec2(node, "repeat", ru, rv);
 
@@ -156,12 +156,12 @@ void BackgroundTranslator::ExportOffscreenColor(OtNode* node, const BaseContaine
       shader = nullptr;
     }
   }
-  OxNodeSetRGBA(node, "wrap_frame_color", static_cast<float>(color.x), static_cast<float>(color.y),
+  OxNodeSetRGBA(node, ParamNames::kWrapFrameColor, static_cast<float>(color.x), static_cast<float>(color.y),
                 static_cast<float>(color.z), 1.0f);
   if (shader)
     LinkElementOutput(shader, "", node, "wrap_frame_color");
   else
-    OxNodeUnlink(node, "wrap_frame_color");
+    OxNodeUnlink(node, ParamNames::kWrapFrameColor);
 }
 
 void BackgroundTranslator::BuildVisibilityGraph(OtNode* node, const BaseContainer* settings) {
@@ -192,7 +192,7 @@ void BackgroundTranslator::BuildVisibilityGraph(OtNode* node, const BaseContaine
       distance = settings->GetFloat(ParamIds::kBackgroundDistance) * unitScale;
     }
   }
-  OxNodeSetInt(uvcoords, "render_as_object", renderAsObject ? 1 : 0);
+  OxNodeSetInt(uvcoords, ParamNames::kRenderAsObject, renderAsObject ? 1 : 0);
   OxNodeSetFlt(uvcoords, "dist", static_cast<float>(distance));
   struct State {
     const char* entry;

@@ -416,7 +416,7 @@ void CameraTranslator::ExportDepthOfField(Int32 step) {
   }
   if (OtArray* array = OxNodeGetArray(node, "focus_distance")) OxArraySetFlt(array, key, static_cast<float>(distance * scale));
 
-  OtArray* aperture = OxNodeGetArray(node, "aperture_size");
+  OtArray* aperture = OxNodeGetArray(node, ParamNames::kApertureSize);
   if (!IsDepthOfFieldEnabled()) {
     if (aperture) OxArraySetFlt(aperture, key, 0.0f);
     OxNodeSetInt(node, "aperture_blades", 0);
@@ -428,7 +428,8 @@ void CameraTranslator::ExportDepthOfField(Int32 step) {
   BaseTag* host = GetHostObject(true);
   if (!host) {
     float fallback = 0.0f;
-    if (aperture && OxMetaDataGetFlt(OxNodeGetNodeEntry(node), OtString("aperture_size"), OtString("default"), &fallback))
+    if (aperture && OxMetaDataGetFlt(OxNodeGetNodeEntry(node), OtString(ParamNames::kApertureSize), OtString("default"),
+                                     &fallback))
       OxArraySetFlt(aperture, key, fallback);
     return;
   }

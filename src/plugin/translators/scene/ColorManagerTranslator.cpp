@@ -72,8 +72,8 @@ void ColorManagerTranslator::ExportShippedConfiguration(OtNode* node) {
   // The shipped configuration lies beside the renderer's "bin" folder, not inside it: the
   // colour managers and the preferences read the same file, and the build puts it there.
   OxNodeSetStr(node, ParamNames::kConfig, FilenameToOtString(GetBuiltinOcioConfigFile()));
-  OxNodeSetStr(node, "color_space_narrow", "sRGB");
-  OxNodeSetStr(node, "color_space_linear", kSceneLinearRec709);
+  OxNodeSetStr(node, ParamNames::kColorSpaceNarrow, "sRGB");
+  OxNodeSetStr(node, ParamNames::kColorSpaceLinear, kSceneLinearRec709);
   OxNodeSetBool(node, "ignore_environment_variable", true);
 }
 
@@ -87,8 +87,8 @@ void ColorManagerTranslator::ExportFromDocument(OtNode* node) {
   String renderingSpace, display, view, thumbnailView;
   GetDocumentColorSpaceNames(doc, renderingSpace, display, view, thumbnailView);
   OxNodeSetStr(node, ParamNames::kConfig, FilenameToOtString(GetDocumentOcioConfigFile(doc)));
-  OxNodeSetStr(node, "color_space_narrow", NameOrNull(display));
-  OxNodeSetStr(node, "color_space_linear", NameOrNull(renderingSpace));
+  OxNodeSetStr(node, ParamNames::kColorSpaceNarrow, NameOrNull(display));
+  OxNodeSetStr(node, ParamNames::kColorSpaceLinear, NameOrNull(renderingSpace));
   OxNodeSetBool(node, "ignore_environment_variable", true);
 }
 

@@ -576,7 +576,7 @@ AbstractTranslator* OptionsTranslator::BackgroundTranslatorOfScene() const {
 void OptionsTranslator::ExportBackground(OtNode* node) {
   AbstractTranslator* background = BackgroundTranslatorOfScene();
   _backgroundNode = background ? background->GetNode() : nullptr;
-  OxNodeSetPtr(node, "background", _backgroundNode);
+  OxNodeSetPtr(node, ParamNames::kBackground, _backgroundNode);
 }
 
 void OptionsTranslator::ExportAovShaders(OtNode* node) {

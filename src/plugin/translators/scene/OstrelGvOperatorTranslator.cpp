@@ -34,8 +34,8 @@ struct OperatorParams {
   OtString selection{"selection"};
   OtString assignment{"assignment"};
   OtString enableAssignment{"enable_assignment"};
-  OtString look{"look"};
-  OtString target{"target"};
+  OtString look{ParamNames::kLook};
+  OtString target{ParamNames::kTarget};
   OtString matrix{ParamNames::kMatrix};
 };
 

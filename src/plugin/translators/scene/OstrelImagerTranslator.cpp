@@ -121,7 +121,7 @@ void OstrelImagerTranslator::ExportKindParameters(OtNode* node, BaseShader* shad
   if (const char* entry = SuffixKindEntry(kind)) {
     const bool useSuffix = settings->GetBool(SettingId(entry, "use_suffix"));
     const std::string suffix = useSuffix ? Utf8(settings->GetString(SettingId(entry, "output_suffix"))) : std::string();
-    OxNodeSetStr(node, "output_suffix", OtString(suffix.c_str()));
+    OxNodeSetStr(node, ParamNames::kOutputSuffix, OtString(suffix.c_str()));
   }
   if (kind == EntryIds::kImagerOverlay) {
     String text = settings->GetString(SettingId(EntryNames::kImagerOverlay, "text"));
@@ -149,12 +149,12 @@ void OstrelImagerTranslator::ExportKindParameters(OtNode* node, BaseShader* shad
                          channel, kCurveSamples, false);
     const Int32 spaceId = SettingId(EntryNames::kImagerColorCurves, "working_color_space");
     if (settings->GetString(spaceId) == String(kColorSpaceAuto))
-      OxNodeSetStr(node, "working_color_space", OtString());
+      OxNodeSetStr(node, ParamNames::kWorkingColorSpace, OtString());
     else
       ExportParameterByNameTo(node, "working_color_space", shader, spaceId, false, 0, settings);
   } else if (kind == EntryIds::kImagerTonemap) {
     if (settings->GetString(SettingId(EntryNames::kImagerTonemap, "lut_working_color_space")) == String(kColorSpaceAuto))
-      OxNodeSetStr(node, "lut_working_color_space", OtString());
+      OxNodeSetStr(node, ParamNames::kLutWorkingColorSpace, OtString());
   }
 }
 
@@ -193,7 +193,7 @@ void OstrelImagerTranslator::ExportLightMixer(OtNode* node, BaseShader* shader) 
   const BaseContainer* settings = shader->GetDataInstance();
   const bool own = settings->GetBool(ParamIds::kImagerLightMixerUseOutputName);
   const std::string output = own ? Utf8(settings->GetString(ParamIds::kImagerLightMixerOutputName)) : AovNames::kBeauty;
-  OxNodeSetStr(node, "output_name", OtString(output.c_str()));
+  OxNodeSetStr(node, ParamNames::kOutputName, OtString(output.c_str()));
 }
 
 void OstrelImagerTranslator::ExportUserData(OtNode* node, BaseShader* shader, Int32 kind) {
@@ -446,13 +446,13 @@ void OstrelImagerTranslator::ImportImagerNode(const OtNode* node, BaseList2D* im
     for (const char* channel : kCurveChannels)
       ImportSplineArrays(settings, SettingId(EntryNames::kImagerColorCurves, (std::string(channel) + "_spline").c_str()), node,
                          channel);
-    if (OxNodeGetStr(node, "working_color_space").empty())
+    if (OxNodeGetStr(node, ParamNames::kWorkingColorSpace).empty())
       settings->SetString(SettingId(EntryNames::kImagerColorCurves, "working_color_space"), String(kColorSpaceAuto));
   } else if (kind == EntryIds::kImagerTonemap) {
     ImportUserParameter(DTYPE_LONG, settings, SettingId(EntryNames::kImagerTonemap, "lut_mode"), "c4d_lut_mode", node);
     ImportUserParameter(DTYPE_FILENAME, settings, SettingId(EntryNames::kImagerTonemap, "lut_folder"), "c4d_lut_folder", node);
     ImportUserParameter(DTYPE_LONG, settings, SettingId(EntryNames::kImagerTonemap, "lut_file"), "c4d_lut_file", node);
-    if (OxNodeGetStr(node, "lut_working_color_space").empty())
+    if (OxNodeGetStr(node, ParamNames::kLutWorkingColorSpace).empty())
       settings->SetString(SettingId(EntryNames::kImagerTonemap, "lut_working_color_space"), String(kColorSpaceAuto));
   }
 }

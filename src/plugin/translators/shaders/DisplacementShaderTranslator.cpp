@@ -133,7 +133,7 @@ void DisplacementShaderTranslator::ExportNormal(OtNode* node) {
   }
   if (_subtract) {
     ExportColorInput(height, _subtract, OtString(ParamNames::kInput1), OX_TYPE_FLOAT, _inputConverter);
-    ExportColorInput(sp::NORMAL_ZERO_VALUE, _subtract, OtString("input2"), OX_TYPE_FLOAT,
+    ExportColorInput(sp::NORMAL_ZERO_VALUE, _subtract, OtString(ParamNames::kInput2), OX_TYPE_FLOAT,
                      _zeroValueConverter);
     if (_multiply)
       OxNodeLink(_subtract, OtString(ParamNames::kInput1), _multiply);
@@ -143,7 +143,7 @@ void DisplacementShaderTranslator::ExportNormal(OtNode* node) {
     ExportColorInput(height, _multiply, OtString(ParamNames::kInput1), OX_TYPE_FLOAT, _inputConverter);
   }
   if (_multiply) {
-    ExportColorInput(sp::NORMAL_SCALE, _multiply, OtString("input2"), OX_TYPE_FLOAT, _scaleConverter);
+    ExportColorInput(sp::NORMAL_SCALE, _multiply, OtString(ParamNames::kInput2), OX_TYPE_FLOAT, _scaleConverter);
     OxNodeLink(_multiply, OtString(ParamNames::kInput), node);
   }
 }
@@ -154,21 +154,21 @@ void DisplacementShaderTranslator::ExportVector(OtNode* node) {
   if (_objectSpaceConverter) {
     ExportVectorInput(vector, _objectSpaceConverter, OtString(ParamNames::kInput), 7, nullptr);
     OxNodeSetStr(_objectSpaceConverter, OtString("type"), OtString("vector"));
-    OxNodeSetStr(_objectSpaceConverter, OtString("from"), OtString("world"));
-    OxNodeSetStr(_objectSpaceConverter, OtString("to"), OtString("object"));
+    OxNodeSetStr(_objectSpaceConverter, OtString(ParamNames::kFrom), OtString("world"));
+    OxNodeSetStr(_objectSpaceConverter, OtString(ParamNames::kTo), OtString("object"));
     OxNodeLink(_objectSpaceConverter, OtString(ParamNames::kInput), node);
   } else {
     ExportVectorInput(vector, node, OtString(ParamNames::kInput), 7, nullptr);
   }
   ExportFloatInput(sp::VECTOR_SCALE, node, OtString("scale"));
-  ExportBoolValue(sp::VECTOR_COLOR_TO_SIGNED, node, OtString("color_to_signed"));
+  ExportBoolValue(sp::VECTOR_COLOR_TO_SIGNED, node, OtString(ParamNames::kColorToSigned));
   OxNodeSetBool(node, OtString(ParamNames::kTangentSpace),
                 _shaderNode->GetInt32(sp::VECTOR_SPACE) == kSpaceTangent);
   ExportVectorInput(sp::VECTOR_TANGENT, node, OtString("tangent"), 7, nullptr);
-  ExportIntValue(sp::VECTOR_ORDER, node, OtString("order"));
-  ExportBoolValue(sp::VECTOR_INVERT_X, node, OtString("invert_x"));
-  ExportBoolValue(sp::VECTOR_INVERT_Y, node, OtString("invert_y"));
-  ExportBoolValue(sp::VECTOR_INVERT_Z, node, OtString("invert_z"));
+  ExportIntValue(sp::VECTOR_ORDER, node, OtString(ParamNames::kOrder));
+  ExportBoolValue(sp::VECTOR_INVERT_X, node, OtString(ParamNames::kInvertX));
+  ExportBoolValue(sp::VECTOR_INVERT_Y, node, OtString(ParamNames::kInvertY));
+  ExportBoolValue(sp::VECTOR_INVERT_Z, node, OtString(ParamNames::kInvertZ));
 }
 
 void DisplacementShaderTranslator::Export(Int32 step) {

@@ -62,7 +62,7 @@ void OstrelLightBlockerTranslator::Export(Int32 step) {
       ExportAllParameters(node, geometry, 0);
       OtMatrix matrix;
       ConvertMatrixToOx(geometry->GetMg(), matrix, true, context->GetUnitScale());
-      OxNodeSetMatrix(node, OtString("geometry_matrix"), matrix);
+      OxNodeSetMatrix(node, OtString(ParamNames::kGeometryMatrix), matrix);
       // The node's own density wins over the object's.
       OxNodeSetFlt(node, OtString(ParamNames::kDensity),
                    static_cast<float>(_shaderNode->GetFloat(OstrelShaderParam(ParamIds::kLightBlockerDensity, "density"))));

@@ -121,7 +121,7 @@ void OstrelShaderTranslator::Export(Int32 step) {
       case EntryIds::kDistance:
         if (context->IsMaterialPreview()) {
           OxNodeSetUInt(node, OtString(ParamNames::kSamples), 1);
-          OxNodeSetFlt(node, OtString("distance"), 0.0f);
+          OxNodeSetFlt(node, OtString(ParamNames::kDistance), 0.0f);
         }
         break;
       default:

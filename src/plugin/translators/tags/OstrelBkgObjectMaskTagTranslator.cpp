@@ -25,7 +25,7 @@ OtNode* OstrelBkgObjectMaskTagTranslator::CreateNode() {
     _compareNode = OxNode(context->GetUniverse(), EntryNames::kCompare, OtString((name + "_cmp").c_str()), nullptr);
     if (_compareNode) {
       if (_stateNode) OxNodeLink(_stateNode, ParamNames::kInput1, _compareNode);
-      OxNodeSetFlt(_compareNode, "input2", kBackgroundContext);
+      OxNodeSetFlt(_compareNode, ParamNames::kInput2, kBackgroundContext);
       OxNodeSetStr(_compareNode, "test", "==");
     }
   }

@@ -49,7 +49,7 @@ BaseList2D* OstrelCustomAOVTagTranslator::GetAovInputElement() {
 }
 
 void OstrelCustomAOVTagTranslator::ExportAovWrite() {
-  static const OtString kAovName("aov_name");
+  static const OtString kAovName(ParamNames::kAovName);
   static const OtString kBlendOpacity("blend_opacity");
   OtNode* node = GetNode();
   LinkNodeOutput(_inputShader, "", node, "passthrough");

@@ -137,7 +137,7 @@ void OstrelVolumeTranslator::Export(Int32 step) {
         if (IsMotionBlurred()) {
           OxNodeSetArray(node, "velocity_grids", NameArray(SplitNames(data->GetString(VOLUME_VELOCITY_GRIDS), ' ')));
           BaseDocument* doc = object->GetDocument();
-          OxNodeSetFlt(node, "velocity_fps", static_cast<float>(doc ? doc->GetFps() : 0));
+          OxNodeSetFlt(node, ParamNames::kVelocityFps, static_cast<float>(doc ? doc->GetFps() : 0));
         }
       } else if (kind == ids.box || kind == ids.sphere) {
         const float stepSize = static_cast<float>(data->GetFloat(VOLUME_SHAPE_STEP_SIZE) * unitScale);
@@ -157,10 +157,10 @@ void OstrelVolumeTranslator::Export(Int32 step) {
                                (data->GetBool(VOLUME_VISIBLE_DIFFUSE_REFLECT) ? 32 : 0) +
                                (data->GetBool(VOLUME_VISIBLE_SPECULAR_REFLECT) ? 64 : 0));
       OxNodeSetByte(node, ParamNames::kVisibility, visibility);
-      OxNodeSetBool(node, "receive_shadows", data->GetBool(VOLUME_RECEIVE_SHADOWS));
-      OxNodeSetBool(node, "self_shadows", data->GetBool(VOLUME_SELF_SHADOWS));
-      OxNodeSetBool(node, "opaque", data->GetBool(VOLUME_OPAQUE));
-      OxNodeSetBool(node, "matte", data->GetBool(VOLUME_MATTE));
+      OxNodeSetBool(node, ParamNames::kReceiveShadows, data->GetBool(VOLUME_RECEIVE_SHADOWS));
+      OxNodeSetBool(node, ParamNames::kSelfShadows, data->GetBool(VOLUME_SELF_SHADOWS));
+      OxNodeSetBool(node, ParamNames::kOpaque, data->GetBool(VOLUME_OPAQUE));
+      OxNodeSetBool(node, ParamNames::kMatte, data->GetBool(VOLUME_MATTE));
       const auto* traceSets =
           static_cast<const OstrelArrayData*>(GetContainerCustomData(*data, VOLUME_TRACE_SETS, kOstrelArrayDataType));
       if (traceSets && traceSets->enabled) {
@@ -168,26 +168,26 @@ void OstrelVolumeTranslator::Export(Int32 step) {
         for (Int32 i = 0; i < traceSets->GetCount(); ++i)
           OxArraySetStr(array, static_cast<uint32_t>(i),
                         OtString(StringToStdString(traceSets->values[static_cast<size_t>(i)].GetString()).c_str()));
-        OxNodeSetArray(node, "trace_sets", array);
+        OxNodeSetArray(node, ParamNames::kTraceSets, array);
       } else {
-        OxNodeSetArray(node, "trace_sets", nullptr);
+        OxNodeSetArray(node, ParamNames::kTraceSets, nullptr);
       }
       if (implicit) {
         // An implicit volume is of the kind "volume" and shows that entry's settings: those its
         // own entry shares are read from them, not from its own entry's ids, which it never shows.
-        if (!IsMotionBlurred()) OxNodeSetFlt(node, "velocity_fps", static_cast<float>(data->GetFloat(ids.velocityFps)));
+        if (!IsMotionBlurred()) OxNodeSetFlt(node, ParamNames::kVelocityFps, static_cast<float>(data->GetFloat(ids.velocityFps)));
         OxNodeSetFlt(node, ParamNames::kVelocityScale, static_cast<float>(data->GetFloat(ids.velocityScale)));
-        OxNodeSetFlt(node, "velocity_outlier_threshold", static_cast<float>(data->GetFloat(ids.outlierThreshold)));
-        OxNodeSetFlt(node, "step_scale", static_cast<float>(data->GetFloat(ids.stepScale)));
-        OxNodeSetInt(node, "solver", data->GetInt32(ids.solver));
-        OxNodeSetFlt(node, "threshold", static_cast<float>(data->GetFloat(ids.threshold)));
+        OxNodeSetFlt(node, ParamNames::kVelocityOutlierThreshold, static_cast<float>(data->GetFloat(ids.outlierThreshold)));
+        OxNodeSetFlt(node, ParamNames::kStepScale, static_cast<float>(data->GetFloat(ids.stepScale)));
+        OxNodeSetInt(node, ParamNames::kSolver, data->GetInt32(ids.solver));
+        OxNodeSetFlt(node, ParamNames::kThreshold, static_cast<float>(data->GetFloat(ids.threshold)));
         OxNodeSetUInt(node, ParamNames::kSamples, static_cast<unsigned>(data->GetInt32(ids.samples)));
-        OxNodeSetStr(node, "field_channel", OtString(StringToStdString(data->GetString(ids.fieldChannel)).c_str()));
+        OxNodeSetStr(node, ParamNames::kFieldChannel, OtString(StringToStdString(data->GetString(ids.fieldChannel)).c_str()));
         BaseList2D* field = data->GetLink(ids.field, context ? context->GetDocument() : object->GetDocument());
         AbstractTranslator* fieldTranslator = field && context ? context->FindTranslator(field) : nullptr;
-        OxNodeSetPtr(node, "field", fieldTranslator ? fieldTranslator->GetNode() : nullptr);
+        OxNodeSetPtr(node, ParamNames::kField, fieldTranslator ? fieldTranslator->GetNode() : nullptr);
       } else {
-        OxNodeSetFlt(node, "volume_padding", static_cast<float>(data->GetFloat(VOLUME_PADDING) * unitScale));
+        OxNodeSetFlt(node, ParamNames::kVolumePadding, static_cast<float>(data->GetFloat(VOLUME_PADDING) * unitScale));
       }
     }
   }

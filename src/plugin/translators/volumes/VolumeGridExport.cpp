@@ -6,6 +6,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_volume.h"
 #include "plugin/display/RenderContext.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ maxon::Error ExportInMemoryGrids(const std::vector<BaseObject*>& volumes, OtNode
 
 void ExportVelocityGrids(OtNode* node, RenderContext* context, bool enabled) {
   static const OtString kVelocityGrids("velocity_grids");
-  static const OtString kVelocityFps("velocity_fps");
+  static const OtString kVelocityFps(ParamNames::kVelocityFps);
   if (!node) return;
   if (!enabled) {
     OxNodeSetArray(node, kVelocityGrids, nullptr);

@@ -124,7 +124,7 @@ void VolumeLoaderTranslator::Export(Int32 step) {
   static const OtString kGrids("grids");
   static const OtString kStepSize(ParamNames::kStepSize);
   static const OtString kVelocityGrids("velocity_grids");
-  static const OtString kVelocityFps("velocity_fps");
+  static const OtString kVelocityFps(ParamNames::kVelocityFps);
   OtNode* node = GetNode();
   BaseObject* loader = GetGeometryObject();
   if (!node || !loader) return;

@@ -203,7 +203,7 @@ void XPExplosiaFxTranslator::ExportGrids() {
     ConvertVectorToOx(high, boundsMax[i], true, unitScale);
     // The z mirror turns the order of the z bounds around.
     if (boundsMin[i].z > boundsMax[i].z) std::swap(boundsMin[i].z, boundsMax[i].z);
-    OxNodeSetVec(node, "num_voxels", static_cast<float>(shape.size[0]), static_cast<float>(shape.size[1]),
+    OxNodeSetVec(node, ParamNames::kNumVoxels, static_cast<float>(shape.size[0]), static_cast<float>(shape.size[1]),
                  static_cast<float>(shape.size[2]));
     const bool autoStep = !settings || settings->GetBool(Ids().autoStep, false);
     const Float step = autoStep ? s : settings->GetFloat(kExplosiaFixedStepSizeId);

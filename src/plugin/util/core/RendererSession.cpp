@@ -360,11 +360,11 @@ std::string LogHintText(bool separator) {
 void SetPluginSearchPath(OtNode* options, BaseDocument* doc) {
   BaseVideoPost* videoPost = FindVideoPost(kRendererVideoPostId, doc);
   const BaseContainer* settings = videoPost ? videoPost->GetDataInstance() : nullptr;
-  OxNodeSetStr(options, OtString("plugin_searchpath"), OtString(JoinPathList(PluginSearchFolders(doc, settings))));
+  OxNodeSetStr(options, OtString(ParamNames::kPluginSearchpath), OtString(JoinPathList(PluginSearchFolders(doc, settings))));
 }
 
 void SetProceduralSearchPath(OtNode* options, BaseDocument* doc) {
   const BaseContainer* settings = GetVideoPostContainer(kRendererVideoPostId, doc, false);
-  OxNodeSetStr(options, OtString("procedural_searchpath"),
+  OxNodeSetStr(options, OtString(ParamNames::kProceduralSearchpath),
                OtString(JoinPathList(ProceduralSearchFolders(doc, settings))));
 }
