@@ -163,7 +163,7 @@ BaseObject* OstrelPolymeshGeometry::CreateHostObject(double scale) const {
 }
 
 bool OstrelPointsGeometry::ReadPositions(const OtNode* node) {
-  const OtArray* points = OxNodeGetArray(node, "points");
+  const OtArray* points = OxNodeGetArray(node, ParamNames::kPoints);
   if (!points) return false;
   const uint32_t count = OxArrayGetNumElements(points);
   _positions.assign(count, Vector32());
@@ -204,7 +204,7 @@ void OstrelCurvesGeometry::ReadFromNode(const OtNode* node, const ProceduralPrev
   const uint64_t pointCount = _positions.size();
   _curvePointCounts.clear();
   // An empty list counts as none: every node carries the parameter.
-  const OtArray* counts = OxNodeGetArray(node, "num_points");
+  const OtArray* counts = OxNodeGetArray(node, ParamNames::kNumPoints);
   if (counts && OxArrayGetNumElements(counts) > 0) {
     // Counts past the points are cut so that no curve reads beyond them.
     uint64_t used = 0;

@@ -50,7 +50,7 @@ GvNode* ImportOperatorNode(OtNode* node, GvNodeMaster* master, BaseDocument* doc
 
   BaseContainer& data = *graphNode->GetOpContainerInstance();
   data.SetInt32(OPERATOR_NODE_SELECTION_TYPE, 0);
-  data.SetString(OPERATOR_NODE_SELECTION_EXPR, String(Text(OxNodeGetStr(node, OtString("selection"))).c_str()));
+  data.SetString(OPERATOR_NODE_SELECTION_EXPR, String(Text(OxNodeGetStr(node, OtString(ParamNames::kSelection))).c_str()));
   ImportNodeParameters(node, &data, SharedTranslatorUtil(), colorManager,
                        colorManager ? colorManager->GetProfileConversionMode() : 0, unitScale);
   if (kind == EntryIds::kMaterialx) {

@@ -243,7 +243,7 @@ PolygonObject* AbstractGeometryTranslator::FindOrConvertPolygonObject(BaseObject
 }
 
 void AbstractGeometryTranslator::ExportSidedness(BaseList2D* element, Int32 booleanId) {
-  static const OtString kSidedness("sidedness");
+  static const OtString kSidedness(ParamNames::kSidedness);
   OtNode* node = GetNode();
   if (!node) return;
   const bool twoSided = !element || element->GetDataInstance()->GetBool(booleanId, false);

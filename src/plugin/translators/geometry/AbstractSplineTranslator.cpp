@@ -21,7 +21,7 @@ constexpr Int32 kDefaultSamples = 6;
 constexpr Int32 kMaxInvalidValueWarnings = 5;
 
 struct CurveNames {
-  OtString points{"points"}, radius{ParamNames::kRadius}, numPoints{"num_points"}, basis{ParamNames::kBasis}, curveId{"curve_id"};
+  OtString points{ParamNames::kPoints}, radius{ParamNames::kRadius}, numPoints{ParamNames::kNumPoints}, basis{ParamNames::kBasis}, curveId{ParamNames::kCurveId};
 };
 const CurveNames& Names() {
   static const CurveNames names;

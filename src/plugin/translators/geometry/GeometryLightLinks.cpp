@@ -13,6 +13,7 @@
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/OxNodeGraph.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -102,9 +103,9 @@ void AbstractGeometryTranslator::ComputeLightLinks(LightLinkRecord& record) {
 }
 
 void AbstractGeometryTranslator::ExportLightGroups() {
-  static const OtString kUseLightGroup("use_light_group");
+  static const OtString kUseLightGroup(ParamNames::kUseLightGroup);
   static const OtString kLightGroup("light_group");
-  static const OtString kUseShadowGroup("use_shadow_group");
+  static const OtString kUseShadowGroup(ParamNames::kUseShadowGroup);
   static const OtString kShadowGroup("shadow_group");
   OtNode* node = GetNode();
   if (!node) return;

@@ -30,8 +30,8 @@ constexpr float kDefaultRootRadius = 0.005f;
 constexpr float kDefaultRadiusDrop = 0.0045f;
 
 struct HairNames {
-  OtString basis{ParamNames::kBasis}, numPoints{"num_points"}, points{"points"}, radius{ParamNames::kRadius};
-  OtString curveId{"curve_id"}, uvs{"uvs"};
+  OtString basis{ParamNames::kBasis}, numPoints{ParamNames::kNumPoints}, points{ParamNames::kPoints}, radius{ParamNames::kRadius};
+  OtString curveId{ParamNames::kCurveId}, uvs{"uvs"};
 };
 const HairNames& Names() {
   static const HairNames names;

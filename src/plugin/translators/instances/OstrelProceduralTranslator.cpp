@@ -278,7 +278,7 @@ void OstrelProceduralTranslator::ExportSwitches(OtNode* node) {
   SetSwitch(node, "opaque", data->GetInt32(PROCEDURAL_OPAQUE, 0));
   SetSwitch(node, "matte", data->GetInt32(PROCEDURAL_MATTE, 0));
   const Int32 sidedness = data->GetInt32(PROCEDURAL_SIDEDNESS, 0);
-  if (sidedness == 1 || sidedness == 2) OxNodeSetByte(node, OtString("sidedness"), sidedness == 1 ? 255 : 0);
+  if (sidedness == 1 || sidedness == 2) OxNodeSetByte(node, OtString(ParamNames::kSidedness), sidedness == 1 ? 255 : 0);
   ApplyAttributeString(data, PROCEDURAL_ATTRIBUTES);
 
   OtNode* op = nullptr;
@@ -435,8 +435,8 @@ void OstrelProceduralTranslator::ExportLightGroups() {
   const Int32 mode = object->GetDataInstance()->GetInt32(PROCEDURAL_LIGHT_GROUP_MODE, 1);
   if (mode == 0) return;
   if (mode == 2) {
-    OxNodeSetBool(node, OtString("use_light_group"), false);
-    OxNodeSetBool(node, OtString("use_shadow_group"), false);
+    OxNodeSetBool(node, OtString(ParamNames::kUseLightGroup), false);
+    OxNodeSetBool(node, OtString(ParamNames::kUseShadowGroup), false);
     return;
   }
   AbstractGeometryTranslator::ExportLightGroups();

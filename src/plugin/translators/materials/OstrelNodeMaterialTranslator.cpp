@@ -228,7 +228,7 @@ void OstrelNodeMaterialTranslator::Export(Int32 step) {
 }
 
 void OstrelNodeMaterialTranslator::LabelNodes() {
-  static const OtString kSurface("material_surface"), kVolume("material_volume"),
+  static const OtString kSurface(ParamNames::kMaterialSurface), kVolume(ParamNames::kMaterialVolume),
       kDisplacement("material_displacement"), kParent("parent_material");
   const OtString name = C4DStringToOtString(GetElement()->GetName());
   const auto nodeOf = [&](const maxon::NodePath& path) -> OtNode* {

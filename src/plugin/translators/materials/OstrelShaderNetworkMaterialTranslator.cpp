@@ -15,6 +15,7 @@
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/text/StringUtils.h"
 #include "plugin/util/core/ValueConversions.h"
@@ -221,7 +222,7 @@ void OstrelShaderNetworkMaterialTranslator::Export(Int32 step) {
 }
 
 void OstrelShaderNetworkMaterialTranslator::LabelNodes() {
-  static const OtString kSurface("material_surface"), kVolume("material_volume"),
+  static const OtString kSurface(ParamNames::kMaterialSurface), kVolume(ParamNames::kMaterialVolume),
       kDisplacement("material_displacement"), kParent("parent_material");
   RenderContext* context = GetRenderContext();
   const OtString name = C4DStringToOtString(GetElement()->GetName());

@@ -173,7 +173,7 @@ Int32 StatementCountOf(const BaseContainer& data, Int32 i, BaseDocument* documen
 // exactly the flags written, each entry takes the flag of its first statement; otherwise (a file
 // whose links no longer resolve) the flags are read by entry index, true past the array's end.
 void ReadAssignmentSwitches(OtNode* node, BaseContainer& data, Int32 entryCount, BaseDocument* document) {
-  const OtArray* enables = OxNodeGetArray(node, OtString("enable_assignment"));
+  const OtArray* enables = OxNodeGetArray(node, OtString(ParamNames::kEnableAssignment));
   const uint32_t flagCount = enables ? OxArrayGetNumElements(enables) : 0;
   std::vector<Int32> counts(static_cast<size_t>(entryCount));
   uint32_t statements = 0;
@@ -327,7 +327,7 @@ void ImportOperatorNodeSettings(OtNode* node, GvNode* graphNode, BaseDocument* d
   if (failed && data.GetInt32(OPERATOR_NODE_SELECTION_TYPE) != 0) {
     LogWarning("'%s' operator: change selection type to 'expression' because of the previous errors", nodeName.c_str());
     data.SetInt32(OPERATOR_NODE_SELECTION_TYPE, 0);
-    data.SetString(OPERATOR_NODE_SELECTION_EXPR, String(NodeString(node, "selection").c_str()));
+    data.SetString(OPERATOR_NODE_SELECTION_EXPR, String(NodeString(node, ParamNames::kSelection).c_str()));
   }
   if (Declared(node, kLinkedNodes)) {
     InExcludeData list;

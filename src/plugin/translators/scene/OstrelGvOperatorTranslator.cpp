@@ -31,9 +31,9 @@ enum : Int32 { kSelectByExpression = 0, kSelectByNodeType = 1, kSelectByNodeList
 // The renderer's parameter names, made once and shared by every operator translator.
 struct OperatorParams {
   OtString enable{ParamNames::kEnable};
-  OtString selection{"selection"};
+  OtString selection{ParamNames::kSelection};
   OtString assignment{"assignment"};
-  OtString enableAssignment{"enable_assignment"};
+  OtString enableAssignment{ParamNames::kEnableAssignment};
   OtString look{ParamNames::kLook};
   OtString target{ParamNames::kTarget};
   OtString matrix{ParamNames::kMatrix};

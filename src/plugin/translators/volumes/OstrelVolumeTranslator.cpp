@@ -133,9 +133,9 @@ void OstrelVolumeTranslator::Export(Int32 step) {
         const std::vector<std::string> grids = data->GetInt32(VOLUME_GRID_MODE) == VOLUME_GRID_MODE_FILE
                                                    ? SplitNames(data->GetString(VOLUME_FILE_GRIDS), '\n')
                                                    : SplitNames(data->GetString(VOLUME_GRIDS), ' ');
-        OxNodeSetArray(node, "grids", NameArray(grids));
+        OxNodeSetArray(node, ParamNames::kGrids, NameArray(grids));
         if (IsMotionBlurred()) {
-          OxNodeSetArray(node, "velocity_grids", NameArray(SplitNames(data->GetString(VOLUME_VELOCITY_GRIDS), ' ')));
+          OxNodeSetArray(node, ParamNames::kVelocityGrids, NameArray(SplitNames(data->GetString(VOLUME_VELOCITY_GRIDS), ' ')));
           BaseDocument* doc = object->GetDocument();
           OxNodeSetFlt(node, ParamNames::kVelocityFps, static_cast<float>(doc ? doc->GetFps() : 0));
         }

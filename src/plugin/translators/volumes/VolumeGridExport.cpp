@@ -35,7 +35,7 @@ bool FitsByteArray(Int64 size) {
 
 maxon::Error ExportInMemoryGrids(const std::vector<BaseObject*>& volumes, OtNode* node, RenderContext* context) {
   static const OtString kFileData("filedata");
-  static const OtString kGrids("grids");
+  static const OtString kGrids(ParamNames::kGrids);
   (void)context;
   if (!node) return maxon::Error();
   std::vector<maxon::Volume> references;
@@ -72,7 +72,7 @@ maxon::Error ExportInMemoryGrids(const std::vector<BaseObject*>& volumes, OtNode
 }
 
 void ExportVelocityGrids(OtNode* node, RenderContext* context, bool enabled) {
-  static const OtString kVelocityGrids("velocity_grids");
+  static const OtString kVelocityGrids(ParamNames::kVelocityGrids);
   static const OtString kVelocityFps(ParamNames::kVelocityFps);
   if (!node) return;
   if (!enabled) {

@@ -121,9 +121,9 @@ std::string VolumeLoaderTranslator::ResolveFile(const BaseContainer& data, bool&
 
 void VolumeLoaderTranslator::Export(Int32 step) {
   static const OtString kFilename(ParamNames::kFilename);
-  static const OtString kGrids("grids");
+  static const OtString kGrids(ParamNames::kGrids);
   static const OtString kStepSize(ParamNames::kStepSize);
-  static const OtString kVelocityGrids("velocity_grids");
+  static const OtString kVelocityGrids(ParamNames::kVelocityGrids);
   static const OtString kVelocityFps(ParamNames::kVelocityFps);
   OtNode* node = GetNode();
   BaseObject* loader = GetGeometryObject();
