@@ -6,7 +6,6 @@ namespace {
 
 constexpr Int32 kPreviewGroup = 1000;
 constexpr Int32 kPreviewArea = 1001;
-constexpr Int32 kExpandedLayout = 2;
 constexpr Int32 kCoreMessageAreaFlags = 4;  // the area receives core messages
 constexpr Int32 kThinBorder = 1;
 constexpr Int32 kTooltipEntry = 2;  // the text of a cursor-information answer
@@ -44,7 +43,7 @@ Bool iOstrelImgPreviewCustomGui::CreateLayout() {
 }
 
 void iOstrelImgPreviewCustomGui::RebuildPreview() {
-  if (layoutBuilt && GetLayoutMode() == kExpandedLayout) LayoutPreview();
+  if (layoutBuilt && GetLayoutMode() == LAYOUTMODE_MAXIMIZED) LayoutPreview();
 }
 
 void iOstrelImgPreviewCustomGui::LayoutPreview() {

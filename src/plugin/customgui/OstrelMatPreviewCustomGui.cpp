@@ -14,12 +14,10 @@ namespace {
 
 constexpr Int32 kPreviewGroup = 1000;
 constexpr Int32 kPreviewArea = 1001;
-constexpr Int32 kExpandedLayout = 2;
 constexpr Int32 kCoreMessageAreaFlags = 4;
 constexpr Int32 kThinBorder = 1;
 constexpr Int32 kDragFlags = 2;
 constexpr const char* kCheckMark = "&c&";
-constexpr const char* kSizeNames[] = {"Default", "Small", "Medium", "Large", "Huge"};
 constexpr Int32 kWindowWidth = 300;
 constexpr Int32 kWindowHeight = 300;
 
@@ -52,7 +50,7 @@ Bool iOstrelMatPreviewCustomGui::CreateLayout() {
 }
 
 void iOstrelMatPreviewCustomGui::RebuildPreview() {
-  if (layoutBuilt && GetLayoutMode() == kExpandedLayout) LayoutPreview();
+  if (layoutBuilt && GetLayoutMode() == LAYOUTMODE_MAXIMIZED) LayoutPreview();
 }
 
 void iOstrelMatPreviewCustomGui::LayoutPreview() {
@@ -147,10 +145,8 @@ BaseContainer iOstrelMatPreviewCustomGui::BuildMenu() const {
   BaseContainer menu;
   menu.SetString(kMatPreviewOpenWindowEntry, String("Open Window..."));
   AddMenuSeparator(menu);
-  for (Int32 i = 0; i < 5; ++i) {
-    const Int32 id = kMatPreviewFirstSizeEntry + i;
-    menu.SetString(id, String(kSizeNames[i]) + String(value.size == id ? kCheckMark : ""));
-  }
+  for (const PreviewSizeChoice& choice : kPreviewSizeChoices)
+    menu.SetString(choice.id, String(choice.name) + String(value.size == choice.id ? kCheckMark : ""));
   AddMenuSeparator(menu);
   BaseContainer scenes;
   MaterialPreviewGetSceneMenu(scenes, false, true, -1);
@@ -177,7 +173,7 @@ void iOstrelMatPreviewCustomGui::Choose(Int32 id) {
     return;
   }
   OstrelMatPreviewData chosen = value;
-  if (id >= kMatPreviewFirstSizeEntry && id < kMatPreviewFirstSizeEntry + 5) {
+  if (FindPreviewSizeChoice(id)) {
     chosen.size = id;
   } else {
     Int32 type = chosen.previewType;

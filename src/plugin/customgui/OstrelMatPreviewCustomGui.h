@@ -13,10 +13,10 @@
 #include "plugin/datatypes/OstrelMatPreviewData.h"
 #include "plugin/util/host/ImageArea.h"
 
-// Menu entries besides the library's preview scenes.
+// The menu entry besides the library's preview scenes and the size choices (whose entries
+// are their ids, kPreviewSizeChoices).
 enum : Int32 {
   kMatPreviewOpenWindowEntry = 100,
-  kMatPreviewFirstSizeEntry = 2000,  // 2000 to 2004: the size choices
 };
 
 class iOstrelMatPreviewCustomGui : public iBaseCustomGui {
@@ -35,7 +35,7 @@ public:
   Bool SetData(const TriState<GeData>& tristate) override;
   GeData GetData() override;
 
-  // The swatch shows in the host's expanded layout (mode 2) only.
+  // The swatch shows in the host's expanded layout (LAYOUTMODE_MAXIMIZED) only.
   void LayoutModeChanged() override;
   void RebuildPreview();
   // Redraws the swatch; any thread.
@@ -72,7 +72,7 @@ void ApplyMatPreviewChoice(iOstrelMatPreviewCustomGui& gadget, const OstrelMatPr
 class OstrelMatPreviewCustomGuiData : public OstrelCustomGuiDataOf<iOstrelMatPreviewCustomGui> {
 public:
   Int32 GetId() override { return kOstrelMatPreviewCustomGui; }
-  const Char* GetResourceSym() override { return "OSTREL_MATPREVIEW"; }
+  const Char* GetResourceSym() override { return kOstrelMatPreviewResourceSym; }
   Int32 GetResourceDataType(const Int32*& table) override {
     static constexpr Int32 kTypes[] = {kOstrelMatPreviewDataType};
     table = kTypes;

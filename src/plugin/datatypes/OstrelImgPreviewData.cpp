@@ -6,17 +6,10 @@
 #include "plugin/util/documents/MaterialQueries.h"
 
 Int32 GetImgPreviewPixelSize(const OstrelImgPreviewData& value) {
-  switch (value.size) {
-    case 2000: return 120;
-    case 2001: return 60;
-    case 2002: return 90;
-    case 2003: return 120;
-    case 2004: return 150;
-    default:
-      // Sizes come from files too: nothing there may ask for an empty or a huge thumbnail.
-      if (value.size < 1) return 90;
-      return value.size > kMaxImgPreviewPixelSize ? kMaxImgPreviewPixelSize : value.size;
-  }
+  if (const PreviewSizeChoice* choice = FindPreviewSizeChoice(value.size)) return choice->pixels;
+  // Sizes come from files too: nothing there may ask for an empty or a huge thumbnail.
+  if (value.size < 1) return 90;
+  return value.size > kMaxImgPreviewPixelSize ? kMaxImgPreviewPixelSize : value.size;
 }
 
 void SetImgPreviewFile(OstrelImgPreviewData& value, const Filename& file) { value.file = file; }

@@ -3,6 +3,7 @@
 #pragma once
 #include "c4d_file.h"
 #include "c4d_gedata.h"
+#include "plugin/datatypes/PreviewSizeChoices.h"
 
 enum : Int32 { kOstrelImgPreviewDataType = 1037732, kOstrelImgPreviewCustomGui = 1037731 };
 // The core message value (under the GUI id) that makes every image preview take its
@@ -16,13 +17,13 @@ public:
   }
 
   Filename file;  // as the user entered it: unresolved, may hold tokens
-  Int32 size = 2000;
+  Int32 size = kDefaultPreviewSize;  // a PreviewSizeChoice id, or pixels
 };
 
 // The largest thumbnail side: a stored size beyond it is taken as this.
 inline constexpr Int32 kMaxImgPreviewPixelSize = 4096;
 
-// Pixels: the choices 2000 to 2004 give 120, 60, 90, 120 and 150; a size below 1 gives 90;
+// Pixels: a size choice gives its pixels (kPreviewSizeChoices); a size below 1 gives 90;
 // anything else is a size in pixels, at most kMaxImgPreviewPixelSize.
 Int32 GetImgPreviewPixelSize(const OstrelImgPreviewData& value);
 void SetImgPreviewFile(OstrelImgPreviewData& value, const Filename& file);

@@ -18,7 +18,7 @@ MaterialPreviewData* HostPreviewSettings(BaseList2D* material) {
 
 void OstrelMatPreviewData::Init(BaseList2D* forMaterial) {
   material = forMaterial;
-  size = kDefaultMatPreviewSize;
+  size = kDefaultPreviewSize;
   previewType = maxon::MatPreviewUser;
   sceneName = String(kDefaultMaterialPreviewScene);
   if (!material) return;
@@ -49,14 +49,8 @@ void OstrelMatPreviewData::ApplyToMaterial() const {
 }
 
 Int32 GetMatPreviewPixelSize(Int32 size) {
-  switch (size) {
-    case 2000: return 120;
-    case 2001: return 60;
-    case 2002: return 90;
-    case 2003: return 120;
-    case 2004: return 150;
-    default: return 90;
-  }
+  const PreviewSizeChoice* choice = FindPreviewSizeChoice(size);
+  return choice ? choice->pixels : 90;
 }
 
 OstrelMatPreviewData* GetMatPreviewData(BaseList2D* material) {

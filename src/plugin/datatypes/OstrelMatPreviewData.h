@@ -5,15 +5,18 @@
 #include "c4d_gedata.h"
 #include "c4d_string.h"
 #include "maxon/materialpreviewtypes.h"
+#include "plugin/datatypes/PreviewSizeChoices.h"
 #include "plugin/util/text/PreviewSceneNames.h"
 
 class BaseList2D;
+
+// The resource symbol of the value's type and of its GUI.
+inline constexpr char kOstrelMatPreviewResourceSym[] = "OSTREL_MATPREVIEW";
 
 enum : Int32 {
   kOstrelMatPreviewDataType = 1036485,
   kOstrelMatPreviewCustomGui = 1036484,
   kOstrelMatPreviewEntry = 521111222,  // where a material keeps its value
-  kDefaultMatPreviewSize = 2000,
 };
 
 class OstrelMatPreviewData : public CustomDataType {
@@ -32,13 +35,12 @@ public:
   void ApplyToMaterial() const;
 
   BaseList2D* material = nullptr;  // not owned; not stored in files
-  Int32 size = kDefaultMatPreviewSize;
+  Int32 size = kDefaultPreviewSize;  // a PreviewSizeChoice id
   Int32 previewType = maxon::MatPreviewUser;
   String sceneName = String(kDefaultMaterialPreviewScene);
 };
 
-// Swatch pixels of a size choice: 2000 to 2004 give 120, 60, 90, 120 and 150, anything
-// else 90.
+// Swatch pixels of a size choice (kPreviewSizeChoices), anything else 90.
 Int32 GetMatPreviewPixelSize(Int32 size);
 
 // The value in a material's container; null when it holds none.

@@ -7,7 +7,7 @@
 
 class OstrelMatPreviewDataTypeClass : public OstrelValueDataTypeClass<OstrelMatPreviewData, kOstrelMatPreviewDataType> {
 public:
-  const Char* GetResourceSym() override { return "OSTREL_MATPREVIEW"; }
+  const Char* GetResourceSym() override { return kOstrelMatPreviewResourceSym; }
   CustomProperty* GetProperties() override;
   void GetDefaultProperties(BaseContainer& settings) override {
     SetDefaultGuiProperties(settings, 0, kOstrelMatPreviewCustomGui);

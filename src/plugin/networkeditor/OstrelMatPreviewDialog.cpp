@@ -5,10 +5,8 @@
 
 namespace {
 
-// The preview GUI's setting that the docked and the detached preview share, and its
-// expanded layout mode.
+// The preview GUI's setting that the docked and the detached preview share.
 constexpr Int32 kPreviewGuiSetting = 25;
-constexpr Int32 kExpandedLayout = 2;
 constexpr Int32 kPreviewSize = 90;
 
 }  // namespace
@@ -19,7 +17,7 @@ Bool OstrelMatPreviewDialog::CreateLayout() {
   _previewGui = static_cast<iOstrelMatPreviewCustomGui*>(AddCustomGui(
       MAT_PREVIEW_DIALOG_GADGET, kOstrelMatPreviewCustomGui, String(), BFH_LEFT | BFV_TOP, kPreviewSize, kPreviewSize,
       settings));
-  if (_previewGui) _previewGui->SetLayoutMode(kExpandedLayout);
+  if (_previewGui) _previewGui->SetLayoutMode(LAYOUTMODE_MAXIMIZED);
   SpecialEventAdd(kShaderNetworkEditorId, SHADER_EDITOR_EVENT_PREVIEW_OPENED);
   return GeDialog::CreateLayout();
 }
