@@ -1,8 +1,8 @@
 // Node-material reference node (graph form only) → no renderer node of its own: it stands
 // for the translator of the element its "ref" port links (another material or a shader),
 // whose node it hands out wherever the reference is connected.
-// Dirty state: bit 4 when the linked element changes, or when the target's translator is
-// dirty for bit 4 (its node was rebuilt). No motion keys.
+// Dirty state: kDirtySelection when the linked element changes, or when the target's
+// translator is dirty for kDirtySelection (its node was rebuilt). No motion keys.
 //
 // A chain of references that reaches back to a material on it (a material referencing
 // itself, A → B → A) would resolve forever: a reference met again while it is resolving
