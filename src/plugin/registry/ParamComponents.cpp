@@ -35,10 +35,9 @@ const char* GetComponentLabel(Int32 component) {
   return row ? row->label : "";
 }
 
-void GetParamComponents(const C4DOxParam* param, Int32 components[4]) {
+void GetTypeComponents(Int32 type, Int32 components[4]) {
   for (int i = 0; i < 4; ++i) components[i] = -1;
-  if (!param) return;
-  switch (param->type) {
+  switch (type) {
     case OX_TYPE_RGBA:
       components[3] = COMPONENT_A;
       [[fallthrough]];
@@ -57,6 +56,10 @@ void GetParamComponents(const C4DOxParam* param, Int32 components[4]) {
     default:
       break;
   }
+}
+
+void GetParamComponents(const C4DOxParam* param, Int32 components[4]) {
+  GetTypeComponents(param ? param->type : OX_TYPE_UNDEFINED, components);
 }
 
 maxon::Id GetOutputPortId(Int32 component) {

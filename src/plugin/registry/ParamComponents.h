@@ -22,6 +22,8 @@ enum : Int32 {
 const char* GetComponentSuffix(Int32 component);
 // "R" .. "Z"; empty for 0 and unknown codes.
 const char* GetComponentLabel(Int32 component);
+// The component codes of a value type, -1 in the unused slots.
+void GetTypeComponents(Int32 type, Int32 components[4]);
 // The component codes of the descriptor's type, -1 in the unused slots.
 void GetParamComponents(const C4DOxParam* param, Int32 components[4]);
 // "output", "output.r" .. "output.z"; empty for unknown codes.

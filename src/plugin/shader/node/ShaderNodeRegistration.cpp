@@ -46,19 +46,18 @@ struct ShaderCategoryRecord {
 };
 
 struct ComponentPort {
-  const char* id;
+  maxon::Id id;
   const char* label;
 };
 
 // The hidden float ports beside "output" by the shader's output type.
 std::vector<ComponentPort> OutputComponents(Int32 outputType) {
-  switch (outputType) {
-    case OX_TYPE_RGB: return {{"output.r", "R"}, {"output.g", "G"}, {"output.b", "B"}};
-    case OX_TYPE_RGBA: return {{"output.r", "R"}, {"output.g", "G"}, {"output.b", "B"}, {"output.a", "A"}};
-    case OX_TYPE_VECTOR: return {{"output.x", "X"}, {"output.y", "Y"}, {"output.z", "Z"}};
-    case OX_TYPE_VECTOR2: return {{"output.x", "X"}, {"output.y", "Y"}};
-    default: return {};
-  }
+  Int32 components[4];
+  GetTypeComponents(outputType, components);
+  std::vector<ComponentPort> ports;
+  for (const Int32 component : components)
+    if (component > COMPONENT_WHOLE) ports.push_back({GetOutputPortId(component), GetComponentLabel(component)});
+  return ports;
 }
 
 std::vector<ShaderCategoryRecord> CollectCategories(const std::vector<C4DOxShaderInfo*>& shaders) {
@@ -118,7 +117,7 @@ maxon::Result<void> DescribeOutputs(OstrelNodeBuilder& builder, const C4DOxShade
     return done;
   const maxon::Id floatType = DataTypeIdForParamType(OX_TYPE_FLOAT);
   for (const ComponentPort& port : OutputComponents(shader.outputType))
-    if (auto done = AddOutputPort(builder, maxon::Id(port.id), maxon::String(port.label), floatType, false); !done)
+    if (auto done = AddOutputPort(builder, port.id, maxon::String(port.label), floatType, false); !done)
       return done;
   const C4DOxParamSet* outputs = SharedGVShaderTranslatorUtil()->GetEntryOutputs(shader.name.c_str());
   if (!outputs) return maxon::OK;
@@ -159,7 +158,7 @@ maxon::Result<void> DescribeHostShaderOutputs(OstrelNodeBuilder& builder) {
     return done;
   const maxon::Id floatType = DataTypeIdForParamType(OX_TYPE_FLOAT);
   for (const ComponentPort& port : OutputComponents(OX_TYPE_RGB))
-    if (auto done = AddOutputPort(builder, maxon::Id(port.id), maxon::String(port.label), floatType, false); !done)
+    if (auto done = AddOutputPort(builder, port.id, maxon::String(port.label), floatType, false); !done)
       return done;
   return maxon::OK;
 }
