@@ -6,23 +6,10 @@
 
 #include "c4d_customgui_linkbox.h"
 #include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/ids/ArrayElementSettingIds.h"
 
 namespace {
 
-// Settings of the element fields (the data type's properties).
-enum : Int32 {
-  kIntMin = 1001,
-  kIntMax = 1002,
-  kIntMinSlider = 1003,
-  kIntMaxSlider = 1004,
-  kIntStep = 1005,
-  kFloatMin = 1006,
-  kFloatMax = 1007,
-  kFloatMinSlider = 1008,
-  kFloatMaxSlider = 1009,
-  kFloatStep = 1010,
-  kUnit = 12,
-};
 constexpr Int32 kIntLowest = std::numeric_limits<Int32>::min();
 constexpr Int32 kIntHighest = std::numeric_limits<Int32>::max();
 constexpr Float kUnbounded = 1e18;
@@ -34,10 +21,10 @@ iOstrelArrayCustomGui::iOstrelArrayCustomGui(const BaseContainer& settings, GeDi
 
 bool iOstrelArrayCustomGui::UseSliders() const {
   if (value_.elementDataType == DA_REAL)
-    return settings_.GetFloat(kFloatMinSlider, -kUnbounded) != -kUnbounded ||
-           settings_.GetFloat(kFloatMaxSlider, kUnbounded) != kUnbounded;
-  return settings_.GetInt32(kIntMinSlider, kIntLowest) != kIntLowest ||
-         settings_.GetInt32(kIntMaxSlider, kIntHighest) != kIntHighest;
+    return settings_.GetFloat(ARRAY_ELEMENT_FLOAT_MINSLIDER, -kUnbounded) != -kUnbounded ||
+           settings_.GetFloat(ARRAY_ELEMENT_FLOAT_MAXSLIDER, kUnbounded) != kUnbounded;
+  return settings_.GetInt32(ARRAY_ELEMENT_INT_MINSLIDER, kIntLowest) != kIntLowest ||
+         settings_.GetInt32(ARRAY_ELEMENT_INT_MAXSLIDER, kIntHighest) != kIntHighest;
 }
 
 Bool iOstrelArrayCustomGui::CreateLayout() {
@@ -110,15 +97,15 @@ Bool iOstrelArrayCustomGui::InitValues() {
     switch (value_.elementDataType) {
       case DTYPE_COLOR: SetColorField(widget, element.GetVector(), 1.0, 1.0, 0); break;
       case DA_LONG:
-        SetInt32(widget, element.GetInt32(), settings_.GetInt32(kIntMinSlider, kIntLowest),
-                 settings_.GetInt32(kIntMaxSlider, kIntHighest), settings_.GetInt32(kIntStep, 0), false,
-                 settings_.GetInt32(kIntMin, kIntLowest), settings_.GetInt32(kIntMax, kIntHighest));
+        SetInt32(widget, element.GetInt32(), settings_.GetInt32(ARRAY_ELEMENT_INT_MINSLIDER, kIntLowest),
+                 settings_.GetInt32(ARRAY_ELEMENT_INT_MAXSLIDER, kIntHighest), settings_.GetInt32(ARRAY_ELEMENT_INT_STEP, 0), false,
+                 settings_.GetInt32(ARRAY_ELEMENT_INT_MIN, kIntLowest), settings_.GetInt32(ARRAY_ELEMENT_INT_MAX, kIntHighest));
         break;
       case DA_REAL:
-        SetFloat(widget, element.GetFloat(), settings_.GetFloat(kFloatMinSlider, -kUnbounded),
-                 settings_.GetFloat(kFloatMaxSlider, kUnbounded), settings_.GetFloat(kFloatStep, 0.0),
-                 settings_.GetInt32(kUnit, 0), settings_.GetFloat(kFloatMin, -kUnbounded),
-                 settings_.GetFloat(kFloatMax, kUnbounded));
+        SetFloat(widget, element.GetFloat(), settings_.GetFloat(ARRAY_ELEMENT_FLOAT_MINSLIDER, -kUnbounded),
+                 settings_.GetFloat(ARRAY_ELEMENT_FLOAT_MAXSLIDER, kUnbounded), settings_.GetFloat(ARRAY_ELEMENT_FLOAT_STEP, 0.0),
+                 settings_.GetInt32(DESC_UNIT, 0), settings_.GetFloat(ARRAY_ELEMENT_FLOAT_MIN, -kUnbounded),
+                 settings_.GetFloat(ARRAY_ELEMENT_FLOAT_MAX, kUnbounded));
         break;
       case DA_VECTOR: {
         const Vector v = element.GetVector();

@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "c4d_description.h"
 #include "c4d_hyperfile.h"
+#include "plugin/util/ids/ArrayElementSettingIds.h"
 
 namespace {
 
@@ -39,12 +41,18 @@ Int32 CompareElements(Int32 type, const GeData& a, const GeData& b) {
 
 CustomProperty* OstrelArrayDataTypeClass::GetProperties() {
   static CustomProperty properties[] = {
-      {CUSTOMTYPE_FLAG, 1001, "INT_MIN"},         {CUSTOMTYPE_FLAG, 1002, "INT_MAX"},
-      {CUSTOMTYPE_FLAG, 1003, "INT_MINSLIDER"},   {CUSTOMTYPE_FLAG, 1004, "INT_MAXSLIDER"},
-      {CUSTOMTYPE_FLAG, 1005, "INT_STEP"},        {CUSTOMTYPE_FLAG, 1006, "FLOAT_MIN"},
-      {CUSTOMTYPE_FLAG, 1007, "FLOAT_MAX"},       {CUSTOMTYPE_FLAG, 1008, "FLOAT_MINSLIDER"},
-      {CUSTOMTYPE_FLAG, 1009, "FLOAT_MAXSLIDER"}, {CUSTOMTYPE_FLAG, 1010, "FLOAT_STEP"},
-      {CUSTOMTYPE_FLAG, 12, "UNIT"},              {CUSTOMTYPE_END, 0, nullptr},
+      {CUSTOMTYPE_FLAG, ARRAY_ELEMENT_INT_MIN, "INT_MIN"},
+      {CUSTOMTYPE_FLAG, ARRAY_ELEMENT_INT_MAX, "INT_MAX"},
+      {CUSTOMTYPE_FLAG, ARRAY_ELEMENT_INT_MINSLIDER, "INT_MINSLIDER"},
+      {CUSTOMTYPE_FLAG, ARRAY_ELEMENT_INT_MAXSLIDER, "INT_MAXSLIDER"},
+      {CUSTOMTYPE_FLAG, ARRAY_ELEMENT_INT_STEP, "INT_STEP"},
+      {CUSTOMTYPE_FLAG, ARRAY_ELEMENT_FLOAT_MIN, "FLOAT_MIN"},
+      {CUSTOMTYPE_FLAG, ARRAY_ELEMENT_FLOAT_MAX, "FLOAT_MAX"},
+      {CUSTOMTYPE_FLAG, ARRAY_ELEMENT_FLOAT_MINSLIDER, "FLOAT_MINSLIDER"},
+      {CUSTOMTYPE_FLAG, ARRAY_ELEMENT_FLOAT_MAXSLIDER, "FLOAT_MAXSLIDER"},
+      {CUSTOMTYPE_FLAG, ARRAY_ELEMENT_FLOAT_STEP, "FLOAT_STEP"},
+      {CUSTOMTYPE_FLAG, DESC_UNIT, "UNIT"},
+      {CUSTOMTYPE_END, 0, nullptr},
   };
   return properties;
 }

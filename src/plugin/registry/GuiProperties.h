@@ -18,7 +18,7 @@ public:
 class IntGuiProperties : public AbstractGuiProperties {
 public:
   std::unique_ptr<AbstractGuiProperties> Clone() const override { return std::make_unique<IntGuiProperties>(*this); }
-  // 1001 to 1005 beside the plain limits.
+  // ARRAY_ELEMENT_INT_* beside the plain limits.
   void WriteTo(BaseContainer& settings) const override;
 
   Int32 minimum = 0;
@@ -31,7 +31,7 @@ public:
 class FloatGuiProperties : public AbstractGuiProperties {
 public:
   std::unique_ptr<AbstractGuiProperties> Clone() const override { return std::make_unique<FloatGuiProperties>(*this); }
-  // 1006 to 1010 beside the plain limits, and the unit.
+  // ARRAY_ELEMENT_FLOAT_* beside the plain limits, and the unit.
   void WriteTo(BaseContainer& settings) const override;
 
   double minimum = 0.0;
