@@ -25,6 +25,7 @@
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/ids/RendererAovs.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/StereoEyeNames.h"
 
 namespace {
 
@@ -144,7 +145,8 @@ void UpdateProgress(DisplayDriverLocalData* local, DisplayDriverData* data) {
 void DrawIntoLayer(DriverBucket& bucket, DisplayDriverLocalData* local, DisplayDriverData* data,
                    MultipassBitmap* layer, bool beauty) {
   const bool colour = IsColourType(bucket.pixelType);
-  const bool transformNow = data->colorTransformMode == 0 || (data->colorTransformMode == 2 && beauty);
+  const bool transformNow = data->colorTransformMode == DisplayDriverData::kTransformPerBucket ||
+                            (data->colorTransformMode == DisplayDriverData::kTransformBeautyPerBucket && beauty);
   const bool coreTransform = transformNow && local->coreTransform && colour;
   const DisplayColorTransform* displayTransform =
       transformNow && data->displayTransformOn && colour ? data->displayTransform.get() : nullptr;
@@ -442,7 +444,8 @@ void ProcessBucketHost(OtNode* node, DisplayDriverLocalData* local, OtOutputIter
       default: {
         if (!data->renderCall) return;
         DriverBucket bucket{name, type, x, y, width, height, values, {}};
-        if (data->queueMode == 1 || (data->queueMode == 2 && name == RgbaName())) {
+        if (data->queueMode == DisplayDriverData::kQueueAll ||
+            (data->queueMode == DisplayDriverData::kQueueBeauty && name == RgbaName())) {
           const auto* bytes = static_cast<const unsigned char*>(values);
           bucket.copy = local->buffers.TakeCopy();
           bucket.copy.assign(bytes, bytes + PixelTypeSize(static_cast<uint32_t>(type)) * static_cast<size_t>(width) * height);
@@ -476,8 +479,8 @@ void ProcessBucketIpr(OtNode*, DisplayDriverLocalData* local, OtOutputIterator* 
     IPRImageArea* area = data->imageArea;
     if (!area || data->suspended.load()) return;
     sync = data->displaySync;
-    const OtString left("left");
-    const OtString right("right");
+    const OtString left(kLeftEyePostfix);
+    const OtString right(kRightEyePostfix);
     const OtString postfix = local->aovPostfix;
     OtString name;
     int type = 0;

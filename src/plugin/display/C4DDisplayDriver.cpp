@@ -26,6 +26,11 @@ constexpr Int32 kPreviewWatchIntervalMs = 40;
 // The host preferences' page and entry of the display colour profile.
 constexpr Int32 kPreferencesColorPage = 1086;
 
+// Whether the buckets go through the drawing thread (all outputs, or the beauty only).
+bool QueuesBuckets(const DisplayDriverData* data) {
+  return data->queueMode == DisplayDriverData::kQueueAll || data->queueMode == DisplayDriverData::kQueueBeauty;
+}
+
 const ColorProfile* PreferencesDisplayProfile() {
   const BaseContainer* world = GetWorldContainerInstance();
   const BaseContainer* page = world ? world->GetContainerInstance(kPreferencesColorPage) : nullptr;
@@ -241,7 +246,7 @@ void Open(OtNode* node, OtOutputIterator* outputs, OtBBox2 displayWindow, OtBBox
     data->lastPrintedPercent.store(0);
     if (image && !local->hostTransform)
       image->SetColorProfile(data->imageLayerProfile ? data->imageLayerProfile : ColorProfile::GetDefaultLinearRGB());
-    if ((data->queueMode == 1 || data->queueMode == 2) && data->openDrivers++ == 0) {
+    if (QueuesBuckets(data) && data->openDrivers++ == 0) {
       data->drawThread.SetStopRequested(false);
       data->drawThread.SetLocalData(local);
       data->drawThread.Start(THREADMODE::ASYNC, THREADPRIORITY::LOWEST);
@@ -304,7 +309,7 @@ void PrepareBucket(OtNode* node, int x, int y, int width, int height, uint16_t) 
   // While the drawing thread draws the queued buckets it alone writes the picture: the core
   // may render a bucket again (an imager's changed area at the end of a pass, on its own
   // thread) while the drawing thread still draws its older copy.
-  if (data->queueMode == 1 || data->queueMode == 2) QueueBucketMarks(local, x, y, width, height);
+  if (QueuesBuckets(data)) QueueBucketMarks(local, x, y, width, height);
   else DrawBucketMarks(data->GetImageLayer(), width, height, x, y, nullptr);
 }
 
@@ -331,13 +336,13 @@ void Close(OtNode* node, OtOutputIterator*) {
   if (IsHostBitmapKind(kind) || kind == RenderContext::kMaterialPreview || kind == RenderContext::kObjectMask) {
     DisplayDriverData* data = GetDisplayDriverData(local);
     // The last open driver of the job stops the drawing thread, which draws what is queued.
-    if ((data->queueMode == 1 || data->queueMode == 2) && data->openDrivers > 0 && --data->openDrivers == 0 &&
+    if (QueuesBuckets(data) && data->openDrivers > 0 && --data->openDrivers == 0 &&
         !data->drawThread.IsStopRequested()) {
       data->drawThread.SetStopRequested(true);
       data->drawThread.End(true);
     }
-    if (data->colorTransformMode == 1) TransformLayersAtClose(local, true);
-    else if (data->colorTransformMode == 2) TransformLayersAtClose(local, false);
+    if (data->colorTransformMode == DisplayDriverData::kTransformAtClose) TransformLayersAtClose(local, true);
+    else if (data->colorTransformMode == DisplayDriverData::kTransformBeautyPerBucket) TransformLayersAtClose(local, false);
     if (data->targetBitmap) {
       // A stereo eye closes while the shared drawing thread still draws the other eye's
       // buckets and writes the progress of the same bitmap.

@@ -59,8 +59,13 @@ struct DisplayDriverData {
   };
   std::map<Int32, RawBuffer> rawBuffers;
   const unsigned char* regionMask = nullptr;  // one byte per layer pixel; 0 keeps the pixel
-  Int32 colorTransformMode = 0;  // 0 per bucket, 1 all layers at close, 2 beauty per bucket and AOVs at close
-  Int32 queueMode = 0;  // 0 none, 1 all outputs, 2 "RGBA" only through the drawing thread
+  // When the colour transforms run: per bucket, on all layers at close, or the beauty per
+  // bucket and the AOVs at close.
+  enum ColorTransformMode : Int32 { kTransformPerBucket = 0, kTransformAtClose = 1, kTransformBeautyPerBucket = 2 };
+  Int32 colorTransformMode = kTransformPerBucket;  // a ColorTransformMode
+  // Which outputs go through the drawing thread: none, all, or "RGBA" only.
+  enum QueueMode : Int32 { kQueueNone = 0, kQueueAll = 1, kQueueBeauty = 2 };
+  Int32 queueMode = kQueueNone;  // a QueueMode
   const ColorProfile* imageLayerProfile = nullptr;  // null: the host's linear RGB
   // Node-material preview: previewWidth x previewHeight RGBA floats, bottom row first; shared
   // with the preview provider, written only while this record points at it.

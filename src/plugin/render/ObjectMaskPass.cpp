@@ -403,7 +403,7 @@ Int32 ObjectMaskPass::RenderMaskedRegions(const std::vector<Tile>& tiles, const 
   DisplayDriverData* display = _context->GetOwnDisplayData();
   display->regionMask = byteMask.data();
   display->bucketMarks = false;
-  display->colorTransformMode = 1;
+  display->colorTransformMode = DisplayDriverData::kTransformAtClose;
   SetRenderContextHint(_context);
   OtNode* options = OxUniverseGetOptions(_context->GetUniverse());
   Int32 result = OX_SUCCESS;

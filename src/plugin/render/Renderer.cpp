@@ -128,8 +128,8 @@ Int32 Renderer::doRender() {
       display->viewportOffsetX = view ? view->viewportOffsetX : 0;
       display->viewportOffsetY = view ? view->viewportOffsetY : 0;
     } else {
-      display->colorTransformMode = 2;
-      display->queueMode = 2;
+      display->colorTransformMode = DisplayDriverData::kTransformBeautyPerBucket;
+      display->queueMode = DisplayDriverData::kQueueBeauty;
     }
     if (settings && settings->GetBool(kObjectMaskPassId, false)) {
       ObjectMaskPass pass;

@@ -39,6 +39,7 @@
 #include "plugin/util/text/StringUtils.h"
 #include "plugin/util/ids/RendererAovs.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/StereoEyeNames.h"
 
 namespace {
 
@@ -476,7 +477,7 @@ void OptionsTranslator::AddStereoOutputs(std::vector<OutputEntry>& entries) {
         if ((index == 0 || index == 1) && !eyes[index]) eyes[index] = linked;
       }
   if (!eyes[0] && !eyes[1]) return;
-  static const char* const kPostfixes[2] = {"left", "right"};
+  static const char* const kPostfixes[2] = {kLeftEyePostfix, kRightEyePostfix};
   std::vector<OutputEntry> perEye;
   std::set<std::string> drivers;
   for (const OutputEntry& entry : entries) {

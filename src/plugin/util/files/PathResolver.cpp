@@ -7,6 +7,7 @@
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/StereoEyeNames.h"
 #include "plugin/util/files/SearchPaths.h"
 #include "plugin/util/text/StringUtils.h"
 
@@ -412,7 +413,7 @@ std::string ReplaceStereoTokens(const std::string& path, bool isLeft)
 {
   if (path.empty())
     return {};
-  const char* eye = isLeft ? "left" : "right";
+  const char* eye = isLeft ? kLeftEyePostfix : kRightEyePostfix;
   const bool hasStream = path.find("$STREAM") != std::string::npos;
   const bool hasStereo = path.find("$STEREO") != std::string::npos;
   if (!hasStream && !hasStereo)
