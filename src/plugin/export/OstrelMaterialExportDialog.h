@@ -1,15 +1,15 @@
-// The material export window (command 1051466): exports the selected materials to an OSC
-// file, or to a MaterialX file as materials or as a look of the selected objects. The export
-// runs on the main thread through the material export command: the window stores the
-// command's options container in the document's settings (kind 2) under 1051481, runs the
-// command with sub-id 1 and reads the result code back; the container is removed again after
-// every run. The window's own values live in the document's settings under 1051466.
+// The material export window (command kMaterialExportDialogCommandId): exports the selected
+// materials to an OSC file, or to a MaterialX file as materials or as a look of the selected
+// objects. The export runs on the main thread through the material export command: the
+// window stores the command's options container in the document's settings
+// (DOCUMENTSETTINGS_DOCUMENT) under kMaterialExportCommandId, runs the command with
+// kMaterialExportRunSubId and reads the result code back; the container is removed again
+// after every run. The window's own values live in the document's settings under
+// kMaterialExportDialogCommandId.
 #pragma once
-
 #include "c4d.h"
 #include "plugin/dialog/AbstractDialog.h"
 #include "plugin/util/ids/MaterialExportIds.h"
-
 
 // Gadgets; the settings entries share their ids.
 enum : Int32 {

@@ -1,5 +1,6 @@
-// The scene export command (1029993): exports the document it runs on with the options
-// container stored in that document's settings (kind 2) under the command's id. Scripts,
+// The scene export command (kSceneExportCommandId): exports the document it runs on with the
+// options container stored in that document's settings (DOCUMENTSETTINGS_DOCUMENT) under the
+// command's id. Scripts,
 // other tools and the command line store the container and run the command; it keeps no
 // state between runs.
 #pragma once
@@ -30,9 +31,9 @@ public:
   // True when the export succeeded; false without document, with nothing selected for a
   // selection export, or when the export failed or was interrupted.
   Bool Execute(BaseDocument* doc, GeDialog* parentManager) override;
-  Int32 GetState(BaseDocument*, GeDialog*) override { return 0x40000000; }
+  Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
 };
 
-// Registers the command (info 0x10000000: it serves scripts, other tools and the command
+// Registers the command (PLUGINFLAG_HIDEPLUGINMENU: it serves scripts, other tools and the command
 // line and stays out of the plug-ins menu); true when it is registered.
 bool RegisterSceneExportCommand();

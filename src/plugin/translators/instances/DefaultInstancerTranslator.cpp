@@ -14,7 +14,7 @@ enum : Int32 {
   kRequestInstanceData = 1060,
 };
 
-// The answered buffers of a 1060 request: entry, property name and kind.
+// The answered buffers of a kRequestInstanceData request: entry, property name and kind.
 struct AnswerBuffer {
   Int32 entry;
   const char* name;
