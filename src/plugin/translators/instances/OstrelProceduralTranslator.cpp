@@ -574,7 +574,7 @@ void OstrelProceduralTranslator::ComputeDirtyFlags() {
       dirty |= kDirtyData;
     } else if (linked) {
       AbstractTranslator* translator = context ? context->FindTranslator(linked) : nullptr;
-      if (translator && (translator->NeedsRebuild() || translator->IsDirtyFor(0x4))) dirty |= kDirtyData;
+      if (translator && (translator->NeedsRebuild() || translator->IsDirtyFor(kDirtySelection))) dirty |= kDirtyData;
     }
   } else {
     if (_linkedOperator) dirty |= kDirtyData;

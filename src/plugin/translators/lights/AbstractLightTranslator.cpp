@@ -19,6 +19,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/registry/ParamComponents.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/documents/ShaderLinkIds.h"
@@ -38,15 +39,8 @@ const LightNames& Names() {
   return names;
 }
 
-const char* OutputComponentName(int component) {
-  switch (component) {
-    case 0: return "r";
-    case 1: return "g";
-    case 2: return "b";
-    case 3: return "a";
-    default: return "";
-  }
-}
+// The output name of a colour link's component index ("r" .. "a"; empty for the whole colour).
+const char* OutputComponentName(int component) { return GetComponentSuffix(GetLinkComponent(OX_TYPE_RGBA, component)); }
 
 UInt32 SelectionDirtyCount(BaseList2D* element) {
   // The selection object's list edits count as data changes.
@@ -281,7 +275,7 @@ void AbstractLightTranslator::ComputeDirtyFlags() {
         continue;
       }
       AbstractTranslator* translator = context ? context->FindTranslator(element) : nullptr;
-      if (translator && (translator->NeedsRebuild() || translator->IsDirtyFor(4))) {
+      if (translator && (translator->NeedsRebuild() || translator->IsDirtyFor(kDirtySelection))) {
         flags |= kDirtyData;
         break;
       }

@@ -512,7 +512,7 @@ void OptionsTranslator::ComputeDirtyFlags() {
   // Linked shaders edited in place.
   const auto shaderEdited = [&](BaseList2D* linked) {
     AbstractTranslator* translator = linked && context ? context->FindTranslator(linked) : nullptr;
-    return translator && !translator->NeedsRebuild() && translator->IsDirtyFor(4);
+    return translator && !translator->NeedsRebuild() && translator->IsDirtyFor(kDirtySelection);
   };
   if (shaderEdited(_backgroundLink) || shaderEdited(_atmosphereLink)) mark();
   BaseList2D* op = LinkedObject("operator");
@@ -521,7 +521,7 @@ void OptionsTranslator::ComputeDirtyFlags() {
     return done();
   }
   if (AbstractTranslator* translator = op && context ? context->FindTranslator(op) : nullptr)
-    if (translator->NeedsRebuild() || translator->IsDirtyFor(4)) mark();
+    if (translator->NeedsRebuild() || translator->IsDirtyFor(kDirtySelection)) mark();
   if (shaderEdited(LinkedObject("shader_override"))) mark();
 
   const BaseContainer* interactive = InteractiveSettings();
