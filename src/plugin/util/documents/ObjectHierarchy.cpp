@@ -23,7 +23,7 @@ BaseObject* SourceObjectOf(const BaseObject* object) {
   return linked && linked->IsInstanceOf(Obase) ? static_cast<BaseObject*>(linked) : nullptr;
 }
 
-// The enabled switch (906); `missing` is the answer when the object has no such parameter.
+// The enabled switch (ID_BASEOBJECT_GENERATOR_FLAG); `missing` is the answer when the object has no such parameter.
 bool ReadEnabled(BaseObject* object, bool missing) {
   // Read for every shape on every change scan of the interactive render: the id is made once.
   static const DescID kEnabled(ID_BASEOBJECT_GENERATOR_FLAG);
@@ -267,14 +267,7 @@ GeListNode* FindDescendantByTypeAndName(const GeListNode* node, Int32 type, cons
   return nullptr;
 }
 
-BaseList2D* FindNodeByNameFrom(BaseList2D* node, const char* name) {
-  if (!name) return nullptr;
-  for (; node; node = node->GetNext()) {
-    if (NameEquals(node, name)) return node;
-    if (BaseList2D* found = FindNodeByNameFrom(static_cast<BaseList2D*>(node->GetDown()), name)) return found;
-  }
-  return nullptr;
-}
+BaseList2D* FindNodeByNameFrom(BaseList2D* node, const char* name) { return FindObjectByNameAndTypeFrom(node, name, -1); }
 
 BaseList2D* FindPolygonObjectByNameFrom(BaseList2D* node, const char* name) {
   if (!name) return nullptr;
