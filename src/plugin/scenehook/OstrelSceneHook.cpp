@@ -50,13 +50,11 @@
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/text/StringUtils.h"
 #include "plugin/util/ids/PluginMessages.h"
+#include "plugin/util/ids/PluginVersion.h"
 #include "plugin/util/ids/AovWriteEntries.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
-
-constexpr const char* kPluginVersion = "4.7.7.1";
-constexpr const char* kCoreVersion = "7.3.4.1";
 
 // Document plug-in settings (sub-container 1029988 of the document settings).
 enum : Int32 { kRequiredPluginsId = 1000, kPluginDataVersionId = 1001, kOldDocumentId = 1003 };
@@ -192,8 +190,8 @@ void OstrelSceneHook::AnswerRequest(BaseContainer& request) {
       BeginRendererSession(0, true, true, nullptr);
       break;
     case kHookRequestVersion:
-      request.SetString(OSTREL_REQUEST_ANSWER1, String(kPluginVersion));
-      request.SetString(OSTREL_REQUEST_ANSWER2, String(kCoreVersion));
+      request.SetString(OSTREL_REQUEST_ANSWER1, String(kTamrikVersion));
+      request.SetString(OSTREL_REQUEST_ANSWER2, String(kOstrelVersion));
       request.SetInt32(3000, 4);
       request.SetInt32(3001, 7);
       request.SetInt32(3002, 7);
