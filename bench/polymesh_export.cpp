@@ -19,11 +19,14 @@
 // writes it on: those arrays by as many writers on the host's workers, a run each, the others
 // on the calling thread. CopyFresh, every array on one thread, is reported beside it.
 // Goal: BM_PolymeshExport <= 1.5 x CopyFreshOnWriters
-// Both sides allocate under one fixed policy of the C library's allocator, the one a
-// long-running process settles into: blocks up to 32 MB come from its heap and are used again,
-// larger ones are new pages from the system every time (and pay for their first touch). Left
-// to itself the allocator moves that limit as blocks are freed, so a side's cost would depend
-// on which benchmark ran before it.
+// Both sides allocate under one fixed policy of the C library's allocator, set for the whole
+// program before any benchmark runs: every block of a megabyte or more is new pages from the
+// system each time it is allocated (and pays for their first touch), as a renderer's arrays
+// of a big mesh are in a process that has not just freed blocks of their sizes; smaller ones
+// come from the heap and are used again. Left to itself the allocator moves that limit as
+// blocks are freed, and with a higher fixed one, whether the arrays below it come back as
+// warm or new pages depends on the heap's layout: a side's cost would then depend on which
+// benchmark ran before it and on a few bytes of other allocations.
 // Memory, as a counter: "memory_ratio" (peak extra memory during one export: the most bytes
 // allocated above the level before it, output included, over every allocation of the
 // process, over the arrays' bytes) at most 2.
@@ -58,7 +61,7 @@ namespace {
 
 // The allocator's policy, set before any benchmark runs.
 const bool kAllocatorPolicy = [] {
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
   return true;
 }();
