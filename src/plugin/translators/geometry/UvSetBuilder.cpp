@@ -1,6 +1,7 @@
 #include "plugin/translators/geometry/UvSetBuilder.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -46,10 +47,18 @@ void UvSetBuilder::AddAtPoint(uint32_t point, uint64_t key) {
 void UvSetBuilder::Build() {
   if (_built) return;
   _built = true;
+  const size_t count = _keys.size();
+  // The sort's second key and id buffers are the points' last pairs and ids where they are
+  // long enough (done with, and about one pair a point on a mesh of continuous UVs): on a big
+  // mesh each is megabytes of new pages otherwise, first touched and given back on every export.
+  std::unique_ptr<uint64_t[]> keyScratch;
+  std::unique_ptr<uint32_t[]> orderScratch;
+  if (count <= _pointCount) {
+    keyScratch = std::move(_pointKeys);
+    orderScratch = std::move(_pointIds);
+  }
   _pointKeys.reset();
   _pointIds.reset();
-  const size_t count = _keys.size();
-  _rank.resize(count);
   if (count == 0) return;
 
   // Stable LSD radix sort of (key, id) pairs: keys travel with their ids, so every pass reads
@@ -61,37 +70,39 @@ void UvSetBuilder::Build() {
     for (int pass = 0; pass < kPasses; ++pass) ++histograms[pass][(key >> (pass * kDigitBits)) & kDigitMask];
   auto order = std::make_unique_for_overwrite<uint32_t[]>(count);
   for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
-  std::vector<uint64_t> keyScratch;
-  std::unique_ptr<uint32_t[]> orderScratch;
+  uint64_t* keys = _keys.data();
   for (int pass = 0; pass < kPasses; ++pass) {
     const int shift = pass * kDigitBits;
     auto& histogram = histograms[pass];
-    if (histogram[(_keys[0] >> shift) & kDigitMask] == count) continue;
-    if (!orderScratch) {
-      keyScratch.resize(count);
-      orderScratch = std::make_unique_for_overwrite<uint32_t[]>(count);
-    }
+    if (histogram[(keys[0] >> shift) & kDigitMask] == count) continue;
+    if (!keyScratch) keyScratch = std::make_unique_for_overwrite<uint64_t[]>(count);
+    if (!orderScratch) orderScratch = std::make_unique_for_overwrite<uint32_t[]>(count);
     uint32_t sum = 0;
     for (uint32_t& bucket : histogram) {
       const uint32_t n = bucket;
       bucket = sum;
       sum += n;
     }
+    uint64_t* const to = keys == _keys.data() ? keyScratch.get() : _keys.data();
     for (size_t i = 0; i < count; ++i) {
-      const uint64_t key = _keys[i];
-      const uint32_t to = histogram[(key >> shift) & kDigitMask]++;
-      keyScratch[to] = key;
-      orderScratch[to] = order[i];
+      const uint64_t key = keys[i];
+      const uint32_t at = histogram[(key >> shift) & kDigitMask]++;
+      to[at] = key;
+      orderScratch[at] = order[i];
     }
-    _keys.swap(keyScratch);
+    keys = to;
     order.swap(orderScratch);
   }
 
-  // Sorted: equal keys are neighbours and become one pair, kept in place.
+  // Sorted: equal keys are neighbours and become one pair, kept in _keys (in place, or from
+  // the scratch buffer after an odd number of passes). Each id's rank goes into the id
+  // buffer the sort no longer needs.
+  _rank = orderScratch ? std::move(orderScratch) : std::make_unique_for_overwrite<uint32_t[]>(count);
   uint32_t distinct = 0;
+  _keys[0] = keys[0];
   _rank[order[0]] = 0;
   for (size_t i = 1; i < count; ++i) {
-    if (_keys[i] != _keys[distinct]) _keys[++distinct] = _keys[i];
+    if (keys[i] != _keys[distinct]) _keys[++distinct] = keys[i];
     _rank[order[i]] = distinct;
   }
   _uniqueCount = distinct + 1;
@@ -102,7 +113,7 @@ void UvSetBuilder::FillIndices(uint32_t* indices) const {
   if (!indices || !_built) return;
   // In the builder's own working array (given at construction) each id becomes its index.
   const uint32_t* const ids = _ids;
-  const uint32_t* const rank = _rank.data();
+  const uint32_t* const rank = _rank.get();
   for (size_t i = 0, count = _count; i < count; ++i) indices[i] = rank[ids[i]];
 }
 

@@ -9,8 +9,9 @@
 // whose UVs are continuous away from seams most find it there, in memory that follows the
 // mesh. Only the pairs not found so (about one per point) are sorted, by a radix sort over
 // 64-bit keys that reads and writes in sequence, and equal neighbours become one pair. 4
-// bytes per face vertex (none with the caller's index array to work in) and about 40 per
-// sorted pair while building; the results go straight into the caller's arrays.
+// bytes per face vertex (none with the caller's index array to work in), 12 per point and
+// about 12 per sorted pair while building (the sort works in the points' buffers once they
+// are done with, where they are long enough); the results go straight into the caller's arrays.
 #pragma once
 #include <bit>
 #include <cmath>
@@ -109,7 +110,7 @@ private:
   std::unique_ptr<uint32_t[]> _ownIds;
   uint32_t* _ids = nullptr;  // per face vertex: the id of its pair
   std::vector<uint64_t> _keys;       // pairs by id; after Build: the distinct ones, sorted
-  std::vector<uint32_t> _rank;       // after Build: each id's place among the distinct pairs
+  std::unique_ptr<uint32_t[]> _rank;  // after Build: each id's place among the distinct pairs
   // The last pair seen at each point (key 0: none yet; an order key is never below
   // 0x007fffff, so no pair has key 0) and its id.
   std::unique_ptr<uint64_t[]> _pointKeys;
