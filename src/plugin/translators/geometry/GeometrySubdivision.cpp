@@ -181,7 +181,7 @@ void GeometryTranslator::ExportUserDataChannel(BaseTag* tag, const std::string& 
   OtNode* node = GetNode();
   if (!node || !tag || tag->GetType() != Tvertexcolor) return;
   const auto* colors = static_cast<const VertexColorTag*>(tag);
-  if (colors->IsPerPointColor() || !_polygons) return;
+  if (colors->IsPerPointColor() || !_polygons || !_polygonBlocks) return;
   // Four colours per polygon: one per face vertex, in the mesh's winding.
   const auto count = static_cast<uint32_t>(_faceVertexCount);
   OtArray* indices = OxArrayAllocate(count, 1, OX_TYPE_UINT);
@@ -207,7 +207,7 @@ void GeometryTranslator::ExportUserDataChannel(BaseTag* tag, const std::string& 
     uint32_t* index = mappedIndices.As<uint32_t>();
     OtRGBA* value = mappedValues.As<OtRGBA>();
     // A block of polygons at a time on the host's workers: both arrays are new memory.
-    PolygonBlocks(_polygons, _polygonCount).ForEach([&](Int32 first, Int32 end, uint64_t start) {
+    _polygonBlocks->ForEach([&](Int32 first, Int32 end, uint64_t start) {
       if (start >= count) return;
       auto position = static_cast<uint32_t>(start);
       for (Int32 i = first; i < end && position < count; ++i) {

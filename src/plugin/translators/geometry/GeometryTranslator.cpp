@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -41,14 +42,17 @@ std::string ObjectName(const BaseList2D* element) {
 // renderer's winding, z negated (directions are never scaled). A mesh that grew since
 // PrepareMotionKeys has more polygons than the key holds, so every write is checked against
 // the key's end. The number of normals written, -1 when the host gave none.
-int64_t CopyPhongNormals(const PolygonObject* source, const CPolygon* polygons, Int32 polygonCount, OtVector* data,
-                         uint32_t n) {
+int64_t CopyPhongNormals(const PolygonObject* source, const CPolygon* polygons, const PolygonBlocks& allBlocks,
+                         OtVector* data, uint32_t n) {
   // Read where the host keeps them: a copy of its own would be tens of megabytes of new pages
   // on a big mesh, made and freed on every export.
   const Vector32* normals = source->GetPhongNormalsR();
   if (!normals) return -1;
-  // A block at a time on the host's workers.
-  const PolygonBlocks blocks(polygons, std::min(polygonCount, source->GetPolygonCount()));
+  // A block at a time on the host's workers, in the blocks of all the polygons unless the
+  // host's normals cover fewer of them.
+  std::optional<PolygonBlocks> fewer;
+  if (source->GetPolygonCount() < allBlocks.PolygonCount()) fewer.emplace(polygons, source->GetPolygonCount());
+  const PolygonBlocks& blocks = fewer ? *fewer : allBlocks;
   blocks.ForEach([&](Int32 first, Int32 end, uint64_t start) {
     if (start >= n) return;
     auto at = static_cast<uint32_t>(start);
@@ -239,13 +243,15 @@ BaseObject* GeometryTranslator::FindSubdivisionSurface() { return FindAncestorOf
 void GeometryTranslator::ReadPolygonData() {
   _points = nullptr;
   _polygons = nullptr;
+  _polygonBlocks.reset();
   _pointCount = _polygonCount = _faceVertexCount = 0;
   if (!_polygonObject) return;
   _points = _polygonObject->GetPointR();
   _polygons = _polygonObject->GetPolygonR();
   _pointCount = _polygonObject->GetPointCount();
   _polygonCount = _polygonObject->GetPolygonCount();
-  for (Int32 i = 0; i < _polygonCount; ++i) _faceVertexCount += IsTriangle(_polygons[i]) ? 3 : 4;
+  _polygonBlocks = std::make_unique<const PolygonBlocks>(_polygons, _polygonCount);
+  _faceVertexCount = static_cast<Int32>(_polygonBlocks->FaceVertices());
 }
 
 void GeometryTranslator::PrepareMotionKeys(Int32 keyCount) {
@@ -408,7 +414,8 @@ bool GeometryTranslator::ExportNormals(Int32 step) {
   MappedOxArray mapped(nlist);
   OtVector* data = mapped.As<OtVector>() + static_cast<size_t>(step) * n;
   try {
-    const int64_t written = CopyPhongNormals(source, _polygons, _polygonCount, data, n);
+    if (!_polygonBlocks) return false;
+    const int64_t written = CopyPhongNormals(source, _polygons, *_polygonBlocks, data, n);
     _normalsWritten = static_cast<uint32_t>(std::max<int64_t>(written, 0));
     return written >= 0;
   } catch (const std::exception&) {

@@ -26,6 +26,7 @@
 
 class BaseTag;
 class GeoPointsTranslator;
+class PolygonBlocks;
 class UVWTag;
 struct CPolygon;
 
@@ -136,6 +137,10 @@ private:
   Int32 _polygonCount = 0;
   const Vector* _points = nullptr;
   const CPolygon* _polygons = nullptr;
+  // _polygons in blocks for the writers of the per-corner arrays, made with them in
+  // ReadPolygonData (which takes the face-vertex count from them): one pass over the polygons
+  // for the count, the normals and the corner colours.
+  std::unique_ptr<const PolygonBlocks> _polygonBlocks;
   std::unique_ptr<std::vector<Int32>> _shaderIndices;
   bool _topologyWarned = false;
   bool _motionVectorMapWarned = false;  // like _topologyWarned, for a per-corner colour map

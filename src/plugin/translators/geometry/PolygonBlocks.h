@@ -43,6 +43,9 @@ public:
     });
   }
 
+  // The polygons in the blocks.
+  Int32 PolygonCount() const { return _count; }
+
   // The face vertices of all the polygons.
   uint64_t FaceVertices() const { return _starts.back(); }
 
