@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -306,6 +307,9 @@ struct AllShaderDefaults {
   const ColorProfile* profile = nullptr;
   std::vector<Record> records;
   BaseContainer values;
+  // Each id once in values: a node's container that holds them at the same indices then holds
+  // each one first there.
+  bool uniqueIds = false;
 };
 
 std::vector<AllShaderDefaults::Record> RecordsOf(GVShaderTranslatorUtil& util,
@@ -339,6 +343,9 @@ std::shared_ptr<const AllShaderDefaults> AllShaderDefaultsOf(GVShaderTranslatorU
   // Taken as a copy: the nodes' containers then share its values until they change them (the
   // writing may have taken writable pointers, which keep values from being shared).
   defaults->values = values;
+  std::unordered_set<Int32> seen;
+  defaults->uniqueIds = true;
+  for (Int i = 0; i < values.GetCount() && defaults->uniqueIds; ++i) defaults->uniqueIds = seen.insert(values.GetIndexId(i)).second;
   // Writing builds records that were not yet built: the key is what they are now.
   defaults->records = RecordsOf(util, shaders);
   const std::lock_guard lock(mutex);
@@ -349,8 +356,9 @@ std::shared_ptr<const AllShaderDefaults> AllShaderDefaultsOf(GVShaderTranslatorU
 
 // Sets each value of from in the container, in from's order, as one SetData each would; the
 // shader links' sub-container is merged into the container's own. A plain value the container
-// already holds as it is is left as it is.
-void MergeDefaults(BaseContainer& container, const BaseContainer& from) {
+// already holds as it is is left as it is, and so is any value it still shares with from.
+// uniqueIds: each id is in from once.
+void MergeDefaults(BaseContainer& container, const BaseContainer& from, bool uniqueIds) {
   if (container.GetCount() == 0) {
     // A new node's: the values in one copy, the container keeping its own id.
     const Int32 id = container.GetId();
@@ -358,22 +366,30 @@ void MergeDefaults(BaseContainer& container, const BaseContainer& from) {
     container.SetId(id);
     return;
   }
+  const BaseContainer& held = container;
+  // A node's container made from these defaults holds their ids at the same indices: while
+  // every id so far sat at its index, none of them can come earlier, so the entry at the same
+  // index is the one an id lookup would find.
+  bool aligned = uniqueIds;
   const Int count = from.GetCount();
   for (Int i = 0; i < count; ++i) {
     const Int32 id = from.GetIndexId(i);
     const GeData* value = from.GetIndexData(i);
     if (!value) continue;
     if (id == kShaderLinkContainerId && value->GetType() == DA_CONTAINER) {
+      aligned = aligned && held.GetIndexId(i) == id;
       if (!container.GetContainerInstance(id)) container.SetContainer(id, BaseContainer());
-      if (BaseContainer* links = container.GetContainerInstance(id)) MergeDefaults(*links, *value->GetContainer());
+      if (BaseContainer* links = container.GetContainerInstance(id)) MergeDefaults(*links, *value->GetContainer(), false);
       continue;
     }
+    aligned = aligned && held.GetIndexId(i) == id;
+    // Read where it is: a writable pointer would keep the value apart from the shared defaults.
+    const GeData* current = aligned ? held.GetIndexData(i) : held.GetDataPointer(id);
+    // The very value of from, still shared: nothing to set.
+    if (current == value) continue;
     // A registered data type's value is set whatever its comparison says: it may compare only
     // part of what it holds.
-    const bool custom = value->GetType() >= DA_CUSTOMDATATYPE;
-    // Compared where it is: a writable pointer would keep the value apart from the shared defaults.
-    if (const GeData* held = custom ? nullptr : std::as_const(container).GetDataPointer(id); held && *held == *value)
-      continue;
+    if (current && value->GetType() < DA_CUSTOMDATATYPE && *current == *value) continue;
     container.SetData(id, *value);
   }
 }
@@ -390,7 +406,8 @@ void WriteAllShaderDefaults(BaseContainer& container, GVShaderTranslatorUtil& ut
   entries->ForEach([&shaders](const NodeEntryInfo* info) {
     if (info->nodeType == OX_NODE_SHADER) shaders.push_back(info);
   });
-  MergeDefaults(container, AllShaderDefaultsOf(util, shaders)->values);
+  const std::shared_ptr<const AllShaderDefaults> defaults = AllShaderDefaultsOf(util, shaders);
+  MergeDefaults(container, defaults->values, defaults->uniqueIds);
 }
 
 // ---- helpers of the upgrade and the reactions

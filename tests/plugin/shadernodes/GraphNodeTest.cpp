@@ -112,6 +112,24 @@ TEST_F(GraphNode, AllShadersDefaultsAreWhatEachEntryWritesInTurn) {
   const BaseContainer* freshLinks = fresh.GetContainerInstance(kShaderLinkContainerId);
   EXPECT_EQ(held.GetContainerInstance(kShaderLinkContainerId)->GetCount(), 1 + (freshLinks ? freshLinks->GetCount() : 0));
 
+  // A node's container made from the defaults and changed since: a value set, an entry added
+  // after them, one taken out between them (the rest then sit one index earlier).
+  const Int32 baseColor = Id("standard_surface.base_color");
+  BaseContainer made = fresh;
+  made.SetVector(baseColor, Vector(0.25));
+  made.SetString(12345, String("mine"));
+  const BaseContainer changed = written(made);
+  EXPECT_TRUE(changed == inTurn(made));
+  EXPECT_NE(changed.GetVector(baseColor), Vector(0.25));
+  EXPECT_EQ(changed.GetString(12345), String("mine"));
+  EXPECT_EQ(changed.GetCount(), fresh.GetCount() + 1);
+  const Int32 between = fresh.GetIndexId(fresh.GetCount() / 2);
+  made.RemoveData(between);
+  const BaseContainer refilled = written(made);
+  EXPECT_TRUE(refilled == inTurn(made));
+  EXPECT_TRUE(*refilled.GetDataPointer(between) == *fresh.GetDataPointer(between));
+  EXPECT_EQ(refilled.GetCount(), fresh.GetCount() + 1);
+
   BaseContainer* settings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
   const Int32 linear = settings->GetInt32(DOCUMENT_LINEARWORKFLOW, 0);
   settings->SetInt32(DOCUMENT_LINEARWORKFLOW, linear == 1 ? 0 : 1);
