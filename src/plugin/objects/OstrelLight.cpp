@@ -197,7 +197,7 @@ Bool OstrelLight::Read(GeListNode* node, HyperFile* hf, Int32 level) {
     ShaderLinkSetAutoColorSpace(op, LightParamId(type, ParamNames::kColor));
   if (level <= 1000160 && type == EntryIds::kSpotLight)
     for (const Int32 angle : {ParamIds::kSpotLightConeAngle, ParamIds::kSpotLightPenumbraAngle})
-      bc->SetFloat(angle, bc->GetFloat(angle) * 0.017453292519943295);
+      bc->SetFloat(angle, DegToRad(bc->GetFloat(angle)));
   return AbstractOstrelNode::Read(node, hf, level);
 }
 

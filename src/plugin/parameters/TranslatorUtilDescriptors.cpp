@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr double kDegreesToRadians = 0.017453292519943295;
 // Defaults are host values: metres are shown in the host's centimetres.
 constexpr double kMetersToHost = 100.0;
 
@@ -32,7 +31,7 @@ bool IsFileKind(Int32 kind) { return kind >= PARAM_GUI_FILENAME && kind <= PARAM
 
 double ScaleFloat(double value, Int32 guiKind) {
   if (guiKind == PARAM_GUI_METER) return value * kMetersToHost;
-  if (guiKind == PARAM_GUI_DEGREE) return value * kDegreesToRadians;
+  if (guiKind == PARAM_GUI_DEGREE) return DegToRad(value);
   return value;
 }
 
@@ -522,8 +521,8 @@ void ReadFloatRange(C4DOxParam& param, const OtNodeEntry* entry, const OtParamEn
     case PARAM_GUI_RADIAN: properties->unit = DESC_UNIT_DEGREE; break;
     case PARAM_GUI_DEGREE:
       properties->unit = DESC_UNIT_DEGREE;
-      scaleBounds(kDegreesToRadians);
-      properties->step *= kDegreesToRadians;
+      scaleBounds(DegToRad(1.0));
+      properties->step *= DegToRad(1.0);
       break;
     default: break;
   }
@@ -554,8 +553,8 @@ void ReadVectorRange(C4DOxParam& param, const OtNodeEntry* entry, const OtParamE
     case PARAM_GUI_RADIAN: properties->unit = DESC_UNIT_DEGREE; break;
     case PARAM_GUI_DEGREE:
       properties->unit = DESC_UNIT_DEGREE;
-      scale(kDegreesToRadians);
-      properties->step *= kDegreesToRadians;
+      scale(DegToRad(1.0));
+      properties->step *= DegToRad(1.0);
       break;
     default: break;
   }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kDegreesToRadians = 0.017453292519943295;
-
 struct GuiKindWord {
   OtString word;
   Int32 kind;
@@ -152,9 +150,9 @@ void C4DOxParam::ToHostUnits(double& x, double& y, double& z, const C4DOxParam& 
     y *= scale;
     z = -(z * scale);
   } else if (param.guiKind == PARAM_GUI_DEGREE) {
-    x *= kDegreesToRadians;
-    y *= kDegreesToRadians;
-    z *= kDegreesToRadians;
+    x = DegToRad(x);
+    y = DegToRad(y);
+    z = DegToRad(z);
   }
 }
 

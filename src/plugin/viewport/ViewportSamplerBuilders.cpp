@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr Float32 kDegreesToRadians = 0.017453292519943295f;
-
 // Reads the parameters of one node of one renderer entry ("<entry>.<name>" is both the port
 // id and the container id).
 class NodeParameters {
@@ -47,7 +45,7 @@ public:
   }
   FloatInput Angle(const std::string& name) const {
     FloatInput input{Link(name), 0.0f};
-    if (!input.link) input.value = static_cast<Float32>(data_.GetFloat(Id(name)) * 0.017453292519943295);
+    if (!input.link) input.value = static_cast<Float32>(DegToRad(data_.GetFloat(Id(name))));
     return input;
   }
   Float2Input Float2(const std::string& name) const {
@@ -156,7 +154,7 @@ std::unique_ptr<ViewportSampler> BuildUvTransform(const NodeParameters& p) {
   auto record = std::make_unique<UvTransformSampler>();
   switch (p.PlainInt("unit")) {
     case 0: record->unitFactor = 1.0f; break;
-    case 1: record->unitFactor = kDegreesToRadians; break;
+    case 1: record->unitFactor = static_cast<Float32>(DegToRad(1.0)); break;
     case 2: record->unitFactor = 6.2831855f; break;
     default: record->unitFactor = 0.0f; break;
   }

@@ -85,7 +85,7 @@ GeData ImportValue(const OtNode* node, const OtArray* array, uint32_t index, con
     case OX_TYPE_FLOAT: {
       double value = source.Flt();
       if (param->guiKind == PARAM_GUI_METER) value *= scale;
-      else if (param->guiKind == PARAM_GUI_DEGREE) value *= 0.017453292519943295;
+      else if (param->guiKind == PARAM_GUI_DEGREE) value = DegToRad(value);
       return GeData(value);
     }
     case OX_TYPE_RGB:
