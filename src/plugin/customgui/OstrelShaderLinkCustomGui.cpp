@@ -522,7 +522,7 @@ void iOstrelShaderLinkCustomGui::UpdateAutoColorSpace() {
   const std::string path = BitmapFile(_ownShader).GetString().GetUtf8();
   std::string suffix = GetFileExtension(path);
   ToLowerStdString(suffix);
-  if (!path.empty() && suffix != "tx") {
+  if (!path.empty() && suffix != kTxExtension) {
     // A file of the project is named relative to it: the core reads the file it resolves to.
     const Filename file = BitmapFile(_ownShader);
     const std::shared_ptr<const PathResolver> resolver = ActivePathResolver::Get(GetActiveDocument());

@@ -290,7 +290,7 @@ std::vector<std::string> OstrelShaderNetworkEditor::LoadTexturesFromFolder() {
     if (!IsImageFile(file)) continue;
     kept.push_back(file);
     std::filesystem::path path(file);
-    if (path.extension() != ".tx") converted.insert(path.replace_extension(".tx").string());
+    if (path.extension() != kTxSuffix) converted.insert(path.replace_extension(kTxSuffix).string());
   }
   kept.erase(std::remove_if(kept.begin(), kept.end(), [&converted](const std::string& file) { return converted.count(file) > 0; }),
              kept.end());

@@ -38,9 +38,9 @@ void AddFile(BaseList2D* node, const BaseContainer* data, Int32 id, const std::s
 
 void AddTextureAsset(BaseList2D*, const BaseContainer* data, Int32 id, const Filename& file, bool txMode,
                      FileListRequest* request) {
-  if (txMode && file.GetSuffix().GetUtf8() != "tx") {
+  if (txMode && file.GetSuffix().GetUtf8() != kTxExtension) {
     Filename tx = file;
-    tx.SetSuffix(String("tx"));
+    tx.SetSuffix(String(kTxExtension));
     if (GeFExist(tx, false)) SetFilenameParameter(data, id, tx, request, false);
   }
   SetFilenameParameter(data, id, file, request, false);

@@ -55,7 +55,7 @@ bool FlushRenderCaches() {
 // keeps it, since nothing would make it again.
 void DeleteTxFiles(BaseDocument* doc, const OstrelShaderNode& image) {
   const std::string path = FilenameToStdString(image.GetFilename(image::FILENAME));
-  if (path.empty() || EndsWith(path.c_str(), ".tx", false)) return;
+  if (path.empty() || EndsWith(path.c_str(), kTxSuffix, false)) return;
   DeleteNodeTextureTxFiles(doc, image, image::FILENAME, image::COLOR_SPACE);
 }
 

@@ -38,11 +38,11 @@ bool IsFile(const std::string& path) { return !path.empty() && GeFExist(Filename
 std::string PathOf(const Filename& name) { return StringToStdString(name.GetString()); }
 Filename FileOf(const std::string& path) { return Filename(StdStringToString(path)); }
 
-bool HasTxSuffix(const std::string& path) { return FileOf(path).CheckSuffix(String("tx")); }
+bool HasTxSuffix(const std::string& path) { return FileOf(path).CheckSuffix(String(kTxExtension)); }
 
 std::string PlainTxName(const std::string& path) {
   Filename name = FileOf(path);
-  name.SetSuffix(String("tx"));
+  name.SetSuffix(String(kTxExtension));
   return PathOf(name);
 }
 
@@ -95,7 +95,7 @@ bool MatchesTxSourceName(const std::string& sourceName, const std::string& txNam
   const std::string sourceStem = WithoutSuffix(sourceName);
   if (FileOf(sourceStem) == FileOf(WithoutSuffix(txName))) return true;
   // A name the core gave for another colour space: "<stem>_<space>.<suffix>.tx".
-  const std::string ending = "." + GetFileExtension(sourceName) + ".tx";
+  const std::string ending = "." + GetFileExtension(sourceName) + kTxSuffix;
   return StartsWith(txName.c_str(), sourceStem.c_str(), true) && EndsWith(txName.c_str(), ending.c_str(), true);
 }
 
@@ -307,12 +307,12 @@ void OstrelTextureAsset::ResetColorSpace() {
 // ---- Switching between the source and its .tx file ----
 
 void OstrelTextureAsset::SwitchToTx(OstrelColorManager* colorManager) {
-  if (PathOf(file).empty() || file.CheckSuffix(String("tx"))) return;
+  if (PathOf(file).empty() || file.CheckSuffix(String(kTxExtension))) return;
   if (!node || !node->IsValid() || !param.IsValid()) return;
   const OstrelGraphTransaction transaction(node.get());
   Filename name = file;
   if (HasPlainTxName())
-    name.SetSuffix(String("tx"));
+    name.SetSuffix(String(kTxExtension));
   else
     name = GetCoreTxFilename(*this, file, colorManager);
   if (PathOf(name).empty()) return;
@@ -321,7 +321,7 @@ void OstrelTextureAsset::SwitchToTx(OstrelColorManager* colorManager) {
 }
 
 void OstrelTextureAsset::SwitchToSource() {
-  if (PathOf(file).empty() || !file.CheckSuffix(String("tx"))) return;
+  if (PathOf(file).empty() || !file.CheckSuffix(String(kTxExtension))) return;
   if (!node || !node->IsValid() || !param.IsValid()) return;
   if (sourceFiles.empty() || txFiles.empty() || sourceFiles.front().empty()) return;
   const OstrelGraphTransaction transaction(node.get());

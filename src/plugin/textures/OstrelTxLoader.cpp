@@ -7,6 +7,7 @@
 
 #include "ox/ox.h"
 #include "plugin/util/core/OxThreadJobs.h"
+#include "plugin/util/text/FileNames.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void StoreValue(Int32 depth, float v, UChar* out) {
 
 }  // namespace
 
-Bool OstrelTxLoader::Identify(const Filename& name, UChar*, Int32) { return name.GetSuffix().Compare(String("tx")) == 0; }
+Bool OstrelTxLoader::Identify(const Filename& name, UChar*, Int32) { return name.GetSuffix().Compare(String(kTxExtension)) == 0; }
 
 IMAGERESULT OstrelTxLoader::Load(const Filename& name, BaseBitmap* bm, Int32) {
   const String path = name.GetString();

@@ -32,7 +32,7 @@ std::string PathOf(const Filename& file) { return StringToStdString(file.GetStri
 
 std::string WithTxSuffix(const std::string& path) {
   Filename file(StdStringToString(path));
-  file.SetSuffix(String("tx"));
+  file.SetSuffix(String(kTxExtension));
   return PathOf(file);
 }
 
@@ -375,7 +375,7 @@ void TxJob::DeleteTxFiles() {
     if (DeleteAssetTxFiles(i)) {
       ++result->succeeded;
       // Switched back on the main thread by the job's caller: a scene write from this thread races the host's edits.
-      if (assets[i]->file.CheckSuffix(String("tx"))) result->assets.emplace_back(assets[i]->CloneTexture());
+      if (assets[i]->file.CheckSuffix(String(kTxExtension))) result->assets.emplace_back(assets[i]->CloneTexture());
     } else {
       ++result->failed;
       const std::string path = PathOf(assets[i]->file);

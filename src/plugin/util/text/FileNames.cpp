@@ -28,7 +28,7 @@ bool EndsWithAny(const std::string& path, const std::array<const char*, N>& suff
   return EndsWithAny(path, suffixes.data(), N);
 }
 
-constexpr std::array<const char*, 10> kImageSuffixes = {".tx",  ".jpeg", ".jpg", ".tiff", ".tif",
+constexpr std::array<const char*, 10> kImageSuffixes = {kTxSuffix, ".jpeg", ".jpg", ".tiff", ".tif",
                                                         ".png", ".exr",  ".hdr", ".bmp",  ".tga"};
 constexpr std::array<const char*, 9> kSceneSuffixes = {kSceneSuffix, kCompressedSceneSuffix, ".usd", ".usda", ".usdc",
                                                        ".usdz",      ".abc",                 ".obj", ".ply"};
@@ -186,7 +186,7 @@ bool IsImageFile(const std::string& path)
 
 bool IsTxFile(const std::string& path)
 {
-  return EndsWith(path.c_str(), ".tx");
+  return EndsWith(path.c_str(), kTxSuffix);
 }
 
 bool IsSceneOrGeometryFile(const std::string& path)

@@ -35,6 +35,9 @@ inline constexpr char kSceneSuffix[] = ".osc";
 inline constexpr char kCompressedSceneSuffix[] = ".osc.gz";
 inline constexpr const char* kSceneExtension = kSceneSuffix + 1;
 inline constexpr const char* kCompressedSceneExtension = kCompressedSceneSuffix + 1;
+// The suffix of the renderer's own textures (made by its texture tool) and its extension.
+inline constexpr char kTxSuffix[] = ".tx";
+inline constexpr const char* kTxExtension = kTxSuffix + 1;
 
 // Extension without its dot; kCompressedSceneExtension for the double extension of compressed
 // scenes.
