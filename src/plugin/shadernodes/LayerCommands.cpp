@@ -50,6 +50,12 @@ Int32 PickOtherLayer(Int32 current) {
 
 }  // namespace
 
+std::vector<const char*> LayerShaderEntries() {
+  std::vector<const char*> entries;
+  for (const LayerShader& shader : LayerShaders()) entries.push_back(shader.entry);
+  return entries;
+}
+
 BaseContainer OtherLayersMenu(Int32 current) {
   BaseContainer menu;
   for (Int32 layer = kLayerShaderLayers; layer >= 1; --layer)

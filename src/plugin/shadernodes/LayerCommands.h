@@ -13,6 +13,8 @@ class OstrelShaderParam;
 
 // The numbered layers of each layer shader.
 inline constexpr Int32 kLayerShaderLayers = 8;
+// The entry names of the layer shaders.
+std::vector<const char*> LayerShaderEntries();
 
 // The popup menu of the other layers, 8 down to 1 without the current one: ids 2000 + N.
 BaseContainer OtherLayersMenu(Int32 current);

@@ -45,7 +45,7 @@ namespace {
 
 // All eight layer commands of each layer node, node by node.
 maxon::Result<void> RegisterLayerCommands(const char* prefix, NodeCommandHandler (*handler)(int)) {
-  for (const char* node : {EntryNames::kLayerShader, EntryNames::kLayerRgba, EntryNames::kLayerFloat}) {
+  for (const char* node : LayerShaderEntries()) {
     const maxon::Id nodeId = ShaderNodeId(node);
     for (Int32 layer = 1; layer <= kLayerShaderLayers; ++layer)
       if (maxon::Result<void> done = Register(nodeId, maxon::Id((prefix + std::to_string(layer)).c_str()), handler(layer)); !done)
