@@ -271,6 +271,14 @@ enum : Int32 {
 enum : Int32 {
   BITMAPSHADER_FILENAME = 1000,
   BITMAPSHADER_ALPHA = 1005,        // custom data 200000044: which channel gives the alpha
+  BITMAPSHADER_TIMING_FROM = 2000,  // Int32: first frame number of a sequence
+  BITMAPSHADER_TIMING_TO = 2001,    // Int32: last frame number
+  BITMAPSHADER_TIMING_FPS = 2002,   // Float: a movie's frame rate
+  BITMAPSHADER_TIMING_LOOPS = 2003,
+  BITMAPSHADER_TIMING_TIMING = 2004,  // Int32: the timing kind
+  BITMAPSHADER_TIMING_MODE = 2005,    // Int32: the loop mode
+  BITMAPSHADER_TIMING_RANGEFROM = 2006,  // BaseTime
+  BITMAPSHADER_TIMING_RANGETO = 2007,    // BaseTime
   BITMAPSHADER_COLORPROFILE = 2017, // Int32: BITMAPSHADER_COLORPROFILE_*
   BITMAPSHADER_OCIO_COLORSPACE = 2019,  // Int32: a space of DOCUMENT_OCIO_INPUT_COLORSPACE's numbering
 };

@@ -29,10 +29,6 @@ const OstrelShaderParam kTimingEnable(ParamIds::kImageTimingEnable, "timing_enab
 const OstrelShaderParam kTimingFrom(ParamIds::kImageTimingFrom, "timing_from");
 const OstrelShaderParam kTimingTo(ParamIds::kImageTimingTo, "timing_to");
 
-// A host bitmap shader's frame range.
-constexpr Int32 kBitmapFirstFrame = 2000;
-constexpr Int32 kBitmapLastFrame = 2001;
-
 bool IsFile(const std::string& path) { return !path.empty() && GeFExist(Filename(StdStringToString(path))); }
 
 std::string PathOf(const Filename& name) { return StringToStdString(name.GetString()); }
@@ -184,8 +180,8 @@ void OstrelTextureAsset::Resolve(const Filename& given, AssetScanState* state) {
     if (!HasFramePattern(path)) path = ReplaceFrameNumberWithHashes(path);
     AddFrames(node->GetInt32(kTimingFrom), node->GetInt32(kTimingTo), frames);
   } else if (type == Xbitmap) {
-    const Int32 from = node->GetInt32(OstrelShaderParam(kBitmapFirstFrame));
-    const Int32 to = node->GetInt32(OstrelShaderParam(kBitmapLastFrame));
+    const Int32 from = node->GetInt32(OstrelShaderParam(BITMAPSHADER_TIMING_FROM));
+    const Int32 to = node->GetInt32(OstrelShaderParam(BITMAPSHADER_TIMING_TO));
     if (from <= to && !(from == 0 && to == 0)) {
       if (!HasFramePattern(path)) path = ReplaceFrameNumberWithHashes(path);
       AddFrames(from, to, frames);

@@ -17,14 +17,14 @@ namespace {
 // The bitmap shader's settings.
 const OstrelShaderParam kFile(BITMAPSHADER_FILENAME);
 const OstrelShaderParam kLayerSet(BITMAPSHADER_ALPHA);
-const OstrelShaderParam kFromFrame(2000);
-const OstrelShaderParam kToFrame(2001);
-const OstrelShaderParam kMovieFps(2002);
-const OstrelShaderParam kLoops(2003);
-const OstrelShaderParam kTimingKind(2004);
-const OstrelShaderParam kLoopMode(2005);
-const OstrelShaderParam kRangeStart(2006);
-const OstrelShaderParam kRangeEnd(2007);
+const OstrelShaderParam kFromFrame(BITMAPSHADER_TIMING_FROM);
+const OstrelShaderParam kToFrame(BITMAPSHADER_TIMING_TO);
+const OstrelShaderParam kMovieFps(BITMAPSHADER_TIMING_FPS);
+const OstrelShaderParam kLoops(BITMAPSHADER_TIMING_LOOPS);
+const OstrelShaderParam kTimingKind(BITMAPSHADER_TIMING_TIMING);
+const OstrelShaderParam kLoopMode(BITMAPSHADER_TIMING_MODE);
+const OstrelShaderParam kRangeStart(BITMAPSHADER_TIMING_RANGEFROM);
+const OstrelShaderParam kRangeEnd(BITMAPSHADER_TIMING_RANGETO);
 
 struct ImageParams {
   OtString filename{ParamNames::kFilename};
