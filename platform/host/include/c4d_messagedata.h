@@ -8,8 +8,8 @@
 class BaseContainer;
 
 // Entries of the core message container: the two values given to `SpecialEventAdd`.
-constexpr Int32 BFM_CORE_PAR1 = 1298360625;  // 'Mci1', an integer
-constexpr Int32 BFM_CORE_PAR2 = 1298360626;  // 'Mci2', a pointer
+constexpr Int32 BFM_CORE_PAR1 = HostFourCC("Mci1");  // an integer
+constexpr Int32 BFM_CORE_PAR2 = HostFourCC("Mci2");  // a pointer
 
 class MessageData {
  public:

@@ -125,11 +125,8 @@ using ProgressHook = void(Float progress, Int32 frame, void* privateData);
 // size is set from RDATA_XRES/RDATA_YRES. Every enabled video post of the document's
 // active render data receives AllocateBuffers, then the render calls of the sequence and
 // of each frame. Unless RENDERFLAGS_NODOCUMENTCLONE is set a copy of the document is
-// rendered. Result: RENDERRESULT_OK, or the first failure (a video post's result, or one
-// of the codes below).
-constexpr RENDERRESULT RENDERRESULT_IMAGEBUFFERERROR = static_cast<RENDERRESULT>(3);
-constexpr RENDERRESULT RENDERRESULT_FAILED = static_cast<RENDERRESULT>(5);
-constexpr RENDERRESULT RENDERRESULT_NOENGINE = static_cast<RENDERRESULT>(8);
+// rendered. Result: RENDERRESULT_OK, or the first failure (a video post's result, or
+// RENDERRESULT_IMAGEBUFFERERROR, RENDERRESULT_FAILED or RENDERRESULT_NOENGINE).
 RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, ProgressHook* progress,
                             void* privateData, BaseBitmap* bitmap, Int32 renderFlags, BaseThread* thread);
 
