@@ -41,6 +41,8 @@ enum : Int32 {
   DTYPE_COLOR = 3,
   DTYPE_SUBCONTAINER = 5,
   DTYPE_BUTTON = 8,
+  DTYPE_DYNAMIC = 10,
+  DTYPE_SEPARATOR = 11,
   DTYPE_STATICTEXT = 12,
   DTYPE_LONG = 15,
   DTYPE_REAL = 19,
@@ -50,7 +52,8 @@ enum : Int32 {
   DTYPE_STRING = 130,
   DTYPE_FILENAME = 131,
   DTYPE_BASELISTLINK = 133,
-  DTYPE_SEPARATOR = 400006000,
+  // The value type of the description types that carry no plain value of their own.
+  DTYPE_OTHER = 400006000,
   DTYPE_BOOL = 400006001,
 };
 

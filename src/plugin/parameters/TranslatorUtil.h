@@ -42,6 +42,18 @@ enum : Int32 {
   kSettingLinkable = 900000,
 };
 
+// Description data types that are never ports, whatever their linkable setting says.
+inline bool IsNeverPortType(Int32 descriptionType) {
+  switch (descriptionType) {
+    case DTYPE_SUBCONTAINER:
+    case DTYPE_BUTTON:
+    case DTYPE_DYNAMIC:
+    case DTYPE_SEPARATOR:
+    case DTYPE_STATICTEXT: return true;
+    default: return false;
+  }
+}
+
 // One colour or vector component of an output ("out.r"), owned by the output's host id.
 struct TranslatorOutputComponent {
   Int32 hostId = 0;

@@ -1,6 +1,5 @@
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
 
-#include <array>
 #include <cctype>
 
 #include "c4d_registry.h"
@@ -23,10 +22,6 @@ constexpr Int32 kLastLevelUniqueIdMarker = 1000125;
 // Longest entry names handed to the registry and to the defaults writer.
 constexpr std::size_t kEntryLookupLength = 63;
 constexpr std::size_t kEntryDefaultsLength = 127;
-
-// Description data types that are never ports: sub-containers, buttons, separators, static
-// texts and the like (10 dynamic and 11 separator have no name in the host's headers).
-constexpr std::array<Int32, 5> kNeverPortTypes = {DTYPE_SUBCONTAINER, DTYPE_BUTTON, 10, 11, DTYPE_STATICTEXT};
 
 std::string Truncated(const String& text, std::size_t length) {
   std::string utf8 = text.GetUtf8();
@@ -190,8 +185,7 @@ void OstrelShaderGvOperatorData::IsBasePortParameter(const DescID& id, const Bas
   isPort = false;
   portId = id.GetDepth() > 0 ? id[0].id : 0;
   if (id.GetDepth() == 0) return;
-  for (Int32 type : kNeverPortTypes)
-    if (id[0].dtype == type) return;
+  if (IsNeverPortType(id[0].dtype)) return;
   isPort = settings.GetBool(kSettingLinkable);
 }
 

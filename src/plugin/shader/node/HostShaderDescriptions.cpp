@@ -41,8 +41,6 @@ namespace substance = ShaderParamTable::host_shaders;
 
 namespace {
 
-// Host description data types without a name in the host headers.
-constexpr Int32 kHostTypeDynamic = 10;
 // Settings ids of classic description parameters.
 constexpr Int32 kSettingScaleH = 30;
 constexpr Int32 kSettingParentFolder = 38;
@@ -192,10 +190,7 @@ maxon::Result<void> DescribeHostParameter(OstrelNodeBuilder& builder, Int32 owne
   const Int32 hostType = descId[0].dtype;
   const maxon::String label(settings.GetString(DESC_NAME).GetUtf8());
 
-  bool connectable = settings.GetBool(kSettingLinkable);
-  for (const Int32 neverAPort : {Int32(DTYPE_SUBCONTAINER), Int32(DTYPE_BUTTON), kHostTypeDynamic, Int32(DTYPE_SEPARATOR),
-                                 Int32(DTYPE_STATICTEXT)})
-    if (hostType == neverAPort) connectable = false;
+  bool connectable = settings.GetBool(kSettingLinkable) && !IsNeverPortType(hostType);
   bool primary = false;
   if (ownerKey == EntryIds::kDisplacement) {
     connectable = IsDisplacementPortParameter(id);

@@ -51,7 +51,7 @@ Int32 MapParameterDataType(Int32 descriptionType) {
     case DTYPE_MATRIX:
     case kClosureDataTypeId:
     case DTYPE_BOOL: return descriptionType;
-    default: return DTYPE_SEPARATOR;
+    default: return DTYPE_OTHER;
   }
 }
 
