@@ -8,6 +8,7 @@
 
 #include "c4d_customdata.h"
 #include "c4d_description.h"
+#include "maxon/uiconversions.h"
 #include "support/DescriptionDump.h"
 #include "support/RegistryFixture.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
@@ -44,7 +45,7 @@ protected:
     maxon::Result<maxon::DataDescriptionDefinition*> definition = builder.GetSectionDefinition(section);
     if (definition)
       for (maxon::Int i = 0; i < definition.GetValue()->GetEntryCount(); ++i)
-        if (*definition.GetValue()->GetEntry(i).Find(dk::IDENTIFIER) == maxon::Data(maxon::Id(id)))
+        if (*definition.GetValue()->GetEntry(i).Find(maxon::DESCRIPTION_BASE_IDENTIFIER) == maxon::Data(maxon::Id(id)))
           return definition.GetValue()->GetEntry(i);
     return maxon::DataDictionary();
   }
@@ -60,7 +61,7 @@ protected:
     maxon::Result<maxon::DataDescriptionDefinition*> definition = builder.GetSectionDefinition(section);
     if (definition)
       for (maxon::Int i = 0; i < definition.GetValue()->GetEntryCount(); ++i)
-        ids.push_back(definition.GetValue()->GetEntry(i).Find(dk::IDENTIFIER)->GetTypedPtr<maxon::Id>()->ToString().GetUtf8());
+        ids.push_back(definition.GetValue()->GetEntry(i).Find(maxon::DESCRIPTION_BASE_IDENTIFIER)->GetTypedPtr<maxon::Id>()->ToString().GetUtf8());
     std::erase(ids, std::string("net.maxon.node.base"));
     return ids;
   }
@@ -115,7 +116,7 @@ TEST_F(HostShaderDescriptions, HostTypesGiveTheirDataTypeWidgetAndLinking) {
     EXPECT_EQ(Data(port.c_str(), "net.maxon.description.data.base.datatype"), std::string("id ") + c.dataType) << port;
     EXPECT_EQ(Gui(port.c_str(), "net.maxon.description.ui.base.guitypeid"), std::string("id ") + c.widget) << port;
     EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, port.c_str(), dk::CONSTANTPARAMETER), c.constant ? "true" : "false") << port;
-    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, port.c_str(), dk::GROUPID), "id group_1000") << port;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, port.c_str(), maxon::DESCRIPTION_UI_BASE_GROUPID), "id group_1000") << port;
   }
   EXPECT_EQ(Gui("p2", "net.maxon.description.ui.net.maxon.ui.string.readonly"), "true");
   // A gradient is a bundle of two needles that offers adding one; a spline opens its group.
@@ -143,28 +144,29 @@ TEST_F(HostShaderDescriptions, LimitsChoicesAndOptionsComeFromTheSettings) {
   count.SetInt32(DESC_MIN, 0), count.SetInt32(DESC_MAX, 10), count.SetInt32(DESC_STEP, 2);
   ASSERT_TRUE(Describe("count", 1, DTYPE_LONG, count));
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "count", dk::LIMITVALUE), "id both");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "count", dk::MINVALUE), "i32 0");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "count", dk::MAXVALUE), "i32 10");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "count", dk::ADDMINMAX_STEPVALUE), "i32 2");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "count", maxon::DESCRIPTION_DATA_BASE_MINVALUE), "i32 0");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "count", maxon::DESCRIPTION_DATA_BASE_MAXVALUE), "i32 10");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "count", maxon::DESCRIPTION_UI_BASE_ADDMINMAX_STEPVALUE), "i32 2");
 
   BaseContainer amount = Named("Amount");
   amount.SetFloat(DESC_MIN, -1e30), amount.SetInt32(DESC_UNIT, DESC_UNIT_PERCENT);
   ASSERT_TRUE(Describe("amount", 2, DTYPE_REAL, amount));
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "amount", dk::LIMITVALUE), "id none") << "limits beyond 1e18 are no limits";
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "amount", dk::UNIT), "id percent");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "amount", maxon::DESCRIPTION_DATA_BASE_UNIT), "id percent");
 
   ASSERT_TRUE(Describe("open", 3, DTYPE_VECTOR, Named("Open")));
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "open", dk::LIMITVALUE), "id none");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "open", dk::UNIT), "none");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "open", maxon::DESCRIPTION_DATA_BASE_UNIT), "none");
   BaseContainer size = Named("Size");
   size.SetVector(DESC_MIN, Vector(0.0, -1e18, -1e18)), size.SetInt32(DESC_UNIT, DESC_UNIT_METER);
   ASSERT_TRUE(Describe("size", 4, DTYPE_VECTOR, size));
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "size", dk::LIMITVALUE), "id both");
-  EXPECT_EQ(*Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, "size").Find(dk::MINVALUE), maxon::Data(Vector(0.0, -1e18, -1e18)));
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "size", dk::UNIT), "id meter");
+  EXPECT_EQ(*Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, "size").Find(maxon::DESCRIPTION_DATA_BASE_MINVALUE),
+            maxon::Data(Vector(0.0, -1e18, -1e18)));
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "size", maxon::DESCRIPTION_DATA_BASE_UNIT), "id meter");
 
   ASSERT_TRUE(Describe("time", 5, DTYPE_TIME, Named("Time")));
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "time", dk::UNIT), "id time");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "time", maxon::DESCRIPTION_DATA_BASE_UNIT), "id time");
 
   BaseContainer folder = Named("Folder");
   folder.SetBool(10000, true);
@@ -175,7 +177,8 @@ TEST_F(HostShaderDescriptions, LimitsChoicesAndOptionsComeFromTheSettings) {
   ASSERT_TRUE(Describe("folder", 6, DTYPE_FILENAME, folder));
   ASSERT_TRUE(Describe("texture", 7, DTYPE_FILENAME, texture));
   ASSERT_TRUE(Describe("other", 8, DTYPE_FILENAME, other));
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "folder", dk::GUITYPEID), "id com.quandrel.ostrel.ui.directory");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "folder", maxon::DESCRIPTION_UI_BASE_GUITYPEID),
+            "id com.quandrel.ostrel.ui.directory");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "texture", dk::TEXTUREHANDLING), "true");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "other", dk::TEXTUREHANDLING), "none");
 
@@ -196,8 +199,9 @@ TEST_F(HostShaderDescriptions, LimitsChoicesAndOptionsComeFromTheSettings) {
   BaseContainer values;
   values.SetString(11, String("ACEScg"));
   ASSERT_TRUE(Describe("space", 11, DTYPE_STRING, Named("Space"), &values, 1011116, 1038998));
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "space", dk::DEFAULTVALUE), "\"ACEScg\"");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "space", dk::GUITYPEID), "id com.quandrel.ostrel.ui.color_space");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "space", maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE), "\"ACEScg\"");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "space", maxon::DESCRIPTION_UI_BASE_GUITYPEID),
+            "id com.quandrel.ostrel.ui.color_space");
 }
 
 TEST_F(HostShaderDescriptions, ButtonsMatricesAndTheDisplacementNode) {
@@ -207,7 +211,7 @@ TEST_F(HostShaderDescriptions, ButtonsMatricesAndTheDisplacementNode) {
   BaseContainer matrix;
   matrix.SetMatrix(3, Matrix());
   ASSERT_TRUE(Describe("frame", 3, DTYPE_MATRIX, Named("Frame"), &matrix));
-  EXPECT_NE(Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, "frame__matrix_mode").Find(dk::IDENTIFIER), nullptr);
+  EXPECT_NE(Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, "frame__matrix_mode").Find(maxon::DESCRIPTION_BASE_IDENTIFIER), nullptr);
 
   // On the displacement node exactly its six parameters are ports, the two inputs main ports.
   constexpr Int32 kDisplacement = 1227821282;
@@ -253,20 +257,24 @@ TEST_F(HostShaderDescriptions, TheNoiseNodeOffersItsNoiseTypesAndConnectsMappedP
                            "high_clip", "brightness", "contrast", "compatibility"})
     EXPECT_NE(std::find(ports.begin(), ports.end(), name), ports.end()) << name;
   // Renamed by the renderer names the entry records; in the shader's group; mapped ones link.
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "color1", dk::GROUPID), "id group_1000");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "color1", maxon::DESCRIPTION_UI_BASE_GROUPID), "id group_1000");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "color1", dk::CONSTANTPARAMETER), "false");
-  EXPECT_EQ(*Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, "color1").Find(dk::DEFAULTVALUE), maxon::Data(maxon::Color{1.0, 1.0, 1.0}));
+  EXPECT_EQ(*Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, "color1").Find(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE),
+            maxon::Data(maxon::Color{1.0, 1.0, 1.0}));
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "compatibility", dk::SHOW), "'false'");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_1040", dk::GROUPCOLUMNS), "i64 2");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_1000", dk::GROUPID), "id <null>") << "a top-level group has no parent";
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_1030", dk::GROUPID), "id group_1000") << "the separator";
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_1000", maxon::DESCRIPTION_UI_BASE_GROUPID),
+            "id <null>") << "a top-level group has no parent";
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_1030", maxon::DESCRIPTION_UI_BASE_GROUPID),
+            "id group_1000") << "the separator";
 }
 
 TEST_F(HostShaderDescriptions, ExcludedGroupsAndTheVertexMapFieldsAreLeftOut) {
   ASSERT_TRUE(DescribeHostShaderNode(builder, 1011116, {{0, {1040}}}));
   for (const char* gone : {"group_1040", "animation_speed", "loop_period"})
-    EXPECT_EQ(Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, gone).Find(dk::IDENTIFIER), nullptr) << gone;
-  EXPECT_NE(Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, "compatibility").Find(dk::IDENTIFIER), nullptr) << "after the excluded group";
+    EXPECT_EQ(Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, gone).Find(maxon::DESCRIPTION_BASE_IDENTIFIER), nullptr) << gone;
+  EXPECT_NE(Entry(maxon::DATADESCRIPTION_CATEGORY_DATA, "compatibility").Find(maxon::DESCRIPTION_BASE_IDENTIFIER),
+            nullptr) << "after the excluded group";
 
   builder.StartNode(maxon::Id("com.quandrel.ostrel.shader.c4d_vertex_map"));
   ASSERT_TRUE(DescribeHostShaderNode(builder, 1011137, {}));
@@ -281,11 +289,12 @@ TEST_F(HostShaderDescriptions, TheSubstanceNodeHasItsFixedPorts) {
   EXPECT_EQ(Ids(maxon::DATADESCRIPTION_CATEGORY_GUI),
             (std::vector<std::string>{"group_805", "asset", "channel", "available_channels", "color_space"}));
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "asset", dk::ACCEPT), "[1032106]");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "channel", dk::GUITYPEID), "id net.maxon.ui.enum");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "channel", maxon::DESCRIPTION_UI_BASE_GUITYPEID), "id net.maxon.ui.enum");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "available_channels", dk::SHOW), "'false'");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "available_channels", dk::INTERNALHIDDEN), "true");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "color_space", dk::DEFAULTVALUE), "\"auto\"");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "color_space", dk::GUITYPEID), "id com.quandrel.ostrel.ui.color_space");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "color_space", maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE), "\"auto\"");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "color_space", maxon::DESCRIPTION_UI_BASE_GUITYPEID),
+            "id com.quandrel.ostrel.ui.color_space");
 }
 
 }  // namespace

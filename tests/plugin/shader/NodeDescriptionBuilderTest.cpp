@@ -3,6 +3,7 @@
 
 #include "support/DescriptionDump.h"
 #include "host_testing_nodes.h"
+#include "maxon/uiconversions.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
@@ -111,7 +112,7 @@ TEST_F(NodeDescriptionBuilder, EntriesKeepOnlyWhatWasFinalized) {
   ASSERT_TRUE(data);
   ASSERT_EQ(data.GetValue().GetEntryCount(), 2) << "the include and the finalized port; the unfinished one left nothing";
   const maxon::DataDictionary& kept = data.GetValue().GetEntry(1);
-  EXPECT_EQ(*kept.Find(dk::IDENTIFIER), maxon::Data(maxon::Id("kept")));
+  EXPECT_EQ(*kept.Find(maxon::DESCRIPTION_BASE_IDENTIFIER), maxon::Data(maxon::Id("kept")));
   EXPECT_EQ(*kept.Find(dk::CONSTANTPARAMETER), maxon::Data(false)) << "a connectable input is not constant";
 }
 

@@ -13,6 +13,7 @@
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/nodeslib.h"
 #include "maxon/nodespaces.h"
+#include "maxon/uiconversions.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/node/NodeSpaceCallbacks.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
@@ -38,7 +39,7 @@ maxon::LanguageRef English() { return maxon::FindLanguage(dk::STRINGS).GetValue(
 // The entry of a description section with that identifier; empty when none.
 maxon::DataDictionary Entry(const maxon::DataDescriptionDefinition& section, const char* id) {
   for (maxon::Int i = 0; i < section.GetEntryCount(); ++i) {
-    const maxon::Data* identifier = section.GetEntry(i).Find(dk::IDENTIFIER);
+    const maxon::Data* identifier = section.GetEntry(i).Find(maxon::DESCRIPTION_BASE_IDENTIFIER);
     if (identifier && *identifier == maxon::Data(maxon::Id(id))) return section.GetEntry(i);
   }
   return {};
@@ -127,8 +128,8 @@ TEST_F(NodeSpaceModuleTest, TheEndNodesDescriptionNamesItsPortsAndPreviewSetting
   const auto gui = dbi::LoadDescription(maxon::DATADESCRIPTION_CATEGORY_GUI, English(), NodeSpaceIds::MATERIAL).GetValue();
   EXPECT_EQ(Value<maxon::Id>(gui.GetInfo(), dk::INFO_MENUCATEGORY), maxon::Id("com.quandrel.ostrel.category.material"));
   for (const char* port : {"shader", "viewport"})
-    EXPECT_EQ(Value<maxon::Id>(Entry(gui, port), dk::GUITYPEID), NodeSpaceIds::HOST_UI_LINKEDPORT) << port;
-  EXPECT_EQ(Value<maxon::Id>(Entry(gui, "alpha"), dk::GUITYPEID), NodeSpaceIds::HOST_UI_COLORALPHA);
+    EXPECT_EQ(Value<maxon::Id>(Entry(gui, port), maxon::DESCRIPTION_UI_BASE_GUITYPEID), NodeSpaceIds::HOST_UI_LINKEDPORT) << port;
+  EXPECT_EQ(Value<maxon::Id>(Entry(gui, "alpha"), maxon::DESCRIPTION_UI_BASE_GUITYPEID), NodeSpaceIds::HOST_UI_COLORALPHA);
   const maxon::DataDictionary group = Entry(gui, "settings_group");
   EXPECT_EQ(Value<maxon::Int>(group, dk::GROUPCOLUMNS), 1);
   EXPECT_FALSE(Value<bool>(group, dk::GROUPDEFAULTOPEN));
@@ -144,10 +145,10 @@ TEST_F(NodeSpaceModuleTest, TheEndNodesDescriptionNamesItsPortsAndPreviewSetting
                                  Setting{"viewport_preview", maxon::Data(true)},
                                  Setting{"preview_scale", maxon::Data(Float64(1.0))}}) {
     const maxon::DataDictionary entry = Entry(data, setting.id);
-    ASSERT_NE(entry.Find(dk::DEFAULTVALUE), nullptr) << setting.id;
-    EXPECT_EQ(*entry.Find(dk::DEFAULTVALUE), setting.value) << setting.id;
-    EXPECT_EQ(Value<maxon::Id>(Entry(gui, setting.id), dk::GROUPID), maxon::Id("settings_group")) << setting.id;
-    EXPECT_EQ(entry.Find(dk::MINVALUE), nullptr) << setting.id;
+    ASSERT_NE(entry.Find(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE), nullptr) << setting.id;
+    EXPECT_EQ(*entry.Find(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE), setting.value) << setting.id;
+    EXPECT_EQ(Value<maxon::Id>(Entry(gui, setting.id), maxon::DESCRIPTION_UI_BASE_GROUPID), maxon::Id("settings_group")) << setting.id;
+    EXPECT_EQ(entry.Find(maxon::DESCRIPTION_DATA_BASE_MINVALUE), nullptr) << setting.id;
   }
   for (const char* port : {"shader", "displacement", "viewport", "alpha"})
     EXPECT_EQ(Value<bool>(Entry(data, port), dk::CONSTANTPARAMETER), false) << port;

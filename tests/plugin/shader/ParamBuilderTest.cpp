@@ -3,6 +3,7 @@
 
 #include "NodeMaterialFixture.h"
 #include "host_testing.h"
+#include "maxon/uiconversions.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/shader/node/EntryParameterPorts.h"
@@ -64,11 +65,11 @@ TEST_F(ParamBuilder, DescribesPortsOnTheNode) {
   EXPECT_EQ(Attribute(base, ga::VALUE), maxon::Data(0.7)) << "an existing port keeps its value";
   EXPECT_EQ(Attribute(base, ga::NAME), maxon::Data(maxon::String("base")));
   EXPECT_EQ(Attribute(base, ga::ORDER_INDEX), maxon::Data(Int64(0)));
-  EXPECT_EQ(Described(base, "portDescriptionData", dk::DATATYPE), maxon::Data(maxon::Id("float64")));
-  EXPECT_EQ(Described(base, "portDescriptionUi", dk::GROUPID), maxon::Data(maxon::Id("group_2002")));
+  EXPECT_EQ(Described(base, "portDescriptionData", maxon::DESCRIPTION_DATA_BASE_DATATYPE), maxon::Data(maxon::Id("float64")));
+  EXPECT_EQ(Described(base, "portDescriptionUi", maxon::DESCRIPTION_UI_BASE_GROUPID), maxon::Data(maxon::Id("group_2002")));
   const maxon::GraphNode objects = PortOf(toon, "objects");
   EXPECT_EQ(Attribute(objects, ga::ORDER_INDEX), maxon::Data(Int64(1))) << "the list's own group takes no index";
-  EXPECT_EQ(Described(objects, "portDescriptionUi", dk::GROUPID), maxon::Data(maxon::Id("objects_group")));
+  EXPECT_EQ(Described(objects, "portDescriptionUi", maxon::DESCRIPTION_UI_BASE_GROUPID), maxon::Data(maxon::Id("objects_group")));
   EXPECT_EQ(Attribute(objects, ga::FIXED_TYPE), maxon::Data(maxon::Id("int64")));
   const maxon::GraphNode extra = PortOf(toon, "extra");
   EXPECT_EQ(Attribute(extra, ga::VALUE), maxon::Data(Int64(4))) << "a new port gets the described default";
@@ -106,7 +107,7 @@ TEST_F(ParamBuilder, VariadicLinkInputsFromTheDocumentsCount) {
       EXPECT_EQ(Attribute(port, dk::HIDEPORTINNODEGRAPH), maxon::Data(true));
       EXPECT_EQ(Attribute(port, ga::FIXED_TYPE),
                 maxon::Data(maxon::Id("net.maxon.parametrictype.cowreference<net.maxon.interface.uuid>")));
-      EXPECT_EQ(Described(port, "portDescriptionUi", dk::GROUPID), maxon::Data(maxon::Id("lights_group")));
+      EXPECT_EQ(Described(port, "portDescriptionUi", maxon::DESCRIPTION_UI_BASE_GROUPID), maxon::Data(maxon::Id("lights_group")));
       EXPECT_EQ(Described(port, "portDescriptionUi", dk::ACCEPT), maxon::Data(std::vector<maxon::Id>{maxon::Id("Obase")}));
     }
   }
@@ -170,7 +171,7 @@ TEST_F(ParamBuilder, EntryParametersBecomePorts) {
 
   const maxon::GraphNode input1 = PortOf(node, "input1");
   EXPECT_EQ(Attribute(input1, ga::NAME), maxon::Data(maxon::String("Input 1")));
-  EXPECT_EQ(Described(input1, "portDescriptionUi", dk::GROUPID), maxon::Data(maxon::Id("group_2002")));
+  EXPECT_EQ(Described(input1, "portDescriptionUi", maxon::DESCRIPTION_UI_BASE_GROUPID), maxon::Data(maxon::Id("group_2002")));
   EXPECT_TRUE(node.GetPortList(maxon::PORT_DIR::INPUT).FindChild(maxon::Id("secret"), maxon::NODE_KIND::PORT_MASK).GetValue().IsEmpty());
 
   struct Expected {

@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "maxon/uiconversions.h"
 #include "support/DescriptionDump.h"
 #include "plugin/registry/GuiProperties.h"
 #include "plugin/registry/C4DOxParam.h"
@@ -59,7 +60,7 @@ protected:
     maxon::Result<maxon::DataDescriptionDefinition*> definition = builder.GetSectionDefinition(section);
     if (definition)
       for (maxon::Int i = 0; i < definition.GetValue()->GetEntryCount(); ++i)
-        if (*definition.GetValue()->GetEntry(i).Find(dk::IDENTIFIER) == maxon::Data(maxon::Id(id)))
+        if (*definition.GetValue()->GetEntry(i).Find(maxon::DESCRIPTION_BASE_IDENTIFIER) == maxon::Data(maxon::Id(id)))
           return definition.GetValue()->GetEntry(i);
     return maxon::DataDictionary();
   }
@@ -102,8 +103,10 @@ TEST_F(ParameterDescriptions, TypeAndWidgetByCodeAndKind) {
     auto param = Param("test", name.c_str(), c.type, c.guiKind);
     param->hostDataType = c.hostDataType;
     Describe(*param);
-    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, name.c_str(), dk::DATATYPE), std::string("id ") + c.dataType) << name;
-    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, name.c_str(), dk::GUITYPEID), std::string("id ") + c.widget) << name;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, name.c_str(), maxon::DESCRIPTION_DATA_BASE_DATATYPE),
+              std::string("id ") + c.dataType) << name;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, name.c_str(), maxon::DESCRIPTION_UI_BASE_GUITYPEID),
+              std::string("id ") + c.widget) << name;
   }
   EXPECT_EQ(Named("p8", "com.quandrel.ostrel.ui.vcolor.linear"), "true");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "p0", dk::CONSTANTPARAMETER), "true") << "not linkable: constant";
@@ -129,13 +132,13 @@ TEST_F(ParameterDescriptions, IntegerAndFloatLimits) {
     param->guiProperties = IntRange(c.min, c.max, c.softMin, c.softMax);
     Describe(*param);
     EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, c.name, dk::LIMITVALUE), c.limit) << c.name;
-    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, c.name, dk::MINVALUE), c.minValue) << c.name;
-    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, c.name, dk::MAXVALUE), c.maxValue) << c.name;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, c.name, maxon::DESCRIPTION_DATA_BASE_MINVALUE), c.minValue) << c.name;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, c.name, maxon::DESCRIPTION_DATA_BASE_MAXVALUE), c.maxValue) << c.name;
     EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, c.name, dk::SLIDER), c.slider) << c.name;
     EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, c.name, dk::ADDMINMAX_LIMITVALUE), c.softLimit) << c.name;
-    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, c.name, dk::ADDMINMAX_STEPVALUE), "i32 1") << c.name;
+    EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, c.name, maxon::DESCRIPTION_UI_BASE_ADDMINMAX_STEPVALUE), "i32 1") << c.name;
   }
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "bounded", dk::ADDMINMAX_MINVALUE), "i32 2");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "bounded", maxon::DESCRIPTION_UI_BASE_ADDMINMAX_MINVALUE), "i32 2");
 
   auto soft = Param("test", "soft", OX_TYPE_FLOAT);
   soft->guiProperties = FloatRange(-kOpen, kOpen, 0.0, 5.0, DESC_UNIT_DEGREE);
@@ -143,24 +146,25 @@ TEST_F(ParameterDescriptions, IntegerAndFloatLimits) {
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "soft", dk::LIMITVALUE), "id none");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "soft", dk::SLIDER), "true");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "soft", dk::ADDMINMAX_LIMITVALUE), "true");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "soft", dk::ADDMINMAX_MAXVALUE), "f64 5");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "soft", dk::UNIT), "id degree");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "soft", maxon::DESCRIPTION_UI_BASE_ADDMINMAX_MAXVALUE), "f64 5");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "soft", maxon::DESCRIPTION_DATA_BASE_UNIT), "id degree");
   auto plain = Param("test", "plain", OX_TYPE_FLOAT);
   plain->guiProperties = FloatRange(-kOpen, kOpen, -kOpen, kOpen, DESC_UNIT_FLOAT);
   Describe(*plain);
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "plain", dk::UNIT), "id none");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "plain", maxon::DESCRIPTION_DATA_BASE_UNIT), "id none");
   auto bare = Param("test", "bare", OX_TYPE_FLOAT);
   Describe(*bare);
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "bare", dk::SLIDER), "false");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "bare", dk::ADDMINMAX_STEPVALUE), "none") << "no properties, no step";
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "bare", maxon::DESCRIPTION_UI_BASE_ADDMINMAX_STEPVALUE),
+            "none") << "no properties, no step";
 
   auto vector = Param("test", "scale", OX_TYPE_VECTOR);
   vector->guiProperties = FloatRange(0.0, 2.0, -kOpen, kOpen, DESC_UNIT_METER);
   Describe(*vector);
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "scale", dk::MINVALUE), "vec(0,0,0)");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "scale", dk::MAXVALUE), "vec(2,2,2)");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "scale", dk::ADDMINMAX_STEPVALUE), "vec(0.5,0.5,0.5)");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "scale", dk::UNIT), "id meter");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "scale", maxon::DESCRIPTION_DATA_BASE_MINVALUE), "vec(0,0,0)");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "scale", maxon::DESCRIPTION_DATA_BASE_MAXVALUE), "vec(2,2,2)");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "scale", maxon::DESCRIPTION_UI_BASE_ADDMINMAX_STEPVALUE), "vec(0.5,0.5,0.5)");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "scale", maxon::DESCRIPTION_DATA_BASE_UNIT), "id meter");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "scale", dk::SLIDER), "none");
 }
 
@@ -214,9 +218,9 @@ TEST_F(ParameterDescriptions, LinksListsAndSpecialPorts) {
 
   auto list = Param("test", "objects", OX_TYPE_NODE, PARAM_GUI_OBJECT_LIST);
   Describe(*list);
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "objects", dk::GROUPID), "id objects_group");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "objects", dk::DATATYPE), "id int64");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "objects", dk::GUITYPEID), "id net.maxon.ui.number");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "objects", maxon::DESCRIPTION_UI_BASE_GROUPID), "id objects_group");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "objects", maxon::DESCRIPTION_DATA_BASE_DATATYPE), "id int64");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "objects", maxon::DESCRIPTION_UI_BASE_GUITYPEID), "id net.maxon.ui.number");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "objects", dk::ACCEPT), "[Obase]");
   EXPECT_EQ(Value(dk::STRINGS, "objects_group", dk::TRANSLATEDSTRING), "\"Nodes\"");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "objects_group", dk::SHOWGROUPINPORTLIST), "false");
@@ -245,8 +249,10 @@ TEST_F(ParameterDescriptions, LinksListsAndSpecialPorts) {
 
   auto matrix = Param("test", "place", OX_TYPE_MATRIX);
   Describe(*matrix);
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "place", dk::DATATYPE), "id net.maxon.parametrictype.mat<vec<3,float64>>");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "place__matrix_v3", dk::DATATYPE), "id net.maxon.parametrictype.vec<3,float64>");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "place", maxon::DESCRIPTION_DATA_BASE_DATATYPE),
+            "id net.maxon.parametrictype.mat<vec<3,float64>>");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "place__matrix_v3", maxon::DESCRIPTION_DATA_BASE_DATATYPE),
+            "id net.maxon.parametrictype.vec<3,float64>");
 
   auto hidden = Param("test", "hidden", OX_TYPE_FLOAT);
   hidden->visible = false;

@@ -5,6 +5,7 @@
 
 #include "support/ConditionSyntax.h"
 #include "support/DescriptionDump.h"
+#include "maxon/uiconversions.h"
 #include "ox/ox.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
@@ -231,18 +232,18 @@ TEST(PortConditions, MatrixParameterIsAModeAMatrixAndFourVectors) {
     const Expected& e = expected[i];
     const maxon::DataDictionary& ui = gui.GetValue().GetEntry(static_cast<maxon::Int>(i) + 1);
     const maxon::DataDictionary& values = data.GetValue().GetEntry(static_cast<maxon::Int>(i) + 1);
-    EXPECT_EQ(*ui.Find(DescriptionKeys::IDENTIFIER), maxon::Data(maxon::Id(e.id))) << i;
-    EXPECT_EQ(*ui.Find(DescriptionKeys::GUITYPEID), maxon::Data(maxon::Id(e.widget))) << e.id;
+    EXPECT_EQ(*ui.Find(maxon::DESCRIPTION_BASE_IDENTIFIER), maxon::Data(maxon::Id(e.id))) << i;
+    EXPECT_EQ(*ui.Find(maxon::DESCRIPTION_UI_BASE_GUITYPEID), maxon::Data(maxon::Id(e.widget))) << e.id;
     EXPECT_EQ(*ui.Find(DescriptionKeys::ENABLE), maxon::Data(maxon::CString("b == 0"))) << e.id;
     const maxon::Data* show = ui.Find(DescriptionKeys::SHOW);
     if (e.show) EXPECT_EQ(show ? DumpValue(*show) : "none", "'" + std::string(e.show) + "'") << e.id;
     else EXPECT_EQ(show, nullptr) << e.id;
-    if (e.value) { EXPECT_EQ(DumpValue(*values.Find(DescriptionKeys::DEFAULTVALUE)), e.value) << e.id; }
+    if (e.value) { EXPECT_EQ(DumpValue(*values.Find(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE)), e.value) << e.id; }
     EXPECT_EQ(*values.Find(DescriptionKeys::CONSTANTPARAMETER), maxon::Data(true)) << e.id;
     EXPECT_EQ(*values.Find(DescriptionKeys::ISCONVERTERPORT), maxon::Data(false)) << e.id;
   }
   EXPECT_EQ(DumpValue(*data.GetValue().GetEntry(1).Find(DescriptionKeys::ENUM)), "{Cinema 4D (PRS):i64 0,Ostrel:i64 1}");
-  EXPECT_EQ(*data.GetValue().GetEntry(2).Find(DescriptionKeys::DEFAULTVALUE), maxon::Data(matrix));
+  EXPECT_EQ(*data.GetValue().GetEntry(2).Find(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE), maxon::Data(matrix));
   maxon::Result<maxon::DataDescriptionDefinition> strings =
       database.LoadDescription(DescriptionKeys::STRINGS, maxon::LanguageRef{}, builder.GetNodeId(), maxon::Id(), nullptr);
   ASSERT_TRUE(strings);

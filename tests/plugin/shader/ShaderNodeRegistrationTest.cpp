@@ -14,6 +14,7 @@
 #include "maxon/assets.h"
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/nodeslib.h"
+#include "maxon/uiconversions.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
@@ -43,7 +44,7 @@ maxon::DataDescriptionDefinition Section(const maxon::Id& section, const maxon::
 std::string NodeName(const maxon::Id& node) {
   const maxon::DataDescriptionDefinition strings = Section(dk::STRINGS, node);
   for (maxon::Int i = 0; i < strings.GetEntryCount(); ++i)
-    if (*strings.GetEntry(i).Find(dk::IDENTIFIER) == maxon::Data(dk::OBJECT_NAME))
+    if (*strings.GetEntry(i).Find(maxon::DESCRIPTION_BASE_IDENTIFIER) == maxon::Data(dk::OBJECT_NAME))
       return strings.GetEntry(i).Find(dk::TRANSLATEDSTRING)->GetTypedPtr<maxon::String>()->GetUtf8();
   return "";
 }
@@ -223,7 +224,7 @@ TEST_F(ShaderNodeRegistration, ANodeHasItsOutputAndComponentPortsOnlyOutputShown
     previews += preview;
     shown += is(dk::HIDEPORTINNODEGRAPH, maxon::Data(false));
     if (preview) {
-      EXPECT_TRUE(is(dk::IDENTIFIER, maxon::Data(maxon::Id("output"))));
+      EXPECT_TRUE(is(maxon::DESCRIPTION_BASE_IDENTIFIER, maxon::Data(maxon::Id("output"))));
     }
   }
   EXPECT_EQ(previews, 1);

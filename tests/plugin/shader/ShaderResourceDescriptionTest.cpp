@@ -12,6 +12,7 @@
 #include "c4d_resource.h"
 #include "host_testing_app.h"
 #include "host_testing_registry.h"
+#include "maxon/uiconversions.h"
 #include "plugin/datatypes/OstrelParamData.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
@@ -85,7 +86,7 @@ protected:
     maxon::Result<maxon::DataDescriptionDefinition*> definition = builder.GetSectionDefinition(section);
     if (definition)
       for (maxon::Int i = 0; i < definition.GetValue()->GetEntryCount(); ++i)
-        ids.push_back(definition.GetValue()->GetEntry(i).Find(dk::IDENTIFIER)->GetTypedPtr<maxon::Id>()->GetCString());
+        ids.push_back(definition.GetValue()->GetEntry(i).Find(maxon::DESCRIPTION_BASE_IDENTIFIER)->GetTypedPtr<maxon::Id>()->GetCString());
     std::erase(ids, std::string("net.maxon.node.base"));
     return ids;
   }
@@ -98,13 +99,13 @@ protected:
     if (definition)
       for (maxon::Int i = 0; i < definition.GetValue()->GetEntryCount(); ++i) {
         const maxon::DataDictionary& entry = definition.GetValue()->GetEntry(i);
-        if (*entry.Find(dk::IDENTIFIER) != maxon::Data(maxon::Id(id))) continue;
+        if (*entry.Find(maxon::DESCRIPTION_BASE_IDENTIFIER) != maxon::Data(maxon::Id(id))) continue;
         const maxon::Data* value = entry.Find(key);
         return value ? DumpValue(*value) : "none";
       }
     return "missing";
   }
-  std::string Group(const char* id) { return Value(maxon::DATADESCRIPTION_CATEGORY_GUI, id, dk::GROUPID); }
+  std::string Group(const char* id) { return Value(maxon::DATADESCRIPTION_CATEGORY_GUI, id, maxon::DESCRIPTION_UI_BASE_GROUPID); }
 
   std::string previousFolder;
   OstrelDescriptionDatabase database{maxon::Id("com.quandrel.ostrel.nodes")};
@@ -124,7 +125,8 @@ TEST_F(ShaderResourceDescriptions, TheImageNodeReplaysItsGroupsWithTheFileButton
   EXPECT_EQ(Group("group_2109"), "id group_2001");
   EXPECT_EQ(Group("filename"), "id group_2001");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_2001", dk::GROUPDEFAULTOPEN), "true");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_2001", dk::GROUPID), "id <null>") << "top-level groups have no parent";
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "group_2001", maxon::DESCRIPTION_UI_BASE_GROUPID),
+            "id <null>") << "top-level groups have no parent";
 
   // Nested groups keep their parents; the host-side timing parameters keep the renderer names.
   EXPECT_EQ(Group("group_2110"), "id group_2103");
@@ -148,7 +150,7 @@ TEST_F(ShaderResourceDescriptions, TheImageNodeEmbedsAColorCorrectionShownOnceAd
   // A switch that is never shown, off by default and not a port of the graph.
   EXPECT_EQ(Group("color_correct_added"), "id group_2107");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "color_correct_added", dk::SHOW), "'false'");
-  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "color_correct_added", dk::DEFAULTVALUE), "false");
+  EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "color_correct_added", maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE), "false");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "color_correct_added", dk::CONSTANTPARAMETER), "true");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_DATA, "color_correct_added", dk::HIDEPORTINNODEGRAPH), "true");
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "maxon/uiconversions.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/shader/EntryParamKeys.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
@@ -88,7 +89,7 @@ maxon::Result<void> SetStringReadOnly(OstrelNodeBuilder& builder, bool readOnly)
 }
 
 maxon::Result<void> SetIsVariadic(OstrelNodeBuilder& builder, bool variadic) {
-  return builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Id("net.maxon.description.data.base.isvariadic"),
+  return builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::DESCRIPTION_DATA_BASE_ISVARIADIC,
                               maxon::Data(variadic));
 }
 

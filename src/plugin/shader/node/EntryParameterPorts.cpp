@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "maxon/uiconversions.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/registry/ParamComponents.h"
@@ -46,7 +47,7 @@ maxon::Result<void> AddOutputParameterPort(OstrelParamBuilder& builder, const ma
   const maxon::Data preview(builder.previewPortPending);
   const std::pair<const maxon::Id*, maxon::Data> data[] = {
       {&dk::HIDEPORTINNODEGRAPH, maxon::Data(!param.portVisibleOnNewNode)},
-      {&dk::DEFAULTVALUE, defaultValue},
+      {&maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, defaultValue},
       {&dk::ISPREVIEWPORT, preview},
       {&dk::ISCONVERTERPORT, preview},
   };

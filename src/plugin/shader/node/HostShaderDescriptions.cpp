@@ -13,6 +13,7 @@
 #include "c4d_customdata.h"
 #include "c4d_description.h"
 #include "c4d_hosttypes.h"
+#include "maxon/uiconversions.h"
 #include "plugin/shader/DisplacementPorts.h"
 #include "plugin/registry/GuiProperties.h"
 #include "plugin/registry/C4DOxParamSet.h"
@@ -124,7 +125,8 @@ maxon::Result<void> DescribeVectorRange(OstrelNodeBuilder& builder, const BaseCo
     RETURN_ON_ERROR(builder.SetMinValue(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Data(minV)));
     RETURN_ON_ERROR(builder.SetMaxValue(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Data(maxV)));
   }
-  RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(settings.GetVector(DESC_STEP, Vector(1.0)))));
+  RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, maxon::DESCRIPTION_UI_BASE_ADDMINMAX_STEPVALUE,
+                                       maxon::Data(settings.GetVector(DESC_STEP, Vector(1.0)))));
   const Int32 unit = settings.GetInt32(DESC_UNIT, DESC_UNIT_FLOAT);
   if (unit == DESC_UNIT_FLOAT) return maxon::OK;
   return builder.SetUnit(maxon::DATADESCRIPTION_CATEGORY_DATA, UnitIdForCode(unit));

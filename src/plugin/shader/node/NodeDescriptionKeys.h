@@ -7,10 +7,11 @@
 namespace DescriptionKeys {
 
 // Sections: the data and GUI categories are the SDK's (maxon/datadescriptiondefinition.h).
+// The attributes the SDK names (identifier, data type, default, minimum and maximum value, unit,
+// group, GUI type and the add-min-max values) are its own (maxon/uiconversions.h).
 inline const maxon::Id STRINGS("en-US");
 
 // Every entry.
-inline const maxon::Id IDENTIFIER("net.maxon.description.base.identifier");
 inline const maxon::Id COMMAND("net.maxon.description.base.command");
 inline const maxon::Id CLASSIFICATION("net.maxon.description.data.base.classification");
 
@@ -22,12 +23,7 @@ inline const maxon::Id BASE_NODE("net.maxon.node.base");
 inline const maxon::Id OBJECT_NAME("net.maxon.object.base.name");
 
 // "data".
-inline const maxon::Id DATATYPE("net.maxon.description.data.base.datatype");
-inline const maxon::Id DEFAULTVALUE("net.maxon.description.data.base.defaultvalue");
-inline const maxon::Id MINVALUE("net.maxon.description.data.base.minvalue");
-inline const maxon::Id MAXVALUE("net.maxon.description.data.base.maxvalue");
 inline const maxon::Id LIMITVALUE("net.maxon.description.data.base.limitvalue");
-inline const maxon::Id UNIT("net.maxon.description.data.base.unit");
 inline const maxon::Id ENUM("net.maxon.description.data.base.enum");
 inline const maxon::Id CONSTANTPARAMETER("net.maxon.node.attribute.constantparameter");
 inline const maxon::Id HIDEPORTINNODEGRAPH("net.maxon.node.attribute.hideportinnodegraph");
@@ -36,8 +32,6 @@ inline const maxon::Id ISCONVERTERPORT("net.maxon.node.attribute.isconverterport
 inline const maxon::Id INTERNALHIDDEN("net.maxon.node.attribute.internalhidden");
 
 // "gui".
-inline const maxon::Id GUITYPEID("net.maxon.description.ui.base.guitypeid");
-inline const maxon::Id GROUPID("net.maxon.description.ui.base.groupid");
 inline const maxon::Id PARENTFOLDERID("net.maxon.description.ui.base.parentfolderid");
 inline const maxon::Id PARENTFOLDERIDDEFAULTOPEN("net.maxon.description.ui.base.parentfolderiddefaultopen");
 inline const maxon::Id GROUPTITLEBAR("net.maxon.description.ui.base.grouptitlebar");
@@ -52,9 +46,6 @@ inline const maxon::Id ACCEPT("net.maxon.description.ui.base.baselink.accept");
 inline const maxon::Id TEXTUREHANDLING("net.maxon.description.ui.net.maxon.ui.url.texturehandling");
 inline const maxon::Id SLIDER("net.maxon.description.ui.net.maxon.ui.number.slider");
 inline const maxon::Id ADDMINMAX_LIMITVALUE("net.maxon.description.ui.base.addminmax.limitvalue");
-inline const maxon::Id ADDMINMAX_MINVALUE("net.maxon.description.ui.base.addminmax.minvalue");
-inline const maxon::Id ADDMINMAX_MAXVALUE("net.maxon.description.ui.base.addminmax.maxvalue");
-inline const maxon::Id ADDMINMAX_STEPVALUE("net.maxon.description.ui.base.addminmax.stepvalue");
 inline const maxon::Id MULTILINE("net.maxon.description.ui.net.maxon.ui.string.multiline");
 
 // "en-US".

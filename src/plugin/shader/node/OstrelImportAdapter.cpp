@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "maxon/uiconversions.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
-#include "plugin/shader/node/NodeDescriptionKeys.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void AddInputWithDefault(maxon::SerializationEntry& entry, const std::string& id
   maxon::SerializationEntry* inputs = entry.FindChild(INPUT_LIST);
   if (!inputs || inputs->FindChild(maxon::Id(id.c_str()))) return;
   maxon::Result<maxon::SerializationEntry*> input = inputs->FindOrAddChild(maxon::Id(id.c_str()));
-  if (input) input.GetValue()->GetAttributes().Set(DescriptionKeys::DEFAULTVALUE, value);
+  if (input) input.GetValue()->GetAttributes().Set(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, value);
 }
 
 void AddLayerInputs(maxon::SerializationEntry& entry, bool withMix) {

@@ -1,5 +1,6 @@
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 
+#include "maxon/uiconversions.h"
 #include "plugin/shader/node/NodeCommandRegistration.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/graph/NodeGraphTypes.h"
@@ -47,7 +48,7 @@ maxon::Result<maxon::DataDictionary*> OstrelNodeBuilder::FindOrInsert(const maxo
   if (maxon::DataDictionary* found = FindSection(entrySections, sectionId)) return found;
   entrySections.emplace_back(sectionId, maxon::DataDictionary());
   maxon::DataDictionary& section = entrySections.back().second;
-  section.Set(dk::IDENTIFIER, maxon::Data(entryId));
+  section.Set(maxon::DESCRIPTION_BASE_IDENTIFIER, maxon::Data(entryId));
   section.Set(dk::COMMAND, maxon::Data(entryCommand));
   section.Set(dk::CLASSIFICATION, maxon::Data(entryClassification));
   return &section;
@@ -62,7 +63,7 @@ maxon::Result<void> OstrelNodeBuilder::SetAttribute(const maxon::Id& sectionId, 
 }
 
 maxon::Result<void> OstrelNodeBuilder::SetData(const maxon::Data& value) {
-  return SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::DEFAULTVALUE, value);
+  return SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, value);
 }
 maxon::Result<void> OstrelNodeBuilder::SetDataBool(bool hide) {
   return SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::HIDEPORTINNODEGRAPH, maxon::Data(hide));
@@ -71,10 +72,10 @@ maxon::Result<void> OstrelNodeBuilder::SetString(const maxon::String& label) {
   return SetAttribute(dk::STRINGS, dk::TRANSLATEDSTRING, maxon::Data(label));
 }
 maxon::Result<void> OstrelNodeBuilder::SetGui(const maxon::Id& groupId) {
-  return SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::GROUPID, maxon::Data(groupId));
+  return SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, maxon::DESCRIPTION_UI_BASE_GROUPID, maxon::Data(groupId));
 }
 maxon::Result<void> OstrelNodeBuilder::SetGuiId(const maxon::Id& guiTypeId) {
-  return SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::GUITYPEID, maxon::Data(guiTypeId));
+  return SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, maxon::DESCRIPTION_UI_BASE_GUITYPEID, maxon::Data(guiTypeId));
 }
 maxon::Result<void> OstrelNodeBuilder::SetEnableCondition(const maxon::Id& section, const maxon::CString& condition) {
   return SetAttribute(section, dk::ENABLE, maxon::Data(condition));
@@ -89,13 +90,13 @@ maxon::Result<void> OstrelNodeBuilder::SetScaleHorizontal(const maxon::Id& secti
   return SetAttribute(section, dk::SCALEH, maxon::Data(scale));
 }
 maxon::Result<void> OstrelNodeBuilder::SetMinValue(const maxon::Id& section, const maxon::Data& value) {
-  return SetAttribute(section, dk::MINVALUE, value);
+  return SetAttribute(section, maxon::DESCRIPTION_DATA_BASE_MINVALUE, value);
 }
 maxon::Result<void> OstrelNodeBuilder::SetMaxValue(const maxon::Id& section, const maxon::Data& value) {
-  return SetAttribute(section, dk::MAXVALUE, value);
+  return SetAttribute(section, maxon::DESCRIPTION_DATA_BASE_MAXVALUE, value);
 }
 maxon::Result<void> OstrelNodeBuilder::SetUnit(const maxon::Id& section, const maxon::Id& unit) {
-  return SetAttribute(section, dk::UNIT, maxon::Data(unit));
+  return SetAttribute(section, maxon::DESCRIPTION_DATA_BASE_UNIT, maxon::Data(unit));
 }
 maxon::Result<void> OstrelNodeBuilder::SetTextureHandling(const maxon::Id& section, bool handling) {
   return SetAttribute(section, dk::TEXTUREHANDLING, maxon::Data(handling));
@@ -130,7 +131,7 @@ maxon::Result<maxon::DataDescriptionDefinition*> OstrelNodeBuilder::GetSectionDe
     if (maxon::Result<void> set = definition.SetInfo(info); !set) return set.GetError();
   }
   maxon::DataDictionary include;
-  include.Set(dk::IDENTIFIER, maxon::Data(dk::BASE_NODE));
+  include.Set(maxon::DESCRIPTION_BASE_IDENTIFIER, maxon::Data(dk::BASE_NODE));
   include.Set(dk::COMMAND, maxon::Data(dk::CMD_INCLUDE));
   include.Set(dk::INCLUDE, maxon::Data(dk::BASE_NODE));
   if (maxon::Result<void> added = definition.AddEntry(include); !added) return added.GetError();
@@ -150,7 +151,7 @@ maxon::Result<void> OstrelNodeBuilder::SetExportedString(const maxon::String& te
   maxon::Result<maxon::DataDescriptionDefinition*> strings = GetSectionDefinition(dk::STRINGS);
   if (!strings) return strings.GetError();
   maxon::DataDictionary name;
-  name.Set(dk::IDENTIFIER, maxon::Data(dk::OBJECT_NAME));
+  name.Set(maxon::DESCRIPTION_BASE_IDENTIFIER, maxon::Data(dk::OBJECT_NAME));
   name.Set(dk::COMMAND, maxon::Data(dk::CMD_EXPORTEDSTRING));
   name.Set(dk::TRANSLATEDSTRING, maxon::Data(text));
   return strings.GetValue()->AddEntry(name);
@@ -171,7 +172,8 @@ maxon::Result<void> OstrelNodeBuilder::AddPort(maxon::Int kind, const maxon::Id&
   entryNotConstant = kind == kPortKindOutput || connectable;
   StartEntry(portId, dk::CMD_ATTRIBUTE, kind != kPortKindInput ? dk::CLASS_OUTPUT : dk::CLASS_INPUT);
   if (maxon::Result<void> set = SetString(name); !set) return set;
-  if (maxon::Result<void> set = SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::DATATYPE, maxon::Data(dataTypeId)); !set) return set;
+  if (maxon::Result<void> set = SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA,
+                                             maxon::DESCRIPTION_DATA_BASE_DATATYPE, maxon::Data(dataTypeId)); !set) return set;
   return SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::CONSTANTPARAMETER, maxon::Data(!entryNotConstant));
 }
 
@@ -237,7 +239,7 @@ maxon::Result<void> OstrelNodeBuilder::AddGroup(const maxon::Id& groupId, const 
   if (name.IsEmpty()) titleBar = false;
   const std::pair<const maxon::Id*, maxon::Data> gui[] = {
       {&dk::GROUPTITLEBAR, maxon::Data(titleBar)},
-      {&dk::GROUPID, maxon::Data(parentGroupId)},
+      {&maxon::DESCRIPTION_UI_BASE_GROUPID, maxon::Data(parentGroupId)},
       {&dk::GROUPCOLUMNS, maxon::Data(columns)},
       {&dk::GROUPDEFAULTOPEN, maxon::Data(defaultOpen)},
       {&dk::SHOWGROUPINPORTLIST, maxon::Data(showInPortList)},
@@ -284,7 +286,8 @@ maxon::Result<void> OstrelNodeBuilder::AddAttribute(const maxon::Id& attributeId
   StartEntry(attributeId, dk::CMD_ATTRIBUTE, dk::CLASS_DATA);
   if (maxon::Result<void> set = SetString(name); !set) return set;
   if (maxon::Result<void> set = SetGui(parentGroupId); !set) return set;
-  if (maxon::Result<void> set = SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::DATATYPE, maxon::Data(dataTypeId)); !set) return set;
+  if (maxon::Result<void> set = SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA,
+                                             maxon::DESCRIPTION_DATA_BASE_DATATYPE, maxon::Data(dataTypeId)); !set) return set;
   if (maxon::Result<void> set = SetGuiId(guiId); !set) return set;
   if (maxon::Result<void> set = SetData(defaultValue); !set) return set;
   return Finalize();

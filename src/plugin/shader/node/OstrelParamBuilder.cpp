@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "maxon/uiconversions.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/graph/NodeGraphTypes.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
@@ -166,7 +167,7 @@ maxon::Result<void> AddVariadicInputPorts(const maxon::GraphNode& root, const ma
   }
   const std::string base = countPortId.GetCString();
   maxon::DataDictionary ui;
-  ui.Set(dk::GROUPID, maxon::Data(ToHostId(GroupIdForName(base))));
+  ui.Set(maxon::DESCRIPTION_UI_BASE_GROUPID, maxon::Data(ToHostId(GroupIdForName(base))));
   ui.Set(dk::ACCEPT, maxon::Data(acceptedTypes));
   const maxon::GraphNode inputs = root.GetPortList(maxon::PORT_DIR::INPUT);
   for (Int64 i = 0; i < count; ++i) {

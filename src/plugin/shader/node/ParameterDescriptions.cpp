@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "maxon/uiconversions.h"
 #include "ox/types.h"
 #include "plugin/registry/GuiProperties.h"
 #include "plugin/registry/C4DOxParam.h"
@@ -182,11 +183,14 @@ maxon::Result<void> DescribeIntLimits(OstrelNodeBuilder& builder, const IntGuiPr
     const bool soft = p->sliderMinimum != INT32_MIN || p->sliderMaximum != INT32_MAX;
     RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_LIMITVALUE, maxon::Data(soft)));
     if (soft) {
-      RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_MINVALUE, maxon::Data(Int32(p->sliderMinimum))));
-      RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_MAXVALUE, maxon::Data(Int32(p->sliderMaximum))));
+      RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI,
+                                           maxon::DESCRIPTION_UI_BASE_ADDMINMAX_MINVALUE, maxon::Data(Int32(p->sliderMinimum))));
+      RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI,
+                                           maxon::DESCRIPTION_UI_BASE_ADDMINMAX_MAXVALUE, maxon::Data(Int32(p->sliderMaximum))));
     }
   }
-  return builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(Int32(p->step)));
+  return builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, maxon::DESCRIPTION_UI_BASE_ADDMINMAX_STEPVALUE,
+                              maxon::Data(Int32(p->step)));
 }
 
 maxon::Result<void> DescribeFloatLimits(OstrelNodeBuilder& builder, const FloatGuiProperties* p) {
@@ -204,11 +208,14 @@ maxon::Result<void> DescribeFloatLimits(OstrelNodeBuilder& builder, const FloatG
       const bool soft = p->sliderMinimum != -kFloatOpen || p->sliderMaximum != kFloatOpen;
       RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_LIMITVALUE, maxon::Data(soft)));
       if (soft) {
-        RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_MINVALUE, maxon::Data(Float64(p->sliderMinimum))));
-        RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_MAXVALUE, maxon::Data(Float64(p->sliderMaximum))));
+        RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI,
+                                             maxon::DESCRIPTION_UI_BASE_ADDMINMAX_MINVALUE, maxon::Data(Float64(p->sliderMinimum))));
+        RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI,
+                                             maxon::DESCRIPTION_UI_BASE_ADDMINMAX_MAXVALUE, maxon::Data(Float64(p->sliderMaximum))));
       }
     }
-    RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(Float64(p->step))));
+    RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI,
+                                         maxon::DESCRIPTION_UI_BASE_ADDMINMAX_STEPVALUE, maxon::Data(Float64(p->step))));
   }
   return builder.SetUnit(maxon::DATADESCRIPTION_CATEGORY_DATA, UnitIdForCode(p ? p->unit : DESC_UNIT_FLOAT));
 }
@@ -220,7 +227,8 @@ maxon::Result<void> DescribeVectorLimits(OstrelNodeBuilder& builder, const Float
     RETURN_ON_ERROR(builder.SetMinValue(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Data(Vector(p.minimum, p.minimum, p.minimum))));
     RETURN_ON_ERROR(builder.SetMaxValue(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Data(Vector(p.maximum, p.maximum, p.maximum))));
   }
-  RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(Vector(p.step, p.step, p.step))));
+  RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI,
+                                       maxon::DESCRIPTION_UI_BASE_ADDMINMAX_STEPVALUE, maxon::Data(Vector(p.step, p.step, p.step))));
   return builder.SetUnit(maxon::DATADESCRIPTION_CATEGORY_DATA, UnitIdForCode(p.unit));
 }
 
