@@ -41,7 +41,9 @@ one-word literal elsewhere (a title, a JSON key, a node's name) is a word and is
 A renderer parameter's name passed as text to a call of the core that takes it by name
 (OxNodeSet*, OxNodeGet*, the name their second argument) is reported where the id table's ParamNames
 holds it, and where it does not but two files pass it: a name two files need is written there once
-(ParamNames' rows are texts, never hashed, and make no id of their own).
+(ParamNames' rows are texts, never hashed, and make no id of their own). The id table's ParamIds rows
+hash a parameter's name by its ParamNames constant where it has one (`NameId("image",
+ParamNames::kFilename)`); a row that writes such a name as text is reported.
 
 A name hashed with a literal (`NameId("image")`, `ParamIdHash("image.filename")`, `EntryId("...")`,
 `HashName("...")`, a file's own `Id("...")`) is reported anywhere outside the name tables and the
@@ -136,7 +138,8 @@ INCLUDE = re.compile(r'^\s*include\s+(\w+)')
 # An id the sources write by its name: NameId("entry"), NameId("entry", "parameter") and the
 # shader parameter table's EntryId / EntryParam("entry", "parameter").
 # The entry half is a literal or the entry's name constant (`EntryNames::kImage`).
-NAMED = re.compile(r'\b(?:NameId|EntryId|EntryParam)\(\s*(?:"(\w*)"|EntryNames::(k\w+))\s*(?:,\s*"(\w*)"\s*)?\)')
+NAMED = re.compile(r'\b(?:NameId|EntryId|EntryParam)\(\s*(?:"(\w*)"|EntryNames::(k\w+))\s*'
+                   r'(?:,\s*(?:"(\w*)"|ParamNames::(k\w+))\s*)?\)')
 
 # The tables that name renderer entries, parameters and AOVs; a name they hold is written by
 # their constant elsewhere, and a name they lack that two files hash at a call site belongs in
@@ -146,7 +149,7 @@ NAME_TABLES = ('plugin/util/ids/RendererIds.h', 'plugin/util/ids/RendererAovs.h'
 # A name hashed at a call site: a hashing call's literal, or a literal "<entry>.<parameter>"
 # (only a hash is ever made of that form) whose hash is the id of an entry's parameter.
 HASHED_CALL = re.compile(r'\b(?:NameId|ParamIdHash|HashName|EntryId|EntryParam)\s*\(\s*(?:"(\w+(?:\.\w+)?)"'
-                         r'|EntryNames::(k\w+))\s*(?:,\s*"(\w+)"\s*)?\)')
+                         r'|EntryNames::(k\w+))\s*(?:,\s*(?:"(\w+)"|ParamNames::(k\w+))\s*)?\)')
 SPELT = re.compile(r'\bconstexpr\s+char\s+k\w+\s*\[\]\s*=\s*"(\w+)"\s*;')
 DOTTED = re.compile(r'"([A-Za-z_]\w*\.[A-Za-z_]\w*)"')
 # The sources whose hashed names are still to be folded into the tables (none now: every
@@ -241,13 +244,14 @@ def core_ids(entries_dir):
     return ids
 
 
-def entry_names(path):
-    """{constant: name} of the entries' names the id table spells (its EntryNames)."""
+def entry_names(path, namespace='EntryNames'):
+    """{constant: name} of the entries' names the id table spells (its EntryNames), or of the
+    names of another of its namespaces of names (ParamNames)."""
     names = {}
     if os.path.exists(path):
         inside = False
         for line in code_lines(path, keep_strings=True):
-            if re.match(r'\s*namespace\s+EntryNames\b', line):
+            if re.match(r'\s*namespace\s+' + namespace + r'\b', line):
                 inside = True
             elif inside and line.startswith('}'):
                 inside = False
@@ -257,16 +261,21 @@ def entry_names(path):
     return names
 
 
-def named(m, constants):
+def named(m, constants, params=None):
     """The name a NAMED or HASHED_CALL match hashes ("<entry>" or "<entry>.<parameter>"), its
-    entry half read from the entry's name constant where it is one; None for an unknown constant."""
+    entry half read from the entry's name constant (constants) and its parameter half from the
+    parameter's (params, {constant: name} of ParamNames) where it is one; None for an unknown
+    constant."""
     entry = m.group(1) if m.group(1) is not None else constants.get(m.group(2))
     if entry is None:
         return None
+    if m.group(4) is not None:
+        parameter = (params or {}).get(m.group(4))
+        return None if parameter is None else f'{entry}.{parameter}'
     return entry if m.group(3) is None else f'{entry}.{m.group(3)}'
 
 
-def named_ids(src, constants):
+def named_ids(src, constants, params):
     """{hash: name} of the ids the sources write by name (the plug-in's own and retired entries
     and parameters), with the entries of the parameters."""
     ids = {}
@@ -275,7 +284,7 @@ def named_ids(src, constants):
             if file.endswith(('.h', '.cpp')):
                 with open(os.path.join(path, file), encoding='utf-8', errors='replace') as f:
                     for m in NAMED.finditer(f.read()):
-                        name = named(m, constants)
+                        name = named(m, constants, params)
                         if name is None:
                             continue
                         ids.setdefault(name_hash(name), name)
@@ -433,12 +442,12 @@ def family_numbers(lines, families):
             found.append((text.count('\n', 0, m.start()) + 1, shown, name, header))
     return found
 
-def hashed_names(lines, hashes, constants):
+def hashed_names(lines, hashes, constants, params):
     """(line number, name) of each name the file hashes at a call site."""
     found = set()
     for number, line in enumerate(lines, 1):
         for m in HASHED_CALL.finditer(line):
-            name = named(m, constants)
+            name = named(m, constants, params)
             if name is not None:
                 found.add((number, name))
         for m in DOTTED.finditer(line):
@@ -447,7 +456,7 @@ def hashed_names(lines, hashes, constants):
     return sorted(found)
 
 
-def spelt_entry_names(lines, names, in_name_table, spelt):
+def spelt_entry_names(lines, names, in_name_table, spelt, params):
     """(line number, name) of each renderer entry's name the file spells as a literal where it
     names an entry (see ENTRY_LOOKUPS), and the entry half of a hashing call's literal
     (`NameId("image", "preview")`), unless the names rule reports the call (a name a name table
@@ -456,7 +465,7 @@ def spelt_entry_names(lines, names, in_name_table, spelt):
     hashed = [m.span() for m in HASHED_CALL.finditer(text)]
     found = set()
     for m in HASHED_CALL.finditer(text):
-        if m.group(1) in names and (in_name_table or named(m, {}) not in spelt):
+        if m.group(1) in names and (in_name_table or named(m, {}, params) not in spelt):
             found.add((text.count('\n', 0, m.start()) + 1, m.group(1)))
 
     def add(position, name):
@@ -487,7 +496,7 @@ def spelt_entry_names(lines, names, in_name_table, spelt):
     return sorted(found)
 
 
-def table_names(paths, constants):
+def table_names(paths, constants, params):
     """{name: table} of the entries and parameters the name tables spell."""
     names = {}
     for path in paths:
@@ -500,7 +509,7 @@ def table_names(paths, constants):
             if texts:
                 continue
             for m in NAMED.finditer(line):
-                name = named(m, constants)
+                name = named(m, constants, params)
                 if name is not None:
                     names.setdefault(name, path)
             for m in SPELT.finditer(line):
@@ -515,8 +524,9 @@ def check(args):
 
     errors = []
     constants = entry_names(os.path.join(args.src, NAME_TABLES[0]))
+    params = entry_names(os.path.join(args.src, NAME_TABLES[0]), 'ParamNames')
     hashes = core_ids(args.entries)
-    for value, name in named_ids(args.src, constants).items():
+    for value, name in named_ids(args.src, constants, params).items():
         hashes.setdefault(value, name)
     owned = {}
     owned_names = {}
@@ -570,7 +580,7 @@ def check(args):
     tables_described = {table for include, table, owners, elements, ids in described}
     name_tables = [os.path.realpath(path) for path in (os.path.join(args.src, name) for name in NAME_TABLES)
                    if os.path.exists(path)]
-    spelt = table_names(name_tables, constants)
+    spelt = table_names(name_tables, constants, params)
     for name in spelt:
         hashes.setdefault(name_hash(name), name)
     sites = {}  # name: [(file, line)] of the names hashed at call sites outside the name tables
@@ -591,11 +601,11 @@ def check(args):
             rel = os.path.relpath(full, args.src).replace(os.sep, '/')
             lines = code_lines(full)
             if real not in name_tables:
-                for number, name in hashed_names(code_lines(full, keep_strings=True), hashes, constants):
+                for number, name in hashed_names(code_lines(full, keep_strings=True), hashes, constants, params):
                     sites.setdefault(name, []).append((rel, number))
             if real not in string_tables:
                 for number, name in spelt_entry_names(code_lines(full, keep_strings=True), by_name,
-                                                          real in name_tables, spelt):
+                                                          real in name_tables, spelt, params):
                     if rel in entry_left:
                         entry_unfolded.add(rel)
                     else:
@@ -710,7 +720,8 @@ def param_names(path):
 
 def names_as_text(src):
     """The problems of the parameters' names the sources below src pass as text to a call of
-    TEXT_NAME_CALL: each a name ParamNames holds, or one that two files pass."""
+    TEXT_NAME_CALL: each a name ParamNames holds, or one that two files pass; and of the id
+    table's rows that hash a parameter's name written as text where ParamNames holds it."""
     table = os.path.join(src, NAME_TABLES[0])
     held = param_names(table)
     sites = {}  # name: [(file, line)]
@@ -728,6 +739,12 @@ def names_as_text(src):
                 if name:
                     sites.setdefault(name.group(1), []).append((rel, text.count('\n', 0, m.start()) + 1))
     errors = []
+    # The id table's own rows make a parameter's id from its ParamNames constant too.
+    for number, line in enumerate(code_lines(table, keep_strings=True) if os.path.exists(table) else [], 1):
+        for m in NAMED.finditer(line):
+            if m.group(3) in held:
+                errors.append(f'{NAME_TABLES[0]}:{number}: "{m.group(3)}" is ParamNames::{held[m.group(3)]}: '
+                              f'make the id from that name')
     for name, where in sorted(sites.items(), key=lambda item: item[1]):
         files = {rel for rel, number in where}
         for rel, number in where:
