@@ -31,6 +31,7 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/documents/NodeParameters.h"
 #include "plugin/util/documents/NodeReferences.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/maths/Units.h"
@@ -41,7 +42,6 @@
 namespace {
 
 constexpr Int32 kBitmapShaderId = 5833;
-constexpr Int32 kVideoPostUnitScale = 2108;
 
 // Container entries of the legacy material.
 enum : Int32 {
@@ -116,7 +116,7 @@ GeData ConvertValue(GeData value, Int32 dataType, BaseDocument* doc) {
   }
   if (dataType == DTYPE_MATRIX && value.GetType() == DA_MATRIX) {
     const Float factor =
-        GetUnitScaleFactor(doc, GetVideoPostContainer(kRendererVideoPostId, doc, false), kVideoPostUnitScale);
+        GetUnitScaleFactor(doc, GetVideoPostContainer(kRendererVideoPostId, doc, false), RS_SCENE_SCALE);
     OtMatrix renderer;
     ConvertMatrixToOx(value.GetMatrix(), renderer, false, 1.0);
     Matrix host;

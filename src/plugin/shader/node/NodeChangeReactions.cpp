@@ -28,6 +28,7 @@
 #include "plugin/shader/SubstanceOutputList.h"
 #include "plugin/shadernodes/SurfacePresets.h"
 #include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/text/FileNames.h"
 #include "plugin/util/host/HostTexts.h"
 #include "plugin/util/logging/Logging.h"
@@ -37,8 +38,6 @@
 #include "plugin/shader/node/NodeSpaceStrings.h"
 
 namespace {
-
-constexpr Int32 kUnitScaleEntry = 2108;
 
 bool Is(const maxon::Id& port, const char* name) { return std::strcmp(port.GetCString(), name) == 0; }
 bool IsAny(const maxon::Id& port, std::initializer_list<const char*> names) {
@@ -57,7 +56,7 @@ void LogNodeChangeHandlerFailure(const maxon::GraphModelRef& view, const maxon::
 
 Float UnitScale() {
   BaseDocument* doc = GetActiveDocument();
-  return GetUnitScaleFactor(doc, GetVideoPostContainer(kRendererVideoPostId, doc, false), kUnitScaleEntry);
+  return GetUnitScaleFactor(doc, GetVideoPostContainer(kRendererVideoPostId, doc, false), RS_SCENE_SCALE);
 }
 
 void MirrorColorCorrectFromImage(OstrelGraphShaderNode& image, const maxon::Id& port) {

@@ -21,13 +21,13 @@
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/RenderAndWait.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/maths/Units.h"
 #include "plugin/viewport/ViewportTextureCache.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/display/RenderContext.h"
 
 namespace {
-constexpr Int32 kUnitScaleEntry = 2108;
 
 // The sRGB encoding undone, channel by channel, in 32-bit floats.
 Float32 DecodeSrgb(Float32 c) {
@@ -124,7 +124,7 @@ Int32 OstrelShaderPreviewProvider::PrepareScene(const JobRef& job) {
   context->SetPreviewJob(job);
   context->SetTranslationGraph(&_renderer.GetGraph());
   context->SetRenderTime(_previewDocument->GetTime());
-  context->SetUnitScale(GetUnitScaleFactor(_previewDocument, context->GetVideoPostSettings(), kUnitScaleEntry));
+  context->SetUnitScale(GetUnitScaleFactor(_previewDocument, context->GetVideoPostSettings(), RS_SCENE_SCALE));
 
   if (context->IsInterrupted()) return OX_INTERRUPT;
   _renderer.CreateTranslators();
