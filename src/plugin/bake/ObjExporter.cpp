@@ -4,6 +4,7 @@
 
 #include "ox/message.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/RenderHintNames.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/files/PathResolver.h"
@@ -94,6 +95,6 @@ Int32 ObjExporter::doRender() {
   SetStatusText("Writing OBJ file: %s", _outputPath.c_str());
   RendererLogDebug("Write OBJ file: %s", _outputPath.c_str());
   if (OtRenderSession* session = GetContext()->GetRenderSession())
-    OxRenderSetHintStr(session, "RENDER_CONTEXT", "bake_geometry");
+    OxRenderSetHintStr(session, RenderHintNames::kRenderContext, RenderContextNames::kBakeGeometry);
   return WriteObjFile(_outputPath, _options, *GetContext());
 }

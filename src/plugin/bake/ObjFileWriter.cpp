@@ -9,6 +9,7 @@
 #include "ox/geometry.h"
 #include "plugin/bake/ObjExporter.h"
 #include "plugin/util/files/ReplacingFile.h"
+#include "plugin/util/ids/RenderHintNames.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/util/maths/Units.h"
@@ -174,7 +175,8 @@ Int32 WriteObjFile(const std::string& path, const ObjExportOptions& options, Ren
     if (!OxNodeGetPtr(optionsNode, ParamNames::kCamera))
       OxNodeSetPtr(optionsNode, ParamNames::kCamera, OxNode(universe, EntryNames::kPerspCamera, "mycamera", nullptr));
   }
-  if (OtRenderSession* session = context.GetRenderSession()) OxRenderSetHintStr(session, "RENDER_CONTEXT", "bake_geometry");
+  if (OtRenderSession* session = context.GetRenderSession())
+    OxRenderSetHintStr(session, RenderHintNames::kRenderContext, RenderContextNames::kBakeGeometry);
   if (universe)
     for (OtNode* shape : NodesOfMask(universe, OX_NODE_SHAPE))
       if (OxNodeIs(shape, EntryNames::kProcedural)) OxProceduralExpand(shape, nullptr);

@@ -21,6 +21,7 @@
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/translators/scene/OptionsTranslator.h"
+#include "plugin/util/ids/RenderHintNames.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/text/FileNames.h"
 #include "plugin/util/host/HostConversions.h"
@@ -73,7 +74,7 @@ void NameWrittenImages(const OtUniverse* universe, std::filesystem::file_time_ty
 
 unsigned RenderImage(void* data) {
   auto* record = static_cast<ImageRender*>(data);
-  OxRenderSetHintBool(record->session, OtString("progressive"), false);
+  OxRenderSetHintBool(record->session, RenderHintNames::kProgressive, false);
   record->result = OxRenderBegin(record->session, OX_RENDER_MODE_CAMERA, RenderUpdateStatusCallback, nullptr);
   if (record->result != 0) return 0;
   bool interrupted = false;
@@ -267,7 +268,7 @@ Int32 TextureRenderer::BakeTile(BaseObject* object, AbstractTranslator* translat
   SetStatusText("Baking %s in frame %d...", shortName.c_str(), static_cast<int>(_progress.frame));
   SpecialEventAdd(kBakeTextureWindowId, kBakeProgressMessage, reinterpret_cast<UInt64>(this));
   OtRenderSession* session = context->GetRenderSession();
-  OxRenderSetHintStr(session, "RENDER_CONTEXT", "bake_texture");
+  OxRenderSetHintStr(session, RenderHintNames::kRenderContext, RenderContextNames::kBakeTexture);
   ImageRender record{session, context, 0};
   const auto began = std::filesystem::file_time_type::clock::now();
   if (OtThread* thread = OxThreadCreate(RenderImage, &record, kCoreThreadPriority)) {

@@ -23,6 +23,7 @@
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/host/ImageArea.h"
 #include "plugin/util/core/OxValueTypes.h"
+#include "plugin/util/ids/RenderHintNames.h"
 #include "plugin/util/ids/RendererAovs.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/ids/StereoEyeNames.h"
@@ -115,7 +116,7 @@ void PreviewImage(DisplayDriverLocalData* local, DisplayDriverData* data, int ty
 
 void UpdateProgress(DisplayDriverLocalData* local, DisplayDriverData* data) {
   float percent = 0.0f;
-  if (data->renderSession && OxRenderGetHintFlt(data->renderSession, "total_progress", percent))
+  if (data->renderSession && OxRenderGetHintFlt(data->renderSession, RenderHintNames::kTotalProgress, percent))
     data->progress.store(0.01f * percent);
   const float progress = data->progress.load();
   if (local->renderKind == RenderContext::kCommandLine) {
@@ -521,7 +522,7 @@ void ProcessBucketIpr(OtNode*, DisplayDriverLocalData* local, OtOutputIterator* 
         IPRImageArea::AddDirtyRect(&buffer->pixels, PixelRect{x, y, x + width, y + height});
       }
       float percent = 0.0f;
-      if (data->renderSession && OxRenderGetHintFlt(data->renderSession, "total_progress", percent))
+      if (data->renderSession && OxRenderGetHintFlt(data->renderSession, RenderHintNames::kTotalProgress, percent))
         data->progress.store(0.01f * percent);
     }
     if (data->bucketMarks.load()) area->EraseBucket(x, y);

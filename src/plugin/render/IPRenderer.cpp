@@ -24,6 +24,7 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/RenderHintNames.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/core/HeldRendererLines.h"
@@ -467,7 +468,7 @@ Int32 IPRenderer::SetRenderHints() {
   OtRenderSession* session = _context ? _context->GetRenderSession() : nullptr;
   const int status = OxRenderGetStatus(session);
   if (status != OX_RENDER_STATUS_NOT_STARTED && status != OX_RENDER_STATUS_FAILED) {
-    OxRenderSetHintBool(session, "imager_only_updates", _imagerOnlyUpdates);
+    OxRenderSetHintBool(session, RenderHintNames::kImagerOnlyUpdates, _imagerOnlyUpdates);
     return OxRenderRestart(session);
   }
 
@@ -482,12 +483,13 @@ Int32 IPRenderer::SetRenderHints() {
         if (ipr->FindIndex(kIprMinAaSamplesId) >= 0) minAaSamples = ipr->GetInt32(kIprMinAaSamplesId, -3);
       }
 
-  OxRenderSetHintBool(session, "progressive", progressive);
-  OxRenderSetHintBool(session, "progressive_show_all_outputs", true);
-  OxRenderSetHintInt(session, "progressive_min_AA_samples", minAaSamples);
-  OxRenderSetHintFlt(session, "interactive_target_fps", 1000.0f);
-  OxRenderSetHintFlt(session, "interactive_target_fps_min", 5.0f);
-  OxRenderSetHintStr(session, "RENDER_CONTEXT", RenderContextHintValue(_context ? _context->GetRenderKind() : 0));
+  OxRenderSetHintBool(session, RenderHintNames::kProgressive, progressive);
+  OxRenderSetHintBool(session, RenderHintNames::kProgressiveShowAllOutputs, true);
+  OxRenderSetHintInt(session, RenderHintNames::kProgressiveMinAaSamples, minAaSamples);
+  OxRenderSetHintFlt(session, RenderHintNames::kInteractiveTargetFps, 1000.0f);
+  OxRenderSetHintFlt(session, RenderHintNames::kInteractiveTargetFpsMin, 5.0f);
+  OxRenderSetHintStr(session, RenderHintNames::kRenderContext,
+                     RenderContextHintValue(_context ? _context->GetRenderKind() : 0));
 
   const int result = OxRenderBegin(session, OX_RENDER_MODE_CAMERA, &IPRenderer::RenderStatusCallback, this);
   if (result != OX_SUCCESS && result != OX_ABORT && result != OX_INTERRUPT) {

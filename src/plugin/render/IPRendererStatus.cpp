@@ -7,6 +7,7 @@
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/util/core/RendererSession.h"
+#include "plugin/util/ids/RenderHintNames.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ int IPRenderer::RenderStatusCallback(void* userData, int updateType, const OxRen
       if (info->pass_index == 0 && sync) {
         sync->BeginPass();
         bool progressive = true;
-        OxRenderGetHintBool(info->render_session, "progressive", progressive);
+        OxRenderGetHintBool(info->render_session, RenderHintNames::kProgressive, progressive);
         // A render that is not progressive has this one pass only.
         if (!progressive) sync->PassReady(OX_SUCCESS);
       } else if (sync) {

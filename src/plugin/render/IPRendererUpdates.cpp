@@ -9,6 +9,7 @@
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/framework/PendingChanges.h"
+#include "plugin/util/ids/RenderHintNames.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void IPRenderer::RestartWithChanges() {
     _imagerOnlyUpdates = false;
     _updateKind = kFullRender;
   }
-  OxRenderSetHintBool(_context->GetRenderSession(), "imager_only_updates", _imagerOnlyUpdates);
+  OxRenderSetHintBool(_context->GetRenderSession(), RenderHintNames::kImagerOnlyUpdates, _imagerOnlyUpdates);
   InterruptRender();
   updateScene();
   if (_context->GetWidth() != 0 && _context->GetHeight() != 0) SetRenderHints();

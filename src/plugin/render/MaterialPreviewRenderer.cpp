@@ -16,6 +16,7 @@
 #include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RenderHintNames.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/core/RenderAndWait.h"
 
@@ -94,9 +95,9 @@ Int32 MaterialPreviewRenderer::doRender() {
   DisplayDriverData* display = context->GetOwnDisplayData();
   _previewTarget = display->targetBitmap;
   OtRenderSession* session = context->GetRenderSession();
-  static const OtString kProgressive("progressive"), kShowAll("progressive_show_all_outputs"),
-      kMinAA("progressive_min_AA_samples"), kTargetFps("interactive_target_fps"),
-      kTargetFpsMin("interactive_target_fps_min");
+  static const OtString kProgressive(RenderHintNames::kProgressive),
+      kShowAll(RenderHintNames::kProgressiveShowAllOutputs), kMinAA(RenderHintNames::kProgressiveMinAaSamples),
+      kTargetFps(RenderHintNames::kInteractiveTargetFps), kTargetFpsMin(RenderHintNames::kInteractiveTargetFpsMin);
   OxRenderSetHintBool(session, kProgressive, true);
   OxRenderSetHintBool(session, kShowAll, false);
   OxRenderSetHintInt(session, kMinAA, -1);

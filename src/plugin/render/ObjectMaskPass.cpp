@@ -25,6 +25,7 @@
 #include "plugin/util/files/FramePatterns.h"
 #include "plugin/util/ids/ColorSpaceKeywordIds.h"
 #include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/RenderHintNames.h"
 #include "plugin/util/core/OxNodeGraph.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/core/RendererFolders.h"
@@ -260,8 +261,8 @@ std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
   const unsigned savedMode = OxNodeGetUInt(driver, ParamNames::kRenderMode);
   OxNodeSetUInt(driver, ParamNames::kRenderMode, RenderContext::kObjectMask);
   display->clearAfterRender = false;
-  static const OtString kHint("RENDER_CONTEXT");
-  OxRenderSetHintStr(_context->GetRenderSession(), kHint, "selected_objects_mask");
+  static const OtString kHint(RenderHintNames::kRenderContext);
+  OxRenderSetHintStr(_context->GetRenderSession(), kHint, RenderContextNames::kSelectedObjectsMask);
   RenderOnCoreThread(_context->GetRenderSession());  // the mask render's result is not used
 
   for (auto& [shape, saved] : savedShaders) {

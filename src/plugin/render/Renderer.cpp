@@ -7,6 +7,7 @@
 #include "plugin/render/ObjectMaskPass.h"
 #include "plugin/display/ProfileScope.h"
 #include "plugin/util/host/HostConversions.h"
+#include "plugin/util/ids/RenderHintNames.h"
 
 namespace {
 constexpr Int32 kObjectMaskPassId = 1132;
@@ -15,20 +16,20 @@ constexpr Int32 kObjectMaskPassId = 1132;
 const char* RenderContextHintValue(Int32 renderKind) {
   switch (renderKind) {
     case RenderContext::kPictureViewer:
-    case RenderContext::kTestRender: return "batch";
-    case RenderContext::kViewport: return "viewport";
+    case RenderContext::kTestRender: return RenderContextNames::kBatch;
+    case RenderContext::kViewport: return RenderContextNames::kViewport;
     case RenderContext::kMaterialPreview:
-    case RenderContext::kNodeMaterialPreview: return "material_swatch";
-    case RenderContext::kIpr: return "interactive";
-    case RenderContext::kCommandLine: return "headless";
-    case RenderContext::kTeamRender: return "distributed";
-    default: return "other";
+    case RenderContext::kNodeMaterialPreview: return RenderContextNames::kMaterialSwatch;
+    case RenderContext::kIpr: return RenderContextNames::kInteractive;
+    case RenderContext::kCommandLine: return RenderContextNames::kHeadless;
+    case RenderContext::kTeamRender: return RenderContextNames::kDistributed;
+    default: return RenderContextNames::kOther;
   }
 }
 
 void SetRenderContextHint(RenderContext* context) {
   if (!context) return;
-  static const OtString kHint("RENDER_CONTEXT");
+  static const OtString kHint(RenderHintNames::kRenderContext);
   OxRenderSetHintStr(context->GetRenderSession(), kHint, RenderContextHintValue(context->GetRenderKind()));
 }
 

@@ -2,9 +2,10 @@
 
 #include "c4d.h"
 #include "plugin/util/core/RendererFolders.h"
+#include "plugin/util/ids/RenderHintNames.h"
 
 int RenderAndWait(OtRenderSession* session, int mode) {
-  OxRenderSetHintBool(session, OtString("progressive"), false);
+  OxRenderSetHintBool(session, RenderHintNames::kProgressive, false);
   int result = OxRenderBegin(session, mode, RenderUpdateStatusCallback, nullptr);
   if (result != OX_SUCCESS) return result;
   int status = OxRenderGetStatus(session);
