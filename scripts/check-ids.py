@@ -50,8 +50,8 @@ A name hashed with a literal (`NameId("image")`, `ParamIdHash("image.filename")`
 folder of the id tables (plugin/util/ids), whether or not a table spells it yet: a name is hashed
 from its table's constant. An upgrade's own table is the one exception: in a file whose name holds
 "Upgrade", a constant or enumerator declared as the hash of a literal (`kFog = NameId("fog")`, the
-retired names only that upgrade reads). The files of LITERAL_HASHES_LEFT_TO_FOLD are still to be
-folded by their owners.
+retired names only that upgrade reads). A file of LITERAL_HASHES_LEFT_TO_FOLD is one still to be
+folded by its owner.
 
 Comments and string literals are not read; numbers are decimal literals of six digits or more
 and hexadecimal ones of five digits or more (smaller ids are the host's description ids, which
@@ -183,12 +183,7 @@ UPGRADE_ROW = re.compile(r'\bk[A-Z]\w*\s*=\s*NameId\s*\(\s*"')
 IDS_FOLDER = 'plugin/util/ids/'
 # The sources whose literal hashes are still to be folded by their owners; a file listed here
 # leaves the list once its names are folded.
-LITERAL_HASHES_LEFT_TO_FOLD = frozenset({
-    'plugin/imagers/OstrelImager.cpp',
-    'plugin/objects/OstrelSky.cpp',
-    'plugin/render/ObjectMaskPass.cpp',
-    'plugin/translators/particles/C4DParticleGroupTranslator.cpp',
-})
+LITERAL_HASHES_LEFT_TO_FOLD = frozenset()
 # A renderer parameter's name passed as text to the core's calls that take one by name
 # (TEXT_NAME_CALLS, the name their second argument, bare or wrapped in a string class): a name the
 # id table's ParamNames holds is written by its constant, and a name two files pass belongs there.

@@ -16,6 +16,7 @@
 #include "ox/types.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
+#include "plugin/registry/OstrelFonts.h"
 #include "plugin/util/files/DirectoryListing.h"
 #include "plugin/util/text/FileNames.h"
 #include "plugin/util/host/HostConversions.h"
@@ -78,7 +79,7 @@ void SetRgb(OtNode* node, const char* name, const std::vector<double>& rgb) {
 
 // One setting line of a legacy preset on the overlay node.
 void ApplyPresetLine(OtNode* node, const std::string& key, const std::string& value) {
-  OxNodeSetStr(node, OtString(ParamNames::kFont), OtString("Arial"));
+  OxNodeSetStr(node, OtString(ParamNames::kFont), OtString(OstrelFonts::kOverlayFamily));
   if (key == "text") {
     if (!value.empty())
       OxNodeSetStr(node, OtString(ParamNames::kText),

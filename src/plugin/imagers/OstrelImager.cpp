@@ -94,8 +94,8 @@ void WriteHostDefaults(BaseContainer& bc) {
     curve.MakeLinearSplineLinear(2);
     bc.SetData(spline, GeData(CUSTOMDATATYPE_SPLINE, curve));
   }
-  bc.SetInt32(ParamIds::kImagerOverlayFontFamily, Id("Arial"));
-  bc.SetInt32(ParamIds::kImagerOverlayFontStyle, Id("Regular"));
+  bc.SetInt32(ParamIds::kImagerOverlayFontFamily, Id(OstrelFonts::kOverlayFamily));
+  bc.SetInt32(ParamIds::kImagerOverlayFontStyle, Id(OstrelFonts::kRegularStyle));
 }
 
 void Post(Int32 value) { SpecialEventAdd(kOstrelImagerShaderId, static_cast<UInt64>(value)); }
@@ -129,7 +129,7 @@ void OnParameterSet(BaseList2D* shader, Int32 id) {
     const Int32 styleId = ParamIds::kImagerOverlayFontStyle;
     if (!fonts->GetStyleName(family, bc->GetInt32(styleId)).IsEmpty()) return;
     const BaseContainer styles = fonts->GetStyleChoices(family);
-    if (styles.GetType(Id("Regular")) != DA_NIL) bc->SetInt32(styleId, Id("Regular"));
+    if (styles.GetType(Id(OstrelFonts::kRegularStyle)) != DA_NIL) bc->SetInt32(styleId, Id(OstrelFonts::kRegularStyle));
     return;
   }
   if (id == ParamIds::kImagerTonemapLutFilename ||

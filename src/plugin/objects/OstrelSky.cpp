@@ -16,12 +16,11 @@
 #include "plugin/util/documents/LightSettingEnabling.h"
 #include "plugin/util/ids/HostElementIds.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/VisibilitySwitchIds.h"
 
 namespace {
 
 constexpr const char* kSkyEntries[] = {EntryNames::kPhysicalSky, EntryNames::kSkydomeLight, EntryNames::kColorCorrect, nullptr};
-
-Int32 Id(const char* name) { return ParamIdHash(name); }
 
 struct DescriptionDeleter {
   void operator()(Description* description) const { Description::Free(description); }
@@ -97,9 +96,9 @@ Bool OstrelSky::Read(GeListNode* node, HyperFile* hf, Int32 level) {
       bc->SetFloat(ParamIds::kSkydomeLightIntensity,
                    kind == kSkyKindPhysical ? bc->GetFloat(ParamIds::kPhysicalSkyIntensity) : bc->GetFloat(ParamIds::kSkyIntensity));
     bc->SetInt32(ParamIds::kSkydomeLightFormat, bc->GetInt32(ParamIds::kSkyFormat));
-    bc->SetFloat(ParamIds::kSkydomeLightCamera, bc->GetBool(Id("visibility_primary")) ? 1.0 : 0.0);
-    bc->SetFloat(ParamIds::kSkydomeLightSpecular, bc->GetBool(Id("visibility_specularreflect")) ? 1.0 : 0.0);
-    bc->SetFloat(ParamIds::kSkydomeLightTransmission, bc->GetBool(Id("visibility_speculartransmit")) ? 1.0 : 0.0);
+    bc->SetFloat(ParamIds::kSkydomeLightCamera, bc->GetBool(VisibilitySwitchIds::kPrimary) ? 1.0 : 0.0);
+    bc->SetFloat(ParamIds::kSkydomeLightSpecular, bc->GetBool(VisibilitySwitchIds::kSpecularReflect) ? 1.0 : 0.0);
+    bc->SetFloat(ParamIds::kSkydomeLightTransmission, bc->GetBool(VisibilitySwitchIds::kSpecularTransmit) ? 1.0 : 0.0);
     if (!bc->GetBool(SKY_LEGACY_ENABLED))
       for (Int32 id : {ParamIds::kSkydomeLightDiffuse, ParamIds::kSkydomeLightSpecular, ParamIds::kSkydomeLightIndirect,
                        ParamIds::kSkydomeLightSss, ParamIds::kSkydomeLightVolume})

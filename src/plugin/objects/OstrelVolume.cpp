@@ -23,6 +23,7 @@
 #include "plugin/util/maths/Units.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/VisibilitySwitchIds.h"
 
 namespace {
 constexpr Int32 kLastProbedFrame = 999;
@@ -254,20 +255,19 @@ Bool OstrelVolume::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   if (level <= 1000101) {
     const Int32 oldKind = bc->GetInt32(VOLUME_KIND);
     bc->SetInt32(VOLUME_KIND, oldKind == 2 ? EntryIds::kBox : oldKind == 3 ? EntryIds::kSphere : EntryIds::kVolume);
-    const auto visibility = [bc](const char* name) { return bc->GetBool(ParamIdHash(name)); };
-    bc->SetBool(VOLUME_VISIBLE_CAMERA, visibility("visibility_primary"));
-    bc->SetBool(VOLUME_VISIBLE_SHADOW, visibility("visibility_castsShadows"));
+    bc->SetBool(VOLUME_VISIBLE_CAMERA, bc->GetBool(VisibilitySwitchIds::kPrimary));
+    bc->SetBool(VOLUME_VISIBLE_SHADOW, bc->GetBool(VisibilitySwitchIds::kCastsShadows));
     bc->SetBool(VOLUME_VISIBLE_DIFFUSE_REFLECT, false);
     bc->SetBool(VOLUME_VISIBLE_DIFFUSE_TRANSMIT, false);
     bc->SetBool(VOLUME_VISIBLE_SPECULAR_REFLECT, false);
     bc->SetBool(VOLUME_VISIBLE_SPECULAR_TRANSMIT, false);
-    if (visibility("visibility_glossy") || visibility("visibility_reflections"))
+    if (bc->GetBool(VisibilitySwitchIds::kGlossy) || bc->GetBool(VisibilitySwitchIds::kReflections))
       bc->SetBool(VOLUME_VISIBLE_SPECULAR_REFLECT, true);
-    if (visibility("visibility_diffuse")) {
+    if (bc->GetBool(VisibilitySwitchIds::kDiffuse)) {
       bc->SetBool(VOLUME_VISIBLE_DIFFUSE_REFLECT, true);
       bc->SetBool(VOLUME_VISIBLE_DIFFUSE_TRANSMIT, true);
     }
-    if (visibility("visibility_refractions")) bc->SetBool(VOLUME_VISIBLE_SPECULAR_TRANSMIT, true);
+    if (bc->GetBool(VisibilitySwitchIds::kRefractions)) bc->SetBool(VOLUME_VISIBLE_SPECULAR_TRANSMIT, true);
     bc->SetFloat(VOLUME_SHAPE_STEP_SIZE, bc->GetFloat(ParamIds::kVolumeStepSize));
     bc->SetBool(VOLUME_RECEIVE_SHADOWS, bc->GetBool(ParamIds::kVolumeReceiveShadows));
     bc->SetBool(VOLUME_SELF_SHADOWS, bc->GetBool(ParamIds::kVolumeSelfShadows));

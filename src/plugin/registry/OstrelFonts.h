@@ -8,6 +8,10 @@
 class OstrelFonts {
 public:
   static constexpr Int32 kDefaultFont = 100;
+  // The text overlay's family and style until a user picks others; a family chosen later that
+  // lacks the style falls back to kRegularStyle where it has that.
+  static constexpr char kOverlayFamily[] = "Arial";
+  static constexpr char kRegularStyle[] = "Regular";
 
   static OstrelFonts* GetInstance(bool build);
 

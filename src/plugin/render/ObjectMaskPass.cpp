@@ -15,6 +15,7 @@
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxAovs.h"
+#include "plugin/registry/DisplayDriverIds.h"
 #include "plugin/display/DisplayDriverData.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/render/Renderer.h"
@@ -209,7 +210,7 @@ std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
   OxNodeSetInt(options, ParamNames::kRenderDevice, 0);
 
   OtNode* maskShader = OxNode(universe, EntryNames::kAovWriteFloat, "_object_mask");
-  OxNodeSetStr(maskShader, ParamNames::kAovName, "object_mask");
+  OxNodeSetStr(maskShader, ParamNames::kAovName, AovNames::kObjectMask);
   OxNodeSetFlt(maskShader, "aov_input", 1.0f);
   // A shape's shaders: an array, or one node where the shape holds a single pointer (kept too, or
   // the restore left such a shape without its shader).
@@ -233,10 +234,10 @@ std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
   OtNode* driver = nullptr;
   OtNodeIterator* iter = OxUniverseGetNodeIterator(universe, OX_NODE_DRIVER);
   while (!driver && !OxNodeIteratorFinished(iter))
-    if (OtNode* node = OxNodeIteratorGetNext(iter); node && OxNodeIs(node, "driver_c4d_display")) driver = node;
+    if (OtNode* node = OxNodeIteratorGetNext(iter); node && OxNodeIs(node, kDisplayDriverEntryName)) driver = node;
   OxNodeIteratorDestroy(iter);
   if (!driver) {
-    driver = OxNode(universe, "driver_c4d_display", "c4d_display");
+    driver = OxNode(universe, kDisplayDriverEntryName, "c4d_display");
     OxNodeSetPtr(driver, ParamNames::kRenderDataPtr, display);
   }
   const std::string driverName = OxNodeGetName(driver).c_str();
@@ -249,7 +250,8 @@ std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
     if (!name.empty()) filter = OxNodeLookUpByName(universe, OtString(name.c_str()));
   }
   if (!filter) filter = OxNode(universe, EntryNames::kGaussianFilter, "_object_mask_filter");
-  const std::string line = std::string("object_mask FLOAT ") + OxNodeGetName(filter).c_str() + " " + driverName;
+  const std::string line =
+      std::string(AovNames::kObjectMask) + " FLOAT " + OxNodeGetName(filter).c_str() + " " + driverName;
   OtArray* maskOutputs = OxArrayAllocate(1, 1, OX_TYPE_STRING);
   OxArraySetStr(maskOutputs, 0, line.c_str());
   OxNodeSetArray(options, ParamNames::kOutputs, maskOutputs);
@@ -257,7 +259,7 @@ std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
   const Int32 xres = std::max(OxNodeGetInt(options, ParamNames::kXres), 0);
   const Int32 yres = std::max(OxNodeGetInt(options, ParamNames::kYres), 0);
   std::vector<float> mask(static_cast<size_t>(xres) * static_cast<size_t>(yres), 0.0f);
-  display->rawBuffers[static_cast<Int32>(HashName("object_mask"))] = {mask.data(), mask.size() * sizeof(float), OX_TYPE_FLOAT};
+  display->rawBuffers[AovIds::kObjectMask] = {mask.data(), mask.size() * sizeof(float), OX_TYPE_FLOAT};
   const unsigned savedMode = OxNodeGetUInt(driver, ParamNames::kRenderMode);
   OxNodeSetUInt(driver, ParamNames::kRenderMode, RenderContext::kObjectMask);
   display->clearAfterRender = false;

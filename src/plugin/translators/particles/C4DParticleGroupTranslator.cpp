@@ -29,6 +29,16 @@ constexpr Int32 kVelocityMotionId = POINT_SWITCH_C;
 
 Int32 ParamId(const std::string& name) { return static_cast<Int32>(HashName(("pgroup_tag." + name).c_str())); }
 
+// The attribute names the translator treats apart: the radius and alignment feed the points'
+// placement, the colour defaults to exported, the two velocities may blur the motion.
+constexpr char kRadiusAttribute[] = "radius";
+constexpr char kAlignmentAttribute[] = "alignment";
+constexpr char kColorAttribute[] = "color";
+constexpr char kVelocityAttribute[] = "velocity";
+constexpr char kAngularVelocityAttribute[] = "angularvelocity";
+// The alignment's channel id: a user channel's, the hash of its name.
+constexpr Int32 kAlignmentChannel = NameId(kAlignmentAttribute);
+
 // A tag's attribute name: its name with every "__" removed.
 std::string CleanName(BaseTag* tag) {
   std::string name = tag->GetName().GetUtf8();
@@ -36,7 +46,7 @@ std::string CleanName(BaseTag* tag) {
   return name;
 }
 
-Int32 ChannelIdOf(const std::string& name) { return name == "radius" ? ParticleChannel::kRadius : NameId(name); }
+Int32 ChannelIdOf(const std::string& name) { return name == kRadiusAttribute ? ParticleChannel::kRadius : NameId(name); }
 
 bool IsAttributeTag(BaseTag* tag) { return tag->GetType() == Tvertexmap || tag->GetType() == Tvertexcolor; }
 
@@ -56,8 +66,9 @@ struct Switch {
   Int32 mapping;  // -1: none
 };
 constexpr Switch kSwitches[] = {
-    {"radius", true, -1},       {"color", true, -1},        {"velocity", false, 1}, {"angularvelocity", false, 1},
-    {"age", false, 2},          {"lifetime", false, 2},     {"distance", false, 2},
+    {kRadiusAttribute, true, -1},          {kColorAttribute, true, -1}, {kVelocityAttribute, false, 1},
+    {kAngularVelocityAttribute, false, 1}, {"age", false, 2},           {"lifetime", false, 2},
+    {"distance", false, 2},
 };
 
 }  // namespace
@@ -158,12 +169,12 @@ void C4DParticleGroupTranslator::CreateChannels() {
   for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
     if (!IsAttributeTag(tag)) continue;
     const std::string name = CleanName(tag);
-    if (name == "radius" || name == "alignment") continue;
-    const bool exported = settings ? settings->GetBool(ParamId("export_" + name)) : name == "color";
-    const bool motion = velocityMotion && (name == "velocity" || name == "angularvelocity");
+    if (name == kRadiusAttribute || name == kAlignmentAttribute) continue;
+    const bool exported = settings ? settings->GetBool(ParamId("export_" + name)) : name == kColorAttribute;
+    const bool motion = velocityMotion && (name == kVelocityAttribute || name == kAngularVelocityAttribute);
     if (!exported && !motion) continue;
     uint8_t type = OX_TYPE_FLOAT;
-    if (tag->GetType() == Tvertexcolor) type = name == "color" ? OX_TYPE_RGB : OX_TYPE_VECTOR;
+    if (tag->GetType() == Tvertexcolor) type = name == kColorAttribute ? OX_TYPE_RGB : OX_TYPE_VECTOR;
     auto channel = std::make_unique<ParticleChannel>(ChannelIdOf(name), name.c_str(), type, false);
     if (settings) channel->SetRange(settings->GetInt32(ParamId(name + "_mapping"), 1), 0.0f, 0.0f);
     GetChannels().push_back(std::move(channel));
@@ -384,7 +395,7 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
   std::unordered_map<Int32, Int32> sizes;
   GatherAttributes(object, _attributes, sizes);
   const BaseContainer* settings = GetSettingsContainer();
-  const bool radiusOn = !settings || settings->GetBool(ParamId("export_radius"), true);
+  const bool radiusOn = !settings || settings->GetBool(ParamId(std::string("export_") + kRadiusAttribute), true);
   const auto source_of = [&](Int32 id, Int32& size) -> const void* {
     auto it = _attributes.find(id);
     size = it != _attributes.end() ? sizes[id] : 0;
@@ -392,7 +403,7 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
   };
   PointValues values;
   if (radiusOn) values.radii = static_cast<const Float32*>(source_of(ParticleChannel::kRadius, values.radiusSize));
-  values.alignment = static_cast<const ColorA32*>(source_of(NameId("alignment"), values.alignmentSize));
+  values.alignment = static_cast<const ColorA32*>(source_of(kAlignmentChannel, values.alignmentSize));
   RadiusVariation variation;
   variation.Read(settings);
   RenderContext* context = GetRenderContext();
@@ -408,7 +419,7 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
   values.sources.resize(channels.size());
   for (size_t c = 0; c < channels.size(); ++c) {
     values.sources[c].data = source_of(channels[c]->id, values.sources[c].size);
-    values.sources[c].velocity = std::string(channels[c]->name.c_str()) == "velocity";
+    values.sources[c].velocity = std::string(channels[c]->name.c_str()) == kVelocityAttribute;
   }
 
   if (map.empty()) {

@@ -8,20 +8,7 @@
 #include "ox/array.h"
 #include "ox/devices.h"
 #include "plugin/util/documents/DocumentServices.h"
-
-namespace {
-
-// Visibility switches (hashed parameter names).
-constexpr Int32 kLegacyReflections = 214364138;
-constexpr Int32 kLegacyRefractions = 1651046956;
-constexpr Int32 kLegacyDiffuse = 13484178;
-constexpr Int32 kLegacyGlossy = 772462701;
-constexpr Int32 kDiffuseReflect = 807668489;
-constexpr Int32 kDiffuseTransmit = 2129293276;
-constexpr Int32 kSpecularReflect = 281931664;
-constexpr Int32 kSpecularTransmit = 532226595;
-
-}  // namespace
+#include "plugin/util/ids/VisibilitySwitchIds.h"
 
 const GpuDeviceList& GpuDeviceList::Get() {
   static const GpuDeviceList list = [] {
@@ -105,10 +92,11 @@ BaseContainer* GetDocumentPluginSettings(BaseDocument* doc, bool create) {
 }
 
 void ConvertLegacyVisibilityParams(BaseContainer& data) {
-  const bool reflections = data.GetBool(kLegacyReflections, false);
-  const bool refractions = data.GetBool(kLegacyRefractions, false);
-  const bool diffuse = data.GetBool(kLegacyDiffuse, false);
-  const bool glossy = data.GetBool(kLegacyGlossy, false);
+  using namespace VisibilitySwitchIds;
+  const bool reflections = data.GetBool(kReflections, false);
+  const bool refractions = data.GetBool(kRefractions, false);
+  const bool diffuse = data.GetBool(kDiffuse, false);
+  const bool glossy = data.GetBool(kGlossy, false);
   data.SetBool(kDiffuseReflect, diffuse);
   data.SetBool(kDiffuseTransmit, diffuse);
   data.SetBool(kSpecularReflect, glossy || reflections);

@@ -11,6 +11,8 @@ namespace AovNames {
 inline constexpr char kBeauty[] = "RGBA";
 inline constexpr char kDepth[] = "Z";
 inline constexpr char kObjectId[] = "ID";
+// The object-mask pass's float AOV, which only the pass's chosen shapes write.
+inline constexpr char kObjectMask[] = "object_mask";
 // Not a renderer AOV: the host's alpha channel, shown as a layer beside the AOVs.
 inline constexpr char kAlpha[] = "alpha";
 // The name users see for the beauty: its AOV object, its image layer and its file token.
@@ -23,5 +25,6 @@ namespace AovIds {
 inline constexpr Int32 kBeauty = NameId(AovNames::kBeauty);
 inline constexpr Int32 kDepth = NameId(AovNames::kDepth);
 inline constexpr Int32 kObjectId = NameId(AovNames::kObjectId);
+inline constexpr Int32 kObjectMask = NameId(AovNames::kObjectMask);
 inline constexpr Int32 kAlpha = NameId(AovNames::kAlpha);
 }  // namespace AovIds
