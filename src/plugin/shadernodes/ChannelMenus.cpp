@@ -5,6 +5,7 @@
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/XParticlesChannelNames.h"
 
 namespace {
 
@@ -48,12 +49,14 @@ constexpr Attribute kParticleAttributes[] = {
     {"distance", kFloat, "distance"}, {"velocity", kVector, "velocity"}, {"angular velocity", kVector, "angularvelocity"},
 };
 
+namespace Xp = XParticlesChannelNames;
+// Labelled like the channel without its "xp_".
 constexpr Attribute kXParticlesChannels[] = {
-    {"color", kRgb, nullptr},     {"transparency", kFloat, nullptr}, {"velocity", kVector, nullptr},
-    {"age", kFloat, nullptr},     {"life", kFloat, nullptr},         {"mass", kFloat, nullptr},
-    {"speed", kFloat, nullptr},   {"id", kInt, nullptr},             {"density", kFloat, nullptr},
-    {"spin", kVector, nullptr},   {"distance", kFloat, nullptr},     {"temperature", kFloat, nullptr},
-    {"fuel", kFloat, nullptr},    {"fire", kFloat, nullptr},         {"smoke", kFloat, nullptr},
+    {"color", kRgb, Xp::kColor},          {"transparency", kFloat, Xp::kTransparency}, {"velocity", kVector, Xp::kVelocity},
+    {"age", kFloat, Xp::kAge},            {"life", kFloat, Xp::kLife},                 {"mass", kFloat, Xp::kMass},
+    {"speed", kFloat, Xp::kSpeed},        {"id", kInt, Xp::kId},                       {"density", kFloat, Xp::kDensity},
+    {"spin", kVector, Xp::kSpin},         {"distance", kFloat, Xp::kDistance},         {"temperature", kFloat, Xp::kTemperature},
+    {"fuel", kFloat, Xp::kFuel},          {"fire", kFloat, Xp::kFire},                 {"smoke", kFloat, Xp::kSmoke},
 };
 
 constexpr Int32 kParticlesFirstId = 900100;
@@ -95,7 +98,7 @@ std::string AttributeValue(Int32 chosen) {
   if (particle >= 0 && particle < static_cast<Int32>(std::size(kParticleAttributes))) return kParticleAttributes[particle].value;
   const Int32 channel = chosen - kXParticlesFirstId;
   if (channel >= 0 && channel < static_cast<Int32>(std::size(kXParticlesChannels)))
-    return std::string("xp_") + kXParticlesChannels[channel].label;
+    return kXParticlesChannels[channel].value;
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/particles/XPLibrary.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/XParticlesChannelNames.h"
 
 namespace {
 // The channel of the trail lines' particle colours.
@@ -28,7 +29,7 @@ void XPTrailLineTranslator::CollectChannels() {
   const BaseContainer* settings = GetHostObjectData();
   if (!settings || !settings->GetBool(ParamIds::kCurvesThicknessOverride, false))
     channels.push_back(std::make_unique<CurveChannel>(CurveChannel::kRadiusChannelKind, "radius", OX_TYPE_FLOAT, true));
-  channels.push_back(std::make_unique<CurveChannel>(kXpColorChannel, "xp_color", OX_TYPE_RGB, false));
+  channels.push_back(std::make_unique<CurveChannel>(kXpColorChannel, XParticlesChannelNames::kColor, OX_TYPE_RGB, false));
 }
 
 void XPTrailLineTranslator::FillChannelValues(std::vector<std::unique_ptr<CurveChannel>>& list, Int32 step) {

@@ -14,6 +14,7 @@
 #include "c4d_videopost.h"
 #include "plugin/display/ProfileScope.h"
 #include "plugin/display/RenderContext.h"
+#include "plugin/objects/PointShapes.h"
 #include "plugin/objects/RadiusVariation.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/particles/XPGroupTranslator.h"
@@ -23,6 +24,7 @@
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/XParticlesChannelNames.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/ValueConversions.h"
@@ -32,8 +34,8 @@ namespace {
 constexpr Int32 kInheritedGroupIdParam = 34020;
 constexpr Int32 kEmitterObjectListParam = 10510;
 constexpr Int32 kNotGeneratedParam = 10001;
-constexpr Int32 kVelocityMotionId = 390446756;
-constexpr Int32 kParticleMotionBlurId = 1523402080;
+constexpr Int32 kVelocityMotionId = POINT_SWITCH_C;
+constexpr Int32 kParticleMotionBlurId = POINT_SWITCH_B;
 constexpr Float kRadiusWithoutExport = 100.0;
 // Material changes the dirty test watches: the flag the material reports, and its data, which an
 // edit of its parameters raises; with the first alone an edited material never re-exported.
@@ -58,23 +60,25 @@ struct ChannelRow {
   bool needsMajorAbove2;
 };
 
+namespace Xp = XParticlesChannelNames;
+
 constexpr ChannelRow kChannels[] = {
-    {ParticleChannel::kVelocity, "xp_velocity", OX_TYPE_VECTOR, Condition::kSwitch, XPTranslator::kExportVelocity, 1398140240, false},
-    {kAge, "xp_age", OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportAge, 1705003150, false},
-    {kLife, "xp_life", OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportLife, 1963682527, false},
-    {kColor, "xp_color", OX_TYPE_RGB, Condition::kSwitchOrMaterial, XPTranslator::kExportColor, 0, false},
-    {kMass, "xp_mass", OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportMass, 609867061, false},
-    {kSpeed, "xp_speed", OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportSpeed, 1174331598, false},
-    {kId, "xp_id", OX_TYPE_INT, Condition::kSwitch, XPTranslator::kExportId, 0, false},
-    {kDensity, "xp_density", OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportDensity, 487396417, false},
-    {kSpin, "xp_spin", OX_TYPE_VECTOR, Condition::kSwitch, XPTranslator::kExportSpin, 0, false},
-    {kDistance, "xp_distance", OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportDistance, 181409196, false},
-    {kTransparency, "xp_transparency", OX_TYPE_FLOAT, Condition::kMaterial, XPTranslator::kSwitchCount, 0, false},
-    {kTemperature, "xp_temperature", OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportTemperature, 67452431, true},
-    {kFuel, "xp_fuel", OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportFuel, 789222963, true},
-    {kFire, "xp_fire", OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportFire, 1782631833, true},
-    {kSmoke, "xp_smoke", OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportSmoke, 377359520, true},
-    {kUv, "xp_uv", OX_TYPE_VECTOR2, Condition::kSwitch, XPTranslator::kExportUv, 0, true},
+    {ParticleChannel::kVelocity, Xp::kVelocity, OX_TYPE_VECTOR, Condition::kSwitch, XPTranslator::kExportVelocity, 1398140240, false},
+    {kAge, Xp::kAge, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportAge, 1705003150, false},
+    {kLife, Xp::kLife, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportLife, 1963682527, false},
+    {kColor, Xp::kColor, OX_TYPE_RGB, Condition::kSwitchOrMaterial, XPTranslator::kExportColor, 0, false},
+    {kMass, Xp::kMass, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportMass, 609867061, false},
+    {kSpeed, Xp::kSpeed, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportSpeed, 1174331598, false},
+    {kId, Xp::kId, OX_TYPE_INT, Condition::kSwitch, XPTranslator::kExportId, 0, false},
+    {kDensity, Xp::kDensity, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportDensity, 487396417, false},
+    {kSpin, Xp::kSpin, OX_TYPE_VECTOR, Condition::kSwitch, XPTranslator::kExportSpin, 0, false},
+    {kDistance, Xp::kDistance, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportDistance, 181409196, false},
+    {kTransparency, Xp::kTransparency, OX_TYPE_FLOAT, Condition::kMaterial, XPTranslator::kSwitchCount, 0, false},
+    {kTemperature, Xp::kTemperature, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportTemperature, 67452431, true},
+    {kFuel, Xp::kFuel, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportFuel, 789222963, true},
+    {kFire, Xp::kFire, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportFire, 1782631833, true},
+    {kSmoke, Xp::kSmoke, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportSmoke, 377359520, true},
+    {kUv, Xp::kUv, OX_TYPE_VECTOR2, Condition::kSwitch, XPTranslator::kExportUv, 0, true},
 };
 
 BaseDocument* JobDocument(const RenderContext* context) { return context ? context->GetDocument() : nullptr; }
@@ -477,7 +481,7 @@ OtNode* XPTranslator::AssignDefaultShader() {
   static const OtString kShaderName("default_xparticles");
   OtNode* color = OxNodeLookUpByName(universe, kColorName);
   if (!color) color = OxNode(universe, OtString(EntryNames::kUserDataRgb), kColorName);
-  if (color) OxNodeSetStr(color, OtString(ParamNames::kAttribute), OtString("xp_color"));
+  if (color) OxNodeSetStr(color, OtString(ParamNames::kAttribute), OtString(XParticlesChannelNames::kColor));
   OtNode* shader = OxNodeLookUpByName(universe, kShaderName);
   if (!shader) shader = OxNode(universe, OtString(EntryNames::kStandardSurface), kShaderName);
   if (shader && color) OxNodeLink(color, OtString(ParamNames::kBaseColor), shader);
