@@ -45,13 +45,7 @@
 
 namespace {
 
-constexpr Int32 kPreRollId = 1215;
-constexpr Int32 kDocumentSettingsKind = 2;
-constexpr Int32 kMaxWarningsId = 4119;
-constexpr Int32 kLogVerbosityId = 4120;
-constexpr Int32 kLogToConsoleId = 4121;
-
-float Seconds(std::clock_t ticks) { return static_cast<float>(ticks) / 1000000.0f; }
+float Seconds(std::clock_t ticks) { return static_cast<float>(ticks) / static_cast<float>(CLOCKS_PER_SEC); }
 
 Int32 FrameOf(const BaseTime& time, Int32 fps) {
   const Float64 den = std::floor(time.GetDenominator());
@@ -328,7 +322,7 @@ void AbstractRenderer::initTranslators() {
       _staticTranslators.push_back(t);
     }
   }
-  if (settings && !settings->GetBool(kPreRollId, true)) _context->SetPreRoll(false);
+  if (settings && !settings->GetBool(RS_SIMULATION_PRE_ROLL, true)) _context->SetPreRoll(false);
 }
 
 void AbstractRenderer::ExportTranslators(const std::vector<AbstractTranslator*>& list, Int32 step, bool preExport,
@@ -560,7 +554,7 @@ void AbstractRenderer::FillSessionSettings(SessionSettings& settings) {
   if (!videoPost) return;
   RendererLogSettings& log = settings.log;
   RenderLogRecord& record = settings.record;
-  log.consoleCallback = record.consoleOn = videoPost->GetBool(kLogToConsoleId);
+  log.consoleCallback = record.consoleOn = videoPost->GetBool(RS_LOG_TO_CONSOLE);
   log.logToFile = record.fileOn = videoPost->GetBool(RS_LOG_TO_FILE);
   auto resolve = [&](Int32 id, bool frameSwitch) {
     PathResolveOptions options = PathResolveOptions::OutputFile();
@@ -569,11 +563,11 @@ void AbstractRenderer::FillSessionSettings(SessionSettings& settings) {
     return _context->GetPathResolver().ResolveOutputPath(StringToStdString(videoPost->GetFilename(id).GetString()), options);
   };
   if (log.consoleCallback || log.logToFile) {
-    const uint32_t mask = LogMaskForVerbosity(videoPost->GetInt32(kLogVerbosityId));
+    const uint32_t mask = LogMaskForVerbosity(videoPost->GetInt32(RS_LOG_VERBOSITY));
     log.logMask = log.logFileFlags = record.consoleMask = record.fileMask = mask;
     if (log.logToFile) log.logFile = resolve(RS_LOG_FILE, multiFrame);
   }
-  log.maxWarnings = videoPost->GetInt32(kMaxWarningsId, log.maxWarnings);
+  log.maxWarnings = videoPost->GetInt32(RS_MAX_WARNINGS, log.maxWarnings);
   log.statsEnabled = videoPost->GetBool(RS_STATS);
   if (log.statsEnabled) {
     log.statsMode = videoPost->GetInt32(RS_STATS_MODE);
@@ -587,8 +581,8 @@ void AbstractRenderer::BeginSession() {
   if (_context->GetRenderKind() == RenderContext::kCommandLine) {
     const CommandLineOverrides& overrides = GetCommandLineOverrides();
     if (BaseContainer* videoPost = _context->GetVideoPostSettings()) {
-      if (overrides.logToConsoleGiven) videoPost->SetBool(kLogToConsoleId, overrides.logToConsole);
-      if (overrides.logLevel >= 0) videoPost->SetInt32(kLogVerbosityId, overrides.logLevel);
+      if (overrides.logToConsoleGiven) videoPost->SetBool(RS_LOG_TO_CONSOLE, overrides.logToConsole);
+      if (overrides.logLevel >= 0) videoPost->SetInt32(RS_LOG_VERBOSITY, overrides.logLevel);
       if (!overrides.logFile.empty()) {
         videoPost->SetBool(RS_LOG_TO_FILE, true);
         videoPost->SetFilename(RS_LOG_FILE, Filename(StdStringToString(overrides.logFile)));
@@ -635,7 +629,7 @@ void AbstractRenderer::Cleanup() {
   _maskTranslators.clear();
   _context->GetInstanceHelpers().clear();
   if (BaseDocument* doc = _context->GetDocument())
-    if (BaseContainer* settings = doc->GetSettingsInstance(kDocumentSettingsKind)) settings->RemoveData(kRenderOverridesId);
+    if (BaseContainer* settings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)) settings->RemoveData(kRenderOverridesId);
   _context->EndColorTransforms();
   RenderSessionRegistry::GetInstance().Remove(_context->GetRenderSession());
   RenderSessionRegistry::GetInstance().Release(_context.get());

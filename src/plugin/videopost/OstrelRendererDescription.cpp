@@ -254,7 +254,9 @@ Bool OstrelRenderer::GetDEnabling(const GeListNode* constNode, const DescID& id,
     case RS_DENOISE_THREADS: return !on(RS_DENOISE_ALL_THREADS);
     default: break;
   }
-  if ((item >= 1201 && item <= 1206) || (item >= 1208 && item <= 1211) || (item >= 1214 && item <= 1216))
+  // The rest of the motion group (the shutter length and the custom shutter have their cases).
+  if ((item >= RS_UNREAD_1201 && item <= RS_UNREAD_1206) || (item >= RS_UNREAD_1208 && item <= RS_SHUTTER_POSITION) ||
+      (item >= RS_SHUTTER_ANGLE && item <= RS_MOTION_NOTE))
     return on(RS_MOTION_BLUR);
   if (item >= RS_FIRST_DEVICE && item <= RS_NO_DEVICES) return on(RS_SELECT_DEVICES);
   struct OptionRule {

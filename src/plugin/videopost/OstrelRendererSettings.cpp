@@ -170,20 +170,20 @@ void SetSamplingDefaults(BaseContainer& c) {
 // Motion blur and the shutter.
 void SetMotionDefaults(BaseContainer& c) {
   c.SetBool(RS_MOTION_BLUR, false);
-  c.SetBool(1201, true);
+  c.SetBool(RS_UNREAD_1201, true);
   c.SetBool(RS_CAMERA_MOTION, true);
   c.SetBool(RS_TRANSFORM_MOTION, true);
   c.SetBool(RS_DEFORM_MOTION, true);
-  c.SetBool(1205, true);
-  c.SetInt32(1206, 0);
+  c.SetBool(RS_UNREAD_1205, true);
+  c.SetInt32(RS_UNREAD_1206, 0);
   c.SetFloat(RS_SHUTTER_LENGTH, 0.5);
-  c.SetFloat(1208, 0.0);
-  c.SetFloat(1209, 0.5);
+  c.SetFloat(RS_UNREAD_1208, 0.0);
+  c.SetFloat(RS_UNREAD_1209, 0.5);
   c.SetInt32(RS_MOTION_KEYS, 3);
   c.SetInt32(RS_SHUTTER_POSITION, 1);
   c.SetFloat(RS_SHUTTER_START, -0.25);
   c.SetFloat(RS_SHUTTER_END, 0.25);
-  c.SetBool(1215, true);
+  c.SetBool(RS_SIMULATION_PRE_ROLL, true);
   c.SetString(RS_MOTION_NOTE, String(kMotionNote));
 }
 
@@ -216,8 +216,8 @@ void SetThreadDefaults(BaseContainer& c) {
   c.SetBool(RS_IPR_BUCKET_SIZE_ON, false);
   c.SetInt32(RS_IPR_BUCKET_SIZE, 64);
   c.SetBool(RS_SELECT_DEVICES, false);
-  c.SetBool(3001, true);
-  c.SetString(3500, String());
+  c.SetBool(RS_UNREAD_3001, true);
+  c.SetString(RS_UNREAD_3500, String());
 }
 
 // The denoiser's files, frames and settings.
@@ -240,11 +240,11 @@ void SetDenoiseDefaults(BaseContainer& c) {
 
 // Logs, statistics and the profile.
 void SetLogDefaults(BaseContainer& c) {
-  c.SetInt32(4120, 1);
-  c.SetBool(4121, true);
+  c.SetInt32(RS_LOG_VERBOSITY, 1);
+  c.SetBool(RS_LOG_TO_CONSOLE, true);
   c.SetBool(RS_LOG_TO_FILE, false);
   c.SetFilename(RS_LOG_FILE, Filename(String("ostrel.log")));
-  c.SetInt32(4119, 5);
+  c.SetInt32(RS_MAX_WARNINGS, 5);
   c.SetBool(RS_STATS, false);
   c.SetFilename(RS_STATS_FILE, Filename(String("ostrel_stats.json")));
   c.SetInt32(RS_STATS_MODE, 0);
@@ -375,7 +375,7 @@ void OstrelRenderer::ConvertStoredSettings(GeListNode* node, Int32 level) {
   if (level <= 1000145 && HasFramePattern(StringToStdString(c->GetFilename(RS_MASK_BACKGROUND_FILE).GetString())))
     c->SetBool(RS_MASK_SEQUENCE, true);
   if (level <= 1000147) c->SetString(kDisplayViewId, String("C4D display"));
-  if (level <= 1000149) c->SetBool(1215, true);
+  if (level <= 1000149) c->SetBool(RS_SIMULATION_PRE_ROLL, true);
   if (level <= 1000150) {
     if (c->GetString(kDisplayViewId) == String("<disabled>")) c->SetString(kDisplayViewId, String("C4D display"));
     if (IsOcioColorManagerKind(c->GetInt32(kColorManagerKindId))) {

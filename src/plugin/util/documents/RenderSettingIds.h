@@ -52,15 +52,24 @@ enum RenderSettingId : Int32 {
   RS_COLOR_MANAGER_GROUP = 1108,
   // motion blur
   RS_MOTION_BLUR = 1200,
+  // 1201, 1205, 1206, 1208 and 1209 are kept with their defaults and greyed with motion blur;
+  // nothing reads them.
+  RS_UNREAD_1201 = 1201,
   RS_CAMERA_MOTION = 1202,
   RS_TRANSFORM_MOTION = 1203,
   RS_DEFORM_MOTION = 1204,
+  RS_UNREAD_1205 = 1205,
+  RS_UNREAD_1206 = 1206,
   RS_SHUTTER_LENGTH = 1207,
+  RS_UNREAD_1208 = 1208,
+  RS_UNREAD_1209 = 1209,
   RS_MOTION_KEYS = 1210,
   RS_SHUTTER_POSITION = 1211,
   RS_SHUTTER_START = 1212,
   RS_SHUTTER_END = 1213,
   RS_SHUTTER_ANGLE = 1214,
+  // Evaluates the document from its start before the motion steps of a translator that asks.
+  RS_SIMULATION_PRE_ROLL = 1215,
   RS_MOTION_NOTE = 1216,
   // system
   RS_AUTOMATIC_THREADS = 2100,
@@ -76,9 +85,16 @@ enum RenderSettingId : Int32 {
   RS_FIRST_DEVICE = 2800,
   RS_DEVICES_LABEL = 2898,
   RS_NO_DEVICES = 2899,
+  // Kept with their defaults; nothing reads them.
+  RS_UNREAD_3001 = 3001,
+  RS_UNREAD_3500 = 3500,
   // log
   RS_LOG_TO_FILE = 4100,
   RS_LOG_FILE = 4101,
+  RS_MAX_WARNINGS = 4119,
+  // 0 to 3 choose the console and file log masks, when either log is on.
+  RS_LOG_VERBOSITY = 4120,
+  RS_LOG_TO_CONSOLE = 4121,
   RS_STATS = 4122,
   RS_STATS_FILE = 4123,
   RS_STATS_MODE = 4125,
