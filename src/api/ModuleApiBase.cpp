@@ -6,23 +6,23 @@
 
 namespace {
 
-void WriteVersion(Int32* major, Int32* minor, Int32* patch, Int32* build, const Int32 (&parts)[4]) {
-  if (major) *major = parts[0];
-  if (minor) *minor = parts[1];
-  if (patch) *patch = parts[2];
-  if (build) *build = parts[3];
+void WriteVersion(Int32* major, Int32* minor, Int32* patch, Int32* build, const VersionNumbers& version) {
+  if (major) *major = version.parts[0];
+  if (minor) *minor = version.parts[1];
+  if (patch) *patch = version.parts[2];
+  if (build) *build = version.parts[3];
 }
 
 Int32 ApiVersion() { return tamrik_lib::kApiVersion; }
 Int32 AbiVersion() { return tamrik_lib::kAbiVersion; }
 
 const char* PluginVersion(Int32* major, Int32* minor, Int32* patch, Int32* build) {
-  WriteVersion(major, minor, patch, build, {4, 7, 7, 1});
+  WriteVersion(major, minor, patch, build, kTamrikVersionNumbers);
   return kTamrikVersion;
 }
 
 const char* CoreVersion(Int32* major, Int32* minor, Int32* patch, Int32* build) {
-  WriteVersion(major, minor, patch, build, {7, 3, 4, 1});
+  WriteVersion(major, minor, patch, build, kOstrelVersionNumbers);
   return kOstrelVersion;
 }
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <functional>
 #include <set>
+#include <string>
 
 #include "c4d_graphview.h"
 #include "c4d_mograph.h"
@@ -192,14 +193,11 @@ void OstrelSceneHook::AnswerRequest(BaseContainer& request) {
     case kHookRequestVersion:
       request.SetString(OSTREL_REQUEST_ANSWER1, String(kTamrikVersion));
       request.SetString(OSTREL_REQUEST_ANSWER2, String(kOstrelVersion));
-      request.SetInt32(3000, 4);
-      request.SetInt32(3001, 7);
-      request.SetInt32(3002, 7);
-      request.SetInt32(3003, 1);
-      request.SetInt32(4000, 7);
-      request.SetInt32(4001, 3);
-      request.SetInt32(4002, 4);
-      request.SetString(4003, String("1"));
+      // The plug-in's four version parts from 3000, the core's first three from 4000 and its
+      // last as text after them.
+      for (Int32 part = 0; part < 4; ++part) request.SetInt32(3000 + part, kTamrikVersionNumbers.parts[part]);
+      for (Int32 part = 0; part < 3; ++part) request.SetInt32(4000 + part, kOstrelVersionNumbers.parts[part]);
+      request.SetString(4003, String(std::to_string(kOstrelVersionNumbers.parts[3]).c_str()));
       break;
     default: break;
   }
