@@ -11,6 +11,7 @@
 #include "plugin/customgui/conversion/OstrelPresetPopupUiConversion.h"
 #include "plugin/customgui/conversion/OstrelStringUiConversions.h"
 #include "plugin/customgui/conversion/OstrelVColorUiConversion.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 
 namespace {
 
@@ -50,12 +51,12 @@ maxon::Result<void> RegisterUiConversions() {
   // The vector-colour conversion and the node space's descriptions use the data types.
   if (maxon::Result<void> types = RegisterNodeSpaceDataTypes(); !types) return types;
   const UiConversionRow rows[] = {
-      {kColorSpaceUiId, ClassOf<OstrelColorSpaceUiConversion>()},
-      {kMultilineUiId, ClassOf<OstrelMultilineUiConversion>()},
-      {kStaticTextUiId, ClassOf<OstrelStaticTextUiConversion>()},
-      {kDirectoryUiId, ClassOf<OstrelDirectoryUiConversion>()},
-      {kVColorUiId, ClassOf<OstrelVColorUiConversion>()},
-      {kPresetPopupUiId, ClassOf<OstrelPresetPopupUiConversion>()},
+      {NodeSpaceIds::UI_COLOR_SPACE, ClassOf<OstrelColorSpaceUiConversion>()},
+      {NodeSpaceIds::UI_MULTILINE, ClassOf<OstrelMultilineUiConversion>()},
+      {NodeSpaceIds::UI_STATICTEXT, ClassOf<OstrelStaticTextUiConversion>()},
+      {NodeSpaceIds::UI_DIRECTORY, ClassOf<OstrelDirectoryUiConversion>()},
+      {NodeSpaceIds::UI_VCOLOR, ClassOf<OstrelVColorUiConversion>()},
+      {NodeSpaceIds::UI_PRESET_POPUP, ClassOf<OstrelPresetPopupUiConversion>()},
   };
   std::vector<maxon::RegistrationHandle>& registrations = UiConversionRegistrations();
   for (const UiConversionRow& row : rows) {

@@ -3,8 +3,6 @@
 #pragma once
 #include "plugin/customgui/conversion/OstrelSingleTypeUiConversion.h"
 
-inline const maxon::Id kDirectoryUiId("com.quandrel.ostrel.ui.directory");
-
 class OstrelDirectoryUiConversion final : public OstrelSingleTypeUiConversion {
 public:
   OstrelDirectoryUiConversion();

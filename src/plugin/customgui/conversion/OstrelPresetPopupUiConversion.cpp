@@ -5,6 +5,7 @@
 
 #include "plugin/customgui/OstrelPresetPopupCustomGui.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeSpaceUiAttributes.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ constexpr Int32 kFirstPresetEntry = 100;
 
 BaseContainer PresetNames(const maxon::DataDictionary& uiDescription) {
   BaseContainer names;
-  const auto* list = FindAttribute<std::vector<maxon::String>>(uiDescription, maxon::Id("com.quandrel.ostrel.ui.preset_popup.names"));
+  const auto* list = FindAttribute<std::vector<maxon::String>>(uiDescription, maxon::Id(NodeSpaceUiAttributes::kPresetPopupNames));
   for (size_t i = 0; list && i < list->size(); ++i)
     names.SetString(kFirstPresetEntry + static_cast<Int32>(i), String((*list)[i]));
   return names;
@@ -102,7 +103,7 @@ BaseContainer PresetNames(const maxon::DataDictionary& uiDescription) {
 
 BaseContainer PresetValues(const maxon::DataDictionary& uiDescription) {
   BaseContainer values;
-  const auto* list = FindAttribute<std::vector<maxon::Data>>(uiDescription, maxon::Id("com.quandrel.ostrel.ui.preset_popup.values"));
+  const auto* list = FindAttribute<std::vector<maxon::Data>>(uiDescription, maxon::Id(NodeSpaceUiAttributes::kPresetPopupValues));
   for (size_t i = 0; list && i < list->size(); ++i)
     values.SetData(kFirstPresetEntry + static_cast<Int32>(i), ClassicPresetValue((*list)[i]));
   return values;
@@ -143,7 +144,7 @@ maxon::Result<void> OstrelPresetPopupUiConversion::CreateC4DDescription(
   if (kind == PortKind::Float64) settings.SetInt32(DESC_UNIT, UnitCode(dataDescription));
   settings.SetContainer(PRESETPOPUP_NAMES, PresetNames(uiDescription));
   settings.SetContainer(PRESETPOPUP_VALUES, PresetValues(uiDescription));
-  const auto* callback = FindAttribute<maxon::String>(uiDescription, maxon::Id("com.quandrel.ostrel.ui.preset_popup.callback"));
+  const auto* callback = FindAttribute<maxon::String>(uiDescription, maxon::Id(NodeSpaceUiAttributes::kPresetPopupCallback));
   settings.SetString(PRESETPOPUP_CALLBACK, callback ? String(*callback) : String());
   return AddPortParameter(description, parameterId, settings, defaultGroup, dataDescription, uiDescription, parentPath,
                           context);

@@ -7,8 +7,6 @@
 
 #include "plugin/customgui/conversion/UiConversionSteps.h"
 
-inline const maxon::Id kPresetPopupUiId("com.quandrel.ostrel.ui.preset_popup");
-
 class OstrelPresetPopupUiConversion final : public maxon::UiConversionInterface {
 public:
   // Int64, Float64, RGB colour, RGBA colour and vector, in this order.

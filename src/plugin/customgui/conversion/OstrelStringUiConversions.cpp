@@ -3,6 +3,9 @@
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
 #include "plugin/customgui/OstrelMultilineCustomGui.h"
 #include "plugin/customgui/OstrelStaticTextCustomGui.h"
+#include "plugin/shader/graph/NodeSpaceUiAttributes.h"
+
+namespace ua = NodeSpaceUiAttributes;
 
 maxon::Result<void> OstrelStringUiConversion::ConvertToC4D(GeData& classic, const maxon::DataType&,
                                                            const maxon::Data& value) const {
@@ -25,22 +28,26 @@ maxon::Result<maxon::Data> OstrelStringUiConversion::DefaultValue(const maxon::D
 
 OstrelColorSpaceUiConversion::OstrelColorSpaceUiConversion()
     : OstrelStringUiConversion(DA_STRING, kColorSpaceCustomGuiId,
-                               {{COLORSPACE_HIDE_AUTO, false, "com.quandrel.ostrel.ui.color_space.hide_auto", 0},
-                                {COLORSPACE_HIDE_RAW, false, "com.quandrel.ostrel.ui.color_space.hide_raw", 0},
-                                {COLORSPACE_HIDE_SRGB, false, "com.quandrel.ostrel.ui.color_space.hide_srgb", 0},
-                                {COLORSPACE_HIDE_LINEAR, false, "com.quandrel.ostrel.ui.color_space.hide_linear", 0}}) {}
+                               {{COLORSPACE_HIDE_AUTO, false, ua::kColorSpaceHideAuto, 0},
+                                {COLORSPACE_HIDE_RAW, false, ua::kColorSpaceHideRaw, 0},
+                                {COLORSPACE_HIDE_SRGB, false, ua::kColorSpaceHideSrgb, 0},
+                                {COLORSPACE_HIDE_LINEAR, false, ua::kColorSpaceHideLinear, 0}}) {}
+
+const std::vector<UiConversionSetting>& MultilineUiSettings() {
+  static const std::vector<UiConversionSetting> rows = {{MULTILINE_HEIGHT, true, ua::kMultilineHeight, 100},
+                                                        {MULTILINE_HIGHLIGHTLINE, false, ua::kMultilineHighlightLine, 0},
+                                                        {MULTILINE_MONOSPACED, false, ua::kMultilineMonospaced, 0},
+                                                        {MULTILINE_PYTHON, false, ua::kMultilinePython, 0},
+                                                        {MULTILINE_READONLY, false, ua::kMultilineReadOnly, 0},
+                                                        {MULTILINE_STATUSBAR, false, ua::kMultilineStatusBar, 0},
+                                                        {MULTILINE_SYNTAXCOLOR, false, ua::kMultilineSyntaxColor, 0},
+                                                        {MULTILINE_WORDWRAP, false, ua::kMultilineWordWrap, 0}};
+  return rows;
+}
 
 OstrelMultilineUiConversion::OstrelMultilineUiConversion()
-    : OstrelStringUiConversion(DA_STRING, kMultilineCustomGuiId,
-                               {{MULTILINE_HEIGHT, true, "com.quandrel.ostrel.ui.multiline.height", 100},
-                                {MULTILINE_HIGHLIGHTLINE, false, "com.quandrel.ostrel.ui.multiline.hightlightline", 0},
-                                {MULTILINE_MONOSPACED, false, "com.quandrel.ostrel.ui.multiline.monospaced", 0},
-                                {MULTILINE_PYTHON, false, "com.quandrel.ostrel.ui.multiline.python", 0},
-                                {MULTILINE_READONLY, false, "com.quandrel.ostrel.ui.multiline.readonly", 0},
-                                {MULTILINE_STATUSBAR, false, "com.quandrel.ostrel.ui.multiline.statusbar", 0},
-                                {MULTILINE_SYNTAXCOLOR, false, "com.quandrel.ostrel.ui.multiline.syntaxcolor", 0},
-                                {MULTILINE_WORDWRAP, false, "com.quandrel.ostrel.ui.multiline.wordwrap", 0}}) {}
+    : OstrelStringUiConversion(DA_STRING, kMultilineCustomGuiId, MultilineUiSettings()) {}
 
 OstrelStaticTextUiConversion::OstrelStaticTextUiConversion()
     : OstrelStringUiConversion(DA_STRING, kStaticTextCustomGuiId,
-                               {{STATICTEXT_WIDTH, true, "com.quandrel.ostrel.ui.multiline.width", 100}}) {}
+                               {{STATICTEXT_WIDTH, true, ua::kMultilineWidth, 100}}) {}

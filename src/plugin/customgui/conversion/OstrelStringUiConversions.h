@@ -1,11 +1,13 @@
 // The UI conversions of String ports: the colour-space chooser, the multi-line text and the
 // static text. They share the value conversions and differ in GUI and settings.
 #pragma once
+#include <vector>
+
 #include "plugin/customgui/conversion/OstrelSingleTypeUiConversion.h"
 
-inline const maxon::Id kColorSpaceUiId("com.quandrel.ostrel.ui.color_space");
-inline const maxon::Id kMultilineUiId("com.quandrel.ostrel.ui.multiline");
-inline const maxon::Id kStaticTextUiId("com.quandrel.ostrel.ui.statictext");
+// The multi-line text's settings, each with the UI attribute it is read from (the port
+// descriptions write the host's multi-line settings by the same rows).
+const std::vector<UiConversionSetting>& MultilineUiSettings();
 
 class OstrelStringUiConversion : public OstrelSingleTypeUiConversion {
 public:

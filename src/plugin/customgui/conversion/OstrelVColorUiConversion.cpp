@@ -3,10 +3,11 @@
 #include "plugin/datatypes/OstrelVColorData.h"
 #include "plugin/customgui/OstrelVColorCustomGui.h"
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
+#include "plugin/shader/graph/NodeSpaceUiAttributes.h"
 
 OstrelVColorUiConversion::OstrelVColorUiConversion()
     : OstrelSingleTypeUiConversion(kVertexColorDataTypeId, kVColorCustomGuiId,
-                                   {{VCOLOR_LINEAR, false, "com.quandrel.ostrel.ui.vcolor.linear", 0}}) {}
+                                   {{VCOLOR_LINEAR, false, NodeSpaceUiAttributes::kVColorLinear, 0}}) {}
 
 maxon::DataType OstrelVColorUiConversion::NodeType() const { return maxon::DataType(kNodeVColorDataType); }
 

@@ -3,8 +3,6 @@
 #pragma once
 #include "plugin/customgui/conversion/OstrelSingleTypeUiConversion.h"
 
-inline const maxon::Id kVColorUiId("com.quandrel.ostrel.ui.vcolor");
-
 class OstrelVColorUiConversion final : public OstrelSingleTypeUiConversion {
 public:
   OstrelVColorUiConversion();

@@ -6,6 +6,7 @@
 
 #include "maxon/uiconversions.h"
 #include "ox/types.h"
+#include "plugin/customgui/conversion/OstrelStringUiConversions.h"
 #include "plugin/registry/GuiProperties.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamExtensions.h"
@@ -20,9 +21,11 @@
 #include "plugin/shader/node/ReturnOnError.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceUiAttributes.h"
 #include "plugin/shader/node/NodeSpaceStrings.h"
 
 namespace dk = DescriptionKeys;
+namespace ua = NodeSpaceUiAttributes;
 
 namespace {
 
@@ -80,23 +83,20 @@ std::vector<maxon::Id> AcceptedTypes(Int32 guiKind) {
 }
 
 maxon::Result<void> DescribeMultilineOptions(OstrelNodeBuilder& builder, const BaseContainer& settings) {
-  RETURN_ON_ERROR(builder.SetNamedInt(maxon::DATADESCRIPTION_CATEGORY_GUI, "com.quandrel.ostrel.ui.multiline.height", settings.GetInt32(1011, 100)));
-  const std::pair<const char*, Int32> flags[] = {
-      {"com.quandrel.ostrel.ui.multiline.hightlightline", 1012}, {"com.quandrel.ostrel.ui.multiline.monospaced", 1013},
-      {"com.quandrel.ostrel.ui.multiline.python", 1014},         {"com.quandrel.ostrel.ui.multiline.readonly", 1015},
-      {"com.quandrel.ostrel.ui.multiline.statusbar", 1016},      {"com.quandrel.ostrel.ui.multiline.syntaxcolor", 1017},
-      {"com.quandrel.ostrel.ui.multiline.wordwrap", 1018},
-  };
-  for (const auto& [key, id] : flags) RETURN_ON_ERROR(builder.SetNamedBool(maxon::DATADESCRIPTION_CATEGORY_GUI, key, settings.GetBool(id, false)));
+  for (const UiConversionSetting& row : MultilineUiSettings())
+    RETURN_ON_ERROR(row.isInt32 ? builder.SetNamedInt(maxon::DATADESCRIPTION_CATEGORY_GUI, row.attribute,
+                                                      settings.GetInt32(row.entry, row.fallback))
+                                : builder.SetNamedBool(maxon::DATADESCRIPTION_CATEGORY_GUI, row.attribute,
+                                                       settings.GetBool(row.entry, row.fallback != 0)));
   return maxon::OK;
 }
 
 maxon::Result<void> DescribeColorSpaceOptions(OstrelNodeBuilder& builder, bool hideAuto) {
   const std::pair<const char*, bool> flags[] = {
-      {"com.quandrel.ostrel.ui.color_space.hide_auto", hideAuto},
-      {"com.quandrel.ostrel.ui.color_space.hide_srgb", true},
-      {"com.quandrel.ostrel.ui.color_space.hide_linear", true},
-      {"com.quandrel.ostrel.ui.color_space.hide_raw", true},
+      {ua::kColorSpaceHideAuto, hideAuto},
+      {ua::kColorSpaceHideSrgb, true},
+      {ua::kColorSpaceHideLinear, true},
+      {ua::kColorSpaceHideRaw, true},
   };
   for (const auto& [key, value] : flags) RETURN_ON_ERROR(builder.SetNamedBool(maxon::DATADESCRIPTION_CATEGORY_GUI, key, value));
   return maxon::OK;
@@ -139,7 +139,7 @@ maxon::Result<void> DescribeExtras(OstrelNodeBuilder& builder, const C4DOxParam&
   }
   if (param.IsObjectLink() || param.IsObjectList()) return builder.SetAcceptedTypes(maxon::DATADESCRIPTION_CATEGORY_GUI, AcceptedTypes(param.guiKind));
   if (param.guiKind == PARAM_GUI_VCOLOR)
-    return builder.SetNamedBool(maxon::DATADESCRIPTION_CATEGORY_GUI, "com.quandrel.ostrel.ui.vcolor.linear", true);
+    return builder.SetNamedBool(maxon::DATADESCRIPTION_CATEGORY_GUI, ua::kVColorLinear, true);
   return maxon::OK;
 }
 
@@ -151,9 +151,9 @@ maxon::Result<void> DescribePresetPopup(OstrelNodeBuilder& builder, const C4DOxP
     names.emplace_back(presets.labels.GetString(id).GetUtf8());
     values.push_back(GeDataToData(presets.values.GetData(id)));
   }
-  RETURN_ON_ERROR(builder.SetNamedStringArray(maxon::DATADESCRIPTION_CATEGORY_GUI, "com.quandrel.ostrel.ui.preset_popup.names", names));
-  RETURN_ON_ERROR(builder.SetNamedValueArray(maxon::DATADESCRIPTION_CATEGORY_GUI, "com.quandrel.ostrel.ui.preset_popup.values", values));
-  return builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, maxon::Id("com.quandrel.ostrel.ui.preset_popup.callback"),
+  RETURN_ON_ERROR(builder.SetNamedStringArray(maxon::DATADESCRIPTION_CATEGORY_GUI, ua::kPresetPopupNames, names));
+  RETURN_ON_ERROR(builder.SetNamedValueArray(maxon::DATADESCRIPTION_CATEGORY_GUI, ua::kPresetPopupValues, values));
+  return builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, maxon::Id(ua::kPresetPopupCallback),
                               maxon::Data(maxon::String(presets.callback)));
 }
 
