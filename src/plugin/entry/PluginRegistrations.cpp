@@ -152,7 +152,7 @@ const std::vector<Rows<GvNodeRow>> kGvNodes = {
      {kOstrelLightBlockerNodeId, EntryNames::kLightBlocker, "oxnode_light_blocker", OstrelLightBlockerShader::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelOslNodeId, EntryNames::kOsl, "oxnode_osl", OstrelOslShader::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelBlackbodyNodeId, EntryNames::kBlackbody, nullptr, OstrelBlackbodyShader::Alloc}},
-    {Routine::RendererShaderGvNodes, {kOstrelComplexIorNodeId, EntryNames::kComplexIor, "oxnode_complex_ior", OstrelComplexIORShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelComplexIorNodeId, EntryNames::kComplexIor, kOstrelComplexIorResource, OstrelComplexIORShader::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelRampFloatNodeId, EntryNames::kRampFloat, "oxnode_ramp_float", OstrelRampFloatShader::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelRampRgbNodeId, EntryNames::kRampRgb, "oxnode_ramp_rgb", OstrelRampRgbShader::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelRandomNodeId, EntryNames::kRandom, "oxnode_random", OstrelRandomShader::Alloc}},

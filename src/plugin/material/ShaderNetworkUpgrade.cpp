@@ -15,11 +15,12 @@
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/RetiredRendererIds.h"
 
 namespace {
 
 struct PortMove {
-  const char* from;
+  Int32 from;
   Int32 to;
 };
 
@@ -28,16 +29,23 @@ struct NodeMoves {
   std::vector<PortMove> moves;
 };
 
+// The retired ray switch's ports (no other file reads them).
+constexpr Int32 kRaySwitchCamera = NameId(RetiredEntryNames::kRaySwitch, "camera");
+constexpr Int32 kRaySwitchShadow = NameId(RetiredEntryNames::kRaySwitch, "shadow");
+constexpr Int32 kRaySwitchRefraction = NameId(RetiredEntryNames::kRaySwitch, "refraction");
+constexpr Int32 kRaySwitchDiffuse = NameId(RetiredEntryNames::kRaySwitch, "diffuse");
+constexpr Int32 kRaySwitchGlossy = NameId(RetiredEntryNames::kRaySwitch, "glossy");
+
 // Stage A: ports that took the node's new name as their prefix.
 const NodeMoves kStageAMoves[] = {
     {EntryIds::kMixRgba,
-     {{"mix.input1", ParamIds::kMixRgbaInput1}, {"mix.input2", ParamIds::kMixRgbaInput2}, {"mix.mix", ParamIds::kMixRgbaMix}}},
+     {{RetiredIds::kMixInput1, ParamIds::kMixRgbaInput1}, {RetiredIds::kMixInput2, ParamIds::kMixRgbaInput2}, {RetiredIds::kMixMix, ParamIds::kMixRgbaMix}}},
     {EntryIds::kRaySwitchShader,
-     {{"ray_switch.camera", ParamIds::kRaySwitchShaderCamera},
-      {"ray_switch.shadow", ParamIds::kRaySwitchShaderShadow},
-      {"ray_switch.refraction", ParamIds::kRaySwitchShaderSpecularTransmission},
-      {"ray_switch.diffuse", ParamIds::kRaySwitchShaderDiffuseReflection},
-      {"ray_switch.glossy", ParamIds::kRaySwitchShaderSpecularReflection}}},
+     {{kRaySwitchCamera, ParamIds::kRaySwitchShaderCamera},
+      {kRaySwitchShadow, ParamIds::kRaySwitchShaderShadow},
+      {kRaySwitchRefraction, ParamIds::kRaySwitchShaderSpecularTransmission},
+      {kRaySwitchDiffuse, ParamIds::kRaySwitchShaderDiffuseReflection},
+      {kRaySwitchGlossy, ParamIds::kRaySwitchShaderSpecularReflection}}},
 };
 
 constexpr Int32 kSwitchInputs = 20;
@@ -108,7 +116,7 @@ void StageA(GvNodeMaster* master) {
   for (GvNode* node : ShaderNodes(master))
     for (const NodeMoves& row : kStageAMoves)
       if (NodeType(node) == row.type)
-        for (const PortMove& move : row.moves) MoveConnection(node, Id(move.from), move.to);
+        for (const PortMove& move : row.moves) MoveConnection(node, move.from, move.to);
 }
 
 void UpgradeSwitch(GvNode* node) {

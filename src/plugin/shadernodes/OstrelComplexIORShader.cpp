@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* kResource = "oxnode_complex_ior";
 constexpr size_t kMaxNameBytes = 255;
 // Reflectivity 1 has no finite n and k.
 constexpr Float kMaxReflectivity = 1.0 - 1e-6;
@@ -168,7 +167,7 @@ Bool OstrelComplexIORShader::GetDDescription(const GeListNode* node, Description
   if (!built) return built;
   std::unique_ptr<Description, void (*)(Description*)> resource(Description::Alloc(),
                                                                  [](Description* d) { Description::Free(d); });
-  if (resource && resource->LoadDescription(String(kResource))) {
+  if (resource && resource->LoadDescription(String(kOstrelComplexIorResource))) {
     void* handle = resource->BrowseInit();
     const BaseContainer* settings = nullptr;
     DescID id, group;

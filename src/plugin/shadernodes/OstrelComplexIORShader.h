@@ -8,6 +8,8 @@
 #include "plugin/util/ids/RendererIds.h"
 
 inline constexpr Int32 kOstrelComplexIorNodeId = 1038388;
+// The node's description resource.
+inline constexpr char kOstrelComplexIorResource[] = "oxnode_complex_ior";
 
 // Operator-container ids of the node (name hashes of "complex_ior.<parameter>").
 enum : Int32 {

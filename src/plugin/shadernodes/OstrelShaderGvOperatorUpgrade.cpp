@@ -12,6 +12,7 @@
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/RetiredRendererIds.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ enum : Int32 {
   kFog = NameId(kFogName),
   kLightDecay = NameId(kLightDecayName),
   kAtmosphereVolume = NameId("atmosphere_volume"),
-  kMix = NameId("mix"),
-  kRaySwitch = NameId("ray_switch"),
   kFlakes = NameId(kFlakesName),
   kAmbientOcclusion = NameId(kAmbientOcclusionName),
 };
@@ -209,11 +208,11 @@ const std::vector<UpgradeStep>& Steps() {
       // 7: layers got an on switch.
       {INT_MIN, 1000020, EntryIds::kLayer,
        [](GvNode*, BaseContainer& data) {
-         for (Int32 n = 0; n < 8; ++n) data.SetBool(1838772901 - n * 1089, true);
+         for (int n = 1; n <= 8; ++n) data.SetBool(RetiredIds::OldLayerEnable(EntryNames::kLayer, n), true);
        }},
       {INT_MIN, 1000020, EntryIds::kLayerColor,
        [](GvNode*, BaseContainer& data) {
-         for (Int32 n = 0; n < 8; ++n) data.SetBool(907864455 - n * 1089, true);
+         for (int n = 1; n <= 8; ++n) data.SetBool(RetiredIds::OldLayerEnable(EntryNames::kLayerColor, n), true);
        }},
       // 8: light decay distances to centimetres.
       {INT_MIN, 1000021, kLightDecay,
@@ -273,14 +272,14 @@ const std::vector<UpgradeStep>& Steps() {
          ConvertToVColorValue(data, ParamIds::kColorCorrectAdd, OX_TYPE_FLOAT);
        }},
       // 10: replaced shaders.
-      {INT_MIN, 1000100, kMix,
+      {INT_MIN, 1000100, RetiredIds::kMix,
        [](GvNode*, BaseContainer& data) {
          data.SetInt32(OSTREL_SHADER_GV_TYPE, EntryIds::kMixRgba);
-         if (const GeData* input1 = data.GetDataPointer(1174295714)) data.SetData(ParamIds::kMixRgbaInput1, GeData(*input1));
-         if (const GeData* input2 = data.GetDataPointer(1174295715)) data.SetData(ParamIds::kMixRgbaInput2, GeData(*input2));
-         data.SetFloat(ParamIds::kMixRgbaMix, data.GetFloat(942687953));
+         if (const GeData* input1 = data.GetDataPointer(RetiredIds::kMixInput1)) data.SetData(ParamIds::kMixRgbaInput1, GeData(*input1));
+         if (const GeData* input2 = data.GetDataPointer(RetiredIds::kMixInput2)) data.SetData(ParamIds::kMixRgbaInput2, GeData(*input2));
+         data.SetFloat(ParamIds::kMixRgbaMix, data.GetFloat(RetiredIds::kMixMix));
        }},
-      {INT_MIN, 1000100, kRaySwitch, [](GvNode*, BaseContainer& data) { data.SetInt32(OSTREL_SHADER_GV_TYPE, EntryIds::kRaySwitchShader); }},
+      {INT_MIN, 1000100, RetiredIds::kRaySwitch, [](GvNode*, BaseContainer& data) { data.SetInt32(OSTREL_SHADER_GV_TYPE, EntryIds::kRaySwitchShader); }},
       // 11: renamed image parameters, the RGBA switch and the new normal map.
       {INT_MIN, 1000101, EntryIds::kImage,
        [](GvNode*, BaseContainer& data) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plugin/util/ids/HashName.h"
+#include "plugin/util/ids/RetiredRendererIds.h"
 
 namespace hash_name_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -51,6 +52,19 @@ TEST(HashName, NameIdsAgreeWithTheHashOfTheirText) {
     EXPECT_EQ(static_cast<uint32_t>(NameId(c.entry, c.parameter)), HashName(joined.c_str())) << joined;
     EXPECT_EQ(static_cast<uint32_t>(NameId(c.entry)), HashName(c.entry)) << c.entry;
   }
+}
+
+// The old layer shaders' switches "layer<n>on": the hash of the text, which steps by 1089 from
+// layer 1 to layer 8 as files of those levels hold them.
+TEST(HashName, OldLayerSwitchesAreTheHashesOfTheirNames) {
+  static_assert(RetiredIds::OldLayerEnable("layer", 1) == 1838772901);
+  static_assert(RetiredIds::OldLayerEnable("layer_color", 1) == 907864455);
+  for (const char* entry : {"layer", "layer_color"})
+    for (int n = 1; n <= 8; ++n) {
+      const std::string name = std::string(entry) + ".layer" + std::to_string(n) + "on";
+      EXPECT_EQ(static_cast<uint32_t>(RetiredIds::OldLayerEnable(entry, n)), HashName(name.c_str())) << name;
+      EXPECT_EQ(RetiredIds::OldLayerEnable(entry, n), RetiredIds::OldLayerEnable(entry, 1) - (n - 1) * 1089) << name;
+    }
 }
 
 }  // namespace hash_name_test

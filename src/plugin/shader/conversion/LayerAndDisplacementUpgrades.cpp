@@ -15,6 +15,7 @@
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
 #include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/RetiredRendererIds.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ constexpr Int32 kRgbToVectorMode = NameId(EntryNames::kRgbToVector, "mode");
 constexpr Int32 kRgbToVectorInput = NameId(EntryNames::kRgbToVector, "input");
 constexpr Int32 kStandardSurfaceThinFilmThickness = NameId(EntryNames::kStandardSurface, "thin_film_thickness");
 constexpr Int32 kStandardSurfaceThinFilmIor = NameId(EntryNames::kStandardSurface, "thin_film_IOR");
-// The old layer shader's inputs: "layer<n>on", "layer<n>" and "layer<n>a".
-constexpr char kOldLayerEnable[] = "layer%don";
+// The old layer shaders' inputs "layer<n>" and "layer<n>a" (their switches "layer<n>on" are
+// RetiredIds::OldLayerEnable).
 constexpr char kOldLayerInput[] = "layer%d";
 constexpr char kOldLayerMix[] = "layer%da";
 
@@ -117,7 +118,7 @@ void LayerRows(GvNode* old, GvNode* made) {
     const Int32 enable = Id(EntryNames::kLayerShader, Indexed("enable%d", i));
     const Int32 input = Id(EntryNames::kLayerShader, Indexed("input%d", i));
     const Int32 mix = Id(EntryNames::kLayerShader, Indexed("mix%d", i));
-    TransferGvParameter(old, Id(EntryNames::kLayer, Indexed(kOldLayerEnable, i)), made, enable);
+    TransferGvParameter(old, RetiredIds::OldLayerEnable(EntryNames::kLayer, i), made, enable);
     TransferGvParameter(old, Id(EntryNames::kLayer, Indexed(kOldLayerInput, i)), made, input);
     TransferGvParameter(old, Id(EntryNames::kLayer, Indexed(kOldLayerMix, i)), made, mix);
     if (Values(made).GetBool(enable) && Values(made).GetFloat(mix) > 0.0 && !IsFed(made, input))
@@ -130,7 +131,7 @@ constexpr Int32 kBlendOperations[] = {20, 21, 23, 2, 30, 22, 6, 24, 9, 32, 27, 3
 
 void LayerColorRows(GvNode* old, GvNode* made) {
   for (int i = 1; i <= 8; ++i) {
-    TransferGvParameter(old, Id(EntryNames::kLayerColor, Indexed(kOldLayerEnable, i)), made, Id(EntryNames::kLayerRgba, Indexed("enable%d", i)));
+    TransferGvParameter(old, RetiredIds::OldLayerEnable(EntryNames::kLayerColor, i), made, Id(EntryNames::kLayerRgba, Indexed("enable%d", i)));
     TransferGvParameter(old, Id(EntryNames::kLayerColor, Indexed(kOldLayerInput, i)), made, Id(EntryNames::kLayerRgba, Indexed("input%d", i)));
     TransferGvParameter(old, Id(EntryNames::kLayerColor, Indexed(kOldLayerMix, i)), made, Id(EntryNames::kLayerRgba, Indexed("mix%d", i)));
     const Int32 blend = Values(old).GetInt32(Id(EntryNames::kLayerColor, Indexed("layer%dblend", i)));
