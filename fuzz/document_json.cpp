@@ -21,8 +21,8 @@ struct DocumentDeleter {
 
 void RegisterStructPortsNode() {
   if (!RegisterNodeSpaceDataTypes()) return;
-  const maxon::Result<maxon::DataType> vcolor = maxon::FindDataType(kNodeVColorDataType);
-  const maxon::Result<maxon::DataType> closure = maxon::FindDataType(kNodeClosureDataType);
+  const maxon::Result<maxon::DataType> vcolor = maxon::FindDataType(NodeSpaceIds::DATATYPE_VCOLOR);
+  const maxon::Result<maxon::DataType> closure = maxon::FindDataType(NodeSpaceIds::DATATYPE_CLOSURE);
   if (!vcolor || !closure) return;
   host_testing::NodeTemplate node;
   node.inputs = {host_testing::NodeTemplatePort{maxon::Id("vcolor"), vcolor.GetValue(), maxon::Data(), {}, nullptr},

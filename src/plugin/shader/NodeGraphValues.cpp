@@ -47,7 +47,7 @@ maxon::Result<maxon::Data> GetPortEffectiveValue(const maxon::GraphNode& node, c
 maxon::Result<void> SetGraphPortValue(const maxon::GraphNode& node, const maxon::Id& name, const maxon::Data& value) {
   maxon::Result<maxon::GraphNode> port = FindInputPort(node, name);
   if (!port) return port.GetError();
-  if (port.GetValue().IsValid()) return port.GetValue().SetValue(maxon::graph_attributes::DEFAULT_VALUE, value);
+  if (port.GetValue().IsValid()) return port.GetValue().SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, value);
   return node.SetValue(name, value);
 }
 
@@ -71,7 +71,7 @@ maxon::GraphNode GetNodeOutputPort(const maxon::GraphNode& node) {
 maxon::Result<void> TouchPrimaryOutputDefault(const maxon::GraphNode& node) {
   const maxon::GraphNode port = GetPrimaryOutputPort(node);
   if (!port.IsValid()) return maxon::OK;
-  return port.TouchValue(maxon::graph_attributes::DEFAULT_VALUE);
+  return port.TouchValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE);
 }
 
 bool HasChildNodes(const maxon::GraphNode& node) {

@@ -64,7 +64,7 @@ public:
   }
   void SetValue(const maxon::GraphNode& node, const maxon::Id& id, const maxon::Data& value) {
     const maxon::GraphNode port = Child(node, id);
-    if (!Failed()) Check(port.SetValue(attr::DEFAULT_VALUE, value));
+    if (!Failed()) Check(port.SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, value));
   }
   std::vector<maxon::GraphNode> Children(const maxon::GraphNode& node) {
     std::vector<maxon::GraphNode> children;

@@ -187,6 +187,6 @@ maxon::Error OstrelShaderNetwork::ForceNodeMaterialUpdate(const BaseMaterial* ma
   if (!port) return port.GetError();
   if (!port.GetValue().IsValid()) return maxon::Error();
   OstrelGraphTransaction edit(GetMaterialGraph(material));
-  const maxon::Result<void> touched = port.GetValue().TouchValue(maxon::graph_attributes::DEFAULT_VALUE);
+  const maxon::Result<void> touched = port.GetValue().TouchValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE);
   return touched ? maxon::Error() : touched.GetError();
 }

@@ -262,9 +262,9 @@ TEST_F(ElementDocuments, NodeMaterialsKeepTheirGraphs) {
       return node.GetPortList(dir).FindChild(maxon::Id(id), maxon::NODE_KIND::ALL_MASK).GetValue();
     };
     ASSERT_TRUE(port(a, maxon::PORT_DIR::OUTPUT, "output").Connect(port(b, maxon::PORT_DIR::INPUT, "amount")));
-    ASSERT_TRUE(port(b, maxon::PORT_DIR::INPUT, "tint").SetValue(maxon::graph_attributes::DEFAULT_VALUE, maxon::Data(maxon::ColorA{1, 0.5, 0.25, 1})));
+    ASSERT_TRUE(port(b, maxon::PORT_DIR::INPUT, "tint").SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, maxon::Data(maxon::ColorA{1, 0.5, 0.25, 1})));
     ASSERT_TRUE(port(b, maxon::PORT_DIR::INPUT, "other")
-                    .SetValue(maxon::graph_attributes::DEFAULT_VALUE, maxon::MakeLinkValue(material, kSpace, linked).GetValue()));
+                    .SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, maxon::MakeLinkValue(material, kSpace, linked).GetValue()));
     ASSERT_TRUE(edit.Commit());
   }
 
@@ -283,7 +283,7 @@ TEST_F(ElementDocuments, NodeMaterialsKeepTheirGraphs) {
   EXPECT_FALSE(readLinked->IsNodeBased());
   const maxon::GraphModelRef copy = readMaterial->GetGraph(kSpace).GetValue();
   const auto value = [&copy](const char* path) {
-    return copy.GetNode(maxon::NodePath::FromCString(path)).GetValue(maxon::graph_attributes::DEFAULT_VALUE).GetValue();
+    return copy.GetNode(maxon::NodePath::FromCString(path)).GetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE).GetValue();
   };
   EXPECT_EQ(value("b/</tint"), maxon::Data(maxon::ColorA{1, 0.5, 0.25, 1}));
   EXPECT_EQ(maxon::ResolveLinkValue(readMaterial, kSpace, value("b/</other")).GetValue(), readLinked);

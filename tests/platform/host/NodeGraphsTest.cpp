@@ -91,7 +91,7 @@ TEST_F(NodeGraphs, ModificationsSinceAStampNameTheElementsAndKinds) {
   const maxon::GraphNode node = graph.AddChild(maxon::Id("n"), kAsset).GetValue();
   const Int stamp = graph.GetModificationStamp();
   const maxon::GraphNode amount = graph.GetNode(maxon::NodePath::FromCString("n/</amount"));
-  ASSERT_TRUE(amount.SetValue(attr::DEFAULT_VALUE, maxon::Data(2.0)));
+  ASSERT_TRUE(amount.SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, maxon::Data(2.0)));
   const maxon::GraphNode other = graph.AddChild(maxon::Id("m"), kAsset).GetValue();
   ASSERT_TRUE(other.Remove());
   std::vector<std::pair<std::string, maxon::GRAPH_MODIFICATION>> seen;
@@ -121,8 +121,8 @@ TEST_F(NodeGraphs, PortsValuesAndPaths) {
   EXPECT_EQ(amount.GetPath().ToString().GetUtf8(), "n/</amount");
   EXPECT_TRUE(amount.GetValue(attr::VALUE).GetValue().IsEmpty());
   EXPECT_EQ(*amount.GetValue(attr::EFFECTIVE_VALUE).GetValue().GetTypedPtr<Float64>(), 0.5);
-  EXPECT_FALSE(amount.SetValue(attr::DEFAULT_VALUE, maxon::Data(Int64(1)))) << "no conversion between types";
-  ASSERT_TRUE(amount.SetValue(attr::DEFAULT_VALUE, maxon::Data(2.0)));
+  EXPECT_FALSE(amount.SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, maxon::Data(Int64(1)))) << "no conversion between types";
+  ASSERT_TRUE(amount.SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, maxon::Data(2.0)));
   EXPECT_EQ(*amount.GetValue(attr::VALUE).GetValue().GetTypedPtr<Float64>(), 2.0);
   EXPECT_FALSE(amount.GetValue(attr::VALUE).GetValue().GetTypedPtr<Int64>());
 

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(NodeDataTypesTest, AccessorsReadAndWriteVectorColours) {
   ASSERT_TRUE(GetVColorDataType());
-  EXPECT_EQ(GetVColorDataType().GetValue().GetId(), kNodeVColorDataType);
+  EXPECT_EQ(GetVColorDataType().GetValue().GetId(), NodeSpaceIds::DATATYPE_VCOLOR);
 
   maxon::Data data(maxon::String("text"));
   ASSERT_TRUE(SetVColorData(data, Vector(0.1, 0.2, 0.3), 2));
@@ -118,7 +118,7 @@ TEST_F(NodeDataTypesTest, VectorColoursOrderOnlyWhenEveryMemberLiesOnOneSide) {
 // the plug-in's own; the type is left unregistered.
 TEST_F(NodeDataTypesTest, ARefusedRegistrationIsAnsweredNotLogged) {
   FreeNodeSpaceDataTypes();
-  maxon::Result<maxon::RegistrationHandle> taken = maxon::RegisterDataType(kNodeVColorDataType, {});
+  maxon::Result<maxon::RegistrationHandle> taken = maxon::RegisterDataType(NodeSpaceIds::DATATYPE_VCOLOR, {});
   ASSERT_TRUE(taken);
   EXPECT_FALSE(RegisterNodeSpaceDataTypes());
   EXPECT_TRUE(hosttest::ConsoleLines().empty());
@@ -129,11 +129,11 @@ TEST_F(NodeDataTypesTest, ARefusedRegistrationIsAnsweredNotLogged) {
 }
 
 TEST_F(NodeDataTypesTest, AClosureStoresNothingAndIsNeverOrdered) {
-  const maxon::Result<std::vector<maxon::DataTypeMember>> members = maxon::GetDataTypeMembers(kNodeClosureDataType);
+  const maxon::Result<std::vector<maxon::DataTypeMember>> members = maxon::GetDataTypeMembers(NodeSpaceIds::DATATYPE_CLOSURE);
   ASSERT_TRUE(members);
   EXPECT_TRUE(members.GetValue().empty());
-  const maxon::Result<maxon::Data> a = maxon::MakeStructData(kNodeClosureDataType, maxon::DataDictionary());
-  const maxon::Result<maxon::Data> b = maxon::MakeStructData(kNodeClosureDataType, maxon::DataDictionary());
+  const maxon::Result<maxon::Data> a = maxon::MakeStructData(NodeSpaceIds::DATATYPE_CLOSURE, maxon::DataDictionary());
+  const maxon::Result<maxon::Data> b = maxon::MakeStructData(NodeSpaceIds::DATATYPE_CLOSURE, maxon::DataDictionary());
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a.GetValue(), b.GetValue());
   EXPECT_EQ(maxon::CompareData(a.GetValue(), b.GetValue()), maxon::COMPARERESULT::INCOMPARABLE);
@@ -146,7 +146,7 @@ TEST_F(NodeDataTypesTest, AClosureStoresNothingAndIsNeverOrdered) {
   EXPECT_TRUE(maxon::GetDataUniqueHashCode(VColor(1, Vector(0.5, 0, 0))).IsEmpty());
   EXPECT_EQ(ConsoleCount("Stop: GetUniqueHashCode not defined."), 2);
   // The vector colour's stored form: "type", then "value".
-  const auto vcolor = maxon::GetDataTypeMembers(kNodeVColorDataType);
+  const auto vcolor = maxon::GetDataTypeMembers(NodeSpaceIds::DATATYPE_VCOLOR);
   ASSERT_TRUE(vcolor);
   ASSERT_EQ(vcolor.GetValue().size(), 2u);
   EXPECT_EQ(vcolor.GetValue()[0].name, maxon::Id("type"));

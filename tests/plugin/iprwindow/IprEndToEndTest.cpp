@@ -302,7 +302,7 @@ TEST_F(IprEndToEndTest, ANodeMaterialsDisplacementEditRebuildsTheShape) {
   {
     maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
     const maxon::GraphNode multiply = OstrelShaderNetwork::FindGraphPort(height, "multiply").GetValue();
-    ASSERT_TRUE(multiply.SetValue(maxon::graph_attributes::DEFAULT_VALUE, maxon::Data(maxon::Color{2.0, 2.0, 2.0})));
+    ASSERT_TRUE(multiply.SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, maxon::Data(maxon::Color{2.0, 2.0, 2.0})));
     ASSERT_TRUE(edit.Commit());
   }
   Evaluate();

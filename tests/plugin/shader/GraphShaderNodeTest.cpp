@@ -291,7 +291,7 @@ TEST_F(GraphNodes, SplinesLiveInKnotPorts) {
   EXPECT_EQ(*firstX.GetValue(attr::EFFECTIVE_VALUE).GetValue().GetTypedPtr<Float64>(), 0.3) << "written in x order";
 
   // A knot with another interpolation Id reads as bezier.
-  knots[1].FindChild(NodeSpaceIds::INTERPOLATION, maxon::NODE_KIND::ALL_MASK).GetValue().SetValue(attr::DEFAULT_VALUE, maxon::Data(maxon::Id("odd")));
+  knots[1].FindChild(NodeSpaceIds::INTERPOLATION, maxon::NODE_KIND::ALL_MASK).GetValue().SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, maxon::Data(maxon::Id("odd")));
   const OwnedSpline read = ramp.GetSpline(Param("spline"));
   ASSERT_NE(read.data, nullptr);
   ASSERT_EQ(read.data->GetKnotCount(), 2);

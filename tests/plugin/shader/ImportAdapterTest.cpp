@@ -21,12 +21,11 @@ namespace import_adapter_test {  // this file's helpers and tests, apart from it
 namespace {
 
 const maxon::Id VERSION("com.quandrel.ostrel.version");
-const maxon::Id DEFAULT_VALUE("net.maxon.description.data.base.defaultvalue");
 
 // An input of a stored node with its value.
 maxon::SerializationEntry StoredInput(const char* id, const maxon::Data& value) {
   maxon::SerializationEntry input(maxon::NODE_KIND::INPORT, maxon::Id(id));
-  input.GetAttributes().Set(DEFAULT_VALUE, value);
+  input.GetAttributes().Set(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, value);
   return input;
 }
 
@@ -62,7 +61,7 @@ protected:
     EXPECT_TRUE(layer.GetPortList(maxon::PORT_DIR::INPUT)
                     .FindChild(maxon::Id("enable2"), maxon::NODE_KIND::INPORT)
                     .GetValue()
-                    .SetValue(DEFAULT_VALUE, maxon::Data(false)));
+                    .SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, maxon::Data(false)));
     EXPECT_TRUE(graph.AddChild(maxon::Id("shaders"), NodeSpaceIds::SHADER_LAYER_SHADER));
     EXPECT_TRUE(graph.AddChild(maxon::Id("lambert"), NodeSpaceIds::SHADER_LAMBERT));
     EXPECT_TRUE(edit.Commit());

@@ -164,12 +164,12 @@ TEST_F(NodeSpaceDataTypes, ClassicValuesReachGraphPorts) {
 TEST_F(NodeSpaceDataTypes, ClosurePortsHaveTheirRegisteredType) {
   const std::optional<maxon::DataType> closure = DataTypeForParamType(16);
   ASSERT_TRUE(closure);
-  EXPECT_EQ(closure->GetId(), kNodeClosureDataType);
+  EXPECT_EQ(closure->GetId(), NodeSpaceIds::DATATYPE_CLOSURE);
   EXPECT_TRUE(hosttest::ConsoleLines().empty());
 }
 
 TEST(NodeSystemClass, ConnectionsIntoAndOutOfClosures) {
-  const maxon::DataType closure(kNodeClosureDataType), vcolor(kNodeVColorDataType);
+  const maxon::DataType closure(NodeSpaceIds::DATATYPE_CLOSURE), vcolor(NodeSpaceIds::DATATYPE_VCOLOR);
   const maxon::DataType& colour = maxon::GetDataType<maxon::ColorA>();
   const maxon::DataType& vector = maxon::GetDataType<Vector>();
   const struct {

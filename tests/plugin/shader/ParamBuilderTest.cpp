@@ -45,7 +45,7 @@ protected:
 TEST_F(ParamBuilder, DescribesPortsOnTheNode) {
   Begin();
   const maxon::GraphNode toon = Add("toon", "toon");
-  ASSERT_TRUE(PortOf(toon, "base").SetValue(ga::DEFAULT_VALUE, maxon::Data(0.7)));
+  ASSERT_TRUE(PortOf(toon, "base").SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, maxon::Data(0.7)));
   TranslatorUtil util;
   {
     OstrelParamBuilder builder(toon);

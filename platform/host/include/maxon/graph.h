@@ -26,12 +26,15 @@ class BaseList2D;
 
 namespace maxon {
 
+// A port's default value: the attribute of a port's data description, and the one written to
+// set a port's own value.
+inline const Id DESCRIPTION_DATA_BASE_DEFAULTVALUE("net.maxon.description.data.base.defaultvalue");
+
 // Attribute ids the graphs know.
 namespace graph_attributes {
 inline const Id VALUE("value");                      // a port's own value (empty when it has none)
 inline const Id EFFECTIVE_VALUE("effectivevalue");   // a port's value in force (own, else template default)
 inline const Id FIXED_TYPE("fixedtype");             // a port's data type Id
-inline const Id DEFAULT_VALUE("net.maxon.description.data.base.defaultvalue");  // written to set a port's value
 inline const Id NAME("net.maxon.node.base.name");
 inline const Id EFFECTIVE_NAME("effectivename");     // the name, else the node's id
 inline const Id ASSET_ID("net.maxon.node.attribute.assetid");  // AssetIdWithVersion

@@ -15,6 +15,7 @@
 #include "c4d_baselist.h"
 #include "c4d_gedata.h"
 #include "maxon/data.h"
+#include "maxon/graph.h"
 #include "maxon/registration.h"
 #include "maxon/result.h"
 
@@ -22,8 +23,8 @@ class Description;
 
 namespace maxon {
 
-// Attributes of a port's data description and UI description that conversions read.
-inline const Id DESCRIPTION_DATA_BASE_DEFAULTVALUE("net.maxon.description.data.base.defaultvalue");
+// Attributes of a port's data description and UI description that conversions read (and the
+// default value, DESCRIPTION_DATA_BASE_DEFAULTVALUE of maxon/graph.h).
 inline const Id DESCRIPTION_DATA_BASE_DATATYPE("net.maxon.description.data.base.datatype");
 inline const Id DESCRIPTION_DATA_BASE_ISVARIADIC("net.maxon.description.data.base.isvariadic");
 inline const Id DESCRIPTION_DATA_BASE_MINVALUE("net.maxon.description.data.base.minvalue");

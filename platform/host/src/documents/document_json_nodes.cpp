@@ -342,7 +342,7 @@ void SetPort(const maxon::GraphNode& node, const maxon::Id& asset, const std::st
     if (members && members.GetValue().empty()) return;
   }
   if (path.find('/') == std::string::npos) CheckLimits(asset, path, data, where);
-  Check(port.SetValue(attr::DEFAULT_VALUE, data), where);
+  Check(port.SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, data), where);
 }
 
 // The texts of a list of port ids ("inputs", "outputs" of a group); none when left out.
@@ -675,7 +675,7 @@ std::string SetPortLink(const PendingPortLink& link, BaseList2D* target) {
     const maxon::GraphNode node = graph.GetNode(link.node);
     if (node.IsEmpty() || !node.IsValid()) throw Failure{link.where + ": the node is gone"};
     const maxon::GraphNode port = FindPort(node, maxon::PORT_DIR::INPUT, link.port, link.where);
-    Check(port.SetValue(attr::DEFAULT_VALUE, Check(maxon::MakeLinkValue(link.material, link.space, target), link.where)), link.where);
+    Check(port.SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, Check(maxon::MakeLinkValue(link.material, link.space, target), link.where)), link.where);
     Check(transaction.Commit(), link.where);
   } catch (const Failure& failure) {
     return failure.reason;

@@ -86,7 +86,7 @@ class NodeAttributes final : public NodeData {
     maxon::Result<maxon::GraphTransaction> begun = port.GetGraph().BeginTransaction();
     if (!begun) return false;
     maxon::GraphTransaction transaction = std::move(begun).GetValue();
-    if (!port.SetValue(maxon::graph_attributes::DEFAULT_VALUE, value.GetValue())) return false;
+    if (!port.SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, value.GetValue())) return false;
     if (!transaction.Commit()) return false;
     flags = flags | DESCFLAGS_SET_PARAM_SET;
     return true;

@@ -659,7 +659,7 @@ static Result<void> InstantiateFromTemplate(const GraphModelRef& graph, Int64 ke
     const auto flag = port.attributes.find(kTemplateParameterAttribute);
     const bool* marked = flag != port.attributes.end() ? flag->second.GetTypedPtr<bool>() : nullptr;
     if (!marked || !*marked) continue;
-    const auto own = port.attributes.find(graph_attributes::DEFAULT_VALUE);
+    const auto own = port.attributes.find(DESCRIPTION_DATA_BASE_DEFAULTVALUE);
     arguments.Set(port.id, own != port.attributes.end() ? own->second : port.templateDefault);
   }
   impl.instantiating = true;
@@ -675,7 +675,7 @@ static void TakePortDefaults(const GraphModelImpl& impl, Int64 list, std::vector
   if (!element) return;
   for (size_t i = 0; i < ports.size() && i < element->children.size(); ++i) {
     const Element* port = impl.Find(element->children[i]);
-    if (const auto own = port->attributes.find(graph_attributes::DEFAULT_VALUE); own != port->attributes.end())
+    if (const auto own = port->attributes.find(DESCRIPTION_DATA_BASE_DEFAULTVALUE); own != port->attributes.end())
       ports[i].defaultValue = own->second;
     TakePortDefaults(impl, element->children[i], ports[i].children);
   }
@@ -862,7 +862,7 @@ static void ReportPutBack(GraphModelImpl& impl, const GraphState& before) {
     }
     if (old->second.attributes == element.attributes && old->second.children == element.children) continue;
     const auto value = [](const Element& e) {
-      const auto found = e.attributes.find(graph_attributes::DEFAULT_VALUE);
+      const auto found = e.attributes.find(DESCRIPTION_DATA_BASE_DEFAULTVALUE);
       return found != e.attributes.end() ? found->second : Data();
     };
     const bool valueChanged = IsPortKind(element.kind) && !(value(old->second) == value(element));
@@ -1018,7 +1018,7 @@ Result<Data> GraphNode::GetValue(const Id& attribute) const {
   if (!_graph.IsValid()) return GraphError(kGraphNodeWithoutGraph);
   const Element* element = _graph.GetImpl()->Find(_key);
   if (!element) return GraphError("Illegal state: the element was removed. ");
-  const auto own = element->attributes.find(graph_attributes::DEFAULT_VALUE);
+  const auto own = element->attributes.find(DESCRIPTION_DATA_BASE_DEFAULTVALUE);
   const bool isPort = element->kind == NODE_KIND::INPORT || element->kind == NODE_KIND::OUTPORT;
   if (isPort && attribute == graph_attributes::VALUE) return own != element->attributes.end() ? own->second : Data();
   if (isPort && attribute == graph_attributes::EFFECTIVE_VALUE)
@@ -1053,17 +1053,17 @@ Result<void> GraphNode::SetValue(const Id& attribute, const Data& value) const {
   if (attribute == graph_attributes::VALUE || attribute == graph_attributes::EFFECTIVE_VALUE ||
       attribute == graph_attributes::FIXED_TYPE || attribute == graph_attributes::EFFECTIVE_NAME)
     return Error(String("The attribute is read-only: ") + attribute.ToString());
-  if (attribute == graph_attributes::DEFAULT_VALUE && element->fixedType.IsValid() && value.IsPopulated() &&
+  if (attribute == DESCRIPTION_DATA_BASE_DEFAULTVALUE && element->fixedType.IsValid() && value.IsPopulated() &&
       !PortHolds(element->fixedType, value))
     return DataTypeError(value.GetType(), element->fixedType);
   // An empty value removes the attribute (a port then falls back to its template's default).
   if (value.IsEmpty()) element->attributes.erase(attribute);
   else element->attributes[attribute] = value;
   impl.Modified(_key, GRAPH_MODIFICATION::CHANGED,
-                isPort && attribute == graph_attributes::DEFAULT_VALUE ? GraphModelInterface::DATA_ATTRIBUTE_MASK
+                isPort && attribute == DESCRIPTION_DATA_BASE_DEFAULTVALUE ? GraphModelInterface::DATA_ATTRIBUTE_MASK
                                                                        : GraphModelInterface::NONE);
   // A new value of a template parameter instantiates its node again.
-  if (attribute == graph_attributes::DEFAULT_VALUE && element->kind == NODE_KIND::INPORT) {
+  if (attribute == DESCRIPTION_DATA_BASE_DEFAULTVALUE && element->kind == NODE_KIND::INPORT) {
     const auto flag = element->attributes.find(kTemplateParameterAttribute);
     if (const bool* marked = flag != element->attributes.end() ? flag->second.GetTypedPtr<bool>() : nullptr; marked && *marked)
       return InstantiateFromTemplate(_graph, impl.OwnerNode(_key));
@@ -1078,7 +1078,7 @@ Result<void> GraphNode::TouchValue(const Id& attribute) const {
   const Element* element = impl.Find(_key);
   if (!element) return GraphError("Illegal state: the element was removed. ");
   impl.Modified(_key, GRAPH_MODIFICATION::CHANGED,
-                IsPortKind(element->kind) && attribute == graph_attributes::DEFAULT_VALUE
+                IsPortKind(element->kind) && attribute == DESCRIPTION_DATA_BASE_DEFAULTVALUE
                     ? GraphModelInterface::DATA_ATTRIBUTE_MASK
                     : GraphModelInterface::NONE);
   return OK;

@@ -11,7 +11,6 @@ namespace maxon {
 
 namespace {
 
-const Id DEFAULT_VALUE_KEY("net.maxon.description.data.base.defaultvalue");
 const Id INPUT_LIST("<");
 
 struct Adapters {
@@ -46,7 +45,7 @@ Result<void> WriteNode(const GraphNode& node, SerializationEntry& entry) {
     for (const GraphNode& port : inputs) {
       SerializationEntry& written = list.AddChild(SerializationEntry(NODE_KIND::INPORT, port.GetId()));
       Result<Data> value = port.GetValue(graph_attributes::VALUE);
-      if (value && value.GetValue().IsPopulated()) written.GetAttributes().Set(DEFAULT_VALUE_KEY, value.GetValue());
+      if (value && value.GetValue().IsPopulated()) written.GetAttributes().Set(DESCRIPTION_DATA_BASE_DEFAULTVALUE, value.GetValue());
     }
   }
   std::vector<GraphNode> children;
@@ -63,13 +62,13 @@ Result<void> ReadValues(const GraphNode& node, SerializationEntry& entry) {
   if (!list) return OK;
   const GraphNode inputs = node.GetPortList(PORT_DIR::INPUT);
   for (const auto& port : list->Children()) {
-    const Data* value = port->GetAttributes().Find(DEFAULT_VALUE_KEY);
+    const Data* value = port->GetAttributes().Find(DESCRIPTION_DATA_BASE_DEFAULTVALUE);
     Result<GraphNode> found = inputs.FindChild(port->GetId(), NODE_KIND::INPORT);
     if (!found) return found.GetError();
     if (!found.GetValue().IsValid()) found = inputs.AddPort(port->GetId());
     if (!found) return found.GetError();
     if (value)
-      if (auto set = found.GetValue().SetValue(DEFAULT_VALUE_KEY, *value); !set) return set;
+      if (auto set = found.GetValue().SetValue(DESCRIPTION_DATA_BASE_DEFAULTVALUE, *value); !set) return set;
   }
   return OK;
 }

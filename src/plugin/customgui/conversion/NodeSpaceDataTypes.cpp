@@ -65,7 +65,7 @@ std::optional<VColorPort> FindVColorPort(const BaseContainer& request) {
   const maxon::Result<maxon::Data> type = port.GetValue().GetValue(maxon::graph_attributes::FIXED_TYPE);
   if (!type) return report(type.GetError()), std::nullopt;
   const maxon::Id* typeId = type.GetValue().GetTypedPtr<maxon::Id>();
-  if (!typeId || !(*typeId == kNodeVColorDataType)) return std::nullopt;
+  if (!typeId || !(*typeId == NodeSpaceIds::DATATYPE_VCOLOR)) return std::nullopt;
   return VColorPort{material, graph.GetValue(), node, port.GetValue(), portId};
 }
 

@@ -108,12 +108,12 @@ UInt64 HashVColor(const iOstrelVColorDataType& value) {
   return hash;
 }
 
-maxon::Result<maxon::DataType> GetVColorDataType() { return maxon::FindDataType(kNodeVColorDataType); }
+maxon::Result<maxon::DataType> GetVColorDataType() { return maxon::FindDataType(NodeSpaceIds::DATATYPE_VCOLOR); }
 
 maxon::Result<void> GetVColorFromData(const maxon::Data& data, Vector& value, Int32& type) {
   const auto* stored = data.GetTypedPtr<maxon::StructValue>();
-  if (!stored || !(stored->type == kNodeVColorDataType))
-    return maxon::DataTypeError(data.GetType(), maxon::DataType(kNodeVColorDataType));
+  if (!stored || !(stored->type == NodeSpaceIds::DATATYPE_VCOLOR))
+    return maxon::DataTypeError(data.GetType(), maxon::DataType(NodeSpaceIds::DATATYPE_VCOLOR));
   const iOstrelVColorDataType read = VColorFromStruct(*stored);
   value = read.value;
   type = read.type;
@@ -124,7 +124,7 @@ maxon::Result<void> SetVColorData(maxon::Data& data, const Vector& value, Int32 
   maxon::DataDictionary members;
   members.Set(kNodeVColorTypeMember, maxon::Data(type));
   members.Set(kNodeVColorValueMember, maxon::Data(value));
-  maxon::Result<maxon::Data> made = maxon::MakeStructData(kNodeVColorDataType, members);
+  maxon::Result<maxon::Data> made = maxon::MakeStructData(NodeSpaceIds::DATATYPE_VCOLOR, members);
   if (!made) return made.GetError();
   data = std::move(made).GetValue();
   return maxon::OK;

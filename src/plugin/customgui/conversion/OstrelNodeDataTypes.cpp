@@ -25,7 +25,7 @@ maxon::Result<void> Register(maxon::RegistrationHandle& handle, const maxon::Id&
 // registry it releases into.
 NodeDataTypeRegistrations& Registrations() {
   static NodeDataTypeRegistrations registrations = [] {
-    maxon::FindDataType(kNodeVColorDataType);
+    maxon::FindDataType(NodeSpaceIds::DATATYPE_VCOLOR);
     return NodeDataTypeRegistrations();
   }();
   return registrations;
@@ -35,7 +35,7 @@ NodeDataTypeRegistrations& Registrations() {
 
 maxon::Result<void> RegisterNodeSpaceDataTypes() {
   NodeDataTypeRegistrations& registrations = Registrations();
-  maxon::Result<void> vcolor = Register(registrations.vcolor, kNodeVColorDataType,
+  maxon::Result<void> vcolor = Register(registrations.vcolor, NodeSpaceIds::DATATYPE_VCOLOR,
                                         {{kNodeVColorTypeMember, maxon::GetDataType<Int32>()},
                                          {kNodeVColorValueMember, maxon::GetDataType<Vector>()}},
                                         {[](const maxon::StructValue& a, const maxon::StructValue& b) {
@@ -47,7 +47,7 @@ maxon::Result<void> RegisterNodeSpaceDataTypes() {
   if (!vcolor) return vcolor;
   // A closure carries nothing: it stores as a struct without members, and is never ordered
   // or hashed.
-  return Register(registrations.closure, kNodeClosureDataType, {});
+  return Register(registrations.closure, NodeSpaceIds::DATATYPE_CLOSURE, {});
 }
 
 void FreeNodeSpaceDataTypes() {

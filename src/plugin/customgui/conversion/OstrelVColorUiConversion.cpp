@@ -3,13 +3,14 @@
 #include "plugin/datatypes/OstrelVColorData.h"
 #include "plugin/customgui/OstrelVColorCustomGui.h"
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/graph/NodeSpaceUiAttributes.h"
 
 OstrelVColorUiConversion::OstrelVColorUiConversion()
     : OstrelSingleTypeUiConversion(kVertexColorDataTypeId, kVColorCustomGuiId,
                                    {{VCOLOR_LINEAR, false, NodeSpaceUiAttributes::kVColorLinear, 0}}) {}
 
-maxon::DataType OstrelVColorUiConversion::NodeType() const { return maxon::DataType(kNodeVColorDataType); }
+maxon::DataType OstrelVColorUiConversion::NodeType() const { return maxon::DataType(NodeSpaceIds::DATATYPE_VCOLOR); }
 
 maxon::Result<void> OstrelVColorUiConversion::ConvertToC4D(GeData& classic, const maxon::DataType&,
                                                            const maxon::Data& value) const {
@@ -34,7 +35,7 @@ maxon::Result<maxon::Data> OstrelVColorUiConversion::ConvertToCore(const maxon::
 maxon::Result<maxon::Data> OstrelVColorUiConversion::DefaultValue(const maxon::DataDictionary& dataDescription) const {
   iOstrelVColorDataType value;
   if (const maxon::Data* given = dataDescription.Find(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE)) {
-    if (const auto* stored = given->GetTypedPtr<maxon::StructValue>(); stored && stored->type == kNodeVColorDataType)
+    if (const auto* stored = given->GetTypedPtr<maxon::StructValue>(); stored && stored->type == NodeSpaceIds::DATATYPE_VCOLOR)
       value = VColorFromStruct(*stored);
   }
   maxon::Data made;

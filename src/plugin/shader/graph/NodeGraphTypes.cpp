@@ -24,7 +24,7 @@ maxon::Id DataTypeIdForParamType(Int32 code) {
     case OX_TYPE_STRING: return IdOf(maxon::GetDataType<maxon::String>());
     case OX_TYPE_NODE: return IdOf(maxon::GetDataType<maxon::Uuid>());
     case OX_TYPE_MATRIX: return IdOf(maxon::GetDataType<Matrix>());
-    case OX_TYPE_CLOSURE: return kNodeClosureDataType;
+    case OX_TYPE_CLOSURE: return NodeSpaceIds::DATATYPE_CLOSURE;
     default: return IdOf(maxon::GetDataType<maxon::ColorA>());
   }
 }
@@ -46,7 +46,7 @@ maxon::Id GuiIdForParamType(Int32 code) {
 }
 
 maxon::Data ZeroValueForDataType(const maxon::Id& id) {
-  if (id == kNodeClosureDataType || id == IdOf(maxon::GetDataType<maxon::ColorA>())) return maxon::Data(maxon::ColorA{0, 0, 0, 1});
+  if (id == NodeSpaceIds::DATATYPE_CLOSURE || id == IdOf(maxon::GetDataType<maxon::ColorA>())) return maxon::Data(maxon::ColorA{0, 0, 0, 1});
   if (id == IdOf(maxon::GetDataType<maxon::Color>())) return maxon::Data(maxon::Color{});
   if (id == IdOf(maxon::GetDataType<Vector>())) return maxon::Data(Vector());
   if (id == IdOf(maxon::GetDataType<Vector2d>())) return maxon::Data(Vector2d{});

@@ -87,7 +87,7 @@ maxon::Result<void> OstrelParamBuilder::DescribeParameter(
     return described;
   // A port that was there keeps its value.
   if (!currentPortCreated) return maxon::OK;
-  return currentPort.SetValue(ga::DEFAULT_VALUE, defaultValue);
+  return currentPort.SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, defaultValue);
 }
 
 maxon::Result<void> OstrelParamBuilder::Finalize() {
@@ -185,7 +185,7 @@ maxon::Result<void> AddVariadicInputPorts(const maxon::GraphNode& root, const ma
     for (const auto& [attribute, value] : attributes)
       if (maxon::Result<void> set = port.SetValue(*attribute, value); !set) return set;
     if (created)
-      if (maxon::Result<void> set = port.SetValue(ga::DEFAULT_VALUE, maxon::Data()); !set) return set;
+      if (maxon::Result<void> set = port.SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, maxon::Data()); !set) return set;
   }
   return maxon::OK;
 }

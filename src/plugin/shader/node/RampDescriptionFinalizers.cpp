@@ -14,7 +14,7 @@ maxon::Result<maxon::GraphNode> Child(const maxon::GraphNode& parent, const maxo
 maxon::Result<void> SetMemberDefault(const maxon::GraphNode& knot, const maxon::Id& member, const maxon::Data& value) {
   maxon::Result<maxon::GraphNode> port = Child(knot, member);
   if (!port) return port.GetError();
-  return port.GetValue().SetValue(maxon::graph_attributes::DEFAULT_VALUE, value);
+  return port.GetValue().SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, value);
 }
 
 // The curve's knot "_<index>" at (x, y); nothing when the curve has no such knot.

@@ -96,7 +96,7 @@ protected:
     ASSERT_TRUE(connected) << connected.GetError().GetMessage().GetUtf8();
   }
   static void SetPort(const maxon::GraphNode& node, const char* name, const maxon::Data& value) {
-    const maxon::Result<void> set = PortOf(node, name).SetValue(maxon::graph_attributes::DEFAULT_VALUE, value);
+    const maxon::Result<void> set = PortOf(node, name).SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, value);
     ASSERT_TRUE(set) << set.GetError().GetMessage().GetUtf8();
   }
   template <class T>

@@ -58,7 +58,7 @@ protected:
     const maxon::GraphNode surface =
         graph.AddChild(maxon::Id("standard_surface"), maxon::Id("com.quandrel.ostrel.shader.standard_surface")).GetValue();
     ASSERT_TRUE(Port(surface, maxon::PORT_DIR::INPUT, "base_color")
-                    .SetValue(maxon::graph_attributes::DEFAULT_VALUE, maxon::Data(maxon::Color{1, 0, 0})));
+                    .SetValue(maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, maxon::Data(maxon::Color{1, 0, 0})));
     ASSERT_TRUE(Port(surface, maxon::PORT_DIR::OUTPUT, "output").Connect(Port(end, maxon::PORT_DIR::INPUT, "shader")));
     ASSERT_TRUE(edit.Commit());
     OxTestingResetRenderCounts();

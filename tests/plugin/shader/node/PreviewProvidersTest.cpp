@@ -394,7 +394,7 @@ protected:
         const maxon::GraphNode added = port.AddPort(maxon::Id()).GetValue();
         auto set = [&](const char* name, const maxon::Data& value) {
           ASSERT_TRUE(added.FindChild(maxon::Id(name), maxon::NODE_KIND::ALL_MASK).GetValue().SetValue(
-              maxon::graph_attributes::DEFAULT_VALUE, value));
+              maxon::DESCRIPTION_DATA_BASE_DEFAULTVALUE, value));
         };
         set("position", maxon::Data(knot.position));
         set("color", maxon::Data(knot.color));

@@ -389,7 +389,7 @@ entry graph_vcolor shader RGB
   ASSERT_TRUE(added);
   RegisterCustomDataTypesAndGuis();
   RegisterNodeSpaceDataTypes();
-  const maxon::DataType vcolorType(kNodeVColorDataType);
+  const maxon::DataType vcolorType(NodeSpaceIds::DATATYPE_VCOLOR);
   NodeTemplate vcolorNode;
   vcolorNode.inputs = {NodeTemplatePort{maxon::Id("kept"), vcolorType, {}, {}, nullptr},
                        NodeTemplatePort{maxon::Id("managed"), vcolorType, {}, {}, nullptr}};
