@@ -32,6 +32,8 @@ class GeUserArea;
 constexpr Int32 BFM_ACTION = HostFourCC("bACT");        // a gadget reported a change or a press
 constexpr Int32 BFM_ACTION_ID = HostFourCC("meid");     // Int32: the gadget id
 constexpr Int32 BFM_ACTION_VALUE = HostFourCC("meva");  // the gadget's value
+constexpr Int32 BFM_ACTION_INDRAG = HostFourCC("medr");  // Bool: the change is still in progress (a drag)
+constexpr Int32 BFM_ACTION_STRCHG = HostFourCC("mest");  // Bool: the text is still being edited
 constexpr Int32 BFM_INIT = HostFourCC("bINI");          // the dialog's window is being made; a GUI is set up
 constexpr Int32 BFM_LOSTFOCUS = HostFourCC("bLFC");     // the dialog lost the keyboard focus
 constexpr Int32 BFM_DESTROY = HostFourCC("dsty");       // the window is being destroyed
@@ -48,14 +50,16 @@ constexpr Int32 BFM_INPUT_VALUE = HostFourCC("ipva");
 constexpr Int32 BFM_INPUT_VALUE_REAL = HostFourCC("ipvA");
 constexpr Int32 BFM_INPUT_ASC = HostFourCC("kasc");
 constexpr Int32 BFM_INPUT_DOUBLECLICK = HostFourCC("ipdb");  // Bool: a double click
-// Dialog messages of the window: shown, resized, scrolled, a split group's weights changed
-// (entry BFM_WEIGHTS_CHANGED names the group).
+// Dialog messages of the window: shown, resized, its visibility changed, scrolled, a split
+// group's weights changed (entry BFM_WEIGHTS_CHANGED names the group).
 constexpr Int32 BFM_VISIBLE_ON = HostFourCC("bVIN");
 constexpr Int32 BFM_SIZED = HostFourCC("bISI");
+constexpr Int32 BFM_VISIBILITY_CHANGED = HostFourCC("visT");
 constexpr Int32 BFM_SCROLLGROUP_SCROLLED = HostFourCC("srcs");
 constexpr Int32 BFM_WEIGHTS_CHANGED = HostFourCC("wChg");
 constexpr Int32 BFM_INPUT_KEYBOARD = HostFourCC("keyb");
 constexpr Int32 BFM_INPUT_MOUSE = HostFourCC("mous");
+constexpr Int32 KEY_F2 = 61442;
 constexpr Int32 KEY_ENTER = 61709;
 constexpr Int32 KEY_TAB = 61705;
 constexpr Int32 KEY_PGUP = 61828;

@@ -23,6 +23,10 @@ constexpr Int32 TREEVIEW_RESIZE_HEADER = HostFourCC("tvrh");
 constexpr Int32 TREEVIEW_MOVE_COLUMN = HostFourCC("tvmc");
 constexpr Int32 TREEVIEW_NO_MULTISELECT = HostFourCC("tvnm");
 constexpr Int32 TREEVIEW_FLAT_LIST = HostFourCC("tvhl");
+constexpr Int32 TREEVIEW_NO_AUTO_COLUMNS = HostFourCC("noau");
+constexpr Int32 TREEVIEW_NO_VERTICAL_SCROLL = HostFourCC("novs");
+constexpr Int32 TREEVIEW_OUTSIDE_DROP = HostFourCC("tvod");
+constexpr Int32 TREEVIEW_SWITCH_TVER = HostFourCC("tver");  // a switch known by its code only
 
 // Colour ids of tree rows.
 constexpr Int32 COLOR_BG_HIGHLIGHT = 1002;

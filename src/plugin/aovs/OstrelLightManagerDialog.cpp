@@ -157,7 +157,7 @@ Bool OstrelLightManagerDialog::CreateLayout() {
   treeSettings.SetBool(TREEVIEW_HAS_HEADER, false);
   treeSettings.SetBool(TREEVIEW_FIXED_LAYOUT, true);
   treeSettings.SetBool(TREEVIEW_RESIZE_HEADER, true);
-  treeSettings.SetBool(HostFourCC("novs"), true);
+  treeSettings.SetBool(TREEVIEW_NO_VERTICAL_SCROLL, true);
   tree_ = static_cast<TreeViewCustomGui*>(
       AddCustomGui(kTreeGadget, CUSTOMGUI_TREEVIEW, String(), kFitBoth, 200, 100, treeSettings));
   if (tree_) {

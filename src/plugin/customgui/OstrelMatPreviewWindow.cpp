@@ -20,7 +20,6 @@ enum : Int32 {
 constexpr Int32 kAutoSetting = 2002;
 constexpr Int32 kSettingsVersionEntry = 1;
 constexpr Int32 kCoreMessageAreaFlags = 4;
-constexpr Int32 kWindowShownMessage = HostFourCC("visT");
 
 std::unique_ptr<OstrelMatPreviewWindow>& WindowSlot() {
   static std::unique_ptr<OstrelMatPreviewWindow> window;
@@ -135,7 +134,7 @@ Bool OstrelMatPreviewWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
 }
 
 Int32 OstrelMatPreviewWindow::Message(const BaseContainer& msg, BaseContainer& result) {
-  if (msg.GetId() == BFM_SIZED || msg.GetId() == kWindowShownMessage) {
+  if (msg.GetId() == BFM_SIZED || msg.GetId() == BFM_VISIBILITY_CHANGED) {
     Int32 x = 0, y = 0;
     GetItemDim(kPictureGroup, &x, &y, &renderWidth, &renderHeight);
     if (autoUpdate) UpdatePreview();

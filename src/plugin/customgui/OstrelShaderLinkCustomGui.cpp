@@ -332,7 +332,7 @@ Int32 iOstrelShaderLinkCustomGui::Message(const BaseContainer& msg, BaseContaine
 
 Bool iOstrelShaderLinkCustomGui::Command(Int32 id, const BaseContainer& msg) {
   // A value still being dragged is taken when the user lets go.
-  if (msg.GetBool(HostFourCC("medr"))) return iBaseCustomGui::Command(id, msg);
+  if (msg.GetBool(BFM_ACTION_INDRAG)) return iBaseCustomGui::Command(id, msg);
   const GeData* value = msg.GetDataPointer(BFM_ACTION_VALUE);
   bool rebuild = false;
   switch (id) {
@@ -441,7 +441,7 @@ void iOstrelShaderLinkCustomGui::ApplyToElements(bool rebuild) {
     ShowLinkParameter();
   }
   BaseContainer action = CustomGuiAction(GetId(), GetData());
-  action.SetBool(HostFourCC("medr"), false);
+  action.SetBool(BFM_ACTION_INDRAG, false);
   SendParentMessage(action);
   // An edited tag's object rebuilds what it made from the tag's data.
   for (BaseList2D* element : elements)

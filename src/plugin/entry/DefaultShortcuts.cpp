@@ -12,10 +12,8 @@ namespace {
 // the plug-in's own; the others (MANAGER_*) are the host's.
 constexpr Int32 kGlobal = 0;
 
-// Qualifier and key codes are the host's (QCTRL, QALT, KEY_TAB); the host's headers do not
-// name the special key 61442.
+// Qualifier and key codes are the host's (QCTRL, QALT, KEY_TAB, KEY_F2).
 constexpr Int32 kNoQualifier = 0;
-constexpr Int32 kSpecialKey61442 = 61442;
 constexpr Int32 kNoSecondKey = 0;
 
 enum class Rule {
@@ -53,7 +51,7 @@ constexpr ShortcutRow kDefaultShortcuts[] = {
     {kShaderEditorRootViewportCommandId, kShaderNetworkEditorId, QALT, W, '3'},
     {kShaderEditorConnectCommandId, kShaderNetworkEditorId, QALT, W, 'C'},
     {kShaderEditorLoadTextureCommandId, kShaderNetworkEditorId, QALT, W, 'T'},
-    {kOpenNetworkEditorCommandId, MANAGER_MATERIAL, kNoQualifier, kSpecialKey61442, kNoSecondKey},
+    {kOpenNetworkEditorCommandId, MANAGER_MATERIAL, kNoQualifier, KEY_F2, kNoSecondKey},
     {kOpenNetworkEditorCommandId, MANAGER_MATERIAL, QALT, W, 'O', Rule::WithRowBefore},
     {kShaderEditorDeleteUnusedCommandId, kShaderNetworkEditorId, QALT, W, 'D'},
     {kShaderEditorWriteTextureCommandId, kShaderNetworkEditorId, QALT, W, 'W'},

@@ -151,7 +151,7 @@ void OstrelIprWindow::LayoutSidebarPages() {
   BaseContainer treeSettings;
   treeSettings.SetBool(TREEVIEW_FIXED_LAYOUT, true);
   treeSettings.SetBool(TREEVIEW_FLAT_LIST, true);
-  treeSettings.SetBool(HostFourCC("tvod"), true);
+  treeSettings.SetBool(TREEVIEW_OUTSIDE_DROP, true);
   treeSettings.SetBool(TREEVIEW_BORDER, true);
   AddCustomGui(kImagerTree, CUSTOMGUI_TREEVIEW, String(), BFH_SCALEFIT | BFV_SCALEFIT, 0, 0, treeSettings);
   GroupBegin(1207, BFH_LEFT, 2, 0, String(), 0);

@@ -139,8 +139,8 @@ Bool ProcShapeTreeDialog::CreateLayout() {
   settings.SetBool(TREEVIEW_RESIZE_HEADER, true);
   settings.SetBool(TREEVIEW_MOVE_COLUMN, false);
   settings.SetBool(TREEVIEW_NO_MULTISELECT, true);
-  settings.SetBool(HostFourCC("noau"), true);
-  settings.SetBool(HostFourCC("tver"), true);
+  settings.SetBool(TREEVIEW_NO_AUTO_COLUMNS, true);
+  settings.SetBool(TREEVIEW_SWITCH_TVER, true);
   treeGadget = static_cast<TreeViewCustomGui*>(
       AddCustomGui(kTree, CUSTOMGUI_TREEVIEW, String(), kFillBoth, 200, 100, settings));
   if (treeGadget) {

@@ -37,8 +37,6 @@ constexpr Int32 kDefaultWidth = 1024;
 constexpr Int32 kDefaultHeight = 640;
 constexpr const char* kDefaultOptions = "-u --oiio";
 
-// The action message's "text still being edited" flag.
-constexpr Int32 kActionEditing = HostFourCC("mest");
 constexpr Int32 kPreviewAreaFlags = 4;
 constexpr Int32 kHiddenCommandState = 0x40000000;
 
@@ -196,7 +194,7 @@ Int32 OstrelTxManager::Message(const BaseContainer& msg, BaseContainer& result) 
         if (gadget.kind == Stored::Text) settings->SetString(id, value.GetString());
       }
     }
-    if (id == kTxmFrames && !msg.GetBool(kActionEditing)) RequestReload(true, false);
+    if (id == kTxmFrames && !msg.GetBool(BFM_ACTION_STRCHG)) RequestReload(true, false);
     if (id == kTxmDefaultSettings) UpdateGadgets();
   }
   if (msg.GetId() == BFM_WEIGHTS_CHANGED && msg.GetInt32(BFM_WEIGHTS_CHANGED) == kTxmWeightsGroup)

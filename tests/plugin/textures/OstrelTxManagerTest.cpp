@@ -304,7 +304,7 @@ TEST_F(TxManagerTest, SettingsAndTheFrameList) {
   BaseContainer editing(BFM_ACTION);
   editing.SetInt32(BFM_ACTION_ID, kTxmFrames);
   editing.SetData(BFM_ACTION_VALUE, GeData(String("1-")));
-  editing.SetBool(HostFourCC("mest"), true);
+  editing.SetBool(BFM_ACTION_STRCHG, true);
   BaseContainer answer;
   dialog->Message(editing, answer);
   EXPECT_EQ(hosttest::PendingSpecialEventCount(), 0) << "still typing";
