@@ -106,7 +106,11 @@ struct BuiltinScene {
   Int32 type;
   const char* name;
 };
-constexpr BuiltinScene kBuiltinScenes[] = {{1001, "Flat"}, {1002, "Sphere"}, {1003, "Cube"}, {1004, "Plane"}};
+// The library's built-in scenes, each the shape its preview type names.
+constexpr BuiltinScene kBuiltinScenes[] = {{maxon::MatPreviewCube, "Cube"},
+                                           {maxon::MatPreviewPlane, "Plane"},
+                                           {maxon::MatPreviewCylinder, "Cylinder"},
+                                           {maxon::MatPreviewTorus, "Torus"}};
 
 // The user scenes: the scene files of the preview-scene folder, in name order.
 std::vector<std::string> UserScenes() {
