@@ -11,18 +11,19 @@
 namespace {
 
 struct UnitMatch {
-  Float centimeters;
-  Float tolerance;
   DOCUMENT_UNIT unit;
+  Float tolerance;
 };
 
-// Order and tolerances in which a length is matched to a unit.
+// Order and tolerances in which a length is matched to a unit (its length is the unit table's).
 constexpr UnitMatch kMatches[] = {
-    {100000.0, 1e-4, DOCUMENT_UNIT_KM}, {100.0, 1e-4, DOCUMENT_UNIT_M},      {1.0, 1e-4, DOCUMENT_UNIT_CM},
-    {0.1, 1e-5, DOCUMENT_UNIT_MM},      {0.0001, 1e-10, DOCUMENT_UNIT_MICRO}, {1e-7, 1e-10, DOCUMENT_UNIT_NM},
-    {160934.0, 1e-4, DOCUMENT_UNIT_MILE}, {91.44, 1e-4, DOCUMENT_UNIT_YARD},  {30.48, 1e-4, DOCUMENT_UNIT_FOOT},
-    {2.54, 1e-4, DOCUMENT_UNIT_INCH},
+    {DOCUMENT_UNIT_KM, 1e-4},   {DOCUMENT_UNIT_M, 1e-4},     {DOCUMENT_UNIT_CM, 1e-4},    {DOCUMENT_UNIT_MM, 1e-5},
+    {DOCUMENT_UNIT_MICRO, 1e-10}, {DOCUMENT_UNIT_NM, 1e-10}, {DOCUMENT_UNIT_MILE, 1e-4},  {DOCUMENT_UNIT_YARD, 1e-4},
+    {DOCUMENT_UNIT_FOOT, 1e-4}, {DOCUMENT_UNIT_INCH, 1e-4},
 };
+
+// What a missing document, unit or value counts as: one metre.
+Float MetreInCentimeters() { return UnitLengthInCentimeters(DOCUMENT_UNIT_M); }
 
 constexpr Float kEpsilon = 9.999999747378752e-05;
 
@@ -45,14 +46,14 @@ Int32 Wrap32(Int64 value) { return static_cast<Int32>(static_cast<UInt32>(value)
 }  // namespace
 
 Float DocumentCentimeters(const BaseDocument* doc) {
-  if (!doc) return 100.0;
+  if (!doc) return MetreInCentimeters();
   const BaseContainer settings = doc->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
   const UnitScaleData* unit = UnitScaleIn(settings, DOCUMENT_DOCUNIT);
-  return unit ? UnitScaleToCentimeters(unit) : 100.0;
+  return unit ? UnitScaleToCentimeters(unit) : MetreInCentimeters();
 }
 
 Float UnitScaleToCentimeters(const UnitScaleData* value) {
-  if (!value) return 100.0;
+  if (!value) return MetreInCentimeters();
   Float scale = 1.0;
   DOCUMENT_UNIT unit = DOCUMENT_UNIT_M;
   value->GetUnitScale(scale, unit);
@@ -63,17 +64,17 @@ UnitScaleData* CentimetersToUnit(Float centimeters) {
   UnitScaleData* value = UnitScaleData::Alloc();
   if (!value) return nullptr;
   for (const UnitMatch& match : kMatches) {
-    if (std::fabs(centimeters - match.centimeters) < match.tolerance) {
+    if (std::fabs(centimeters - UnitLengthInCentimeters(match.unit)) < match.tolerance) {
       value->SetUnitScale(1.0, match.unit);
       return value;
     }
   }
-  value->SetUnitScale(centimeters * 0.01, DOCUMENT_UNIT_M);
+  value->SetUnitScale(centimeters * 0.01, DOCUMENT_UNIT_M);  // metres
   return value;
 }
 
 const char* GetUnitName(const UnitScaleData* value) {
-  if (!value) return "m";
+  if (!value) return UnitShortName(DOCUMENT_UNIT_M);
   Float scale = 1.0;
   DOCUMENT_UNIT unit = DOCUMENT_UNIT_M;
   value->GetUnitScale(scale, unit);
@@ -83,7 +84,7 @@ const char* GetUnitName(const UnitScaleData* value) {
 Float GetUnitScaleFactor(const BaseDocument* doc, const BaseContainer* data, Int32 id) {
   const Float documentCm = DocumentCentimeters(doc);
   const UnitScaleData* unit = data ? UnitScaleIn(*data, id) : nullptr;
-  if (!unit) return documentCm / 100.0;
+  if (!unit) return documentCm / MetreInCentimeters();
   return documentCm / UnitScaleToCentimeters(unit);
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
+
+#include "c4d_customdata.h"
 
 namespace {
 
@@ -11,13 +14,17 @@ struct UnitEntry {
   Float centimeters;
 };
 
-// Host length units 1 to 10.
+// The host's length units DOCUMENT_UNIT_KM to DOCUMENT_UNIT_INCH, in their order.
 constexpr UnitEntry kUnits[] = {
     {"km", 100000.0}, {"m", 100.0},      {"cm", 1.0},     {"mm", 0.1},     {"micro", 0.0001},
     {"nm", 1e-7},     {"mile", 160934.0}, {"yard", 91.44}, {"ft", 30.48},   {"in", 2.54},
 };
+static_assert(std::size(kUnits) == DOCUMENT_UNIT_INCH - DOCUMENT_UNIT_KM + 1);
 
-bool IsKnownUnit(Int32 unit) { return unit >= 1 && unit <= 10; }
+bool IsKnownUnit(Int32 unit) { return unit >= DOCUMENT_UNIT_KM && unit <= DOCUMENT_UNIT_INCH; }
+
+// An unknown unit number reads as metres.
+const UnitEntry& UnitOf(Int32 unit) { return kUnits[(IsKnownUnit(unit) ? unit : DOCUMENT_UNIT_M) - DOCUMENT_UNIT_KM]; }
 
 // 32-bit two's-complement results without signed overflow.
 Int32 Wrap32(Int64 value) { return static_cast<Int32>(static_cast<std::uint32_t>(value)); }
@@ -32,11 +39,9 @@ Int32 RandomStep(Int32 x) {
 
 }  // namespace
 
-Float UnitLengthInCentimeters(Int32 unit) {
-  return IsKnownUnit(unit) ? kUnits[unit - 1].centimeters : 100.0;
-}
+Float UnitLengthInCentimeters(Int32 unit) { return UnitOf(unit).centimeters; }
 
-const char* UnitShortName(Int32 unit) { return IsKnownUnit(unit) ? kUnits[unit - 1].name : "m"; }
+const char* UnitShortName(Int32 unit) { return UnitOf(unit).name; }
 
 void RenderRegion::Reset() {
   xMin = 0;
