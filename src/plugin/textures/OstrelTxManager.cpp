@@ -38,7 +38,6 @@ constexpr Int32 kDefaultHeight = 640;
 constexpr const char* kDefaultOptions = "-u --oiio";
 
 constexpr Int32 kPreviewAreaFlags = 4;
-constexpr Int32 kHiddenCommandState = 0x40000000;
 
 const Vector kSuccessColor(0.45, 0.85, 0.2);
 const Vector kFailureColor(0.95, 0.2, 0.1);
@@ -69,9 +68,9 @@ const Choice kChoices[] = {
     {kTxmMode, kCollectTexturesOnly, "Textures"},
     {kTxmMode, kCollectFolder, "Folder"},
     {kTxmMode, kCollectEveryFile, "All Assets"},
-    {kTxmScope, 1, "Full Path"},
-    {kTxmScope, 2, "Directory"},
-    {kTxmScope, 3, "File Name"},
+    {kTxmScope, kTxmScopeFullPath, "Full Path"},
+    {kTxmScope, kTxmScopeDirectory, "Directory"},
+    {kTxmScope, kTxmScopeFileName, "File Name"},
     {kTxmCreateMenu, 0, "Create Tx..."},
     {kTxmCreateMenu, kCreateAll, "All Textures"},
     {kTxmCreateMenu, kCreateUntiled, "Untiled Textures"},
@@ -172,7 +171,7 @@ Bool OstrelTxManager::InitValues() {
   SetString(kTxmMissing, String("Missing Files: 0"));
   SetString(kTxmFind, String());
   SetString(kTxmReplace, String());
-  SetInt32(kTxmScope, 1);
+  SetInt32(kTxmScope, kTxmScopeFullPath);
   SetInt32(kTxmCreateMenu, 0);
   SetInt32(kTxmDeleteMenu, 0);
   LoadSettings();
@@ -366,8 +365,8 @@ Bool OstrelTxManager::CoreMessage(Int32 id, const BaseContainer& msg) {
     case kTxmReloadMessage: {
       // Without flags (0): keep the selection and check the .tx files.
       const auto flags = static_cast<UInt64>(reinterpret_cast<uintptr_t>(payload));
-      const bool keepSelection = flags == 0 || (flags & 1);
-      const bool forceTxCheck = flags == 0 || (flags & 2);
+      const bool keepSelection = flags == 0 || (flags & kTxmReloadKeepSelection);
+      const bool forceTxCheck = flags == 0 || (flags & kTxmReloadForceTxCheck);
       ReloadAssets(keepSelection, forceTxCheck);
       UpdateGadgets();
       break;
@@ -490,7 +489,7 @@ Bool OstrelTxManagerCommand::Execute(BaseDocument*, GeDialog*) {
   return dialog.Open(DLG_TYPE::ASYNC, kTxManagerId, -1, -1, width, height, 0);
 }
 
-Int32 OstrelTxManagerCommand::GetState(BaseDocument*, GeDialog*) { return kHiddenCommandState; }
+Int32 OstrelTxManagerCommand::GetState(BaseDocument*, GeDialog*) { return CMD_ENABLED; }
 
 Bool OstrelTxManagerCommand::RestoreLayout(void* secret) { return dialog.RestoreLayout(kTxManagerId, 0, secret); }
 

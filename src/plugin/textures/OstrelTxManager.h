@@ -74,6 +74,19 @@ enum : Int32 {
   kTxmReloadMessage = 1084,
 };
 
+// Flags of kTxmReloadMessage, carried in its value; a value of 0 keeps the selection and
+// checks the .tx files.
+inline constexpr UInt64 kTxmReloadKeepSelection = 1;
+inline constexpr UInt64 kTxmReloadForceTxCheck = 2;
+inline constexpr UInt64 kTxmReloadFlagsGiven = 0x100;
+
+// What the find and replace of paths works on (kTxmScope).
+enum : Int32 {
+  kTxmScopeFullPath = 1,
+  kTxmScopeDirectory = 2,
+  kTxmScopeFileName = 3,
+};
+
 class OstrelTxManager : public AbstractDialog {
 public:
   OstrelTxManager();
@@ -110,8 +123,11 @@ public:
   void ApplyNewPaths();
   void RelinkTextures();
   void SwitchSelectedToTx(bool toTx);
-  // The asset of each selected row, or a clone of it, in row order.
+  // The asset of each selected row, in row order.
   void CollectSelectedAssets(std::vector<OstrelAsset*>& selected) const;
+  // Appends copies of the selected rows' assets (kept across a reload of the list).
+  void KeepSelectedAssets(std::vector<std::unique_ptr<OstrelAsset>>& kept) const;
+  // A copy of each selected row's texture, in row order.
   void CollectSelectedTextures(std::vector<std::unique_ptr<OstrelTextureAsset>>& textures) const;
   // Makes the selected assets' paths relative to the project or absolute, then reloads.
   void SetSelectedPathsRelative(bool relative);

@@ -37,12 +37,6 @@ bool HasStatus(const TxTreeItem* row, TxStatus status) {
 
 std::string PathOf(const Filename& file) { return StringToStdString(file.GetString()); }
 
-// Flags of the reload message (0: both set), carried in its value: a heap record posted to a
-// window that closes before the message arrives would never be freed (a leak per reload).
-constexpr UInt64 kKeepSelection = 1;
-constexpr UInt64 kForceTxCheck = 2;
-constexpr UInt64 kFlagsGiven = 0x100;
-
 }  // namespace
 
 void OstrelTxManager::SetRoot() {
@@ -70,8 +64,7 @@ void OstrelTxManager::CollectAssets() {
 
 void OstrelTxManager::RequestReload(bool keepSelection, bool forceTxCheck) {
   if (!keepSelection) keptSelection.clear();
-  for (TxTreeItem* row : Rows(root))
-    if (keepSelection && row->selected && row->asset) keptSelection.emplace_back(row->asset->Clone());
+  if (keepSelection) KeepSelectedAssets(keptSelection);
   TreeItem::FreeChildren(root);
   auto* placeholder = TreeItem::Alloc<TxTreeItem>();
   if (placeholder) {
@@ -81,7 +74,10 @@ void OstrelTxManager::RequestReload(bool keepSelection, bool forceTxCheck) {
   }
   SetRoot();
   RefreshList();
-  const UInt64 flags = kFlagsGiven | (keepSelection ? kKeepSelection : 0) | (forceTxCheck ? kForceTxCheck : 0);
+  // The flags travel in the message's value: a heap record posted to a window that closes
+  // before the message arrives would never be freed (a leak per reload).
+  const UInt64 flags = kTxmReloadFlagsGiven | (keepSelection ? kTxmReloadKeepSelection : 0) |
+                       (forceTxCheck ? kTxmReloadForceTxCheck : 0);
   SpecialEventAdd(kTxManagerId, kTxmReloadMessage, flags);
 }
 
@@ -122,8 +118,7 @@ void OstrelTxManager::ReloadAssets(bool keepSelection, bool forceTxCheck) {
   std::vector<std::unique_ptr<OstrelAsset>> kept = std::move(keptSelection);
   keptSelection.clear();
   if (!keepSelection) kept.clear();
-  for (TxTreeItem* row : Rows(root))
-    if (keepSelection && row->selected && row->asset) kept.emplace_back(row->asset->Clone());
+  if (keepSelection) KeepSelectedAssets(kept);
   TreeItem::FreeChildren(root);
   CollectAssets();
   if (forceTxCheck || HasDocumentChanged(document))
@@ -202,6 +197,12 @@ void OstrelTxManager::CollectSelectedAssets(std::vector<OstrelAsset*>& selected)
     if (row->selected && row->asset) selected.push_back(row->asset);
 }
 
+void OstrelTxManager::KeepSelectedAssets(std::vector<std::unique_ptr<OstrelAsset>>& kept) const {
+  std::vector<OstrelAsset*> selected;
+  CollectSelectedAssets(selected);
+  for (const OstrelAsset* asset : selected) kept.emplace_back(asset->Clone());
+}
+
 // ---- job shortcuts ----------------------------------------------------------------------
 
 void OstrelTxManager::CreateTxForAllTextures() {
@@ -238,7 +239,7 @@ void OstrelTxManager::UpdateNewPaths() {
   String findText, replaceText;
   GetString(kTxmFind, findText);
   GetString(kTxmReplace, replaceText);
-  Int32 scope = 1;
+  Int32 scope = kTxmScopeFullPath;
   GetInt32(kTxmScope, scope);
   const std::string find = StringToStdString(findText), replace = StringToStdString(replaceText);
   for (TxTreeItem* row : Rows(root)) {
@@ -251,12 +252,15 @@ void OstrelTxManager::UpdateNewPaths() {
     const std::string path = PathOf(asset.file);
     const std::string folder = PathOf(asset.file.GetDirectory());
     const std::string name = PathOf(asset.file.GetFile());
-    const std::string source = scope == 1 ? path : scope == 2 ? folder : scope == 3 ? name : std::string();
+    const std::string source = scope == kTxmScopeFullPath    ? path
+                               : scope == kTxmScopeDirectory ? folder
+                               : scope == kTxmScopeFileName  ? name
+                                                             : std::string();
     const std::string replaced = find.empty() || source.empty() ? source : ReplaceAll(source, find, replace);
     std::string newPath;
-    if (scope == 1) newPath = replaced;
-    if (scope == 2) newPath = replaced.empty() ? name : replaced + "/" + name;
-    if (scope == 3) newPath = folder.empty() ? replaced : folder + "/" + replaced;
+    if (scope == kTxmScopeFullPath) newPath = replaced;
+    if (scope == kTxmScopeDirectory) newPath = replaced.empty() ? name : replaced + "/" + name;
+    if (scope == kTxmScopeFileName) newPath = folder.empty() ? replaced : folder + "/" + replaced;
     asset.pendingFile = newPath == path ? Filename() : StdStringToFilename(newPath);
   }
   RefreshList();
@@ -285,9 +289,9 @@ void OstrelTxManager::RelinkTextures() {
     const std::string name = PathOf(asset->file.GetFile());
     std::vector<std::string> candidates;
     if (HasUdimToken(name)) {
-      candidates.push_back(ReplaceUdimToken(name, "1001"));
+      candidates.push_back(ReplaceUdimToken(name, kDefaultUdimValue));
     } else if (HasTileToken(name)) {
-      candidates.push_back(ReplaceTileToken(name, "_u1_v1"));
+      candidates.push_back(ReplaceTileToken(name, kDefaultTileValue));
     } else if (HasFramePattern(name)) {
       for (Int32 candidateFrame : {frame, 0, 1}) candidates.push_back(ReplaceHashesWithFrame(name, candidateFrame));
     }
