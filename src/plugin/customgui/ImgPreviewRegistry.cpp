@@ -5,6 +5,7 @@
 #include "plugin/datatypes/OstrelImgPreviewData.h"
 #include "plugin/customgui/OstrelImgPreviewThread.h"
 #include "plugin/util/colour/ColorProfiles.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/util/text/StringUtils.h"
 
 namespace {
@@ -131,7 +132,7 @@ ImgPreviewEntryRef ImgPreviewRegistry::GetLoadingEntry() {
     if (loadingEntry) return loadingEntry;
   }
   // Read outside the lock; two first calls at once make it twice and keep one.
-  const Filename icon = GeGetPluginPath() + Filename("res") + Filename("icons") + Filename("tex_loading.png");
+  const Filename icon = RegistrationIconFile("tex_loading.png");
   ImgPreviewEntryRef made = MakeImgPreviewEntry(icon, 120);
   auto placeholder = std::make_shared<ImgPreviewEntry>();
   placeholder->bitmap.reset(made->bitmap ? made->bitmap->GetClone() : nullptr);

@@ -40,8 +40,7 @@ std::string Format(const char* format, Args... args) {
 }  // namespace
 
 OstrelAboutDialog::OstrelAboutDialog() {
-  logo.LoadImage(GeGetPluginPath() + Filename(String("res")) + Filename(String("icons")) +
-                 Filename(String("ostrel_logo.png")));
+  logo.LoadImage(RegistrationIconFile("ostrel_logo.png"));
 }
 
 Bool OstrelAboutDialog::CreateLayout() {

@@ -30,8 +30,8 @@
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/documents/NodeParameters.h"
-#include "plugin/util/documents/NodeReferences.h"
 #include "plugin/util/documents/RenderSettingIds.h"
+#include "plugin/util/documents/NodeReferences.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/maths/Units.h"
@@ -40,8 +40,6 @@
 #include "plugin/shader/EntryParamKeys.h"
 
 namespace {
-
-constexpr Int32 kBitmapShaderId = 5833;
 
 // Container entries of the legacy material.
 enum : Int32 {
@@ -308,7 +306,7 @@ BaseMaterial* OstrelMaterialConverter::ConvertToGv() {
 maxon::GraphNode OstrelMaterialConverter::ConvertGvNode(const maxon::GraphModelRef& graph, GvNode* node) {
   const Int32 pluginId = node->GetOperatorID();
   const Int32 typeId = OstrelShaderNetwork::GetGvNodeTypeId(node);
-  if (pluginId == ID_C4D_SHADER_GV_OPERATOR && typeId == kBitmapShaderId) return ConvertBitmapShaderNode(graph, node);
+  if (pluginId == ID_C4D_SHADER_GV_OPERATOR && typeId == Xbitmap) return ConvertBitmapShaderNode(graph, node);
   if (pluginId == ID_C4D_SHADER_GV_OPERATOR && typeId == Xsubstance) return ConvertSubstanceShaderNode(graph, node);
   const maxon::GraphNode made = OstrelShaderNetwork::CreateGraphShaderNode(graph, pluginId, typeId);
   if (!made.IsValid()) return made;
@@ -424,7 +422,7 @@ void OstrelMaterialConverter::ConvertAlphaSource(const maxon::GraphModelRef& gra
     }
     case 1: {
       BaseList2D* texture = data.GetLink(MATERIAL_ALPHA_TEXTURE, source->GetDocument());
-      if (!texture || texture->GetType() != kBitmapShaderId) return;
+      if (!texture || texture->GetType() != Xbitmap) return;
       node = OstrelShaderNetwork::CreateGraphShaderNode(graph, kOstrelShaderNodeId, EntryIds::kImage);
       if (!node.IsValid()) return;
       OstrelGraphShaderNode image(node);

@@ -34,6 +34,7 @@
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/maths/Units.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/shader/node/NodeSpaceStrings.h"
 

@@ -18,14 +18,15 @@
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/shader/preview/OstrelShaderPreviewProvider.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/util/core/RenderAndWait.h"
+#include "plugin/util/documents/PluginRegistration.h"
+#include "plugin/util/documents/RenderSettingIds.h"
+#include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/logging/Logging.h"
-#include "plugin/util/core/RenderAndWait.h"
-#include "plugin/util/documents/RenderSettingIds.h"
 #include "plugin/util/maths/Units.h"
 #include "plugin/viewport/ViewportTextureCache.h"
-#include "plugin/util/ids/PluginIds.h"
-#include "plugin/display/RenderContext.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ Float32 DecodeSrgb(Float32 c) {
 }
 
 bool IsCancelled(const JobRef& job) { return job && job.IsCancelled(); }
+
+// A progressive preview renders a quick first pass before the full one.
+Int64 PassCount(bool progressive) { return progressive ? 2 : 1; }
 
 }  // namespace
 
@@ -69,7 +73,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::ComputeIteration(const JobRef& 
       result = RenderPass(job, _iteration);
       if (!IsCancelled(job) && result != OX_SUCCESS && result != OX_INTERRUPT) FillErrorColor();
     }
-    const Int64 last = _progressive ? 1 : 0;
+    const Int64 last = PassCount(_progressive) - 1;
     if (_iteration >= last || IsCancelled(job)) FinishRender();
     for (auto& pixel : _pixels->pixels)
       for (int c = 0; c < 3; ++c) pixel[c] = DecodeSrgb(pixel[c]);
@@ -151,7 +155,7 @@ Int32 OstrelShaderPreviewProvider::RenderPass(const JobRef& job, Int64 pass) {
   const int samples = options ? OxNodeGetInt(options, ParamNames::kAASamples) : 0;
   if (options) OxNodeSetInt(options, ParamNames::kAASamples, _progressive && pass == 0 ? -1 : samples);
   SetRenderContextHint(context);
-  const Int32 result = RenderAndWait(context->GetRenderSession(), 0);
+  const Int32 result = RenderAndWait(context->GetRenderSession(), OX_RENDER_MODE_CAMERA);
   if (options) OxNodeSetInt(options, ParamNames::kAASamples, samples);
   // The buffer goes to the host after this pass: the driver gets no further hold on it.
   display->previewPixels.reset();
@@ -185,19 +189,12 @@ void OstrelShaderPreviewProvider::FillErrorColor() {
 void OstrelShaderPreviewProvider::FillDefaultImage() {
   const Int32 width = static_cast<Int32>(_imageSize.x), height = static_cast<Int32>(_imageSize.y);
   if (width <= 0 || height <= 0) return;
-  const Filename path = GeGetPluginPath() + Filename(String("res")) + Filename(String("icons")) +
-                        Filename(String("ostrel_shader_default_preview.png"));
+  const Filename path = RegistrationIconFile("ostrel_shader_default_preview.png");
   const ViewportTextureCache::Bitmap cached =
       GetViewportTextureCache().GetScaledBitmap(path.GetString().GetUtf8(), width, height, true, false);
   if (!cached) return;
+  // The cache scales the picture to the wanted size.
   const BaseBitmap* bitmap = cached.get();
-  std::unique_ptr<BaseBitmap, void (*)(BaseBitmap*)> scaled(nullptr, [](BaseBitmap* b) { BaseBitmap::Free(b); });
-  if (bitmap->GetBw() != width || bitmap->GetBh() != height) {
-    scaled.reset(BaseBitmap::Alloc());
-    if (!scaled || scaled->Init(width, height, 24) != IMAGERESULT_OK) return;
-    bitmap->ScaleIt(scaled.get(), 256, true, false);
-    bitmap = scaled.get();
-  }
   for (Int32 r = 0; r < height; ++r) {
     for (Int32 x = 0; x < width; ++x) {
       std::uint16_t red = 0, green = 0, blue = 0;
@@ -208,7 +205,7 @@ void OstrelShaderPreviewProvider::FillDefaultImage() {
 }
 
 maxon::Result<maxon::PreviewImageProviderOutput> OstrelShaderPreviewProvider::TakeOutput() {
-  const Int64 count = _progressive ? 2 : 1;
+  const Int64 count = PassCount(_progressive);
   const Int64 last = count - 1;
   maxon::PreviewImageProviderOutput output;
   output.done = std::min(_iteration, last);
