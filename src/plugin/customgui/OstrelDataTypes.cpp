@@ -5,6 +5,7 @@
 #include "plugin/datatypes/OstrelAOVListDataTypeClass.h"
 #include "plugin/datatypes/OstrelArrayDataTypeClass.h"
 #include "plugin/datatypes/OstrelClosureDataTypeClass.h"
+#include "plugin/datatypes/OstrelDataTypeClass.h"
 #include "plugin/parameters/OstrelFilterDataTypeClass.h"
 #include "plugin/datatypes/OstrelFloatPerChannelDataTypeClass.h"
 #include "plugin/datatypes/OstrelImgPreviewDataTypeClass.h"
@@ -20,11 +21,6 @@ template <class T>
 CustomDataTypeClass* Make() {
   return HandToHost<T>();
 }
-
-// Flags the host reads; their meaning is the host's.
-constexpr Int32 kValueTypeInfo = 0x20000088;
-constexpr Int32 kFilterTypeInfo = 0x2000008F;
-constexpr Int32 kNoValueTypeInfo = 0x20000008;
 
 constexpr OstrelDataTypeRow kDataTypes[] = {
     {kOstrelFilterDataType, "OstrelFilterDataType", kFilterTypeInfo, &Make<OstrelFilterDataTypeClass>},

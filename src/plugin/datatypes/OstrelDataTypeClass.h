@@ -6,6 +6,12 @@
 
 #include "c4d.h"
 
+// The registration info of the plug-in's data types: flags the host reads, their meaning the
+// host's.
+inline constexpr Int32 kValueTypeInfo = 0x20000088;
+inline constexpr Int32 kFilterTypeInfo = 0x2000008F;
+inline constexpr Int32 kNoValueTypeInfo = 0x20000008;  // a type whose values hold nothing
+
 // -1, 1 or 0 for a value smaller, greater or neither (equal, or NaN).
 template <class V>
 Int32 OrderOf(const V& a, const V& b) {

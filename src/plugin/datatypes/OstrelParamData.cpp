@@ -1,9 +1,9 @@
 #include "plugin/datatypes/OstrelParamData.h"
 
+#include "plugin/datatypes/OstrelDataTypeClass.h"
 #include "plugin/util/documents/PluginRegistration.h"
 
 namespace {
-constexpr Int32 kParamDataTypeInfo = 536870920;
 constexpr Int32 kParamDataTypeLevel = 1;
 }  // namespace
 
@@ -33,10 +33,10 @@ Bool OstrelParamData::SetDParameter(CustomDataType*, const DescID&, const GeData
 CustomProperty* OstrelParamResource::GetProperties() { return OstrelParamProperties(); }
 
 bool RegisterOstrelParamDataTypes() {
-  RegisterCustomDataTypePlugin(GeLoadString(kOstrelParamDataType), kParamDataTypeInfo, HandToHost<OstrelParamData>(),
+  RegisterCustomDataTypePlugin(GeLoadString(kOstrelParamDataType), kNoValueTypeInfo, HandToHost<OstrelParamData>(),
                                kParamDataTypeLevel);
   RegisterResourceDataTypePlugin(
-      GeLoadString(kOstrelParamResourceType), kParamDataTypeInfo,
+      GeLoadString(kOstrelParamResourceType), kNoValueTypeInfo,
       HandToHost<OstrelParamResource>(kOstrelParamDataType, FindCustomDataTypePlugin(kOstrelParamDataType)),
       kParamDataTypeLevel);
   return true;

@@ -42,6 +42,6 @@ public:
 // The shared property table, ended by a row of kind CUSTOMTYPE_END.
 CustomProperty* OstrelParamProperties();
 
-// Registers the data type and then its resource type (info 536870920, disk level 1), with
+// Registers the data type and then its resource type (info kNoValueTypeInfo, disk level 1), with
 // the string resources of their ids as names.
 bool RegisterOstrelParamDataTypes();
