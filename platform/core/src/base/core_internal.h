@@ -216,11 +216,11 @@ void SetUniverseDestroyHook(UniverseHook hook);
 using CoreHook = void (*)();
 void SetCoreEndHook(CoreHook hook);
 
-// OSL nodes (osl.cpp): whether a parameter is the "code" of an "osl" node, and reading its
-// code's parameter list into the node's entry (after the code was stored).
 // Counts a parameter write for the tests and calls a watch on (node, parameter).
 void RecordParameterWrite(const OtNode* node, OtString param);
 void ResetParameterWrites();
+// OSL nodes (osl.cpp): whether a parameter is the "code" of an "osl" node, and reading its
+// code's parameter list into the node's entry (after the code was stored).
 bool IsOslCode(const OtNode* node, const OtParamEntry* param);
 void CompileOslCode(OtNode* node);
 // -1 before any read of OSL code, 0 when the last one ran outside a core thread, 1 on one.
@@ -253,14 +253,6 @@ ParamRef FindParamRef(const OtNode* node, OtString name);
 // The zero value of a type (identity matrix, empty string, empty array of `array_type`).
 Value ZeroValue(uint8_t type, uint8_t array_type = OX_TYPE_NONE);
 
-// Value text as written in scene files and attribute strings.
-std::string FormatValue(const Value& value, const OtParamEntry* enum_param);
-// Reads values of `type` (array element type when `type` is ARRAY) from a token stream.
-class TokenReader;
-
-}  // namespace ox
-
-namespace ox {
 // Loads the files of the universe's procedurals into it (procedural.cpp); called by renders.
 void ExpandProceduralsForRender(OtUniverse* universe);
 // Whether a render loaded the procedural's file in its place.
