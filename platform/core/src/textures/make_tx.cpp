@@ -105,12 +105,21 @@ std::optional<std::vector<std::string>> SplitOptions(const std::string& text) {
   return arguments;
 }
 
+constexpr const char* kOutputOption = "-o";
+
+// The output the options name with "-o", if any.
+std::optional<std::string> NamedOutput(const std::vector<std::string>& options) {
+  for (std::size_t i = 0; i + 1 < options.size(); ++i)
+    if (options[i] == kOutputOption) return options[i + 1];
+  return std::nullopt;
+}
+
 // Without "-o" the output is the core's .tx name of the source for the conversion's spaces.
 std::string OutputOf(const std::vector<std::string>& options, const std::string& source) {
+  if (std::optional<std::string> named = NamedOutput(options)) return *named;
   std::string from, to;
-  for (std::size_t i = 0; i + 1 < options.size(); ++i) {
-    if (options[i] == "-o") return options[i + 1];
-    if (options[i] == "--colorconvert" && i + 2 < options.size()) {
+  for (std::size_t i = 0; i + 2 < options.size(); ++i) {
+    if (options[i] == "--colorconvert") {
       from = options[i + 1];
       to = options[i + 2];
     }
@@ -118,12 +127,6 @@ std::string OutputOf(const std::vector<std::string>& options, const std::string&
   return OxTextureGetTxFileName(OtString(source), from.empty() ? OtString() : OtString(from),
                                 to.empty() ? OtString() : OtString(to), nullptr)
       .str();
-}
-
-bool HasOutputOption(const std::vector<std::string>& options) {
-  for (std::size_t i = 0; i + 1 < options.size(); ++i)
-    if (options[i] == "-o") return true;
-  return false;
 }
 
 bool HasUpdateFlag(const std::vector<std::string>& options) {
@@ -189,7 +192,7 @@ void RunJob(MakeTxState& s, std::unique_lock<std::mutex>& lock, const std::share
   const std::string output = OutputOf(*options, job->source);
   // The tool's own default name drops the colour space the core's name carries: the output
   // is always named, so the file written is the one reported.
-  if (!HasOutputOption(*options)) arguments.insert(arguments.end(), {"-o", output});
+  if (!NamedOutput(*options)) arguments.insert(arguments.end(), {kOutputOption, output});
   arguments.insert(arguments.end(), {"--sattrib", ox::kTxSourceAttribute, std::filesystem::path(job->source).filename().string(),
                                      "--sattrib", ox::kTxOptionsAttribute, job->options, job->source});
   const auto before = WriteTime(output);
