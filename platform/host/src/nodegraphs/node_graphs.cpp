@@ -19,6 +19,7 @@
 #include "node_attributes_internal.h"
 #include "node_graph_storage.h"
 #include "node_templates_internal.h"
+#include "port_lists_internal.h"
 #include "host_testing_nodes.h"
 #include "maxon/graph.h"
 #include "maxon/nodesystemmanager.h"
@@ -39,51 +40,46 @@ const DataType& TypeNamed(const char* id) {
   return type;
 }
 
+using IdDataPairs = std::vector<std::pair<Id, Data>>;
+
 }  // namespace
 
-template <> const DataType& GetDataType<bool>() { return TypeNamed<bool>("bool"); }
-template <> const DataType& GetDataType<Int32>() { return TypeNamed<Int32>("int32"); }
-template <> const DataType& GetDataType<Int64>() { return TypeNamed<Int64>("int64"); }
-template <> const DataType& GetDataType<Float64>() { return TypeNamed<Float64>("float64"); }
-template <> const DataType& GetDataType<Color>() { return TypeNamed<Color>("net.maxon.parametrictype.col<3,float64>"); }
-template <> const DataType& GetDataType<ColorA>() { return TypeNamed<ColorA>("net.maxon.parametrictype.col<4,float64>"); }
-template <> const DataType& GetDataType<Vector>() { return TypeNamed<Vector>("net.maxon.parametrictype.vec<3,float64>"); }
-template <> const DataType& GetDataType<Vector2d>() { return TypeNamed<Vector2d>("net.maxon.parametrictype.vec<2,float64>"); }
-template <> const DataType& GetDataType<Matrix>() { return TypeNamed<Matrix>("net.maxon.parametrictype.mat<vec<3,float64>>"); }
-template <> const DataType& GetDataType<String>() { return TypeNamed<String>("net.maxon.datatype.string"); }
-template <> const DataType& GetDataType<Url>() { return TypeNamed<Url>("net.maxon.datatype.url"); }
-template <> const DataType& GetDataType<TimeValue>() { return TypeNamed<TimeValue>("net.maxon.datatype.timevalue"); }
-template <> const DataType& GetDataType<Id>() { return TypeNamed<Id>("net.maxon.datatype.id"); }
-template <> const DataType& GetDataType<AssetIdWithVersion>() {
-  return TypeNamed<AssetIdWithVersion>("net.maxon.parametrictype.tuple<net.maxon.datatype.id,net.maxon.datatype.id>");
-}
-template <> const DataType& GetDataType<ElementLink>() {
-  return TypeNamed<ElementLink>("net.maxon.parametrictype.cowreference<net.maxon.interface.baselink>");
-}
-template <> const DataType& GetDataType<NodePath>() { return TypeNamed<NodePath>("net.maxon.graph.nodepath"); }
-template <> const DataType& GetDataType<GraphModelValue>() {
-  return TypeNamed<GraphModelValue>("net.maxon.graph.graphmodelref");
-}
-template <> const DataType& GetDataType<DataDictionary>() {
-  return TypeNamed<DataDictionary>("net.maxon.datatype.datadictionary");
-}
-template <> const DataType& GetDataType<CString>() { return TypeNamed<CString>("net.maxon.datatype.cstring"); }
-template <> const DataType& GetDataType<Uuid>() {
-  return TypeNamed<Uuid>("net.maxon.parametrictype.cowreference<net.maxon.interface.uuid>");
-}
-template <> const DataType& GetDataType<std::vector<Id>>() {
-  return TypeNamed<std::vector<Id>>("net.maxon.parametrictype.basearray<net.maxon.datatype.id>");
-}
-template <> const DataType& GetDataType<std::vector<String>>() {
-  return TypeNamed<std::vector<String>>("net.maxon.parametrictype.basearray<net.maxon.datatype.string>");
-}
-template <> const DataType& GetDataType<std::vector<Data>>() {
-  return TypeNamed<std::vector<Data>>("net.maxon.parametrictype.basearray<net.maxon.datatype.data>");
-}
-template <> const DataType& GetDataType<std::vector<std::pair<Id, Data>>>() {
-  return TypeNamed<std::vector<std::pair<Id, Data>>>(
-      "net.maxon.parametrictype.basearray<net.maxon.parametrictype.tuple<net.maxon.datatype.id,net.maxon.datatype.data>>");
-}
+// Every built-in data type with its id, once: the specialisations of GetDataType and the
+// look-up by id (FindDataType) both come from this list.
+#define HOST_BUILT_IN_DATA_TYPES(X)                                                                \
+  X(bool, "bool")                                                                                  \
+  X(Int32, "int32")                                                                                \
+  X(Int64, "int64")                                                                                \
+  X(Float64, "float64")                                                                            \
+  X(Color, "net.maxon.parametrictype.col<3,float64>")                                              \
+  X(ColorA, "net.maxon.parametrictype.col<4,float64>")                                             \
+  X(Vector, "net.maxon.parametrictype.vec<3,float64>")                                             \
+  X(Vector2d, "net.maxon.parametrictype.vec<2,float64>")                                           \
+  X(Matrix, "net.maxon.parametrictype.mat<vec<3,float64>>")                                        \
+  X(String, "net.maxon.datatype.string")                                                           \
+  X(Url, "net.maxon.datatype.url")                                                                 \
+  X(TimeValue, "net.maxon.datatype.timevalue")                                                     \
+  X(Id, "net.maxon.datatype.id")                                                                   \
+  X(AssetIdWithVersion, "net.maxon.parametrictype.tuple<net.maxon.datatype.id,net.maxon.datatype.id>") \
+  X(ElementLink, "net.maxon.parametrictype.cowreference<net.maxon.interface.baselink>")            \
+  X(NodePath, "net.maxon.graph.nodepath")                                                          \
+  X(GraphModelValue, "net.maxon.graph.graphmodelref")                                              \
+  X(DataDictionary, "net.maxon.datatype.datadictionary")                                           \
+  X(CString, "net.maxon.datatype.cstring")                                                         \
+  X(Uuid, "net.maxon.parametrictype.cowreference<net.maxon.interface.uuid>")                       \
+  X(std::vector<Id>, "net.maxon.parametrictype.basearray<net.maxon.datatype.id>")                  \
+  X(std::vector<String>, "net.maxon.parametrictype.basearray<net.maxon.datatype.string>")          \
+  X(std::vector<Data>, "net.maxon.parametrictype.basearray<net.maxon.datatype.data>")              \
+  X(IdDataPairs,                                                                                   \
+    "net.maxon.parametrictype.basearray<net.maxon.parametrictype.tuple<net.maxon.datatype.id,net.maxon.datatype.data>>")
+
+#define HOST_DEFINE_DATA_TYPE(T, id) \
+  template <>                        \
+  const DataType& GetDataType<T>() { \
+    return TypeNamed<T>(id);         \
+  }
+HOST_BUILT_IN_DATA_TYPES(HOST_DEFINE_DATA_TYPE)
+#undef HOST_DEFINE_DATA_TYPE
 
 void DataDictionary::Set(const Id& key, const Data& value) {
   auto entries = _entries ? std::make_shared<std::map<Id, Data>>(*_entries) : std::make_shared<std::map<Id, Data>>();
@@ -134,15 +130,10 @@ DataTypeOperations OperationsOf(const Id& id) {
 }  // namespace
 
 Result<DataType> FindDataType(const Id& id) {
-  const DataType* known[] = {&GetDataType<bool>(),     &GetDataType<Int32>(),      &GetDataType<Int64>(),
-                             &GetDataType<Float64>(),  &GetDataType<Color>(),      &GetDataType<ColorA>(),
-                             &GetDataType<Vector>(),   &GetDataType<Vector2d>(),   &GetDataType<Matrix>(),
-                             &GetDataType<String>(),   &GetDataType<Url>(),        &GetDataType<TimeValue>(),
-                             &GetDataType<Id>(),       &GetDataType<AssetIdWithVersion>(),
-                             &GetDataType<ElementLink>(), &GetDataType<NodePath>(), &GetDataType<DataDictionary>(),
-                             &GetDataType<GraphModelValue>(), &GetDataType<CString>(), &GetDataType<Uuid>(),
-                             &GetDataType<std::vector<Id>>(), &GetDataType<std::vector<String>>(),
-                             &GetDataType<std::vector<Data>>(), &GetDataType<std::vector<std::pair<Id, Data>>>()};
+#define HOST_DATA_TYPE_OF(T, id) &GetDataType<T>(),
+  const DataType* known[] = {HOST_BUILT_IN_DATA_TYPES(HOST_DATA_TYPE_OF)};
+#undef HOST_DATA_TYPE_OF
+#undef HOST_BUILT_IN_DATA_TYPES
   for (const DataType* type : known)
     if (type->GetId() == id) return *type;
   RegisteredDataTypes& registered = TheRegisteredDataTypes();
@@ -301,8 +292,8 @@ std::uint64_t NodePath::GetHashCode() const {
 NODE_KIND NodePath::GetKind() const {
   if (_parts.empty()) return NODE_KIND::NONE;
   for (size_t i = 0; i < _parts.size(); ++i) {
-    const bool inputs = _parts[i] == Id("<");
-    if (!inputs && !(_parts[i] == Id(">"))) continue;
+    const bool inputs = _parts[i] == INPUT_LIST;
+    if (!inputs && !(_parts[i] == OUTPUT_LIST)) continue;
     if (i + 1 == _parts.size()) return inputs ? NODE_KIND::INPUTS : NODE_KIND::OUTPUTS;
     return inputs ? NODE_KIND::INPORT : NODE_KIND::OUTPORT;
   }
@@ -501,8 +492,8 @@ public:
   Int64 AddNodeElement(Int64 parent, const Id& wanted) {
     const Id id = FreeChildId(parent, wanted, "@", 1);
     const Int64 key = AddElement(parent, id, NODE_KIND::NODE);
-    AddElement(key, Id("<"), NODE_KIND::INPUTS);
-    AddElement(key, Id(">"), NODE_KIND::OUTPUTS);
+    AddElement(key, INPUT_LIST, NODE_KIND::INPUTS);
+    AddElement(key, OUTPUT_LIST, NODE_KIND::OUTPUTS);
     return key;
   }
 
@@ -1087,7 +1078,7 @@ Result<void> GraphNode::TouchValue(const Id& attribute) const {
 // ---- port lists and connections
 
 GraphNode GraphNode::GetPortList(PORT_DIR direction) const {
-  const Result<GraphNode> list = FindChild(Id(direction == PORT_DIR::INPUT ? "<" : ">"),
+  const Result<GraphNode> list = FindChild(direction == PORT_DIR::INPUT ? INPUT_LIST : OUTPUT_LIST,
                                            direction == PORT_DIR::INPUT ? NODE_KIND::INPUTS : NODE_KIND::OUTPUTS);
   return list ? list.GetValue() : GraphNode();
 }

@@ -6,12 +6,11 @@
 #include <utility>
 
 #include "host_testing_nodes.h"
+#include "port_lists_internal.h"
 
 namespace maxon {
 
 namespace {
-
-const Id INPUT_LIST("<");
 
 struct Adapters {
   std::mutex mutex;
