@@ -4,11 +4,6 @@
 #include "plugin/shader/OstrelBaseShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 
-namespace {
-
-
-}  // namespace
-
 OstrelMaterialTextureAsset::OstrelMaterialTextureAsset() : gvNodeLink(BaseLink::Alloc()) {}
 
 OstrelMaterialTextureAsset::~OstrelMaterialTextureAsset() { BaseLink::Free(gvNodeLink); }

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // Makes the node the one selected node of its graph, in a transaction of its own.
 maxon::Result<void> SelectAlone(const maxon::GraphNode& node) {
   maxon::Result<maxon::GraphTransaction> begun = node.GetGraph().BeginTransaction();
