@@ -272,7 +272,7 @@ void OstrelNodeEditor::OnOwnerLost(BaseDocument*) {
 }
 
 Int32 OstrelNodeEditor::GetRootChangeFlags(const OstrelGvShaderNetwork&, const OstrelGvShaderNetwork&) const {
-  return NODE_EDITOR_CHANGE_ROOT;
+  return OSTREL_NODE_CHANGED_ROOT;
 }
 void OstrelNodeEditor::OnNodeAdded(GvNode*) {}
 void OstrelNodeEditor::OnConnectionAdded(const OstrelGvConnection&) {}
@@ -578,7 +578,7 @@ void OstrelNodeEditor::HandleDocumentChange() {
   for (GvNode* node : now.nodes) {
     if (before.count(node)) continue;
     OnNodeAdded(node);
-    flags |= NODE_EDITOR_CHANGE_NETWORK;
+    flags |= OSTREL_NODE_CHANGED_NETWORK;
   }
 
   std::vector<OstrelGvConnection> added, removed;
@@ -612,7 +612,7 @@ void OstrelNodeEditor::HandleDocumentChange() {
     }
     OnConnectionRemoved(connection, sourceExists, destinationExists);
   }
-  if (!added.empty() || !removed.empty()) flags |= NODE_EDITOR_CHANGE_NETWORK;
+  if (!added.empty() || !removed.empty()) flags |= OSTREL_NODE_CHANGED_NETWORK;
 
   // Kept as it was read: what this pass changed itself (refused closures, copies of a Shift
   // change) shows as a change of its own next time.

@@ -81,8 +81,6 @@ enum : Int32 { NODE_EDITOR_EVENT_SYNC = 1012, NODE_EDITOR_EVENT_CONNECT = 1069 }
 inline constexpr Int32 NODE_EDITOR_CONTEXT = 1055914;
 // On the graph view's changed event (EVMSG_GRAPHVIEW_CHANGED) an owner's Bool
 // NODE_EDITOR_OWNER_ALIGN_REQUEST (plugin/shader/ShaderNetworkIds.h) asks for one alignment.
-// Change flags of NotifyNetworkChanged.
-enum : Int32 { NODE_EDITOR_CHANGE_ROOT = 8, NODE_EDITOR_CHANGE_NETWORK = 0x20 };
 // The selection-order list in the node master's data: count under 100, links from 1000.
 enum : Int32 { NODE_EDITOR_SELECTION_ORDER = 900000 };
 // Keyboard qualifiers of input and drag messages.

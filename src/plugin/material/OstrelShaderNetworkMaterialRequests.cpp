@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr Int32 kStructureChanged = 8;
 // Request 1013 carries the materials it has notified on its way, as links in a container.
 constexpr Int32 kNotifiedMaterials = 2005;
 
@@ -85,7 +84,7 @@ void OstrelShaderNetworkMaterial::NetworkChanged(BaseMaterial* material, const B
       displacement->Message(MSG_CHANGE, nullptr);
     }
   }
-  if (flags & kStructureChanged) FollowSurfaceScene(material, _master);
+  if (flags & OSTREL_NODE_CHANGED_ROOT) FollowSurfaceScene(material, _master);
   if (!request.GetBool(OSTREL_REQUEST_ARG2)) return;
   material->Message(MSG_CHANGE, nullptr);
   material->Message(MSG_CHANGE, nullptr);

@@ -22,6 +22,7 @@
 #include "plugin/shadernodes/ColorCorrectCommands.h"
 #include "plugin/shadernodes/LayerCommands.h"
 #include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/text/FileNames.h"
 #include "plugin/util/ids/HashName.h"
@@ -122,7 +123,7 @@ Int32 OstrelShaderNetworkEditor::GetRootChangeFlags(const OstrelGvShaderNetwork&
     const OstrelGvShaderNode root(master->GetRoot());
     OnImageOutputConnected(source, OstrelShaderParam(0, "output"), root, OstrelShaderParam(OSTREL_ROOT_PORT_DISPLACEMENT));
   }
-  return NODE_EDITOR_CHANGE_ROOT;
+  return OSTREL_NODE_CHANGED_ROOT;
 }
 
 void OstrelShaderNetworkEditor::OnNodeAdded(GvNode* node) {

@@ -27,8 +27,6 @@
 #include "plugin/util/ids/PluginIds.h"
 
 namespace {
-// The dirty flags a material applies when one of its graph-view nodes changed: its data.
-constexpr Int32 kNodeChangedDirtyFlags = 32;
 
 struct MaterialFree {
   void operator()(BaseMaterial* material) const { BaseMaterial::Free(material); }
@@ -131,7 +129,7 @@ void MergeIntoGvNode(OstrelShaderNode& node, const BaseContainer& values) {
   GvNodeMaster* master = gv->GetNodeMaster();
   if (BaseList2D* owner = master ? master->GetOwner() : nullptr) {
     OstrelRequest changed(OSTREL_REQUEST_NODE_CHANGED);
-    changed.Data().SetInt32(OSTREL_REQUEST_ARG1, kNodeChangedDirtyFlags);
+    changed.Data().SetInt32(OSTREL_REQUEST_ARG1, OSTREL_NODE_CHANGED_NETWORK);
     changed.Data().SetBool(OSTREL_REQUEST_ARG2, true);
     changed.Data().SetLink(OSTREL_REQUEST_ARG3, gv);
     changed.Send(owner);

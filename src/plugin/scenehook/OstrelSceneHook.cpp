@@ -526,7 +526,7 @@ void OstrelSceneHook::OnMaterialInserted(BaseDocument* doc, BaseList2D* element)
       BaseList2D* owner = master ? master->GetOwner() : nullptr;
       if (!owner) continue;
       OstrelRequest request(OSTREL_REQUEST_NODE_CHANGED);
-      request.Data().SetInt32(OSTREL_REQUEST_ARG1, 32);
+      request.Data().SetInt32(OSTREL_REQUEST_ARG1, OSTREL_NODE_CHANGED_NETWORK);
       request.Data().SetBool(OSTREL_REQUEST_ARG2, true);
       request.Data().SetLink(OSTREL_REQUEST_ARG3, node);
       request.Send(owner);

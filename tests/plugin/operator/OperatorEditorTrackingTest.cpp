@@ -134,17 +134,17 @@ TEST_F(TrackingTest, TheOwnerHearsOfConnectionAndRootChangesButNotOfMoves) {
   };
   const Case cases[] = {
       {"moving a node", [&] { MoveTo(a, 500, 500); }, 0},
-      {"a new connection", [&] { Connect(a, c, kOtherIn); }, NODE_EDITOR_CHANGE_NETWORK},
-      {"a new node", [&] { AddNode("New"); }, NODE_EDITOR_CHANGE_NETWORK},
-      {"a new root source", [&] { OstrelShaderNetwork::ConnectToGvRoot(c, kValueOut, OPERATOR_EDITOR_ROOT_PORT); }, NODE_EDITOR_CHANGE_ROOT},
+      {"a new connection", [&] { Connect(a, c, kOtherIn); }, OSTREL_NODE_CHANGED_NETWORK},
+      {"a new node", [&] { AddNode("New"); }, OSTREL_NODE_CHANGED_NETWORK},
+      {"a new root source", [&] { OstrelShaderNetwork::ConnectToGvRoot(c, kValueOut, OPERATOR_EDITOR_ROOT_PORT); }, OSTREL_NODE_CHANGED_ROOT},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    const UInt32 network = op->GetDirty(NODE_EDITOR_CHANGE_NETWORK), root = op->GetDirty(NODE_EDITOR_CHANGE_ROOT);
+    const UInt32 network = op->GetDirty(OSTREL_NODE_CHANGED_NETWORK), root = op->GetDirty(OSTREL_NODE_CHANGED_ROOT);
     test.edit();
     DocumentChanged();
-    EXPECT_EQ(op->GetDirty(NODE_EDITOR_CHANGE_NETWORK) > network, test.flag == NODE_EDITOR_CHANGE_NETWORK);
-    EXPECT_EQ(op->GetDirty(NODE_EDITOR_CHANGE_ROOT) > root, test.flag == NODE_EDITOR_CHANGE_ROOT);
+    EXPECT_EQ(op->GetDirty(OSTREL_NODE_CHANGED_NETWORK) > network, test.flag == OSTREL_NODE_CHANGED_NETWORK);
+    EXPECT_EQ(op->GetDirty(OSTREL_NODE_CHANGED_ROOT) > root, test.flag == OSTREL_NODE_CHANGED_ROOT);
   }
 }
 
@@ -172,13 +172,13 @@ TEST_F(TrackingTest, ConnectionsTheEditorChangesItselfReachTheOwnerWithTheNextCh
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     test.edit();
-    const UInt32 network = op->GetDirty(NODE_EDITOR_CHANGE_NETWORK);
+    const UInt32 network = op->GetDirty(OSTREL_NODE_CHANGED_NETWORK);
     DocumentChanged();
-    EXPECT_GT(op->GetDirty(NODE_EDITOR_CHANGE_NETWORK), network);
+    EXPECT_GT(op->GetDirty(OSTREL_NODE_CHANGED_NETWORK), network);
     // Taken up once: a further change without edits reports nothing.
-    const UInt32 after = op->GetDirty(NODE_EDITOR_CHANGE_NETWORK);
+    const UInt32 after = op->GetDirty(OSTREL_NODE_CHANGED_NETWORK);
     DocumentChanged();
-    EXPECT_EQ(op->GetDirty(NODE_EDITOR_CHANGE_NETWORK), after);
+    EXPECT_EQ(op->GetDirty(OSTREL_NODE_CHANGED_NETWORK), after);
   }
 }
 

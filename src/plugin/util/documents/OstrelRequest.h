@@ -37,6 +37,13 @@ enum : Int32 {
   OSTREL_REQUEST_SETUP_NODE = 1074,           // new GV node: Int32 type id, Bool, void context
 };
 
+// Argument 1 of OSTREL_REQUEST_NODE_CHANGED: the host dirty flags the material marks itself
+// with, whose bits also tell it what changed.
+enum : Int32 {
+  OSTREL_NODE_CHANGED_ROOT = 8,        // the root's inputs: the preview scene follows the surface shader
+  OSTREL_NODE_CHANGED_NETWORK = 0x20,  // a node, its values or the connections
+};
+
 // Request codes answered by the renderer's object tag (tag/OstrelTagDescription.cpp).
 enum : Int32 {
   OSTREL_REQUEST_REFERENCE_GEOMETRY = 1050,   // void answer = the tag's recorded ReferenceGeometry
