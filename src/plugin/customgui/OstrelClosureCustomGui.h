@@ -29,7 +29,6 @@ public:
   const Char* GetResourceSym() override { return "OSTREL_CLOSURE"; }
   Int32 GetResourceDataType(const Int32*& table) override {
     static constexpr Int32 kTypes[] = {kClosureDataTypeId};
-    table = kTypes;
-    return 1;
+    return ResourceDataTypes(kTypes, table);
   }
 };

@@ -66,8 +66,7 @@ class OstrelComboPopupCustomGuiData : public OstrelCustomGuiDataOf<iOstrelComboP
   CustomProperty* GetProperties() override { return NoGuiProperties(); }
   Int32 GetResourceDataType(const Int32*& table) override {
     static constexpr Int32 kTypes[] = {DA_LONG};
-    table = kTypes;
-    return 1;
+    return ResourceDataTypes(kTypes, table);
   }
 };
 

@@ -2,7 +2,17 @@
 // gadget of the GUI's class for every parameter it shows with the GUI and frees it when the
 // view goes.
 #pragma once
+#include <cstddef>
+
 #include "c4d.h"
+
+// Answers the host's question for the resource data types a GUI shows (GetResourceDataType):
+// the table, and its length as the count.
+template <std::size_t N>
+Int32 ResourceDataTypes(const Int32 (&types)[N], const Int32*& table) {
+  table = types;
+  return static_cast<Int32>(N);
+}
 
 template <class Gadget>
 class OstrelCustomGuiDataOf : public CustomGuiData {

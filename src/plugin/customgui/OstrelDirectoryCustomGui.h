@@ -28,7 +28,6 @@ public:
   CustomProperty* GetProperties() override { return NoGuiProperties(); }
   Int32 GetResourceDataType(const Int32*& table) override {
     static constexpr Int32 kTypes[] = {DA_FILENAME};
-    table = kTypes;
-    return 1;
+    return ResourceDataTypes(kTypes, table);
   }
 };

@@ -52,7 +52,6 @@ public:
   CustomProperty* GetProperties() override { return FloatPerChannelGuiProperties(); }
   Int32 GetResourceDataType(const Int32*& table) override {
     static constexpr Int32 kTypes[] = {kOstrelFloatPerChannelDataType};
-    table = kTypes;
-    return 1;
+    return ResourceDataTypes(kTypes, table);
   }
 };

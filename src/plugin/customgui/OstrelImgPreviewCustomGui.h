@@ -60,7 +60,6 @@ public:
   const Char* GetResourceSym() override { return "OSTREL_IMGPREVIEW"; }
   Int32 GetResourceDataType(const Int32*& table) override {
     static constexpr Int32 kTypes[] = {kOstrelImgPreviewDataType};
-    table = kTypes;
-    return 1;
+    return ResourceDataTypes(kTypes, table);
   }
 };

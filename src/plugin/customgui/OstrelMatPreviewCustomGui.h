@@ -75,7 +75,6 @@ public:
   const Char* GetResourceSym() override { return kOstrelMatPreviewResourceSym; }
   Int32 GetResourceDataType(const Int32*& table) override {
     static constexpr Int32 kTypes[] = {kOstrelMatPreviewDataType};
-    table = kTypes;
-    return 1;
+    return ResourceDataTypes(kTypes, table);
   }
 };

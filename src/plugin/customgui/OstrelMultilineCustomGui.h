@@ -49,7 +49,6 @@ public:
   CustomProperty* GetProperties() override;
   Int32 GetResourceDataType(const Int32*& table) override {
     static constexpr Int32 kTypes[] = {DA_STRING};
-    table = kTypes;
-    return 1;
+    return ResourceDataTypes(kTypes, table);
   }
 };

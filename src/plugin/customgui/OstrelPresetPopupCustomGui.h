@@ -64,8 +64,7 @@ public:
   CustomProperty* GetProperties() override { return NoGuiProperties(); }
   Int32 GetResourceDataType(const Int32*& table) override {
     static constexpr Int32 kTypes[] = {DA_LONG};
-    table = kTypes;
-    return 1;
+    return ResourceDataTypes(kTypes, table);
   }
 };
 

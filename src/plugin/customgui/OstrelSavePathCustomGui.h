@@ -67,7 +67,6 @@ public:
   const Char* GetResourceSym() override { return "OSTREL_SAVEPATH"; }
   Int32 GetResourceDataType(const Int32*& table) override {
     static constexpr Int32 kTypes[] = {kOstrelSavePathDataType};
-    table = kTypes;
-    return 1;
+    return ResourceDataTypes(kTypes, table);
   }
 };

@@ -129,7 +129,6 @@ public:
   Int32 GetResourceDataType(const Int32*& table) override {
     static constexpr Int32 kTypes[] = {SHADERLINK_VALUE_INT, SHADERLINK_VALUE_FLOAT, SHADERLINK_VALUE_VECTOR,
                                        SHADERLINK_VALUE_COLOR};
-    table = kTypes;
-    return 4;
+    return ResourceDataTypes(kTypes, table);
   }
 };

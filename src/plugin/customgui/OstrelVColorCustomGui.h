@@ -50,7 +50,6 @@ public:
   CustomProperty* GetProperties() override { return VColorProperties(); }
   Int32 GetResourceDataType(const Int32*& table) override {
     static constexpr Int32 kTypes[] = {kVertexColorDataTypeId};
-    table = kTypes;
-    return 1;
+    return ResourceDataTypes(kTypes, table);
   }
 };
