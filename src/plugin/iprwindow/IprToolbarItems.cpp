@@ -1,4 +1,5 @@
 #include "plugin/iprwindow/IprToolbarItems.h"
+#include "plugin/iprwindow/IprIsolationIds.h"
 
 IprToolbarItems MakeIprToolbarItems() {
   return {
@@ -13,7 +14,7 @@ IprToolbarItems MakeIprToolbarItems() {
       {1159, "imager (post-processing) button", 1160, true},
       {1058, "display settings button", 1089, true},
       {1034, "debug button", 1090, true},
-      {1103, "isolate selected button", 1106, true},
+      {kIprIsolateEnabled, "isolate selected button", 1106, true},
       {1012, "render region button", 1091, true},
       {1035, "motion blur button", 1093, false},
       {1136, "auto Tx button", 1137, false},

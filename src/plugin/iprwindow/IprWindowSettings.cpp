@@ -1,6 +1,7 @@
 #include "plugin/iprwindow/IprWindowSettings.h"
 
 #include "plugin/iprwindow/IprDisplayFields.h"
+#include "plugin/iprwindow/IprIsolationIds.h"
 
 #include "plugin/util/ids/RendererAovs.h"
 
@@ -142,12 +143,12 @@ void IprWindowSettings::Save(BaseContainer& settings) const {
   settings.SetBool(1136, autoTx);
   settings.SetBool(1043, anamorphic);
   settings.SetBool(1018, viewportMode);
-  settings.SetBool(1103, isolation.on);
-  settings.SetBool(1274, isolation.objects);
-  settings.SetBool(1275, isolation.lights);
-  settings.SetBool(1276, isolation.materials);
-  settings.SetBool(1116, isolation.descendants);
-  settings.SetBool(1104, isolation.keep);
+  settings.SetBool(kIprIsolateEnabled, isolation.on);
+  settings.SetBool(kIprIsolateObjects, isolation.objects);
+  settings.SetBool(kIprIsolateLights, isolation.lights);
+  settings.SetBool(kIprIsolateMaterials, isolation.materials);
+  settings.SetBool(kIprIsolateHierarchy, isolation.descendants);
+  settings.SetBool(kIprIsolateLocked, isolation.keep);
   // The isolated elements are only meaningful while locked; an unlocked save keeps what the
   // key held.
   if (isolation.keep) settings.SetContainer(1105, isolatedElements);
@@ -187,12 +188,12 @@ void IprWindowSettings::Restore(const BaseContainer& settings) {
   autoTx = settings.GetBool(1136, true);
   anamorphic = settings.GetBool(1043, false);
   viewportMode = settings.GetBool(1018, false);
-  isolation.on = settings.GetBool(1103, false);
-  isolation.objects = settings.GetBool(1274, true);
-  isolation.lights = settings.GetBool(1275, true);
-  isolation.materials = settings.GetBool(1276, false);
-  isolation.descendants = settings.GetBool(1116, true);
-  isolation.keep = settings.GetBool(1104, false);
+  isolation.on = settings.GetBool(kIprIsolateEnabled, false);
+  isolation.objects = settings.GetBool(kIprIsolateObjects, true);
+  isolation.lights = settings.GetBool(kIprIsolateLights, true);
+  isolation.materials = settings.GetBool(kIprIsolateMaterials, false);
+  isolation.descendants = settings.GetBool(kIprIsolateHierarchy, true);
+  isolation.keep = settings.GetBool(kIprIsolateLocked, false);
   if (isolation.keep) isolatedElements = settings.GetContainer(1105);
   if (settings.GetDataPointer(1147)) sidebarWeights = settings.GetContainer(1147);
 

@@ -77,7 +77,7 @@ struct IprWindowSettings {
   bool motionBlur = false;  // 1035
   bool autoTx = true;  // 1136
   bool anamorphic = false;  // 1043
-  IprIsolationSettings isolation;  // 1103, 1274-1276, 1116, 1104
+  IprIsolationSettings isolation;  // the kIprIsolate* keys (IprIsolationIds.h)
   BaseContainer isolatedElements;  // 1105, only while the isolation is locked
   // Held by the image area.
   bool viewportMode = false;  // 1018

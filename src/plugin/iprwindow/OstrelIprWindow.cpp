@@ -1,5 +1,6 @@
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
+#include "plugin/iprwindow/IprIsolationIds.h"
 #include "plugin/iprwindow/OstrelIprCommands.h"
 
 #include <array>
@@ -60,7 +61,7 @@ struct ToolbarShowRow {
 constexpr ToolbarShowRow kToolbarShowRows[] = {
     {1083, 1002}, {1084, 1027}, {1088, 1080}, {1089, 1058}, {1090, 1034}, {1091, 1012},
     {1093, 1035}, {1094, 1081}, {1095, 1082}, {1096, 1079}, {1097, 1011}, {1100, 1102},
-    {1106, 1103}, {1137, 1136}, {1160, 1159}, {1173, 1172}, {1175, 1174}};
+    {1106, kIprIsolateEnabled}, {1137, 1136}, {1160, 1159}, {1173, 1172}, {1175, 1174}};
 
 bool IsGuideGadget(Int32 id) {
   return (id >= 1232 && id <= 1234) || (id >= 1236 && id <= 1238) || (id >= 1240 && id <= 1242) ||
@@ -295,15 +296,15 @@ void OstrelIprWindow::BuildMenuBar() {
   MenuAddString(kPresetMenuNoUserPreset, String("Copy to render settings"));
   MenuSubEnd();
   MenuSubBegin(String("Isolate selected"));
-  MenuAddString(1103, String("Enabled"));
+  MenuAddString(kIprIsolateEnabled, String("Enabled"));
   MenuAddSeparator();
-  MenuAddString(1274, String("Objects"));
-  MenuAddString(1275, String("Lights"));
-  MenuAddString(1276, String("Materials"));
+  MenuAddString(kIprIsolateObjects, String("Objects"));
+  MenuAddString(kIprIsolateLights, String("Lights"));
+  MenuAddString(kIprIsolateMaterials, String("Materials"));
   MenuAddSeparator();
-  MenuAddString(1116, String("Select object hierarchy"));
+  MenuAddString(kIprIsolateHierarchy, String("Select object hierarchy"));
   MenuAddSeparator();
-  MenuAddString(1104, String("Locked"));
+  MenuAddString(kIprIsolateLocked, String("Locked"));
   MenuSubEnd();
   MenuAddSeparator();
   MenuAddString(1107, String("Snapshot settings..."));
@@ -359,12 +360,12 @@ Bool OstrelIprWindow::InitValues() {
   MarkMenu(1023, showPixelInfo);
   MarkMenu(1033, renderAllAovs);
   for (const PresetMenuEntry& preset : debugPresets) MarkMenu(preset.id, preset.id == debugPresetId);
-  MarkMenu(1103, isolation.on);
-  MarkMenu(1274, isolation.objects);
-  MarkMenu(1275, isolation.lights);
-  MarkMenu(1276, isolation.materials);
-  MarkMenu(1116, isolation.descendants);
-  MarkMenu(1104, isolation.keep);
+  MarkMenu(kIprIsolateEnabled, isolation.on);
+  MarkMenu(kIprIsolateObjects, isolation.objects);
+  MarkMenu(kIprIsolateLights, isolation.lights);
+  MarkMenu(kIprIsolateMaterials, isolation.materials);
+  MarkMenu(kIprIsolateHierarchy, isolation.descendants);
+  MarkMenu(kIprIsolateLocked, isolation.keep);
   MarkMenu(1149, autoStart);
   MarkMenu(1043, ipr->IsAnamorphic());
   MarkMenu(1018, imageArea_->viewportMode.load());
@@ -635,17 +636,17 @@ bool OstrelIprWindow::ViewCommand(Int32 id) {
       OnDisplayFilterChanged();
       SaveSettings();
       break;
-    case 1103: ToggleIsolateSelected(); break;
-    case 1104: ToggleIsolateSelectedLock(); break;
-    case 1116: ToggleIsolateHierarchy(); break;
+    case kIprIsolateEnabled: ToggleIsolateSelected(); break;
+    case kIprIsolateLocked: ToggleIsolateSelectedLock(); break;
+    case kIprIsolateHierarchy: ToggleIsolateHierarchy(); break;
     case 1172: CopyImageToClipboard(); break;
     case 1272:
       imageArea_->CenterImage();
       imageArea_->Redraw(false);
       break;
-    case 1274:
-    case 1275:
-    case 1276: ToggleIsolateKind(id); break;
+    case kIprIsolateObjects:
+    case kIprIsolateLights:
+    case kIprIsolateMaterials: ToggleIsolateKind(id); break;
     default: return false;
   }
   return true;

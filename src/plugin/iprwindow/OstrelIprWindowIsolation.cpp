@@ -2,17 +2,11 @@
 // flips them, saves them, marks its menu and restarts a running IPR when the change matters.
 #include "c4d_basecontainer.h"
 #include "c4d_general.h"
+#include "plugin/iprwindow/IprIsolationIds.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/render/IPRenderer.h"
 
 namespace {
-
-constexpr Int32 kEnabled = 1103;
-constexpr Int32 kLocked = 1104;
-constexpr Int32 kHierarchy = 1116;
-constexpr Int32 kObjects = 1274;
-constexpr Int32 kLights = 1275;
-constexpr Int32 kMaterials = 1276;
 
 const char* Checked(bool on) { return on ? "&c&" : ""; }
 
@@ -32,8 +26,8 @@ void OstrelIprWindow::ToggleIsolateSelected() {
   ipr->SetIsolation(isolation);
   SaveSettings();
   UpdateToolbar();
-  MarkMenu(kEnabled, isolation.on);
-  MarkMenu(kLocked, false);  // keep was cleared: left alone, the menu still showed it locked
+  MarkMenu(kIprIsolateEnabled, isolation.on);
+  MarkMenu(kIprIsolateLocked, false);  // keep was cleared: left alone, the menu still showed it locked
   // On or off, the universe has to be rebuilt with the new isolation.
   if (ipr->IsActive()) ipr->Restart();
 }
@@ -41,9 +35,9 @@ void OstrelIprWindow::ToggleIsolateSelected() {
 void OstrelIprWindow::ToggleIsolateKind(Int32 id) {
   IPRenderer* ipr = IPRenderer::GetInstance();
   IprIsolationSettings isolation = ipr->GetIsolation();
-  bool* flag = id == kObjects ? &isolation.objects
-               : id == kLights ? &isolation.lights
-               : id == kMaterials ? &isolation.materials
+  bool* flag = id == kIprIsolateObjects ? &isolation.objects
+               : id == kIprIsolateLights ? &isolation.lights
+               : id == kIprIsolateMaterials ? &isolation.materials
                                   : nullptr;
   if (flag) *flag = !*flag;
   ipr->SetIsolation(isolation);
@@ -58,7 +52,7 @@ void OstrelIprWindow::ToggleIsolateHierarchy() {
   isolation.descendants = !isolation.descendants;
   ipr->SetIsolation(isolation);
   SaveSettings();
-  MarkMenu(kHierarchy, isolation.descendants);
+  MarkMenu(kIprIsolateHierarchy, isolation.descendants);
   RestartWhenIsolating(ipr);
 }
 
@@ -74,27 +68,27 @@ void OstrelIprWindow::ToggleIsolateSelectedLock() {
     elements = BaseContainer();
     ipr->CollectIsolation(elements, isolation);
     isolation.keep = true;
-    MarkMenu(kEnabled, true);  // isolation went on: left alone, the menu still showed it off
+    MarkMenu(kIprIsolateEnabled, true);  // isolation went on: left alone, the menu still showed it off
   }
   ipr->SetIsolation(isolation);
   SaveSettings();
   UpdateToolbar();
-  MarkMenu(kLocked, isolation.keep);
+  MarkMenu(kIprIsolateLocked, isolation.keep);
   RestartWhenIsolating(ipr);
 }
 
 void OstrelIprWindow::ShowIsolateMenu() {
   const IprIsolationSettings& isolation = IPRenderer::GetInstance()->GetIsolation();
   BaseContainer menu;
-  menu.InsData(kObjects, GeData(String(std::string("Objects") + Checked(isolation.objects))));
-  menu.InsData(kLights, GeData(String(std::string("Lights") + Checked(isolation.lights))));
-  menu.InsData(kMaterials, GeData(String(std::string("Materials") + Checked(isolation.materials))));
+  menu.InsData(kIprIsolateObjects, GeData(String(std::string("Objects") + Checked(isolation.objects))));
+  menu.InsData(kIprIsolateLights, GeData(String(std::string("Lights") + Checked(isolation.lights))));
+  menu.InsData(kIprIsolateMaterials, GeData(String(std::string("Materials") + Checked(isolation.materials))));
   menu.InsData(0, GeData(String()));
-  menu.InsData(kHierarchy, GeData(String(std::string("Select object hierarchy") + Checked(isolation.descendants))));
+  menu.InsData(kIprIsolateHierarchy, GeData(String(std::string("Select object hierarchy") + Checked(isolation.descendants))));
   menu.InsData(0, GeData(String()));
-  menu.InsData(kLocked, GeData(String(std::string("Locked") + Checked(isolation.keep))));
+  menu.InsData(kIprIsolateLocked, GeData(String(std::string("Locked") + Checked(isolation.keep))));
   const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu);
-  if (chosen == kLocked) ToggleIsolateSelectedLock();
-  if (chosen == kHierarchy) ToggleIsolateHierarchy();
-  if (chosen == kObjects || chosen == kLights || chosen == kMaterials) ToggleIsolateKind(chosen);
+  if (chosen == kIprIsolateLocked) ToggleIsolateSelectedLock();
+  if (chosen == kIprIsolateHierarchy) ToggleIsolateHierarchy();
+  if (chosen == kIprIsolateObjects || chosen == kIprIsolateLights || chosen == kIprIsolateMaterials) ToggleIsolateKind(chosen);
 }

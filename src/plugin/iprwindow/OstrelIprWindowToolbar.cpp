@@ -6,6 +6,7 @@
 #include "c4d_gui.h"
 #include "c4d_resource.h"
 #include "plugin/iprwindow/IprResolutionPresets.h"
+#include "plugin/iprwindow/IprIsolationIds.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
@@ -37,7 +38,7 @@ constexpr ButtonRow kButtons[] = {
     {1159, kIprIconImagersOff, kIprIconImagersOn, 100008},
     {1058, kIprIconFilterOff, kIprIconFilterOn, 100009},
     {1034, kIprIconDebugOff, kIprIconDebugOn, 100010},
-    {1103, kIprIconIsolateOff, kIprIconIsolateOn, 100011},
+    {kIprIsolateEnabled, kIprIconIsolateOff, kIprIconIsolateOn, 100011},
     {1012, kIprIconRegionOff, kIprIconRegionOn, 100012},
     {1035, kIprIconMotionBlurOff, kIprIconMotionBlurOn, 100013},
     {1136, kIprIconAutoTxOff, kIprIconAutoTxOn, 100014},
@@ -65,7 +66,7 @@ const ModeGadgets kModeGadgets[] = {
 };
 
 // Usable only outside a test render.
-constexpr Int32 kRenderOnlyGadgets[] = {1027, 1034, 1103, 1012, 1035, 1136, 1082, 1042, 1102, 1079};
+constexpr Int32 kRenderOnlyGadgets[] = {1027, 1034, kIprIsolateEnabled, 1012, 1035, 1136, 1082, 1042, 1102, 1079};
 
 }  // namespace
 
@@ -228,7 +229,7 @@ void OstrelIprWindow::BuildToolbar() {
   }
   const std::pair<Int32, void (OstrelIprWindow::*)()> popups[] = {
       {1159, &OstrelIprWindow::ShowImagerMenu},  {1058, &OstrelIprWindow::ShowDisplaySettingsMenu},
-      {1034, &OstrelIprWindow::ShowDebugMenu},   {1103, &OstrelIprWindow::ShowIsolateMenu},
+      {1034, &OstrelIprWindow::ShowDebugMenu},   {kIprIsolateEnabled, &OstrelIprWindow::ShowIsolateMenu},
       {1011, &OstrelIprWindow::ShowSnapshotMenu},
   };
   for (const auto& [gadget, action] : popups) {
@@ -258,7 +259,7 @@ void OstrelIprWindow::UpdateToolbar() {
   setIcon(1159, AnyImagerEnabled() ? kIprIconImagersOn : kIprIconImagersOff);
   setIcon(1058, displaySwitch ? kIprIconFilterOn : kIprIconFilterOff);
   setIcon(1034, debugShadingOn ? kIprIconDebugOn : kIprIconDebugOff);
-  setIcon(1103, !isolation.on ? kIprIconIsolateOff : isolation.keep ? kIprIconIsolateLocked : kIprIconIsolateOn);
+  setIcon(kIprIsolateEnabled, !isolation.on ? kIprIconIsolateOff : isolation.keep ? kIprIconIsolateLocked : kIprIconIsolateOn);
   setIcon(1035, ipr->IsMotionBlurOn() ? kIprIconMotionBlurOn : kIprIconMotionBlurOff);
   setIcon(1136, ipr->IsAutoTx() ? kIprIconAutoTxOn : kIprIconAutoTxOff);
   setIcon(1011, snapshotFromRegion && regionOn ? kIprIconSnapshotRegion : kIprIconSnapshot);
