@@ -5,6 +5,7 @@
 // List fields as this object uses them: `reservedFlag` is the object-space switch (the
 // batches are in the list matrix's space), `filled` the single-colour switch, `changeCount`
 // the version that MarkChanged advances.
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,10 +18,13 @@
 namespace {
 
 // Record mode by display mode: smooth with lines and smooth swap places.
-constexpr Int32 kRecordModes[] = {0, 1, 2, 3, 4, 6, 5};
+constexpr Int32 kRecordModes[] = {kRecordNothing,  kRecordBoxLines,        kRecordPoints, kRecordWireLines,
+                                   kRecordTrianglesWithLines, kRecordSmoothWithLines, kRecordSmooth};
+static_assert(std::size(kRecordModes) == kProceduralDisplaySmooth + 1);
 
 Int32 RecordModeOf(Int32 displayMode) {
-  return displayMode >= 0 && displayMode <= 6 ? kRecordModes[displayMode] : 1;
+  return displayMode >= kProceduralDisplayNone && displayMode <= kProceduralDisplaySmooth ? kRecordModes[displayMode]
+                                                                                          : kRecordBoxLines;
 }
 
 Vector32 ToFloat(const Vector& v) { return Vector32(static_cast<Float32>(v.x), static_cast<Float32>(v.y), static_cast<Float32>(v.z)); }
@@ -39,14 +43,15 @@ void MergeDisplayRecords(const std::vector<std::unique_ptr<ProceduralDisplayReco
   }
   if (vertexCount == 0) return;
   UInt32 kind = 0;
-  if (mode == 1 || mode == 3) kind = 1;
-  else if (mode == 4 || mode == 6) kind = lines ? 1 : 2;
-  else if (mode == 5) kind = 2;
+  if (mode == kRecordBoxLines || mode == kRecordWireLines) kind = 1;
+  else if (mode == kRecordTrianglesWithLines || mode == kRecordSmoothWithLines) kind = lines ? 1 : 2;
+  else if (mode == kRecordSmooth) kind = 2;
   auto data = std::make_unique<ViewportDisplayData>(kind);
   data->vertexCount = vertexCount;
   data->indexCount = indexCount;
-  // A mesh's line set shares its face vertices, so the lines of mode 6 carry their normals too.
-  const bool withNormals = mode == 5 || mode == 6;
+  // A mesh's line set shares its face vertices, so the lines of smooth records carry their
+  // normals too.
+  const bool withNormals = mode == kRecordSmooth || mode == kRecordSmoothWithLines;
   data->Allocate(withNormals, false);
   if (lines) {
     data->useConstantColor = true;
@@ -89,7 +94,7 @@ void OstrelProcedural::FillDisplayData(BaseObject* op, ViewportDisplayList* list
   Int32 mode = RecordModeOf(bc->GetInt32(PROCEDURAL_DISPLAY_MODE));
   const bool generate = bc->GetBool(PROCEDURAL_GENERATE_GEOMETRY);
   if (!fill) {
-    if (mode == 0 && box) mode = 1;
+    if (mode == kRecordNothing && box) mode = kRecordBoxLines;
     list->reservedFlag = true;
     list->drawMode = mode;
     bool changed = false;
@@ -109,7 +114,8 @@ void OstrelProcedural::FillDisplayData(BaseObject* op, ViewportDisplayList* list
     list->filled = true;
     const Int32 colorMode = bc->GetInt32(PROCEDURAL_COLOR_MODE, 4);
     if (colorMode == 4) {
-      Vector color = (mode == 2 || mode == 4 || mode == 5 || mode == 6) ? Vector(0.35, 0.38, 0.4) : Vector(0.0, 0.0, 0.0);
+      const bool shaded = mode == kRecordPoints || mode >= kRecordTrianglesWithLines;
+      Vector color = shaded ? Vector(0.35, 0.38, 0.4) : Vector(0.0, 0.0, 0.0);
       ObjectColorProperties properties;
       op->GetColorProperties(&properties);
       if (properties.usecolor != ID_BASEOBJECT_USECOLOR_OFF) color = properties.color;
@@ -131,13 +137,13 @@ void OstrelProcedural::FillDisplayData(BaseObject* op, ViewportDisplayList* list
       data->positions[i] = Vector32(vertices[3 * i], vertices[3 * i + 1], vertices[3 * i + 2]);
     DeleteMem(vertices);
     data->boundingBox = true;
-    if (mode != 0) {
+    if (mode != kRecordNothing) {
       data->useConstantColor = true;
       data->constantColor = Vector32(0.0f, 0.0f, 0.0f);
     }
     list->displayData.push_back(std::move(data));
   }
-  if (mode == 0 || generate) return;
+  if (mode == kRecordNothing || generate) return;
   const ProceduralGeometrySnapshot geometry = GetGeometry(doc, op, GetPreviewOptions(op, doc));
   if (!geometry) return;
   std::vector<std::unique_ptr<ProceduralDisplayRecord>> records;
@@ -147,7 +153,9 @@ void OstrelProcedural::FillDisplayData(BaseObject* op, ViewportDisplayList* list
     g->FillDisplayRecord(*record);
     records.push_back(std::move(record));
   }
-  constexpr std::pair<Int32, bool> kMergeOrder[] = {{2, false}, {1, false}, {3, false}, {4, false},
-                                                    {4, true},  {5, false}, {6, false}, {6, true}};
+  constexpr std::pair<Int32, bool> kMergeOrder[] = {
+      {kRecordPoints, false},         {kRecordBoxLines, false},   {kRecordWireLines, false},
+      {kRecordTrianglesWithLines, false}, {kRecordTrianglesWithLines, true}, {kRecordSmooth, false},
+      {kRecordSmoothWithLines, false}, {kRecordSmoothWithLines, true}};
   for (const auto& [recordMode, lines] : kMergeOrder) MergeDisplayRecords(records, recordMode, *list, lines);
 }

@@ -17,9 +17,11 @@ Vector BoxCorner(const ProceduralBounds& b, int p) {
   return Vector((bits & 1) ? b.max[0] : b.min[0], (bits & 2) ? b.max[1] : b.min[1], (bits & 4) ? b.max[2] : b.min[2]);
 }
 
-Float32* CopyPoints(const Vector* points, Int32 count) {
-  Float32* out = NewMemClear<Float32>(3 * static_cast<Int>(count));
-  for (Int32 i = 0; out && i < count; ++i) {
+// The points as float triples (host allocator).
+template <class V>
+Float32* CopyPoints(const V* points, Int count) {
+  Float32* out = NewMemClear<Float32>(3 * count);
+  for (Int i = 0; out && i < count; ++i) {
     out[3 * i] = static_cast<Float32>(points[i].x);
     out[3 * i + 1] = static_cast<Float32>(points[i].y);
     out[3 * i + 2] = static_cast<Float32>(points[i].z);
@@ -28,24 +30,13 @@ Float32* CopyPoints(const Vector* points, Int32 count) {
 }
 
 Float32* CopyPoints32(const std::vector<Vector32>& points) {
-  Float32* out = NewMemClear<Float32>(3 * static_cast<Int>(points.size()));
-  for (size_t i = 0; out && i < points.size(); ++i) {
-    out[3 * i] = points[i].x;
-    out[3 * i + 1] = points[i].y;
-    out[3 * i + 2] = points[i].z;
-  }
-  return out;
+  return CopyPoints(points.data(), static_cast<Int>(points.size()));
 }
 
 // The float triples of an array of the mesh view, which it frees; null for null.
 Float32* Flatten(Vector32* owned, Int32 count) {
   if (!owned) return nullptr;
-  Float32* out = NewMemClear<Float32>(3 * static_cast<Int>(count));
-  for (Int32 i = 0; out && i < count; ++i) {
-    out[3 * i] = owned[i].x;
-    out[3 * i + 1] = owned[i].y;
-    out[3 * i + 2] = owned[i].z;
-  }
+  Float32* out = CopyPoints(owned, count);
   DeleteMem(owned);
   return out;
 }
@@ -94,7 +85,7 @@ void DrawBoxLines(const ProceduralBounds& bounds, BaseDraw* bd) {
 
 void AbstractProceduralGeometry::FillDisplayRecord(ProceduralDisplayRecord& record) const {
   record.matrix = _matrix;
-  if (record.mode == 1) MakeBoxLineVertices(_bounds, record.vertexCount, record.vertices);
+  if (record.mode == kRecordBoxLines) MakeBoxLineVertices(_bounds, record.vertexCount, record.vertices);
 }
 
 void AbstractProceduralGeometry::DrawShadedWire(BaseDraw* bd, const Vector& color, const Vector& wireColor) const {
@@ -114,20 +105,20 @@ void AbstractProceduralGeometry::DrawBounds(BaseDraw* bd, const Vector& color) c
 
 void OstrelPolymeshGeometry::FillDisplayRecord(ProceduralDisplayRecord& record) const {
   AbstractProceduralGeometry::FillDisplayRecord(record);
-  if (!_polygons || record.mode < 2 || record.mode > 6) return;
+  if (!_polygons || record.mode < kRecordPoints || record.mode > kRecordSmoothWithLines) return;
   const ViewportMeshData mesh(_polygons.get(), true);
   record.vertexCount = mesh.GetPointCount();
   record.vertices = Flatten(mesh.GetPoints(), record.vertexCount);
-  if (record.mode == 3) {
+  if (record.mode == kRecordWireLines) {
     record.indexCount = mesh.GetEdgeVertexCount();
     record.indices = mesh.GetEdgeIndices();
     return;
   }
-  if (record.mode == 2) return;
+  if (record.mode == kRecordPoints) return;
   record.indexCount = mesh.GetFaceVertexCount();
   record.indices = mesh.GetTriangleIndices();
-  if (record.mode == 5 || record.mode == 6) record.normals = Flatten(mesh.GetPointNormals(), record.vertexCount);
-  if (record.mode == 4 || record.mode == 6) {
+  if (record.mode == kRecordSmooth || record.mode == kRecordSmoothWithLines) record.normals = Flatten(mesh.GetPointNormals(), record.vertexCount);
+  if (record.mode == kRecordTrianglesWithLines || record.mode == kRecordSmoothWithLines) {
     record.lineVertexCount = record.vertexCount;
     record.lineVertices = record.vertices;
     record.lineIndexCount = mesh.GetEdgeVertexCount();
@@ -187,8 +178,8 @@ void OstrelPolymeshGeometry::DrawSmooth(BaseDraw* bd, const Vector& color) const
 
 void OstrelPointsGeometry::FillDisplayRecord(ProceduralDisplayRecord& record) const {
   AbstractProceduralGeometry::FillDisplayRecord(record);
-  if (_positions.empty() || record.mode <= 1) return;
-  record.mode = 2;
+  if (_positions.empty() || record.mode <= kRecordBoxLines) return;
+  record.mode = kRecordPoints;
   record.vertexCount = static_cast<Int32>(_positions.size());
   record.vertices = CopyPoints32(_positions);
 }
@@ -201,11 +192,11 @@ void OstrelPointsGeometry::DrawPoints(BaseDraw* bd, const Vector& color) const {
 
 void OstrelCurvesGeometry::FillDisplayRecord(ProceduralDisplayRecord& record) const {
   AbstractProceduralGeometry::FillDisplayRecord(record);
-  if (_positions.empty() || record.mode < 2 || record.mode > 6) return;
-  if (record.mode >= 4) record.mode = 3;
+  if (_positions.empty() || record.mode < kRecordPoints || record.mode > kRecordSmoothWithLines) return;
+  if (record.mode >= kRecordTrianglesWithLines) record.mode = kRecordWireLines;
   record.vertexCount = static_cast<Int32>(_positions.size());
   record.vertices = CopyPoints32(_positions);
-  if (record.mode != 3) return;
+  if (record.mode != kRecordWireLines) return;
   std::vector<Int32> pairs;
   Int32 first = 0;
   for (uint32_t count : _curvePointCounts) {
@@ -250,7 +241,7 @@ void OstrelInstanceGeometry::DrawSmooth(BaseDraw* bd, const Vector& color) const
 
 void OstrelProceduralGeometry::FillDisplayRecord(ProceduralDisplayRecord& record) const {
   record.matrix = _matrix;
-  if (record.mode == 0) return;
-  record.mode = 1;
+  if (record.mode == kRecordNothing) return;
+  record.mode = kRecordBoxLines;
   MakeBoxLineVertices(_bounds, record.vertexCount, record.vertices);
 }

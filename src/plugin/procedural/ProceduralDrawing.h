@@ -1,13 +1,22 @@
 // Viewport drawing of procedural preview geometry: the box edges and the display records
-// that the buffered viewport display merges. Record modes: 0 nothing, 1 box lines (24
-// unindexed vertices), 2 points, 3 wire lines (index pairs), 4 triangles with lines,
-// 5 smooth triangles, 6 smooth triangles with lines. Arrays come from the host allocator and
-// are released with the record; a line set may share the face vertices (freed once).
+// that the buffered viewport display merges. Arrays come from the host allocator and are
+// released with the record; a line set may share the face vertices (freed once).
 #pragma once
 #include "c4d.h"
 #include "plugin/procedural/ProceduralGeometry.h"
 
 class BaseDraw;
+
+// What a display record holds (its mode).
+enum : Int32 {
+  kRecordNothing = 0,
+  kRecordBoxLines = 1,  // 24 unindexed vertices
+  kRecordPoints = 2,
+  kRecordWireLines = 3,  // index pairs
+  kRecordTrianglesWithLines = 4,
+  kRecordSmooth = 5,
+  kRecordSmoothWithLines = 6,
+};
 
 struct ProceduralDisplayRecord {
   ProceduralDisplayRecord() = default;
