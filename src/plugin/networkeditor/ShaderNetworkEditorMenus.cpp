@@ -26,6 +26,7 @@
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/CommandIds.h"
+#include "plugin/util/ids/MaterialExportIds.h"
 
 namespace {
 
@@ -155,10 +156,10 @@ Bool OstrelShaderNetworkEditor::Command(Int32 id, const BaseContainer& msg) {
       if (OstrelNodeTreeGui* tree = GetNodeTreeGui()) tree->RebuildKeepOpen();
       break;
     }
-    case SHADER_EDITOR_MENU_EXPORT_OSC: ExportMaterial(1, false); break;
-    case SHADER_EDITOR_MENU_EXPORT_SELECTED_OSC: ExportMaterial(1, true); break;
-    case SHADER_EDITOR_MENU_EXPORT_MATERIALX: ExportMaterial(2, false); break;
-    case SHADER_EDITOR_MENU_EXPORT_SELECTED_MATERIALX: ExportMaterial(2, true); break;
+    case SHADER_EDITOR_MENU_EXPORT_OSC: ExportMaterial(kMaterialExportOsc, false); break;
+    case SHADER_EDITOR_MENU_EXPORT_SELECTED_OSC: ExportMaterial(kMaterialExportOsc, true); break;
+    case SHADER_EDITOR_MENU_EXPORT_MATERIALX: ExportMaterial(kMaterialExportMaterialx, false); break;
+    case SHADER_EDITOR_MENU_EXPORT_SELECTED_MATERIALX: ExportMaterial(kMaterialExportMaterialx, true); break;
     case SHADER_EDITOR_MENU_IMPORT: ImportMaterial(); break;
     case SHADER_EDITOR_MENU_CONVERT: ConvertToNodeMaterial(false); break;
     case SHADER_EDITOR_MENU_COPY_CONVERT: ConvertToNodeMaterial(true); break;
