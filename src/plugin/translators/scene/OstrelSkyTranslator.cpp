@@ -154,13 +154,13 @@ void OstrelSkyTranslator::Export(Int32 step) {
       if (!_physicalSky) {
         wroteStep0 = false;
       } else {
-        LinkTranslatorOutput(_physicalSky, nullptr, "color");
+        LinkTranslatorOutput(_physicalSky, nullptr, ParamNames::kColor);
         _physicalSkySnapshot = ReadPhysicalSky();
       }
     }
     if (wroteStep0) {
       if (!bc->GetBool(SKY_CAMERA_ENABLED, true)) OxNodeSetFlt(node, ParamNames::kCamera, 0.0f);
-      if (Mode() == kSkyKindDome && bc->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect("color");
+      if (Mode() == kSkyKindDome && bc->GetBool(LIGHT_COLOR_CORRECT)) ExportColorCorrect(ParamNames::kColor);
       // A surface closure feeding the colour is the dome's shader instead.
       OxNodeSetPtr(node, ParamNames::kShader, nullptr);
       OtNode* source = OxNodeGetLink(node, ParamNames::kColor);
