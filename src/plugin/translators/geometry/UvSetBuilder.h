@@ -11,7 +11,11 @@
 // 64-bit keys that reads and writes in sequence, and equal neighbours become one pair. 4
 // bytes per face vertex (none with the caller's index array to work in), 12 per point and
 // about 12 per sorted pair while building (the sort works in the points' buffers once they
-// are done with, where they are long enough); the results go straight into the caller's arrays.
+// are done with); the results go straight into the caller's arrays. A builder takes its
+// buffers over from the last one to end on the same thread, and hands them on in turn: a
+// render's meshes are exported one after another, and on a big mesh new buffers are
+// megabytes of new pages, whose first touch and release cost about as much as the sort
+// that works in them.
 #pragma once
 #include <bit>
 #include <cmath>
@@ -28,6 +32,9 @@ public:
   // of faceVertexCount values FillIndices will fill (once): the builder works in it meanwhile
   // instead of in a buffer of its own.
   explicit UvSetBuilder(uint32_t faceVertexCount, uint32_t pointCount = 0, uint32_t* indices = nullptr);
+  ~UvSetBuilder();
+  UvSetBuilder(const UvSetBuilder&) = delete;
+  UvSetBuilder& operator=(const UvSetBuilder&) = delete;
 
   // The pair of face vertex `position` (already in renderer convention).
   void Set(uint32_t position, float u, float v) {
@@ -40,9 +47,9 @@ public:
     const uint64_t key = Key(u, v);
     // A new pair at the point is the rare case (about once a point): out of line, so that
     // the common one stays small enough to be inlined where the face vertices are read.
-    if (_pointKeys[point] != key) [[unlikely]]
+    if (_buffers.pointKeys.data[point] != key) [[unlikely]]
       AddAtPoint(point, key);
-    _ids[position] = _pointIds[point];
+    _ids[position] = _buffers.pointIds.data[point];
   }
 
   // Sets face vertices 0, 1, 2, ... in turn, for a caller that reads them in that order:
@@ -55,8 +62,8 @@ public:
     uint32_t at = 0;
     if (_built) return at;
     uint32_t* const ids = _ids;
-    const uint64_t* const pointKeys = _pointKeys.get();
-    const uint32_t* const pointIds = _pointIds.get();
+    const uint64_t* const pointKeys = _buffers.pointKeys.data.get();
+    const uint32_t* const pointIds = _buffers.pointIds.data.get();
     const uint32_t count = _count, points = _pointCount;
     visit([&](uint32_t point, float u, float v) {
       if (at >= count) return;
@@ -99,20 +106,44 @@ private:
   void AddAtPoint(uint32_t point, uint64_t key);
   // A pair to sort; its id (place in arrival order).
   uint32_t Add(uint64_t key) {
-    _keys.push_back(key);
-    return static_cast<uint32_t>(_keys.size() - 1);
+    _buffers.keys.push_back(key);
+    return static_cast<uint32_t>(_buffers.keys.size() - 1);
   }
+
+  // A buffer of `size` values, made anew only when more are asked for.
+  template <class T>
+  struct Buffer {
+    std::unique_ptr<T[]> data;
+    size_t size = 0;
+    T* AtLeast(size_t n) {
+      if (size < n) {
+        data.reset();
+        data = std::make_unique_for_overwrite<T[]>(n);
+        size = n;
+      }
+      return data.get();
+    }
+  };
+  // Every buffer a build works in, handed from one builder to the next on a thread.
+  struct Buffers {
+    std::vector<uint64_t> keys;  // pairs by id; after Build: the distinct ones, sorted
+    // The last pair seen at each point (key 0: none yet; an order key is never below
+    // 0x007fffff, so no pair has key 0) and its id; in Build the sort's second key and id
+    // buffers, the id buffer then each id's place among the distinct pairs.
+    Buffer<uint64_t> pointKeys;
+    Buffer<uint32_t> pointIds;
+    Buffer<uint32_t> order;   // in Build: the ids in the order of their keys
+    Buffer<uint32_t> ownIds;  // per face vertex, without the caller's index array
+    size_t Bytes() const;
+  };
+  // This thread's buffers, left by the last builder to end on it.
+  static Buffers& Kept();
 
   uint32_t _count = 0;
   uint32_t _pointCount = 0;
   bool _built = false;
   uint32_t _uniqueCount = 0;
-  std::unique_ptr<uint32_t[]> _ownIds;
-  uint32_t* _ids = nullptr;  // per face vertex: the id of its pair
-  std::vector<uint64_t> _keys;       // pairs by id; after Build: the distinct ones, sorted
-  std::unique_ptr<uint32_t[]> _rank;  // after Build: each id's place among the distinct pairs
-  // The last pair seen at each point (key 0: none yet; an order key is never below
-  // 0x007fffff, so no pair has key 0) and its id.
-  std::unique_ptr<uint64_t[]> _pointKeys;
-  std::unique_ptr<uint32_t[]> _pointIds;
+  Buffers _buffers;
+  uint32_t* _ids = nullptr;         // per face vertex: the id of its pair
+  const uint32_t* _rank = nullptr;  // after Build: each id's place among the distinct pairs
 };

@@ -130,6 +130,82 @@ TEST(UvSetBuilderTest, ManyPairsOfAnyBitsComeOutSortedAndEachFaceVertexFindsItsP
   }
 }
 
+// Builders one after another on a thread work in the buffers the last one left, of other
+// sizes and holding its pairs (built, or dropped before it), one also while another is
+// alive: each finds its own pairs, whatever the last one's points held.
+TEST(UvSetBuilderTest, BuildsOneAfterAnotherFindTheirOwnPairsAtTheirPoints) {
+  uint32_t state = 777;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  auto key = [](float u, float v) { return std::pair{UvSetBuilder::OrderKey(u), UvSetBuilder::OrderKey(v)}; };
+  struct Corner {
+    uint32_t point;
+    float u, v;
+  };
+  // Face vertices at `points` points, most taking their point's pair (offset by `shift`),
+  // some a pair of their own.
+  auto make = [&](size_t faceVertices, uint32_t points, float shift) {
+    std::vector<Corner> corners(faceVertices);
+    for (Corner& corner : corners) {
+      corner.point = next() % points;
+      const bool own = next() % 4 == 0;
+      corner.u = shift + static_cast<float>(own ? next() % 1000 : corner.point) / 1000.0f;
+      corner.v = own ? static_cast<float>(next() % 1000) : 0.5f;
+    }
+    return corners;
+  };
+  auto check = [&](UvSetBuilder& builder, const std::vector<Corner>& corners) {
+    builder.Build();
+    std::vector<std::pair<uint32_t, uint32_t>> expected;
+    for (const Corner& corner : corners) expected.push_back(key(corner.u, corner.v));
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    const std::vector<OtVector2> unique = builder.Unique();
+    ASSERT_EQ(unique.size(), expected.size());
+    for (size_t i = 0; i < unique.size(); ++i) ASSERT_EQ(key(unique[i].x, unique[i].y), expected[i]) << i;
+    const std::vector<uint32_t> indices = builder.Indices();
+    ASSERT_EQ(indices.size(), corners.size());
+    for (size_t i = 0; i < corners.size(); ++i) {
+      ASSERT_LT(indices[i], unique.size());
+      ASSERT_EQ(key(unique[indices[i]].x, unique[indices[i]].y), key(corners[i].u, corners[i].v)) << i;
+    }
+  };
+  const struct {
+    size_t faceVertices;
+    uint32_t points;
+  } builds[] = {{30000, 8000}, {5000, 3000}, {40000, 12000}, {200, 9000}, {60000, 500}};
+  // Two builds in turn give their points the same pairs: the second finds the first's at
+  // its points, with the first's ids.
+  for (size_t b = 0; b < std::size(builds); ++b) {
+    const auto& build = builds[b];
+    const float shift = 1.0f + static_cast<float>(b / 2);
+    const std::vector<Corner> corners = make(build.faceVertices, build.points, shift);
+    {
+      // One given the same pairs backwards and dropped unbuilt: its points hold them, with
+      // other ids.
+      UvSetBuilder dropped(static_cast<uint32_t>(corners.size()), build.points);
+      for (size_t i = corners.size(); i-- > 0;)
+        dropped.Set(static_cast<uint32_t>(corners.size() - 1 - i), corners[i].point, corners[i].u, corners[i].v);
+    }
+    UvSetBuilder builder(static_cast<uint32_t>(corners.size()), build.points);
+    for (size_t i = 0; i < corners.size(); ++i)
+      builder.Set(static_cast<uint32_t>(i), corners[i].point, corners[i].u, corners[i].v);
+    // One built and gone while this one is alive, into a caller's index array, set in order.
+    const std::vector<Corner> inner = make(build.faceVertices / 2 + 1, build.points / 3 + 1, -shift);
+    {
+      std::vector<uint32_t> innerIndices(inner.size());
+      UvSetBuilder innerBuilder(static_cast<uint32_t>(inner.size()), build.points / 3 + 1, innerIndices.data());
+      innerBuilder.SetInOrder([&](const auto& put) {
+        for (const Corner& corner : inner) put(corner.point, corner.u, corner.v);
+      });
+      check(innerBuilder, inner);
+    }
+    check(builder, corners);
+  }
+}
+
 TEST_F(GeometryTest, QuadsAndTrianglesAreWoundBackwards) {
   PolygonObject* mesh = Mesh("Mixed", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
                              {CPolygon(0, 1, 2, 3), CPolygon(0, 1, 2)});
