@@ -210,4 +210,28 @@ private:
   struct AssignedMaterials {
     std::vector<BaseList2D*> unrestricted, restricted, displacement;
   } _collectedMaterials;
+  // What the shading dirty test of a change scan read of each texture tag, in the order it
+  // reads them. The next scan reads a tag again only when the tag or its settings changed or
+  // the document's materials did (one was edited, added or removed), and asks the material
+  // again whether it displaces only when the material or what it holds changed: the link's
+  // resolution, the restriction and the displacement question are read for every tag of
+  // every shape on every scan, where comparing the change counts touches the tag and the
+  // material alone. An element's change stamp is new for every element made, so a tag made
+  // where a freed one was is read anew.
+  struct TagReading {
+    const BaseTag* tag = nullptr;
+    UInt32 tagStamp = 0;  // the tag's stamp of changes to it
+    UInt32 tagDirty = 0;  // its settings container's count
+    UInt32 materials = 0;  // the document's material stamp the reading was made under
+    BaseList2D* material = nullptr;
+    bool restricted = false;
+    UInt32 materialDirty = 0;   // the material's data container's count
+    UInt32 materialHDirty = 0;  // the material's count of changes to it and to what it holds
+    bool displaces = false;
+    bool displacementRead = false;
+  };
+  std::vector<TagReading> _tagReadings;
+  size_t _tagReadingAt = 0;
+  uint64_t _tagReadingScan = 0;
+  UInt32 _tagReadingMaterials = 0;  // the document's material stamp, read once per scan
 };

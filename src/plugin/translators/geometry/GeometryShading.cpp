@@ -360,19 +360,65 @@ void AbstractGeometryTranslator::CollectObjectMaterials(BaseObject* object, std:
                                                         std::vector<BaseList2D*>& restricted,
                                                         std::vector<BaseList2D*>* displacement) {
   if (!object) return;
-  BaseDocument* document = JobDocument(GetRenderContext());
+  RenderContext* context = GetRenderContext();
+  BaseDocument* document = JobDocument(context);
+  // Outside a change scan nothing is kept: every tag is read as it is now.
+  const uint64_t scan = context ? context->GetChangeScan() : 0;
+  if (scan != 0 && scan != _tagReadingScan) {
+    _tagReadingScan = scan;
+    _tagReadingAt = 0;
+    _tagReadingMaterials = document ? document->GetHDirty(HDIRTYFLAGS_MTRL) : 0;
+  }
   for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
     if (tag->GetType() != Ttexture) continue;
-    BaseList2D* material = static_cast<TextureTag*>(tag)->GetMaterial();
-    if (!material) continue;
-    // Read in place: a copy of the selection's name is not needed to see whether there is one.
     const BaseContainer* settings = tag->GetDataInstance();
-    const GeData* restriction = settings->GetDataPointer(TEXTURETAG_RESTRICTION);
-    const bool isRestricted = restriction && (restriction->GetType() == DA_STRING
-                                                  ? !restriction->GetString().IsEmpty()
-                                                  : !settings->GetString(TEXTURETAG_RESTRICTION).IsEmpty());
+    TagReading* reading = nullptr;
+    if (scan != 0) {
+      if (_tagReadingAt == _tagReadings.size()) _tagReadings.emplace_back();
+      reading = &_tagReadings[_tagReadingAt++];
+    }
+    // A material removed from the document, deleted or put back raises the document's
+    // material stamp; another link or restriction raises the tag's count.
+    const bool tagRead = reading && reading->tag == tag && reading->tagStamp == tag->GetHDirty(HDIRTYFLAGS_ALL) &&
+                         reading->tagDirty == settings->GetDirty() && reading->materials == _tagReadingMaterials;
+    BaseList2D* material = tagRead ? reading->material : static_cast<TextureTag*>(tag)->GetMaterial();
+    bool isRestricted = tagRead && reading->restricted;
+    if (!tagRead && material) {
+      // Read in place: a copy of the selection's name is not needed to see whether there is one.
+      const GeData* restriction = settings->GetDataPointer(TEXTURETAG_RESTRICTION);
+      isRestricted = restriction && (restriction->GetType() == DA_STRING
+                                         ? !restriction->GetString().IsEmpty()
+                                         : !settings->GetString(TEXTURETAG_RESTRICTION).IsEmpty());
+    }
+    if (reading && !tagRead) {
+      *reading = TagReading{};
+      reading->tag = tag;
+      reading->tagStamp = tag->GetHDirty(HDIRTYFLAGS_ALL);
+      reading->tagDirty = settings->GetDirty();
+      reading->materials = _tagReadingMaterials;
+      reading->material = material;
+      reading->restricted = isRestricted;
+    }
+    if (!material) continue;
     (isRestricted ? restricted : unrestricted).push_back(material);
-    if (displacement && MaterialHasDisplacement(material, document)) displacement->push_back(material);
+    if (!displacement) continue;
+    if (!reading) {
+      if (MaterialHasDisplacement(material, document)) displacement->push_back(material);
+      continue;
+    }
+    // A material that displaces is asked again on every scan: its answer may rest on a shader
+    // that the material's counts do not follow. One that does not can only begin to through
+    // its own settings, its node graph or what it holds, each of which raises a count below.
+    const UInt32 dataDirty = static_cast<const BaseList2D*>(material)->GetDataInstance()->GetDirty();
+    const UInt32 heldDirty = material->GetHDirty(HDIRTYFLAGS_ALL);
+    if (!reading->displacementRead || reading->displaces || reading->materialDirty != dataDirty ||
+        reading->materialHDirty != heldDirty) {
+      reading->displaces = MaterialHasDisplacement(material, document);
+      reading->displacementRead = true;
+      reading->materialDirty = dataDirty;
+      reading->materialHDirty = heldDirty;
+    }
+    if (reading->displaces) displacement->push_back(material);
   }
 }
 
@@ -498,6 +544,7 @@ Int32 AbstractGeometryTranslator::ComputeShadingDirtyFlags(Int32 dirty) {
   unrestricted.clear();
   restricted.clear();
   displacement.clear();
+  _tagReadingAt = 0;
   CollectAssignedMaterials(unrestricted, restricted, isPolymesh ? &displacement : nullptr, record.sourceObject);
   if (unrestricted != record.unrestrictedMaterials) dirty |= kGeometryDirtyMainShading;
   if (restricted != record.restrictedMaterials) dirty |= kGeometryDirtySelectionShading;

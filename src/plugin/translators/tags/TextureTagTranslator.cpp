@@ -44,14 +44,22 @@ BaseMaterial* TextureTagTranslator::TagMaterial() {
   const RenderContext* context = GetRenderContext();
   const uint64_t scan = context ? context->GetChangeScan() : 0;
   if (scan != 0 && materialScan == scan && materialScanTag == element) return materialInScan;
-  BaseMaterial* material =
-      element && element->GetType() == Ttexture ? static_cast<TextureTag*>(element)->GetMaterial() : nullptr;
-  if (scan != 0) {
-    materialScan = scan;
+  if (scan == 0 || !element || element->GetType() != Ttexture)
+    return element && element->GetType() == Ttexture ? static_cast<TextureTag*>(element)->GetMaterial() : nullptr;
+  const BaseDocument* doc = context->GetDocument();
+  const UInt32 stamp = element->GetHDirty(HDIRTYFLAGS_ALL);
+  const UInt32 dirty = static_cast<const BaseList2D*>(element)->GetDataInstance()->GetDirty();
+  const UInt32 materials = doc ? doc->GetHDirty(HDIRTYFLAGS_MTRL) : 0;
+  if (materialScan == 0 || materialScanTag != element || materialScanStamp != stamp || materialScanDirty != dirty ||
+      materialScanMaterials != materials) {
+    materialInScan = static_cast<TextureTag*>(element)->GetMaterial();
     materialScanTag = element;
-    materialInScan = material;
+    materialScanStamp = stamp;
+    materialScanDirty = dirty;
+    materialScanMaterials = materials;
   }
-  return material;
+  materialScan = scan;
+  return materialInScan;
 }
 
 AbstractTranslator* TextureTagTranslator::MaterialTranslator() {

@@ -42,10 +42,16 @@ private:
 
   BaseMaterial* materialSnapshot = nullptr;  // not owned
   // The tag's material as read in the change scan numbered materialScan, for the tag then held
-  // (see RenderContext): the enabled and dirty tests of one visit each ask for it.
+  // (see RenderContext): the enabled and dirty tests of one visit each ask for it. A later
+  // scan takes it too while the tag's change stamp, its settings' count and the document's
+  // material stamp are those it was read at (a material edited, added or removed raises the
+  // last): every scan asks it of every texture tag.
   uint64_t materialScan = 0;
   const BaseList2D* materialScanTag = nullptr;
   BaseMaterial* materialInScan = nullptr;  // not owned
+  UInt32 materialScanStamp = 0;
+  UInt32 materialScanDirty = 0;
+  UInt32 materialScanMaterials = 0;
   // The answer of IsPlainUvMapping for the tag and settings container then held, at the
   // container's change count plainUvDirty.
   const BaseList2D* plainUvTag = nullptr;

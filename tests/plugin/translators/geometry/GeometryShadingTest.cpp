@@ -1,6 +1,7 @@
 // Shading of shapes: materials from texture tags (precedence, selections, sides, coverage),
 // layer stacks and two-sided shading, tag shaders (custom AOV, object mask), light links and
 // vertex maps.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,70 @@ TEST_F(ShadingTest, AChangedMaterialListMarksTheMainShading) {
   shape->Invalidate();
   ASSERT_TRUE(shape->IsDirty());
   EXPECT_NE(shape->GetDirtyFlags() & kGeometryDirtyMainShading, 0);
+}
+
+// A change scan keeps what it read of each texture tag and whether its material displaces
+// for the next scan: an edit between two scans is seen in the second, whichever of the tag's,
+// the material's and the document's counts it raises.
+TEST_F(ShadingTest, AnEditBetweenTwoChangeScansIsSeenInTheSecond) {
+  struct Case {
+    const char* edit;
+    // Before the first scan, then between the two: the material, its tag and a second material.
+    std::function<void(BaseMaterial*, TextureTag*)> prepare;
+    std::function<void(BaseMaterial*, TextureTag*, BaseMaterial*)> apply;
+    Int32 bit;
+  };
+  auto linkShader = [](BaseMaterial* material, TextureTag*) {
+    BaseShader* shader = BaseShader::Alloc(Xbitmap);
+    material->InsertShader(shader);
+    material->GetDataInstance()->SetLink(MATERIAL_DISPLACEMENT_SHADER, shader);
+  };
+  const Case cases[] = {
+      {"displacement switched on", nullptr,
+       [&](BaseMaterial* material, TextureTag* tag, BaseMaterial*) {
+         linkShader(material, tag);
+         static_cast<::Material*>(material)->SetChannelState(CHANNEL_DISPLACEMENT, true);
+       },
+       kGeometryDirtySelectionShading},
+      {"displacement switched on in the material's settings alone", linkShader,
+       [](BaseMaterial* material, TextureTag*, BaseMaterial*) {
+         // Where the host keeps the channel's switch, written without the material's change.
+         const Int32 channelSwitch = static_cast<Int32>(MATERIAL_USE_COLOR) + CHANNEL_DISPLACEMENT;
+         material->GetDataInstance()->SetBool(channelSwitch, true);
+       },
+       kGeometryDirtySelectionShading},
+      {"the tag's material replaced", nullptr,
+       [](BaseMaterial*, TextureTag* tag, BaseMaterial* other) { tag->SetMaterial(other); }, kGeometryDirtyMainShading},
+      {"the tag restricted to a selection", nullptr,
+       [](BaseMaterial*, TextureTag* tag, BaseMaterial*) {
+         tag->GetDataInstance()->SetString(TEXTURETAG_RESTRICTION, String("Top"));
+       },
+       kGeometryDirtyMainShading},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    const std::string n = std::to_string(index++);
+    BaseMaterial* material = Material(("Rough" + n).c_str());
+    BaseMaterial* other = Material(("Smooth" + n).c_str());
+    PolygonObject* mesh = Mesh(("Ground" + n).c_str());
+    TextureTag* tag = Texture(mesh, material);
+    if (c.prepare) c.prepare(material, tag);
+    GeometryTranslator* shape = Render(mesh);
+    for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->StoreDirtySnapshot();
+    auto scan = [&] {
+      for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->Invalidate();
+      context.BeginChangeScan();
+      const bool dirty = shape->IsDirty();
+      context.EndChangeScan();
+      return dirty;
+    };
+    EXPECT_FALSE(scan());
+    EXPECT_FALSE(scan());
+    c.apply(material, tag, other);
+    ASSERT_TRUE(scan());
+    EXPECT_NE(shape->GetDirtyFlags() & c.bit, 0);
+  }
 }
 
 TEST_F(ShadingTest, SurfaceShadersOnlyAndOneWarningNamingShapeAndShader) {
