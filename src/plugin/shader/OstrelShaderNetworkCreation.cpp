@@ -183,7 +183,7 @@ maxon::Error OstrelShaderNetwork::SetSoloNodePath(const BaseMaterial* material, 
 maxon::Error OstrelShaderNetwork::ForceNodeMaterialUpdate(const BaseMaterial* material, Int32) {
   if (!material) return maxon::Error();
   const maxon::GraphNode end = FindMaterialEndNode(material);
-  const maxon::Result<maxon::GraphNode> port = FindGraphPort(end, "shader");
+  const maxon::Result<maxon::GraphNode> port = FindGraphPort(end, NodeSpaceIds::SHADER.GetCString());
   if (!port) return port.GetError();
   if (!port.GetValue().IsValid()) return maxon::Error();
   OstrelGraphTransaction edit(GetMaterialGraph(material));

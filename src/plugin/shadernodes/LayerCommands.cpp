@@ -23,9 +23,10 @@ struct LayerShader {
 
 const std::vector<LayerShader>& LayerShaders() {
   static const std::vector<LayerShader> shaders = {
-      {EntryNames::kLayerRgba, EntryIds::kLayerRgba, {"enable", "name", "input", "mix", "operation", "alpha_operation"}},
-      {EntryNames::kLayerFloat, EntryIds::kLayerFloat, {"enable", "name", "input", "mix"}},
-      {EntryNames::kLayerShader, EntryIds::kLayerShader, {"enable", "name", "input", "mix"}},
+      {EntryNames::kLayerRgba, EntryIds::kLayerRgba,
+       {kLayerEnablePrefix, "name", kLayerInputPrefix, "mix", "operation", "alpha_operation"}},
+      {EntryNames::kLayerFloat, EntryIds::kLayerFloat, {kLayerEnablePrefix, "name", kLayerInputPrefix, "mix"}},
+      {EntryNames::kLayerShader, EntryIds::kLayerShader, {kLayerEnablePrefix, "name", kLayerInputPrefix, "mix"}},
   };
   return shaders;
 }
@@ -56,6 +57,12 @@ std::vector<const char*> LayerShaderEntries() {
   return entries;
 }
 
+const std::vector<const char*>& LayerShaderPrefixes(const char* entry) {
+  static const std::vector<const char*> none;
+  const LayerShader* shader = FindByEntry(entry);
+  return shader ? shader->prefixes : none;
+}
+
 BaseContainer OtherLayersMenu(Int32 current) {
   BaseContainer menu;
   for (Int32 layer = kLayerShaderLayers; layer >= 1; --layer)
@@ -73,14 +80,14 @@ OstrelShaderParam LayerParam(const OstrelShaderNode& node, const char* entry, co
 void EnableLayerOfInput(OstrelShaderNode& node, const OstrelShaderParam& input) {
   if (!node.IsValid()) return;
   const char* name = input.name.GetCString();
-  if (!StartsWith(name, "input", false)) {
+  if (!StartsWith(name, kLayerInputPrefix, false)) {
     LogWarning("Failed to enable layer_rgba layer, invalid input parameter: %s", name);
     return;
   }
   // Any other node has no layers to switch on.
   const LayerShader* shader = FindByType(node.GetTypeId());
   if (!shader) return;
-  const std::string enable = std::string("enable") + (name + 5);
+  const std::string enable = kLayerEnablePrefix + std::string(name + std::strlen(kLayerInputPrefix));
   const std::string full = std::string(shader->entry) + "." + enable;
   node.SetBool(OstrelShaderParam(static_cast<Int32>(HashName(full.c_str())), enable.c_str()), true);
 }

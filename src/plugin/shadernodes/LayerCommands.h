@@ -15,6 +15,12 @@ class OstrelShaderParam;
 inline constexpr Int32 kLayerShaderLayers = 8;
 // The entry names of the layer shaders.
 std::vector<const char*> LayerShaderEntries();
+// The prefixes of a layer's switch ("enable<n>") and input ("input<n>").
+inline constexpr char kLayerEnablePrefix[] = "enable";
+inline constexpr char kLayerInputPrefix[] = "input";
+// The per-layer prefixes of the layer shader of that entry, the switch's first, in the order a
+// move exchanges them; none for another entry.
+const std::vector<const char*>& LayerShaderPrefixes(const char* entry);
 
 // The popup menu of the other layers, 8 down to 1 without the current one: ids 2000 + N.
 BaseContainer OtherLayersMenu(Int32 current);

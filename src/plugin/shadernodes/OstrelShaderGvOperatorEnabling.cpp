@@ -2,6 +2,7 @@
 // transmission, switched-off layers, image timing and colour correction, volume emission
 // modes and the switches and modes of texture shaders. The rules only grey parameters out;
 // each reads the node's present values (a connected weight counts as in use).
+#include <cstring>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -11,8 +12,11 @@
 #include "plugin/parameters/RenderFilterType.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/shadernodes/LayerCommands.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
 #include "plugin/util/ids/RendererIds.h"
+
+namespace pn = ParamNames;
 
 namespace {
 
@@ -67,90 +71,82 @@ std::vector<RuleParameter> Qualified(const std::string& entry, std::initializer_
 
 std::vector<EnablingRow> StandardSurfaceRows() {
   const std::string e = std::string(EntryNames::kStandardSurface) + ".";
-  auto notMetal = [e](const RuleContext& c) { return c.BelowOne(e + "metalness"); };
-  auto notTrans = [e](const RuleContext& c) { return c.BelowOne(e + "transmission"); };
-  auto sss = [=](const RuleContext& c) { return notMetal(c) && notTrans(c) && c.Active(e + "subsurface"); };
-  auto trans = [=](const RuleContext& c) { return notMetal(c) && c.Active(e + "transmission"); };
+  auto notMetal = [e](const RuleContext& c) { return c.BelowOne(e + pn::kMetalness); };
+  auto notTrans = [e](const RuleContext& c) { return c.BelowOne(e + pn::kTransmission); };
+  auto sss = [=](const RuleContext& c) { return notMetal(c) && notTrans(c) && c.Active(e + pn::kSubsurface); };
+  auto trans = [=](const RuleContext& c) { return notMetal(c) && c.Active(e + pn::kTransmission); };
   return {
-      {Qualified(EntryNames::kStandardSurface, {"base", "base_color"}),
-       [=](const RuleContext& c) { return c.Active(e + "metalness") || notTrans(c); }},
-      {Qualified(EntryNames::kStandardSurface, {"diffuse_roughness", "subsurface"}),
+      {Qualified(EntryNames::kStandardSurface, {pn::kBase, pn::kBaseColor}),
+       [=](const RuleContext& c) { return c.Active(e + pn::kMetalness) || notTrans(c); }},
+      {Qualified(EntryNames::kStandardSurface, {pn::kDiffuseRoughness, pn::kSubsurface}),
        [=](const RuleContext& c) { return notMetal(c) && notTrans(c); }},
-      {Qualified(EntryNames::kStandardSurface, {"specular_IOR", "transmission"}), notMetal},
-      {Qualified(EntryNames::kStandardSurface, {"transmission_color"}), trans},
-      {Qualified(EntryNames::kStandardSurface, {"transmission_depth", "transmission_scatter", "transmission_scatter_anisotropy",
-                                      "transmission_dispersion", "transmission_extra_roughness", "dielectric_priority",
-                                      "transmit_aovs"}),
-       [=](const RuleContext& c) { return trans(c) && !c.On(e + "thin_walled"); }},
-      {Qualified(EntryNames::kStandardSurface, {"subsurface_color", "subsurface_type", "sss_presets"}), sss},
-      {Qualified(EntryNames::kStandardSurface, {"subsurface_radius", "subsurface_scale", "uniform_sss_radius"}),
-       [=](const RuleContext& c) { return sss(c) && !c.On(e + "thin_walled"); }},
-      {Qualified(EntryNames::kStandardSurface, {"subsurface_anisotropy"}),
-       [=](const RuleContext& c) { return sss(c) && c.IntIs(e + "subsurface_type", {1, 2}); }},
+      {Qualified(EntryNames::kStandardSurface, {pn::kSpecularIOR, pn::kTransmission}), notMetal},
+      {Qualified(EntryNames::kStandardSurface, {pn::kTransmissionColor}), trans},
+      {Qualified(EntryNames::kStandardSurface, {pn::kTransmissionDepth, pn::kTransmissionScatter, pn::kTransmissionScatterAnisotropy,
+                                      pn::kTransmissionDispersion, pn::kTransmissionExtraRoughness, pn::kDielectricPriority,
+                                      pn::kTransmitAovs}),
+       [=](const RuleContext& c) { return trans(c) && !c.On(e + pn::kThinWalled); }},
+      {Qualified(EntryNames::kStandardSurface, {pn::kSubsurfaceColor, pn::kSubsurfaceType, pn::kSssPresets}), sss},
+      {Qualified(EntryNames::kStandardSurface, {pn::kSubsurfaceRadius, pn::kSubsurfaceScale, pn::kUniformSssRadius}),
+       [=](const RuleContext& c) { return sss(c) && !c.On(e + pn::kThinWalled); }},
+      {Qualified(EntryNames::kStandardSurface, {pn::kSubsurfaceAnisotropy}),
+       [=](const RuleContext& c) { return sss(c) && c.IntIs(e + pn::kSubsurfaceType, {1, 2}); }},
   };
 }
 
 std::vector<EnablingRow> OpenPbrRows() {
   const std::string e = std::string(EntryNames::kOpenPbrSurface) + ".";
-  auto notMetal = [e](const RuleContext& c) { return c.BelowOne(e + "base_metalness"); };
-  auto notTrans = [e](const RuleContext& c) { return c.BelowOne(e + "transmission_weight"); };
-  auto trans = [=](const RuleContext& c) { return notMetal(c) && c.Active(e + "transmission_weight"); };
-  auto sss = [=](const RuleContext& c) { return notMetal(c) && notTrans(c) && c.Active(e + "subsurface_weight"); };
+  auto notMetal = [e](const RuleContext& c) { return c.BelowOne(e + pn::kBaseMetalness); };
+  auto notTrans = [e](const RuleContext& c) { return c.BelowOne(e + pn::kTransmissionWeight); };
+  auto trans = [=](const RuleContext& c) { return notMetal(c) && c.Active(e + pn::kTransmissionWeight); };
+  auto sss = [=](const RuleContext& c) { return notMetal(c) && notTrans(c) && c.Active(e + pn::kSubsurfaceWeight); };
   auto active = [e](const char* p) { return [e, p](const RuleContext& c) { return c.Active(e + p); }; };
   return {
-      {Qualified(EntryNames::kOpenPbrSurface, {"base_weight"}),
-       [=](const RuleContext& c) { return c.Active(e + "base_metalness") || notTrans(c); }},
-      {Qualified(EntryNames::kOpenPbrSurface, {"base_color"}),
-       [=](const RuleContext& c) { return c.Active(e + "base_weight") && notTrans(c); }},
-      {Qualified(EntryNames::kOpenPbrSurface, {"base_diffuse_roughness"}),
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kBaseWeight}),
+       [=](const RuleContext& c) { return c.Active(e + pn::kBaseMetalness) || notTrans(c); }},
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kBaseColor}),
+       [=](const RuleContext& c) { return c.Active(e + pn::kBaseWeight) && notTrans(c); }},
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kBaseDiffuseRoughness}),
        [=](const RuleContext& c) {
          return notMetal(c) && notTrans(c) &&
-                (c.Active(e + "base_weight") || (c.Active(e + "subsurface_weight") && c.On(e + "geometry_thin_walled")));
+                (c.Active(e + pn::kBaseWeight) || (c.Active(e + pn::kSubsurfaceWeight) && c.On(e + pn::kGeometryThinWalled)));
        }},
-      {Qualified(EntryNames::kOpenPbrSurface, {"transmission_weight"}), notMetal},
-      {Qualified(EntryNames::kOpenPbrSurface, {"subsurface_weight"}), [=](const RuleContext& c) { return notMetal(c) && notTrans(c); }},
-      {Qualified(EntryNames::kOpenPbrSurface, {"transmission_color"}), trans},
-      {Qualified(EntryNames::kOpenPbrSurface, {"transmission_depth", "transmission_scatter", "transmission_scatter_anisotropy",
-                                     "transmission_dispersion_scale", "transmission_dispersion_abbe_number",
-                                     "dielectric_priority", "transmission_transmit_aovs"}),
-       [=](const RuleContext& c) { return trans(c) && !c.On(e + "geometry_thin_walled"); }},
-      {Qualified(EntryNames::kOpenPbrSurface, {"subsurface_color", "subsurface_scatter_anisotropy", "subsurface_presets"}), sss},
-      {Qualified(EntryNames::kOpenPbrSurface, {"subsurface_radius", "subsurface_radius_scale"}),
-       [=](const RuleContext& c) { return sss(c) && !c.On(e + "geometry_thin_walled"); }},
-      {Qualified(EntryNames::kOpenPbrSurface, {"specular_color"}), active("specular_weight")},
-      {Qualified(EntryNames::kOpenPbrSurface, {"specular_roughness", "specular_roughness_anisotropy", "geometry_tangent"}),
-       [=](const RuleContext& c) { return c.Active(e + "specular_weight") || trans(c); }},
-      {Qualified(EntryNames::kOpenPbrSurface, {"specular_ior"}),
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kTransmissionWeight}), notMetal},
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kSubsurfaceWeight}), [=](const RuleContext& c) { return notMetal(c) && notTrans(c); }},
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kTransmissionColor}), trans},
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kTransmissionDepth, pn::kTransmissionScatter, pn::kTransmissionScatterAnisotropy,
+                                     pn::kTransmissionDispersionScale, pn::kTransmissionDispersionAbbeNumber,
+                                     pn::kDielectricPriority, pn::kTransmissionTransmitAovs}),
+       [=](const RuleContext& c) { return trans(c) && !c.On(e + pn::kGeometryThinWalled); }},
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kSubsurfaceColor, pn::kSubsurfaceScatterAnisotropy, pn::kSubsurfacePresets}), sss},
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kSubsurfaceRadius, pn::kSubsurfaceRadiusScale}),
+       [=](const RuleContext& c) { return sss(c) && !c.On(e + pn::kGeometryThinWalled); }},
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kSpecularColor}), active(pn::kSpecularWeight)},
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kSpecularRoughness, pn::kSpecularRoughnessAnisotropy, pn::kGeometryTangent}),
+       [=](const RuleContext& c) { return c.Active(e + pn::kSpecularWeight) || trans(c); }},
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kSpecularIor}),
        [=](const RuleContext& c) {
-         return (c.Active(e + "specular_weight") || c.Active(e + "transmission_weight")) && notMetal(c);
+         return (c.Active(e + pn::kSpecularWeight) || c.Active(e + pn::kTransmissionWeight)) && notMetal(c);
        }},
-      {Qualified(EntryNames::kOpenPbrSurface, {"coat_color", "coat_roughness", "coat_roughness_anisotropy", "coat_ior",
-                                     "coat_darkening", "geometry_coat_normal", "geometry_coat_tangent"}),
-       active("coat_weight")},
-      {Qualified(EntryNames::kOpenPbrSurface, {"fuzz_color", "fuzz_roughness"}), active("fuzz_weight")},
-      {Qualified(EntryNames::kOpenPbrSurface, {"thin_film_thickness", "thin_film_ior"}), active("thin_film_weight")},
-      {Qualified(EntryNames::kOpenPbrSurface, {"emission_color"}), active("emission_luminance")},
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kCoatColor, pn::kCoatRoughness, pn::kCoatRoughnessAnisotropy, pn::kCoatIor,
+                                     pn::kCoatDarkening, pn::kGeometryCoatNormal, pn::kGeometryCoatTangent}),
+       active(pn::kCoatWeight)},
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kFuzzColor, pn::kFuzzRoughness}), active(pn::kFuzzWeight)},
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kThinFilmThickness, pn::kThinFilmIor}), active(pn::kThinFilmWeight)},
+      {Qualified(EntryNames::kOpenPbrSurface, {pn::kEmissionColor}), active(pn::kEmissionLuminance)},
   };
 }
 
 std::vector<EnablingRow> LayerRows() {
   std::vector<EnablingRow> rows;
-  struct Family {
-    const char* entry;
-    std::vector<const char*> parameters;
-  };
-  const std::vector<Family> families = {
-      {EntryNames::kLayerRgba, {"input", "name", "mix", "operation", "alpha_operation"}},
-      {EntryNames::kLayerFloat, {"input", "name", "mix"}},
-      {EntryNames::kLayerShader, {"input", "name", "mix"}},
-  };
-  for (const Family& family : families)
-    for (int n = 1; n <= 8; ++n) {
-      const std::string entry = family.entry;
+  for (const char* entry : LayerShaderEntries())
+    for (int n = 1; n <= kLayerShaderLayers; ++n) {
+      const std::string layer = std::string(entry) + ".";
       const std::string number = std::to_string(n);
       EnablingRow row;
-      for (const char* parameter : family.parameters) row.parameters.push_back(entry + "." + parameter + number);
-      const std::string enable = entry + ".enable" + number;
+      for (const char* prefix : LayerShaderPrefixes(entry))
+        if (std::strcmp(prefix, kLayerEnablePrefix) != 0) row.parameters.push_back(layer + prefix + number);
+      const std::string enable = layer + kLayerEnablePrefix + number;
       row.rule = [enable](const RuleContext& c) { return c.On(enable); };
       rows.push_back(std::move(row));
     }
@@ -169,9 +165,9 @@ std::vector<EnablingRow> OtherRows() {
   };
   namespace volume = ShaderParamTable::standard_volume;
   return {
-      {Qualified(EntryNames::kImage, {"timing_mode", "timing_timing", "timing_from", "timing_to", "timing_fps", "timing_calculate"}),
+      {Qualified(EntryNames::kImage, {pn::kTimingMode, pn::kTimingTiming, pn::kTimingFrom, pn::kTimingTo, pn::kTimingFps, pn::kTimingCalculate}),
        on(ParamIds::kImageTimingEnable)},
-      {Qualified(EntryNames::kImage, {"timing_loops", "timing_rangefrom", "timing_rangeto"}),
+      {Qualified(EntryNames::kImage, {pn::kTimingLoops, pn::kTimingRangefrom, pn::kTimingRangeto}),
        [](const RuleContext& c) {
          return c.On(ParamIds::kImageTimingEnable) && c.Int(ParamIds::kImageTimingTiming) == 2;
        }},
@@ -179,7 +175,7 @@ std::vector<EnablingRow> OtherRows() {
       {{"image.remove_color_correct"}, [](const RuleContext& c) { return c.HasLink(ParamIds::kImageColorCorrectLink); }},
       {{volume::EMISSION.id, ParamIds::kStandardVolumeEmissionColor, volume::EMISSION_CHANNEL.id, "#322088734"},
        [](const RuleContext& c) { return c.Int(volume::EMISSION_MODE.id) != 0; }},
-      {Qualified(EntryNames::kStandardVolume, {"temperature", "temperature_channel", "blackbody_kelvin", "blackbody_intensity",
+      {Qualified(EntryNames::kStandardVolume, {pn::kTemperature, pn::kTemperatureChannel, pn::kBlackbodyKelvin, pn::kBlackbodyIntensity,
                                      "blackbody_contrast"}),
        is(volume::EMISSION_MODE.id, {3})},
       {{ParamIds::kToonSilhouetteColor, ParamIds::kToonSilhouetteTonemap, ParamIds::kToonSilhouetteOpacity,
@@ -212,7 +208,7 @@ std::vector<EnablingRow> OtherRows() {
        [](const RuleContext& c) {
          return c.Int(ParamIds::kUvTransformWrapFrameU) == 1 || c.Int(ParamIds::kUvTransformWrapFrameV) == 1;
        }},
-      {Qualified("volume_sample_float", {"sdf_offset", "sdf_blend", "sdf_invert"}),
+      {Qualified("volume_sample_float", {pn::kSdfOffset, pn::kSdfBlend, pn::kSdfInvert}),
        is("volume_sample_float.volume_type", {1})},
       {{"#2099093329"}, [](const RuleContext& c) { return c.FloatOf(106490404) != 0.0; }},
   };

@@ -1,5 +1,6 @@
 #include "plugin/shader/node/PortConditions.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
@@ -7,8 +8,11 @@
 #include "plugin/shader/node/DescriptionHelpers.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
+#include "plugin/shadernodes/LayerCommands.h"
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/ids/RendererIds.h"
+
+namespace pn = ParamNames;
 
 namespace {
 
@@ -36,15 +40,15 @@ ConditionTable EntryConditions(Int32 entryKey) {
   if (entryKey == EntryIds::kRampFloat || entryKey == EntryIds::kRampRgb) {
     const char* entry = entryKey == EntryIds::kRampFloat ? EntryNames::kRampFloat : EntryNames::kRampRgb;
     AddKeys(table, {1102}, "sampling == true");
-    Add(table, entry, {"input"}, "type == 0");
+    Add(table, entry, {pn::kInput}, "type == 0");
     Add(table, entry, {"uvset", "use_implicit_uvs", "wrap_uvs"},
         "type == 1 || type == 2 || type == 3 || type == 4 || type == 5 || type == 6");
     Add(table, entry, {"start", "coord_space"}, "type == 8 || type == 9 || type == 10");
     Add(table, entry, {"end"}, "type == 8 || type == 10");
-    Add(table, entry, {"radius"}, "type == 9 || type == 10");
+    Add(table, entry, {pn::kRadius}, "type == 9 || type == 10");
   } else if (entryKey == EntryIds::kLightBlocker) {
     AddKeys(table, {1101}, "use_geometry == true");
-    Add(table, EntryNames::kLightBlocker, {"axis", "geometry_matrix", "geometry_type"}, "use_geometry == false");
+    Add(table, EntryNames::kLightBlocker, {"axis", pn::kGeometryMatrix, "geometry_type"}, "use_geometry == false");
     AddKeys(table, {ParamIds::kLightBlockerRoundness, ParamIds::kLightBlockerHeightEdge, ParamIds::kLightBlockerWidthEdge, ParamIds::kLightBlockerRamp}, "use_geometry == false");
   }
   return table;
@@ -54,100 +58,99 @@ ConditionTable GeneralConditions() {
   ConditionTable t;
   // standard_surface
   const char* ss = EntryNames::kStandardSurface;
-  Add(t, ss, {"base", "base_color"}, P("metalness") + " || " + L("transmission"));
-  Add(t, ss, {"specular_IOR", "transmission"}, L("metalness"));
-  Add(t, ss, {"diffuse_roughness", "subsurface"}, L("metalness") + " && " + L("transmission"));
-  const std::string sss = L("metalness") + " && " + L("transmission") + " && " + P("subsurface");
-  Add(t, ss, {"sss_presets", "subsurface_color", "subsurface_type"}, sss);
-  Add(t, ss, {"subsurface_radius", "subsurface_scale", "uniform_sss_radius"}, sss + " && thin_walled == 0");
-  Add(t, ss, {"subsurface_anisotropy"}, sss + " && (subsurface_type == 1 || subsurface_type == 2)");
-  Add(t, ss, {"transmission_color"}, L("metalness") + " && " + P("transmission"));
+  Add(t, ss, {pn::kBase, pn::kBaseColor}, P(pn::kMetalness) + " || " + L(pn::kTransmission));
+  Add(t, ss, {pn::kSpecularIOR, pn::kTransmission}, L(pn::kMetalness));
+  Add(t, ss, {pn::kDiffuseRoughness, pn::kSubsurface}, L(pn::kMetalness) + " && " + L(pn::kTransmission));
+  const std::string sss = L(pn::kMetalness) + " && " + L(pn::kTransmission) + " && " + P(pn::kSubsurface);
+  Add(t, ss, {pn::kSssPresets, pn::kSubsurfaceColor, pn::kSubsurfaceType}, sss);
+  Add(t, ss, {pn::kSubsurfaceRadius, pn::kSubsurfaceScale, pn::kUniformSssRadius}, sss + " && " + pn::kThinWalled + " == 0");
+  Add(t, ss, {pn::kSubsurfaceAnisotropy}, sss + " && (" + pn::kSubsurfaceType + " == 1 || " + pn::kSubsurfaceType + " == 2)");
+  Add(t, ss, {pn::kTransmissionColor}, L(pn::kMetalness) + " && " + P(pn::kTransmission));
   Add(t, ss,
-      {"dielectric_priority", "transmission_depth", "transmission_dispersion", "transmission_extra_roughness",
-       "transmission_scatter", "transmission_scatter_anisotropy", "transmit_aovs"},
-      L("metalness") + " && " + P("transmission") + " && thin_walled == 0");
+      {pn::kDielectricPriority, pn::kTransmissionDepth, pn::kTransmissionDispersion, pn::kTransmissionExtraRoughness,
+       pn::kTransmissionScatter, pn::kTransmissionScatterAnisotropy, pn::kTransmitAovs},
+      L(pn::kMetalness) + " && " + P(pn::kTransmission) + " && " + pn::kThinWalled + " == 0");
   // openpbr_surface
   const char* op = EntryNames::kOpenPbrSurface;
-  Add(t, op, {"base_weight"}, P("base_metalness") + " || " + L("transmission_weight"));
-  Add(t, op, {"base_color"}, P("base_weight") + " && " + L("transmission_weight"));
-  Add(t, op, {"base_diffuse_roughness"},
-      L("base_metalness") + " && " + L("transmission_weight") + " && (" + P("base_weight") + " || (" +
-          P("subsurface_weight") + " && geometry_thin_walled == 1))");
-  Add(t, op, {"transmission_weight"}, L("base_metalness"));
-  Add(t, op, {"transmission_color"}, L("base_metalness") + " && " + P("transmission_weight"));
+  Add(t, op, {pn::kBaseWeight}, P(pn::kBaseMetalness) + " || " + L(pn::kTransmissionWeight));
+  Add(t, op, {pn::kBaseColor}, P(pn::kBaseWeight) + " && " + L(pn::kTransmissionWeight));
+  Add(t, op, {pn::kBaseDiffuseRoughness},
+      L(pn::kBaseMetalness) + " && " + L(pn::kTransmissionWeight) + " && (" + P(pn::kBaseWeight) + " || (" +
+          P(pn::kSubsurfaceWeight) + " && " + pn::kGeometryThinWalled + " == 1))");
+  Add(t, op, {pn::kTransmissionWeight}, L(pn::kBaseMetalness));
+  Add(t, op, {pn::kTransmissionColor}, L(pn::kBaseMetalness) + " && " + P(pn::kTransmissionWeight));
   Add(t, op,
-      {"dielectric_priority", "transmission_depth", "transmission_dispersion_abbe_number",
-       "transmission_dispersion_scale", "transmission_scatter", "transmission_scatter_anisotropy",
-       "transmission_transmit_aovs"},
-      L("base_metalness") + " && " + P("transmission_weight") + " && geometry_thin_walled == 0");
-  Add(t, op, {"subsurface_weight"}, L("base_metalness") + " && " + L("transmission_weight"));
-  const std::string opSss = L("base_metalness") + " && " + L("transmission_weight") + " && " + P("subsurface_weight");
-  Add(t, op, {"subsurface_color", "subsurface_presets", "subsurface_scatter_anisotropy"}, opSss);
-  Add(t, op, {"subsurface_radius", "subsurface_radius_scale"}, opSss + " && geometry_thin_walled == 0");
-  Add(t, op, {"specular_color"}, P("specular_weight"));
-  Add(t, op, {"specular_roughness", "specular_roughness_anisotropy", "geometry_tangent"},
-      P("specular_weight") + " || (" + P("transmission_weight") + " && " + L("base_metalness") + ")");
-  Add(t, op, {"specular_ior"},
-      "(" + P("specular_weight") + " || " + P("transmission_weight") + ") && " + L("base_metalness"));
+      {pn::kDielectricPriority, pn::kTransmissionDepth, pn::kTransmissionDispersionAbbeNumber,
+       pn::kTransmissionDispersionScale, pn::kTransmissionScatter, pn::kTransmissionScatterAnisotropy,
+       pn::kTransmissionTransmitAovs},
+      L(pn::kBaseMetalness) + " && " + P(pn::kTransmissionWeight) + " && " + pn::kGeometryThinWalled + " == 0");
+  Add(t, op, {pn::kSubsurfaceWeight}, L(pn::kBaseMetalness) + " && " + L(pn::kTransmissionWeight));
+  const std::string opSss = L(pn::kBaseMetalness) + " && " + L(pn::kTransmissionWeight) + " && " + P(pn::kSubsurfaceWeight);
+  Add(t, op, {pn::kSubsurfaceColor, pn::kSubsurfacePresets, pn::kSubsurfaceScatterAnisotropy}, opSss);
+  Add(t, op, {pn::kSubsurfaceRadius, pn::kSubsurfaceRadiusScale}, opSss + " && " + pn::kGeometryThinWalled + " == 0");
+  Add(t, op, {pn::kSpecularColor}, P(pn::kSpecularWeight));
+  Add(t, op, {pn::kSpecularRoughness, pn::kSpecularRoughnessAnisotropy, pn::kGeometryTangent},
+      P(pn::kSpecularWeight) + " || (" + P(pn::kTransmissionWeight) + " && " + L(pn::kBaseMetalness) + ")");
+  Add(t, op, {pn::kSpecularIor},
+      "(" + P(pn::kSpecularWeight) + " || " + P(pn::kTransmissionWeight) + ") && " + L(pn::kBaseMetalness));
   Add(t, op,
-      {"coat_color", "coat_darkening", "coat_ior", "coat_roughness", "coat_roughness_anisotropy",
-       "geometry_coat_normal", "geometry_coat_tangent"},
-      P("coat_weight"));
-  Add(t, op, {"fuzz_color", "fuzz_roughness"}, P("fuzz_weight"));
-  Add(t, op, {"thin_film_ior", "thin_film_thickness"}, P("thin_film_weight"));
-  Add(t, op, {"emission_color"}, P("emission_luminance"));
+      {pn::kCoatColor, pn::kCoatDarkening, pn::kCoatIor, pn::kCoatRoughness, pn::kCoatRoughnessAnisotropy,
+       pn::kGeometryCoatNormal, pn::kGeometryCoatTangent},
+      P(pn::kCoatWeight));
+  Add(t, op, {pn::kFuzzColor, pn::kFuzzRoughness}, P(pn::kFuzzWeight));
+  Add(t, op, {pn::kThinFilmIor, pn::kThinFilmThickness}, P(pn::kThinFilmWeight));
+  Add(t, op, {pn::kEmissionColor}, P(pn::kEmissionLuminance));
   // the other shaders
   Add(t, EntryNames::kStandard, {"Ksn"}, "specular_fresnel == 1 && fresnel_use_IOR == 0");
   Add(t, EntryNames::kStandard, {"Krn"}, "fresnel == 1 && fresnel_use_IOR == 0");
   Add(t, EntryNames::kStandardHair, {"roughness_azimuthal"}, "roughness_anisotropic == 1");
-  Add(t, EntryNames::kStandardVolume, {"emission", "emission_channel", "emission_color"}, "emission_mode != 0");
+  Add(t, EntryNames::kStandardVolume, {pn::kEmission, pn::kEmissionChannel, pn::kEmissionColor}, "emission_mode != 0");
   AddKeys(t, {322088734}, "emission_mode != 0");
-  Add(t, EntryNames::kStandardVolume, {"blackbody_intensity", "blackbody_kelvin", "temperature", "temperature_channel"},
+  Add(t, EntryNames::kStandardVolume, {pn::kBlackbodyIntensity, pn::kBlackbodyKelvin, pn::kTemperature, pn::kTemperatureChannel},
       "emission_mode == 3");
   AddKeys(t, {1318364237}, "emission_mode == 3");
   Add(t, EntryNames::kToon, {"silhouette_color", "silhouette_opacity", "silhouette_tonemap", "silhouette_width_scale"},
       "enable_silhouette == true");
   AddKeys(t, {1558650986}, "enable_silhouette == true");
-  Add(t, EntryNames::kImage, {"timing_calculate", "timing_fps", "timing_from", "timing_mode", "timing_timing", "timing_to"},
+  Add(t, EntryNames::kImage, {pn::kTimingCalculate, pn::kTimingFps, pn::kTimingFrom, pn::kTimingMode, pn::kTimingTiming, pn::kTimingTo},
       "timing_enable == true");
-  Add(t, EntryNames::kImage, {"timing_loops", "timing_rangefrom", "timing_rangeto"},
+  Add(t, EntryNames::kImage, {pn::kTimingLoops, pn::kTimingRangefrom, pn::kTimingRangeto},
       "timing_enable == true && timing_timing == 2");
   Add(t, EntryNames::kImage, {"add_color_correct"}, "color_correct_added == false");
   Add(t, EntryNames::kImage, {"remove_color_correct"}, "color_correct_added == true");
-  for (int n = 1; n <= 8; ++n) {
+  for (int n = 1; n <= kLayerShaderLayers; ++n) {
     const std::string N = std::to_string(n);
-    const std::string cond = "enable" + N + " == true";
-    for (const char* prefix : {"input", "mix", "name", "operation", "alpha_operation"})
-      t[Key(EntryNames::kLayerRgba, prefix + N)] = cond;
-    for (const char* entry : {EntryNames::kLayerFloat, EntryNames::kLayerShader})
-      for (const char* prefix : {"input", "mix", "name"}) t[Key(entry, prefix + N)] = cond;
+    const std::string cond = kLayerEnablePrefix + N + " == true";
+    for (const char* entry : LayerShaderEntries())
+      for (const char* prefix : LayerShaderPrefixes(entry))
+        if (std::strcmp(prefix, kLayerEnablePrefix) != 0) t[Key(entry, prefix + N)] = cond;
   }
   Add(t, EntryNames::kMixShader, {"mix"}, "mode != 1");
-  Add(t, EntryNames::kClamp, {"min", "max"}, "mode == 0");
+  Add(t, EntryNames::kClamp, {pn::kMin, pn::kMax}, "mode == 0");
   Add(t, EntryNames::kClamp, {"min_color", "max_color"}, "mode == 1");
   Add(t, EntryNames::kNoise, {"color1", "color2"}, "mode == 0");
   for (const char* entry : {EntryNames::kNoise, EntryNames::kCellNoise, "flakes", EntryNames::kTriplanar, "uv_projection"})
     Add(t, entry, {"pref_name"}, "coord_space == 2");
   AddKeys(t, {1625577749}, "coord_space == 2");
   Add(t, EntryNames::kCarPaint, {"pref_name"}, "flake_coord_space == 2");
-  Add(t, EntryNames::kCellNoise, {"density"}, "pattern == 2 || pattern == 3");
+  Add(t, EntryNames::kCellNoise, {pn::kDensity}, "pattern == 2 || pattern == 3");
   Add(t, EntryNames::kTriplanar, {"input_Y", "input_Z"}, "input_per_axis == true");
   Add(t, "uv_projection", {"u_angle"}, "projection_type == 1 || projection_type == 2");
   Add(t, "uv_projection", {"v_angle"}, "projection_type == 1");
-  Add(t, EntryNames::kUvTransform, {"wrap_frame_color"}, "wrap_frame_u == 1 || wrap_frame_v == 1");
+  Add(t, EntryNames::kUvTransform, {pn::kWrapFrameColor}, "wrap_frame_u == 1 || wrap_frame_v == 1");
   Add(t, "matrix_transform", {"rotation", "rotation_order"}, "rotation_type == 0");
   Add(t, "matrix_transform", {"angle", "axis"}, "rotation_type == 1");
   Add(t, EntryNames::kRandom, {"input_int"}, "input_type == 0");
   Add(t, EntryNames::kRandom, {"input_float"}, "input_type == 1");
   Add(t, EntryNames::kRandom, {"input_color"}, "input_type == 2");
-  Add(t, EntryNames::kShadowMatte, {"specular_color", "specular_intensity", "specular_IOR", "specular_roughness"},
+  Add(t, EntryNames::kShadowMatte, {pn::kSpecularColor, "specular_intensity", pn::kSpecularIOR, pn::kSpecularRoughness},
       "indirect_specular_enable == true");
   Add(t, EntryNames::kShadowMatte, {"diffuse_color"}, "diffuse_use_background == false");
   Add(t, EntryNames::kShadowMatte, {"background_color"}, "background == 1");
   Add(t, EntryNames::kSpaceTransform, {"tangent"}, "from == 4 || to == 4");
   Add(t, EntryNames::kTrigo, {"units"}, "function != 6 && function != 7 && function != 8");
   Add(t, EntryNames::kVectorDisplacement, {"tangent"}, "vector_displacement_space == 2");
-  Add(t, "volume_sample_float", {"sdf_offset", "sdf_blend", "sdf_invert"}, "volume_type == 1");
+  Add(t, "volume_sample_float", {pn::kSdfOffset, pn::kSdfBlend, pn::kSdfInvert}, "volume_type == 1");
   return t;
 }
 

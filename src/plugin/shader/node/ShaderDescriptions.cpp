@@ -235,8 +235,8 @@ maxon::Result<void> DescribeReferenceNode(OstrelNodeBuilder& builder,
   if (auto done = builder.SetDataBool(true); !done) return done;
   if (auto done = builder.SetData(maxon::Data()); !done) return done;
   if (auto done = builder.Finalize(); !done) return done;
-  for (const char* output : {"shader", "displacement"})
-    if (auto done = AddOutputPort(builder, maxon::Id(output), maxon::String(output), DataTypeIdForParamType(OX_TYPE_RGBA), true);
+  for (const maxon::Id* output : {&NodeSpaceIds::SHADER, &NodeSpaceIds::DISPLACEMENT})
+    if (auto done = AddOutputPort(builder, *output, maxon::String(output->GetCString()), DataTypeIdForParamType(OX_TYPE_RGBA), true);
         !done)
       return done;
   if (auto done = builder.StoreNodeDescriptions(); !done) return done;

@@ -29,19 +29,19 @@ namespace ids = NodeSpaceRegistrationIds;
 const maxon::Id kThisModule("com.quandrel.tamrik");
 
 struct RootPort {
-  const char* id;
+  const maxon::Id* id;
   const char* label;
   Int32 typeCode;
 };
 const RootPort kRootPorts[] = {
-    {"shader", "shader", OX_TYPE_CLOSURE},
-    {"displacement", "displacement", OX_TYPE_RGBA},
-    {"viewport", "viewport", OX_TYPE_CLOSURE},
-    {"alpha", "alpha (stacking)", OX_TYPE_RGBA},
+    {&NodeSpaceIds::SHADER, "shader", OX_TYPE_CLOSURE},
+    {&NodeSpaceIds::DISPLACEMENT, "displacement", OX_TYPE_RGBA},
+    {&NodeSpaceIds::VIEWPORT, "viewport", OX_TYPE_CLOSURE},
+    {&NodeSpaceIds::ALPHA, "alpha (stacking)", OX_TYPE_RGBA},
 };
 
 struct SettingsAttribute {
-  const char* id;
+  const maxon::Id* id;
   const char* label;
   Int32 typeCode;
   maxon::Data defaultValue;
@@ -65,13 +65,13 @@ maxon::Result<void> DescribeEndNode(OstrelNodeBuilder& builder) {
   if (auto done = builder.SetExportedString(maxon::String("Ostrel Material")); !done) return done;
   if (auto done = builder.SetMenuCategory(ids::CATEGORY_MATERIAL); !done) return done;
   for (const RootPort& port : kRootPorts) {
-    if (auto done = builder.AddPort(kPortKindInput, maxon::Id(port.id), maxon::String(port.label),
+    if (auto done = builder.AddPort(kPortKindInput, *port.id, maxon::String(port.label),
                                     DataTypeIdForParamType(port.typeCode), true);
         !done)
       return done;
     const maxon::Id gui = port.typeCode == OX_TYPE_CLOSURE ? NodeSpaceIds::HOST_UI_LINKEDPORT : GuiIdForParamType(port.typeCode);
     if (auto done = builder.SetGuiId(gui); !done) return done;
-    if (std::string(port.id) == "alpha")
+    if (*port.id == NodeSpaceIds::ALPHA)
       if (auto done = builder.SetData(maxon::Data(maxon::ColorA{0.0, 0.0, 0.0, 1.0})); !done) return done;
     if (auto done = builder.Finalize(); !done) return done;
   }
@@ -81,13 +81,13 @@ maxon::Result<void> DescribeEndNode(OstrelNodeBuilder& builder) {
       !done)
     return done;
   const SettingsAttribute attributes[] = {
-      {"render_preview", "Render Preview", OX_TYPE_BOOLEAN, maxon::Data(true)},
-      {"render_shader_previews", "Render Shader Previews", OX_TYPE_BOOLEAN, maxon::Data(true)},
-      {"viewport_preview", "Viewport Preview", OX_TYPE_BOOLEAN, maxon::Data(true)},
-      {"preview_scale", "Preview Scale", OX_TYPE_FLOAT, maxon::Data(Float64(1.0))},
+      {&NodeSpaceIds::RENDER_PREVIEW, "Render Preview", OX_TYPE_BOOLEAN, maxon::Data(true)},
+      {&NodeSpaceIds::RENDER_SHADER_PREVIEWS, "Render Shader Previews", OX_TYPE_BOOLEAN, maxon::Data(true)},
+      {&NodeSpaceIds::VIEWPORT_PREVIEW, "Viewport Preview", OX_TYPE_BOOLEAN, maxon::Data(true)},
+      {&NodeSpaceIds::PREVIEW_SCALE, "Preview Scale", OX_TYPE_FLOAT, maxon::Data(Float64(1.0))},
   };
   for (const SettingsAttribute& attribute : attributes)
-    if (auto done = builder.AddAttribute(maxon::Id(attribute.id), maxon::String(attribute.label), attribute.typeCode,
+    if (auto done = builder.AddAttribute(*attribute.id, maxon::String(attribute.label), attribute.typeCode,
                                          group, attribute.defaultValue);
         !done)
       return done;

@@ -81,8 +81,8 @@ OtNode* XPExplosiaFxTranslator::AssignDefaultShader() {
   if (!shader) return nullptr;
   OxNodeSetStr(shader, ParamNames::kDensityChannel, OtString("smoke"));
   OxNodeSetStr(shader, ParamNames::kEmissionChannel, OtString("fire"));
-  OxNodeSetFlt(shader, "temperature", 0.5f);
-  OxNodeSetFlt(shader, "blackbody_intensity", 0.3f);
+  OxNodeSetFlt(shader, ParamNames::kTemperature, 0.5f);
+  OxNodeSetFlt(shader, ParamNames::kBlackbodyIntensity, 0.3f);
   return shader;
 }
 

@@ -128,7 +128,7 @@ void XPGaseousTranslator::Export(Int32 step) {
       OxNodeSetInt(node, "fire_channel", data.GetInt32(kFireChannel));
       setFloat("fire_min", 7029);
       setFloat("fire_max", 7030);
-      OxNodeSetInt(node, "temperature_channel", data.GetInt32(kTemperatureChannel));
+      OxNodeSetInt(node, ParamNames::kTemperatureChannel, data.GetInt32(kTemperatureChannel));
       setFloat("temperature_min", 7031);
       setFloat("temperature_max", 7032);
       OxNodeSetBool(node, "blackbody", false);
