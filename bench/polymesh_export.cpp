@@ -29,7 +29,10 @@
 // benchmark ran before it and on a few bytes of other allocations.
 // Memory, as a counter: "memory_ratio" (peak extra memory during one export: the most bytes
 // allocated above the level before it, output included, over every allocation of the
-// process, over the arrays' bytes) at most 2.
+// process, over the arrays' bytes) at most 2. It is measured as a render's first mesh is
+// exported: the UV set's build works in the buffers the last build left on its thread (as
+// every mesh after the first does), and these are given back before the measured export, so
+// that the figure counts them whichever benchmark ran before.
 #include <benchmark/benchmark.h>
 
 #include "FreshCopy.h"
@@ -52,6 +55,7 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/geometry/GeometryTranslator.h"
 #include "plugin/translators/geometry/PolygonBlocks.h"
+#include "plugin/translators/geometry/UvSetBuilder.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/core/RendererSession.h"
 
@@ -191,7 +195,8 @@ double WarmCopySeconds(size_t bytes) {
 
 void BM_PolymeshExport(benchmark::State& state) {
   Job job;
-  // Memory: one export measured alone.
+  // Memory: one export measured alone, with none before it on this thread.
+  UvSetBuilder::ReleaseKeptBuffers();
   gPeak.store(gInUse.load());
   const long long before = gInUse.load();
   OtNode* first = job.Export();

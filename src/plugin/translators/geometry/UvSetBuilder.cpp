@@ -36,6 +36,8 @@ UvSetBuilder::Buffers& UvSetBuilder::Kept() {
   return kept;
 }
 
+void UvSetBuilder::ReleaseKeptBuffers() { Kept() = Buffers(); }
+
 size_t UvSetBuilder::Buffers::Bytes() const {
   return keys.capacity() * sizeof(uint64_t) + pointKeys.size * sizeof(uint64_t) +
          (pointIds.size + order.size + ownIds.size) * sizeof(uint32_t);

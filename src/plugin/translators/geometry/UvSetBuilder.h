@@ -35,6 +35,8 @@ public:
   ~UvSetBuilder();
   UvSetBuilder(const UvSetBuilder&) = delete;
   UvSetBuilder& operator=(const UvSetBuilder&) = delete;
+  // Gives back the buffers the last builder to end on this thread left for the next one.
+  static void ReleaseKeptBuffers();
 
   // The pair of face vertex `position` (already in renderer convention).
   void Set(uint32_t position, float u, float v) {
