@@ -105,9 +105,9 @@ bool RenderContext::IsAutoTxMode() const {
 }
 
 bool RenderContext::IsGpuRender() const {
-  if (_deviceOverride != -1) return _deviceOverride == 1;
+  if (_deviceOverride != kNoDeviceOverride) return _deviceOverride == OX_DEVICE_TYPE_GPU;
   const BaseContainer* settings = GetVideoPostSettings();
-  return settings && settings->GetInt32(ParamIds::kOptionsRenderDevice) == 1;
+  return settings && settings->GetInt32(ParamIds::kOptionsRenderDevice) == OX_DEVICE_TYPE_GPU;
 }
 
 String RenderContext::GetRenderKindName() const {
@@ -200,14 +200,14 @@ void RenderContext::Clear() {
   _unitScale = 1.0;
   _shaderGraphExport = false;
   _motionKeyCount = 1;
-  _stereoEye = 0;
+  _stereoEye = kNoEye;
   _documentFolderSearch = true;
-  _deviceOverride = -1;
+  _deviceOverride = kNoDeviceOverride;
   _lastExportedFrame = -1;
   _restartRequested = false;
   _timeDependentShaders = false;
   _pathSearch = true;
-  _defaultMaterialSystem = 1;
+  _defaultMaterialSystem = kLegacyMaterials;
   _legacyMaterialCount = _nodeMaterialCount = 0;
   _textureRecords.clear();
 }

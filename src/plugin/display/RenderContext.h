@@ -101,7 +101,9 @@ public:
   // Human-readable name of the render kind ("Picture Viewer", "IPR", ...).
   String GetRenderKindName() const;
 
-  // Render device forced by the command line: -1 none, 0 CPU, 1 GPU.
+  // Render device forced by the command line: kNoDeviceOverride, or the core's device type
+  // (OX_DEVICE_TYPE_CPU, OX_DEVICE_TYPE_GPU).
+  static constexpr Int32 kNoDeviceOverride = -1;
   void SetDeviceOverride(Int32 device) { _deviceOverride = device; }
   Int32 GetDeviceOverride() const { return _deviceOverride; }
   // True when the job renders on the GPU (command-line override first, then the settings).
@@ -151,7 +153,8 @@ public:
   // renders stereoscopically: both eyes in one job. Defined with the translation graph
   // (translators/framework/RenderContextTranslators.cpp).
   bool IsCameraVisibleInIpr() const;
-  // Eye of the current frame of a stereo render: 0 none, 1 left, 2 right.
+  // Eye of the current frame of a stereo render.
+  enum StereoEye : Int32 { kNoEye = 0, kLeftEye = 1, kRightEye = 2 };
   void SetStereoEye(Int32 eye) { _stereoEye = eye; }
   Int32 GetStereoEye() const { return _stereoEye; }
   // The folders of the render settings' texture search path (relative entries under the
@@ -325,6 +328,8 @@ public:
   // check reads the new state); the scene hook reads the request while the render runs.
   void RequestRestart() { _restartRequested = true; }
   bool IsRestartRequested() const { return _restartRequested; }
+  // The material system that new materials default to (a preference), told in the usage report.
+  enum MaterialSystem : Int32 { kNodeMaterials = 0, kLegacyMaterials = 1 };
   void SetDefaultMaterialSystem(Int32 system) { _defaultMaterialSystem = system; }
   Int32 GetDefaultMaterialSystem() const { return _defaultMaterialSystem; }
   void CountMaterial(bool nodeMaterial) { ++(nodeMaterial ? _nodeMaterialCount : _legacyMaterialCount); }
@@ -382,7 +387,7 @@ private:
   BaseDocument* _document = nullptr;
   BaseVideoPost* _videoPost = nullptr;
   Int32 _renderKind = kPictureViewer;
-  Int32 _deviceOverride = -1;
+  Int32 _deviceOverride = kNoDeviceOverride;
   OtUniverse* _universe = nullptr;
   OtRenderSession* _renderSession = nullptr;
   std::time_t _sessionStartTime = 0;
@@ -399,7 +404,7 @@ private:
   bool _pathSearch = true;
   bool _documentFolderSearch = true;
   bool _stereo = false;
-  Int32 _stereoEye = 0;
+  Int32 _stereoEye = kNoEye;
   std::set<std::string> _texturePaths;
   OstrelColorManager _colorManager;
   PathResolver _pathResolver;
@@ -445,7 +450,7 @@ private:
   String _debugShader;
   Int32 _lastExportedFrame = -1;
   bool _restartRequested = false;
-  Int32 _defaultMaterialSystem = 1;
+  Int32 _defaultMaterialSystem = kLegacyMaterials;
   Int32 _legacyMaterialCount = 0;
   Int32 _nodeMaterialCount = 0;
   std::unordered_set<OtNode*> _displacementShaders;

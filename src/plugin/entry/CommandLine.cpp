@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "ox/devices.h"
 #include "plugin/bake/TextureBakeFromOptions.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/export/OstrelMaterialExportCommand.h"
@@ -182,9 +183,9 @@ void ApplyCommandLineOverrides(const std::vector<std::string>& texts, CommandLin
       const std::string* value = valueOf(text);
       if (!value) break;
       if (*value == "cpu" || *value == "CPU")
-        overrides.device = 0;
+        overrides.device = OX_DEVICE_TYPE_CPU;
       else if (*value == "gpu" || *value == "GPU")
-        overrides.device = 1;
+        overrides.device = OX_DEVICE_TYPE_GPU;
       else
         LogWarning("-ostrelDevice takes cpu or gpu, not: %s", value->c_str());
       i += 2;

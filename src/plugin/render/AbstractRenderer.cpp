@@ -606,10 +606,11 @@ void AbstractRenderer::BeginSession() {
 }
 
 void AbstractRenderer::SendUsagePayloads() {
-  _context->SetDefaultMaterialSystem(OstrelShaderNetwork::PreferLegacyMaterials() == 1 ? 1 : 0);
+  _context->SetDefaultMaterialSystem(OstrelShaderNetwork::PreferLegacyMaterials() == 1 ? RenderContext::kLegacyMaterials
+                                                                                  : RenderContext::kNodeMaterials);
   OtParamValueMap* session = OxParamValueMap();
   OxParamValueMapSetPtr(session, "render_session", _context->GetRenderSession());
-  const bool legacy = _context->GetDefaultMaterialSystem() == 1;
+  const bool legacy = _context->GetDefaultMaterialSystem() == RenderContext::kLegacyMaterials;
   OxQMRSendPayload(legacy ? "TAMRIK.DEFAULT_MATERIAL_SYSTEM.LEGACY" : "TAMRIK.DEFAULT_MATERIAL_SYSTEM.NODE", nullptr, 0);
   const std::pair<const char*, Int32> counts[] = {{"TAMRIK.MATERIAL.LEGACY", _context->GetLegacyMaterialCount()},
                                                   {"TAMRIK.MATERIAL.NODE", _context->GetNodeMaterialCount()}};

@@ -10,6 +10,6 @@ struct CommandLineOverrides {
   bool logToConsole = false;
   Int32 logLevel = -1;  // -1: not given
   std::string logFile;  // empty: not given
-  Int32 device = -1;    // -1: not given; 0 CPU; 1 GPU
+  Int32 device = -1;    // -1: not given; else OX_DEVICE_TYPE_CPU or OX_DEVICE_TYPE_GPU
 };
 CommandLineOverrides& GetCommandLineOverrides();

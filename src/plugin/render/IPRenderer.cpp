@@ -438,7 +438,7 @@ void IPRenderer::PreparePass() {
   _lastResult = kResultFinished;
   OtUniverse* universe = _context ? _context->GetUniverse() : nullptr;
   OtNode* options = universe ? OxUniverseGetOptions(universe) : nullptr;
-  _gpu = options && OxNodeGetInt(options, ParamNames::kRenderDevice) == 1;
+  _gpu = options && OxNodeGetInt(options, ParamNames::kRenderDevice) == OX_DEVICE_TYPE_GPU;
 
   DisplayDriverData* display = SharedDisplay();
   display->suspended = false;

@@ -207,7 +207,7 @@ std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
   OxNodeSetBool(options, "ignore_lights", true);
   OxNodeSetBool(options, "ignore_sss", true);
   const int savedDevice = OxNodeGetInt(options, ParamNames::kRenderDevice);
-  OxNodeSetInt(options, ParamNames::kRenderDevice, 0);
+  OxNodeSetInt(options, ParamNames::kRenderDevice, OX_DEVICE_TYPE_CPU);
 
   OtNode* maskShader = OxNode(universe, EntryNames::kAovWriteFloat, "_object_mask");
   OxNodeSetStr(maskShader, ParamNames::kAovName, AovNames::kObjectMask);

@@ -106,12 +106,12 @@ RENDERRESULT OstrelRenderer::ExecuteOpening(VideoPostStruct* call) {
               stereo->StereoGetCameraCountRenderer(call->doc, call->doc ? call->doc->GetActiveRenderData() : nullptr);
           BaseVideoPost::Free(stereo);
         }
-        stereoEye_ = 0;
+        stereoEye_ = RenderContext::kNoEye;
       }
       break;
     }
     case VIDEOPOSTCALL_FRAME:
-      if (stereoCameraCount_ >= 1) stereoEye_ = stereoEye_ == stereoCameraCount_ ? 1 : stereoEye_ + 1;
+      if (stereoCameraCount_ >= 1) stereoEye_ = stereoEye_ == stereoCameraCount_ ? RenderContext::kLeftEye : stereoEye_ + 1;
       break;
     case VIDEOPOSTCALL_INNER: {
       if (call->innerPassIndex != 0 || !call->render) break;
@@ -135,7 +135,7 @@ RENDERRESULT OstrelRenderer::RenderFrame(BaseVideoPost* node, VideoPostStruct* c
   AbstractRenderer* renderer = nullptr;
   if (exporter) {
     if (stereoCameraCount_ > 0 && stereoEye_ < stereoCameraCount_) return RENDERRESULT_OK;  // exported on the last eye
-    if (stereoCameraCount_ > 0) stereoEye_ = 0;
+    if (stereoCameraCount_ > 0) stereoEye_ = RenderContext::kNoEye;
     // The render data carries the renderer as a bare pointer: only a live one is used.
     renderer = AbstractRenderer::FindLive(renderData.GetVoid(kExporterId));
     if (!renderer) return kRendererMissing;

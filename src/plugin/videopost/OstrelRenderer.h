@@ -162,7 +162,7 @@ private:
   Bool TakeTeamRenderClientStatus(UInt64 client, bool known, const NetRenderMessage& message);
 
   mutable DenoisePathState denoisePaths_;
-  Int32 stereoEye_ = 0;
+  Int32 stereoEye_ = RenderContext::kNoEye;
   Int32 stereoCameraCount_ = 0;
   OstrelColorManager colorManager_;
   Int32 alphaBufferId_ = 0;

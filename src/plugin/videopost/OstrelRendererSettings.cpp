@@ -138,7 +138,7 @@ void OstrelRenderer::EnsureRenderDataMultipass() {
 
 Bool OstrelRenderer::Init(GeListNode* node, Bool) {
   denoisePaths_ = DenoisePathState();
-  stereoEye_ = 0;
+  stereoEye_ = RenderContext::kNoEye;
   stereoCameraCount_ = 0;
   alphaBufferId_ = 0;
   renderOverrides_.reset();

@@ -143,7 +143,7 @@ std::string AbstractTranslator::GetParameterString(const BaseContainer* containe
   }
   PathResolver* resolver = _context ? &_context->GetPathResolver() : nullptr;
   const bool search = _context && _context->IsPathSearch();
-  const Int32 eye = _context ? _context->GetStereoEye() : 0;
+  const Int32 eye = _context ? _context->GetStereoEye() : RenderContext::kNoEye;
   switch (param->guiKind) {
     case PARAM_GUI_TEXTURE:
       return FilenameToPathString(ResolveFilename(read.GetFilename()));
@@ -174,7 +174,7 @@ std::string AbstractTranslator::GetParameterString(const BaseContainer* containe
       } else {
         path = read.GetFilename().GetString().GetUtf8();
       }
-      if (eye > 0) path = ReplaceStereoTokens(path, eye == 1);
+      if (eye != RenderContext::kNoEye) path = ReplaceStereoTokens(path, eye == RenderContext::kLeftEye);
       if (resolver) {
         if (param->guiKind == PARAM_GUI_DIRECTORY) {
           PathResolveOptions options = PathResolveOptions::ExportFile();

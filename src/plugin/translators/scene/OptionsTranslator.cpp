@@ -44,9 +44,6 @@ constexpr const char* kIprIgnoreParameters[] = {"ignore_motion_blur", "ignore_su
 
 // Shader classifications the options test linked shaders for.
 enum : Int32 { kEnvironmentClass = 0x4, kAtmosphereClass = 0x8, kTextureClass = 0x40, kAovShaderClass = 0x200 };
-// Render-setting ids of the device choice.
-enum : Int32 { kManualGpuDevices = 2107, kFirstGpuDeviceSwitch = 2800 };
-constexpr Int32 kGpuDevice = 1;
 
 // "No region" of the options node: the smallest INT.
 constexpr Int32 kNoRegion = INT_MIN;
@@ -614,12 +611,12 @@ void OptionsTranslator::CheckLinkedShader(OtNode* node, const char* param, Int32
 void OptionsTranslator::ExportRenderDevice(OtNode* node) {
   RenderContext* context = GetRenderContext();
   const BaseContainer* settings = GetElement()->GetDataInstance();
-  Int32 device = settings->GetInt32(OptionsSettingId("render_device"));
-  if (context->GetDeviceOverride() != -1) {
+  Int32 device = settings->GetInt32(ParamIds::kOptionsRenderDevice);
+  if (context->GetDeviceOverride() != RenderContext::kNoDeviceOverride) {
     device = context->GetDeviceOverride();
     OxNodeSetInt(node, ParamNames::kRenderDevice, device);
   }
-  if (device == kGpuDevice) {
+  if (device == OX_DEVICE_TYPE_GPU) {
     SelectDevices();
     return;
   }
@@ -654,7 +651,7 @@ void OptionsTranslator::SelectDevices() {
   const Int32 kind = context->GetRenderKind();
   OtRenderSession* session = context->GetRenderSession();
   // Exports and render clients let the renderer choose.
-  if (!settings->GetBool(kManualGpuDevices) || kind == RenderContext::kSceneExport || kind == RenderContext::kCommandLine ||
+  if (!settings->GetBool(RS_SELECT_DEVICES) || kind == RenderContext::kSceneExport || kind == RenderContext::kCommandLine ||
       kind == RenderContext::kTeamRender) {
     OxDeviceAutoSelect(session);
     return;
@@ -662,7 +659,7 @@ void OptionsTranslator::SelectDevices() {
   std::vector<UInt32> ids;
   const auto& devices = GpuDeviceList::Get().GetDevices();
   for (size_t i = 0; i < devices.size(); ++i)
-    if (settings->GetBool(kFirstGpuDeviceSwitch + static_cast<Int32>(i), true)) ids.push_back(devices[i].id);
+    if (settings->GetBool(RS_FIRST_DEVICE + static_cast<Int32>(i), true)) ids.push_back(devices[i].id);
   OtArray* array = OxArrayAllocate(static_cast<uint32_t>(ids.size()), 1, OX_TYPE_UINT);
   for (size_t i = 0; i < ids.size(); ++i) OxArraySetUInt(array, static_cast<uint32_t>(i), ids[i]);
   OxDeviceSelect(session, OX_DEVICE_TYPE_GPU, array);

@@ -199,7 +199,8 @@ std::string OxDriverTranslator::OutputPath(BaseObject* driver, const DriverOutpu
     path = ReplaceToken(path, "AOV", postfix);
   else
     path = AddSuffixBeforeFramePattern(path, postfix);
-  if (context && context->GetStereoEye() > 0) path = ReplaceStereoTokens(path, context->GetStereoEye() == 1);
+  if (context && context->GetStereoEye() != RenderContext::kNoEye)
+    path = ReplaceStereoTokens(path, context->GetStereoEye() == RenderContext::kLeftEye);
   if (!context) return path;
   PathResolveOptions options = PathResolveOptions::OutputFile();
   options.insertFramePattern = false;
