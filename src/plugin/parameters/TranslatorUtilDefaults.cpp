@@ -47,13 +47,8 @@ const C4DOxParam* FindDescriptor(TranslatorUtil& util, const DescID& id, const c
 void WriteVisibilityDefault(const C4DOxParam& param, BaseContainer* container, Int32 mask) {
   const auto* rays = dynamic_cast<const C4DOxParamVisibilityExtension*>(param.extension.get());
   if (!container || !rays) return;
-  // Mask bits by ray id: bit 0 primary, 1 casts shadows, 2 diffuse transmit, 3 specular
-  // transmit, 4 volume, 5 diffuse reflect, 6 specular reflect, 7 subsurface; the
-  // extension's order is casts shadows, primary, diffuse reflect, diffuse transmit,
-  // specular reflect, specular transmit, volume, subsurface.
-  static constexpr int kBits[C4DOxParamVisibilityExtension::kRayCount] = {1, 0, 5, 2, 6, 3, 4, 7};
   for (int i = 0; i < C4DOxParamVisibilityExtension::kRayCount; ++i)
-    container->SetBool(rays->rayIds[i], ((mask >> kBits[i]) & 1) != 0);
+    container->SetBool(rays->rayIds[i], (mask & C4DOxParamVisibilityExtension::kRayBits[i]) != 0);
 }
 
 void TranslatorUtil::SetParameterDefault(const C4DOxParam* param, BaseContainer* container, Int32 type) {

@@ -7,6 +7,7 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
+#include "plugin/util/ids/RayVisibility.h"
 
 class C4DOxParamExtension {
 public:
@@ -28,6 +29,11 @@ public:
 class C4DOxParamVisibilityExtension : public C4DOxParamExtension {
 public:
   static constexpr int kRayCount = 8;
+  // The visibility bit of each flag, in the same order.
+  static constexpr uint8_t kRayBits[kRayCount] = {
+      RayVisibility::kShadow,          RayVisibility::kCamera,           RayVisibility::kDiffuseReflect,
+      RayVisibility::kDiffuseTransmit, RayVisibility::kSpecularReflect,  RayVisibility::kSpecularTransmit,
+      RayVisibility::kVolume,          RayVisibility::kSubsurface};
   explicit C4DOxParamVisibilityExtension(OtString paramName);
   std::unique_ptr<C4DOxParamExtension> Clone() const override;
 

@@ -81,11 +81,8 @@ void SetComboboxValue(OtNode* node, const C4DOxParam* param, Int32 value) {
 void ImportVisibilityBits(BaseContainer* container, const C4DOxParam* param, uint8_t visibility) {
   const auto* rays = param ? dynamic_cast<const C4DOxParamVisibilityExtension*>(param->extension.get()) : nullptr;
   if (!container || !rays) return;
-  // The extension's order: casts shadows, primary, diffuse reflect, diffuse transmit,
-  // specular reflect, specular transmit, volume, subsurface.
-  static constexpr int kBits[C4DOxParamVisibilityExtension::kRayCount] = {1, 0, 5, 2, 6, 3, 4, 7};
   for (int i = 0; i < C4DOxParamVisibilityExtension::kRayCount; ++i)
-    container->SetInt32(rays->rayIds[i], (visibility >> kBits[i]) & 1);
+    container->SetInt32(rays->rayIds[i], (visibility & C4DOxParamVisibilityExtension::kRayBits[i]) != 0 ? 1 : 0);
 }
 
 void RecordStrippedPath(const std::string& path, const std::string& tail, std::set<std::string>& paths) {

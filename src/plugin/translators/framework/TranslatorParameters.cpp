@@ -354,14 +354,10 @@ Int32 AbstractTranslator::GetEnumValue(BaseList2D* element, const C4DOxParam* pa
   const auto* rays = param ? dynamic_cast<const C4DOxParamVisibilityExtension*>(param->extension.get()) : nullptr;
   if (!rays) return -1;
   const BaseContainer* source = SourceContainer(element, container);
-  // Mask bits in the extension's order: shadows, primary, diffuse reflect, diffuse
-  // transmit, specular reflect, specular transmit, volume, subsurface.
-  static constexpr Int32 kBits[C4DOxParamVisibilityExtension::kRayCount] = {0x02, 0x01, 0x20, 0x04,
-                                                                           0x40, 0x08, 0x10, 0x80};
   const int rayCount = param->guiKind == PARAM_GUI_VISIBILITY_SSS ? 8 : 7;
   Int32 mask = 0;
   for (int i = 0; i < rayCount; ++i)
-    if (source && source->GetBool(rays->rayIds[i])) mask |= kBits[i];
+    if (source && source->GetBool(rays->rayIds[i])) mask |= C4DOxParamVisibilityExtension::kRayBits[i];
   return mask;
 }
 

@@ -23,6 +23,7 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
+#include "plugin/util/ids/RayVisibility.h"
 
 class AbstractGeometryTranslator;
 class AbstractTranslator;
@@ -40,7 +41,7 @@ struct InstanceNodeRecord {
   bool isLight = false;
   Matrix matrix;  // placement relative to the prototype
   UInt32 index = 0;
-  UChar visibility = 255;
+  UChar visibility = RayVisibility::kAll;
   Float32 intensity = 1.0f;
 
   void SetTranslator(AbstractTranslator* t);

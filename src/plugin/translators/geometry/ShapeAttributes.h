@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "plugin/util/ids/RayVisibility.h"
 
 struct ShapeAttributes {
   static constexpr Int32 kVisibility = 0x1;
@@ -16,7 +17,7 @@ struct ShapeAttributes {
   static constexpr Int32 kTraceSets = 0x10;
 
   Int32 flags = 0;
-  uint8_t visibility = 255;
+  uint8_t visibility = RayVisibility::kAll;
   bool selfShadows = true;
   bool opaque = true;
   bool matte = false;

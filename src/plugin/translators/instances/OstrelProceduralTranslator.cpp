@@ -34,6 +34,7 @@
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/RayVisibility.h"
 
 namespace {
 
@@ -306,15 +307,15 @@ Int32 OstrelProceduralTranslator::ComputeVisibility() {
     Int32 id, bit;
   };
   static constexpr Switch kSwitches[] = {
-      {PROCEDURAL_VISIBILITY_CAMERA, 0x01},
-      {PROCEDURAL_VISIBILITY_SHADOW, 0x02},
-      {PROCEDURAL_VISIBILITY_DIFFUSE_TRANSMISSION, 0x04},
-      {PROCEDURAL_VISIBILITY_SPECULAR_TRANSMISSION, 0x08},
-      {PROCEDURAL_VISIBILITY_VOLUME, 0x10},
-      {PROCEDURAL_VISIBILITY_DIFFUSE_REFLECTION, 0x20},
-      {PROCEDURAL_VISIBILITY_SPECULAR_REFLECTION, 0x40},
+      {PROCEDURAL_VISIBILITY_CAMERA, RayVisibility::kCamera},
+      {PROCEDURAL_VISIBILITY_SHADOW, RayVisibility::kShadow},
+      {PROCEDURAL_VISIBILITY_DIFFUSE_TRANSMISSION, RayVisibility::kDiffuseTransmit},
+      {PROCEDURAL_VISIBILITY_SPECULAR_TRANSMISSION, RayVisibility::kSpecularTransmit},
+      {PROCEDURAL_VISIBILITY_VOLUME, RayVisibility::kVolume},
+      {PROCEDURAL_VISIBILITY_DIFFUSE_REFLECTION, RayVisibility::kDiffuseReflect},
+      {PROCEDURAL_VISIBILITY_SPECULAR_REFLECTION, RayVisibility::kSpecularReflect},
   };
-  Int32 mask = 0xFF;  // subsurface (0x80) always stays
+  Int32 mask = RayVisibility::kAll;  // subsurface always stays
   for (const Switch& s : kSwitches)
     if (data->GetInt32(s.id, 0) == 2) mask &= ~s.bit;
   return mask;

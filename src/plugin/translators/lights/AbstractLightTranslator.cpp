@@ -24,6 +24,7 @@
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/documents/ShaderLinkIds.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/RayVisibility.h"
 #include "plugin/util/documents/LightSettingIds.h"
 
 namespace {
@@ -379,7 +380,9 @@ void AbstractLightTranslator::CreateEmissionShader(OtNode* mesh, bool emit, bool
   else
     OxNodeUnlink(shader, ParamNames::kEmissionColor);
   if (emit) {
-    OxNodeSetByte(mesh, ParamNames::kVisibility, 11);
+    // Camera, shadow and specular transmission rays meet an emitting mesh.
+    OxNodeSetByte(mesh, ParamNames::kVisibility,
+                  RayVisibility::kCamera | RayVisibility::kShadow | RayVisibility::kSpecularTransmit);
     if (!override) {
       intensity = OxNodeGetFlt(node, Names().intensity);
       exposure = OxNodeGetFlt(node, ParamNames::kExposure);
@@ -395,7 +398,7 @@ void AbstractLightTranslator::CreateEmissionShader(OtNode* mesh, bool emit, bool
     }
     OxNodeSetFlt(shader, ParamNames::kEmission, emission);
   } else {
-    OxNodeSetByte(mesh, ParamNames::kVisibility, 2);
+    OxNodeSetByte(mesh, ParamNames::kVisibility, RayVisibility::kShadow);
     OxNodeSetFlt(shader, ParamNames::kEmission, 0.0f);
   }
   OxNodeSetPtr(mesh, ParamNames::kShader, shader);

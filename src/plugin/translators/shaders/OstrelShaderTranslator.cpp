@@ -14,6 +14,7 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/RayVisibility.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void OstrelShaderTranslator::Export(Int32 step) {
         break;
       }
       case EntryIds::kSky: {
-        OxNodeSetBool(node, OtString("opaque_alpha"), (OxNodeGetInt(node, OtString(ParamNames::kVisibility)) & 1) != 0);
+        OxNodeSetBool(node, OtString("opaque_alpha"), (OxNodeGetInt(node, OtString(ParamNames::kVisibility)) & RayVisibility::kCamera) != 0);
         const Vector angles = _shaderNode->GetVector(OstrelShaderParam(kSkyAngles));
         OxNodeSetFlt(node, OtString("X_angle"), static_cast<float>(angles.x));
         OxNodeSetFlt(node, OtString("Y_angle"), static_cast<float>(angles.y));

@@ -14,6 +14,7 @@
 #include "plugin/util/host/HostConversions.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/RayVisibility.h"
 #include "plugin/util/text/StringUtils.h"
 #include "plugin/util/maths/Units.h"
 #include "plugin/util/core/ValueConversions.h"
@@ -150,12 +151,13 @@ void OstrelVolumeTranslator::Export(Int32 step) {
         }
       }
       const uint8_t visibility =
-          static_cast<uint8_t>(16 + 128 + (data->GetBool(VOLUME_VISIBLE_CAMERA) ? 1 : 0) +
-                               (data->GetBool(VOLUME_VISIBLE_SHADOW) ? 2 : 0) +
-                               (data->GetBool(VOLUME_VISIBLE_DIFFUSE_TRANSMIT) ? 4 : 0) +
-                               (data->GetBool(VOLUME_VISIBLE_SPECULAR_TRANSMIT) ? 8 : 0) +
-                               (data->GetBool(VOLUME_VISIBLE_DIFFUSE_REFLECT) ? 32 : 0) +
-                               (data->GetBool(VOLUME_VISIBLE_SPECULAR_REFLECT) ? 64 : 0));
+          static_cast<uint8_t>(RayVisibility::kVolume | RayVisibility::kSubsurface |
+                               (data->GetBool(VOLUME_VISIBLE_CAMERA) ? RayVisibility::kCamera : 0) |
+                               (data->GetBool(VOLUME_VISIBLE_SHADOW) ? RayVisibility::kShadow : 0) |
+                               (data->GetBool(VOLUME_VISIBLE_DIFFUSE_TRANSMIT) ? RayVisibility::kDiffuseTransmit : 0) |
+                               (data->GetBool(VOLUME_VISIBLE_SPECULAR_TRANSMIT) ? RayVisibility::kSpecularTransmit : 0) |
+                               (data->GetBool(VOLUME_VISIBLE_DIFFUSE_REFLECT) ? RayVisibility::kDiffuseReflect : 0) |
+                               (data->GetBool(VOLUME_VISIBLE_SPECULAR_REFLECT) ? RayVisibility::kSpecularReflect : 0));
       OxNodeSetByte(node, ParamNames::kVisibility, visibility);
       OxNodeSetBool(node, ParamNames::kReceiveShadows, data->GetBool(VOLUME_RECEIVE_SHADOWS));
       OxNodeSetBool(node, ParamNames::kSelfShadows, data->GetBool(VOLUME_SELF_SHADOWS));

@@ -18,6 +18,10 @@ namespace {
 // Links between generated copies may form a cycle; no sound chain is this long.
 constexpr int kMaxLinkHops = 256;
 
+// The display tag's (Tdisplay) visibility: its switch and the value, 0 when the object is hidden.
+constexpr Int32 kDisplayTagUseVisibility = 1012;
+constexpr Int32 kDisplayTagVisibility = 1006;
+
 BaseObject* SourceObjectOf(const BaseObject* object) {
   BaseList2D* linked = object->GetDataInstance()->GetLink(kSourceObjectLinkId, nullptr);
   return linked && linked->IsInstanceOf(Obase) ? static_cast<BaseObject*>(linked) : nullptr;
@@ -41,7 +45,7 @@ bool HiddenByDisplayTag(const BaseObject* object) {
   const BaseTag* tag = object->GetTag(Tdisplay);
   if (!tag) return false;
   const BaseContainer* data = tag->GetDataInstance();
-  return data->GetBool(1012, false) && data->GetFloat(1006, 0.0) == 0.0;
+  return data->GetBool(kDisplayTagUseVisibility, false) && data->GetFloat(kDisplayTagVisibility, 0.0) == 0.0;
 }
 
 bool NameEquals(const BaseList2D* node, const char* name) { return node->GetName() == String(name); }
