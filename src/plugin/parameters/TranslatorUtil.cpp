@@ -28,6 +28,8 @@ std::vector<TranslatorUtil*>& UtilList() {
 
 Int32 EntryKey(const char* entryName) { return static_cast<Int32>(HashName(entryName)); }
 
+std::atomic<std::uint64_t> entryTableClearings{0};
+
 // Ends the renderer session that the scope's constructor began, on every path.
 class RendererSessionScope {
 public:
@@ -147,6 +149,8 @@ TranslatorUtil::~TranslatorUtil() {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
   }
   std::lock_guard lock(mutex);
+  // Its records go with it.
+  if (!table.empty()) entryTableClearings.fetch_add(1);
   table.clear();
 }
 
@@ -423,7 +427,10 @@ void TranslatorUtil::ClearEntries() {
   for (auto& [key, entry] : GetEntryTable())
     if (entry) retired.push_back(std::move(entry));
   GetEntryTable().clear();
+  entryTableClearings.fetch_add(1);
 }
+
+std::uint64_t TranslatorUtil::EntryTableClearings() { return entryTableClearings.load(); }
 
 bool TagTranslatorUtil::IsParameterExported(const C4DOxParam* param) const {
   return TranslatorUtil::IsParameterExported(param) && param->visibleInTag;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -185,6 +186,9 @@ public:
 
   // Drops every record.
   virtual void ClearEntries();
+  // How many times any util's table was cleared or went with its util: while it stays the
+  // same, a name's record is the one it was (a table gives each name one record until then).
+  static std::uint64_t EntryTableClearings();
 
 protected:
   // Takes the util out of AllTranslatorUtils (for utils whose records the end of activity

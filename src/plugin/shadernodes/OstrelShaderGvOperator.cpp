@@ -1,5 +1,7 @@
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -305,6 +307,10 @@ struct AllShaderDefaults {
   };
   const GVShaderTranslatorUtil* util = nullptr;
   const ColorProfile* profile = nullptr;
+  // The shaders the records are of, and the util tables' clearings before they were read:
+  // while both stay, each record is the one a lookup of its shader's name would give.
+  std::vector<const NodeEntryInfo*> shaders;
+  std::uint64_t clearings = 0;
   std::vector<Record> records;
   BaseContainer values;
   // Each id once in values: a node's container that holds them at the same indices then holds
@@ -323,12 +329,31 @@ std::vector<AllShaderDefaults::Record> RecordsOf(GVShaderTranslatorUtil& util,
   return records;
 }
 
+// The records as they are now, for the same records (no lookup: this runs twice for every node
+// a document loads, and looking up each of some 200 names by its hash under the table's lock
+// was a tenth of the load).
+bool RecordsStayAsTheyWere(const std::vector<AllShaderDefaults::Record>& records) {
+  return std::all_of(records.begin(), records.end(), [](const AllShaderDefaults::Record& known) {
+    const TranslatorUtilEntry* record = known.record;
+    return known == AllShaderDefaults::Record{record, record && record->built,
+                                              record && record->params ? record->params->GetParams().size() : 0};
+  });
+}
+
 std::shared_ptr<const AllShaderDefaults> AllShaderDefaultsOf(GVShaderTranslatorUtil& util,
                                                              const std::vector<const NodeEntryInfo*>& shaders) {
   static std::mutex mutex;
   static std::vector<std::shared_ptr<const AllShaderDefaults>> made;
   const ColorProfile* profile = GetDocumentWorkingProfile(GetActiveDocument());
-  std::vector<AllShaderDefaults::Record> records = RecordsOf(util, shaders);
+  const std::uint64_t clearings = TranslatorUtil::EntryTableClearings();
+  {
+    const std::lock_guard lock(mutex);
+    for (const auto& known : made)
+      if (known->util == &util && known->profile == profile && known->clearings == clearings &&
+          known->shaders == shaders && RecordsStayAsTheyWere(known->records))
+        return known;
+  }
+  const std::vector<AllShaderDefaults::Record> records = RecordsOf(util, shaders);
   {
     const std::lock_guard lock(mutex);
     for (const auto& known : made)
@@ -337,6 +362,8 @@ std::shared_ptr<const AllShaderDefaults> AllShaderDefaultsOf(GVShaderTranslatorU
   auto defaults = std::make_shared<AllShaderDefaults>();
   defaults->util = &util;
   defaults->profile = profile;
+  defaults->shaders = shaders;
+  defaults->clearings = clearings;
   BaseContainer values;
   for (const NodeEntryInfo* shader : shaders) util.SetEntryDefaults(&values, shader->name.c_str());
   for (const FixedDefault& row : FixedDefaults()) values.SetData(row.id, row.value);

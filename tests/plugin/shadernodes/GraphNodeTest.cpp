@@ -4,6 +4,7 @@
 #include "ShaderGraphNodeFixture.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 
 #include "plugin/datatypes/OstrelImgPreviewData.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/registry/C4DOxParam.h"
 #include "plugin/util/host/ContainerCustomData.h"
 #include "plugin/util/ids/PluginIds.h"
 
@@ -138,6 +140,42 @@ TEST_F(GraphNode, AllShadersDefaultsAreWhatEachEntryWritesInTurn) {
   EXPECT_FALSE(other == fresh) << "the colours are written in the other profile";
   settings->SetInt32(DOCUMENT_LINEARWORKFLOW, linear);
   EXPECT_TRUE(written(BaseContainer()) == fresh);
+}
+
+// A util with a table of its own: clearing it leaves the plug-in's records as they are.
+class OwnTableUtil : public GVShaderTranslatorUtil {
+public:
+  TranslatorUtilEntryTable& GetEntryTable() override { return ownTable; }
+  std::mutex& GetEntryMutex() override { return ownMutex; }
+
+private:
+  TranslatorUtilEntryTable ownTable;
+  std::mutex ownMutex;
+};
+
+TEST_F(GraphNode, AllShadersDefaultsFollowTheRecordsAsTheyAreNow) {
+  // A record that gains a parameter, and records made anew once the table is cleared (the
+  // renderer's reload): the defaults are those of the records as they are now.
+  OwnTableUtil util;
+  const auto gained = [&](Int32 id, Float value) {
+    std::unique_ptr<C4DOxParam> param = TranslatorUtil::CreateParameterDescriptor(nullptr, OX_TYPE_FLOAT);
+    param->hostId = id;
+    param->hostDataType = DA_REAL;
+    param->defaultValue = GeData(value);
+    util.AddEntryParameter("standard_surface", std::move(param), false);
+    BaseContainer written;
+    WriteAllShaderDefaults(written, util);
+    EXPECT_EQ(written.GetFloat(id, -1.0), value);
+    return written;
+  };
+  BaseContainer before;
+  WriteAllShaderDefaults(before, util);
+  EXPECT_GT(before.GetCount(), 100);
+  EXPECT_EQ(gained(12346, 0.5).GetCount(), before.GetCount() + 1);
+  util.ClearEntries();
+  const BaseContainer anew = gained(12347, 0.25);
+  EXPECT_EQ(anew.GetFloat(12346, -1.0), -1.0) << "the cleared record's parameter is gone";
+  EXPECT_EQ(anew.GetCount(), before.GetCount() + 1);
 }
 
 TEST_F(GraphNode, NodesMadeWhileTheNetworkIsCopiedGetNoDefaults) {
