@@ -682,11 +682,13 @@ struct Builder {
     const bool isObject = dynamic_cast<BaseObject*>(element) != nullptr;
     const std::size_t linksBefore = links.size();
     std::vector<Edit> edits;
+    // A save writes back what the document stated, as it was written.
+    std::vector<Int32> stated;
+    stated.reserve(values.size());
     for (const auto& [key, value] : values.items()) {
       const std::string at = where + ".parameters." + key;
       const Int32 id = ParameterId(key, at);
-      // A save writes back what the document stated, as it was written.
-      host_documents_json::NoteStatedValue(element, id);
+      stated.push_back(id);
       const bool placement = isObject && (id == ID_BASEOBJECT_REL_POSITION || id == ID_BASEOBJECT_REL_ROTATION ||
                                           id == ID_BASEOBJECT_REL_SCALE);
       // A graph node's switch is the node's own, not its operator's (SetParameter puts it there).
@@ -721,6 +723,7 @@ struct Builder {
       if (restore) restore->SetData(id, data);
       else edits.push_back({id, data, at});
     }
+    host_documents_json::NoteStatedValues(element, std::move(stated));
     const bool linksOwnParameters =
         std::any_of(links.begin() + static_cast<std::ptrdiff_t>(linksBefore), links.end(),
                     [element](const PendingLink& link) { return IsParameterLink(link, element); });

@@ -3,6 +3,7 @@
 #include "document_stated_values_internal.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 
@@ -31,8 +32,9 @@ bool Alive(const Stated& stated, const BaseList2D* element) { return stated.elem
 
 }  // namespace
 
-void NoteStatedValue(BaseList2D* element, Int32 id) {
-  if (!element) return;
+void NoteStatedValues(BaseList2D* element, std::vector<Int32> ids) {
+  if (!element || ids.empty()) return;
+  std::sort(ids.begin(), ids.end());
   Table& table = TheTable();
   const std::lock_guard<std::mutex> guard(table.lock);
   Stated& stated = table.entries[element];
@@ -40,8 +42,11 @@ void NoteStatedValue(BaseList2D* element, Int32 id) {
     stated.element.SetLink(element);
     stated.ids.clear();
   }
-  const auto at = std::lower_bound(stated.ids.begin(), stated.ids.end(), id);
-  if (at == stated.ids.end() || *at != id) stated.ids.insert(at, id);
+  std::vector<Int32> merged;
+  merged.reserve(stated.ids.size() + ids.size());
+  std::set_union(stated.ids.begin(), stated.ids.end(), ids.begin(), ids.end(), std::back_inserter(merged));
+  merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+  stated.ids = std::move(merged);
   if (table.entries.size() >= table.sweepAt) {
     for (auto it = table.entries.begin(); it != table.entries.end();)
       it = Alive(it->second, it->first) ? std::next(it) : table.entries.erase(it);

@@ -11,8 +11,9 @@ class BaseList2D;
 
 namespace host_documents_json {
 
-// Notes that the document the element was loaded from stated its parameter `id`.
-void NoteStatedValue(BaseList2D* element, Int32 id);
+// Notes that the document the element was loaded from stated its parameters `ids` (in any
+// order; all of an element's at once, so that the table is searched once per element).
+void NoteStatedValues(BaseList2D* element, std::vector<Int32> ids);
 // The parameters the element's document stated, sorted; empty for an element no document
 // stated any of (one made in the session, or a copy).
 std::vector<Int32> StatedValuesOf(const BaseList2D* element);

@@ -69,6 +69,7 @@ DescribedParameters DescribedParametersOf(BaseList2D* element) {
   described._description.reset(Description::Alloc());
   Description* description = described._description.get();
   if (!description || !element->GetDescription(description, DESCFLAGS_DESC_NONE)) return described;
+  described._entries.reserve(static_cast<size_t>(description->GetCount()));
   void* handle = description->BrowseInit();
   const BaseContainer* settings = nullptr;
   DescID id, group;

@@ -173,7 +173,11 @@ BaseContainer::IdIndex& BaseContainer::OwnIndex() {
   if (_index && _index->holders.load(std::memory_order_acquire) == 1) return *_index;
   auto* own = new IdIndex;
   if (_index) {
-    own->ids = _index->ids;
+    // With room for what comes next: a container that shares its ids splits them off to
+    // change one, mostly to append (a node set up on the defaults it shares), and an exact
+    // copy would be copied once more at that first append.
+    own->ids.reserve(_index->ids.size() + kSecondChunk);
+    own->ids.assign(_index->ids.begin(), _index->ids.end());
     own->table = _index->table;
     own->wide = _index->wide;
     Release(_index);
