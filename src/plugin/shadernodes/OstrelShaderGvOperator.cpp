@@ -316,7 +316,17 @@ struct AllShaderDefaults {
   // Each id once in values: a node's container that holds them at the same indices then holds
   // each one first there.
   bool uniqueIds = false;
+  // The ids and values of values in order, read once: values never changes, so its values
+  // stay where they are.
+  std::vector<std::pair<Int32, const GeData*>> entries;
 };
+
+std::vector<std::pair<Int32, const GeData*>> EntriesOf(const BaseContainer& from) {
+  std::vector<std::pair<Int32, const GeData*>> entries;
+  entries.reserve(static_cast<size_t>(from.GetCount()));
+  for (Int i = 0; i < from.GetCount(); ++i) entries.emplace_back(from.GetIndexId(i), from.GetIndexData(i));
+  return entries;
+}
 
 std::vector<AllShaderDefaults::Record> RecordsOf(GVShaderTranslatorUtil& util,
                                                  const std::vector<const NodeEntryInfo*>& shaders) {
@@ -373,6 +383,7 @@ std::shared_ptr<const AllShaderDefaults> AllShaderDefaultsOf(GVShaderTranslatorU
   std::unordered_set<Int32> seen;
   defaults->uniqueIds = true;
   for (Int i = 0; i < values.GetCount() && defaults->uniqueIds; ++i) defaults->uniqueIds = seen.insert(values.GetIndexId(i)).second;
+  defaults->entries = EntriesOf(std::as_const(defaults->values));
   // Writing builds records that were not yet built: the key is what they are now.
   defaults->records = RecordsOf(util, shaders);
   const std::lock_guard lock(mutex);
@@ -384,8 +395,9 @@ std::shared_ptr<const AllShaderDefaults> AllShaderDefaultsOf(GVShaderTranslatorU
 // Sets each value of from in the container, in from's order, as one SetData each would; the
 // shader links' sub-container is merged into the container's own. A plain value the container
 // already holds as it is is left as it is, and so is any value it still shares with from.
-// uniqueIds: each id is in from once.
-void MergeDefaults(BaseContainer& container, const BaseContainer& from, bool uniqueIds) {
+// entries: from's ids and values in order (EntriesOf); uniqueIds: each id is in from once.
+void MergeDefaults(BaseContainer& container, const BaseContainer& from,
+                   const std::vector<std::pair<Int32, const GeData*>>& entries, bool uniqueIds) {
   if (container.GetCount() == 0) {
     // A new node's: the values in one copy, the container keeping its own id.
     const Int32 id = container.GetId();
@@ -398,15 +410,15 @@ void MergeDefaults(BaseContainer& container, const BaseContainer& from, bool uni
   // every id so far sat at its index, none of them can come earlier, so the entry at the same
   // index is the one an id lookup would find.
   bool aligned = uniqueIds;
-  const Int count = from.GetCount();
+  const Int count = static_cast<Int>(entries.size());
   for (Int i = 0; i < count; ++i) {
-    const Int32 id = from.GetIndexId(i);
-    const GeData* value = from.GetIndexData(i);
+    const auto [id, value] = entries[static_cast<size_t>(i)];
     if (!value) continue;
     if (id == kShaderLinkContainerId && value->GetType() == DA_CONTAINER) {
       aligned = aligned && held.GetIndexId(i) == id;
       if (!container.GetContainerInstance(id)) container.SetContainer(id, BaseContainer());
-      if (BaseContainer* links = container.GetContainerInstance(id)) MergeDefaults(*links, *value->GetContainer(), false);
+      const BaseContainer& linksFrom = *value->GetContainer();
+      if (BaseContainer* links = container.GetContainerInstance(id)) MergeDefaults(*links, linksFrom, EntriesOf(linksFrom), false);
       continue;
     }
     aligned = aligned && held.GetIndexId(i) == id;
@@ -434,7 +446,7 @@ void WriteAllShaderDefaults(BaseContainer& container, GVShaderTranslatorUtil& ut
     if (info->nodeType == OX_NODE_SHADER) shaders.push_back(info);
   });
   const std::shared_ptr<const AllShaderDefaults> defaults = AllShaderDefaultsOf(util, shaders);
-  MergeDefaults(container, defaults->values, defaults->uniqueIds);
+  MergeDefaults(container, defaults->values, defaults->entries, defaults->uniqueIds);
 }
 
 // ---- helpers of the upgrade and the reactions
