@@ -238,7 +238,9 @@ maxon::Error OstrelShaderNetwork::CollectReferencees(const BaseList2D* target, B
                                                      std::vector<OstrelShaderNode*>& list) {
   if (!doc) return maxon::Error();
   for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext()) {
-    if (material == target) continue;
+    // Only node materials hold reference nodes, told here without a call: every value set on
+    // a node of a shader network walks all of the document's materials.
+    if (material == target || !IsOstrelNodeMaterial(material)) continue;
     if (maxon::Error error = CollectReferencingNodes(target, material, list))
       LogErrorResult(error, "Failed to read references of material %s", material->GetName().GetUtf8().c_str());
   }
