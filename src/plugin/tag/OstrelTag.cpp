@@ -31,6 +31,7 @@
 #include "plugin/util/ids/PluginIds.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/XParticlesTagIds.h"
 #include "plugin/util/documents/LightSettingIds.h"
 
 namespace {
@@ -60,8 +61,11 @@ void SetEmptyList(BaseContainer* bc, Int32 id) {
 }
 
 // The X-Particles channel types of the particle translators.
-constexpr Int32 kParticleChannelTypes[] = {1398140240, 1705003150, 1963682527, 609867061, 1174331598, 487396417,
-                                           67452431,   789222963,  1782631833, 377359520, 181409196};
+constexpr Int32 kParticleChannelTypes[] = {
+    XParticlesTagIds::kVelocityMapping,    XParticlesTagIds::kAgeMapping,     XParticlesTagIds::kLifeMapping,
+    XParticlesTagIds::kMassMapping,        XParticlesTagIds::kSpeedMapping,   XParticlesTagIds::kDensityMapping,
+    XParticlesTagIds::kTemperatureMapping, XParticlesTagIds::kFuelMapping,    XParticlesTagIds::kFireMapping,
+    XParticlesTagIds::kSmokeMapping,       XParticlesTagIds::kDistanceMapping};
 
 void ConvertVolumeContainerParams(BaseContainer* bc) {
   bc->SetFloat(ParamIds::kVolumeTfdStepSize, bc->GetFloat(ParamIds::kVolumeStepSize));
@@ -83,7 +87,7 @@ void ConvertStoredValues(BaseTag* tag, Int32 level) {
     if (BaseTag* particles = object->GetTag(kMeshParticlesTagId)) particles->GetDataInstance()->MergeContainer(*bc);
   if (level <= 1000024) {
     for (Int32 id : kParticleChannelTypes) bc->SetInt32(id, 1);
-    bc->SetBool(755883836, bc->GetBool(826322534));
+    bc->SetBool(XParticlesTagIds::kExportAge, bc->GetBool(XParticlesTagIds::kExportTime));
   }
   if (level <= 1000026) Scale(bc, ParamIds::kVolumeStepSize, 100.0);
   if (level <= 1000099) {

@@ -31,6 +31,7 @@
 #include "plugin/util/documents/XParticlesLibrary.h"
 #include "plugin/util/ids/TagDescriptionIds.h"
 #include "plugin/util/ids/RendererIds.h"
+#include "plugin/util/ids/XParticlesTagIds.h"
 
 namespace {
 
@@ -111,11 +112,16 @@ struct ChannelRow {
   Int32 type;
   Int32 enabledBy;
 };
+namespace Xt = XParticlesTagIds;
 constexpr ChannelRow kChannelTypes[] = {
-    {1398140240, 934278106}, {1705003150, 755883836}, {1963682527, 826034807}, {609867061, 826062475},
-    {1174331598, 1497896872}, {487396417, 805634551}, {67452431, 1332177339},  {789222963, 825832227},
-    {1782631833, 825819581}, {377359520, 1497800150}, {181409196, 1883609218}};
-constexpr Int32 kNewerChannelSwitches[] = {825819581, 825832227, 888148770, 1332177339, 1497800150};
+    {Xt::kVelocityMapping, Xt::kExportVelocity},       {Xt::kAgeMapping, Xt::kExportAge},
+    {Xt::kLifeMapping, Xt::kExportLife},               {Xt::kMassMapping, Xt::kExportMass},
+    {Xt::kSpeedMapping, Xt::kExportSpeed},             {Xt::kDensityMapping, Xt::kExportDensity},
+    {Xt::kTemperatureMapping, Xt::kExportTemperature}, {Xt::kFuelMapping, Xt::kExportFuel},
+    {Xt::kFireMapping, Xt::kExportFire},               {Xt::kSmokeMapping, Xt::kExportSmoke},
+    {Xt::kDistanceMapping, Xt::kExportDistance}};
+constexpr Int32 kNewerChannelSwitches[] = {Xt::kExportFire, Xt::kExportFuel, Xt::kExportUv, Xt::kExportTemperature,
+                                           Xt::kExportSmoke};
 
 }  // namespace
 

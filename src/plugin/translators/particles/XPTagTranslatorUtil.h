@@ -6,8 +6,6 @@
 
 class XPTagTranslatorUtil : public TagTranslatorUtil {
 public:
-  // The tag's switch that exports the particle values' ranges (off by default).
-  static constexpr Int32 kExportRangesId = 1943174881;
   // The radius switch, then the channel switches, in the order of XPTranslator::Switch.
   static const Int32 kSwitchIds[16];
 

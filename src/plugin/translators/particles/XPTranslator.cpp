@@ -25,6 +25,7 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/ids/RendererIds.h"
 #include "plugin/util/ids/XParticlesChannelNames.h"
+#include "plugin/util/ids/XParticlesTagIds.h"
 #include "plugin/util/logging/Logging.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/ValueConversions.h"
@@ -61,23 +62,24 @@ struct ChannelRow {
 };
 
 namespace Xp = XParticlesChannelNames;
+namespace Xt = XParticlesTagIds;
 
 constexpr ChannelRow kChannels[] = {
-    {ParticleChannel::kVelocity, Xp::kVelocity, OX_TYPE_VECTOR, Condition::kSwitch, XPTranslator::kExportVelocity, 1398140240, false},
-    {kAge, Xp::kAge, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportAge, 1705003150, false},
-    {kLife, Xp::kLife, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportLife, 1963682527, false},
+    {ParticleChannel::kVelocity, Xp::kVelocity, OX_TYPE_VECTOR, Condition::kSwitch, XPTranslator::kExportVelocity, Xt::kVelocityMapping, false},
+    {kAge, Xp::kAge, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportAge, Xt::kAgeMapping, false},
+    {kLife, Xp::kLife, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportLife, Xt::kLifeMapping, false},
     {kColor, Xp::kColor, OX_TYPE_RGB, Condition::kSwitchOrMaterial, XPTranslator::kExportColor, 0, false},
-    {kMass, Xp::kMass, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportMass, 609867061, false},
-    {kSpeed, Xp::kSpeed, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportSpeed, 1174331598, false},
+    {kMass, Xp::kMass, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportMass, Xt::kMassMapping, false},
+    {kSpeed, Xp::kSpeed, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportSpeed, Xt::kSpeedMapping, false},
     {kId, Xp::kId, OX_TYPE_INT, Condition::kSwitch, XPTranslator::kExportId, 0, false},
-    {kDensity, Xp::kDensity, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportDensity, 487396417, false},
+    {kDensity, Xp::kDensity, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportDensity, Xt::kDensityMapping, false},
     {kSpin, Xp::kSpin, OX_TYPE_VECTOR, Condition::kSwitch, XPTranslator::kExportSpin, 0, false},
-    {kDistance, Xp::kDistance, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportDistance, 181409196, false},
+    {kDistance, Xp::kDistance, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportDistance, Xt::kDistanceMapping, false},
     {kTransparency, Xp::kTransparency, OX_TYPE_FLOAT, Condition::kMaterial, XPTranslator::kSwitchCount, 0, false},
-    {kTemperature, Xp::kTemperature, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportTemperature, 67452431, true},
-    {kFuel, Xp::kFuel, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportFuel, 789222963, true},
-    {kFire, Xp::kFire, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportFire, 1782631833, true},
-    {kSmoke, Xp::kSmoke, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportSmoke, 377359520, true},
+    {kTemperature, Xp::kTemperature, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportTemperature, Xt::kTemperatureMapping, true},
+    {kFuel, Xp::kFuel, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportFuel, Xt::kFuelMapping, true},
+    {kFire, Xp::kFire, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportFire, Xt::kFireMapping, true},
+    {kSmoke, Xp::kSmoke, OX_TYPE_FLOAT, Condition::kSwitch, XPTranslator::kExportSmoke, Xt::kSmokeMapping, true},
     {kUv, Xp::kUv, OX_TYPE_VECTOR2, Condition::kSwitch, XPTranslator::kExportUv, 0, true},
 };
 
@@ -231,7 +233,7 @@ bool XPTranslator::UsesVelocityBlur() {
 
 bool XPTranslator::ExportsChannelRanges() {
   BaseTag* tag = GetHostObject(false);
-  return tag && tag->GetDataInstance()->GetBool(XPTagTranslatorUtil::kExportRangesId);
+  return tag && tag->GetDataInstance()->GetBool(XParticlesTagIds::kExportMinmax);
 }
 
 // ---- Groups. ----
