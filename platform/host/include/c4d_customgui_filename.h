@@ -10,8 +10,10 @@
 
 constexpr Int32 CUSTOMGUI_FILENAME = 1000478;
 // Bool settings of the gadget: choose a folder instead of a file, or a file to save (the
-// selector may then name a file that does not exist yet). Without either it loads a file.
+// selector may then name a file that does not exist yet). Without either it loads a file;
+// FILENAME_TEXTURE marks the file as a texture.
 constexpr Int32 FILENAME_DIRECTORY = 10000;
+constexpr Int32 FILENAME_TEXTURE = 10001;
 constexpr Int32 FILENAME_SAVE = 10002;
 
 class FilenameCustomGui : public BaseCustomGui {

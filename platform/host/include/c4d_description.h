@@ -27,6 +27,8 @@ enum : Int32 {
   DESC_COLUMNS = 22,
   DESC_MINSLIDER = 27,
   DESC_MAXSLIDER = 28,
+  DESC_SCALEH = 30,           // Bool: the widget takes the full width
+  DESC_PARENT_COLLAPSE = 38,  // Int32: the parameter that folds this one in (-1: itself)
 };
 
 // Units of DESC_UNIT.

@@ -1,6 +1,7 @@
 // Host descriptions from entry records: templates with placeholders, the automatic "Main"
 // group, and one item (or a few) per descriptor by GUI kind and renderer type.
 #include "c4d_customdata.h"
+#include "c4d_customgui_filename.h"
 #include "c4d_description.h"
 #include "plugin/registry/GuiProperties.h"
 #include "plugin/registry/C4DOxParam.h"
@@ -175,9 +176,9 @@ void SetTypeSettings(const C4DOxParam& param, const C4DOxParamArray* array, Int3
       if (array->arrayLayout == PARAM_LAYOUT_STANDARD_WITH_CHECKBOX) settings.SetBool(kSettingWithCheckbox, true);
     }
   } else if (dataType == DTYPE_FILENAME) {
-    if (kind == PARAM_GUI_DIRECTORY) settings.SetBool(10000, true);
-    else if (kind == PARAM_GUI_SAVE) settings.SetBool(10002, true);
-    else if (kind == PARAM_GUI_TEXTURE) settings.SetBool(10001, true);
+    if (kind == PARAM_GUI_DIRECTORY) settings.SetBool(FILENAME_DIRECTORY, true);
+    else if (kind == PARAM_GUI_SAVE) settings.SetBool(FILENAME_SAVE, true);
+    else if (kind == PARAM_GUI_TEXTURE) settings.SetBool(FILENAME_TEXTURE, true);
   } else {
     SetSpecialGui(param, type, kind, templateSettings, settings);
   }

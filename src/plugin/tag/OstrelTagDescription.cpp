@@ -38,7 +38,6 @@ namespace {
 constexpr Int32 kRequestEnsureDefaults = 1011;
 constexpr Int32 kDataDirtyCountMessage = 7;
 constexpr Int32 kRendererPointModes = 3;  // the particles' disk, sphere and quad
-constexpr Int32 kDescriptionCollapseParent = 38;
 constexpr Float kDefaultFocalLength = 36.0;
 
 constexpr Float kFNumberPresets[] = {1.0,  1.1,  1.2,  1.4,  1.6,  1.8,  2.0,  2.2,  2.5,  2.8,
@@ -166,7 +165,7 @@ Bool OstrelTag::GetDDescription(const GeListNode* node, Description* description
     Hide(description, ParamIds::kCurvesThicknessMult, override);
     const Int32 parent = override ? ParamIds::kCurvesCurveWidth : ParamIds::kCurvesThicknessMult;
     for (Int32 id : {ParamIds::kCurvesThicknessVariation, ParamIds::kCurvesThicknessSeed, ParamIds::kCurvesThicknessRamp})
-      if (BaseContainer* item = Item(description, id)) item->SetInt32(kDescriptionCollapseParent, parent);
+      if (BaseContainer* item = Item(description, id)) item->SetInt32(DESC_PARENT_COLLAPSE, parent);
   }
   flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
   return TagData::GetDDescription(node, description, flags);

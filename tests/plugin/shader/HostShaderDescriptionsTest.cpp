@@ -190,7 +190,7 @@ TEST_F(HostShaderDescriptions, LimitsChoicesAndOptionsComeFromTheSettings) {
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "object", dk::ACCEPT), "[Obase,1032106]");
 
   BaseContainer hidden = Named("Hidden");
-  hidden.SetBool(DESC_HIDE, true), hidden.SetBool(30, true);
+  hidden.SetBool(DESC_HIDE, true), hidden.SetBool(DESC_SCALEH, true);
   ASSERT_TRUE(Describe("hidden", 10, DTYPE_BOOL, hidden));
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "hidden", dk::SHOW), "'false'");
   EXPECT_EQ(Value(maxon::DATADESCRIPTION_CATEGORY_GUI, "hidden", dk::SCALEH), "true");

@@ -189,7 +189,7 @@ TEST_F(ParameterDescriptions, TextOptions) {
   auto code = Param("test", "code", OX_TYPE_STRING, PARAM_GUI_MULTILINE);
   BaseContainer settings;
   settings.SetBool(1018, true);
-  settings.SetBool(30, true);
+  settings.SetBool(DESC_SCALEH, true);
   Describe(*code, &settings);
   EXPECT_EQ(Named("code", "com.quandrel.ostrel.ui.multiline.height"), "i32 100");
   EXPECT_EQ(Named("code", "com.quandrel.ostrel.ui.multiline.monospaced"), "false");

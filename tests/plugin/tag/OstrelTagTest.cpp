@@ -383,7 +383,7 @@ TEST_F(OstrelTagTest, TrailsAndLinesFoldTheirCurveSettings) {
       EXPECT_FALSE(item("curves.thickness_override")->GetBool(DESC_HIDE));
       EXPECT_EQ(item("curves.curve_width")->GetBool(DESC_HIDE), !c.override);
       EXPECT_EQ(item("curves.thickness_mult")->GetBool(DESC_HIDE), c.override);
-      EXPECT_EQ(item("curves.thickness_seed")->GetInt32(38),
+      EXPECT_EQ(item("curves.thickness_seed")->GetInt32(DESC_PARENT_COLLAPSE),
                 c.override ? P("curves.curve_width") : P("curves.thickness_mult"));
     } else {
       EXPECT_TRUE(item("curves.thickness_override")->GetBool(DESC_HIDE));

@@ -162,10 +162,6 @@ const std::map<std::string, std::string_view>& BaseDescriptions() {
   return bases;
 }
 
-// Settings ids without a name in the SDK headers kept here.
-constexpr Int32 kDescScaleH = 30;           // Bool: the widget takes the full width
-constexpr Int32 kDescParentCollapse = 38;   // Int32: the parameter that folds this one in
-
 // Data types of the item words of description resources (custom types by their type id);
 // symbol is what the registry holds for the word.
 Int32 DataTypeOfItem(const std::string& word, const host_registry::ResourceSymbol& symbol) {
@@ -326,11 +322,11 @@ BaseContainer SettingsOf(const DescriptionResource& resource, const DescriptionR
     } else if (key == "PARENTCOLLAPSE") {
       // The parameter that folds this one in: -1 folds it in itself, else a parameter id.
       if (ParseNumber(text, number) && ToInt32(number, whole))
-        settings.SetInt32(kDescParentCollapse, whole);
+        settings.SetInt32(DESC_PARENT_COLLAPSE, whole);
       else
         complain(key, text);
     } else if (key == "SCALE_H") {
-      settings.SetBool(kDescScaleH, text != "0");
+      settings.SetBool(DESC_SCALEH, text != "0");
     } else if (key == "CUSTOMGUI") {
       if (ParseNumber(text, number) && ToInt32(number, whole))
         settings.SetInt32(DESC_CUSTOMGUI, whole);

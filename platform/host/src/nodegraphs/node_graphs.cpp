@@ -317,9 +317,6 @@ namespace {
 using host_testing::NodeTemplate;
 using host_testing::NodeTemplatePort;
 
-// Marks an input port whose value reaches its node's instantiation (maxon/nodesystem.h).
-const Id kTemplateParameterAttribute("templateparameter");
-
 std::mutex templatesMutex;
 std::map<Id, NodeTemplate> templates;
 bool commitsRefused = false;
@@ -647,7 +644,7 @@ static Result<void> InstantiateFromTemplate(const GraphModelRef& graph, Int64 ke
   DataDictionary arguments;
   for (Int64 portKey : impl.Find(node->children[0])->children) {
     const Element& port = *impl.Find(portKey);
-    const auto flag = port.attributes.find(kTemplateParameterAttribute);
+    const auto flag = port.attributes.find(graph_attributes::TEMPLATE_PARAMETER);
     const bool* marked = flag != port.attributes.end() ? flag->second.GetTypedPtr<bool>() : nullptr;
     if (!marked || !*marked) continue;
     const auto own = port.attributes.find(DESCRIPTION_DATA_BASE_DEFAULTVALUE);
@@ -1055,7 +1052,7 @@ Result<void> GraphNode::SetValue(const Id& attribute, const Data& value) const {
                                                                        : GraphModelInterface::NONE);
   // A new value of a template parameter instantiates its node again.
   if (attribute == DESCRIPTION_DATA_BASE_DEFAULTVALUE && element->kind == NODE_KIND::INPORT) {
-    const auto flag = element->attributes.find(kTemplateParameterAttribute);
+    const auto flag = element->attributes.find(graph_attributes::TEMPLATE_PARAMETER);
     if (const bool* marked = flag != element->attributes.end() ? flag->second.GetTypedPtr<bool>() : nullptr; marked && *marked)
       return InstantiateFromTemplate(_graph, impl.OwnerNode(_key));
   }

@@ -15,6 +15,10 @@
 class C4DOxParam;
 class OstrelNodeBuilder;
 
+// What a classic parameter's folder setting (DESC_PARENT_COLLAPSE) is read as when it is absent:
+// no folder.
+inline constexpr Int32 kNoFolder = -2;
+
 // One input parameter port of a type code's data type and editor widget, through the
 // builder's DescribeParameter (so either builder class); the caller finalizes.
 maxon::Result<void> DescribeParameterByType(OstrelNodeBuilder& builder, const maxon::Id& portId,

@@ -42,13 +42,6 @@ namespace substance = ShaderParamTable::host_shaders;
 
 namespace {
 
-// Settings ids of classic description parameters.
-constexpr Int32 kSettingScaleH = 30;
-constexpr Int32 kSettingParentFolder = 38;
-constexpr Int32 kSettingFileTexture = 10001;
-constexpr Int32 kSettingFileOther = 10002;
-constexpr Int32 kNoFolder = -2;
-
 constexpr Int32 kVertexMapFields = 1003;
 
 struct NoiseType {
@@ -159,8 +152,8 @@ maxon::Result<void> DescribeExtras(OstrelNodeBuilder& builder, Int32 hostType, c
     case DTYPE_VECTOR: return DescribeVectorRange(builder, settings);
     case DTYPE_STATICTEXT: return SetStringReadOnly(builder, true);
     case DTYPE_FILENAME:
-      if (!settings.GetBool(FILENAME_DIRECTORY) && !settings.GetBool(kSettingFileOther) &&
-          settings.GetBool(kSettingFileTexture))
+      if (!settings.GetBool(FILENAME_DIRECTORY) && !settings.GetBool(FILENAME_SAVE) &&
+          settings.GetBool(FILENAME_TEXTURE))
         return builder.SetTextureHandling(maxon::DATADESCRIPTION_CATEGORY_GUI, true);
       return maxon::OK;
     case DTYPE_BASELISTLINK: {
@@ -223,7 +216,7 @@ maxon::Result<void> DescribeHostParameter(OstrelNodeBuilder& builder, Int32 owne
   RETURN_ON_ERROR(builder.DescribeParameter(port, label, type.dataType, type.gui, groupId, parentFolderId, primary,
                                             enableCondition, showCondition, defaultValue, connectable, primary));
   if (settings.GetBool(DESC_HIDE)) RETURN_ON_ERROR(builder.SetShowCondition(maxon::DATADESCRIPTION_CATEGORY_GUI, maxon::CString("false")));
-  if (settings.GetBool(kSettingScaleH)) RETURN_ON_ERROR(builder.SetScaleHorizontal(maxon::DATADESCRIPTION_CATEGORY_GUI, true));
+  if (settings.GetBool(DESC_SCALEH)) RETURN_ON_ERROR(builder.SetScaleHorizontal(maxon::DATADESCRIPTION_CATEGORY_GUI, true));
   RETURN_ON_ERROR(DescribeExtras(builder, hostType, settings));
   return builder.Finalize();
 }
@@ -270,7 +263,7 @@ maxon::Result<void> DescribeHostShaderNode(OstrelNodeBuilder& builder, Int32 hos
     if (hostShaderType == Xvertexmap && itemId == kVertexMapFields) continue;
     const maxon::String label(settings->GetString(DESC_NAME).GetUtf8());
     const maxon::Id groupId = parentId == kDescriptionRootId ? maxon::Id() : ToHostId(GroupPortId(parentId, ""));
-    const Int32 folder = settings->GetInt32(kSettingParentFolder, kNoFolder);
+    const Int32 folder = settings->GetInt32(DESC_PARENT_COLLAPSE, kNoFolder);
     const maxon::Id folderId = folder == kNoFolder ? maxon::Id() : ToHostId(ParamPortIdByHostId(params, folder, ""));
     const maxon::Id ownId = ToHostId(GroupPortId(itemId, ""));
 

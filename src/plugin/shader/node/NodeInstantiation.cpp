@@ -25,8 +25,6 @@ namespace {
 
 const maxon::Id kDisplayPreview("net.maxon.node.base.displaypreview");
 const maxon::Id kPreviewImage("net.maxon.asset.previewimageurl");
-const maxon::Id kTemplateParameter("templateparameter");
-const maxon::Id kConstantParameter("constantparameter");
 const maxon::Color kMaterialNodeColor{0.2, 0.2, 0.2};
 
 bool StartsWithNoCase(const char* text, const char* prefix) {
@@ -96,8 +94,7 @@ maxon::Result<void> AddOslNodePorts(const maxon::GraphNode& root, const maxon::D
       root.GetPortList(maxon::PORT_DIR::INPUT).FindChild(NodeSpaceIds::CODE, maxon::NODE_KIND::PORT_MASK);
   if (!code) return code.GetError();
   if (!code.GetValue().IsValid()) return maxon::OK;
-  if (auto set = code.GetValue().SetValue(kTemplateParameter, maxon::Data(true)); !set) return set;
-  if (auto set = code.GetValue().SetValue(kConstantParameter, maxon::Data(true)); !set) return set;
+  if (auto set = MarkTemplateParameter(code.GetValue()); !set) return set;
 
   maxon::String text;
   if (const maxon::Data* value = arguments.Find(NodeSpaceIds::CODE))

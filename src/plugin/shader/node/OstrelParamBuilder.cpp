@@ -18,7 +18,6 @@ namespace {
 
 const maxon::Id kPortDescriptionData("portDescriptionData");
 const maxon::Id kPortDescriptionUi("portDescriptionUi");
-const maxon::Id kTemplateParameter("templateparameter");
 const maxon::Id kConstantParameter("constantparameter");
 
 constexpr Int64 kMaxVariadicPorts = 1024;
@@ -39,11 +38,6 @@ maxon::Result<void> SetFixedType(const maxon::GraphNode& port, const maxon::Id& 
 
 maxon::Result<maxon::GraphNode> FindInput(const maxon::GraphNode& root, const maxon::Id& id) {
   return root.GetPortList(maxon::PORT_DIR::INPUT).FindChild(id, maxon::NODE_KIND::PORT_MASK);
-}
-
-maxon::Result<void> MarkTemplateParameter(const maxon::GraphNode& port) {
-  if (maxon::Result<void> set = port.SetValue(kTemplateParameter, maxon::Data(true)); !set) return set;
-  return port.SetValue(kConstantParameter, maxon::Data(true));
 }
 
 Int64 IntegerValue(const maxon::DataDictionary& values, const maxon::Id& key) {
@@ -111,6 +105,11 @@ maxon::Result<void> OstrelParamBuilder::Finalize() {
   }
   TakeEntrySections();
   return maxon::OK;
+}
+
+maxon::Result<void> MarkTemplateParameter(const maxon::GraphNode& port) {
+  if (maxon::Result<void> set = port.SetValue(ga::TEMPLATE_PARAMETER, maxon::Data(true)); !set) return set;
+  return port.SetValue(kConstantParameter, maxon::Data(true));
 }
 
 std::vector<std::pair<std::string, Int64>> ParseSubstanceChannels(const std::string& text) {

@@ -45,6 +45,9 @@ private:
   bool currentPortCreated = false;
 };
 
+// Marks an input whose value is an argument of its node's instantiation, constant once the
+// node is made.
+maxon::Result<void> MarkTemplateParameter(const maxon::GraphNode& port);
 // The channels of a Substance node's "available_channels" text: name;index;name;index...,
 // a missing or unreadable index counting as 0.
 std::vector<std::pair<std::string, Int64>> ParseSubstanceChannels(const std::string& text);

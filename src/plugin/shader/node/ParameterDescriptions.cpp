@@ -30,7 +30,6 @@ namespace ua = NodeSpaceUiAttributes;
 namespace {
 
 constexpr double kFloatOpen = 1e18;
-constexpr Int32 kScaleHorizontally = 30;  // Bool of a classic description's settings
 
 
 maxon::String ReadableName(const char* name) {
@@ -272,7 +271,7 @@ maxon::Result<void> DescribeRendererParameter(OstrelNodeBuilder& builder, Int32 
   RETURN_ON_ERROR(builder.DescribeParameter(portId, label, dataTypeId, guiId, groupId, parentFolderId, showInNodeGraph,
                                             enableCondition, showCondition, defaultValue, connectable,
                                             isConverterPort));
-  if (hostSettings && hostSettings->GetBool(kScaleHorizontally, false)) RETURN_ON_ERROR(builder.SetScaleHorizontal(maxon::DATADESCRIPTION_CATEGORY_GUI, true));
+  if (hostSettings && hostSettings->GetBool(DESC_SCALEH, false)) RETURN_ON_ERROR(builder.SetScaleHorizontal(maxon::DATADESCRIPTION_CATEGORY_GUI, true));
   RETURN_ON_ERROR(DescribeExtras(builder, *param, code, hostSettings));
   if (param->guiKind == PARAM_GUI_PRESET)
     if (const auto* presets = dynamic_cast<const C4DOxParamPresetPopupExtension*>(param->extension.get()))

@@ -39,10 +39,7 @@ constexpr Int32 kImageMainGroup = 2001;
 constexpr Int32 kImageColorCorrectGroup = 2107;
 constexpr Int32 kImageButtonRow = 2108;
 constexpr Int32 kImageButtonSeparator = 2109;
-// The value node's input_color (|djb2("value.input_color")|) is a colour with alpha.
-// The settings entry naming a parameter's folder, and its value for none.
-constexpr Int32 kParentFolder = 38;
-constexpr Int32 kNoFolder = -2;
+// The host's group of a node's inputs.
 const maxon::Id INPUTS_GROUP("net.maxon.node.base.group.inputs");
 
 bool WritesAnAov(const std::string& entryName) {
@@ -161,6 +158,7 @@ maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeE
         if (dataType == DTYPE_GROUP) skip.insert(elementId);
         continue;
       }
+      // The value node's input_color is a colour with alpha.
       if (elementId == ParamIds::kValueInputColor) {
         dataType = entry_param::kTypeColorA;
         descId = DescID(DescLevel(elementId, dataType, descId[0].creator));
@@ -168,7 +166,7 @@ maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeE
       const maxon::String name(settings->GetString(DESC_NAME).GetUtf8());
       maxon::Id parentGroupId = parentId == kDescriptionRootId ? maxon::Id() : ToHostId(GroupPortId(parentId, idPrefix));
       if (parentGroupId.IsEmpty() && !rootGroupId.empty()) parentGroupId = rootGroup;
-      const Int32 folder = settings->GetInt32(kParentFolder, kNoFolder);
+      const Int32 folder = settings->GetInt32(DESC_PARENT_COLLAPSE, kNoFolder);
       const maxon::Id folderId =
           folder == kNoFolder ? maxon::Id()
                               : ToHostId(ParamPortIdByHostId(*params, folder == -1 ? elementId : folder, idPrefix));

@@ -189,7 +189,6 @@ constexpr Int32 kHeaderFirstId = 20000;
 constexpr Int32 kNoGroupItems[] = {1056214295, 253719461};
 constexpr Int32 kStaticTextWidth = 1021;
 constexpr Int32 kAlignLeft = 32;
-constexpr Int32 kScaleHorizontally = 30;
 constexpr Int32 kUnitReal = 0x66726561;  // 'frea'
 
 Int32 Hash(const char* name) { return ParamIdHash(name); }
@@ -212,7 +211,7 @@ BaseContainer SliderCell(Float minimum, Float maximum, Float sliderMin, Float sl
   cell.SetFloat(DESC_MAXSLIDER, sliderMax);
   cell.SetFloat(DESC_STEP, 0.01);
   cell.SetInt32(DESC_UNIT, kUnitReal);
-  cell.SetBool(kScaleHorizontally, true);
+  cell.SetBool(DESC_SCALEH, true);
   return cell;
 }
 

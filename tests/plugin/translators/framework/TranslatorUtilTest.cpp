@@ -395,7 +395,7 @@ TEST_F(TranslatorUtilTest, TemplatesPlaceOnlyTheirPlaceholders) {
   templ.SetParameter(groupId, group, DescID(DescLevel(kDescriptionRootId)));
   BaseContainer named;
   named.SetString(DESC_NAME, String("Tint"));
-  named.SetBool(30, false);
+  named.SetBool(DESC_SCALEH, false);
   templ.SetParameter(DescID(DescLevel(Param("tutil_shader", "base_color")->hostId, kOstrelParamResourceType, 0)), named,
                      groupId);
   templ.SetParameter(DescID(DescLevel(Param("tutil_shader", "raw_color")->hostId, kOstrelParamResourceType, 0)),
@@ -414,7 +414,7 @@ TEST_F(TranslatorUtilTest, TemplatesPlaceOnlyTheirPlaceholders) {
       target.GetParameterI(DescID(DescLevel(Param("tutil_shader", "base_color")->hostId, DTYPE_COLOR, 0)));
   ASSERT_NE(tint, nullptr);
   EXPECT_EQ(tint->GetString(DESC_NAME).GetUtf8(), "Tint");
-  EXPECT_TRUE(tint->GetBool(30));
+  EXPECT_TRUE(tint->GetBool(DESC_SCALEH));
   const BaseContainer* raw =
       target.GetParameterI(DescID(DescLevel(Param("tutil_shader", "raw_color")->hostId, DTYPE_COLOR, 0)));
   ASSERT_NE(raw, nullptr);
