@@ -230,8 +230,8 @@ std::unique_ptr<C4DOxParam> TranslatorUtil::CreateParameterDescriptor(const OtPa
       param->guiProperties = std::move(properties);
     } else if (type == OX_TYPE_FLOAT || type == OX_TYPE_VECTOR || type == OX_TYPE_VECTOR2) {
       auto properties = std::make_unique<FloatGuiProperties>();
-      properties->minimum = properties->sliderMinimum = -1e18;
-      properties->maximum = properties->sliderMaximum = 1e18;
+      properties->minimum = properties->sliderMinimum = -kNoFloatLimit;
+      properties->maximum = properties->sliderMaximum = kNoFloatLimit;
       properties->step = 0.01;
       properties->unit = DESC_UNIT_FLOAT;
       param->guiProperties = std::move(properties);

@@ -473,8 +473,6 @@ bool MetaFloat(const OtNodeEntry* entry, OtString name, std::initializer_list<co
   return false;
 }
 
-constexpr double kOpen = 1e18;
-
 }  // namespace
 
 void ReadIntRange(C4DOxParam& param, const OtNodeEntry* entry, const OtParamEntry*) {
@@ -494,18 +492,18 @@ void ReadFloatRange(C4DOxParam& param, const OtNodeEntry* entry, const OtParamEn
   auto* properties = PropertiesOf<FloatGuiProperties>(param);
   if (!properties) return;
   double value = 0;
-  properties->minimum = MetaFloat(entry, param.name, {"min"}, value) ? value : -kOpen;
-  properties->maximum = MetaFloat(entry, param.name, {"max"}, value) ? value : kOpen;
-  properties->sliderMinimum = MetaFloat(entry, param.name, {"softmin", "slidermin"}, value) ? value : -kOpen;
-  properties->sliderMaximum = MetaFloat(entry, param.name, {"softmax", "slidermax"}, value) ? value : kOpen;
+  properties->minimum = MetaFloat(entry, param.name, {"min"}, value) ? value : -kNoFloatLimit;
+  properties->maximum = MetaFloat(entry, param.name, {"max"}, value) ? value : kNoFloatLimit;
+  properties->sliderMinimum = MetaFloat(entry, param.name, {"softmin", "slidermin"}, value) ? value : -kNoFloatLimit;
+  properties->sliderMaximum = MetaFloat(entry, param.name, {"softmax", "slidermax"}, value) ? value : kNoFloatLimit;
   properties->step = MetaFloat(entry, param.name, {"c4d_step", "c4d.step", "sensitivity"}, value) ? value : 0.01;
   properties->unit = DESC_UNIT_FLOAT;
   // Scales the bounds that are not open.
   auto scaleBounds = [&](double factor) {
-    if (properties->minimum != -kOpen) properties->minimum *= factor;
-    if (properties->sliderMinimum != -kOpen) properties->sliderMinimum *= factor;
-    if (properties->maximum != kOpen) properties->maximum *= factor;
-    if (properties->sliderMaximum != kOpen) properties->sliderMaximum *= factor;
+    if (properties->minimum != -kNoFloatLimit) properties->minimum *= factor;
+    if (properties->sliderMinimum != -kNoFloatLimit) properties->sliderMinimum *= factor;
+    if (properties->maximum != kNoFloatLimit) properties->maximum *= factor;
+    if (properties->sliderMaximum != kNoFloatLimit) properties->sliderMaximum *= factor;
   };
   switch (param.guiKind) {
     case 6:  // a fraction: the range is fixed
@@ -534,15 +532,15 @@ void ReadVectorRange(C4DOxParam& param, const OtNodeEntry* entry, const OtParamE
   auto* properties = PropertiesOf<FloatGuiProperties>(param);
   if (!properties) return;
   double value = 0;
-  properties->minimum = MetaFloat(entry, param.name, {"min"}, value) ? value : -kOpen;
-  properties->maximum = MetaFloat(entry, param.name, {"max"}, value) ? value : kOpen;
-  properties->sliderMinimum = -kOpen;
-  properties->sliderMaximum = kOpen;
+  properties->minimum = MetaFloat(entry, param.name, {"min"}, value) ? value : -kNoFloatLimit;
+  properties->maximum = MetaFloat(entry, param.name, {"max"}, value) ? value : kNoFloatLimit;
+  properties->sliderMinimum = -kNoFloatLimit;
+  properties->sliderMaximum = kNoFloatLimit;
   properties->step = MetaFloat(entry, param.name, {"c4d_step", "c4d.step", "sensitivity"}, value) ? value : 0.01;
   properties->unit = DESC_UNIT_FLOAT;
   auto scale = [&](double factor) {
-    if (properties->minimum != -kOpen) properties->minimum *= factor;
-    if (properties->maximum != kOpen) properties->maximum *= factor;
+    if (properties->minimum != -kNoFloatLimit) properties->minimum *= factor;
+    if (properties->maximum != kNoFloatLimit) properties->maximum *= factor;
   };
   switch (param.guiKind) {
     case PARAM_GUI_PERCENT: properties->unit = DESC_UNIT_PERCENT; break;
@@ -588,8 +586,8 @@ void WriteFloatRange(const C4DOxParam& param, BaseContainer& settings, bool slid
   settings.SetFloat(DESC_MINSLIDER, properties->sliderMinimum);
   settings.SetFloat(DESC_MAXSLIDER, properties->sliderMaximum);
   settings.SetFloat(DESC_STEP, properties->step);
-  const bool lower = properties->minimum != -kOpen || properties->sliderMinimum != -kOpen;
-  const bool upper = properties->maximum != kOpen || properties->sliderMaximum != kOpen;
+  const bool lower = properties->minimum != -kNoFloatLimit || properties->sliderMinimum != -kNoFloatLimit;
+  const bool upper = properties->maximum != kNoFloatLimit || properties->sliderMaximum != kNoFloatLimit;
   if (slider && lower && upper) settings.SetInt32(DESC_CUSTOMGUI, kFloatSliderGuiId);
   WriteUnit(*properties, settings);
 }

@@ -28,6 +28,10 @@ public:
   Int32 step = 1;
 };
 
+// A float limit that is none: a minimum or slider minimum of -kNoFloatLimit, a maximum or
+// slider maximum of kNoFloatLimit, limits nothing.
+inline constexpr double kNoFloatLimit = 1e18;
+
 class FloatGuiProperties : public AbstractGuiProperties {
 public:
   std::unique_ptr<AbstractGuiProperties> Clone() const override { return std::make_unique<FloatGuiProperties>(*this); }

@@ -109,8 +109,7 @@ maxon::Id CustomGuiId(Int32 customGuiId) {
 }
 
 maxon::Result<void> DescribeVectorRange(OstrelNodeBuilder& builder, const BaseContainer& settings) {
-  constexpr double kOpen = 1e18;
-  const Vector openMin(-kOpen, -kOpen, -kOpen), openMax(kOpen, kOpen, kOpen);
+  const Vector openMin(-kNoFloatLimit), openMax(kNoFloatLimit);
   const Vector minV = settings.GetVector(DESC_MIN, openMin), maxV = settings.GetVector(DESC_MAX, openMax);
   const bool limited = !(minV == openMin && maxV == openMax);
   RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::LIMITVALUE, maxon::Data(maxon::Id(limited ? "both" : "none"))));
@@ -138,12 +137,11 @@ maxon::Result<void> DescribeExtras(OstrelNodeBuilder& builder, Int32 hostType, c
       return DescribeIntLimits(builder, &p);
     }
     case DTYPE_REAL: {
-      constexpr double kOpen = 1e18;
       FloatGuiProperties p;
-      p.minimum = std::max(settings.GetFloat(DESC_MIN, -kOpen), -kOpen);
-      p.maximum = std::min(settings.GetFloat(DESC_MAX, kOpen), kOpen);
-      p.sliderMinimum = std::max(settings.GetFloat(DESC_MINSLIDER, -kOpen), -kOpen);
-      p.sliderMaximum = std::min(settings.GetFloat(DESC_MAXSLIDER, kOpen), kOpen);
+      p.minimum = std::max(settings.GetFloat(DESC_MIN, -kNoFloatLimit), -kNoFloatLimit);
+      p.maximum = std::min(settings.GetFloat(DESC_MAX, kNoFloatLimit), kNoFloatLimit);
+      p.sliderMinimum = std::max(settings.GetFloat(DESC_MINSLIDER, -kNoFloatLimit), -kNoFloatLimit);
+      p.sliderMaximum = std::min(settings.GetFloat(DESC_MAXSLIDER, kNoFloatLimit), kNoFloatLimit);
       p.step = settings.GetFloat(DESC_STEP, 1.0);
       p.unit = settings.GetInt32(DESC_UNIT, DESC_UNIT_FLOAT);
       return DescribeFloatLimits(builder, &p);

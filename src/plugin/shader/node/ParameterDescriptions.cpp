@@ -29,7 +29,6 @@ namespace ua = NodeSpaceUiAttributes;
 
 namespace {
 
-constexpr double kFloatOpen = 1e18;
 
 
 maxon::String ReadableName(const char* name) {
@@ -104,8 +103,8 @@ maxon::Result<void> DescribeColorSpaceOptions(OstrelNodeBuilder& builder, bool h
 const FloatGuiProperties& OpenFloatProperties() {
   static const FloatGuiProperties open = [] {
     FloatGuiProperties p;
-    p.minimum = p.sliderMinimum = -kFloatOpen;
-    p.maximum = p.sliderMaximum = kFloatOpen;
+    p.minimum = p.sliderMinimum = -kNoFloatLimit;
+    p.maximum = p.sliderMaximum = kNoFloatLimit;
     p.step = 1.0;
     p.unit = DESC_UNIT_FLOAT;
     return p;
@@ -193,18 +192,18 @@ maxon::Result<void> DescribeIntLimits(OstrelNodeBuilder& builder, const IntGuiPr
 }
 
 maxon::Result<void> DescribeFloatLimits(OstrelNodeBuilder& builder, const FloatGuiProperties* p) {
-  const bool limited = p && (p->minimum != -kFloatOpen || p->maximum != kFloatOpen);
+  const bool limited = p && (p->minimum != -kNoFloatLimit || p->maximum != kNoFloatLimit);
   RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::LIMITVALUE, maxon::Data(maxon::Id(limited ? "both" : "none"))));
   if (limited) {
     RETURN_ON_ERROR(builder.SetMinValue(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Data(Float64(p->minimum))));
     RETURN_ON_ERROR(builder.SetMaxValue(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Data(Float64(p->maximum))));
   }
-  const bool slider = p && (p->minimum != -kFloatOpen || p->sliderMinimum != -kFloatOpen) &&
-                      (p->maximum != kFloatOpen || p->sliderMaximum != kFloatOpen);
+  const bool slider = p && (p->minimum != -kNoFloatLimit || p->sliderMinimum != -kNoFloatLimit) &&
+                      (p->maximum != kNoFloatLimit || p->sliderMaximum != kNoFloatLimit);
   RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::SLIDER, maxon::Data(slider)));
   if (p) {
     if (slider) {
-      const bool soft = p->sliderMinimum != -kFloatOpen || p->sliderMaximum != kFloatOpen;
+      const bool soft = p->sliderMinimum != -kNoFloatLimit || p->sliderMaximum != kNoFloatLimit;
       RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI, dk::ADDMINMAX_LIMITVALUE, maxon::Data(soft)));
       if (soft) {
         RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_GUI,
@@ -220,7 +219,7 @@ maxon::Result<void> DescribeFloatLimits(OstrelNodeBuilder& builder, const FloatG
 }
 
 maxon::Result<void> DescribeVectorLimits(OstrelNodeBuilder& builder, const FloatGuiProperties& p) {
-  const bool limited = p.minimum != -kFloatOpen || p.maximum != kFloatOpen;
+  const bool limited = p.minimum != -kNoFloatLimit || p.maximum != kNoFloatLimit;
   RETURN_ON_ERROR(builder.SetAttribute(maxon::DATADESCRIPTION_CATEGORY_DATA, dk::LIMITVALUE, maxon::Data(maxon::Id(limited ? "both" : "none"))));
   if (limited) {
     RETURN_ON_ERROR(builder.SetMinValue(maxon::DATADESCRIPTION_CATEGORY_DATA, maxon::Data(Vector(p.minimum, p.minimum, p.minimum))));
