@@ -109,6 +109,7 @@ enum : Int32 {
   MSG_RETRIEVEPRIVATEDATA = 9,
   MSG_DESCRIPTION_COMMAND = 18,
   MSG_DESCRIPTION_POSTSETPARAMETER = 19,
+  MSG_REFRESH_DERIVED = 31,  // the element brings what it derives from its data up to date; no data
   MSG_MULTI_RENDERNOTIFICATION = 1001071,
   MSG_DOCUMENTINFO = 1001078,
   MSG_ENABLED_SWITCH_CHANGED = 200000125,  // an object's "Enabled" switch (906) took another value; no data

@@ -91,7 +91,11 @@ constexpr Int32 BFM_MULTILINE_SCROLLTO = HostFourCC("srng");      // 1: line, 2:
 // ---- layout flags: vertical (low three bits) and horizontal placement --------------------
 constexpr Int32 BFV_CENTER = 0, BFV_TOP = 1, BFV_BOTTOM = 2, BFV_FIT = 3, BFV_SCALE = 4, BFV_SCALEFIT = 7;
 constexpr Int32 BFH_CENTER = 0, BFH_LEFT = 8, BFH_RIGHT = 16, BFH_FIT = 24, BFH_SCALE = 32, BFH_SCALEFIT = 56;
+// Border styles of a group (GroupBorderNoTitle).
 constexpr Int32 BORDER_NONE = 0;
+constexpr Int32 BORDER_THIN_IN = 1;
+// Flags of AttachUserArea: the area receives core messages.
+constexpr Int32 USERAREA_COREMESSAGE = 4;
 // Scroll flags of ScrollGroupBegin: the directions it scrolls, a sunken border, and a scroll
 // bar shown only while the content is larger than the group.
 constexpr Int32 SCROLLGROUP_VERT = 1 << 2;

@@ -156,6 +156,9 @@ Bool QuestionDialog(const String& text);
 // Popup menus: the container holds id → String entries (id 0: separators; a sub-container
 // is a sub-menu with its title under id 1). Answers the chosen id, 0 when nothing was
 // chosen (the default).
+// A text ending in one of these marks shows its entry checked or disabled.
+inline constexpr char POPUP_MARK_CHECKED[] = "&c&";
+inline constexpr char POPUP_MARK_DISABLED[] = "&d&";
 constexpr Int32 MOUSEPOS = 2147483647;
 constexpr Int32 POPUP_EXECUTECOMMANDS = 8;
 Int32 ShowPopupMenu(CDialog* parent, Int32 screenx, Int32 screeny, const BaseContainer& bc,

@@ -258,8 +258,9 @@ private:
   std::unique_ptr<GeListHead> _place;  // holds the master itself, owned by the owner
 };
 
-// The colour of a node's body, a parameter of every graph node.
-enum : Int32 { GV_NODE_COLOR = 200000004 };
+// Parameters of every graph node: its enable switch (Bool, kept in the node's own data
+// container, on until switched off) and the colour of its body.
+enum : Int32 { GV_NODE_ENABLE = 200000002, GV_NODE_COLOR = 200000004 };
 
 // Editor geometry of a node: sub-container GV_NODE_LAYOUT of sub-container
 // GV_NODE_LAYOUT_GROUP of its data container, its entries below (floats); the layout's other

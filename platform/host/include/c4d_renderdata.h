@@ -10,7 +10,7 @@ class BaseVideoPost;
 enum : Int32 {
   RDATA_XRES = 5008,  // Float
   RDATA_YRES = 5009,  // Float
-  RDATA_FRAMESEQUENCE = 5016,  // Int32: RDATA_FRAMESEQUENCE_CURRENTFRAME renders the current frame
+  RDATA_FRAMESEQUENCE = 5016,  // Int32: the frame mode (RDATA_FRAMESEQUENCE_* below)
   RDATA_FORMAT = 5033,         // Int32: image format (FILTER_) of the regular image
   RDATA_SAVEIMAGE = 5076,      // Bool: save the regular image
   RDATA_FRAMEFROM = 5017,  // BaseTime
@@ -20,7 +20,12 @@ enum : Int32 {
   RDATA_FRAMESTEP = 5081,
   RDATA_MULTIPASS_FILENAME = 5206,
   RDATA_RENDERENGINE = 5300,
+  // Frame modes of RDATA_FRAMESEQUENCE: the frames 5017 to 5018, the current frame, the
+  // document's time range, its preview range.
+  RDATA_FRAMESEQUENCE_MANUAL = 0,
   RDATA_FRAMESEQUENCE_CURRENTFRAME = 1,
+  RDATA_FRAMESEQUENCE_ALLFRAMES = 2,
+  RDATA_FRAMESEQUENCE_PREVIEWRANGE = 3,
   RDATA_PIXELASPECT = 6008,
   RDATA_RENDERREGION = 7004,         // Bool: render only the region inside the borders below
   RDATA_RENDERREGION_LEFT = 7005,    // Int32 pixels

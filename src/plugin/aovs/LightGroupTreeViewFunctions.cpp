@@ -180,7 +180,7 @@ void LightGroupTreeViewFunctions::CreateContextMenu(void*, void* userdata, void*
     Int32 id = kFirstGroupEntry;
     for (LightManagerItem* group : model.GetGroupItems()) {
       String text = LightManagerModel::IsDefaultGroup(group) ? String("default") : group->name;
-      if (lightGroups.size() == 1 && *lightGroups.begin() == group) text += String("&d&");
+      if (lightGroups.size() == 1 && *lightGroups.begin() == group) text += String(POPUP_MARK_DISABLED);
       moveMenu.SetString(id++, text);
     }
     menu->SetContainer(kMoveToGroupMenu, moveMenu);

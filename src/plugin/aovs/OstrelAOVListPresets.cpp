@@ -64,9 +64,9 @@ void iOstrelAOVListCustomGui::ShowAovPresetMenu() {
   const Int32 listed = std::min(static_cast<Int32>(names.size()), kMaxListed);
   BaseContainer menu;
   if (listed == 0) {
-    menu.SetString(kMenuLoad, String("Load&d&"));
+    menu.SetString(kMenuLoad, String("Load") + String(POPUP_MARK_DISABLED));
     menu.SetString(kMenuSave, String("Save..."));
-    menu.SetString(kMenuDelete, String("Delete&d&"));
+    menu.SetString(kMenuDelete, String("Delete") + String(POPUP_MARK_DISABLED));
   } else {
     BaseContainer load, erase;
     load.SetString(1, String("Load"));

@@ -455,7 +455,7 @@ void OstrelLightManagerDialog::AddLight() {
   bool hasSky = false;
   for (LightManagerItem* item : model_.GetLightItems())
     hasSky = hasSky || GetLightKind(item->GetLight()) == LightKind::Sky;
-  menu.SetString(kOstrelSkyObjectId, String(hasSky ? "Ostrel Sky&d&" : "Ostrel Sky"));
+  menu.SetString(kOstrelSkyObjectId, String("Ostrel Sky") + String(hasSky ? POPUP_MARK_DISABLED : ""));
   const Int32 choice = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, POPUP_EXECUTECOMMANDS);
   if (choice == 0) return;
   if (choice == kOstrelSkyObjectId)

@@ -35,7 +35,6 @@ constexpr Int32 kTypedMin = -10;
 constexpr Int32 kTypedMax = 100;
 constexpr Int32 kTiffFloatFormat = 2;
 constexpr const char* kBakeDriverName = "bake_driver";
-constexpr const char* kDisabledMark = "&d&";
 
 // The sections in header order: header, body, title, opened when nothing is stored.
 struct SectionRow {
@@ -510,7 +509,7 @@ void OstrelBakeTextureDialog::ShowAddAovMenu() {
   Int32 id = 0;
   for (Int32 line = 0; _aovList.GetItemLine(line, &id, nullptr); ++line) {
     const String text = menu.GetString(id);
-    if (!text.IsEmpty()) menu.SetString(id, String((text.GetUtf8() + kDisabledMark).c_str()));
+    if (!text.IsEmpty()) menu.SetString(id, String((text.GetUtf8() + POPUP_MARK_DISABLED).c_str()));
   }
   const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, POPUP_EXECUTECOMMANDS);
   if (const NodeEntryInfo* info = chosen ? aovs->Find(chosen) : nullptr) {

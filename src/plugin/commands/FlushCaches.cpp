@@ -61,7 +61,7 @@ bool FlushUniverseCache(Int32 flags) {
 bool FlushSubstanceTextureCache(BaseDocument* doc) {
   SetStatusText("Flushing Substance texture cache...");
   // The core's copies of the textures; its result does not count.
-  FlushUniverseCache(kFlushTextures);
+  FlushUniverseCache(OX_CACHE_TEXTURES);
   SubstanceTextureCache::GetInstance().Clear();
   bool result = true;
   const Filename documentFolder = doc ? doc->GetDocumentPath() : Filename();

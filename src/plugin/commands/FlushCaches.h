@@ -5,16 +5,8 @@
 #pragma once
 #include "c4d.h"
 
-// Core cache flags of FlushUniverseCache.
-enum : Int32 {
-  kFlushTextures = 1,
-  kFlushSkydomeLights = 2,
-  kFlushQuadLights = 4,
-  kFlushAll = 15,
-};
-
-// Flushes the core caches of the flags; false when the core refused (a render in progress,
-// say), which is written to the console and shown in a message box.
+// Flushes the core caches of the flags (the core's OX_CACHE_*); false when the core refused
+// (a render in progress, say), which is written to the console and shown in a message box.
 bool FlushUniverseCache(Int32 flags);
 // Flushes the core's textures, forgets which Substance textures were written and deletes
 // both Substance cache folders; false when a folder could not be deleted. Missing folders

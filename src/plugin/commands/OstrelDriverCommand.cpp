@@ -10,7 +10,7 @@ Bool OstrelDriverCommand::Execute(BaseDocument* doc, GeDialog*) {
 }
 
 Bool OstrelDriverCommand::ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog*) {
-  if (subid == kDenoiserDriver)
+  if (subid == kDenoiserDriverSubId)
     CreateDenoiserDriver(doc);
   else
     CreateDriverObject(doc, subid);
@@ -23,6 +23,6 @@ Bool OstrelDriverCommand::GetSubContainer(BaseDocument*, BaseContainer& submenu,
   C4DOxDrivers::GetInstance(true)->FillChoiceList(&drivers);
   menu.AddChoices(drivers);
   menu.AddSeparator();
-  menu.Add(kDenoiserDriver, String("EXR driver for Ostrel denoiser"));
+  menu.Add(kDenoiserDriverSubId, String("EXR driver for Ostrel denoiser"));
   return menu.InsertInto(submenu);
 }

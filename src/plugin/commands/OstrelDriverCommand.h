@@ -7,7 +7,7 @@
 
 class OstrelDriverCommand : public OstrelCommand {
 public:
-  enum : Int32 { kExrDriver = EntryIds::kDriverExr, kDenoiserDriver = 100 };
+  enum : Int32 { kExrDriver = EntryIds::kDriverExr };
 
   Bool Execute(BaseDocument* doc, GeDialog* parentManager) override;
   Bool ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog* parentManager) override;

@@ -7,7 +7,7 @@
 
 Bool OstrelFlushCachesCommand::Execute(BaseDocument* doc, GeDialog*) {
   SetStatusText("Flushing caches...");
-  const bool core = FlushUniverseCache(kFlushAll);
+  const bool core = FlushUniverseCache(OX_CACHE_ALL);
   GetViewportTextureCache().Clear();
   // Its own flush of the core's textures reports a refusal too: each refused call is told.
   const bool substance = FlushSubstanceTextureCache(doc);
@@ -18,17 +18,17 @@ Bool OstrelFlushCachesCommand::Execute(BaseDocument* doc, GeDialog*) {
 Bool OstrelFlushCachesCommand::ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog*) {
   switch (subid) {
     case kSubTextures:
-      FlushUniverseCache(kFlushTextures);
+      FlushUniverseCache(OX_CACHE_TEXTURES);
       GetViewportTextureCache().Clear();
       break;
     case kSubSkydomeLights:
-      FlushUniverseCache(kFlushSkydomeLights);
+      FlushUniverseCache(OX_CACHE_SKYDOME_LIGHTS);
       break;
     case kSubQuadLights:
-      FlushUniverseCache(kFlushQuadLights);
+      FlushUniverseCache(OX_CACHE_QUAD_LIGHTS);
       break;
     case kSubAll:
-      FlushUniverseCache(kFlushAll);
+      FlushUniverseCache(OX_CACHE_ALL);
       GetViewportTextureCache().Clear();
       break;
     case kSubSubstance:

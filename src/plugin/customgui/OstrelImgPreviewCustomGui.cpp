@@ -6,8 +6,6 @@ namespace {
 
 constexpr Int32 kPreviewGroup = 1000;
 constexpr Int32 kPreviewArea = 1001;
-constexpr Int32 kCoreMessageAreaFlags = 4;  // the area receives core messages
-constexpr Int32 kThinBorder = 1;
 constexpr Int32 kTooltipEntry = 2;  // the text of a cursor-information answer
 
 }  // namespace
@@ -48,7 +46,7 @@ void iOstrelImgPreviewCustomGui::RebuildPreview() {
 
 void iOstrelImgPreviewCustomGui::LayoutPreview() {
   GroupSpace(4, 0);
-  GroupBorderNoTitle(kThinBorder);
+  GroupBorderNoTitle(BORDER_THIN_IN);
   const Int32 pixels = GetImgPreviewPixelSize(value);
   if (area.GetImageWidth() != pixels) {
     area.InitImage(pixels, pixels);
@@ -56,7 +54,7 @@ void iOstrelImgPreviewCustomGui::LayoutPreview() {
     area.fetched = false;
   }
   AddUserArea(kPreviewArea, BFH_LEFT | BFV_TOP, 0, 0);
-  AttachUserArea(area, kPreviewArea, kCoreMessageAreaFlags);
+  AttachUserArea(area, kPreviewArea, USERAREA_COREMESSAGE);
 }
 
 Bool iOstrelImgPreviewCustomGui::InitValues() {

@@ -14,10 +14,7 @@ namespace {
 
 constexpr Int32 kPreviewGroup = 1000;
 constexpr Int32 kPreviewArea = 1001;
-constexpr Int32 kCoreMessageAreaFlags = 4;
-constexpr Int32 kThinBorder = 1;
 constexpr Int32 kDragFlags = 2;
-constexpr const char* kCheckMark = "&c&";
 constexpr Int32 kWindowWidth = 300;
 constexpr Int32 kWindowHeight = 300;
 
@@ -55,14 +52,14 @@ void iOstrelMatPreviewCustomGui::RebuildPreview() {
 
 void iOstrelMatPreviewCustomGui::LayoutPreview() {
   GroupSpace(4, 0);
-  GroupBorderNoTitle(kThinBorder);
+  GroupBorderNoTitle(BORDER_THIN_IN);
   const Int32 pixels = GetMatPreviewPixelSize(value.size);
   if (area.GetImageWidth() != pixels) {
     area.InitImage(pixels, pixels);
     area.LayoutChanged();
   }
   AddUserArea(kPreviewArea, BFH_LEFT | BFV_TOP, 0, 0);
-  AttachUserArea(area, kPreviewArea, kCoreMessageAreaFlags);
+  AttachUserArea(area, kPreviewArea, USERAREA_COREMESSAGE);
 }
 
 bool iOstrelMatPreviewCustomGui::TakeSwatch() {
@@ -146,7 +143,7 @@ BaseContainer iOstrelMatPreviewCustomGui::BuildMenu() const {
   menu.SetString(kMatPreviewOpenWindowEntry, String("Open Window..."));
   AddMenuSeparator(menu);
   for (const PreviewSizeChoice& choice : kPreviewSizeChoices)
-    menu.SetString(choice.id, String(choice.name) + String(value.size == choice.id ? kCheckMark : ""));
+    menu.SetString(choice.id, String(choice.name) + String(value.size == choice.id ? POPUP_MARK_CHECKED : ""));
   AddMenuSeparator(menu);
   BaseContainer scenes;
   MaterialPreviewGetSceneMenu(scenes, false, true, -1);
@@ -159,7 +156,7 @@ BaseContainer iOstrelMatPreviewCustomGui::BuildMenu() const {
     const bool checked = value.previewType == maxon::MatPreviewUser
                              ? id > MATPREVIEW_FIRST_USER_SCENE_ID - 1 && text == value.sceneName
                              : id == value.previewType + MATPREVIEW_SCENE_ID_BASE;
-    menu.SetString(id, checked ? text + String(kCheckMark) : text);
+    menu.SetString(id, checked ? text + String(POPUP_MARK_CHECKED) : text);
   }
   return menu;
 }

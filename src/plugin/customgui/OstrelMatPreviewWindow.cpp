@@ -19,7 +19,6 @@ enum : Int32 {
 
 constexpr Int32 kAutoSetting = 2002;
 constexpr Int32 kSettingsVersionEntry = 1;
-constexpr Int32 kCoreMessageAreaFlags = 4;
 
 std::unique_ptr<OstrelMatPreviewWindow>& WindowSlot() {
   static std::unique_ptr<OstrelMatPreviewWindow> window;
@@ -33,7 +32,7 @@ OstrelMatPreviewWindow::OstrelMatPreviewWindow() { area.SetSizeLimit(true); }
 Bool OstrelMatPreviewWindow::CreateLayout() {
   GroupBegin(kPictureGroup, BFH_SCALEFIT | BFV_SCALEFIT, 1, 1, String(), 0);
   AddUserArea(kPictureArea, BFH_SCALEFIT | BFV_SCALEFIT);
-  AttachUserArea(area, kPictureArea, kCoreMessageAreaFlags);
+  AttachUserArea(area, kPictureArea, USERAREA_COREMESSAGE);
   GroupEnd();
   GroupBegin(kControlGroup, BFH_SCALEFIT | BFV_TOP, 3, 1, String(), 0);
   AddStaticText(kStatusText, BFH_SCALEFIT, 100, 10, String(), 1);

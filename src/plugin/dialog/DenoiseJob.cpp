@@ -32,12 +32,12 @@ void BuildDenoiseJob(DenoiseJob& job, BaseDocument* doc) {
   const std::string in = StringToStdString(job.inputPattern.GetString());
   std::string out = StringToStdString(job.outputPattern.GetString());
 
-  if (job.rangeMode == 0) {
+  if (job.rangeMode == kDenoiseFramesOnDisk) {
     PathResolveOptions options = PathResolveOptions::TexturePreview();
     options.substituteFrame = false;
     options.search = true;
     GetFileSequenceRange(resolver ? resolver->Resolve(in, options) : in, job.firstFrame, job.lastFrame);
-  } else if (job.rangeMode == 1) {
+  } else if (job.rangeMode == kDenoiseFirstFrame) {
     job.lastFrame = job.firstFrame;
   }
   job.hasFramePattern = HasFramePattern(in);

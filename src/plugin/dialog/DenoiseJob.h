@@ -7,10 +7,14 @@
 
 #include "c4d.h"
 
+// The frames a denoise job covers: all frames found on disk, firstFrame alone, or firstFrame
+// to lastFrame.
+enum DenoiseRangeMode : Int32 { kDenoiseFramesOnDisk = 0, kDenoiseFirstFrame = 1, kDenoiseFrameRange = 2 };
+
 struct DenoiseJob {
   Filename inputPattern;   // may hold a run of '#' for the frame number
   Filename outputPattern;
-  Int32 rangeMode = 0;     // 0 all frames found on disk, 1 firstFrame alone, 2 firstFrame to lastFrame
+  Int32 rangeMode = kDenoiseFramesOnDisk;  // a DenoiseRangeMode
   Int32 firstFrame = 0;
   Int32 lastFrame = 0;
   Int32 efValue = 0;       // temporal range: neighbouring frames handed to the tool

@@ -22,7 +22,6 @@ enum : Int32 {
   kDownload = 1006,
 };
 
-constexpr Int32 kLogoAreaFlags = 4;
 constexpr const char* kReleasesPage = "https://www.quandrel.com/ostrel/downloads";
 
 const Vector kCheckingColor(0.8, 0.8, 0.05);
@@ -46,7 +45,7 @@ OstrelAboutDialog::OstrelAboutDialog() {
 Bool OstrelAboutDialog::CreateLayout() {
   AbstractDialog::CreateLayout();
   const Bool loaded = LoadDialogResource(kAboutDialogId, nullptr, 0);
-  if (loaded) AttachUserArea(logo, kLogo, kLogoAreaFlags);
+  if (loaded) AttachUserArea(logo, kLogo, USERAREA_COREMESSAGE);
   return loaded;
 }
 

@@ -29,8 +29,6 @@ constexpr Int32 kPopupCaption = 1;
 constexpr Int32 kPortMenuLabel = 2;
 // Choices of an input-port answer have ids above the label's.
 constexpr Int32 kFirstChoiceId = 3;
-// The host's mark of a menu item shown disabled.
-constexpr const char* kDisabledMarker = "&d&";
 
 void MoveNodeTo(GvNode* node, Int32 x, Int32 y) {
   Int32 left = 0, top = 0, right = 0, bottom = 0;
@@ -74,7 +72,7 @@ void CollectPortChoices(const BaseContainer& menu, std::vector<Int32>& choices) 
     if (data->GetType() == DA_CONTAINER) {
       CollectPortChoices(*data->GetContainer(), choices);
     } else if (id >= kFirstChoiceId && data->GetType() == DA_STRING &&
-               data->GetString().GetUtf8().find(kDisabledMarker) == std::string::npos) {
+               data->GetString().GetUtf8().find(POPUP_MARK_DISABLED) == std::string::npos) {
       choices.push_back(id);
     }
   }

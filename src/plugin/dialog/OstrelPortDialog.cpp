@@ -12,8 +12,6 @@ constexpr Int32 kSeparatorFlags = 24;
 constexpr Int32 kTreeBorder = 0x62726472;  // 'brdr'
 constexpr Int32 kTreeHeader = 0x74766868;  // 'tvhh'
 constexpr Int32 kTreeFlags = 0x7476666c;   // 'tvfl'
-// A menu text that ends in this marker is shown disabled, without it.
-constexpr const char* kDisabledMarker = "&d&";
 // Entries of a pop-up-menu container: the level's title and the dialog's label.
 constexpr Int32 kMenuTitle = 1;
 constexpr Int32 kMenuLabel = 2;
@@ -21,9 +19,10 @@ constexpr Int32 kMenuLabel = 2;
 // The text without its disabled marker; disabled tells whether it had one.
 String StripDisabled(const String& text, bool& disabled) {
   const std::string& utf8 = text.GetUtf8();
-  disabled = utf8.find(kDisabledMarker) != std::string::npos;
-  if (!disabled || utf8.size() < 3) return text;
-  return String(utf8.substr(0, utf8.size() - 3).c_str());
+  disabled = utf8.find(POPUP_MARK_DISABLED) != std::string::npos;
+  constexpr std::size_t kMarkLength = sizeof(POPUP_MARK_DISABLED) - 1;
+  if (!disabled || utf8.size() < kMarkLength) return text;
+  return String(utf8.substr(0, utf8.size() - kMarkLength).c_str());
 }
 
 void FillLevel(TreeItem* parent, const BaseContainer& menu) {

@@ -212,7 +212,7 @@ Bool OstrelIprWindow::CreateLayout() {
 
   BuildMenuBar();
   MenuFinished();
-  AttachUserArea(*imageArea_, kImageArea, 4);
+  AttachUserArea(*imageArea_, kImageArea, USERAREA_COREMESSAGE);
   if (sidebarShown && IsPostTabShown()) RebuildImagerList();
 
   if (weights1143->GetCount() == 0) {
@@ -524,7 +524,7 @@ bool OstrelIprWindow::RenderCommand(Int32 id) {
       }
       break;
     case kPresetMenuNoUserPreset: CopyDebugShadingToRenderSettings(); break;
-    case kPresetMenuAssetBrowser: GetPresetManager()->OpenAssetBrowser(String("debug"), 1); break;
+    case kPresetMenuAssetBrowser: GetPresetManager()->OpenAssetBrowser(String(kDebugPresetCategory), 1); break;
     default: return false;
   }
   return true;

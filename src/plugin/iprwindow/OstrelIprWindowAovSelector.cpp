@@ -114,7 +114,7 @@ BaseContainer& OstrelIprWindow::FillAovMenu(BaseContainer& menu) {
   menu.InsData(0, GeData(String()));
   menu.InsData(kSetupEntry, GeData(String("Setup AOVs...")));
   menu.InsData(0, GeData(String()));
-  menu.InsData(kRenderAllEntry, GeData(String(renderAllAovs ? "Render all AOVs&c&" : "Render all AOVs")));
+  menu.InsData(kRenderAllEntry, GeData(String("Render all AOVs") + String(renderAllAovs ? POPUP_MARK_CHECKED : "")));
   return menu;
 }
 

@@ -40,7 +40,7 @@ bool GuideEnabled(const IprGuides& guides, Int32 gadget) {
 
 String MenuText(Int32 stringId, bool checked) {
   std::string text = GeLoadString(stringId).GetUtf8();
-  if (checked) text += "&c&";
+  if (checked) text += POPUP_MARK_CHECKED;
   return String(text);
 }
 

@@ -199,7 +199,7 @@ void OstrelIprWindow::ShowImagerMenu() {
   BaseContainer menu;
   for (std::size_t i = 0; i < shown.size(); ++i) {
     std::string text = ImagerLabel(shown[i]).GetUtf8();
-    if (IsVideoPostEnabled(shown[i])) text += "&c&";
+    if (IsVideoPostEnabled(shown[i])) text += POPUP_MARK_CHECKED;
     menu.InsData(kFirstImagerEntry + static_cast<Int32>(i), GeData(String(text)));
   }
   menu.InsData(0, GeData(String()));
@@ -221,7 +221,7 @@ void OstrelIprWindow::ShowImagerMenu() {
     for (Int i = 0; i < choices.GetCount() && kFirstLutEntry + static_cast<Int32>(i) <= kLastLutEntry; ++i) {
       const Int32 id = choices.GetIndexId(i);
       std::string text = choices.GetIndexData(i)->GetString().GetUtf8();
-      if (id == current) text += "&c&";
+      if (id == current) text += POPUP_MARK_CHECKED;
       lut.InsData(kFirstLutEntry + static_cast<Int32>(i), GeData(String(text)));
       lutIds.push_back(id);
     }
@@ -233,7 +233,7 @@ void OstrelIprWindow::ShowImagerMenu() {
   menu.InsData(kPresetsMenu, GeData(presets));
   menu.InsData(0, GeData(String()));
   const bool postShown = sidebarShown && IsPostTabShown();
-  menu.InsData(kSettingsEntry, GeData(String(postShown ? "Settings&d&" : "Settings")));
+  menu.InsData(kSettingsEntry, GeData(String("Settings") + String(postShown ? POPUP_MARK_DISABLED : "")));
 
   const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu);
   if (chosen <= 0) return;

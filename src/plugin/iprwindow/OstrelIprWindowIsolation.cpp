@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* Checked(bool on) { return on ? "&c&" : ""; }
+const char* Checked(bool on) { return on ? POPUP_MARK_CHECKED : ""; }
 
 // The window changes a copy and hands it back whole: core threads read the flags for the
 // status line while a render runs.

@@ -223,7 +223,7 @@ void OstrelIprWindow::ShowDebugMenu() {
 
   const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu);
   if (chosen == kPresetMenuAssetBrowser) {
-    manager->OpenAssetBrowser(String("debug"), 1);
+    manager->OpenAssetBrowser(String(kDebugPresetCategory), 1);
   } else if (chosen == kPresetMenuNoUserPreset) {
     CopyDebugShadingToRenderSettings();
   } else if (chosen > 0) {

@@ -276,7 +276,7 @@ void OstrelIprWindow::UpdateToolbar() {
   for (Int32 id : kRenderOnlyGadgets) Enable(id, !testRenderMode);
 
   BaseContainer popup;
-  popup.SetString(kLockRatio, String(lockRatio ? "Lock ratio&c&" : "Lock ratio"));
+  popup.SetString(kLockRatio, String("Lock ratio") + String(lockRatio ? POPUP_MARK_CHECKED : ""));
   if (presetsMenu) popup.SetContainer(kIprPresetsMenuId, *presetsMenu);
   SetPopup(1030, popup);
 

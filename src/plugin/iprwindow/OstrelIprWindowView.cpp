@@ -189,7 +189,7 @@ void OstrelIprWindow::ReloadTextures() {
   IPRenderer* ipr = IPRenderer::GetInstance();
   RenderContext* context = ipr->IsActive() ? ipr->GetContext() : nullptr;
   if (!context || !context->GetUniverse()) return;
-  OxUniverseCacheFlush(context->GetUniverse(), 1);
+  OxUniverseCacheFlush(context->GetUniverse(), OX_CACHE_TEXTURES);
   ipr->Restart();
 }
 

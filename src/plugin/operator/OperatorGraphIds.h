@@ -53,5 +53,3 @@ inline constexpr Int32 kIncludeTargetDefault = 100;
 inline constexpr Int32 kOperatorFirstInput = 10000;
 inline constexpr Int32 kOperatorMaxInputs = 100;
 inline constexpr Int32 kOperatorOutput = 0;
-// The GraphView node's own enable switch and colour.
-inline constexpr Int32 kGvNodeEnable = 200000002;

@@ -13,6 +13,7 @@ inline constexpr Int32 ID_OSTREL_PREFERENCES = 1036062;
 // Preference ids. Switches are stored as Int32 0 or 1.
 enum OstrelPreferenceId : Int32 {
   POSTREL_PLUGIN_VERSION = 1001,
+  POSTREL_RELEASE_VERSION = 1100,  // String: the latest release the user was told of
   POSTREL_MAIN_MENU = 1103,
   POSTREL_TX_MODE = 1200,
   POSTREL_TX_HELP = 1202,

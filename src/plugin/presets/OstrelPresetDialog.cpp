@@ -9,7 +9,6 @@ namespace {
 constexpr Int32 kCursorInfoX = 3;
 constexpr Int32 kCursorInfoY = 4;
 constexpr Int32 kScrollFlags = SCROLLGROUP_VERT | SCROLLGROUP_AUTOVERT;  // 516: down the grid, the bar when needed
-constexpr Int32 kUserAreaFlags = 4;
 constexpr Int32 kStringAllPresets = 100085;
 constexpr Int32 kStringBuiltInPresets = 100086;
 constexpr Int32 kStringUserPresets = 100087;
@@ -73,7 +72,7 @@ Bool OstrelPresetDialog::CreateLayout() {
     ScrollGroupBegin(scroll, BFH_SCALEFIT | BFV_SCALEFIT, kScrollFlags);
     GroupBorderSpace(4, 0, 4, 0);
     AddUserArea(gadget, BFH_SCALEFIT | BFV_SCALEFIT, 100, 10);
-    AttachUserArea(area, gadget, kUserAreaFlags);
+    AttachUserArea(area, gadget, USERAREA_COREMESSAGE);
     GroupEnd();
     GroupEnd();
   };

@@ -15,6 +15,9 @@
 class OstrelPreset;
 class OstrelShaderNode;
 
+// The category of the debug-shading presets, below the shader category.
+inline constexpr char kDebugPresetCategory[] = "debug";
+
 // Where presets come from: the host's built-in repository or the user's library.
 enum PresetSource : Int32 { kBuiltInPresets = 0, kUserPresets = 1 };
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-const char* const kDebugCategory = "debug";
-
 void SortByName(std::vector<OstrelPreset*>& list) { std::sort(list.begin(), list.end(), ComparePresetsByName); }
 
 struct OwnedPresets {
@@ -115,7 +113,7 @@ void OstrelAssetBrowserPresetManager::GetShaderPresets(Int32 shaderType, PresetL
 
 void OstrelAssetBrowserPresetManager::GetDebugPresets(std::vector<PresetMenuEntry>& entries) {
   entries.clear();
-  const std::vector<std::string> paths{JoinPresetPath(GetShaderCategory(), kDebugCategory)};
+  const std::vector<std::string> paths{JoinPresetPath(GetShaderCategory(), kDebugPresetCategory)};
   OwnedPresets builtIn, user;
   FindPresets(kBuiltInPresets, paths, builtIn.list);
   FindPresets(kUserPresets, paths, user.list);
@@ -150,7 +148,7 @@ void FillPresetPopupMenu(OstrelPresetManager* manager, const std::vector<PresetM
                          bool withBrowser) {
   auto text = [&](const PresetMenuEntry& entry) {
     String label(entry.label.c_str());
-    if (entry.id == current) label += String("&c&");
+    if (entry.id == current) label += String(POPUP_MARK_CHECKED);
     return label;
   };
   for (const PresetMenuEntry& entry : entries)

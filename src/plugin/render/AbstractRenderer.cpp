@@ -413,7 +413,7 @@ void AbstractRenderer::UpdateAovShaders() {
   _context->SetAovShadersPending(false);
   OtUniverse* universe = _context->GetUniverse();
   OtNode* options = universe ? OxUniverseGetOptions(universe) : nullptr;
-  static const OtString kAovShaders("aov_shaders");
+  static const OtString kAovShaders(ParamNames::kAovShaders);
   std::vector<OtNode*> shaders;
   if (const OtArray* array = options ? OxNodeGetArray(options, kAovShaders) : nullptr)
     for (uint32_t i = 0; i < OxArrayGetNumElements(array); ++i) shaders.push_back(static_cast<OtNode*>(OxArrayGetPtr(array, i)));
@@ -549,7 +549,8 @@ void AbstractRenderer::FillSessionSettings(SessionSettings& settings) {
     const Int32 last = FrameOf(renderData->GetTime(RDATA_FRAMETO), fps);
     // The host keeps the step at 1 or more; a stored 0 counts as 1.
     const Int32 step = std::max(1, renderData->GetInt32(RDATA_FRAMESTEP, 1));
-    multiFrame = (last - first) / step > 0 && renderData->GetInt32(RDATA_FRAMESEQUENCE) != 1;
+    multiFrame =
+        (last - first) / step > 0 && renderData->GetInt32(RDATA_FRAMESEQUENCE) != RDATA_FRAMESEQUENCE_CURRENTFRAME;
   }
   if (!videoPost) return;
   RendererLogSettings& log = settings.log;

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr Int32 kTestRenderFlags = RENDERFLAGS_EXTERNAL | RENDERFLAGS_BATCHRENDER;  // 257
-constexpr Int32 kCurrentFrameOnly = 1;
 constexpr int kStopPollMs = 5;
 
 BaseVideoPost* FindOrInsertRendererVideoPost(RenderData* renderData) {
@@ -45,7 +44,7 @@ void TestRenderThread::Main() {
     FindOrInsertRendererVideoPost(renderData);
     BaseContainer settings = *renderData->GetDataInstance();
     settings.SetInt32(RDATA_RENDERENGINE, kRendererVideoPostId);
-    settings.SetInt32(RDATA_FRAMESEQUENCE, kCurrentFrameOnly);
+    settings.SetInt32(RDATA_FRAMESEQUENCE, RDATA_FRAMESEQUENCE_CURRENTFRAME);
     settings.SetBool(kTestRendererSwitchId, true);
     settings.SetVoid(kTestRendererId, static_cast<AbstractRenderer*>(renderer));
     const Int32 width = static_cast<Int32>(settings.GetFloat(RDATA_XRES));

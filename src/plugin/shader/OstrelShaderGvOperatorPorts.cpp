@@ -325,7 +325,7 @@ void OstrelShaderGvOperatorData::FillInputPortsMenu(GvNode* node, BaseList2D* so
     IsPortParameter(node, id, *settings, isPort, portId);
     if (!isPort || (skipHostGroups && IsSkippedHostGroup(parent))) continue;
     String text = settings->GetString(DESC_NAME);
-    if (valueType == kClosureDataTypeId && id[0].dtype != kClosureDataTypeId) text = text + String("&d&");
+    if (valueType == kClosureDataTypeId && id[0].dtype != kClosureDataTypeId) text = text + String(POPUP_MARK_DISABLED);
     const Int32 target = resolve(parent);
     BaseContainer* menu = subMenus.count(target) ? &subMenus[target] : &names;
     if (ids) {

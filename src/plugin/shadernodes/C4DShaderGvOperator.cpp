@@ -19,7 +19,6 @@ namespace {
 // Host messages the node follows.
 constexpr Int32 kNodeEditedMessage = 7;          // the node was edited: its material is told
 constexpr Int32 kShadersChangedMessage = 11;     // its child shaders changed
-constexpr Int32 kShaderLinksRefreshMessage = 31;  // its child shader links are refreshed
 // Request: a carried Substance asset is restored into the copy's shader.
 constexpr Int32 kRequestRestoreSubstanceAsset = 1072;
 // The type id of the empty entry: the hash of no name, which no renderer entry has.
@@ -140,7 +139,7 @@ Bool C4DShaderGvOperator::Message(GeListNode* element, Int32 type, void* data) {
         }
         break;
       }
-      case kShaderLinksRefreshMessage: LinkFirstShader(node); break;
+      case MSG_REFRESH_DERIVED: LinkFirstShader(node); break;  // its child shader links
       case MSG_MULTI_RENDERNOTIFICATION: FindSubstanceAssetByName(node, static_cast<RenderNotificationData*>(data)); break;
       default: break;
     }

@@ -31,11 +31,9 @@ namespace {
 
 namespace image = ShaderParamTable::image;
 
-constexpr int kTextureCacheFlag = 1;
-
 bool FlushUniverse(OtUniverse* universe) {
   BeginRendererSession(0, true, true, nullptr);
-  const bool flushed = OxUniverseCacheFlush(universe, kTextureCacheFlag);
+  const bool flushed = OxUniverseCacheFlush(universe, OX_CACHE_TEXTURES);
   EndRendererSession();
   return flushed;
 }

@@ -111,7 +111,7 @@ void OstrelRampShader::FillNodeInputPortsMenu(GvNode* node, BaseContainer& names
       {"Interpolation types", "Interpolation %d", RAMP_INTERPOLATION_PORTS, kInterpolationsMenu},
   };
   // Knots take no closures: asked for one, their entries are shown disabled.
-  const String disabled = valueType == kClosureDataTypeId ? String("&d&") : String();
+  const String disabled = valueType == kClosureDataTypeId ? String(POPUP_MARK_DISABLED) : String();
   for (const SubMenu& menu : menus) {
     BaseContainer sub;
     sub.SetString(1, String(menu.title));

@@ -1,24 +1,13 @@
 // The ramp nodes of legacy shader networks (ramp_float and ramp_rgb): the knots live in a
 // host spline (float) or gradient (colour) under RAMP_CURVE; every knot's position, value
-// and interpolation are input ports (ids 10100, 10200, 10300 + knot index, for the first
-// kMaxRampKnotPorts knots) offered in three sub-menus of the input menu. A new node takes the
-// knots the entry declares as defaults; the type enables its parameters. The colour ramp
-// fills its colour knots with the textures of a folder (RampTextureFolderLoader).
+// and interpolation are input ports (RAMP_POSITION_PORTS, RAMP_VALUE_PORTS and
+// RAMP_INTERPOLATION_PORTS + knot index, for the first kMaxRampKnotPorts knots) offered in
+// three sub-menus of the input menu. A new node takes the knots the entry declares as
+// defaults; the type enables its parameters. The colour ramp fills its colour knots with the
+// textures of a folder (RampTextureFolderLoader).
 #pragma once
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
 #include "plugin/util/ids/PluginSharedIds.h"
-
-// Operator-container ids of both ramps that are no renderer parameters.
-enum : Int32 {
-  RAMP_CURVE = 1100,           // host spline / host gradient: the knots
-  RAMP_SAMPLING = 1101,        // Bool
-  RAMP_SAMPLE_RATE = 1102,     // Int32
-  RAMP_TEXTURE_FOLDER = 1103,  // Filename, colour ramp only
-  RAMP_LOAD_TEXTURES = 1104,   // button, colour ramp only
-};
-
-// Each knot port range holds 100 ids: knots past the hundredth get no ports.
-inline constexpr Int32 kMaxRampKnotPorts = 100;
 
 class OstrelRampShader : public OstrelShaderGvOperatorData {
 public:

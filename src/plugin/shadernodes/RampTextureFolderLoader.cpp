@@ -31,8 +31,6 @@
 
 namespace {
 
-const OstrelShaderParam kTextureFolder(RAMP_TEXTURE_FOLDER, "texture_folder");
-const OstrelShaderParam kGradient(RAMP_CURVE, "gradient");
 const OstrelShaderParam kImageFilename(ParamIds::kImageFilename, "filename");
 // Where a new image node is made before it is placed, and how the nodes stack.
 constexpr Int32 kNewNodeX = 250;
@@ -60,7 +58,7 @@ void ReplaceGradient(OstrelShaderNode* node, Int32 count) {
     knot.interpolation = kGradientKnotInterpolation;
     gradient.InsertKnot(knot);
   }
-  node->SetGradient(kGradient, &gradient);
+  node->SetGradient(ShaderParamTable::ramp_rgb::GRADIENT, &gradient);
 }
 
 // Puts a new legacy node to the left of the ramp, one row per knot.
@@ -119,9 +117,9 @@ void LoadTexturesIntoRamp(OstrelShaderNode* node) {
   if (!node || !node->IsValid()) return;
   BaseDocument* doc = GetActiveDocument();
 
-  const std::string folder = FilenameToStdString(node->GetFilename(kTextureFolder));
+  const std::string folder = FilenameToStdString(node->GetFilename(ShaderParamTable::ramp_rgb::TEXTURE_FOLDER));
   if (folder.empty() || !GeFExist(StdStringToFilename(folder), true)) return;
-  OwnedGradient gradient = node->GetGradient(kGradient);
+  OwnedGradient gradient = node->GetGradient(ShaderParamTable::ramp_rgb::GRADIENT);
   if (!gradient.data || gradient.data->GetKnotCount() < 1) return;
   Int32 knots = gradient.data->GetKnotCount();
 

@@ -37,8 +37,6 @@ constexpr Int32 kDefaultWidth = 1024;
 constexpr Int32 kDefaultHeight = 640;
 constexpr const char* kDefaultOptions = "-u --oiio";
 
-constexpr Int32 kPreviewAreaFlags = 4;
-
 const Vector kSuccessColor(0.45, 0.85, 0.2);
 const Vector kFailureColor(0.95, 0.2, 0.1);
 
@@ -144,7 +142,7 @@ Bool OstrelTxManager::CreateLayout() {
     weights.SetFloat(3001, 100.0);
   }
   GroupWeightsLoad(kTxmWeightsGroup, weights);
-  AttachUserArea(preview, kTxmPreview, kPreviewAreaFlags);
+  AttachUserArea(preview, kTxmPreview, USERAREA_COREMESSAGE);
   return true;
 }
 

@@ -202,7 +202,7 @@ void TxJob::Finish() {
 void TxJob::Run() {
   if (!prepared_) Prepare();
   BeginRendererSession(0, false, false, nullptr);
-  const bool flushed = OxUniverseCacheFlush(nullptr, 1);
+  const bool flushed = OxUniverseCacheFlush(nullptr, OX_CACHE_TEXTURES);
   EndRendererSession();
   if (!flushed) LogError("Failed to flush the texture cache");
 

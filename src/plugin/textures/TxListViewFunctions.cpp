@@ -142,7 +142,7 @@ void TxListViewFunctions::CreateContextMenu(void* root, void*, void* obj, Int32,
   if (!item || !item->asset) return;
   const OstrelAsset& asset = *item->asset;
   auto entry = [menu](Int32 id, const char* label, bool enabled) {
-    menu->InsData(id, GeData(String(label) + String(enabled ? "" : "&d&")));
+    menu->InsData(id, GeData(String(label) + String(enabled ? "" : POPUP_MARK_DISABLED)));
   };
   auto separator = [menu] { menu->InsData(0, GeData(String())); };
   bool selectedTexture = false;

@@ -96,7 +96,8 @@ Int32 TxPreviewImageArea::Message(const BaseContainer& msg, BaseContainer& resul
 
 void TxPreviewImageArea::ShowPopupMenu() {
   BaseContainer menu;
-  for (const SizeRow& row : kSizes) menu.SetString(row.menuId, String(row.label) + String(row.sizeId == sizeId ? "&c&" : ""));
+  for (const SizeRow& row : kSizes)
+    menu.SetString(row.menuId, String(row.label) + String(row.sizeId == sizeId ? POPUP_MARK_CHECKED : ""));
   menu.InsData(0, GeData(String()));
   menu.SetString(kMenuOpen, String("Open"));
   menu.SetString(kMenuOpenInViewer, String("Open in Picture Viewer"));

@@ -207,5 +207,5 @@ RENDERRESULT OstrelRenderer::RenderFrame(BaseVideoPost* node, VideoPostStruct* c
 void OstrelRenderer::EndSequence(VideoPostStruct* call) {
   AbstractRenderer& renderer = (call->renderFlags & RENDERFLAGS_PREVIEWRENDER) ? static_cast<AbstractRenderer&>(previewRenderer_)
                                                                           : static_cast<AbstractRenderer&>(finalRenderer_);
-  if (IsTeamRenderClient(call)) OxUniverseCacheFlush(renderer.GetContext()->GetUniverse(), 1);
+  if (IsTeamRenderClient(call)) OxUniverseCacheFlush(renderer.GetContext()->GetUniverse(), OX_CACHE_TEXTURES);
 }

@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr Int32 kPreferenceTxMode = 1200;
-constexpr Int32 kPreferenceReleaseVersion = 1100;
-constexpr Int32 kDescriptionLoaded = 2;
 constexpr Int32 kDescriptionEditable = 26;
 constexpr Int32 kDescriptionAnimate = 10;
 
@@ -108,7 +105,7 @@ void UpdateReleaseNotice(Description* description, BaseContainer& c) {
     return;
   }
   const BaseContainer* preferences = GetOstrelPreferences();
-  const std::string known = preferences ? StringToStdString(preferences->GetString(kPreferenceReleaseVersion)) : "";
+  const std::string known = preferences ? StringToStdString(preferences->GetString(POSTREL_RELEASE_VERSION)) : "";
   // Only plain version texts take part (the text comes off the network).
   if (!IsPlainVersionText(version) || CompareVersions(version, kTamrikVersion) <= 0) return;
   if (!known.empty() && CompareVersions(version, known) <= 0) return;
@@ -160,7 +157,7 @@ Bool OstrelRenderer::GetDDescription(const GeListNode* constNode, Description* d
     const BaseContainer* preferences = GetOstrelPreferences();
     BaseContainer* choices = txItem->GetContainerInstance(DESC_CYCLE);
     if (choices && preferences) {
-      const std::string word = TxModeWord(preferences->GetInt32(kPreferenceTxMode, 2));
+      const std::string word = TxModeWord(preferences->GetInt32(POSTREL_TX_MODE, POSTREL_TX_MODE_AUTO));
       choices->SetString(3, String(("use preferences (" + word + ")").c_str()));
     }
     Hide(description, RS_TEXTURE_MANAGER, GetTxMode(&c) != POSTREL_TX_MODE_MANUAL);
@@ -175,7 +172,7 @@ Bool OstrelRenderer::GetDDescription(const GeListNode* constNode, Description* d
   Hide(description, RS_HIDDEN_4004, true);
   UpdateReleaseNotice(description, c);
 
-  flags = flags | static_cast<DESCFLAGS_DESC>(kDescriptionLoaded);
+  flags = flags | DESCFLAGS_DESC_LOADED;
   return VideoPostData::GetDDescription(constNode, description, flags);
 }
 

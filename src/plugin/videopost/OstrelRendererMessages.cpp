@@ -25,6 +25,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/documents/NodeEntrySelectorIds.h"
 #include "plugin/util/files/FramePatterns.h"
 #include "plugin/util/ids/HashName.h"
 #include "plugin/util/host/HostConversions.h"
@@ -33,17 +34,14 @@
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/maths/Units.h"
 #include "plugin/util/ids/PluginIds.h"
+#include "plugin/util/ids/PluginMessages.h"
 #include "plugin/util/ids/PluginSharedIds.h"
 #include "plugin/util/ids/HostElementIds.h"
+#include "plugin/util/ids/RendererAovs.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
-constexpr Int32 kMessageRefresh = 31;
-constexpr Int32 kRequestClearReleaseNotice = 1073;
-constexpr Int32 kDenoiserDriverSubId = 100;
-constexpr Int32 kImagerNodeTypeId = 101;
-constexpr Int32 kPreferenceReleaseVersion = 1100;
 enum : Int32 { kDebugMenuCustom = 100, kDebugMenuPresets = 101 };
 enum : Int32 { kOperatorMenuNew = 100, kOperatorMenuEdit = 101, kOperatorMenuUnlink = 102, kOperatorMenuDelete = 103 };
 
@@ -116,15 +114,17 @@ void DetectLightAovs(GeListNode* node) {
     MultipassBitmap::Free(image);
     return;
   }
-  static const std::set<std::string> kNotLightAovs = {"RGBA", "N", "Z", "denoise_albedo", "Background",
-                                                      "Original Merged Image"};
+  static const std::set<std::string> kNotLightAovs = {AovNames::kBeauty, AovNames::kNormal, AovNames::kDepth,
+                                                      AovNames::kDenoiseAlbedo, "Background", "Original Merged Image"};
   auto endsWith = [](const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
   };
   std::string names;
   for (Int32 i = 0; i < image->GetLayerCount(); ++i) {
     const std::string name = image->GetLayerNum(i)->GetName().GetUtf8();
-    if (endsWith(name, "_variance") || endsWith(name, "_vexel") || kNotLightAovs.count(name)) continue;
+    if (endsWith(name, AovNames::kVarianceSuffix) || endsWith(name, AovNames::kDenoiserFeatureSuffix) ||
+        kNotLightAovs.count(name))
+      continue;
     names += (names.empty() ? "" : " ") + name;
   }
   MultipassBitmap::Free(image);
@@ -146,7 +146,7 @@ void StartDenoise(GeListNode* node) {
   if (job.inputPattern.GetString().IsEmpty()) return;
   // "All frames found on disk" and none found: the search's own line names the pattern alone;
   // this one says where it looked, before the window reports the missing image.
-  if (job.rangeMode == 0 && job.hasFramePattern && job.firstFrame < 0) {
+  if (job.rangeMode == kDenoiseFramesOnDisk && job.hasFramePattern && job.firstFrame < 0) {
     const std::string pattern = StringToStdString(job.inputPattern.GetString());
     BaseDocument* document = node->GetDocument();
     const std::string folder = !pattern.empty() && pattern.front() == '/'
@@ -181,7 +181,7 @@ Bool OstrelRenderer::Message(GeListNode* node, Int32 type, void* data) {
       if (posted && posted->descid && posted->descid->GetDepth() > 0) OnParameterSet(node, (*posted->descid)[0].id);
       break;
     }
-    case kMessageRefresh:
+    case MSG_REFRESH_DERIVED:
       UpdateSamplesSummary(node);
       UpdateShutterAngleText(node);
       break;
@@ -189,7 +189,7 @@ Bool OstrelRenderer::Message(GeListNode* node, Int32 type, void* data) {
       if (data) {
         auto* request = static_cast<BaseContainer*>(data);
         const Int32 code = request->GetInt32(OSTREL_REQUEST_CODE);
-        if (code == kRequestClearReleaseNotice) ClearReleaseNotice(node);
+        if (code == kLatestReleaseCode) ClearReleaseNotice(node);
         else if (code == OSTREL_REQUEST_COLOR_MANAGER) request->SetVoid(OSTREL_REQUEST_ANSWER1, &colorManager_);
       }
       break;
@@ -252,7 +252,7 @@ void OstrelRenderer::OnParameterSet(GeListNode* node, Int32 id) {
     case RS_DENOISE_OUTPUT:
     case RS_DENOISE_FIRST: denoisePaths_.valid = false; break;
     default:
-      if (id == OptionsSettingId("plugin_searchpath")) RequestRendererReload();
+      if (id == ParamIds::kOptionsPluginSearchpath) RequestRendererReload();
       break;
   }
 }
@@ -283,7 +283,7 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
       if (!preferences) return;
       std::string version;
       LatestReleaseInfo::GetInstance().GetVersion(version);
-      preferences->SetString(kPreferenceReleaseVersion, String(version.c_str()));
+      preferences->SetString(POSTREL_RELEASE_VERSION, String(version.c_str()));
       ClearReleaseNotice(node);
       break;
     }
@@ -291,7 +291,7 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
       BaseMaterial* material = CreateShaderMaterial(node, SHADER_CLASS_AOV_SHADER);
       if (!material) return;
       BaseContainer* c = SettingsOf(node);
-      const Int32 listId = OptionsSettingId("aov_shaders");
+      const Int32 listId = OptionsSettingId(ParamNames::kAovShaders);
       if (!c->GetCustomDataType(listId, CUSTOMDATATYPE_INEXCLUDE_LIST))
         c->SetData(listId, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, DEFAULTVALUE));
       static_cast<InExcludeData*>(c->GetCustomDataType(listId, CUSTOMDATATYPE_INEXCLUDE_LIST))->InsertObject(material, 0);
@@ -300,7 +300,7 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
     }
     case RS_ADD_ATMOSPHERE:
       if (BaseMaterial* material = CreateShaderMaterial(node, SHADER_CLASS_ATMOSPHERE)) {
-        SettingsOf(node)->SetLink(OptionsSettingId("atmosphere"), material);
+        SettingsOf(node)->SetLink(ParamIds::kOptionsAtmosphere, material);
         EventAdd();
       }
       break;
@@ -330,7 +330,7 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
 void OstrelRenderer::ShowOperatorMenu(GeListNode* node) {
   BaseDocument* doc = node->GetDocument();
   BaseContainer* c = SettingsOf(node);
-  const Int32 linkId = OptionsSettingId("operator");
+  const Int32 linkId = ParamIds::kOptionsOperator;
   BaseObject* linked = doc ? static_cast<BaseObject*>(c->GetLink(linkId, doc)) : nullptr;
   BaseContainer menu;
   BaseContainer create;
@@ -340,7 +340,7 @@ void OstrelRenderer::ShowOperatorMenu(GeListNode* node) {
       create.SetString(choices->GetIndexId(i), choices->GetString(choices->GetIndexId(i)));
   }
   menu.SetContainer(kOperatorMenuNew, create);
-  const char* disabled = linked ? "" : "&d&";
+  const char* disabled = linked ? "" : POPUP_MARK_DISABLED;
   menu.SetString(kOperatorMenuEdit, String((std::string("Edit") + disabled).c_str()));
   menu.SetString(kOperatorMenuUnlink, String((std::string("Unlink") + disabled).c_str()));
   menu.SetString(kOperatorMenuDelete, String((std::string("Delete") + disabled).c_str()));
@@ -391,7 +391,7 @@ void OstrelRenderer::ShowDebugShadingMenu(GeListNode* node) {
     c->SetInt32(RS_DEBUG_MODE, 0);
     c->SetInt32(RS_DEBUG_PRESET, 0);
   } else if (chosen == kPresetMenuAssetBrowser) {
-    manager->OpenAssetBrowser(String("debug"), 1);
+    manager->OpenAssetBrowser(String(kDebugPresetCategory), 1);
   } else {
     const auto preset = std::find_if(presets.begin(), presets.end(), [&](const PresetMenuEntry& e) { return e.id == chosen; });
     if (preset == presets.end()) {
@@ -433,10 +433,13 @@ void OstrelRenderer::MarkUsedMaterials(GeListNode* node) {
   BaseContainer* c = SettingsOf(node);
   if (!c) return;
   BaseDocument* doc = node->GetDocument();
-  for (const char* name : {"background", "atmosphere", "shader_override"})
-    MarkMaterial(c->GetLink(OptionsSettingId(name), doc));
+  const Int32 links[] = {ParamIds::kOptionsBackground, ParamIds::kOptionsAtmosphere,
+                         OptionsSettingId(ParamNames::kShaderOverride)};
+  for (const Int32 id : links)
+    MarkMaterial(c->GetLink(id, doc));
   const auto* shaders =
-      static_cast<const InExcludeData*>(c->GetCustomDataType(OptionsSettingId("aov_shaders"), CUSTOMDATATYPE_INEXCLUDE_LIST));
+      static_cast<const InExcludeData*>(c->GetCustomDataType(OptionsSettingId(ParamNames::kAovShaders),
+                                                             CUSTOMDATATYPE_INEXCLUDE_LIST));
   if (!shaders) return;
   for (Int32 i = 0; i < shaders->GetObjectCount(); ++i) MarkMaterial(shaders->ObjectFromIndex(doc, i));
 }
@@ -453,7 +456,7 @@ Bool OstrelRenderer::ApplyDefaultDenoiser(RenderData* renderData) {
     BaseVideoPost* imager = BaseVideoPost::Alloc(kOstrelImagerVideoPostId);
     BaseShader* element = imager ? GetImagerShader(imager) : nullptr;
     if (element) {
-      element->SetParameter(DescID(kImagerNodeTypeId), GeData(EntryIds::kImagerDenoiserOidn), DESCFLAGS_SET_NONE);
+      element->SetParameter(DescID(IMAGER_TYPE), GeData(EntryIds::kImagerDenoiserOidn), DESCFLAGS_SET_NONE);
       renderData->InsertVideoPostLast(imager);
     } else {
       BaseVideoPost::Free(imager);
@@ -474,7 +477,7 @@ void OstrelRenderer::ApplyTileFrameRange(GeListNode* node) {
   doc->SetMaxTime(BaseTime(static_cast<Float64>(first + count - 1), static_cast<Float64>(fps)));
   doc->SetLoopMinTime(doc->GetMinTime());
   doc->SetLoopMaxTime(doc->GetMaxTime());
-  renderData->GetDataInstance()->SetInt32(RDATA_FRAMESEQUENCE, 2);
+  renderData->GetDataInstance()->SetInt32(RDATA_FRAMESEQUENCE, RDATA_FRAMESEQUENCE_ALLFRAMES);
   doc->SetTime(doc->GetMinTime());
   doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
 }

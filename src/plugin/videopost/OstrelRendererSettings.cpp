@@ -266,7 +266,7 @@ void SetEntryDefaults(GeListNode* node, BaseContainer& c) {
   auto* node2d = static_cast<BaseList2D*>(node);
   SharedTranslatorUtil()->SetObjectDefaults(node2d, EntryNames::kOptions);
   // The AOV shaders are kept as an in/exclude list, not as the entry's node array.
-  c.SetData(Opt("aov_shaders"), GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, DEFAULTVALUE));
+  c.SetData(Opt(ParamNames::kAovShaders), GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, DEFAULTVALUE));
   c.SetInt32(kColorManagerKindId, EntryIds::kColorManagerDefault);
   C4DOxColorManagers::GetInstance(true)->ForEach([&](const NodeEntryInfo* info) {
     if (!info->name.empty() && !IsDefaultColorManagerKind(info->id))

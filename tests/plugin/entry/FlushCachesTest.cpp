@@ -63,7 +63,7 @@ TEST_F(FlushCachesTest, SubstanceFlushForgetsTheRecordAndDeletesBothFolders) {
   EXPECT_EQ(hosttest::StatusText(), "Substance texture cache folder is removed successfully");
   const std::vector<OxTestingCacheFlush> flushes = OxTestingCacheFlushes();
   ASSERT_FALSE(flushes.empty());
-  EXPECT_EQ(flushes.back().flags, kFlushTextures);
+  EXPECT_EQ(flushes.back().flags, OX_CACHE_TEXTURES);
 
   // Nothing left to delete, and a document never saved: still a success.
   BaseDocument* unsaved = BaseDocument::Alloc();

@@ -9,9 +9,12 @@ OtUniverse* OxUniverse();
 void OxUniverseDestroy(OtUniverse* universe);
 // The universe's "options" node; a null universe means the default universe.
 OtNode* OxUniverseGetOptions(const OtUniverse* universe);
-// Drops cached data of the universe (null: the default universe). Flags: 1 textures, 2
-// background/skydome, 4 quad lights. Answers success; fails while a render of the universe
-// (for none: of any universe) is building or rendering.
+// Caches of OxUniverseCacheFlush, a bit set: textures, the background/skydome lights', the
+// quad lights'; OX_CACHE_ALL every cache of the core.
+enum : int { OX_CACHE_TEXTURES = 1, OX_CACHE_SKYDOME_LIGHTS = 2, OX_CACHE_QUAD_LIGHTS = 4, OX_CACHE_ALL = 15 };
+// Drops cached data of the universe (null: the default universe), the caches of the flags
+// (OX_CACHE_*). Answers success; fails while a render of the universe (for none: of any
+// universe) is building or rendering.
 bool OxUniverseCacheFlush(const OtUniverse* universe, int flags);
 // The default universe (exists while the core is active; made on first use).
 OtUniverse* OxUniverseDefault();

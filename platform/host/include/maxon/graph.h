@@ -64,7 +64,6 @@ class GraphNode;
 // How an element changed, as GetModificationsSince reports it.
 enum class GRAPH_MODIFICATION : Int32 { ADDED = 1, REMOVED = 2, CHANGED = 3, CONNECTIONS = 4 };
 
-class GraphNode;
 class GraphTransaction;
 struct GraphConnection;
 

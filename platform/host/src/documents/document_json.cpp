@@ -692,8 +692,7 @@ struct Builder {
       const bool placement = isObject && (id == ID_BASEOBJECT_REL_POSITION || id == ID_BASEOBJECT_REL_ROTATION ||
                                           id == ID_BASEOBJECT_REL_SCALE);
       // A graph node's switch is the node's own, not its operator's (SetParameter puts it there).
-      constexpr Int32 kGvNodeEnable = 200000002;
-      const bool nodeSwitch = id == kGvNodeEnable && dynamic_cast<GvNode*>(element);
+      const bool nodeSwitch = id == GV_NODE_ENABLE && dynamic_cast<GvNode*>(element);
       // A placeholder of a missing plug-in's object holds its values as the file held them:
       // nothing is there to react to them as to an edit.
       const bool restored = stored || host_scene::IsMissingPluginElement(element);

@@ -739,9 +739,8 @@ private:
                     {"position", json::array({box ? box->GetInt32(kNodeX) : 0, box ? box->GetInt32(kNodeY) : 0, 0})}};
       json parameters = OperatorValues(*node->GetOpContainerInstance(), node);
       // A node switched off keeps its switch (kept beside its operator's values).
-      constexpr Int32 kNodeEnable = 200000002;
-      if (const GeData* enable = node->GetDataInstance()->GetDataPointer(kNodeEnable); enable && !enable->GetBool())
-        parameters[std::to_string(kNodeEnable)] = false;
+      if (const GeData* enable = node->GetDataInstance()->GetDataPointer(GV_NODE_ENABLE); enable && !enable->GetBool())
+        parameters[std::to_string(GV_NODE_ENABLE)] = false;
       if (!parameters.empty()) entry["parameters"] = parameters;
       json shaders = Shaders(node);
       if (!shaders.empty()) entry["shaders"] = std::move(shaders);

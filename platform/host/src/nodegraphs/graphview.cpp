@@ -169,11 +169,8 @@ GvNodeMaster* GvNode::GetNodeMaster() const {
   return top->_rootOf;
 }
 
-// The node's enable switch: kept in its own data container, on until it is switched off.
-constexpr Int32 kGvNodeEnable = 200000002;
-
 Bool GvNode::GetBuiltinParameter(Int32 id, GeData& data) const {
-  if (id == kGvNodeEnable) {
+  if (id == GV_NODE_ENABLE) {
     const GeData* stored = GetDataInstance()->GetDataPointer(id);
     data = stored ? *stored : GeData(true);
     return true;
@@ -186,7 +183,7 @@ Bool GvNode::GetBuiltinParameter(Int32 id, GeData& data) const {
 }
 
 Bool GvNode::SetBuiltinParameter(Int32 id, const GeData& data) {
-  if (id == kGvNodeEnable) {
+  if (id == GV_NODE_ENABLE) {
     GetDataInstance()->SetBool(id, data.GetBool());
     return true;
   }

@@ -46,7 +46,8 @@ GvNode* ImportOperatorNode(OtNode* node, GvNodeMaster* master, BaseDocument* doc
   if (name.empty()) name = entryName;
   const size_t bar = name.find('|');
   graphNode->SetName(String((bar == std::string::npos ? name : name.substr(bar + 1)).c_str()));
-  graphNode->SetParameter(DescID(kGvNodeEnable), GeData(OxNodeGetBool(node, OtString(ParamNames::kEnable))), DESCFLAGS_SET_NONE);
+  graphNode->SetParameter(DescID(GV_NODE_ENABLE), GeData(OxNodeGetBool(node, OtString(ParamNames::kEnable))),
+                          DESCFLAGS_SET_NONE);
 
   BaseContainer& data = *graphNode->GetOpContainerInstance();
   data.SetInt32(OPERATOR_NODE_SELECTION_TYPE, 0);

@@ -155,11 +155,11 @@ void ForEachParameter(BaseList2D* object, Visit visit) {
 
 namespace {
 
-// The port of a knot's value: ports RAMP_POSITION_PORTS + 100 * row + knot, the row picking one of the three
-// patterns, whose '@' takes the knot's number.
+// The port of a knot's value: ports RAMP_POSITION_PORTS + kMaxRampKnotPorts * row + knot, the row picking one
+// of the three patterns, whose '@' takes the knot's number.
 maxon::Id KnotPortId(Int32 portId, const char* const (&patterns)[3]) {
-  const Int32 row = (portId - RAMP_POSITION_PORTS) / 100;
-  const Int32 knot = portId % 100;
+  const Int32 row = (portId - RAMP_POSITION_PORTS) / kMaxRampKnotPorts;
+  const Int32 knot = portId % kMaxRampKnotPorts;
   if (portId < RAMP_POSITION_PORTS || row > 2) return maxon::Id();
   std::string text = patterns[row];
   text.replace(text.find('@'), 1, std::to_string(knot));

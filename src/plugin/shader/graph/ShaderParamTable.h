@@ -157,13 +157,13 @@ OstrelShaderParam EntryParam(const char* entry, const char* name);
   ROW(openpbr_surface, TRANSMISSION_TRANSMIT_AOVS, EntryId(EntryNames::kOpenPbrSurface, "transmission_transmit_aovs"), NodeSpaceIds::TRANSMISSION_TRANSMIT_AOVS) \
   ROW(openpbr_surface, TRANSMISSION_WEIGHT, ParamIds::kOpenPbrSurfaceTransmissionWeight, NodeSpaceIds::TRANSMISSION_WEIGHT) \
   ROW(osl, CODE, ParamIds::kOslCode, NodeSpaceIds::CODE) \
-  ROW(ramp_float, SPLINE, 1100, NodeSpaceIds::SPLINE) \
-  ROW(ramp_float, SAMPLING, 1101, NodeSpaceIds::SAMPLING) \
-  ROW(ramp_float, SAMPLE_RATE, 1102, NodeSpaceIds::SAMPLE_RATE) \
-  ROW(ramp_rgb, GRADIENT, 1100, NodeSpaceIds::GRADIENT) \
-  ROW(ramp_rgb, SAMPLING, 1101, NodeSpaceIds::SAMPLING) \
-  ROW(ramp_rgb, SAMPLE_RATE, 1102, NodeSpaceIds::SAMPLE_RATE) \
-  ROW(ramp_rgb, TEXTURE_FOLDER, 1103, NodeSpaceIds::TEXTURE_FOLDER) \
+  ROW(ramp_float, SPLINE, RAMP_CURVE, NodeSpaceIds::SPLINE) \
+  ROW(ramp_float, SAMPLING, RAMP_SAMPLING, NodeSpaceIds::SAMPLING) \
+  ROW(ramp_float, SAMPLE_RATE, RAMP_SAMPLE_RATE, NodeSpaceIds::SAMPLE_RATE) \
+  ROW(ramp_rgb, GRADIENT, RAMP_CURVE, NodeSpaceIds::GRADIENT) \
+  ROW(ramp_rgb, SAMPLING, RAMP_SAMPLING, NodeSpaceIds::SAMPLING) \
+  ROW(ramp_rgb, SAMPLE_RATE, RAMP_SAMPLE_RATE, NodeSpaceIds::SAMPLE_RATE) \
+  ROW(ramp_rgb, TEXTURE_FOLDER, RAMP_TEXTURE_FOLDER, NodeSpaceIds::TEXTURE_FOLDER) \
   ROW(reference, REF, 200, NodeSpaceIds::REF) \
   ROW(standard_surface, BASE, EntryId(EntryNames::kStandardSurface, "base"), NodeSpaceIds::BASE) \
   ROW(standard_surface, BASE_COLOR, EntryId(EntryNames::kStandardSurface, "base_color"), NodeSpaceIds::BASE_COLOR) \

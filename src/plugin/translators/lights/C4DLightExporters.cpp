@@ -71,7 +71,7 @@ public:
   }
   void OnUpdated() override {
     // Textured quads keep importance tables in the universe cache.
-    if (RenderContext* context = _translator->GetRenderContext()) OxUniverseCacheFlush(context->GetUniverse(), 4);
+    if (RenderContext* context = _translator->GetRenderContext()) OxUniverseCacheFlush(context->GetUniverse(), OX_CACHE_QUAD_LIGHTS);
   }
 };
 
@@ -175,7 +175,7 @@ public:
   }
   void OnUpdated() override {
     // The dome's importance table lives in the universe cache.
-    if (RenderContext* context = _translator->GetRenderContext()) OxUniverseCacheFlush(context->GetUniverse(), 2);
+    if (RenderContext* context = _translator->GetRenderContext()) OxUniverseCacheFlush(context->GetUniverse(), OX_CACHE_SKYDOME_LIGHTS);
   }
 };
 

@@ -292,8 +292,8 @@ void OxLightTranslator::ComputeDirtyFlags() {
 void OxLightTranslator::OnUpdated() {
   RenderContext* context = GetRenderContext();
   if (!context) return;
-  if (GetUpdateFlags() & kSkyDomeFlush) OxUniverseCacheFlush(context->GetUniverse(), 2);
-  if (GetUpdateFlags() & kQuadLightFlush) OxUniverseCacheFlush(context->GetUniverse(), 4);
+  if (GetUpdateFlags() & kSkyDomeFlush) OxUniverseCacheFlush(context->GetUniverse(), OX_CACHE_SKYDOME_LIGHTS);
+  if (GetUpdateFlags() & kQuadLightFlush) OxUniverseCacheFlush(context->GetUniverse(), OX_CACHE_QUAD_LIGHTS);
 }
 
 void OxLightTranslator::RequeueMesh() {

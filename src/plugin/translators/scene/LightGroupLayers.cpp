@@ -325,7 +325,7 @@ void ShowAddLayerMenu(BaseList2D* imager) {
   menu.InsData(0, GeData(String()));
   for (size_t i = 0; i < entries.size(); ++i)
     menu.InsData(1000 + static_cast<Int32>(i),
-                 GeData(String((entries[i].name + (hasLayer(entries[i].name) ? "&d&" : "")).c_str())));
+                 GeData(String((entries[i].name + (hasLayer(entries[i].name) ? POPUP_MARK_DISABLED : "")).c_str())));
   if (!ungrouped.empty()) {
     menu.InsData(0, GeData(String()));
     for (size_t j = 0; j < ungrouped.size(); ++j) menu.InsData(2000 + static_cast<Int32>(j), GeData(ungrouped[j]->GetName()));

@@ -86,16 +86,14 @@ void AddDenoiserOutputs(OtNode* driver, OtNode* driverFilter, std::vector<Output
   const struct {
     const char* aov;
     Int32 type;
-    const char* layer;
-  } denoiserAovs[] = {{"denoise_albedo", OX_TYPE_RGB, "denoise_albedo_vexel"},
-                      {"N", OX_TYPE_VECTOR, "N_vexel"},
-                      {AovNames::kDepth, OX_TYPE_FLOAT, "Z_vexel"}};
+  } denoiserAovs[] = {{AovNames::kDenoiseAlbedo, OX_TYPE_RGB}, {AovNames::kNormal, OX_TYPE_VECTOR},
+                      {AovNames::kDepth, OX_TYPE_FLOAT}};
   for (const auto& aov : denoiserAovs) {
     const bool present = std::any_of(entries.begin(), entries.end(), [&](const OutputEntry& e) {
       return e.aovName == aov.aov && e.filter == filter;
     });
     if (present) continue;
-    OutputEntry entry(aov.aov, aov.aov, aov.layer);
+    OutputEntry entry(aov.aov, aov.aov, std::string(aov.aov) + AovNames::kDenoiserFeatureSuffix);
     entry.type = aov.type;
     entry.driver = NodeName(driver);
     entry.filter = filter;
@@ -352,9 +350,9 @@ template <typename VarianceFilter>
 void AddVarianceCopies(std::vector<OutputEntry>& own, const VarianceFilter& varianceFilterNode) {
   const size_t count = own.size();
   for (size_t i = 0; i < count; ++i) {
-    if (!own[i].layerName.empty() && EndsWithText(own[i].layerName, "_variance")) continue;
+    if (!own[i].layerName.empty() && EndsWithText(own[i].layerName, AovNames::kVarianceSuffix)) continue;
     OutputEntry copy = own[i];
-    copy.layerName = (own[i].layerName.empty() ? own[i].aovName : own[i].layerName) + "_variance";
+    copy.layerName = (own[i].layerName.empty() ? own[i].aovName : own[i].layerName) + AovNames::kVarianceSuffix;
     copy.filter = NodeName(varianceFilterNode());
     own.push_back(copy);
   }
@@ -381,7 +379,7 @@ void OptionsTranslator::AddAovOutputs(const DriverRoute& route, BaseObject* aovO
   const auto varianceFilterNode = [&] {
     if (!varianceFilter)
       varianceFilter = GetOrCreateVarianceFilter(GetRenderContext()->GetUniverse(),
-                                                 route.path + "_" + aov + "_variance_filter", aovFilter);
+                                                 route.path + "_" + aov + AovNames::kVarianceSuffix + "_filter", aovFilter);
     return varianceFilter;
   };
 
@@ -390,7 +388,7 @@ void OptionsTranslator::AddAovOutputs(const DriverRoute& route, BaseObject* aovO
   if (aovSettings->GetBool(AOV_IMAGE_LAYER)) {
     if (isBeauty && route.isDisplay) {
       if (route.variance) {
-        OutputEntry copy(name, aov, (layer.empty() ? aov : layer) + "_variance");
+        OutputEntry copy(name, aov, (layer.empty() ? aov : layer) + AovNames::kVarianceSuffix);
         copy.filter = NodeName(varianceFilterNode());
         own.push_back(copy);
       }

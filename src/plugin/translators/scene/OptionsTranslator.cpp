@@ -559,7 +559,7 @@ InExcludeData* OptionsTranslator::AovShaderList() const {
   BaseList2D* element = GetElement();
   if (!element) return nullptr;
   return static_cast<InExcludeData*>(
-      element->GetDataInstance()->GetCustomDataType(OptionsSettingId("aov_shaders"), CUSTOMDATATYPE_INEXCLUDE_LIST));
+      element->GetDataInstance()->GetCustomDataType(OptionsSettingId(ParamNames::kAovShaders), CUSTOMDATATYPE_INEXCLUDE_LIST));
 }
 
 AbstractTranslator* OptionsTranslator::BackgroundTranslatorOfScene() const {
@@ -591,12 +591,12 @@ void OptionsTranslator::ExportAovShaders(OtNode* node) {
     }
   }
   if (kept.empty()) {
-    OxNodeSetPtr(node, "aov_shaders", nullptr);
+    OxNodeSetPtr(node, ParamNames::kAovShaders, nullptr);
     return;
   }
   OtArray* array = OxArrayAllocate(static_cast<uint32_t>(kept.size()), 1, OX_TYPE_NODE);
   for (size_t i = 0; i < kept.size(); ++i) OxArraySetPtr(array, static_cast<uint32_t>(i), kept[i]->GetNode());
-  OxNodeSetArray(node, "aov_shaders", array);
+  OxNodeSetArray(node, ParamNames::kAovShaders, array);
 }
 
 void OptionsTranslator::CheckLinkedShader(OtNode* node, const char* param, Int32 classes, const char* message) {

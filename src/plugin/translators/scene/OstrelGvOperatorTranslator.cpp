@@ -225,7 +225,7 @@ void OstrelGvOperatorTranslator::Export(Int32 step) {
   const Int32 kind = data.GetInt32(OPERATOR_NODE_KIND);
   if (step == 0) {
     GeData enabled;
-    node->GetParameter(DescID(kGvNodeEnable), enabled, DESCFLAGS_GET_NONE);
+    node->GetParameter(DescID(GV_NODE_ENABLE), enabled, DESCFLAGS_GET_NONE);
     OxNodeSetBool(_node, Params().enable, enabled.GetBool());
     const C4DOxOperatorInfo* info = FindOperatorInfo(data);
     if (info && info->hasSelection)

@@ -137,7 +137,7 @@ void OstrelSkyTranslator::ComputeDirtyFlags() {
 
 void OstrelSkyTranslator::OnUpdated() {
   RenderContext* context = GetRenderContext();
-  if ((GetUpdateFlags() & kSkyUpdateFlush) && context) OxUniverseCacheFlush(context->GetUniverse(), 2);
+  if ((GetUpdateFlags() & kSkyUpdateFlush) && context) OxUniverseCacheFlush(context->GetUniverse(), OX_CACHE_SKYDOME_LIGHTS);
 }
 
 void OstrelSkyTranslator::Export(Int32 step) {

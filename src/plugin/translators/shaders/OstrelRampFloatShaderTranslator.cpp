@@ -2,13 +2,8 @@
 
 #include "plugin/display/ProfileScope.h"
 #include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/util/ids/RendererIds.h"
-
-namespace {
-
-const OstrelShaderParam kSpline(1100, "spline");
-
-}  // namespace
 
 OstrelRampFloatShaderTranslator::OstrelRampFloatShaderTranslator(BaseList2D* element, RenderContext* context)
     : AbstractOstrelShaderTranslator("RampFloatTranslator", element, context) {}
@@ -27,7 +22,7 @@ void OstrelRampFloatShaderTranslator::Export(Int32 step) {
   OtNode* node = GetNode();
   OstrelShaderNode* shader = GetShaderNode();
   if (!node || !shader || (!IsGraphNode() && !GetElement()) || step > 0) return;
-  OwnedSpline curve = shader->GetSpline(kSpline);
+  OwnedSpline curve = shader->GetSpline(ShaderParamTable::ramp_float::SPLINE);
   if (!curve.data) {
     curve = OwnedSpline(SplineData::Alloc(), true);
     curve.data->InsertKnot(0.0, 0.0);

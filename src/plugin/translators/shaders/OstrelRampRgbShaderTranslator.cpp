@@ -6,13 +6,8 @@
 #include "plugin/display/ProfileScope.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/util/ids/RendererIds.h"
-
-namespace {
-
-const OstrelShaderParam kGradient(1100, "gradient");
-
-}  // namespace
 
 OstrelRampRgbShaderTranslator::OstrelRampRgbShaderTranslator(BaseList2D* element, RenderContext* context)
     : AbstractOstrelShaderTranslator("RampRgbTranslator", element, context) {}
@@ -32,7 +27,7 @@ void OstrelRampRgbShaderTranslator::Export(Int32 step) {
   OstrelShaderNode* shader = GetShaderNode();
   RenderContext* context = GetRenderContext();
   if (!node || !shader || (!IsGraphNode() && !GetElement()) || step > 0) return;
-  OwnedGradient curve = shader->GetGradient(kGradient);
+  OwnedGradient curve = shader->GetGradient(ShaderParamTable::ramp_rgb::GRADIENT);
   if (!curve.data) {
     curve = OwnedGradient(Gradient::Alloc(), true);
     GradientKnot black;

@@ -4,12 +4,11 @@
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/translators/shaders/AbstractShaderTranslator.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
-
-constexpr Int32 kCurveId = 1100;
 
 uint32_t Count(const OtArray* array) { return array ? OxArrayGetNumElements(array) : 0; }
 
@@ -51,7 +50,7 @@ void SetSplineFromRampArrays(const OtNode* node, OstrelShaderNode* shaderNode) {
       spline->SetKnot(index, updated);
     }
   }
-  shaderNode->SetSpline(OstrelShaderParam(kCurveId, "spline"), spline);
+  shaderNode->SetSpline(ShaderParamTable::ramp_float::SPLINE, spline);
   SplineData::Free(spline);
 }
 
@@ -78,6 +77,6 @@ void SetGradientFromRampArrays(const OtNode* node, OstrelShaderNode* shaderNode,
     knot.interpolation = GradientInterpolation(renderer);
     gradient->InsertKnot(knot);
   }
-  shaderNode->SetGradient(OstrelShaderParam(kCurveId, "gradient"), gradient);
+  shaderNode->SetGradient(ShaderParamTable::ramp_rgb::GRADIENT, gradient);
   Gradient::Free(gradient);
 }

@@ -1,6 +1,6 @@
 // Renderer ramp nodes back to host curves: a "ramp_float" node's arrays become the host
 // spline, a "ramp_rgb" node's arrays the host colour gradient of a shader-network node (key
-// host id 1100, "spline" / "gradient"). The inverse of the ramp translators' export; used
+// RAMP_CURVE, "spline" / "gradient"). The inverse of the ramp translators' export; used
 // when a renderer node is rebuilt as host data. A null node or wrapper, or an empty
 // "position" array, leaves the curve unchanged.
 #pragma once

@@ -5,6 +5,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "c4d_customdata.h"
 #include "plugin/registry/ParamComponents.h"
 #include "plugin/translators/shaders/AbstractShaderTranslator.h"
@@ -70,10 +71,10 @@ std::string CollectGraphRampKnotLinks(AbstractShaderTranslator& translator, bool
   }
   std::vector<Float64> positions;
   if (floatRamp) {
-    const OwnedSpline spline = shader->GetSpline(OstrelShaderParam(1100, "spline"));
+    const OwnedSpline spline = shader->GetSpline(ShaderParamTable::ramp_float::SPLINE);
     for (Int32 i = 0; spline.data && i < spline.data->GetKnotCount(); ++i) positions.push_back(spline.data->GetKnot(i)->position.x);
   } else {
-    const OwnedGradient gradient = shader->GetGradient(OstrelShaderParam(1100, "gradient"));
+    const OwnedGradient gradient = shader->GetGradient(ShaderParamTable::ramp_rgb::GRADIENT);
     for (Int32 i = 0; gradient.data && i < gradient.data->GetKnotCount(); ++i) positions.push_back(gradient.data->GetKnot(i).pos);
   }
   struct KnotPort {
@@ -110,7 +111,7 @@ std::string CollectRampKnotLinks(AbstractShaderTranslator& translator, const cha
   for (Int32 i = 0; i < node->GetInPortCount(); ++i) {
     const GvPort* port = node->GetInPort(i);
     const Int32 id = port ? port->GetMainID() : 0;
-    if (id < RAMP_POSITION_PORTS || id >= RAMP_INTERPOLATION_PORTS + 100) continue;
+    if (id < RAMP_POSITION_PORTS || id >= RAMP_INTERPOLATION_PORTS + kMaxRampKnotPorts) continue;
     GvNode* sourceNode = nullptr;
     GvPort* sourcePort = nullptr;
     OstrelShaderNetwork::GetGvInputSource(node, id, sourceNode, sourcePort);

@@ -54,6 +54,8 @@ inline constexpr Int32 kOpenNetworkEditorCommandId = 1036012;
 inline constexpr Int32 kLightCommandId = 1035984;
 inline constexpr Int32 kCameraCommandId = 1038645;
 inline constexpr Int32 kDriverCommandId = 1040909;
+// The driver command's sub-id that makes the denoiser's EXR driver.
+inline constexpr Int32 kDenoiserDriverSubId = 100;
 inline constexpr Int32 kSceneExportDialogId = 1032533;
 inline constexpr Int32 kTxManagerId = 1034460;
 inline constexpr Int32 kUtilitiesCommandId = 1041492;
@@ -85,6 +87,16 @@ inline constexpr Int32 kOstrelDisplacementNodeId = 1051169;
 // Knot ports of a graph-view ramp node: knot i's position, value (or colour) and interpolation
 // are the ports RAMP_POSITION_PORTS + i, RAMP_VALUE_PORTS + i and RAMP_INTERPOLATION_PORTS + i.
 enum : Int32 { RAMP_POSITION_PORTS = 10100, RAMP_VALUE_PORTS = 10200, RAMP_INTERPOLATION_PORTS = 10300 };
+// Each knot port range holds 100 ids: knots past the hundredth get no ports.
+inline constexpr Int32 kMaxRampKnotPorts = 100;
+// Operator-container ids of both graph-view ramps that are no renderer parameters.
+enum : Int32 {
+  RAMP_CURVE = 1100,           // host spline / host gradient: the knots
+  RAMP_SAMPLING = 1101,        // Bool
+  RAMP_SAMPLE_RATE = 1102,     // Int32
+  RAMP_TEXTURE_FOLDER = 1103,  // Filename, colour ramp only
+  RAMP_LOAD_TEXTURES = 1104,   // button, colour ramp only
+};
 
 // The object node's fixed entries of a host object's parameter menu, which its parameter keeps
 // and the translator answers from the object's global matrix.

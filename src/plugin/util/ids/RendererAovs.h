@@ -13,6 +13,12 @@ inline constexpr char kDepth[] = "Z";
 inline constexpr char kObjectId[] = "ID";
 // The object-mask pass's float AOV, which only the pass's chosen shapes write.
 inline constexpr char kObjectMask[] = "object_mask";
+inline constexpr char kNormal[] = "N";
+// The albedo the denoiser reads beside the normal and the depth.
+inline constexpr char kDenoiseAlbedo[] = "denoise_albedo";
+// The suffixes of an AOV's companion layers: its variance, and the denoiser's feature layer.
+inline constexpr char kVarianceSuffix[] = "_variance";
+inline constexpr char kDenoiserFeatureSuffix[] = "_vexel";
 // Not a renderer AOV: the host's alpha channel, shown as a layer beside the AOVs.
 inline constexpr char kAlpha[] = "alpha";
 // The name users see for the beauty: its AOV object, its image layer and its file token.

@@ -172,7 +172,7 @@ TEST_F(OperatorGraphTranslatorTest, GraphBecomesLinkedOperatorsAndTheObjectStand
   a.SetString(AssignmentBase(2) + ASSIGN_EXPRESSION, String("y = 2"));
   BaseObject* target = Add(Onull, "Target");
   Data(move).SetLink(OPERATOR_NODE_TARGET_OBJECT, target);
-  disabled->SetParameter(DescID(kGvNodeEnable), GeData(false), DESCFLAGS_SET_NONE);
+  disabled->SetParameter(DescID(GV_NODE_ENABLE), GeData(false), DESCFLAGS_SET_NONE);
   // Inputs in port order, a gap left by a removed port dropping nothing.
   OstrelShaderNetwork::ConnectGvNodes(move, kOperatorOutput, merge, 10002);
   OstrelShaderNetwork::ConnectGvNodes(assign, kOperatorOutput, merge, 10000);

@@ -269,7 +269,8 @@ std::string TakeTreeStep(const AnswerStep& step, const FoundGadget& found, const
       return "the context menu of the row " + Quoted(step.row) + " has no entry " + named + " (entries: " +
              EntriesText(entries) + ")";
     const GeData* text = menu.GetDataPointer(entry->first);
-    if (text && text->GetType() == DA_STRING && text->GetString().GetUtf8().find("&d&") != std::string::npos)
+    if (text && text->GetType() == DA_STRING &&
+        text->GetString().GetUtf8().find(POPUP_MARK_DISABLED) != std::string::npos)
       return "the entry " + named + " of the context menu of the row " + Quoted(step.row) + " is disabled";
     hosttest::OpenTreeContextMenu(*tree, line, 0, entry->first);
     return "";
