@@ -311,12 +311,6 @@ bool RenderContext::GetRegionFractions(Float32* fractions) const {
 
 namespace {
 
-Int32 FrameOf(const BaseTime& time, Int32 fps) {
-  const Float64 den = std::floor(time.GetDenominator());
-  if (den == 0.0) return 0;
-  return static_cast<Int32>(std::floor(time.GetNumerator() * fps) / den);
-}
-
 Float64 SecondsOf(const BaseTime& time) {
   return time.GetDenominator() == 0.0 ? 0.0 : time.GetNumerator() / time.GetDenominator();
 }
@@ -325,14 +319,14 @@ Float64 SecondsOf(const BaseTime& time) {
 
 Int32 RenderContext::GetRenderFrame() const {
   const BaseDocument* doc = GetDocument();
-  return doc ? FrameOf(_renderTime, doc->GetFps()) : -1;
+  return doc ? FrameOfTime(_renderTime, doc->GetFps()) : -1;
 }
 
 Float64 RenderContext::GetRenderTimeSeconds() const { return SecondsOf(_renderTime); }
 
 Int32 RenderContext::GetDocumentFrame() const {
   const BaseDocument* doc = GetDocument();
-  return doc ? FrameOf(doc->GetTime(), doc->GetFps()) : -1;
+  return doc ? FrameOfTime(doc->GetTime(), doc->GetFps()) : -1;
 }
 
 Float64 RenderContext::GetDocumentTime() const {

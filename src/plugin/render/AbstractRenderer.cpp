@@ -47,11 +47,6 @@ namespace {
 
 float Seconds(std::clock_t ticks) { return static_cast<float>(ticks) / static_cast<float>(CLOCKS_PER_SEC); }
 
-Int32 FrameOf(const BaseTime& time, Int32 fps) {
-  const Float64 den = std::floor(time.GetDenominator());
-  return den == 0.0 ? 0 : static_cast<Int32>(std::floor(time.GetNumerator() * fps) / den);
-}
-
 }  // namespace
 
 namespace {
@@ -358,13 +353,13 @@ void AbstractRenderer::exportScene() {
   }
   ExportTranslators(_staticTranslators, 0, true, true);
   if (!_motionTranslators.empty()) {
-    const Float64 firstKey = FrameOf(now, fps) + _context->GetShutterStart();
+    const Float64 firstKey = FrameOfTime(now, fps) + _context->GetShutterStart();
     const Int32 count = _context->GetMotionKeyCount();  // 2 or more: initTranslators says so
     const Float64 spacing = (_context->GetShutterEnd() - _context->GetShutterStart()) / (count - 1);
     BaseDocument* evalDoc = _context->GetMotionDocument() ? _context->GetMotionDocument() : doc;
     ExportTranslators(_motionTranslators, -1, true, false);
     if (_context->IsPreRoll())
-      for (Int32 f = FrameOf(evalDoc->GetMinTime(), fps); f < static_cast<Int32>(firstKey); ++f) {
+      for (Int32 f = FrameOfTime(evalDoc->GetMinTime(), fps); f < static_cast<Int32>(firstKey); ++f) {
         evalDoc->SetTime(BaseTime(f, fps));
         evalDoc->ExecutePasses(_context->GetRenderThread(), true, true, true, BUILDFLAGS_EXTERNALRENDERER);
       }
@@ -545,8 +540,8 @@ void AbstractRenderer::FillSessionSettings(SessionSettings& settings) {
   if (renderData) {
     BaseDocument* doc = _context->GetDocument();
     const Int32 fps = doc ? doc->GetFps() : 30;
-    const Int32 first = FrameOf(renderData->GetTime(RDATA_FRAMEFROM), fps);
-    const Int32 last = FrameOf(renderData->GetTime(RDATA_FRAMETO), fps);
+    const Int32 first = FrameOfTime(renderData->GetTime(RDATA_FRAMEFROM), fps);
+    const Int32 last = FrameOfTime(renderData->GetTime(RDATA_FRAMETO), fps);
     // The host keeps the step at 1 or more; a stored 0 counts as 1.
     const Int32 step = std::max(1, renderData->GetInt32(RDATA_FRAMESTEP, 1));
     multiFrame =

@@ -51,13 +51,6 @@ constexpr Int32 kNoRegion = INT_MIN;
 constexpr Int32 kOutsideMin = 2147483646;
 constexpr Int32 kOutsideMax = 2147483647;
 
-// A time as a frame, as the tiled render counts frames.
-Int32 TileFrame(const BaseTime& time, Float fps) {
-  const Float denominator = std::floor(time.GetDenominator());
-  if (denominator == 0.0) return 0;
-  return static_cast<Int32>(std::floor(time.GetNumerator() * fps) / denominator);
-}
-
 bool IsInteractiveKind(Int32 kind) { return kind == RenderContext::kIpr || kind == RenderContext::kTestRender; }
 
 }  // namespace
@@ -306,7 +299,7 @@ void OptionsTranslator::ExportRegion(OtNode* node) {
     const Int32 columns = settings->GetInt32(RS_TILE_COLUMNS, 8);
     const Int32 rows = settings->GetInt32(RS_TILE_ROWS, 8);
     const Float fps = doc->GetFps();
-    const Int32 index = TileFrame(doc->GetTime(), fps) - TileFrame(doc->GetMinTime(), fps);
+    const Int32 index = FrameOfTime(doc->GetTime(), fps) - FrameOfTime(doc->GetMinTime(), fps);
     RenderRegion tile;
     tile.Reset();
     if (index >= 0 && index < columns * rows) ComputeTileRegion(width, height, columns, rows, index, tile);

@@ -142,14 +142,7 @@ std::string FormatParameterValue(const GeData& value, const BaseContainer* descr
       const bool percent = description && description->GetInt32(DESC_UNIT) == DESC_UNIT_PERCENT;
       return Number(percent ? value.GetFloat() * 100.0 : value.GetFloat());
     }
-    case DA_TIME: {
-      const double denominator = std::floor(value.GetTime().GetDenominator());
-      // A time without a denominator counts as frame 0.
-      if (denominator == 0.0) return "0 F";
-      const double fps = doc ? doc->GetFps() : 0;
-      const double frame = std::floor(value.GetTime().GetNumerator() * fps) / denominator;
-      return std::to_string(std::isfinite(frame) && std::fabs(frame) < 2147483647.0 ? static_cast<long>(frame) : 0L) + " F";
-    }
+    case DA_TIME: return std::to_string(FrameOfTime(value.GetTime(), doc ? doc->GetFps() : 0)) + " F";
     case DA_VECTOR:  // colours and vectors print alike
       return FormatVectorValue(value.GetVector(), component);
     case DA_MATRIX: {

@@ -22,15 +22,6 @@ namespace {
 
 BaseDocument* DocumentOrActive(BaseDocument* doc) { return doc ? doc : GetActiveDocument(); }
 
-// Frame of a time at an integer frame rate, rounded down as the host counts frames.
-Int32 FrameOf(const BaseTime& time, Int32 fps) {
-  const Float denominator = std::floor(time.GetDenominator());
-  if (denominator == 0.0) return 0;
-  const Float frame = std::floor(time.GetNumerator() * fps) / denominator;
-  if (!(std::fabs(frame) < 2147483647.0)) return 0;
-  return static_cast<Int32>(frame);
-}
-
 BaseTime TimeEntry(const BaseContainer& data, Int32 id) {
   return data.GetType(id) == DA_TIME ? data.GetTime(id) : BaseTime(0.0, 1.0);
 }
@@ -86,7 +77,7 @@ RenderFrameInfo& InitRenderFrameInfo(RenderFrameInfo& info, BaseDocument* doc, B
   info.settings = settings ? settings : (info.renderData ? info.renderData->GetDataInstance() : nullptr);
   const TakeData* takes = doc ? doc->GetTakeData() : nullptr;
   info.take = takes ? takes->GetCurrentTake() : nullptr;
-  info.frame = frame >= 0 || !doc ? frame : FrameOf(doc->GetTime(), doc->GetFps());
+  info.frame = frame >= 0 || !doc ? frame : FrameOfTime(doc->GetTime(), doc->GetFps());
   info.sharedA = sharedA;
   info.sharedB = sharedB;
   info.value = value;
@@ -127,6 +118,14 @@ BaseContainer* GetVideoPostContainer(Int32 type, BaseDocument* doc, bool create)
   return vp->GetDataInstance();
 }
 
+Int32 FrameOfTime(const BaseTime& time, Float64 fps) {
+  const Float64 denominator = std::floor(time.GetDenominator());
+  if (denominator == 0.0) return 0;
+  const Float64 frame = std::floor(time.GetNumerator() * fps) / denominator;
+  if (!(std::fabs(frame) < 2147483647.0)) return 0;
+  return static_cast<Int32>(frame);
+}
+
 void GetRenderFrameRange(BaseDocument* doc, Int32& first, Int32& last, Int32& step, Int32& mode) {
   first = last = step = -1;
   mode = 0;
@@ -135,25 +134,25 @@ void GetRenderFrameRange(BaseDocument* doc, Int32& first, Int32& last, Int32& st
   const BaseContainer& settings = *renderData->GetDataInstance();
   const BaseContainer general = doc->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
   const Int32 fps = doc->GetFps();
-  mode = settings.GetInt32(RDATA_FRAMESEQUENCE, 0);
+  mode = settings.GetInt32(RDATA_FRAMESEQUENCE, RDATA_FRAMESEQUENCE_MANUAL);
   switch (mode) {
-    case 0:
-      first = FrameOf(TimeEntry(settings, RDATA_FRAMEFROM), fps);
-      last = FrameOf(TimeEntry(settings, RDATA_FRAMETO), fps);
+    case RDATA_FRAMESEQUENCE_MANUAL:
+      first = FrameOfTime(TimeEntry(settings, RDATA_FRAMEFROM), fps);
+      last = FrameOfTime(TimeEntry(settings, RDATA_FRAMETO), fps);
       step = settings.GetInt32(RDATA_FRAMESTEP, 0);
       break;
-    case 1:
-      first = last = FrameOf(doc->GetTime(), fps);
+    case RDATA_FRAMESEQUENCE_CURRENTFRAME:
+      first = last = FrameOfTime(doc->GetTime(), fps);
       step = 1;
       break;
-    case 2:
-      first = FrameOf(TimeEntry(general, DOCUMENT_MINTIME), fps);
-      last = FrameOf(TimeEntry(general, DOCUMENT_MAXTIME), fps);
+    case RDATA_FRAMESEQUENCE_ALLFRAMES:
+      first = FrameOfTime(TimeEntry(general, DOCUMENT_MINTIME), fps);
+      last = FrameOfTime(TimeEntry(general, DOCUMENT_MAXTIME), fps);
       step = settings.GetInt32(RDATA_FRAMESTEP, 0);
       break;
-    case 3:
-      first = FrameOf(TimeEntry(general, DOCUMENT_LOOPMINTIME), fps);
-      last = FrameOf(TimeEntry(general, DOCUMENT_LOOPMAXTIME), fps);
+    case RDATA_FRAMESEQUENCE_PREVIEWRANGE:
+      first = FrameOfTime(TimeEntry(general, DOCUMENT_LOOPMINTIME), fps);
+      last = FrameOfTime(TimeEntry(general, DOCUMENT_LOOPMAXTIME), fps);
       step = settings.GetInt32(RDATA_FRAMESTEP, 0);
       break;
     default: break;

@@ -10,6 +10,7 @@ class BaseList2D;
 class BaseDocument;
 class BaseObject;
 class BaseSceneHook;
+class BaseTime;
 class BaseTake;
 class BaseVideoPost;
 struct C4DLibrary;
@@ -60,6 +61,9 @@ BaseVideoPost* FindVideoPost(Int32 type, const BaseDocument* doc);
 // The data container of the first video post of the type in the active render settings;
 // with create set, a missing video post is made first and appended last.
 BaseContainer* GetVideoPostContainer(Int32 type, BaseDocument* doc, bool create);
+// The frame of a host time at a frame rate, as the host counts frames: floor(numerator × fps)
+// divided by floor(denominator), truncated; 0 without a denominator or past the 32-bit range.
+Int32 FrameOfTime(const BaseTime& time, Float64 fps);
 // The frame range that the document's render settings ask for; -1, -1, -1 and mode 0 without
 // settings.
 void GetRenderFrameRange(BaseDocument* doc, Int32& first, Int32& last, Int32& step, Int32& mode);

@@ -173,12 +173,7 @@ std::int32_t PathResolver::DocumentFrame(const BaseDocument* document)
 {
   if (document == nullptr)
     return 0;
-  const BaseTime time = document->GetTime();
-  const double fps = document->GetFps();
-  const double frame = std::floor(time.GetNumerator() * fps) / std::floor(time.GetDenominator());
-  if (!std::isfinite(frame))
-    return 0;
-  return static_cast<std::int32_t>(std::trunc(frame));
+  return FrameOfTime(document->GetTime(), document->GetFps());
 }
 
 void PathResolver::UpdateFrame()
