@@ -50,6 +50,36 @@ bool HiddenByDisplayTag(const BaseObject* object) {
 
 bool NameEquals(const BaseList2D* node, const char* name) { return node->GetName() == String(name); }
 
+// The walk of the render and the editor visibility alike: the enabled switch, the layer's
+// switch, then the object's and its logical parents' modes (on decides, off hides, undefined
+// asks the parent, a hiding display tag hides).
+bool IsVisibleBy(BaseObject* object, Bool LayerData::*layerSwitch, MODE (BaseObject::*modeOf)() const) {
+  if (!object) return false;
+  if (!ReadEnabled(object, true)) return false;
+  if (BaseDocument* doc = object->GetDocument()) {
+    const LayerData* layer = GetLayerData(object, doc);
+    if (layer && !(layer->*layerSwitch)) return false;
+  }
+  for (const BaseObject* current = object; current; current = GetParentObject(current)) {
+    const MODE mode = (current->*modeOf)();
+    if (mode == MODE_OFF) return false;
+    if (mode == MODE_ON) return true;
+    if (HiddenByDisplayTag(current)) return false;
+  }
+  return true;
+}
+
+// The preorder search below a node (its own subtree, the node itself left out).
+template <class Matches>
+GeListNode* FindDescendant(const GeListNode* node, const Matches& matches) {
+  if (!node) return nullptr;
+  for (GeListNode* child = node->GetDown(); child; child = child->GetNext()) {
+    if (matches(child)) return child;
+    if (GeListNode* found = FindDescendant(child, matches)) return found;
+  }
+  return nullptr;
+}
+
 bool SameOrChildOf(const BaseObject* p, const BaseObject* q, int depth) {
   if (!p || !q || depth > kMaxLinkHops) return false;
   if (p == q) return true;
@@ -134,35 +164,11 @@ void CollectAovTagsOf(const BaseObject* object, std::vector<BaseTag*>& tags) {
 bool IsSameOrChildOf(const BaseObject* p, const BaseObject* q) { return SameOrChildOf(p, q, 0); }
 
 bool IsObjectRenderable(BaseObject* object) {
-  if (!object) return false;
-  if (!ReadEnabled(object, true)) return false;
-  if (BaseDocument* doc = object->GetDocument()) {
-    const LayerData* layer = GetLayerData(object, doc);
-    if (layer && !layer->render) return false;
-  }
-  for (const BaseObject* current = object; current; current = GetParentObject(current)) {
-    const MODE mode = current->GetRenderMode();
-    if (mode == MODE_OFF) return false;
-    if (mode == MODE_ON) return true;
-    if (HiddenByDisplayTag(current)) return false;
-  }
-  return true;
+  return IsVisibleBy(object, &LayerData::render, &BaseObject::GetRenderMode);
 }
 
 bool IsShownInEditor(BaseObject* object) {
-  if (!object) return false;
-  if (!ReadEnabled(object, true)) return false;
-  if (BaseDocument* doc = object->GetDocument()) {
-    const LayerData* layer = GetLayerData(object, doc);
-    if (layer && !layer->view) return false;
-  }
-  for (const BaseObject* current = object; current; current = GetParentObject(current)) {
-    const MODE mode = current->GetEditorMode();
-    if (mode == MODE_OFF) return false;
-    if (mode == MODE_ON) return true;
-    if (HiddenByDisplayTag(current)) return false;
-  }
-  return true;
+  return IsVisibleBy(object, &LayerData::view, &BaseObject::GetEditorMode);
 }
 
 bool IsRenderableUpTo(BaseObject* object, const BaseObject* ancestor) {
@@ -230,12 +236,7 @@ void FreeObjectTree(BaseObject* object) {
 }
 
 GeListNode* FindChildOfType(const GeListNode* node, Int32 type) {
-  if (!node) return nullptr;
-  for (GeListNode* child = node->GetDown(); child; child = child->GetNext()) {
-    if (child->GetType() == type) return child;
-    if (GeListNode* found = FindChildOfType(child, type)) return found;
-  }
-  return nullptr;
+  return FindDescendant(node, [type](const GeListNode* child) { return child->GetType() == type; });
 }
 
 bool CountNodesUntil(const GeListNode* node, const GeListNode* target, Int32& counter) {
@@ -263,12 +264,9 @@ BaseObject* FindFirstObjectOfType(const BaseDocument* doc, Int32 type) {
 }
 
 GeListNode* FindDescendantByTypeAndName(const GeListNode* node, Int32 type, const String& name) {
-  if (!node) return nullptr;
-  for (GeListNode* child = node->GetDown(); child; child = child->GetNext()) {
-    if (child->GetType() == type && static_cast<BaseList2D*>(child)->GetName() == name) return child;
-    if (GeListNode* found = FindDescendantByTypeAndName(child, type, name)) return found;
-  }
-  return nullptr;
+  return FindDescendant(node, [type, &name](const GeListNode* child) {
+    return child->GetType() == type && static_cast<const BaseList2D*>(child)->GetName() == name;
+  });
 }
 
 BaseList2D* FindNodeByNameFrom(BaseList2D* node, const char* name) { return FindObjectByNameAndTypeFrom(node, name, -1); }
