@@ -96,11 +96,7 @@ BaseContainer AovRow(const NodeEntryInfo& info) {
 
 }  // namespace
 
-OstrelBakeTextureDialog::OstrelBakeTextureDialog() {
-  Int32 r = 0, g = 0, b = 0;
-  GetColorRGB(COLOR_TEXT, r, g, b);
-  _defaultColor = Vector(r / 255.0, g / 255.0, b / 255.0);
-}
+OstrelBakeTextureDialog::OstrelBakeTextureDialog() { _defaultColor = HostTextColor(*this); }
 
 OstrelBakeTextureDialog::~OstrelBakeTextureDialog() {
   // The bake thread reads the driver and the object settings: it stops before they are freed.

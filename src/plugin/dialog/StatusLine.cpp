@@ -2,11 +2,13 @@
 
 #include "plugin/util/logging/Logging.h"
 
-Vector HostTextColor(GeDialog& dialog) {
+Vector HostInterfaceColor(GeDialog& dialog, Int32 colorId) {
   Int32 r = 0, g = 0, b = 0;
-  dialog.GetColorRGB(COLOR_TEXT, r, g, b);
+  dialog.GetColorRGB(colorId, r, g, b);
   return Vector(r / 255.0, g / 255.0, b / 255.0);
 }
+
+Vector HostTextColor(GeDialog& dialog) { return HostInterfaceColor(dialog, COLOR_TEXT); }
 
 void SetStatusLine(GeDialog& dialog, Int32 gadgetId, const String& text, const Vector& color) {
   dialog.SetDefaultColor(gadgetId, COLOR_TEXT, color);

@@ -18,6 +18,7 @@
 #include "c4d_registry.h"
 #include "plugin/aovs/LightManagerModel.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
+#include "plugin/dialog/StatusLine.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/display/IPRBuffer.h"
 #include "plugin/display/IPRDisplaySync.h"
@@ -230,9 +231,7 @@ Bool OstrelIprWindow::CreateLayout() {
     if (button) button->SetPopupCallback([this] { ShowLogMenu(); });
 
   *statusColors = BaseContainer(BFM_SETSTATUSBAR);
-  Int32 r = 0, g = 0, b = 0;
-  GetColorRGB(COLOR_PROGRESSBAR, r, g, b);
-  statusColors->SetVector(BFM_STATUSBAR_TINTCOLOR, Vector(r / 255.0, g / 255.0, b / 255.0));
+  statusColors->SetVector(BFM_STATUSBAR_TINTCOLOR, HostInterfaceColor(*this, COLOR_PROGRESSBAR));
   HideElement(kColorSwatchHelper, true);
 
   if (weights1201->GetCount() == 0) *weights1201 = GroupWeights({100.0}, {20.0, 60.0, 20.0});

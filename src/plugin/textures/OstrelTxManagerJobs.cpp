@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "plugin/dialog/StatusLine.h"
 #include "plugin/textures/OstrelTxManager.h"
 #include "plugin/textures/TxJobManager.h"
 #include "plugin/textures/TxListViewFunctions.h"
@@ -27,12 +28,6 @@ void SetupFromDialog(TxJob& job, const OstrelTxManager& dialog, BaseDocument* do
     const std::string options = ReplaceAll(ReplaceAll(StringToStdString(text), "\r\n", " "), "\n", " ");
     job.customOptions = StdStringToString(options);
   }
-}
-
-Vector InterfaceColor(OstrelTxManager& dialog, Int32 id) {
-  Int32 r = 0, g = 0, b = 0;
-  dialog.GetColorRGB(id, r, g, b);
-  return Vector(r / 255.0, g / 255.0, b / 255.0);
 }
 
 }  // namespace
@@ -110,12 +105,12 @@ void OstrelTxManager::SetProgressBar(Float64 value) {
   BaseContainer message(BFM_SETSTATUSBAR);
   message.SetBool(BFM_STATUSBAR_PROGRESSON, true);
   message.SetFloat(BFM_STATUSBAR_PROGRESS, value);
-  message.SetVector(BFM_STATUSBAR_TINTCOLOR, InterfaceColor(*this, COLOR_PROGRESSBAR));
+  message.SetVector(BFM_STATUSBAR_TINTCOLOR, HostInterfaceColor(*this, COLOR_PROGRESSBAR));
   SendMessage(kTxmProgress, message);
 }
 
 void OstrelTxManager::ResetStatusText() {
-  SetDefaultColor(kTxmStatus, COLOR_TEXT, InterfaceColor(*this, COLOR_TEXT));
+  SetDefaultColor(kTxmStatus, COLOR_TEXT, HostTextColor(*this));
   SetString(kTxmStatus, String());
 }
 
