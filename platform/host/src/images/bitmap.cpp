@@ -9,6 +9,7 @@
 #endif
 
 #include "c4d_bitmap.h"
+#include "base/srgb_internal.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -87,14 +88,6 @@ constexpr std::array<Float32, 256> kEightBitLevels = [] {
   }
 }
 
-Float32 SrgbToLinear(Float32 v) {
-  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-}
-
-Float32 LinearToSrgb(Float32 v) {
-  return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------------------------------
@@ -138,7 +131,8 @@ void ColorProfileConvert::Convert(const Float32* source, Float32* target, Int co
     Float32* out = target + i * (3 + skipOutput);
     for (int c = 0; c < 3; ++c) {
       Float32 v = in[c];
-      if (source_->IsLinear() != target_->IsLinear()) v = source_->IsLinear() ? LinearToSrgb(v) : SrgbToLinear(v);
+      if (source_->IsLinear() != target_->IsLinear())
+        v = source_->IsLinear() ? host_srgb::LinearToSrgb(v) : host_srgb::SrgbToLinear(v);
       out[c] = v;
     }
   }

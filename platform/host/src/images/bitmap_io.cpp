@@ -17,6 +17,7 @@
 
 #include "c4d_basecontainer.h"
 #include "c4d_bitmap.h"
+#include "base/srgb_internal.h"
 #include "bitmap_loaders_internal.h"
 #include "c4d_bitmapsaver.h"
 #include "host_testing_app.h"
@@ -55,11 +56,6 @@ const FormatInfo* FindFormat(Int32 filter) {
   return nullptr;
 }
 
-Float32 LinearToSrgb(Float32 v) {
-  v = std::clamp(v, 0.0f, 1.0f);
-  return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
-}
-
 // One image's samples in the channel layout to write (R, G, B[, A]).
 std::vector<Float32> Samples(const BaseBitmap& bitmap, bool withAlpha, bool toSrgb) {
   const Int32 w = bitmap.GetBw(), h = bitmap.GetBh();
@@ -71,7 +67,7 @@ std::vector<Float32> Samples(const BaseBitmap& bitmap, bool withAlpha, bool toSr
     for (Int32 x = 0; x < w; ++x)
       for (int c = 0; c < channels; ++c) {
         Float32 v = row[static_cast<std::size_t>(x) * 4 + c];
-        if (toSrgb && c < 3) v = LinearToSrgb(v);
+        if (toSrgb && c < 3) v = host_srgb::LinearToSrgb(std::clamp(v, 0.0f, 1.0f));
         out[(static_cast<std::size_t>(y) * w + x) * channels + c] = v;
       }
   }

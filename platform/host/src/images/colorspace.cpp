@@ -16,6 +16,7 @@
 
 #include "c4d_basecontainer.h"
 #include "c4d_basedocument.h"
+#include "base/srgb_internal.h"
 
 namespace OCIO = OCIO_NAMESPACE;
 
@@ -24,27 +25,36 @@ namespace {
 // The spaces a transformation connects.
 enum class Space { Rendering, InputLow, InputHigh, View, Display, SRGB, Linear };
 
-bool SpacesOf(COLORSPACETRANSFORMATION transformation, Space& from, Space& to) {
-  switch (transformation) {
-    case COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_INPUT_LOW: from = Space::Rendering, to = Space::InputLow; return true;
-    case COLORSPACETRANSFORMATION_OCIO_INPUT_LOW_TO_RENDERING: from = Space::InputLow, to = Space::Rendering; return true;
-    case COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_VIEW: from = Space::Rendering, to = Space::View; return true;
-    case COLORSPACETRANSFORMATION_OCIO_INPUT_LOW_TO_VIEW: from = Space::InputLow, to = Space::View; return true;
-    case COLORSPACETRANSFORMATION_OCIO_VIEW_TO_RENDERING: from = Space::View, to = Space::Rendering; return true;
-    case COLORSPACETRANSFORMATION_OCIO_VIEW_TO_INPUT_LOW: from = Space::View, to = Space::InputLow; return true;
-    case COLORSPACETRANSFORMATION_OCIO_INPUT_HIGH_TO_RENDERING: from = Space::InputHigh, to = Space::Rendering; return true;
-    case COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_DISPLAY: from = Space::Rendering, to = Space::Display; return true;
-    case COLORSPACETRANSFORMATION_OCIO_DISPLAY_TO_RENDERING: from = Space::Display, to = Space::Rendering; return true;
-    case COLORSPACETRANSFORMATION_OCIO_SRGB_TO_RENDERING: from = Space::SRGB, to = Space::Rendering; return true;
-    case COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_SRGB: from = Space::Rendering, to = Space::SRGB; return true;
-    case COLORSPACETRANSFORMATION_OCIO_LINEAR_TO_RENDERING: from = Space::Linear, to = Space::Rendering; return true;
-    case COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_LINEAR: from = Space::Rendering, to = Space::Linear; return true;
-    default: return false;
-  }
-}
+// Every transformation the converter knows, with the spaces it connects.
+struct TransformationSpaces {
+  COLORSPACETRANSFORMATION transformation;
+  Space from, to;
+};
+constexpr TransformationSpaces kTransformations[] = {
+    {COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_INPUT_LOW, Space::Rendering, Space::InputLow},
+    {COLORSPACETRANSFORMATION_OCIO_INPUT_LOW_TO_RENDERING, Space::InputLow, Space::Rendering},
+    {COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_VIEW, Space::Rendering, Space::View},
+    {COLORSPACETRANSFORMATION_OCIO_INPUT_LOW_TO_VIEW, Space::InputLow, Space::View},
+    {COLORSPACETRANSFORMATION_OCIO_VIEW_TO_RENDERING, Space::View, Space::Rendering},
+    {COLORSPACETRANSFORMATION_OCIO_VIEW_TO_INPUT_LOW, Space::View, Space::InputLow},
+    {COLORSPACETRANSFORMATION_OCIO_INPUT_HIGH_TO_RENDERING, Space::InputHigh, Space::Rendering},
+    {COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_DISPLAY, Space::Rendering, Space::Display},
+    {COLORSPACETRANSFORMATION_OCIO_DISPLAY_TO_RENDERING, Space::Display, Space::Rendering},
+    {COLORSPACETRANSFORMATION_OCIO_SRGB_TO_RENDERING, Space::SRGB, Space::Rendering},
+    {COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_SRGB, Space::Rendering, Space::SRGB},
+    {COLORSPACETRANSFORMATION_OCIO_LINEAR_TO_RENDERING, Space::Linear, Space::Rendering},
+    {COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_LINEAR, Space::Rendering, Space::Linear},
+};
 
-float Encode(float v) { return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f; }
-float Decode(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
+bool SpacesOf(COLORSPACETRANSFORMATION transformation, Space& from, Space& to) {
+  for (const TransformationSpaces& row : kTransformations) {
+    if (row.transformation != transformation) continue;
+    from = row.from;
+    to = row.to;
+    return true;
+  }
+  return false;
+}
 
 struct Settings {
   bool ocio = false;
@@ -141,9 +151,7 @@ void BuildProcessors(const Settings& settings, OcioConverter::Spaces& spaces) {
     transform->setView(view.c_str());
     return config->getProcessor(transform, direction);
   };
-  for (const Int32 id : {1, 2, 10, 11, 22, 23, 24, 25, 26, 27, 28, 29, 30}) {
-    Space from, to;
-    SpacesOf(static_cast<COLORSPACETRANSFORMATION>(id), from, to);
+  for (const auto& [transformation, from, to] : kTransformations) {
     OCIO::ConstProcessorRcPtr processor;
     if (to == Space::View)
       processor = viewProcessor(from, OCIO::TRANSFORM_DIR_FORWARD);
@@ -151,7 +159,7 @@ void BuildProcessors(const Settings& settings, OcioConverter::Spaces& spaces) {
       processor = viewProcessor(to, OCIO::TRANSFORM_DIR_INVERSE);
     else
       processor = config->getProcessor(nameOf(from).c_str(), nameOf(to).c_str());
-    spaces.processors[id] = processor->getDefaultCPUProcessor();
+    spaces.processors[static_cast<Int32>(transformation)] = processor->getDefaultCPUProcessor();
   }
 }
 
@@ -192,7 +200,8 @@ void OcioConverter::TransformColors(Vector32* colors, Int count, COLORSPACETRANS
   if (isLinear(from) == isLinear(to)) return;
   const bool encode = isLinear(from);
   for (Int i = 0; i < count; ++i)
-    for (int c = 0; c < 3; ++c) colors[i][c] = encode ? Encode(colors[i][c]) : Decode(colors[i][c]);
+    for (int c = 0; c < 3; ++c)
+      colors[i][c] = encode ? host_srgb::LinearToSrgb(colors[i][c]) : host_srgb::SrgbToLinear(colors[i][c]);
 }
 
 maxon::Result<const OcioConverter*> QueryDocumentOcioConverter(const BaseDocument* doc, Int32) {

@@ -10,13 +10,10 @@
 #include "c4d_bitmap.h"
 #include "c4d_hosttypes.h"
 #include "c4d_memory.h"
+#include "base/srgb_internal.h"
 
 namespace host_scene {
 namespace {
-
-Float SrgbToLinear(Float value) {
-  return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-}
 
 class BitmapShaderData : public ShaderData {
 public:
@@ -57,7 +54,8 @@ public:
     Float32 r = 0, g = 0, b = 0;
     _bitmap->GetPixelFloat(texel(cd->p.x, _bitmap->GetBw()), texel(cd->p.y, _bitmap->GetBh()), &r, &g, &b);
     if (!_linear) return Vector(r, g, b);
-    return Vector(SrgbToLinear(r), SrgbToLinear(g), SrgbToLinear(b));
+    using host_srgb::SrgbToLinear;
+    return Vector(SrgbToLinear<Float>(r), SrgbToLinear<Float>(g), SrgbToLinear<Float>(b));
   }
 
 private:
