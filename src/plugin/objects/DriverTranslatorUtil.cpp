@@ -5,6 +5,7 @@
 
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/DisplayDriverIds.h"
+#include "plugin/util/ids/RendererIds.h"
 
 namespace {
 
@@ -12,8 +13,8 @@ namespace {
 // options translator sets them for every render (and the object-mask pass switches the mode),
 // so the driver object's own export must leave them as they are.
 constexpr const char* kDisplayJobParameters[] = {
-    "render_mode",           "render_data_ptr", "render_to_buffer", "c4d_color_transform",
-    "ostrel_color_transform", "color_space",
+    ParamNames::kRenderMode,         ParamNames::kRenderDataPtr,         ParamNames::kRenderToBuffer,
+    ParamNames::kC4dColorTransform, ParamNames::kOstrelColorTransform, ParamNames::kColorSpace,
 };
 
 bool IsDisplayJobParameter(const C4DOxParam& param) {
@@ -24,20 +25,21 @@ bool IsDisplayJobParameter(const C4DOxParam& param) {
   return false;
 }
 
-// Written by the translators themselves (the imager chain, the switch, the layers).
-bool IsTranslatorOwned(const C4DOxParam* param) {
-  const char* name = param->name.c_str();
-  return name && (!std::strcmp(name, "input") || !std::strcmp(name, "enable") || !std::strcmp(name, "layer_selection"));
-}
-
 }  // namespace
 
+bool IsTranslatorOwnedParameter(const C4DOxParam* param) {
+  const char* name = param ? param->name.c_str() : nullptr;
+  return name && (!std::strcmp(name, ParamNames::kInput) || !std::strcmp(name, ParamNames::kEnable) ||
+                  !std::strcmp(name, ParamNames::kLayerSelection));
+}
+
 bool DriverTranslatorUtil::IsParameterExported(const C4DOxParam* param) const {
-  return param && !IsTranslatorOwned(param) && TranslatorUtil::IsParameterExported(param);
+  return param && !IsTranslatorOwnedParameter(param) && TranslatorUtil::IsParameterExported(param);
 }
 
 bool DriverTranslatorUtil::IsParameterShown(const C4DOxParam* param) const {
-  return param && !IsTranslatorOwned(param) && !IsDisplayJobParameter(*param) && TranslatorUtil::IsParameterShown(param);
+  return param && !IsTranslatorOwnedParameter(param) && !IsDisplayJobParameter(*param) &&
+         TranslatorUtil::IsParameterShown(param);
 }
 
 DriverTranslatorUtil* SharedDriverTranslatorUtil() {

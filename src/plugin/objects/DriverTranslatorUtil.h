@@ -13,3 +13,7 @@ public:
 
 // The process-wide instance.
 DriverTranslatorUtil* SharedDriverTranslatorUtil();
+
+// "input", "enable" or "layer_selection": written by the driver and imager translators
+// themselves, never from the settings.
+bool IsTranslatorOwnedParameter(const C4DOxParam* param);

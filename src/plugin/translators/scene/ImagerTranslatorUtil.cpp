@@ -1,15 +1,9 @@
 #include "plugin/translators/scene/ImagerTranslatorUtil.h"
 
-#include <cstring>
-
-#include "plugin/registry/C4DOxParam.h"
+#include "plugin/objects/DriverTranslatorUtil.h"
 
 bool ImagerTranslatorUtil::IsParameterExported(const C4DOxParam* param) const {
-  if (!param) return false;
-  const char* name = param->name.c_str();
-  if (name && (!std::strcmp(name, "input") || !std::strcmp(name, "enable") || !std::strcmp(name, "layer_selection")))
-    return false;
-  return TranslatorUtil::IsParameterExported(param);
+  return param && !IsTranslatorOwnedParameter(param) && TranslatorUtil::IsParameterExported(param);
 }
 
 ImagerTranslatorUtil* GetImagerTranslatorUtil() {

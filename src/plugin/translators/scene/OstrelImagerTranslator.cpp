@@ -104,7 +104,7 @@ void OstrelImagerTranslator::Export(Int32 step) {
   const uint64_t started = OxProfileCounter();
 
   OxNodeSetBool(node, ParamNames::kEnable, IsImagerEnabled(shader));
-  OxNodeSetStr(node, "layer_selection", OtString(Utf8(C4DOxImagers::GetLayerSelection(shader)).c_str()));
+  OxNodeSetStr(node, ParamNames::kLayerSelection, OtString(Utf8(C4DOxImagers::GetLayerSelection(shader)).c_str()));
   OxNodeSetPtr(node, ParamNames::kInput, _input ? _input->GetNode() : nullptr);
   ExportAllParameters(node, shader, step);
   const Int32 kind = shader->GetDataInstance()->GetInt32(IMAGER_TYPE);
