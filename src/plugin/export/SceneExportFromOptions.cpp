@@ -62,8 +62,7 @@ std::string LastValueOf(const std::vector<std::string>& items, const char* key) 
 
 Int32 FormatIdForName(const std::string& value) {
   std::string upper = value;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  ToUpperCString(upper.data());
   if (const SceneFormatInfo* format = C4DOxSceneFormats::GetInstance(true)->FindByUpperCaseName(upper.c_str()))
     return format->id;
   return ParamIdHash(upper);

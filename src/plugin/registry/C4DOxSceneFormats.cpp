@@ -6,6 +6,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/NodeEntryRegistries.h"
 #include "plugin/util/core/RendererSession.h"
+#include "plugin/util/text/StringUtils.h"
 
 bool SceneFormatInfo::MatchesExtension(const char* extension) const {
   if (!extension || !*extension) return false;
@@ -74,8 +75,7 @@ SceneFormatInfo* C4DOxSceneFormats::FindByUpperCaseName(const char* text) const 
   for (const auto& [id, info] : _formats) {
     if (!info || info->name.empty()) continue;
     std::string upper = info->name;
-    for (char& c : upper)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    ToUpperCString(upper.data());
     if (upper == text) return info.get();
   }
   return nullptr;
