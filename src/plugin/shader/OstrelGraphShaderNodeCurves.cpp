@@ -88,7 +88,7 @@ maxon::GraphNode InputPort(GraphSteps& steps, const maxon::GraphNode& node, cons
   const maxon::GraphNode inputs = steps.Take(node.FindChild(ids::INPUTS, maxon::NODE_KIND::INPUTS));
   if (steps.Failed()) return {};
   if (!inputs.IsValid()) {
-    steps.Fail("Port list not found: <");
+    steps.Fail((std::string("Port list not found: ") + ids::INPUTS.ToString().GetUtf8()).c_str());
     return {};
   }
   return steps.Child(inputs, name);
