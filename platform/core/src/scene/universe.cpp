@@ -110,8 +110,8 @@ bool OxUniverseCacheFlush(const OtUniverse* universe, int flags) {
     std::lock_guard lock(u->mutex);  // the core's lock before a universe's, as everywhere
     u->cache_flushes |= flags;
   }
-  // Flag 1: the texture system forgets the files it read, so changed files are read again.
-  if (flags & 1) ox::FlushTextureCache();
+  // The texture system forgets the files it read, so changed files are read again.
+  if (flags & OX_CACHE_TEXTURES) ox::FlushTextureCache();
   return true;
 }
 
