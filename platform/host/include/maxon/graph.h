@@ -39,7 +39,8 @@ inline const Id NAME("net.maxon.node.base.name");
 inline const Id EFFECTIVE_NAME("effectivename");     // the name, else the node's id
 inline const Id ASSET_ID("net.maxon.node.attribute.assetid");  // AssetIdWithVersion
 inline const Id ORDER_INDEX("net.maxon.node.attribute.orderindex");  // Int64: a port's place in its list
-inline const Id TEMPLATE_PARAMETER("templateparameter");  // Bool: the input's value reaches the node's instantiation
+inline const Id TEMPLATE_PARAMETER("templateparameter");  // Bool: an input port of the template's arguments
+inline const Id CONSTANT_PARAMETER("constantparameter");  // Bool: an input port that takes no connection
 // Of the graph's root: a DataDictionary of the node editor's state of the graph, holding
 // the soloed node's NodePath under SOLO_NODE_PATH.
 inline const Id NODESPACE_CONTEXT("net.maxon.nodes.nodespace.nodespacecontext");

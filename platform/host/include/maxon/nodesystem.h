@@ -5,8 +5,9 @@
 // Instantiation: a template built with a node-system class (NodeTemplate::nodeSystemClass)
 // makes the host call the class's InstantiateImpl for every node made from it, once the
 // node's ports are built from the template, and again whenever a value is written to one
-// of the node's template parameters (input ports whose attribute "templateparameter" is
-// true); ports added before stay on a node that is instantiated again.
+// of the node's template parameters (input ports whose attribute
+// graph_attributes::TEMPLATE_PARAMETER is true); ports added before stay on a node that is
+// instantiated again.
 #pragma once
 #pragma GCC visibility push(default)
 #include "maxon/data.h"

@@ -18,7 +18,6 @@ namespace {
 
 const maxon::Id kPortDescriptionData("portDescriptionData");
 const maxon::Id kPortDescriptionUi("portDescriptionUi");
-const maxon::Id kConstantParameter("constantparameter");
 
 constexpr Int64 kMaxVariadicPorts = 1024;
 
@@ -109,7 +108,7 @@ maxon::Result<void> OstrelParamBuilder::Finalize() {
 
 maxon::Result<void> MarkTemplateParameter(const maxon::GraphNode& port) {
   if (maxon::Result<void> set = port.SetValue(ga::TEMPLATE_PARAMETER, maxon::Data(true)); !set) return set;
-  return port.SetValue(kConstantParameter, maxon::Data(true));
+  return port.SetValue(ga::CONSTANT_PARAMETER, maxon::Data(true));
 }
 
 std::vector<std::pair<std::string, Int64>> ParseSubstanceChannels(const std::string& text) {
