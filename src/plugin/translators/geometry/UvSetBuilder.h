@@ -8,7 +8,11 @@
 // Cost: face vertices at a known point first try the pair last seen at that point; on a mesh
 // whose UVs are continuous away from seams most find it there, in memory that follows the
 // mesh. Only the pairs not found so (about one per point) are sorted, by a radix sort over
-// 64-bit keys that reads and writes in sequence, and equal neighbours become one pair. 4
+// 64-bit keys that reads and writes in sequence, and equal neighbours become one pair. Where
+// u and v each take at most a few thousand distinct values (grids and regular projections),
+// each pair's key is the two values' ranks among their axis's: where the pairs fill much of
+// the grid of those values a table of its cells ranks them without a sort, elsewhere the short
+// keys are sorted in two or three passes instead of up to eight. 4
 // bytes per face vertex (none with the caller's index array to work in), 12 per point and
 // about 12 per sorted pair while building (the sort works in the points' buffers once they
 // are done with); the results go straight into the caller's arrays. A builder takes its
@@ -136,10 +140,20 @@ private:
     Buffer<uint32_t> pointIds;
     Buffer<uint32_t> order;   // in Build: the ids in the order of their keys
     Buffer<uint32_t> ownIds;  // per face vertex, without the caller's index array
+    // For a set whose u and v take few distinct values each (a grid, a projection of a
+    // regular mesh): the values' hash tables, then each slot's rank among its axis's values;
+    // and the pairs' short keys (the two ranks) with the sort's second buffer. The grid's
+    // cell table is the order buffer.
+    Buffer<uint32_t> axisValues;
+    Buffer<uint32_t> axisRanks;
+    Buffer<uint32_t> shortKeys;
     size_t Bytes() const;
   };
   // This thread's buffers, left by the last builder to end on it.
   static Buffers& Kept();
+  // Build by the pairs' short keys, when each axis takes few enough distinct values; false
+  // (the pairs left as they were, for the long keys' sort) otherwise.
+  bool BuildByRanks(size_t count);
 
   uint32_t _count = 0;
   uint32_t _pointCount = 0;

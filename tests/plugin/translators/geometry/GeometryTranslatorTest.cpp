@@ -130,6 +130,62 @@ TEST(UvSetBuilderTest, ManyPairsOfAnyBitsComeOutSortedAndEachFaceVertexFindsItsP
   }
 }
 
+// Sets whose u and v each take few distinct values (as on a grid) are sorted by the values'
+// ranks, or ranked in a table of the grid's cells where the pairs fill much of it: the result
+// is the same as by the whole keys, on sparse and dense grids, at an axis's limit of distinct
+// values, with one value past it arriving last, with a single pair, and with special values.
+TEST(UvSetBuilderTest, PairsOfFewDistinctValuesPerAxisComeOutAsByTheirWholeKeys) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  auto key = [](float u, float v) { return std::pair{UvSetBuilder::OrderKey(u), UvSetBuilder::OrderKey(v)}; };
+  uint32_t state = 4242;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  const struct {
+    const char* name;
+    uint32_t pairs, uValues, vValues;
+    bool oneMoreLast;
+  } cases[] = {{"sparse grid", 60000, 709, 709, false}, {"dense grid", 60000, 245, 245, false},
+               {"at the limit", 40000, 4096, 3, false},
+               {"past it last", 40000, 4096, 3, true}, {"one pair", 20000, 1, 1, false},
+               {"v at the limit", 40000, 2, 4096, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each axis's values: every one appears (in a shuffled order), special ones among them.
+    auto value = [&](uint32_t index, uint32_t of) {
+      if (of > 8 && index == 1) return -0.0f;
+      if (of > 8 && index == 2) return nan;
+      if (of > 8 && index == 3) return -inf;
+      return static_cast<float>(index) / static_cast<float>(of) - 0.25f;
+    };
+    std::vector<std::pair<float, float>> input(c.pairs);
+    for (uint32_t i = 0; i < c.pairs; ++i) {
+      const uint32_t u = i < c.uValues ? i : next() % c.uValues, v = i < c.vValues ? i : next() % c.vValues;
+      input[i] = {value(u, c.uValues), value(v, c.vValues)};
+    }
+    std::swap(input[0], input[c.pairs / 2]);
+    if (c.oneMoreLast) input.back().first = 7.5f;
+    UvSetBuilder builder(static_cast<uint32_t>(input.size()));
+    for (size_t i = 0; i < input.size(); ++i) builder.Set(static_cast<uint32_t>(i), input[i].first, input[i].second);
+    builder.Build();
+    std::vector<std::pair<uint32_t, uint32_t>> expected;
+    for (const auto& [u, v] : input) expected.push_back(key(u, v));
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    const std::vector<OtVector2> unique = builder.Unique();
+    ASSERT_EQ(unique.size(), expected.size());
+    for (size_t i = 0; i < unique.size(); ++i) ASSERT_EQ(key(unique[i].x, unique[i].y), expected[i]) << i;
+    const std::vector<uint32_t> indices = builder.Indices();
+    ASSERT_EQ(indices.size(), input.size());
+    for (size_t i = 0; i < input.size(); ++i) {
+      ASSERT_LT(indices[i], unique.size());
+      ASSERT_EQ(key(unique[indices[i]].x, unique[indices[i]].y), key(input[i].first, input[i].second)) << i;
+    }
+  }
+}
+
 // Builders one after another on a thread work in the buffers the last one left, of other
 // sizes and holding its pairs (built, or dropped before it), one also while another is
 // alive: each finds its own pairs, whatever the last one's points held.
