@@ -154,8 +154,9 @@ Int32 MessageDialog(const String& text, Int32 type = GEMB_OK);
 Bool QuestionDialog(const String& text);
 
 // Popup menus: the container holds id → String entries (id 0: separators; a sub-container
-// is a sub-menu with its title under id 1). Answers the chosen id, 0 when nothing was
-// chosen (the default).
+// is a sub-menu with its title under POPUP_SUBMENU_TITLE). Answers the chosen id, 0 when
+// nothing was chosen (the default).
+constexpr Int32 POPUP_SUBMENU_TITLE = 1;
 // A text ending in one of these marks shows its entry checked or disabled.
 inline constexpr char POPUP_MARK_CHECKED[] = "&c&";
 inline constexpr char POPUP_MARK_DISABLED[] = "&d&";

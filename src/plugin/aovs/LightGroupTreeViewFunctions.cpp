@@ -174,7 +174,7 @@ void LightGroupTreeViewFunctions::CreateContextMenu(void*, void* userdata, void*
   }
   if (lightSelected) {
     BaseContainer moveMenu;
-    moveMenu.SetString(1, String("Move to group"));
+    moveMenu.SetString(POPUP_SUBMENU_TITLE, String("Move to group"));
     moveMenu.SetString(kMoveToNewGroup, String("<new> (Alt + G)"));
     moveMenu.SetString(0, String());
     Int32 id = kFirstGroupEntry;

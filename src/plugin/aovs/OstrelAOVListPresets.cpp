@@ -69,8 +69,8 @@ void iOstrelAOVListCustomGui::ShowAovPresetMenu() {
     menu.SetString(kMenuDelete, String("Delete") + String(POPUP_MARK_DISABLED));
   } else {
     BaseContainer load, erase;
-    load.SetString(1, String("Load"));
-    erase.SetString(1, String("Delete"));
+    load.SetString(POPUP_SUBMENU_TITLE, String("Load"));
+    erase.SetString(POPUP_SUBMENU_TITLE, String("Delete"));
     for (Int32 i = 0; i < listed; ++i) {
       load.SetString(kMenuLoadFirst + i, StdStringToString(names[static_cast<size_t>(i)]));
       erase.SetString(kMenuDeleteFirst + i, StdStringToString(names[static_cast<size_t>(i)]));

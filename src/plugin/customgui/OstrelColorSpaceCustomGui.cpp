@@ -139,7 +139,7 @@ BaseContainer iOstrelColorSpaceCustomGui::BuildMenu() {
       continue;
     }
     BaseContainer subMenu;
-    subMenu.SetString(1, String(family));
+    subMenu.SetString(POPUP_SUBMENU_TITLE, String(family));
     for (const std::string& space : spaces) addSpace(subMenu, space);
     menu.SetContainer(subMenuId++, subMenu);
   }

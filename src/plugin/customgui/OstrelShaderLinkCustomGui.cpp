@@ -145,7 +145,7 @@ void iOstrelShaderLinkCustomGui::LayoutLinkRow() {
     GroupSpace(0, 0);
     AddPopupButton(SHADERLINK_CLEAR_POPUP, 0);
     BaseContainer clear;
-    clear.SetString(1, String("Clear"));
+    clear.SetString(POPUP_SUBMENU_TITLE, String("Clear"));
     SetPopup(SHADERLINK_CLEAR_POPUP, clear);
     AddButton(SHADERLINK_TEXTURE_NAME, BFH_SCALEFIT, 150, 10, String());
     AddButton(SHADERLINK_CHOOSE_FILE, 0, 20, 10, String("..."));

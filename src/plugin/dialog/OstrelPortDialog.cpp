@@ -12,8 +12,8 @@ constexpr Int32 kSeparatorFlags = 24;
 constexpr Int32 kTreeBorder = 0x62726472;  // 'brdr'
 constexpr Int32 kTreeHeader = 0x74766868;  // 'tvhh'
 constexpr Int32 kTreeFlags = 0x7476666c;   // 'tvfl'
-// Entries of a pop-up-menu container: the level's title and the dialog's label.
-constexpr Int32 kMenuTitle = 1;
+// The entry of a pop-up-menu container that holds the dialog's label (the level's title is
+// POPUP_SUBMENU_TITLE).
 constexpr Int32 kMenuLabel = 2;
 
 // The text without its disabled marker; disabled tells whether it had one.
@@ -31,7 +31,7 @@ void FillLevel(TreeItem* parent, const BaseContainer& menu) {
     const GeData* data = menu.GetIndexData(index);
     if (!data) continue;
     bool disabled = false;
-    if (id == kMenuTitle && data->GetType() == DA_STRING) {
+    if (id == POPUP_SUBMENU_TITLE && data->GetType() == DA_STRING) {
       parent->name = StripDisabled(data->GetString(), disabled);
       if (disabled) parent->enabled = false;
       continue;

@@ -45,7 +45,7 @@ std::string PresetName(const std::string& path) {
 BaseContainer PresetList(const std::vector<std::string>& presets, Int32 firstId, const char* title,
                          std::unordered_map<Int32, std::string>& paths) {
   BaseContainer menu;
-  menu.SetString(1, String(title));
+  menu.SetString(POPUP_SUBMENU_TITLE, String(title));
   const size_t count = std::min(presets.size(), kMaxListedImagerPresets);
   for (size_t i = 0; i < count; ++i) {
     const Int32 id = firstId + static_cast<Int32>(i);

@@ -50,7 +50,7 @@ constexpr Int32 kFirstInchPreset = 262;
 
 void AddSubmenu(BaseContainer& menu, Int32 id, const char* title, std::span<const Preset> presets) {
   BaseContainer sub;
-  sub.SetString(1, String(title));
+  sub.SetString(POPUP_SUBMENU_TITLE, String(title));
   for (const Preset& preset : presets) sub.SetString(preset.id, String(preset.label ? preset.label : ""));
   menu.SetContainer(id, sub);
 }
@@ -58,13 +58,13 @@ void AddSubmenu(BaseContainer& menu, Int32 id, const char* title, std::span<cons
 }  // namespace
 
 void BuildIprResolutionPresets(BaseContainer& menu) {
-  menu.SetString(1, String("Presets"));
+  menu.SetString(POPUP_SUBMENU_TITLE, String("Presets"));
   AddSubmenu(menu, kIprPresetsMenuId, "Screen", kScreen);
   AddSubmenu(menu, kIprPresetsMenuId + 1, "Web", kWeb);
   AddSubmenu(menu, kIprPresetsMenuId + 2, "Film/Video", kFilm);
   AddSubmenu(menu, kIprPresetsMenuId + 3, "Print (Portrait)", kPrintPortrait);
   BaseContainer landscape;
-  landscape.SetString(1, String("Print (Landscape)"));
+  landscape.SetString(POPUP_SUBMENU_TITLE, String("Print (Landscape)"));
   for (const Preset& preset : kPrintPortrait) {
     const char* label =
         preset.id >= kFirstInchPreset ? kLandscapeInchLabels[preset.id - kFirstInchPreset] : preset.label;

@@ -107,7 +107,7 @@ BaseContainer& OstrelIprWindow::FillAovMenu(BaseContainer& menu) {
   std::stable_sort(inactive.begin(), inactive.end(),
                    [](const Inactive& a, const Inactive& b) { return AovNameLess(a.sortName, b.sortName); });
   BaseContainer inactiveMenu;
-  inactiveMenu.SetString(1, String("Inactive"));
+  inactiveMenu.SetString(POPUP_SUBMENU_TITLE, String("Inactive"));
   for (const Inactive& entry : inactive) inactiveMenu.InsData(entry.id, GeData(String(entry.name)));
   menu.InsData(kInactiveMenu, GeData(inactiveMenu));
 

@@ -81,7 +81,7 @@ void OstrelIprWindow::ShowDisplaySettingsMenu() {
   BaseContainer menu;
   menu.InsData(kColourAdjust, GeData(MenuText(100083, displaySwitch && area.GetFilter().on)));
   BaseContainer guidesMenu;
-  guidesMenu.SetString(1, GeLoadString(100042));
+  guidesMenu.SetString(POPUP_SUBMENU_TITLE, GeLoadString(100042));
   for (const GuideRow& row : kGuideRows)
     guidesMenu.InsData(row.gadget, GeData(MenuText(row.text, displaySwitch && area.guides.guidesOn &&
                                                                  GuideEnabled(area.guides, row.gadget))));

@@ -204,12 +204,12 @@ void OstrelIprWindow::ShowImagerMenu() {
   }
   menu.InsData(0, GeData(String()));
   BaseContainer add;
-  add.SetString(1, String("Add"));
+  add.SetString(POPUP_SUBMENU_TITLE, String("Add"));
   C4DOxImagers::GetInstance(true)->FillChoiceList(&add);
-  add.SetString(1, String("Add"));
+  add.SetString(POPUP_SUBMENU_TITLE, String("Add"));
   menu.InsData(kAddMenu, GeData(add));
   BaseContainer lut;
-  lut.SetString(1, String("LUT"));
+  lut.SetString(POPUP_SUBMENU_TITLE, String("LUT"));
   lut.InsData(kOpenLutEntry, GeData(String("Open...")));
   // The LUT choices of the first tone-map imager in LUT mode; entry i maps back to its id.
   std::vector<Int32> lutIds;
@@ -229,7 +229,7 @@ void OstrelIprWindow::ShowImagerMenu() {
   menu.InsData(kLutMenu, GeData(lut));
   ImagerPresetMenu catalogue;
   BaseContainer presets = BuildImagerPresetMenu(catalogue);
-  presets.SetString(1, String("Presets"));
+  presets.SetString(POPUP_SUBMENU_TITLE, String("Presets"));
   menu.InsData(kPresetsMenu, GeData(presets));
   menu.InsData(0, GeData(String()));
   const bool postShown = sidebarShown && IsPostTabShown();

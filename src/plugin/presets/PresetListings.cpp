@@ -154,7 +154,7 @@ void FillPresetPopupMenu(OstrelPresetManager* manager, const std::vector<PresetM
   for (const PresetMenuEntry& entry : entries)
     if (entry.builtIn) menu.SetString(entry.id, text(entry));
   BaseContainer sub;
-  sub.SetString(1, String("User"));
+  sub.SetString(POPUP_SUBMENU_TITLE, String("User"));
   bool anyUser = false;
   for (const PresetMenuEntry& entry : entries) {
     if (entry.builtIn) continue;

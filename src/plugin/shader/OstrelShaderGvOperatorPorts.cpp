@@ -234,7 +234,7 @@ void OstrelShaderGvOperatorData::FillOutputPortsMenu(GvNode*, BaseContainer& nam
     }
     const std::string title = entry.parentName + " components";
     BaseContainer subMenu(ParamIdHash(title));
-    subMenu.SetString(1, String(title.c_str()));
+    subMenu.SetString(POPUP_SUBMENU_TITLE, String(title.c_str()));
     for (; i < outputPorts.size() && outputPorts[i].isComponent; ++i) {
       ids.SetInt32(counter, outputPorts[i].id);
       subMenu.SetString(counter, String(outputPorts[i].componentLabel.c_str()));
@@ -307,7 +307,7 @@ void OstrelShaderGvOperatorData::FillInputPortsMenu(GvNode* node, BaseList2D* so
       const String name = settings->GetString(DESC_NAME);
       if (!name.IsEmpty()) {
         BaseContainer menu(groupId);
-        menu.SetString(1, name);
+        menu.SetString(POPUP_SUBMENU_TITLE, name);
         subMenus[groupId] = menu;
       } else {
         forwarding[groupId] = parent;

@@ -82,7 +82,7 @@ const UserDataShader* FindUserDataShader(Int32 typeId) {
 template <size_t N>
 BaseContainer AttributeSubmenu(const char* title, const Attribute (&attributes)[N], Int32 firstId, bool colour) {
   BaseContainer submenu;
-  submenu.SetString(1, String(title));
+  submenu.SetString(POPUP_SUBMENU_TITLE, String(title));
   for (size_t index = 0; index < N; ++index) {
     const bool vectorLike = attributes[index].type == kRgb || attributes[index].type == kVector;
     if (!colour && vectorLike) continue;
@@ -108,7 +108,7 @@ void AddVolumeGridSubmenu(BaseContainer& submenu, const char* title, const std::
                           const std::vector<const char*>& preferred, std::map<Int32, std::string>& names,
                           Int32& counter) {
   submenu = BaseContainer();
-  submenu.SetString(1, String(title));
+  submenu.SetString(POPUP_SUBMENU_TITLE, String(title));
   bool anyPreferred = false;
   for (const char* grid : grids) {
     if (!Contains(preferred, grid)) continue;

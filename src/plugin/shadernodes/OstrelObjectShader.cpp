@@ -16,8 +16,6 @@ namespace {
 // alpha, string, colour, float, integer, vector.
 constexpr Int32 kPortDataTypes[] = {entry_param::kTypeColorA, DTYPE_STRING, DTYPE_COLOR, DTYPE_REAL, DTYPE_LONG, DTYPE_VECTOR};
 constexpr Int32 kFirstMenuId = 1000;
-// The menu's title entry.
-constexpr Int32 kMenuTitle = 1;
 // The host's flag that sets a parameter even to its current value.
 constexpr DESCFLAGS_SET kForceSet = DESCFLAGS_SET(128);
 
@@ -88,7 +86,7 @@ void OstrelObjectShader::BuildParamMenu(GvNode* node, BaseContainer& menu) {
   if (IsHostObject(element)) {
     menu.SetString(OBJECT_MENU_GLOBAL_POSITION, String("Global Position"));
     BaseContainer matrix;
-    matrix.SetString(kMenuTitle, String("Global Matrix"));
+    matrix.SetString(POPUP_SUBMENU_TITLE, String("Global Matrix"));
     matrix.SetString(OBJECT_MENU_MATRIX, String("matrix"));
     matrix.SetString(OBJECT_MENU_MATRIX_V1, String("v1"));
     matrix.SetString(OBJECT_MENU_MATRIX_V2, String("v2"));

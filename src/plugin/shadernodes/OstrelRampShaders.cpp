@@ -114,7 +114,7 @@ void OstrelRampShader::FillNodeInputPortsMenu(GvNode* node, BaseContainer& names
   const String disabled = valueType == kClosureDataTypeId ? String(POPUP_MARK_DISABLED) : String();
   for (const SubMenu& menu : menus) {
     BaseContainer sub;
-    sub.SetString(1, String(menu.title));
+    sub.SetString(POPUP_SUBMENU_TITLE, String(menu.title));
     for (Int32 i = 1; i <= count; ++i) {
       sub.SetString(counter, Numbered(menu.item, i) + disabled);
       if (ids) ids->SetInt32(counter, menu.firstPort + i - 1);

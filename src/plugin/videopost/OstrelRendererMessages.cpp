@@ -334,7 +334,7 @@ void OstrelRenderer::ShowOperatorMenu(GeListNode* node) {
   BaseObject* linked = doc ? static_cast<BaseObject*>(c->GetLink(linkId, doc)) : nullptr;
   BaseContainer menu;
   BaseContainer create;
-  create.SetString(1, String("New"));
+  create.SetString(POPUP_SUBMENU_TITLE, String("New"));
   if (BaseContainer* choices = C4DOxOperators::GetInstance(true)->GetChoices()) {
     for (Int i = 0; i < choices->GetCount(); ++i)
       create.SetString(choices->GetIndexId(i), choices->GetString(choices->GetIndexId(i)));
@@ -382,7 +382,7 @@ void OstrelRenderer::ShowDebugShadingMenu(GeListNode* node) {
   BaseContainer menu;
   menu.SetString(kDebugMenuCustom, String("custom"));
   BaseContainer debug;
-  debug.SetString(1, String("debug"));
+  debug.SetString(POPUP_SUBMENU_TITLE, String("debug"));
   FillPresetPopupMenu(manager, presets, debug, c->GetInt32(RS_DEBUG_PRESET), true);
   menu.SetContainer(kDebugMenuPresets, debug);
   const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, POPUP_EXECUTECOMMANDS);

@@ -147,7 +147,7 @@ void CollectPopupEntries(const BaseContainer& menu, std::vector<std::pair<Int32,
     const Int32 id = menu.GetIndexId(index);
     if (data->GetType() == DA_CONTAINER) {
       if (depth < 16 && data->GetContainer()) CollectPopupEntries(*data->GetContainer(), entries, depth + 1);
-    } else if (data->GetType() == DA_STRING && id > 0 && !(depth > 0 && id == 1)) {  // 1: a sub-menu's title
+    } else if (data->GetType() == DA_STRING && id > 0 && !(depth > 0 && id == POPUP_SUBMENU_TITLE)) {
       std::string text = data->GetString().GetUtf8();
       while (text.size() >= 3 && text.back() == '&') {
         const std::size_t open = text.rfind('&', text.size() - 2);
