@@ -267,6 +267,14 @@ class GeDialog {
   Bool MenuInitString(Int32 id, Bool enabled, Bool checked);
 
   // ---- group weights (split positions of groups the user can resize) ----------------------
+  // A weights container holds the number of columns under GROUPWEIGHTS_COLUMN_COUNT and column
+  // i's share (per cent) under GROUPWEIGHTS_COLUMNS + i, the rows likewise.
+  enum : Int32 {
+    GROUPWEIGHTS_COLUMN_COUNT = 2000,
+    GROUPWEIGHTS_COLUMNS = 2001,
+    GROUPWEIGHTS_ROW_COUNT = 3000,
+    GROUPWEIGHTS_ROWS = 3001,
+  };
   Bool GroupWeightsLoad(Int32 id, const BaseContainer& weights);
   Bool GroupWeightsSave(Int32 id, BaseContainer& weights);
 

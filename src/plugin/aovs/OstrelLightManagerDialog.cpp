@@ -177,11 +177,11 @@ Bool OstrelLightManagerDialog::CreateLayout() {
 
   model_.LoadMuteSoloMode();
   if (!weightsSet_) {
-    weights_.SetInt32(2000, 2);
-    weights_.SetFloat(2001, 25.0);
-    weights_.SetFloat(2002, 75.0);
-    weights_.SetInt32(3000, 1);
-    weights_.SetFloat(3001, 100.0);
+    weights_.SetInt32(GROUPWEIGHTS_COLUMN_COUNT, 2);
+    weights_.SetFloat(GROUPWEIGHTS_COLUMNS, 25.0);
+    weights_.SetFloat(GROUPWEIGHTS_COLUMNS + 1, 75.0);
+    weights_.SetInt32(GROUPWEIGHTS_ROW_COUNT, 1);
+    weights_.SetFloat(GROUPWEIGHTS_ROWS, 100.0);
     weightsSet_ = true;
   }
   GroupWeightsLoad(kSplitGroup, weights_);

@@ -135,12 +135,12 @@ Bool OstrelNodeEditor::CreateLayout() {
   _nodeList.SetChoiceCallback(
       [](GvNode* node, void* editor) { static_cast<OstrelNodeEditor*>(editor)->OnNodeListChoice(node); }, this);
   if (_groupWeights.GetCount() == 0) {
-    _groupWeights.SetInt32(2000, 3);
-    _groupWeights.SetFloat(2001, 20.0);
-    _groupWeights.SetFloat(2002, 50.0);
-    _groupWeights.SetFloat(2003, 30.0);
-    _groupWeights.SetInt32(3000, 1);
-    _groupWeights.SetFloat(3001, 100.0);
+    _groupWeights.SetInt32(GROUPWEIGHTS_COLUMN_COUNT, 3);
+    _groupWeights.SetFloat(GROUPWEIGHTS_COLUMNS, 20.0);
+    _groupWeights.SetFloat(GROUPWEIGHTS_COLUMNS + 1, 50.0);
+    _groupWeights.SetFloat(GROUPWEIGHTS_COLUMNS + 2, 30.0);
+    _groupWeights.SetInt32(GROUPWEIGHTS_ROW_COUNT, 1);
+    _groupWeights.SetFloat(GROUPWEIGHTS_ROWS, 100.0);
   }
   GroupWeightsLoad(NODE_EDITOR_COLUMNS, _groupWeights);
   Activate(NODE_EDITOR_GRAPH_AREA);

@@ -135,11 +135,11 @@ Bool OstrelTxManager::CreateLayout() {
     if (const BaseContainer* settings = Settings(); settings && settings->GetContainerInstance(kSettingsWeights))
       weights = *settings->GetContainerInstance(kSettingsWeights);
   if (weights.GetCount() == 0) {
-    weights.SetInt32(2000, 2);
-    weights.SetFloat(2001, 80.0);
-    weights.SetFloat(2002, 20.0);
-    weights.SetInt32(3000, 1);
-    weights.SetFloat(3001, 100.0);
+    weights.SetInt32(GROUPWEIGHTS_COLUMN_COUNT, 2);
+    weights.SetFloat(GROUPWEIGHTS_COLUMNS, 80.0);
+    weights.SetFloat(GROUPWEIGHTS_COLUMNS + 1, 20.0);
+    weights.SetInt32(GROUPWEIGHTS_ROW_COUNT, 1);
+    weights.SetFloat(GROUPWEIGHTS_ROWS, 100.0);
   }
   GroupWeightsLoad(kTxmWeightsGroup, weights);
   AttachUserArea(preview, kTxmPreview, USERAREA_COREMESSAGE);
