@@ -72,6 +72,7 @@ constexpr Int32 BFM_DRAG_SCREENY = 2;
 constexpr Int32 BFM_DRAG_FINISHED = 5;  // Bool: the user let go
 constexpr Int32 BFM_DRAG_LOST = 7;      // Bool: the drag left or was cancelled
 constexpr Int32 DRAGTYPE_ATOMARRAY = 201;  // an AtomArray of host elements
+constexpr Int32 DRAGTYPE_TREE_ITEM = 400007003;  // an item of a node tree or a tree view's row
 constexpr Int32 MOUSE_FORBIDDEN = 8;
 constexpr Int32 MOUSE_POINT_HAND = 12;
 constexpr Int32 BFM_INTERACTSTART = HostFourCC("inta");  // the user starts working with a gadget

@@ -20,6 +20,15 @@ enum : Int32 { ID_GV_NODEMASTER = 1001100, ID_GV_NODE = 1001101 };
 // The host's own group operator: a node that holds nodes; the root of every master is one.
 // Its ports that face the nodes inside are on its output side.
 enum : Int32 { ID_GV_OPERATOR_GROUP = 1001102 };
+// The host's graph-view value types that a custom data type lists among the types it converts
+// from or to; their meanings are the host's.
+enum : Int32 {
+  ID_GV_VALUE_TYPE_1 = 400007001,
+  ID_GV_VALUE_TYPE_2 = 400007002,
+  ID_GV_VALUE_TYPE_3 = 400007003,
+  ID_GV_VALUE_TYPE_4 = 400007004,
+  ID_GV_VALUE_TYPE_6 = 400007006,
+};
 
 // State records of the graph-view engine's evaluation of a network (opaque here: shader
 // networks are evaluated by their renderer, not by the engine).

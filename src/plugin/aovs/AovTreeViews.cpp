@@ -100,7 +100,7 @@ String DriverTreeViewFunctions::GetName(void*, void*, void* obj) {
   return obj ? static_cast<DriverTreeItem*>(obj)->label : String();
 }
 
-Int32 DriverTreeViewFunctions::GetDragType(void*, void*, void*) { return kDriverRowsDragType; }
+Int32 DriverTreeViewFunctions::GetDragType(void*, void*, void*) { return DRAGTYPE_TREE_ITEM; }
 Int32 DriverTreeViewFunctions::DragStart(void*, void*, void*) { return TREEVIEW_DRAG_MOVE; }
 
 void DriverTreeViewFunctions::CreateContextMenu(void*, void*, void*, Int32, BaseContainer* menu) {

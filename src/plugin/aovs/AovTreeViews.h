@@ -6,8 +6,6 @@
 
 // Drag type of AOV rows: the data is a list of the dragged AOV rows.
 inline constexpr Int32 kAovRowsDragType = 10101;
-// Drag type the driver rows report.
-inline constexpr Int32 kDriverRowsDragType = 400007003;
 
 class DriverTreeViewFunctions : public OstrelTreeViewFunctions {
 public:

@@ -19,8 +19,6 @@ namespace {
 constexpr Int32 kGroupColor = 1166;
 constexpr Int32 kNameWidth = 100;
 constexpr Int32 kLineHeight = 22;
-// Drag type of rows that are not lights (never accepted anywhere).
-constexpr Int32 kGroupDragType = 400007003;
 constexpr Int32 kDragAllowed = 1;
 constexpr Int32 kDragRefused = 2;
 
@@ -112,7 +110,7 @@ void LightGroupTreeViewFunctions::SetName(void*, void* userdata, void* obj, cons
 }
 
 Int32 LightGroupTreeViewFunctions::GetDragType(void*, void*, void* obj) {
-  return obj && Row(obj)->IsLight() ? DRAGTYPE_ATOMARRAY : kGroupDragType;
+  return obj && Row(obj)->IsLight() ? DRAGTYPE_ATOMARRAY : DRAGTYPE_TREE_ITEM;
 }
 
 Int32 LightGroupTreeViewFunctions::DragStart(void*, void*, void* obj) {

@@ -8,9 +8,11 @@ namespace {
 
 // Graph-view value types (host) and the plug-in's closure type. The displacement port takes
 // no closures; the operator port only the four plain value types.
-constexpr Int32 kConversionsA[] = {400007004, 400007003, 400007002, 400007001, 400007006, kClosureDataTypeId};
-constexpr Int32 kConversionsB[] = {400007004, 400007003, 400007002, 400007001, 400007006};
-constexpr Int32 kConversionsC[] = {400007004, 400007003, 400007002, 400007001};
+constexpr Int32 kConversionsA[] = {ID_GV_VALUE_TYPE_4, ID_GV_VALUE_TYPE_3, ID_GV_VALUE_TYPE_2,
+                                   ID_GV_VALUE_TYPE_1, ID_GV_VALUE_TYPE_6, kClosureDataTypeId};
+constexpr Int32 kConversionsB[] = {ID_GV_VALUE_TYPE_4, ID_GV_VALUE_TYPE_3, ID_GV_VALUE_TYPE_2, ID_GV_VALUE_TYPE_1,
+                                   ID_GV_VALUE_TYPE_6};
+constexpr Int32 kConversionsC[] = {ID_GV_VALUE_TYPE_4, ID_GV_VALUE_TYPE_3, ID_GV_VALUE_TYPE_2, ID_GV_VALUE_TYPE_1};
 
 constexpr RootPortRow kRootPorts[kRootPortRowCount] = {
     {kRootPortShaderType, "OSTREL_SHADER_GV", "Ostrel Shader", kConversionsA, 6},

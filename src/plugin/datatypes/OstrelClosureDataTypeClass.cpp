@@ -3,7 +3,8 @@
 #include <iterator>
 
 namespace {
-constexpr Int32 kClosureConversions[] = {kClosureDataTypeId, 400007004, 400007003, 400007002, 400007001, 400007006};
+constexpr Int32 kClosureConversions[] = {kClosureDataTypeId, ID_GV_VALUE_TYPE_4, ID_GV_VALUE_TYPE_3,
+                                         ID_GV_VALUE_TYPE_2,  ID_GV_VALUE_TYPE_1, ID_GV_VALUE_TYPE_6};
 }  // namespace
 
 Int32 OstrelClosureDataTypeClass::GetConversionsFrom(const Int32*& table) {

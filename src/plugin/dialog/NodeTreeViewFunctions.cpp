@@ -74,7 +74,7 @@ void NodeTreeViewFunctions::DrawCell(void*, void*, void* obj, Int32 column, Draw
   }
 }
 
-Int32 NodeTreeViewFunctions::GetDragType(void*, void*, void*) { return OstrelNodeTreeGui::DRAG_TYPE_ENTRY; }
+Int32 NodeTreeViewFunctions::GetDragType(void*, void*, void*) { return DRAGTYPE_TREE_ITEM; }
 void* NodeTreeViewFunctions::GetDragObject(void*, void*, void* obj) { return obj; }
 void NodeTreeViewFunctions::FreeDragObject(void*, void*, void*) {}
 

@@ -85,11 +85,9 @@ inline constexpr Int32 NODE_EDITOR_CONTEXT = 1055914;
 enum : Int32 { NODE_EDITOR_SELECTION_ORDER = 900000 };
 // Keyboard qualifiers of input and drag messages.
 enum : Int32 { NODE_EDITOR_QUALIFIER_SHIFT = 1, NODE_EDITOR_QUALIFIER_CTRL = 2, NODE_EDITOR_QUALIFIER_ALT = 4 };
-// Pop-ups of the editor: the node search, the connect command's node list; the drag type
-// of node tree entries.
+// Pop-ups of the editor: the node search, the connect command's node list.
 enum : Int32 {
   NODE_EDITOR_NODE_LIST_DIALOG = 1039774,
-  NODE_EDITOR_DRAG_TREE_ENTRY = 400007003,
 };
 // The Alt-drop menu's actions.
 enum : Int32 {

@@ -60,7 +60,7 @@ Int32 OstrelNodeEditor::HandleDragReceive(const BaseContainer& msg, BaseContaine
   GetItemDim(NODE_EDITOR_GRAPH_AREA, &left, &top, nullptr, nullptr);
   const Int32 areaX = msg.GetInt32(BFM_DRAG_SCREENX) - left, areaY = msg.GetInt32(BFM_DRAG_SCREENY) - top;
 
-  if (type == NODE_EDITOR_DRAG_TREE_ENTRY) {
+  if (type == DRAGTYPE_TREE_ITEM) {
     const auto* entry = static_cast<const NodeTreeEntry*>(object);
     if (!entry || entry->nodeTypeId < 1 || entry->gvOperatorId < 1) {
       if (dropped) return false;

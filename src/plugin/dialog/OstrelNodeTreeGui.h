@@ -16,8 +16,6 @@ public:
   using ChoiceCallback = void (*)(const NodeTreeEntry& entry, void* userData);
 
   enum : Int32 { SEARCH_FIELD = 1100, FILTER_BUTTON = 1101, TREE = 1102 };
-  // The drag type of an entry dragged out of the tree (the drag object is the entry).
-  enum : Int32 { DRAG_TYPE_ENTRY = 400007003 };
 
   OstrelNodeTreeGui() = default;
   ~OstrelNodeTreeGui() override;

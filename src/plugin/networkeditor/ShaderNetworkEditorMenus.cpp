@@ -30,8 +30,6 @@
 
 namespace {
 
-// A network node's menu of its inputs (request 1039): with title false, for value type 400007004.
-constexpr Int32 kInputMenuValueType = 400007004;
 constexpr Int32 kNodeChoiceBase = 900000;
 
 // A node as the graph titles it: its name and its shader.
@@ -261,7 +259,7 @@ void OstrelShaderNetworkEditor::LoadTexture() {
   }
   OstrelRequest request(OSTREL_REQUEST_INPUT_MENU);
   request.Data().SetBool(OSTREL_REQUEST_ARG1, false);
-  request.Data().SetInt32(OSTREL_REQUEST_ARG2, kInputMenuValueType);
+  request.Data().SetInt32(OSTREL_REQUEST_ARG2, ID_GV_VALUE_TYPE_4);
   request.Send(node);
   const BaseContainer* inputs = request.Data().GetContainerInstance(OSTREL_REQUEST_ANSWER1);
   if (!inputs) return;

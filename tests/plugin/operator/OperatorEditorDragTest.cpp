@@ -115,24 +115,24 @@ TEST_F(DragTest, NodeTreeEntriesBecomeNodesWhereTheyAreDropped) {
   entry.name = String("Merge");
   entry.nodeTypeId = 4242;
   entry.gvOperatorId = kTestOperator;
-  EXPECT_TRUE(Drag(NODE_EDITOR_DRAG_TREE_ENTRY, &entry, 500, 300, 0));
+  EXPECT_TRUE(Drag(DRAGTYPE_TREE_ITEM, &entry, 500, 300, 0));
   EXPECT_EQ(hosttest::DialogDragDestination(*editor), 19);
   EXPECT_TRUE(NodeNames().empty());
-  EXPECT_TRUE(Drag(NODE_EDITOR_DRAG_TREE_ENTRY, &entry, 500, 300, 0, true));
+  EXPECT_TRUE(Drag(DRAGTYPE_TREE_ITEM, &entry, 500, 300, 0, true));
   ASSERT_EQ(NodeNames(), std::vector<std::string>{"Merge"});
   GvNode* first = master->GetRoot()->GetDown();
   EXPECT_EQ(X(first), 500);
 
   // Onto a node: created there, then inserted after it.
-  EXPECT_TRUE(Drag(NODE_EDITOR_DRAG_TREE_ENTRY, &entry, 510, 310, 0, true));
+  EXPECT_TRUE(Drag(DRAGTYPE_TREE_ITEM, &entry, 510, 310, 0, true));
   ASSERT_EQ(NodeNames().size(), 2u);
   EXPECT_EQ(SourceOf(first->GetNext()), first);
 
   NodeTreeEntry invalid = entry;
   invalid.gvOperatorId = 0;
-  EXPECT_TRUE(Drag(NODE_EDITOR_DRAG_TREE_ENTRY, &invalid, 100, 100, 0));
+  EXPECT_TRUE(Drag(DRAGTYPE_TREE_ITEM, &invalid, 100, 100, 0));
   EXPECT_EQ(hosttest::DialogDragDestination(*editor), 8);
-  EXPECT_FALSE(Drag(NODE_EDITOR_DRAG_TREE_ENTRY, &invalid, 100, 100, 0, true));
+  EXPECT_FALSE(Drag(DRAGTYPE_TREE_ITEM, &invalid, 100, 100, 0, true));
   EXPECT_EQ(NodeNames().size(), 2u);
 }
 
