@@ -71,7 +71,6 @@ enum : Int32 {
   kReferencedMaterialId = 200,
   kReferencedMaterialAltId = 201,
   kScatterEffectorsId = 2009,
-  kRequestShaderNetworkRefresh = 1072,
 };
 
 IPRenderer* ActiveIpr() {
@@ -536,7 +535,7 @@ void OstrelSceneHook::OnMaterialInserted(BaseDocument* doc, BaseList2D* element)
     // The stored preview value names the material it belongs to (a copy still named the
     // original); its settings stay as they are.
     if (OstrelMatPreviewData* preview = GetMatPreviewData(material)) preview->material = material;
-    OstrelRequest refresh(kRequestShaderNetworkRefresh);
+    OstrelRequest refresh(OSTREL_REQUEST_MATERIAL_INSERTED);
     element->MultiMessage(MULTIMSG_ROUTE_BROADCAST, MSG_OSTREL_REQUEST, &refresh.Data());
   }
   if (network && active) {

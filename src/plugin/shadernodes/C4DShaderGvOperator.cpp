@@ -19,8 +19,6 @@ namespace {
 // Host messages the node follows.
 constexpr Int32 kNodeEditedMessage = 7;          // the node was edited: its material is told
 constexpr Int32 kShadersChangedMessage = 11;     // its child shaders changed
-// Request: a carried Substance asset is restored into the copy's shader.
-constexpr Int32 kRequestRestoreSubstanceAsset = 1072;
 // The type id of the empty entry: the hash of no name, which no renderer entry has.
 constexpr Int32 kNamelessTypeId = NameId(std::string_view());
 // Stored colour-space names are upgraded only in nodes written up to this level: "linear" is
@@ -122,7 +120,7 @@ Bool C4DShaderGvOperator::Message(GeListNode* element, Int32 type, void* data) {
         if (!request) break;
         const Int32 code = request->GetInt32(OSTREL_REQUEST_CODE);
         if (code == OSTREL_REQUEST_COPY_NODE) AdoptCopiedShader(node, *request);
-        else if (code == kRequestRestoreSubstanceAsset) RestoreCarriedAsset(node);
+        else if (code == OSTREL_REQUEST_MATERIAL_INSERTED) RestoreCarriedAsset(node);  // a carried Substance asset
         break;
       }
       case kShadersChangedMessage:

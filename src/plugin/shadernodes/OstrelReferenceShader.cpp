@@ -18,7 +18,7 @@ namespace {
 enum : Int32 {
   kRequestSetUp = OSTREL_REQUEST_SETUP_NODE,     // 2003: the element to reference
   kRequestValidate = OSTREL_REQUEST_COPY_NODE,   // after pasting
-  kRequestInsertPending = 1072,                  // from the scene hook, once per material
+  kRequestInsertPending = OSTREL_REQUEST_MATERIAL_INSERTED,  // once per material
 };
 // Host messages.
 constexpr Int32 kMessageDocumentMerged = 11;

@@ -34,6 +34,7 @@ enum : Int32 {
   OSTREL_REQUEST_INPUT_MENU = 1039,           // GV node: Bool with title, Int32 value type; container answer
   OSTREL_REQUEST_DISPLACEMENT_NODE = 1049,    // material: Link answer = resolved displacement source
   OSTREL_REQUEST_SHADER_TYPE = 1070,          // GV node: Int32 answer = type id, String answer 2 = type name
+  OSTREL_REQUEST_MATERIAL_INSERTED = 1072,    // from the scene hook to a new material's nodes, no arguments
   OSTREL_REQUEST_SETUP_NODE = 1074,           // new GV node: Int32 type id, Bool, void context
 };
 
