@@ -5,15 +5,11 @@
 // makes and links that object for nodes of either network kind.
 #pragma once
 #include "plugin/shader/OstrelShaderGvOperatorData.h"
+#include "plugin/util/ids/PluginSharedIds.h"
 
 class OstrelShaderNode;
 
 inline constexpr Int32 kOstrelLightBlockerGeoId = 1035772;
-// Operator-container ids of the node that are no renderer parameters.
-enum : Int32 {
-  LIGHT_BLOCKER_USE_GEOMETRY = 1100,  // Bool
-  LIGHT_BLOCKER_GEOMETRY = 1101,      // Link: the OstrelLightBlockerGeo object
-};
 
 // Creates, inserts (top of the node's document, in the open undo step) and links the
 // geometry object when "use_geometry" is on and no object is linked.

@@ -57,9 +57,9 @@ OstrelShaderParam EntryParam(const char* entry, const char* name);
   ROW(host_shaders, CHANNEL, 1001, NodeSpaceIds::CHANNEL) \
   ROW(host_shaders, COLOR_SPACE, C4D_SHADER_NODE_SUBSTANCE_COLOR_SPACE, NodeSpaceIds::COLOR_SPACE) \
   ROW(host_shaders, DENSITY, ParamIds::kLightBlockerDensity, NodeSpaceIds::DENSITY) \
-  ROW(host_shaders, GEOMETRY, 1101, NodeSpaceIds::GEOMETRY) \
+  ROW(host_shaders, GEOMETRY, LIGHT_BLOCKER_GEOMETRY, NodeSpaceIds::GEOMETRY) \
   ROW(host_shaders, SHADER, ParamIds::kLightBlockerShader, NodeSpaceIds::SHADER) \
-  ROW(host_shaders, USE_GEOMETRY, 1100, NodeSpaceIds::USE_GEOMETRY) \
+  ROW(host_shaders, USE_GEOMETRY, LIGHT_BLOCKER_USE_GEOMETRY, NodeSpaceIds::USE_GEOMETRY) \
   ROW(color_correct, INPUT, ParamIds::kColorCorrectInput, NodeSpaceIds::INPUT) \
   ROW(complement, INPUT, EntryId(EntryNames::kComplement, "input"), NodeSpaceIds::INPUT) \
   ROW(image, COLOR_CORRECT_LINK, ParamIds::kImageColorCorrectLink, NodeSpaceIds::COLOR_CORRECT_LINK) \

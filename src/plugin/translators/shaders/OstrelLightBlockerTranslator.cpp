@@ -7,18 +7,12 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/shader/graph/OstrelShaderParam.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/translators/shaders/OstrelGraphNodeExporter.h"
 #include "plugin/util/core/ValueConversions.h"
 #include "plugin/util/ids/RendererIds.h"
 
 namespace {
-
-// Settings of the light-blocker node.
-enum : Int32 {
-  kUseGeometry = 1100,
-  kGeometry = 1101,
-};
 
 bool SameMatrix(const Matrix& a, const Matrix& b) {
   return a.off == b.off && a.v1 == b.v1 && a.v2 == b.v2 && a.v3 == b.v3;
@@ -42,8 +36,8 @@ BaseMaterial* OstrelLightBlockerTranslator::FindFirstTextureTagMaterial(BaseObje
 }
 
 BaseObject* OstrelLightBlockerTranslator::GeometryObject() const {
-  if (!_shaderNode || !_shaderNode->GetBool(OstrelShaderParam(kUseGeometry, "use_geometry"))) return nullptr;
-  BaseList2D* linked = _shaderNode->GetLink(OstrelShaderParam(kGeometry, "geometry"));
+  if (!_shaderNode || !_shaderNode->GetBool(ShaderParamTable::host_shaders::USE_GEOMETRY)) return nullptr;
+  BaseList2D* linked = _shaderNode->GetLink(ShaderParamTable::host_shaders::GEOMETRY);
   return linked && linked->IsInstanceOf(Obase) ? static_cast<BaseObject*>(linked) : nullptr;
 }
 
@@ -65,7 +59,7 @@ void OstrelLightBlockerTranslator::Export(Int32 step) {
       OxNodeSetMatrix(node, OtString(ParamNames::kGeometryMatrix), matrix);
       // The node's own density wins over the object's.
       OxNodeSetFlt(node, OtString(ParamNames::kDensity),
-                   static_cast<float>(_shaderNode->GetFloat(OstrelShaderParam(ParamIds::kLightBlockerDensity, "density"))));
+                   static_cast<float>(_shaderNode->GetFloat(ShaderParamTable::host_shaders::DENSITY)));
     }
     AbstractTranslator* source = ConnectedShaderTranslator();
     if (!source && geometry) source = context->FindTranslator(FindFirstTextureTagMaterial(geometry));
@@ -87,7 +81,7 @@ AbstractTranslator* OstrelLightBlockerTranslator::ConnectedShaderTranslator() {
 
 void OstrelLightBlockerTranslator::ComputeDirtyFlags() {
   AbstractOstrelShaderTranslator::ComputeDirtyFlags();
-  if (GetDirtyFlags() > 0 || !_shaderNode || !_shaderNode->GetBool(OstrelShaderParam(kUseGeometry, "use_geometry")))
+  if (GetDirtyFlags() > 0 || !_shaderNode || !_shaderNode->GetBool(ShaderParamTable::host_shaders::USE_GEOMETRY))
     return;
   const auto markChanged = [this] { SetDirtyFlags((GetDirtyFlags() < 0 ? 0 : GetDirtyFlags()) | kDirtyMatrix); };
   if (BaseObject* geometry = GeometryObject()) {

@@ -97,6 +97,11 @@ enum : Int32 {
   RAMP_TEXTURE_FOLDER = 1103,  // Filename, colour ramp only
   RAMP_LOAD_TEXTURES = 1104,   // button, colour ramp only
 };
+// Operator-container ids of the light blocker node that are no renderer parameters.
+enum : Int32 {
+  LIGHT_BLOCKER_USE_GEOMETRY = 1100,  // Bool
+  LIGHT_BLOCKER_GEOMETRY = 1101,      // Link: the OstrelLightBlockerGeo object
+};
 
 // The object node's fixed entries of a host object's parameter menu, which its parameter keeps
 // and the translator answers from the object's global matrix.
