@@ -1,5 +1,6 @@
 #include "plugin/iprwindow/IprToolbarItems.h"
 #include "plugin/iprwindow/IprIsolationIds.h"
+#include "plugin/iprwindow/IprWindowGadgetIds.h"
 
 IprToolbarItems MakeIprToolbarItems() {
   return {
@@ -21,7 +22,7 @@ IprToolbarItems MakeIprToolbarItems() {
       {0, "", 0, true},
       {1081, "AOV list", 1094, true},
       {1082, "camera list", 1095, true},
-      {1042, "color space list", 1040, true},
+      {IprGadgets::kColourSpaceList, "color space list", 1040, true},
       {1102, "channel selector", 1100, false},
       {0, "", 0, true},
       {1079, "reload textures button", 1096, false},

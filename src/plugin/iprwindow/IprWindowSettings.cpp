@@ -12,14 +12,11 @@ constexpr Int32 kVersionKey = 1;
 constexpr Int32 kMotionBlurInvertedUpTo = 1000022;
 constexpr Int32 kHiddenViewTransformResetUpTo = 1000112;
 constexpr Int32 kOldViewTransformNamesUpTo = 1000152;
-constexpr Int32 kColourSpaceListGadget = 1042;
 
 constexpr bool IprGuides::*kGuideEnables[] = {
     &IprGuides::safeFrameAOn, &IprGuides::safeFrameBOn, &IprGuides::gridOn,   &IprGuides::diagonalOn,
     &IprGuides::slantsOn,     &IprGuides::sectionsOn,   &IprGuides::spiralOn, &IprGuides::centerMarksOn,
 };
-
-constexpr Int32 kFilterInvertKey = 1056;
 
 Vector ToVector(const IprGuideColor& colour) { return Vector(colour.r, colour.g, colour.b); }
 IprGuideColor ToColour(const Vector& v) { return {v.x, v.y, v.z}; }
@@ -42,31 +39,31 @@ Int32 IprDepthAovId() {
 // ---- toolbar gadgets -------------------------------------------------------------------------
 
 void IprToolbarValues::Save(BaseContainer& settings) const {
-  settings.SetFloat(1006, scale);
-  settings.SetInt32(1025, width);
-  settings.SetInt32(1026, height);
-  settings.SetFloat(1167, fittedScale);
-  settings.SetInt32(1169, fittedWidth);
-  settings.SetInt32(1170, fittedHeight);
-  settings.SetFloat(1010, zoom);
-  settings.SetInt32(1007, aovId);
-  settings.SetInt32(1022, camera);
-  settings.SetString(1041, viewTransform);
-  settings.SetInt32(1118, channel);
+  settings.SetFloat(IprGadgets::kScaleField, scale);
+  settings.SetInt32(IprGadgets::kWidthField, width);
+  settings.SetInt32(IprGadgets::kHeightField, height);
+  settings.SetFloat(IprGadgets::kFittedScaleField, fittedScale);
+  settings.SetInt32(IprGadgets::kFittedWidthField, fittedWidth);
+  settings.SetInt32(IprGadgets::kFittedHeightField, fittedHeight);
+  settings.SetFloat(IprGadgets::kZoomField, zoom);
+  settings.SetInt32(IprGadgets::kAovSelector, aovId);
+  settings.SetInt32(IprGadgets::kCameraCombo, camera);
+  settings.SetString(IprGadgets::kViewTransform, viewTransform);
+  settings.SetInt32(IprGadgets::kChannelCombo, channel);
 }
 
 void IprToolbarValues::Restore(const BaseContainer& settings) {
-  width = settings.GetInt32(1025, 800);
-  height = settings.GetInt32(1026, 600);
-  scale = settings.GetFloat(1006, 1.0);
-  fittedScale = settings.GetFloat(1167, 1.0);
-  fittedWidth = settings.GetInt32(1169, 800);
-  fittedHeight = settings.GetInt32(1170, 600);
-  zoom = settings.GetFloat(1010, 1.0);
-  aovId = settings.GetInt32(1007, IprRgbaAovId());
-  camera = settings.GetInt32(1022, 0);
-  viewTransform = settings.GetString(1041, String("view_default"));
-  channel = settings.GetInt32(1118, 0);
+  width = settings.GetInt32(IprGadgets::kWidthField, 800);
+  height = settings.GetInt32(IprGadgets::kHeightField, 600);
+  scale = settings.GetFloat(IprGadgets::kScaleField, 1.0);
+  fittedScale = settings.GetFloat(IprGadgets::kFittedScaleField, 1.0);
+  fittedWidth = settings.GetInt32(IprGadgets::kFittedWidthField, 800);
+  fittedHeight = settings.GetInt32(IprGadgets::kFittedHeightField, 600);
+  zoom = settings.GetFloat(IprGadgets::kZoomField, 1.0);
+  aovId = settings.GetInt32(IprGadgets::kAovSelector, IprRgbaAovId());
+  camera = settings.GetInt32(IprGadgets::kCameraCombo, 0);
+  viewTransform = settings.GetString(IprGadgets::kViewTransform, String("view_default"));
+  channel = settings.GetInt32(IprGadgets::kChannelCombo, 0);
 }
 
 // ---- display settings ------------------------------------------------------------------------
@@ -88,10 +85,10 @@ bool* IprDisplaySettings::SectionOpen(Int32 key) {
 }
 
 void IprDisplaySettings::Save(BaseContainer& settings) const {
-  settings.SetBool(1046, filterSwitch);
-  settings.SetBool(1077, colourAdjustmentsOn);
+  settings.SetBool(IprGadgets::kDisplaySwitch, filterSwitch);
+  settings.SetBool(IprGadgets::kColourAdjust, colourAdjustmentsOn);
   for (const IprFilterField& row : kIprFilterFields) settings.SetFloat(row.id, filter.*row.member);
-  settings.SetBool(kFilterInvertKey, filter.invert);
+  settings.SetBool(IprGadgets::kFilterInvert, filter.invert);
   for (Int32 i = 0; i < kSectionCount; ++i) settings.SetBool(kSectionKeys[i], sectionOpen[i]);
   for (const IprGuideBoolField& row : kIprGuideBools) settings.SetBool(row.id, guides.*row.member);
   for (const IprGuideNumberField& row : kIprGuideNumbers) settings.SetFloat(row.id, guides.*row.member);
@@ -100,11 +97,11 @@ void IprDisplaySettings::Save(BaseContainer& settings) const {
 }
 
 void IprDisplaySettings::Restore(const BaseContainer& settings) {
-  filterSwitch = settings.GetBool(1046, filterSwitch);
-  colourAdjustmentsOn = settings.GetBool(1077, colourAdjustmentsOn);
+  filterSwitch = settings.GetBool(IprGadgets::kDisplaySwitch, filterSwitch);
+  colourAdjustmentsOn = settings.GetBool(IprGadgets::kColourAdjust, colourAdjustmentsOn);
   for (const IprFilterField& row : kIprFilterFields)
     filter.*row.member = static_cast<float>(settings.GetFloat(row.id, row.fallback));
-  filter.invert = settings.GetBool(kFilterInvertKey, false);
+  filter.invert = settings.GetBool(IprGadgets::kFilterInvert, false);
   filter.on = FilterOn();
   for (Int32 i = 0; i < kSectionCount; ++i) sectionOpen[i] = settings.GetBool(kSectionKeys[i], sectionOpen[i]);
   for (const IprGuideBoolField& row : kIprGuideBools) guides.*row.member = settings.GetBool(row.id, guides.*row.member);
@@ -136,8 +133,8 @@ void IprWindowSettings::Save(BaseContainer& settings) const {
     if (item.menuId != 0) settings.SetBool(item.menuId, item.shown);
   settings.SetBool(1138, debugShadingOn);
   settings.SetInt32(1034, debugPresetId);
-  settings.SetInt32(1163, resolutionMode);
-  settings.SetBool(1029, lockRatio);
+  settings.SetInt32(IprGadgets::kResolutionModePopup, resolutionMode);
+  settings.SetBool(IprGadgets::kLockRatio, lockRatio);
   settings.SetBool(1033, renderAllAovs);
   settings.SetBool(1035, motionBlur);
   settings.SetBool(1136, autoTx);
@@ -176,8 +173,8 @@ void IprWindowSettings::Restore(const BaseContainer& settings) {
     if (item.menuId != 0) item.shown = settings.GetBool(item.menuId, item.shown);
   debugShadingOn = settings.GetBool(1138, false);
   debugPresetId = settings.GetInt32(1034, 0);
-  resolutionMode = settings.GetInt32(1163, 2);
-  lockRatio = settings.GetBool(1029, false);
+  resolutionMode = settings.GetInt32(IprGadgets::kResolutionModePopup, kScaledResolution);
+  lockRatio = settings.GetBool(IprGadgets::kLockRatio, false);
   renderAllAovs = settings.GetBool(1033, false);
   autoStart = settings.GetBool(1149, true);
   toolbarExpanded = settings.GetBool(1191, true);
@@ -203,7 +200,7 @@ void IprWindowSettings::Restore(const BaseContainer& settings) {
 String MigratedViewTransform(const BaseContainer& settings, const IprToolbarItems& items, const String& shown) {
   const Int32 version = settings.GetInt32(kVersionKey, 0);
   String name = shown;
-  if (version <= kHiddenViewTransformResetUpTo && !FindToolbarItem(items, kColourSpaceListGadget).shown)
+  if (version <= kHiddenViewTransformResetUpTo && !FindToolbarItem(items, IprGadgets::kColourSpaceList).shown)
     name = String("view_default");
   if (version <= kOldViewTransformNamesUpTo && (name == String("C4D display") || name == String("auto")))
     name = String("view_default");

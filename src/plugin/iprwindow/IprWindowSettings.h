@@ -10,6 +10,7 @@
 #include "c4d_string.h"
 #include "c4d_types.h"
 #include "plugin/iprwindow/IprToolbarItems.h"
+#include "plugin/iprwindow/IprWindowGadgetIds.h"
 #include "plugin/display/IPRDisplayFilter.h"
 #include "plugin/display/IPRGuides.h"
 #include "plugin/render/IPRenderer.h"
@@ -27,17 +28,17 @@ Int32 IprDepthAovId();
 // Values that live in the toolbar's gadgets; copied to and from the container around every
 // toolbar rebuild.
 struct IprToolbarValues {
-  Float scale = 1.0;  // 1006, mode 2
-  Int32 width = 800;  // 1025, mode 1
-  Int32 height = 600;  // 1026
-  Float fittedScale = 1.0;  // 1167, mode 3
-  Int32 fittedWidth = 800;  // 1169, mode 4
-  Int32 fittedHeight = 600;  // 1170
-  Float zoom = 1.0;  // 1010
-  Int32 aovId = IprRgbaAovId();  // 1007
-  Int32 camera = 0;  // 1022
-  String viewTransform = String("view_default");  // 1041
-  Int32 channel = 0;  // 1118
+  Float scale = 1.0;  // kScaleField, kScaledResolution
+  Int32 width = 800;  // kWidthField, kFixedResolution
+  Int32 height = 600;  // kHeightField
+  Float fittedScale = 1.0;  // kFittedScaleField, kFitScaled
+  Int32 fittedWidth = 800;  // kFittedWidthField, kFitView
+  Int32 fittedHeight = 600;  // kFittedHeightField
+  Float zoom = 1.0;  // kZoomField
+  Int32 aovId = IprRgbaAovId();  // kAovSelector
+  Int32 camera = 0;  // kCameraCombo
+  String viewTransform = String("view_default");  // kViewTransform
+  Int32 channel = 0;  // kChannelCombo
 
   void Save(BaseContainer& settings) const;
   void Restore(const BaseContainer& settings);
@@ -50,9 +51,9 @@ struct IprDisplaySettings {
   // Keys of the sections (the ids of the groups they show).
   static const Int32 kSectionKeys[kSectionCount];
 
-  bool filterSwitch = false;  // 1046: master of colour adjustments and guides
-  bool colourAdjustmentsOn = false;  // 1077
-  IprDisplayFilter filter;  // 1047-1051, 1056; its on flag and channel are derived
+  bool filterSwitch = false;  // kDisplaySwitch: master of colour adjustments and guides
+  bool colourAdjustmentsOn = false;  // kColourAdjust
+  IprDisplayFilter filter;  // kIprFilterFields, kFilterInvert; its on flag and channel are derived
   IprGuides guides;  // 1232-1269
   bool sectionOpen[kSectionCount] = {true, true, false, false, false, false, false, false, false, false};
 
@@ -91,8 +92,8 @@ struct IprWindowSettings {
   Int32 sidebarPosition = 3;  // 1223: 0 top, 1 bottom, 2 left, 3 right
   bool debugShadingOn = false;  // 1138
   Int32 debugPresetId = 0;  // 1034
-  Int32 resolutionMode = 2;  // 1163
-  bool lockRatio = false;  // 1029
+  Int32 resolutionMode = kScaledResolution;  // kResolutionModePopup
+  bool lockRatio = false;  // kLockRatio
   bool renderAllAovs = false;  // 1033
   bool autoStart = true;  // 1149
   bool toolbarExpanded = true;  // 1191

@@ -40,7 +40,6 @@
 
 namespace {
 
-constexpr Int32 kDisplayGroup = 1042;
 constexpr Int32 kHintText = 1129;
 constexpr Int32 kPixelInfoCheckbox = 1130;
 constexpr Int32 kSplitGroupA = 1201;
@@ -345,10 +344,10 @@ Bool OstrelIprWindow::InitValues() {
   UpdateSidebar();
 
   Int32 width = 0, height = 0;
-  GetInt32(1025, width);
-  GetInt32(1026, height);
+  GetInt32(kWidthField, width);
+  GetInt32(kHeightField, height);
   aspectRatio = height != 0 ? static_cast<float>(width) / height : 1.0f;
-  SetInt32(1030, 1029);
+  SetInt32(kResolutionPreset, kLockRatio);
   SetString(kWarningsCount, String("0"));
   SetString(kErrorsCount, String("0"));
 
@@ -421,7 +420,7 @@ Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
       case kIprEventRelayout: LayoutChanged(kMainGroup); break;
       case kIprEventViewportRedraw: DrawViews(IPRImageArea::kViewportRedrawFlags); break;
       case kIprEventDisplayTransformChanged:
-        LayoutChanged(kDisplayGroup);
+        LayoutChanged(kColourSpaceList);
         ApplyDisplayColorSpace();
         break;
       case kIprEventAovPixelTypeChanged: OnAovPixelTypeChanged(static_cast<BaseList2D*>(pointer)); break;
@@ -431,7 +430,7 @@ Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
         break;
       case kIprEventLockPixelReadout: LockPixelReadout(); break;
       case kIprEventViewSizeChanged:
-        if ((resolutionMode == 3 || resolutionMode == 4) && ipr->IsActive()) UpdateResolution();
+        if ((resolutionMode == kFitScaled || resolutionMode == kFitView) && ipr->IsActive()) UpdateResolution();
         break;
       case kIprEventRestart:
         if (IPRenderer* bound = BoundRenderer()) bound->Restart();
@@ -531,8 +530,8 @@ bool OstrelIprWindow::RenderCommand(Int32 id) {
 
 bool OstrelIprWindow::ResolutionCommand(Int32 id) {
   switch (id) {
-    case 1006:
-    case 1167:
+    case kScaleField:
+    case kFittedScaleField:
       SaveSettings();
       UpdateResolution();
       break;
@@ -544,12 +543,12 @@ bool OstrelIprWindow::ResolutionCommand(Int32 id) {
       imageArea_->Redraw(false);
       break;
     }
-    case 1025:
-    case 1026: OnResolutionFieldChanged(id); break;
-    case 1030: OnResolutionPresetChosen(); break;
-    case 1163: {
-      Int32 mode = 2;
-      if (!GetInt32(1163, mode)) mode = 2;
+    case kWidthField:
+    case kHeightField: OnResolutionFieldChanged(id); break;
+    case kResolutionPreset: OnResolutionPresetChosen(); break;
+    case kResolutionModePopup: {
+      Int32 mode = kScaledResolution;
+      if (!GetInt32(kResolutionModePopup, mode)) mode = kScaledResolution;
       resolutionMode = mode;
       imageArea_->RequestRecenter();
       UpdateToolbar();
@@ -565,11 +564,11 @@ bool OstrelIprWindow::ResolutionCommand(Int32 id) {
 
 void OstrelIprWindow::OnResolutionPresetChosen() {
   Int32 preset = 0;
-  GetInt32(1030, preset);
+  GetInt32(kResolutionPreset, preset);
   Int32 width = 0, height = 0;
-  GetInt32(1025, width);
-  GetInt32(1026, height);
-  if (preset == 1029) {
+  GetInt32(kWidthField, width);
+  GetInt32(kHeightField, height);
+  if (preset == kLockRatio) {
     lockRatio = !lockRatio;
     UpdateToolbar();
     aspectRatio = height != 0 ? static_cast<float>(width) / height : 1.0f;
@@ -578,8 +577,8 @@ void OstrelIprWindow::OnResolutionPresetChosen() {
   Int32 presetWidth = 0, presetHeight = 0;
   if (!GetPresetResolution(preset, presetWidth, presetHeight)) return;
   if (presetWidth != width || presetHeight != height) {
-    SetInt32(1025, presetWidth, 0, 100000);
-    SetInt32(1026, presetHeight, 0, 100000);
+    SetInt32(kWidthField, presetWidth, 0, 100000);
+    SetInt32(kHeightField, presetHeight, 0, 100000);
     aspectRatio = presetHeight != 0 ? static_cast<float>(presetWidth) / presetHeight : 1.0f;
     SaveSettings();
     UpdateResolution();
@@ -602,7 +601,7 @@ bool OstrelIprWindow::ViewCommand(Int32 id) {
     case 1039: CallCommand(kIprFitToRegionCommandId); break;
     case 1098: CallCommand(kIprCenterRegionCommandId); break;
     case 1040:
-      ToggleToolbarItem(kDisplayGroup);
+      ToggleToolbarItem(kColourSpaceList);
       UpdateDisplayColorSpace();
       if (active) {
         QueueRendererVideoPost(ipr);
@@ -619,7 +618,7 @@ bool OstrelIprWindow::ViewCommand(Int32 id) {
         ipr->RestartIfChanged();
       }
       break;
-    case 1046:
+    case kDisplaySwitch:
     case 1058:
       ToggleDisplaySettings();
       SaveSettings();
@@ -629,9 +628,9 @@ bool OstrelIprWindow::ViewCommand(Int32 id) {
     case 1049:
     case 1050:
     case 1051:
-    case 1056:
-    case 1077:
-    case 1118:
+    case kFilterInvert:
+    case kColourAdjust:
+    case kChannelCombo:
       OnDisplayFilterChanged();
       SaveSettings();
       break;

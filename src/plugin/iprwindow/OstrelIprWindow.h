@@ -19,6 +19,7 @@
 #include "c4d_string.h"
 #include "c4d_types.h"
 #include "plugin/iprwindow/IprToolbarItems.h"
+#include "plugin/iprwindow/IprWindowGadgetIds.h"
 #include "plugin/presets/PresetMenuEntry.h"
 #include "plugin/dialog/AbstractDialog.h"
 #include "plugin/registry/ImageLayer.h"
@@ -45,32 +46,8 @@ class OstrelIprWindow : public AbstractDialog {
   // camera; other values are the cameras' stable numbers.
   static constexpr Int32 kActiveCamera = 0;
   static constexpr Int32 kDefaultCamera = 1;
-  // Gadgets named across the window's units (the groups of its dialog resource, the image
-  // area, the toolbar's fields and the status strip).
-  static constexpr Int32 kMainGroup = 1000;
-  static constexpr Int32 kViewGroup = 1004;
-  static constexpr Int32 kImageArea = 1005;
-  static constexpr Int32 kZoomField = 1010;
-  static constexpr Int32 kCameraCombo = 1022;
-  static constexpr Int32 kViewTransform = 1041;
-  static constexpr Int32 kProgressArea = 1150;
-  static constexpr Int32 kFailedMarker = 1154;
-  static constexpr Int32 kWarningsButton = 1155;
-  static constexpr Int32 kWarningsCount = 1156;
-  static constexpr Int32 kErrorsButton = 1157;
-  static constexpr Int32 kErrorsCount = 1158;
-  static constexpr Int32 kToolbarGroup = 1171;
-  static constexpr Int32 kFirstStripGroup = 1192;
-  static constexpr Int32 kFirstPanelGroup = 1196;
-  static constexpr Int32 kAovSelector = 1007;
-  static constexpr Int32 kSidebarTabs = 1073;
-  static constexpr Int32 kPostPage = 1143;
-  static constexpr Int32 kDisplayFilterPage = 1045;
-  static constexpr Int32 kPixelInfoPage = 1122;
-  static constexpr Int32 kPixelCoordinates = 1124;
-  static constexpr Int32 kPixelObjectName = 1126;
-  static constexpr Int32 kPixelSwatch = 1127;
-  static constexpr Int32 kPixelValues = 1128;
+  // The gadgets named across the window's units.
+  using enum IprGadgets::Id;
   static constexpr Int32 kSectionCount = 10;
   // The host's console command, which the log menu and the status strip open.
   static constexpr Int32 kHostConsoleCommand = 12305;
@@ -328,7 +305,7 @@ class OstrelIprWindow : public AbstractDialog {
   bool debugShadingOn = false;
   std::vector<PresetMenuEntry> debugPresets;
   Int32 debugPresetId = 0;
-  Int32 resolutionMode = 2;
+  Int32 resolutionMode = kScaledResolution;
   bool lockRatio = false;
   float aspectRatio = 1.0f;
   std::unique_ptr<BaseContainer> presetsMenu;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr Int32 kDisplaySwitch = 1046;
-constexpr Int32 kColourAdjust = 1077;
 constexpr Int32 kGuidesMenu = 99000;
 constexpr Int32 kSettingsEntry = 99001;
 

@@ -224,8 +224,8 @@ Int32 OstrelIprWindow::Message(const BaseContainer& msg, BaseContainer& result) 
       SpecialEventAdd(kIprWindowId, kIprEventViewSizeChanged, 0);
       break;
     case BFM_SIZED:
-      if ((resolutionMode == 3 || resolutionMode == 4) && layoutReady) UpdateFitDisplay();
-      if (resolutionMode == 3 && layoutReady) {
+      if ((resolutionMode == kFitScaled || resolutionMode == kFitView) && layoutReady) UpdateFitDisplay();
+      if (resolutionMode == kFitScaled && layoutReady) {
         Int32 viewWidth = 0, viewHeight = 0, imageWidth = 0, imageHeight = 0;
         GetViewSize(viewWidth, viewHeight);
         IPRenderer::GetInstance()->GetResolution(imageWidth, imageHeight);

@@ -26,17 +26,17 @@ IprDisplaySettings DisplaySettingsOf(const OstrelIprWindow& window) {
 
 static IprToolbarValues ReadToolbarGadgets(const OstrelIprWindow& window) {
   IprToolbarValues values;
-  window.GetFloat(1006, values.scale);
-  window.GetInt32(1025, values.width);
-  window.GetInt32(1026, values.height);
-  window.GetFloat(1167, values.fittedScale);
-  window.GetInt32(1169, values.fittedWidth);
-  window.GetInt32(1170, values.fittedHeight);
+  window.GetFloat(OstrelIprWindow::kScaleField, values.scale);
+  window.GetInt32(OstrelIprWindow::kWidthField, values.width);
+  window.GetInt32(OstrelIprWindow::kHeightField, values.height);
+  window.GetFloat(OstrelIprWindow::kFittedScaleField, values.fittedScale);
+  window.GetInt32(OstrelIprWindow::kFittedWidthField, values.fittedWidth);
+  window.GetInt32(OstrelIprWindow::kFittedHeightField, values.fittedHeight);
   window.GetFloat(OstrelIprWindow::kZoomField, values.zoom);
   window.GetInt32(OstrelIprWindow::kAovSelector, values.aovId);
   window.GetInt32(OstrelIprWindow::kCameraCombo, values.camera);
   window.GetString(OstrelIprWindow::kViewTransform, values.viewTransform);
-  window.GetInt32(1118, values.channel);
+  window.GetInt32(OstrelIprWindow::kChannelCombo, values.channel);
   return values;
 }
 
@@ -47,17 +47,17 @@ void OstrelIprWindow::SaveToolbarValues() {
 void OstrelIprWindow::RestoreToolbarValues() {
   IprToolbarValues values;
   if (const BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId)) values.Restore(*settings);
-  SetInt32(1025, values.width, 0, 100000);
-  SetInt32(1026, values.height, 0, 100000);
-  SetFloat(1006, values.scale, 0.0, 10.0, 0.01, FORMAT_PERCENT);
-  SetFloat(1167, values.fittedScale, 0.0, 10.0, 0.01, FORMAT_PERCENT);
-  SetInt32(1169, values.fittedWidth, 0, 100000);
-  SetInt32(1170, values.fittedHeight, 0, 100000);
+  SetInt32(kWidthField, values.width, 0, 100000);
+  SetInt32(kHeightField, values.height, 0, 100000);
+  SetFloat(kScaleField, values.scale, 0.0, 10.0, 0.01, FORMAT_PERCENT);
+  SetFloat(kFittedScaleField, values.fittedScale, 0.0, 10.0, 0.01, FORMAT_PERCENT);
+  SetInt32(kFittedWidthField, values.fittedWidth, 0, 100000);
+  SetInt32(kFittedHeightField, values.fittedHeight, 0, 100000);
   ShowZoom(values.zoom);
   SetInt32(kAovSelector, values.aovId);
   SetInt32(kCameraCombo, values.camera);
   SetViewTransform(values.viewTransform);
-  SetInt32(1118, values.channel, 0, 9);
+  SetInt32(kChannelCombo, values.channel, 0, 9);
 }
 
 void OstrelIprWindow::SaveDisplaySettings() {
@@ -74,11 +74,11 @@ void OstrelIprWindow::RestoreDisplaySettings() {
   displaySwitch = display.filterSwitch;
   colourAdjust = display.colourAdjustmentsOn;
   for (Int32 i = 0; i < kSectionCount; ++i) sectionFolds[i] = display.sectionOpen[i];
-  SetBool(1046, displaySwitch);
-  SetBool(1077, colourAdjust);
+  SetBool(kDisplaySwitch, displaySwitch);
+  SetBool(kColourAdjust, colourAdjust);
   for (const IprFilterField& row : kIprFilterFields)
     SetFloat(row.id, display.filter.*row.member, row.min, row.max, row.step, row.percent ? FORMAT_PERCENT : FORMAT_REAL);
-  SetBool(1056, display.filter.invert);
+  SetBool(kFilterInvert, display.filter.invert);
   for (const IprGuideBoolField& row : kIprGuideBools) SetBool(row.id, display.guides.*row.member);
   for (const IprGuideNumberField& row : kIprGuideNumbers)
     SetFloat(row.id, display.guides.*row.member, row.sliderMin, row.sliderMax, row.step,
@@ -93,7 +93,7 @@ void OstrelIprWindow::RestoreDisplaySettings() {
 
 void OstrelIprWindow::ReadDisplayFilterGadgets() {
   Bool value = colourAdjust;
-  GetBool(1077, value);
+  GetBool(kColourAdjust, value);
   colourAdjust = value;
   // Filter threads may be reading the area's settings: edit a copy and hand it over whole.
   IprDisplayFilter filter = GetImageArea()->GetFilter();
@@ -104,10 +104,10 @@ void OstrelIprWindow::ReadDisplayFilterGadgets() {
     filter.*row.member = static_cast<float>(number);
   }
   Bool invert = filter.invert;
-  GetBool(1056, invert);
+  GetBool(kFilterInvert, invert);
   filter.invert = invert;
   Int32 channel = filter.channel;
-  GetInt32(1118, channel);
+  GetInt32(kChannelCombo, channel);
   filter.channel = channel;
   GetImageArea()->SetFilter(filter);
 }

@@ -168,14 +168,14 @@ void OstrelIprWindow::LayoutSidebarPages() {
   GroupBegin(1271, BFH_SCALEFIT, 1, 0, String(), 0);
   GroupBegin(1208, BFH_SCALEFIT, 2, 0, String(), 0);
   AddLabel(*this, 100027);
-  AddCheckbox(1046, BFH_LEFT, 0, 0, String());
+  AddCheckbox(kDisplaySwitch, BFH_LEFT, 0, 0, String());
   GroupEnd();
 
   AddSectionBar(*this, kSections[0].bar, GeLoadString(kSections[0].bar), sectionFolds[0], true);
   GroupBegin(kColourGroup, BFH_SCALEFIT, 1, 0, String(), 0);
   GroupBegin(1213, BFH_SCALEFIT, 2, 0, String(), 0);
   AddLabel(*this, 100084);
-  AddCheckbox(1077, BFH_LEFT, 0, 0, String());
+  AddCheckbox(kColourAdjust, BFH_LEFT, 0, 0, String());
   GroupEnd();
   AddSeparatorH(0);
   GroupBegin(kAdjustmentsGroup, BFH_SCALEFIT, 1, 0, String(), 0);
@@ -196,7 +196,7 @@ void OstrelIprWindow::LayoutSidebarPages() {
   AddSeparatorH(0);
   GroupBegin(1212, BFH_SCALEFIT, 2, 0, String(), 0);
   AddLabel(*this, 100033);
-  AddCheckbox(1056, BFH_LEFT, 0, 0, String());
+  AddCheckbox(kFilterInvert, BFH_LEFT, 0, 0, String());
   GroupEnd();
   GroupEnd();
   GroupEnd();

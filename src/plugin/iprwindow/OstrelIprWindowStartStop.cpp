@@ -117,26 +117,26 @@ void OstrelIprWindow::GetViewSize(Int32& width, Int32& height) {
 void OstrelIprWindow::ApplyResolution() {
   IPRenderer* ipr = IPRenderer::GetInstance();
   switch (resolutionMode) {
-    case 1: {
+    case kFixedResolution: {
       Int32 width = 0, height = 0;
-      GetInt32(1025, width);
-      GetInt32(1026, height);
+      GetInt32(kWidthField, width);
+      GetInt32(kHeightField, height);
       ipr->SetFixedResolution(width, height);
       break;
     }
-    case 2: {
+    case kScaledResolution: {
       Float scale = 1.0;
-      if (!GetFloat(1006, scale)) scale = 1.0;
+      if (!GetFloat(kScaleField, scale)) scale = 1.0;
       ipr->SetResolutionScale(static_cast<float>(scale));
       break;
     }
-    case 3: {
+    case kFitScaled: {
       Int32 width = 0, height = 0;
       GetViewSize(width, height);
       ipr->SetResolutionScale(static_cast<float>(ipr->GetFitScale(width, height)));
       break;
     }
-    case 4: {
+    case kFitView: {
       Int32 width = 0, height = 0;
       GetViewSize(width, height);
       ipr->SetFixedResolution(width, height);
@@ -148,16 +148,16 @@ void OstrelIprWindow::ApplyResolution() {
 }
 
 void OstrelIprWindow::UpdateFitDisplay() {
-  if (resolutionMode == 3) {
+  if (resolutionMode == kFitScaled) {
     Int32 width = 0, height = 0;
     GetViewSize(width, height);
     const double scale = IPRenderer::GetInstance()->GetFitScale(width, height);
-    SetFloat(1167, std::floor(100.0 * scale + 0.5) / 100.0, 0.0, 10.0, 0.01, FORMAT_PERCENT);
-  } else if (resolutionMode == 4) {
+    SetFloat(kFittedScaleField, std::floor(100.0 * scale + 0.5) / 100.0, 0.0, 10.0, 0.01, FORMAT_PERCENT);
+  } else if (resolutionMode == kFitView) {
     Int32 width = 0, height = 0;
     GetViewSize(width, height);
-    SetFloat(1169, width, 0.0, 100000.0, 1.0);
-    SetFloat(1170, height, 0.0, 100000.0, 1.0);
+    SetFloat(kFittedWidthField, width, 0.0, 100000.0, 1.0);
+    SetFloat(kFittedHeightField, height, 0.0, 100000.0, 1.0);
   }
 }
 

@@ -23,7 +23,6 @@ constexpr Int32 kFirstRowGroup = 2900;
 constexpr Int32 kArrowGroup = 1190;
 constexpr Int32 kArrowButton = 1191;
 constexpr Int32 kFieldWidth = 70;
-constexpr Int32 kLockRatio = 1029;
 
 struct ButtonRow {
   Int32 gadget;
@@ -53,20 +52,23 @@ const ButtonRow* FindButton(Int32 gadget) {
   return nullptr;
 }
 
-// Gadgets of the resolution modes 1 to 4: shown in their mode, the read-only ones disabled.
+// Gadgets of the resolution modes, kFixedResolution first: shown in their mode, the read-only
+// ones disabled.
 struct ModeGadgets {
   std::vector<Int32> shown;
   std::vector<Int32> readOnly;
 };
 const ModeGadgets kModeGadgets[] = {
-    {{1164, 1030, 1025, 1026}, {}},
-    {{1165, 1006}, {}},
-    {{1166, 1167}, {1167}},
-    {{1168, 1169, 1170}, {1169, 1170}},
+    {{1164, IprGadgets::kResolutionPreset, IprGadgets::kWidthField, IprGadgets::kHeightField}, {}},
+    {{1165, IprGadgets::kScaleField}, {}},
+    {{1166, IprGadgets::kFittedScaleField}, {IprGadgets::kFittedScaleField}},
+    {{1168, IprGadgets::kFittedWidthField, IprGadgets::kFittedHeightField},
+     {IprGadgets::kFittedWidthField, IprGadgets::kFittedHeightField}},
 };
 
 // Usable only outside a test render.
-constexpr Int32 kRenderOnlyGadgets[] = {1027, 1034, kIprIsolateEnabled, 1012, 1035, 1136, 1082, 1042, 1102, 1079};
+constexpr Int32 kRenderOnlyGadgets[] = {1027, 1034, kIprIsolateEnabled, 1012, 1035,
+                                       1136, 1082, IprGadgets::kColourSpaceList, 1102, 1079};
 
 }  // namespace
 
@@ -152,12 +154,15 @@ void OstrelIprWindow::BuildToolbar() {
           GroupBegin(1178, BFH_LEFT, 1, 0, String(), 0);
           for (Int32 label = 0; label < 4; ++label)
             AddStaticText(1164 + (label == 3 ? 4 : label), BFH_LEFT, 0, 0, GeLoadString(100003 + label), 0);
-          AddComboBox(1163, BFH_LEFT);
-          for (Int32 mode = 1; mode <= 4; ++mode) AddChild(1163, mode, GeLoadString(100097 + mode));
+          AddComboBox(kResolutionModePopup, BFH_LEFT);
+          for (Int32 mode = kFixedResolution; mode <= kFitView; ++mode)
+            AddChild(kResolutionModePopup, mode, GeLoadString(100097 + mode));
           GroupEnd();
           GroupBegin(1179, BFH_LEFT, 0, 1, String(), 0);
-          AddPopupButton(1030, BFH_LEFT);
-          for (Int32 id : {1025, 1026, 1006, 1167, 1169, 1170}) AddLabelledNumber(*this, id);
+          AddPopupButton(kResolutionPreset, BFH_LEFT);
+          for (Int32 id : {kWidthField, kHeightField, kScaleField, kFittedScaleField, kFittedWidthField,
+                           kFittedHeightField})
+            AddLabelledNumber(*this, id);
           GroupEnd();
           GroupEnd();
           break;
@@ -166,7 +171,7 @@ void OstrelIprWindow::BuildToolbar() {
           GroupBegin(1180, BFH_LEFT, 1, 1, String(), 0);
           AddStaticText(1181, BFH_LEFT, 0, 0, GeLoadString(100007), 0);
           GroupEnd();
-          AddLabelledNumber(*this, 1010);
+          AddLabelledNumber(*this, kZoomField);
           GroupEnd();
           break;
         case 1081:  // AOV list
@@ -181,8 +186,8 @@ void OstrelIprWindow::BuildToolbar() {
           AddComboBox(kCameraCombo, BFH_LEFT);
           GroupEnd();
           break;
-        case 1042: {  // colour space list
-          GroupBegin(1042, BFH_LEFT, 2, 1, String(), 0);
+        case kColourSpaceList: {
+          GroupBegin(kColourSpaceList, BFH_LEFT, 2, 1, String(), 0);
           AddStaticText(1187, BFH_LEFT, 0, 0, GeLoadString(100017), 0);
           BaseContainer settings;
           for (Int32 flag : {COLORSPACE_SHOW_VIEW_DEFAULT, COLORSPACE_HIDE_AUTO, COLORSPACE_HIDE_RAW,
@@ -195,9 +200,10 @@ void OstrelIprWindow::BuildToolbar() {
         case 1102:  // channel selector
           GroupBegin(1102, BFH_LEFT, 2, 1, String(), 0);
           AddStaticText(1189, BFH_LEFT, 0, 0, GeLoadString(100018), 0);
-          AddComboBox(1118, BFH_LEFT);
-          AddChild(1118, 0, GeLoadString(100097));
-          for (Int32 channel = 1; channel <= 9; ++channel) AddChild(1118, channel, GeLoadString(100087 + channel));
+          AddComboBox(kChannelCombo, BFH_LEFT);
+          AddChild(kChannelCombo, 0, GeLoadString(100097));
+          for (Int32 channel = 1; channel <= 9; ++channel)
+            AddChild(kChannelCombo, channel, GeLoadString(100087 + channel));
           GroupEnd();
           break;
         default:
@@ -268,8 +274,8 @@ void OstrelIprWindow::UpdateToolbar() {
   for (const ToolbarItem& item : toolbarItems)
     if (item.menuId != 0) HideElement(item.gadgetId, !item.shown);
 
-  for (Int32 mode = 1; mode <= 4; ++mode) {
-    const ModeGadgets& gadgets = kModeGadgets[mode - 1];
+  for (Int32 mode = kFixedResolution; mode <= kFitView; ++mode) {
+    const ModeGadgets& gadgets = kModeGadgets[mode - kFixedResolution];
     for (Int32 id : gadgets.shown) HideElement(id, mode != resolutionMode);
     for (Int32 id : gadgets.readOnly) Enable(id, false);
   }
@@ -278,7 +284,7 @@ void OstrelIprWindow::UpdateToolbar() {
   BaseContainer popup;
   popup.SetString(kLockRatio, String("Lock ratio") + String(lockRatio ? POPUP_MARK_CHECKED : ""));
   if (presetsMenu) popup.SetContainer(kIprPresetsMenuId, *presetsMenu);
-  SetPopup(1030, popup);
+  SetPopup(kResolutionPreset, popup);
 
   for (size_t r = 1; r < toolbarRows.size(); ++r) HideElement(kFirstRowGroup + static_cast<Int32>(r), !toolbarExpanded);
   LayoutChanged(kMainGroup);
@@ -300,5 +306,6 @@ void OstrelIprWindow::ToggleToolbarExpanded() {
   toolbarExpanded = !toolbarExpanded;
   SaveSettings();
   RebuildToolbar();
-  if ((resolutionMode == 3 || resolutionMode == 4) && IPRenderer::GetInstance()->IsActive()) ApplyResolution();
+  if ((resolutionMode == kFitScaled || resolutionMode == kFitView) && IPRenderer::GetInstance()->IsActive())
+    ApplyResolution();
 }

@@ -80,7 +80,7 @@ class IprWindowDropEndToEndTest : public IPRendererTest {
   const float* Rgba(Int32 x, Int32 y) const { return RgbaAt(area, x, y); }
   // The window starts the IPR at the fixed size of its toolbar's fields.
   void StartFromWindow() {
-    window->resolutionMode = 1;
+    window->resolutionMode = kFixedResolution;
     window->SetInt32(1025, kWidth, 0, 100000);
     window->SetInt32(1026, kHeight, 0, 100000);
     window->StartRender();

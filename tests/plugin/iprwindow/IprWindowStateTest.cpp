@@ -230,7 +230,7 @@ TEST(IprWindowSettings, FreshContainerGivesTheDefaults) {
   EXPECT_EQ(s.sidebarPosition, 3);
   EXPECT_TRUE(s.autoStart);
   EXPECT_TRUE(s.toolbarExpanded);
-  EXPECT_EQ(s.resolutionMode, 2);
+  EXPECT_EQ(s.resolutionMode, kScaledResolution);
   EXPECT_DOUBLE_EQ(s.toolbar.scale, 1.0);
   EXPECT_EQ(s.toolbar.width, 800);
   EXPECT_EQ(s.toolbar.height, 600);
@@ -291,7 +291,7 @@ TEST(IprWindowSettings, RoundTripOverEveryKey) {
   a.sidebarPosition = 1;
   a.debugShadingOn = true;
   a.debugPresetId = 12345;
-  a.resolutionMode = 4;
+  a.resolutionMode = kFitView;
   a.lockRatio = true;
   a.renderAllAovs = true;
   a.autoStart = false;

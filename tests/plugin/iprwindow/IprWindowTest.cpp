@@ -197,11 +197,11 @@ TEST_F(IprWindowTest, ToolbarStateIconsAndTestRenderMode) {
   for (Int32 id : {1001, 1002, 1174, 1080, 1159, 1058, 1081, 1011, 1172})
     EXPECT_TRUE(id == 1002 || Enabled(id)) << id;  // pause follows the IPR's state
   // Resolution gadgets by mode.
-  window->resolutionMode = 1;
+  window->resolutionMode = kFixedResolution;
   window->UpdateToolbar();
   EXPECT_TRUE(Visible(1025));
   EXPECT_FALSE(Visible(1006));
-  window->resolutionMode = 4;
+  window->resolutionMode = kFitView;
   window->UpdateToolbar();
   EXPECT_TRUE(Visible(1169));
   EXPECT_FALSE(Enabled(1169));
@@ -231,7 +231,7 @@ TEST_F(IprWindowTest, ReopenedWindowHasEverySettingBack) {
   Int32 width = 0;
   window->GetInt32(1025, width);
   EXPECT_EQ(width, 1024);
-  EXPECT_EQ(window->resolutionMode, 1);
+  EXPECT_EQ(window->resolutionMode, kFixedResolution);
   EXPECT_FALSE(window->FindToolbarItem(1081).shown);
   EXPECT_FALSE(Visible(1081));
   EXPECT_TRUE(window->FindToolbarItem(1002).shown);

@@ -120,7 +120,8 @@ TEST_F(IprWindowRenderTest, ResolutionModesReachTheRenderer) {
   window->SetInt32(1025, 640);
   window->SetInt32(1026, 360);
   window->SetFloat(1006, 0.5);
-  for (const Case& c : {Case{1, true, 640, 360}, Case{2, false, 0, 0}, Case{4, true, 400, 300}}) {
+  for (const Case& c : {Case{kFixedResolution, true, 640, 360}, Case{kScaledResolution, false, 0, 0},
+                        Case{kFitView, true, 400, 300}}) {
     window->resolutionMode = c.mode;
     window->ApplyResolution();
     EXPECT_EQ(ipr->IsFixedResolution(), c.fixed) << c.mode;
@@ -132,7 +133,7 @@ TEST_F(IprWindowRenderTest, ResolutionModesReachTheRenderer) {
   EXPECT_EQ(shownWidth, 400.0);
   EXPECT_EQ(shownHeight, 300.0);
 
-  window->resolutionMode = 3;
+  window->resolutionMode = kFitScaled;
   window->ApplyResolution();
   EXPECT_FALSE(ipr->IsFixedResolution());
   // The fitted scale shows as a fraction in whole percent, the form the settings keep.
