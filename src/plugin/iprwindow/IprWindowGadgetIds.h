@@ -52,6 +52,16 @@ enum Id : Int32 {
   kToolbarGroup = 1171,
   kFirstStripGroup = 1192,
   kFirstPanelGroup = 1196,
+  // Menu entries and buttons whose switch the window's settings keep under the same id, and
+  // the keys of the sidebar's place and the post page's split weights.
+  kViewportMode = 1018,
+  kShowPixelInfo = 1023,
+  kRenderAllAovs = 1033,
+  kAnamorphic = 1043,
+  kAutoStart = 1149,
+  kToolbarArrow = 1191,
+  kSidebarPosition = 1223,
+  kPostWeights = 1147,
 };
 }  // namespace IprGadgets
 

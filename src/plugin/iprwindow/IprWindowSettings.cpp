@@ -126,20 +126,20 @@ void IprWindowSettings::Save(BaseContainer& settings) const {
   settings.SetFloat(1017, region.y1);
   settings.SetBool(1021, snapshotFromRegion);
   settings.SetString(1108, snapshotNamePattern);
-  settings.SetBool(1023, showPixelInfo);
+  settings.SetBool(IprGadgets::kShowPixelInfo, showPixelInfo);
   settings.SetBool(1059, sidebarShown);
-  settings.SetInt32(1073, sidebarPage);
+  settings.SetInt32(IprGadgets::kSidebarTabs, sidebarPage);
   for (const IprToolbarItem& item : toolbarItems)
     if (item.menuId != 0) settings.SetBool(item.menuId, item.shown);
   settings.SetBool(1138, debugShadingOn);
   settings.SetInt32(1034, debugPresetId);
   settings.SetInt32(IprGadgets::kResolutionModePopup, resolutionMode);
   settings.SetBool(IprGadgets::kLockRatio, lockRatio);
-  settings.SetBool(1033, renderAllAovs);
+  settings.SetBool(IprGadgets::kRenderAllAovs, renderAllAovs);
   settings.SetBool(1035, motionBlur);
   settings.SetBool(1136, autoTx);
-  settings.SetBool(1043, anamorphic);
-  settings.SetBool(1018, viewportMode);
+  settings.SetBool(IprGadgets::kAnamorphic, anamorphic);
+  settings.SetBool(IprGadgets::kViewportMode, viewportMode);
   settings.SetBool(kIprIsolateEnabled, isolation.on);
   settings.SetBool(kIprIsolateObjects, isolation.objects);
   settings.SetBool(kIprIsolateLights, isolation.lights);
@@ -149,10 +149,10 @@ void IprWindowSettings::Save(BaseContainer& settings) const {
   // The isolated elements are only meaningful while locked; an unlocked save keeps what the
   // key held.
   if (isolation.keep) settings.SetContainer(1105, isolatedElements);
-  settings.SetBool(1149, autoStart);
-  settings.SetBool(1191, toolbarExpanded);
-  settings.SetInt32(1223, sidebarPosition);
-  settings.SetContainer(1147, sidebarWeights);
+  settings.SetBool(IprGadgets::kAutoStart, autoStart);
+  settings.SetBool(IprGadgets::kToolbarArrow, toolbarExpanded);
+  settings.SetInt32(IprGadgets::kSidebarPosition, sidebarPosition);
+  settings.SetContainer(IprGadgets::kPostWeights, sidebarWeights);
 }
 
 void IprWindowSettings::Restore(const BaseContainer& settings) {
@@ -166,25 +166,25 @@ void IprWindowSettings::Restore(const BaseContainer& settings) {
   region.y1 = static_cast<float>(settings.GetFloat(1017, 0.8));
   snapshotFromRegion = settings.GetBool(1021, false);
   snapshotNamePattern = settings.GetString(1108, String("snapshot <index>"));
-  showPixelInfo = settings.GetBool(1023, false);
+  showPixelInfo = settings.GetBool(IprGadgets::kShowPixelInfo, false);
   sidebarShown = settings.GetBool(1059, false);
-  sidebarPage = settings.GetInt32(1073, 0);
+  sidebarPage = settings.GetInt32(IprGadgets::kSidebarTabs, 0);
   for (IprToolbarItem& item : toolbarItems)
     if (item.menuId != 0) item.shown = settings.GetBool(item.menuId, item.shown);
   debugShadingOn = settings.GetBool(1138, false);
   debugPresetId = settings.GetInt32(1034, 0);
   resolutionMode = settings.GetInt32(IprGadgets::kResolutionModePopup, kScaledResolution);
   lockRatio = settings.GetBool(IprGadgets::kLockRatio, false);
-  renderAllAovs = settings.GetBool(1033, false);
-  autoStart = settings.GetBool(1149, true);
-  toolbarExpanded = settings.GetBool(1191, true);
-  sidebarPosition = settings.GetInt32(1223, 3);
+  renderAllAovs = settings.GetBool(IprGadgets::kRenderAllAovs, false);
+  autoStart = settings.GetBool(IprGadgets::kAutoStart, true);
+  toolbarExpanded = settings.GetBool(IprGadgets::kToolbarArrow, true);
+  sidebarPosition = settings.GetInt32(IprGadgets::kSidebarPosition, 3);
 
   // Up to 1000022 the key meant "motion blur off".
   motionBlur = version > kMotionBlurInvertedUpTo ? settings.GetBool(1035, false) : !settings.GetBool(1035, true);
   autoTx = settings.GetBool(1136, true);
-  anamorphic = settings.GetBool(1043, false);
-  viewportMode = settings.GetBool(1018, false);
+  anamorphic = settings.GetBool(IprGadgets::kAnamorphic, false);
+  viewportMode = settings.GetBool(IprGadgets::kViewportMode, false);
   isolation.on = settings.GetBool(kIprIsolateEnabled, false);
   isolation.objects = settings.GetBool(kIprIsolateObjects, true);
   isolation.lights = settings.GetBool(kIprIsolateLights, true);
@@ -192,7 +192,7 @@ void IprWindowSettings::Restore(const BaseContainer& settings) {
   isolation.descendants = settings.GetBool(kIprIsolateHierarchy, true);
   isolation.keep = settings.GetBool(kIprIsolateLocked, false);
   if (isolation.keep) isolatedElements = settings.GetContainer(1105);
-  if (settings.GetDataPointer(1147)) sidebarWeights = settings.GetContainer(1147);
+  if (settings.GetDataPointer(IprGadgets::kPostWeights)) sidebarWeights = settings.GetContainer(IprGadgets::kPostWeights);
 
   toolbar.viewTransform = MigratedViewTransform(settings, toolbarItems, toolbar.viewTransform);
 }

@@ -77,27 +77,27 @@ struct IprWindowSettings {
   IprRegion region;  // 1013-1017
   bool motionBlur = false;  // 1035
   bool autoTx = true;  // 1136
-  bool anamorphic = false;  // 1043
+  bool anamorphic = false;  // kAnamorphic
   IprIsolationSettings isolation;  // the kIprIsolate* keys (IprIsolationIds.h)
   BaseContainer isolatedElements;  // 1105, only while the isolation is locked
   // Held by the image area.
-  bool viewportMode = false;  // 1018
+  bool viewportMode = false;  // kViewportMode
 
   // Held by the window.
   bool snapshotFromRegion = false;  // 1021
   String snapshotNamePattern = String("snapshot <index>");  // 1108
-  bool showPixelInfo = false;  // 1023
+  bool showPixelInfo = false;  // kShowPixelInfo
   bool sidebarShown = false;  // 1059
-  Int32 sidebarPage = 0;  // 1073
-  Int32 sidebarPosition = 3;  // 1223: 0 top, 1 bottom, 2 left, 3 right
+  Int32 sidebarPage = 0;  // kSidebarTabs
+  Int32 sidebarPosition = 3;  // kSidebarPosition: 0 top, 1 bottom, 2 left, 3 right
   bool debugShadingOn = false;  // 1138
   Int32 debugPresetId = 0;  // 1034
   Int32 resolutionMode = kScaledResolution;  // kResolutionModePopup
   bool lockRatio = false;  // kLockRatio
-  bool renderAllAovs = false;  // 1033
-  bool autoStart = true;  // 1149
-  bool toolbarExpanded = true;  // 1191
-  BaseContainer sidebarWeights;  // 1147
+  bool renderAllAovs = false;  // kRenderAllAovs
+  bool autoStart = true;  // kAutoStart
+  bool toolbarExpanded = true;  // kToolbarArrow
+  BaseContainer sidebarWeights;  // kPostWeights
 
   void Save(BaseContainer& settings) const;
   // The view transform comes back migrated (MigratedViewTransform).

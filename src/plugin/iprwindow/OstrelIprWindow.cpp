@@ -45,8 +45,6 @@ constexpr Int32 kPixelInfoCheckbox = 1130;
 constexpr Int32 kSplitGroupA = 1201;
 constexpr Int32 kSplitGroupB = 1202;
 constexpr Int32 kColorSwatchHelper = 10004;
-constexpr Int32 kSidebarPositionKey = 1223;
-constexpr Int32 kPostWeightsKey = 1147;
 constexpr Int32 kTitleChangeMessage = 0x67706368;  // 'gpch'
 
 // Section-bar commands in the order of the window's sectionFolds.
@@ -196,7 +194,7 @@ Bool OstrelIprWindow::CreateLayout() {
   LayoutChanged(kToolbarGroup);
 
   if (BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId))
-    sidebarPosition = settings->GetInt32(kSidebarPositionKey, 3);
+    sidebarPosition = settings->GetInt32(kSidebarPosition, 3);
   // Only a damaged settings container holds another position; the right side is the default.
   if (sidebarPosition < 0 || sidebarPosition > 3) sidebarPosition = 3;
   // Only the position in use gets the strip and the panel; the groups of the others stay empty.
@@ -217,7 +215,7 @@ Bool OstrelIprWindow::CreateLayout() {
 
   if (weights1143->GetCount() == 0) {
     if (BaseContainer* settings = GetPluginSettingsContainer(kIprWindowId))
-      if (const BaseContainer* stored = settings->GetContainerInstance(kPostWeightsKey)) *weights1143 = *stored;
+      if (const BaseContainer* stored = settings->GetContainerInstance(kPostWeights)) *weights1143 = *stored;
   }
   if (weights1143->GetCount() == 0) *weights1143 = GroupWeights({100.0}, {30.0});
   GroupWeightsLoad(kPostPage, *weights1143);
@@ -244,7 +242,7 @@ Bool OstrelIprWindow::CreateLayout() {
 void OstrelIprWindow::BuildMenuBar() {
   MenuFlushAll();
   MenuSubBegin(String("View"));
-  MenuAddString(1023, String("Show pixel information"));
+  MenuAddString(kShowPixelInfo, String("Show pixel information"));
   MenuSubBegin(String("Toolbar"));
   for (const ToolbarItem& item : toolbarItems)
     if (item.menuId != 0) MenuAddString(item.menuId, String("Show " + item.name));
@@ -272,7 +270,7 @@ void OstrelIprWindow::BuildMenuBar() {
   MenuSubEnd();
 
   MenuSubBegin(String("Render"));
-  MenuAddString(1033, String("Render all AOVs"));
+  MenuAddString(kRenderAllAovs, String("Render all AOVs"));
   MenuSubBegin(String("Debug shading"));
   GetPresetManager()->GetDebugPresets(debugPresets);
   bool anyUserPreset = false;
@@ -308,10 +306,10 @@ void OstrelIprWindow::BuildMenuBar() {
   MenuAddString(1107, String("Snapshot settings..."));
   MenuAddString(1020, String("Copy region to render settings"));
   MenuAddSeparator();
-  MenuAddString(1043, String("Anamorphic workflow"));
-  MenuAddString(1018, String("Render to viewport"));
+  MenuAddString(kAnamorphic, String("Anamorphic workflow"));
+  MenuAddString(kViewportMode, String("Render to viewport"));
   MenuAddSeparator();
-  MenuAddString(1149, String("Auto start when window opens"));
+  MenuAddString(kAutoStart, String("Auto start when window opens"));
   MenuSubEnd();
 }
 
@@ -355,8 +353,8 @@ Bool OstrelIprWindow::InitValues() {
   const IprIsolationSettings& isolation = ipr->GetIsolation();
   for (const ToolbarItem& item : toolbarItems)
     if (item.menuId != 0) MarkMenu(item.menuId, item.shown);
-  MarkMenu(1023, showPixelInfo);
-  MarkMenu(1033, renderAllAovs);
+  MarkMenu(kShowPixelInfo, showPixelInfo);
+  MarkMenu(kRenderAllAovs, renderAllAovs);
   for (const PresetMenuEntry& preset : debugPresets) MarkMenu(preset.id, preset.id == debugPresetId);
   MarkMenu(kIprIsolateEnabled, isolation.on);
   MarkMenu(kIprIsolateObjects, isolation.objects);
@@ -364,9 +362,9 @@ Bool OstrelIprWindow::InitValues() {
   MarkMenu(kIprIsolateMaterials, isolation.materials);
   MarkMenu(kIprIsolateHierarchy, isolation.descendants);
   MarkMenu(kIprIsolateLocked, isolation.keep);
-  MarkMenu(1149, autoStart);
-  MarkMenu(1043, ipr->IsAnamorphic());
-  MarkMenu(1018, imageArea_->viewportMode.load());
+  MarkMenu(kAutoStart, autoStart);
+  MarkMenu(kAnamorphic, ipr->IsAnamorphic());
+  MarkMenu(kViewportMode, imageArea_->viewportMode.load());
   const Int32 page = GetShownSidebarPage();
   MarkMenu(1144, page == kPostPage);
   MarkMenu(1120, page == kDisplayFilterPage);
@@ -484,9 +482,9 @@ bool OstrelIprWindow::RenderCommand(Int32 id) {
       break;
     case 1003: StopFromWindow(); break;
     case 1011: TakeSnapshot(); break;
-    case 1033:
+    case kRenderAllAovs:
       renderAllAovs = !renderAllAovs;
-      MarkMenu(1033, renderAllAovs);
+      MarkMenu(kRenderAllAovs, renderAllAovs);
       SaveSettings();
       SyncDisplayBuffers();
       if (active) ipr->Restart();
@@ -505,9 +503,9 @@ bool OstrelIprWindow::RenderCommand(Int32 id) {
       SaveSettings();
       UpdateToolbar();
       break;
-    case 1149:
+    case kAutoStart:
       autoStart = !autoStart;
-      MarkMenu(1149, autoStart);
+      MarkMenu(kAutoStart, autoStart);
       SaveSettings();
       break;
     case 1174: TestRender(); break;
@@ -593,7 +591,7 @@ bool OstrelIprWindow::ViewCommand(Int32 id) {
       ipr->SetRegionOn(!ipr->GetRegion().on);
       ApplyRegion();
       break;
-    case 1018: ToggleViewportMode(); break;
+    case kViewportMode: ToggleViewportMode(); break;
     case 1020: CopyRegion(); break;
     case kCameraCombo: OnCameraChanged(); break;
     case 1037: imageArea_->ClearImage(); break;
@@ -609,9 +607,9 @@ bool OstrelIprWindow::ViewCommand(Int32 id) {
       }
       break;
     case kViewTransform: OnViewTransformChanged(); break;
-    case 1043:
+    case kAnamorphic:
       ipr->SetAnamorphic(!ipr->IsAnamorphic());
-      MarkMenu(1043, ipr->IsAnamorphic());
+      MarkMenu(kAnamorphic, ipr->IsAnamorphic());
       SaveSettings();
       if (active) {
         QueueRendererVideoPost(ipr);
@@ -656,10 +654,10 @@ bool OstrelIprWindow::PanelCommand(Int32 id) {
       SelectAov();
       if (ToolbarRowsChanged()) RebuildToolbar();
       break;
-    case 1023:
+    case kShowPixelInfo:
     case kPixelInfoCheckbox:
       showPixelInfo = !showPixelInfo;
-      MarkMenu(1023, showPixelInfo);
+      MarkMenu(kShowPixelInfo, showPixelInfo);
       SetBool(kPixelInfoCheckbox, showPixelInfo);
       SaveSettings();
       pixelReadout[0] = '\0';
@@ -696,7 +694,7 @@ bool OstrelIprWindow::PanelCommand(Int32 id) {
       SaveSettings();
       break;
     case 1162: ShowImagerPresetMenu(); break;
-    case 1191: ToggleToolbarExpanded(); break;
+    case kToolbarArrow: ToggleToolbarExpanded(); break;
     case 1224:
     case 1225:
     case 1226:

@@ -34,7 +34,6 @@ namespace {
 
 constexpr Int32 kInactiveMenu = 10000;
 constexpr Int32 kSetupEntry = 1161;
-constexpr Int32 kRenderAllEntry = 1033;
 constexpr Int32 kAovTagUpdateFlags = 16392;
 
 // Byte-wise, a shorter name before a longer one with the same beginning.
@@ -114,16 +113,16 @@ BaseContainer& OstrelIprWindow::FillAovMenu(BaseContainer& menu) {
   menu.InsData(0, GeData(String()));
   menu.InsData(kSetupEntry, GeData(String("Setup AOVs...")));
   menu.InsData(0, GeData(String()));
-  menu.InsData(kRenderAllEntry, GeData(String("Render all AOVs") + String(renderAllAovs ? POPUP_MARK_CHECKED : "")));
+  menu.InsData(kRenderAllAovs, GeData(String("Render all AOVs") + String(renderAllAovs ? POPUP_MARK_CHECKED : "")));
   return menu;
 }
 
 void OstrelIprWindow::OnAovMenuChoice(Int32 id) {
-  if (id == kRenderAllEntry) {
+  if (id == kRenderAllAovs) {
     BaseContainer command(BFM_ACTION);
-    command.SetInt32(BFM_ACTION_ID, kRenderAllEntry);
-    command.SetInt32(BFM_ACTION_VALUE, kRenderAllEntry);
-    Command(kRenderAllEntry, command);
+    command.SetInt32(BFM_ACTION_ID, kRenderAllAovs);
+    command.SetInt32(BFM_ACTION_VALUE, kRenderAllAovs);
+    Command(kRenderAllAovs, command);
     return;
   }
   if (id == kSetupEntry) {

@@ -21,7 +21,6 @@ constexpr Int32 kToolbarScroll = 1176;
 constexpr Int32 kToolbarRowsGroup = 1177;
 constexpr Int32 kFirstRowGroup = 2900;
 constexpr Int32 kArrowGroup = 1190;
-constexpr Int32 kArrowButton = 1191;
 constexpr Int32 kFieldWidth = 70;
 
 struct ButtonRow {
@@ -217,7 +216,7 @@ void OstrelIprWindow::BuildToolbar() {
     GroupBegin(kArrowGroup, BFH_RIGHT, 1, 1, String(), 0);
     GroupBorderSpace(0, 2, 2, 2);
     GroupSpace(0, 0);
-    AddArrowButton(kArrowButton, BFH_RIGHT, 0, 0, toolbarExpanded ? ARROW_UP : ARROW_DOWN);
+    AddArrowButton(kToolbarArrow, BFH_RIGHT, 0, 0, toolbarExpanded ? ARROW_UP : ARROW_DOWN);
     GroupEnd();
   }
   GroupEnd();

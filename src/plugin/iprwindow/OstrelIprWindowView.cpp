@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr Int32 kViewportMenu = 1018;
 constexpr Int32 kWidthField = 1025;
 constexpr Int32 kHeightField = 1026;
 constexpr const char* kFallbackDebugPreset = "builtin/Diffuse";
@@ -154,7 +153,7 @@ void OstrelIprWindow::CopyRegion() {
 void OstrelIprWindow::ToggleViewportMode() {
   IPRImageArea* area = GetImageArea();
   area->viewportMode = !area->viewportMode;
-  MenuInitString(kViewportMenu, true, area->viewportMode);
+  MenuInitString(kViewportMode, true, area->viewportMode);
   SaveSettings();
   ApplyCameraSelection();
   UpdateToolbar();
